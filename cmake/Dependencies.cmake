@@ -1,0 +1,27 @@
+# Every outside library, found once. Imported targets keep third-party headers
+# as system headers, so our warnings stay about our code.
+set(CMAKE_AUTOMOC ON)
+find_package(Threads REQUIRED)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network Concurrent Test PrintSupport Svg SvgWidgets LinguistTools)
+find_package(OpenCV REQUIRED COMPONENTS core imgproc photo objdetect dnn imgcodecs)
+find_package(dlib REQUIRED)
+find_package(exiv2 REQUIRED)
+find_package(TBB REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(CURL REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(TIFF REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LIBRAW REQUIRED IMPORTED_TARGET libraw_r)
+pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
+pkg_check_modules(GPHOTO2 REQUIRED IMPORTED_TARGET libgphoto2)
+pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
+pkg_check_modules(LIBHEIF REQUIRED IMPORTED_TARGET libheif)
+
+# OpenCV's CMake config exports plain names; wrap them so its headers are system headers.
+add_library(qf_opencv INTERFACE)
+target_link_libraries(qf_opencv INTERFACE ${OpenCV_LIBS})
+target_include_directories(qf_opencv SYSTEM INTERFACE ${OpenCV_INCLUDE_DIRS})

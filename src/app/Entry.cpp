@@ -1,0 +1,67 @@
+#include "app/Entry.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <cstdio>
+
+#include "app/HeadlessModes.h"
+#include "core/AppLanguage.h"
+#include "ui/MainWindow.h"
+
+namespace qf::entry {
+
+const std::array<const char*, 11> modeFlags{
+    "--render", "--advise", "--auto",   "--camera-look",    "--share",  "--faces",
+    "--cull",   "--expert", "--agent",  "--download-model", "--horizon",
+};
+
+std::optional<ModeCall> findMode(const QStringList& arguments) {
+    for (const char* flag : modeFlags) {
+        const QString f = QString::fromLatin1(flag);
+        qsizetype at = arguments.indexOf(f);
+        if (at < 0) continue;
+        return ModeCall{f, arguments.mid(at + 1)};
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+QStringList argumentList(int argc, char** argv) {
+    QStringList list;
+    for (int i = 0; i < argc; ++i) list << QString::fromLocal8Bit(argv[i]);
+    return list;
+}
+
+int runHeadless(const ModeCall& call, int argc, char** argv) {
+    // Headless modes draw text (watermarks, proof sheets) without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    AppLanguage::installTranslation();
+    headless::Mode mode = headless::modeFor(call.flag);
+    int status = mode ? mode(call.arguments) : headless::unavailable(call.flag);
+    std::fflush(stdout);
+    return status;
+}
+
+int runWindowed(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillframe"));
+    AppLanguage::installTranslation();
+    ui::applyDarkAppearance(app);
+    ui::MainWindow window;
+    window.show();
+    return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const QStringList arguments = argumentList(argc, argv);
+    AppLanguage::startInChosenLanguage();
+    if (auto call = findMode(arguments)) std::exit(runHeadless(*call, argc, argv));
+    runWindowed(argc, argv);
+    return 0;
+}
+
+}  // namespace qf::entry

@@ -1,0 +1,35 @@
+#include "support/TestData.h"
+
+#include <cstdlib>
+#include <random>
+
+namespace qftest {
+namespace fs = std::filesystem;
+
+fs::path dataFile(const std::string& relative) { return fs::path(QF_TEST_DATA_DIR) / relative; }
+
+std::optional<fs::path> sharedFile(const std::string& relative) {
+    fs::path p = fs::path(QF_SHARED_DATA_DIR) / relative;
+    std::error_code ec;
+    if (!fs::exists(p, ec)) return std::nullopt;
+    return p;
+}
+
+TempDir::TempDir() {
+    std::random_device rd;
+    for (;;) {
+        fs::path candidate = fs::temp_directory_path() / ("qftest-" + std::to_string(rd()));
+        std::error_code ec;
+        if (fs::create_directory(candidate, ec)) {
+            path_ = candidate;
+            break;
+        }
+    }
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+}  // namespace qftest

@@ -1,0 +1,36 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace qftest {
+
+// A fixture of our own under tests/data/.
+std::filesystem::path dataFile(const std::string& relative);
+
+// A real camera file under ../shared/data/, or nullopt when that folder is absent.
+std::optional<std::filesystem::path> sharedFile(const std::string& relative);
+
+// A fresh empty folder, removed when the object goes away.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace qftest
+
+// Skips the current test when the shared camera file is not here.
+#define QF_SHARED_FILE_OR_SKIP(var, relative)                                       \
+    auto var##_opt = ::qftest::sharedFile(relative);                                \
+    if (!var##_opt) GTEST_SKIP() << "shared test data absent: " << (relative);      \
+    const std::filesystem::path var = *var##_opt
