@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "app/Entry.h"
+#include "core/Settings.h"
+#include "support/TestData.h"
+
+using qf::entry::findMode;
+
+TEST(Entry, FindsTheFirstFlagOfTheTableAnywhere) {
+    struct Case {
+        QStringList args;
+        const char* flag;  // nullptr: the window
+        QStringList modeArgs;
+    } cases[] = {
+        {{"qf", "--cull", "a.jpg", "--render", "in.dng", "out.jpg"}, "--render", {"in.dng", "out.jpg"}},
+        {{"qf", "--render", "x", "--render", "y"}, "--render", {"x", "--render", "y"}},
+        {{"qf", "--render=x"}, nullptr, {}},
+        {{"qf", "--RENDER", "x"}, nullptr, {}},
+        {{"qf", "--unknown", "photo.jpg"}, nullptr, {}},
+        {{"qf"}, nullptr, {}},
+        {{}, nullptr, {}},
+        {{"--horizon", "img.png", "3"}, "--horizon", {"img.png", "3"}},
+        {{"qf", "--auto", "p.jpg", "o.jpg", "style", "extra"}, "--auto", {"p.jpg", "o.jpg", "style", "extra"}},
+        {{"qf", "--download-model", "seg", "--share", "a.jpg"}, "--share", {"a.jpg"}},
+    };
+    for (const auto& c : cases) {
+        auto mode = findMode(c.args);
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        if (!c.flag) {
+            EXPECT_FALSE(mode.has_value());
+            continue;
+        }
+        ASSERT_TRUE(mode.has_value());
+        EXPECT_EQ(mode->flag, c.flag);
+        EXPECT_EQ(mode->arguments, c.modeArgs);
+    }
+}
+
+TEST(Entry, EveryStartRecordsTheDefaultLanguageAndUnbuiltModesFailClearly) {
+    qftest::TempDir home;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
+    env.insert("XDG_DATA_HOME", QString::fromStdString((home / "data").string()));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(QF_EXECUTABLE, {"--download-model", "no-such-model"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_NE(p.exitCode(), 0);
+    qf::Settings settings(QString::fromStdString((home / "config" / "Quillframe" / "Quillframe.ini").string()));
+    EXPECT_EQ(settings.stringList("AppleLanguages"), QStringList{"vi"});
+}
