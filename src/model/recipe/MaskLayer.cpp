@@ -1,0 +1,143 @@
+#include "model/recipe/MaskLayer.h"
+
+#include "core/Localization.h"
+#include "model/recipe/RecipeJson.h"
+#include "model/recipe/Uuid.h"
+
+namespace qf {
+
+using json::Json;
+
+Json NPoint::toJson() const { return Json{{"x", x}, {"y", y}}; }
+
+std::optional<NPoint> NPoint::fromJson(const Json& j) {
+    auto x = json::find<double>(j, "x");
+    auto y = json::find<double>(j, "y");
+    if (!x || !y) return std::nullopt;
+    return NPoint{*x, *y};
+}
+
+namespace {
+
+// An optional key: absent or null reads as absent; any other value must read,
+// else the whole object fails (false).
+template <typename T, typename Read>
+bool readOptionalKey(const Json& j, const char* key, Read read, std::optional<T>& out) {
+    out.reset();
+    const Json* v = json::child(j, key);
+    if (!v || v->is_null()) return true;
+    out = read(*v);
+    return out.has_value();
+}
+
+}  // namespace
+
+Json BrushStroke::toJson() const {
+    Json j{{"points", recipejson::writeList(points)}, {"radius", radius}, {"erase", erase}};
+    if (source) j["source"] = source->toJson();
+    return j;
+}
+
+std::optional<BrushStroke> BrushStroke::fromJson(const Json& j) {
+    const Json* pts = json::child(j, "points");
+    auto points = pts ? recipejson::readList<NPoint>(*pts) : std::nullopt;
+    auto radius = json::find<double>(j, "radius");
+    auto erase = json::find<bool>(j, "erase");
+    std::optional<NPoint> source;
+    const bool sourceRead = readOptionalKey(j, "source", [](const Json& v) { return NPoint::fromJson(v); }, source);
+    if (!points || !radius || !erase || !sourceRead) return std::nullopt;
+    return BrushStroke{std::move(*points), *radius, *erase, source};
+}
+
+QString label(MaskLayer::Kind kind) {
+    switch (kind) {
+    case MaskLayer::Kind::linear: return qfTr("Dải chuyển");
+    case MaskLayer::Kind::radial: return qfTr("Vùng tròn");
+    case MaskLayer::Kind::brush: return qfTr("Cọ vẽ");
+    case MaskLayer::Kind::bright: return qfTr("Vùng sáng (áo lễ, tường trắng)");
+    case MaskLayer::Kind::sky: return qfTr("Bầu trời");
+    }
+    return {};
+}
+
+MaskLayer MaskLayer::make(Kind kind) {
+    MaskLayer layer;
+    layer.id = QUuid::createUuid();
+    layer.kind = kind;
+    layer.name = label(kind);
+    switch (kind) {
+    case Kind::linear:
+        layer.a = {0.5, 0.05};
+        layer.b = {0.5, 0.5};
+        break;
+    case Kind::radial:
+        layer.a = {0.5, 0.5};
+        layer.size = {0.25, 0.3};
+        break;
+    case Kind::bright: layer.edit.exposure = -0.4; break;
+    case Kind::brush:
+    case Kind::sky: break;
+    }
+    return layer;
+}
+
+Json MaskLayer::toJson() const {
+    Json j{{"id", uuidText(id)},
+           {"kind", std::string(rawValue(kind))},
+           {"name", recipejson::text(name)},
+           {"visible", visible},
+           {"invert", invert},
+           {"edit", edit.toJson()},
+           {"a", a.toJson()},
+           {"b", b.toJson()},
+           {"size", size.toJson()},
+           {"feather", feather},
+           {"strokes", recipejson::writeList(strokes)},
+           {"brightFrom", brightFrom}};
+    if (followEdges) j["followEdges"] = *followEdges;
+    return j;
+}
+
+std::optional<MaskLayer> MaskLayer::fromJson(const Json& j) {
+    if (!j.is_object()) return std::nullopt;
+    auto point = [&](const char* key) -> std::optional<NPoint> {
+        const Json* v = json::child(j, key);
+        return v ? NPoint::fromJson(*v) : std::nullopt;
+    };
+    auto idText = json::find<std::string>(j, "id");
+    auto id = idText ? uuidFromText(*idText) : std::nullopt;
+    auto kind = recipejson::findEnum<Kind>(j, "kind");
+    auto name = recipejson::findText(j, "name");
+    auto visible = json::find<bool>(j, "visible");
+    auto invert = json::find<bool>(j, "invert");
+    const Json* editJson = json::child(j, "edit");
+    auto edit = editJson ? LocalEdit::fromJson(*editJson) : std::nullopt;
+    auto a = point("a"), b = point("b"), size = point("size");
+    auto feather = json::find<double>(j, "feather");
+    const Json* strokesJson = json::child(j, "strokes");
+    auto strokes = strokesJson ? recipejson::readList<BrushStroke>(*strokesJson) : std::nullopt;
+    auto brightFrom = json::find<double>(j, "brightFrom");
+    std::optional<bool> followEdges;
+    const bool followRead =
+        readOptionalKey(j, "followEdges", [](const Json& v) { return json::as<bool>(v); }, followEdges);
+    if (!id || !kind || !name || !visible || !invert || !edit || !a || !b || !size || !feather || !strokes ||
+        !brightFrom || !followRead)
+        return std::nullopt;
+    MaskLayer layer;
+    layer.id = *id;
+    layer.kind = *kind;
+    layer.name = *name;
+    layer.visible = *visible;
+    layer.invert = *invert;
+    layer.edit = *edit;
+    layer.a = *a;
+    layer.b = *b;
+    layer.size = *size;
+    layer.feather = *feather;
+    layer.strokes = std::move(*strokes);
+    layer.brightFrom = *brightFrom;
+    layer.followEdges = followEdges;
+    return layer;
+}
+
+}  // namespace qf
