@@ -1,0 +1,38 @@
+#pragma once
+// Questions about many metadata records at once, for the metadata forms and
+// the keyword list of a project. The edit book copies its records under its
+// lock and asks these outside it; they are pure and safe on any thread.
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+#include "model/recipe/PhotoMeta.h"
+
+namespace qf {
+
+struct CommonMeta {
+    PhotoMeta meta;                                // the first photo's record, as it is
+    std::vector<PhotoMeta::TextField> mixedTexts;  // text fields that differ, in form order
+    bool keywordsMixed = false;                    // keyword lists differ (order counts)
+
+    bool isMixed(PhotoMeta::TextField field) const;
+    friend bool operator==(const CommonMeta&, const CommonMeta&) = default;
+};
+
+// What several photos share: the first record and the fields in which any
+// other differs (texts exactly, canonically equal spellings equal). No records:
+// the empty record, nothing mixed. A photo without a record counts as empty.
+CommonMeta commonMeta(const QList<PhotoMeta>& records);
+
+struct KeywordCount {
+    QString keyword;  // the first spelling met
+    int count = 0;    // every occurrence, counted ignoring case
+    friend bool operator==(const KeywordCount&, const KeywordCount&) = default;
+};
+
+// The project's keywords, most used first; equal counts in the interface
+// language's collation order (case is not folded).
+QList<KeywordCount> keywordCounts(const QList<PhotoMeta>& records);
+
+}  // namespace qf
