@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app/ShareMode.h"
+
 namespace qf::headless {
 
 int unavailable(const QString& flag) {
@@ -9,7 +11,8 @@ int unavailable(const QString& flag) {
     return 1;
 }
 
-Mode modeFor(const QString&) {
+Mode modeFor(const QString& flag) {
+    if (flag == QLatin1String("--share")) return &runShare;
     return nullptr;
 }
 
