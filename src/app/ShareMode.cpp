@@ -47,7 +47,7 @@ int runShare(const QStringList& arguments) {
         return 1;
     }
     const QString host = GalleryServer::localAddress().value_or(QStringLiteral("127.0.0.1"));
-    printLine(QStringLiteral("http://") + host + u':' + QString::number(port) + u'/');
+    printLine(gallery::pageAddress(host, port));
 
     // The server answers on its own queue; this thread only waits to be killed.
     if (QCoreApplication::instance()) return QCoreApplication::exec();

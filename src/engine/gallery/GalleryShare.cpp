@@ -9,6 +9,10 @@
 namespace qf::gallery {
 namespace fs = std::filesystem;
 
+QString pageAddress(const QString& host, std::uint16_t port) {
+    return QStringLiteral("http://") + host + u':' + QString::number(port) + u'/';
+}
+
 QString noPortMessage() { return qfTr("Không mở được cổng chia sẻ trên máy này."); }
 
 QString noNetworkMessage() { return qfTr("Máy chưa kết nối Wi-Fi hoặc mạng nội bộ nên chưa chia sẻ được."); }
@@ -60,7 +64,7 @@ ShareOutcome prepareShare(const ShareJob& job) {
     }
     GalleryShare share;
     share.server = std::move(server);
-    share.address = QStringLiteral("http://") + job.host + u':' + QString::number(port) + u'/';
+    share.address = pageAddress(job.host, port);
     share.qr = GalleryServer::qrCode(share.address, qrSize);
     share.count = static_cast<int>(photos.size());
     share.folder = job.folder;

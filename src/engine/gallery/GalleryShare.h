@@ -37,6 +37,9 @@ constexpr int thumbLongEdge = 480;
 constexpr int thumbQuality = 80;
 constexpr int qrSize = 512;
 
+// The address people open: "http://<host>:<port>/".
+QString pageAddress(const QString& host, std::uint16_t port);
+
 // "Không mở được cổng chia sẻ trên máy này." in the interface language.
 QString noPortMessage();
 // "Máy chưa kết nối Wi-Fi hoặc mạng nội bộ nên chưa chia sẻ được." in the interface language.
