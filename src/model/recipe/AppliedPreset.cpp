@@ -36,21 +36,18 @@ json::Json AppliedPreset::toJson() const {
 }
 
 std::optional<AppliedPreset> AppliedPreset::fromJson(const json::Json& j) {
-    auto idText = json::find<std::string>(j, "id");
-    auto id = idText ? uuidFromText(*idText) : std::nullopt;
+    auto id = recipejson::findUuid(j, "id");
     auto name = recipejson::findText(j, "name");
     auto on = json::find<bool>(j, "on");
     auto beforeText = json::find<std::string>(j, "before");
     auto before = beforeText ? fromBase64(*beforeText) : std::nullopt;
     if (!id || !name || !on || !before) return std::nullopt;
-    AppliedPreset p{*id, *name, *on, *before, std::nullopt};
-    const json::Json* after = json::child(j, "after");
-    if (after && !after->is_null()) {
-        if (!after->is_string()) return std::nullopt;
-        p.after = fromBase64(after->get<std::string>());
-        if (!p.after) return std::nullopt;
-    }
-    return p;
+    std::optional<QByteArray> after;
+    auto readAfter = [](const json::Json& v) {
+        return v.is_string() ? fromBase64(v.get<std::string>()) : std::nullopt;
+    };
+    if (!recipejson::readOptionalKey(j, "after", readAfter, after)) return std::nullopt;
+    return AppliedPreset{*id, *name, *on, *before, after};
 }
 
 }  // namespace qf

@@ -22,8 +22,8 @@ double EditSnapshot::now() {
 }
 
 QDateTime EditSnapshot::toDateTime(double secondsSince2001) {
-    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround((secondsSince2001 + kReferenceEpoch) * 1000)),
-                                          QTimeZone::utc());
+    const auto msecs = static_cast<qint64>(std::llround((secondsSince2001 + kReferenceEpoch) * 1000));
+    return QDateTime::fromMSecsSinceEpoch(msecs, QTimeZone::utc());
 }
 
 double EditSnapshot::fromDateTime(const QDateTime& time) {
@@ -45,12 +45,10 @@ json::Json EditSnapshot::toJson() const {
 }
 
 std::optional<EditSnapshot> EditSnapshot::fromJson(const json::Json& j) {
-    auto idText = json::find<std::string>(j, "id");
-    auto id = idText ? uuidFromText(*idText) : std::nullopt;
+    auto id = recipejson::findUuid(j, "id");
     auto name = recipejson::findText(j, "name");
     auto date = json::find<double>(j, "date");
-    const json::Json* recipe = json::child(j, "adjustments");
-    auto adjustments = recipe ? Adjustments::fromJson(*recipe) : std::nullopt;
+    auto adjustments = recipejson::findNested<Adjustments>(j, "adjustments");
     if (!id || !name || !date || !adjustments) return std::nullopt;
     return EditSnapshot{*id, *name, *date, std::move(*adjustments)};
 }

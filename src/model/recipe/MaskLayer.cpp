@@ -17,21 +17,6 @@ std::optional<NPoint> NPoint::fromJson(const Json& j) {
     return NPoint{*x, *y};
 }
 
-namespace {
-
-// An optional key: absent or null reads as absent; any other value must read,
-// else the whole object fails (false).
-template <typename T, typename Read>
-bool readOptionalKey(const Json& j, const char* key, Read read, std::optional<T>& out) {
-    out.reset();
-    const Json* v = json::child(j, key);
-    if (!v || v->is_null()) return true;
-    out = read(*v);
-    return out.has_value();
-}
-
-}  // namespace
-
 Json BrushStroke::toJson() const {
     Json j{{"points", recipejson::writeList(points)}, {"radius", radius}, {"erase", erase}};
     if (source) j["source"] = source->toJson();
@@ -39,12 +24,12 @@ Json BrushStroke::toJson() const {
 }
 
 std::optional<BrushStroke> BrushStroke::fromJson(const Json& j) {
-    const Json* pts = json::child(j, "points");
-    auto points = pts ? recipejson::readList<NPoint>(*pts) : std::nullopt;
+    auto points = recipejson::findList<NPoint>(j, "points");
     auto radius = json::find<double>(j, "radius");
     auto erase = json::find<bool>(j, "erase");
     std::optional<NPoint> source;
-    const bool sourceRead = readOptionalKey(j, "source", [](const Json& v) { return NPoint::fromJson(v); }, source);
+    const bool sourceRead =
+        recipejson::readOptionalKey(j, "source", [](const Json& v) { return NPoint::fromJson(v); }, source);
     if (!points || !radius || !erase || !sourceRead) return std::nullopt;
     return BrushStroke{std::move(*points), *radius, *erase, source};
 }
@@ -100,26 +85,20 @@ Json MaskLayer::toJson() const {
 
 std::optional<MaskLayer> MaskLayer::fromJson(const Json& j) {
     if (!j.is_object()) return std::nullopt;
-    auto point = [&](const char* key) -> std::optional<NPoint> {
-        const Json* v = json::child(j, key);
-        return v ? NPoint::fromJson(*v) : std::nullopt;
-    };
-    auto idText = json::find<std::string>(j, "id");
-    auto id = idText ? uuidFromText(*idText) : std::nullopt;
+    using recipejson::findNested;
+    auto id = recipejson::findUuid(j, "id");
     auto kind = recipejson::findEnum<Kind>(j, "kind");
     auto name = recipejson::findText(j, "name");
     auto visible = json::find<bool>(j, "visible");
     auto invert = json::find<bool>(j, "invert");
-    const Json* editJson = json::child(j, "edit");
-    auto edit = editJson ? LocalEdit::fromJson(*editJson) : std::nullopt;
-    auto a = point("a"), b = point("b"), size = point("size");
+    auto edit = findNested<LocalEdit>(j, "edit");
+    auto a = findNested<NPoint>(j, "a"), b = findNested<NPoint>(j, "b"), size = findNested<NPoint>(j, "size");
     auto feather = json::find<double>(j, "feather");
-    const Json* strokesJson = json::child(j, "strokes");
-    auto strokes = strokesJson ? recipejson::readList<BrushStroke>(*strokesJson) : std::nullopt;
+    auto strokes = recipejson::findList<BrushStroke>(j, "strokes");
     auto brightFrom = json::find<double>(j, "brightFrom");
     std::optional<bool> followEdges;
     const bool followRead =
-        readOptionalKey(j, "followEdges", [](const Json& v) { return json::as<bool>(v); }, followEdges);
+        recipejson::readOptionalKey(j, "followEdges", [](const Json& v) { return json::as<bool>(v); }, followEdges);
     if (!id || !kind || !name || !visible || !invert || !edit || !a || !b || !size || !feather || !strokes ||
         !brightFrom || !followRead)
         return std::nullopt;

@@ -30,14 +30,8 @@ namespace {
 
 // An id that is present and readable, else a new one.
 QUuid readId(const Json& j) {
-    if (auto text = json::find<std::string>(j, "id"))
-        if (auto id = uuidFromText(*text)) return *id;
+    if (auto id = recipejson::findUuid(j, "id")) return *id;
     return QUuid::createUuid();
-}
-
-std::optional<NPoint> requiredPoint(const Json& j, const char* key) {
-    const Json* v = json::child(j, key);
-    return v ? NPoint::fromJson(*v) : std::nullopt;
 }
 
 }  // namespace
@@ -79,7 +73,7 @@ Json ClothesRecolor::toJson() const {
 
 std::optional<ClothesRecolor> ClothesRecolor::fromJson(const Json& j) {
     if (!j.is_object()) return std::nullopt;
-    auto point = requiredPoint(j, "point");
+    auto point = recipejson::findNested<NPoint>(j, "point");
     if (!point) return std::nullopt;
     ClothesRecolor c;
     c.id = readId(j);
@@ -106,7 +100,7 @@ Json EyeSwap::toJson() const {
 
 std::optional<EyeSwap> EyeSwap::fromJson(const Json& j) {
     if (!j.is_object()) return std::nullopt;
-    auto face = requiredPoint(j, "face");
+    auto face = recipejson::findNested<NPoint>(j, "face");
     if (!face) return std::nullopt;
     EyeSwap e;
     e.id = readId(j);

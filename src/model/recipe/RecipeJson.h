@@ -4,6 +4,7 @@
 // key and fail only when the value is not an object.
 #include <QList>
 #include <QString>
+#include <QUuid>
 
 #include <optional>
 #include <string>
@@ -27,6 +28,27 @@ std::optional<E> findEnum(const Json& object, const char* key) {
     return std::nullopt;
 }
 
+// A UUID under key, written as its 36-character text.
+std::optional<QUuid> findUuid(const Json& object, const char* key);
+
+// A value under key read with T::fromJson, or nullopt.
+template <typename T>
+std::optional<T> findNested(const Json& object, const char* key) {
+    const Json* v = json::child(object, key);
+    return v ? T::fromJson(*v) : std::nullopt;
+}
+
+// A strictly read optional key: absent or null reads as absent; any other
+// value must read, else false (the enclosing object fails).
+template <typename T, typename Read>
+bool readOptionalKey(const Json& object, const char* key, Read read, std::optional<T>& out) {
+    out.reset();
+    const Json* v = json::child(object, key);
+    if (!v || v->is_null()) return true;
+    out = read(*v);
+    return out.has_value();
+}
+
 // Strict list: an array whose every element reads with T::fromJson.
 template <typename T>
 std::optional<QList<T>> readList(const Json& value) {
@@ -39,6 +61,12 @@ std::optional<QList<T>> readList(const Json& value) {
         out.push_back(std::move(*item));
     }
     return out;
+}
+
+template <typename T>
+std::optional<QList<T>> findList(const Json& object, const char* key) {
+    const Json* v = json::child(object, key);
+    return v ? readList<T>(*v) : std::nullopt;
 }
 
 // Strict list of plain values (numbers, integers): every element must read.
