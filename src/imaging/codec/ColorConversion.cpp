@@ -1,0 +1,544 @@
+#include "imaging/codec/ColorConversion.h"
+
+#include <lcms2.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+namespace qf::imaging {
+namespace {
+
+using Mat3 = std::array<double, 9>;
+
+Mat3 multiply(const Mat3& a, const Mat3& b) {
+    Mat3 r{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k) r[i * 3 + j] += a[i * 3 + k] * b[k * 3 + j];
+    return r;
+}
+
+Mat3 inverse(const Mat3& m) {
+    double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
+                 m[2] * (m[3] * m[7] - m[4] * m[6]);
+    if (std::abs(det) < 1e-12) return {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    double inv = 1.0 / det;
+    return {(m[4] * m[8] - m[5] * m[7]) * inv, (m[2] * m[7] - m[1] * m[8]) * inv, (m[1] * m[5] - m[2] * m[4]) * inv,
+            (m[5] * m[6] - m[3] * m[8]) * inv, (m[0] * m[8] - m[2] * m[6]) * inv, (m[2] * m[3] - m[0] * m[5]) * inv,
+            (m[3] * m[7] - m[4] * m[6]) * inv, (m[1] * m[6] - m[0] * m[7]) * inv, (m[0] * m[4] - m[1] * m[3]) * inv};
+}
+
+double srgbDecodeExact(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
+double srgbEncodeExact(double v) { return v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055; }
+
+constexpr int kEncodeSteps = 8192;
+
+struct SrgbTables {
+    std::array<float, 256> decode8{};
+    std::vector<float> decode16 = std::vector<float>(65536);
+    std::vector<float> encode = std::vector<float>(kEncodeSteps + 2);
+    std::vector<float> half = std::vector<float>(65536);
+    SrgbTables() {
+        for (int i = 0; i < 256; ++i) decode8[i] = float(srgbDecodeExact(i / 255.0));
+        for (int i = 0; i < 65536; ++i) decode16[i] = float(srgbDecodeExact(i / 65535.0));
+        for (int i = 0; i <= kEncodeSteps + 1; ++i) encode[i] = float(srgbEncodeExact(double(i) / kEncodeSteps));
+        for (int i = 0; i < 65536; ++i) {
+            int sign = i >> 15, exp = (i >> 10) & 31, mant = i & 1023;
+            float v;
+            if (exp == 0) v = std::ldexp(float(mant), -24);
+            else if (exp == 31) v = mant ? std::nanf("") : INFINITY;
+            else v = std::ldexp(float(mant | 1024), exp - 25);
+            half[i] = sign ? -v : v;
+        }
+    }
+};
+
+const SrgbTables& tables() {
+    static const SrgbTables t;
+    return t;
+}
+
+template <typename F>
+void forRows(int height, std::size_t rowCost, F&& f) {
+    if (std::size_t(height) * rowCost < 200'000) {
+        f(0, height);
+        return;
+    }
+    tbb::parallel_for(tbb::blocked_range<int>(0, height, 16),
+                      [&](const tbb::blocked_range<int>& r) { f(r.begin(), r.end()); });
+}
+
+// ---- ICC profiles --------------------------------------------------------
+
+struct ProfileHandle {
+    cmsHPROFILE h = nullptr;
+    explicit ProfileHandle(cmsHPROFILE p) : h(p) {}
+    ~ProfileHandle() { if (h) cmsCloseProfile(h); }
+    ProfileHandle(const ProfileHandle&) = delete;
+    ProfileHandle& operator=(const ProfileHandle&) = delete;
+};
+
+const ProfileHandle& srgbProfile() {
+    static const ProfileHandle p(cmsCreate_sRGBProfile());
+    return p;
+}
+
+Mat3 colorantMatrix(cmsHPROFILE h, bool& ok) {
+    ok = false;
+    auto* r = static_cast<cmsCIEXYZ*>(cmsReadTag(h, cmsSigRedColorantTag));
+    auto* g = static_cast<cmsCIEXYZ*>(cmsReadTag(h, cmsSigGreenColorantTag));
+    auto* b = static_cast<cmsCIEXYZ*>(cmsReadTag(h, cmsSigBlueColorantTag));
+    if (!r || !g || !b) return {};
+    ok = true;
+    return {r->X, g->X, b->X, r->Y, g->Y, b->Y, r->Z, g->Z, b->Z};
+}
+
+const Mat3& xyzToSrgb() {
+    static const Mat3 m = [] {
+        bool ok = false;
+        return inverse(colorantMatrix(srgbProfile().h, ok));
+    }();
+    return m;
+}
+
+struct Profile {
+    enum class Kind { srgb, matrixShaper, other };
+    Kind kind = Kind::other;
+    std::unique_ptr<ProfileHandle> handle;
+    std::array<float, 9> toSrgb{};  // linear device RGB → linear sRGB
+    bool identityMatrix = false;
+    std::array<std::vector<float>, 3> curve8, curve16;
+
+    std::mutex transformLock;
+    std::unordered_map<std::uint64_t, cmsHTRANSFORM> transforms;
+
+    ~Profile() {
+        for (auto& [k, t] : transforms) cmsDeleteTransform(t);
+    }
+
+    // Transforms are created once and shared: NOCACHE makes them safe to use
+    // from several threads at once.
+    cmsHTRANSFORM transform(cmsUInt32Number inFormat, cmsUInt32Number outFormat) {
+        std::lock_guard lock(transformLock);
+        std::uint64_t key = std::uint64_t(inFormat) << 32 | outFormat;
+        auto it = transforms.find(key);
+        if (it != transforms.end()) return it->second;
+        cmsHTRANSFORM t = cmsCreateTransform(handle->h, inFormat, srgbProfile().h, outFormat,
+                                             INTENT_RELATIVE_COLORIMETRIC,
+                                             cmsFLAGS_NOCACHE | cmsFLAGS_COPY_ALPHA | cmsFLAGS_BLACKPOINTCOMPENSATION);
+        transforms.emplace(key, t);
+        return t;
+    }
+};
+
+std::shared_ptr<Profile> analyse(std::span<const std::uint8_t> icc) {
+    cmsHPROFILE h = cmsOpenProfileFromMem(icc.data(), cmsUInt32Number(icc.size()));
+    if (!h) return nullptr;
+    auto p = std::make_shared<Profile>();
+    p->handle = std::make_unique<ProfileHandle>(h);
+    if (cmsGetColorSpace(h) != cmsSigRgbData) return nullptr;
+
+    bool ok = false;
+    Mat3 m = cmsIsMatrixShaper(h) ? colorantMatrix(h, ok) : Mat3{};
+    auto* rc = static_cast<cmsToneCurve*>(cmsReadTag(h, cmsSigRedTRCTag));
+    auto* gc = static_cast<cmsToneCurve*>(cmsReadTag(h, cmsSigGreenTRCTag));
+    auto* bc = static_cast<cmsToneCurve*>(cmsReadTag(h, cmsSigBlueTRCTag));
+    if (!ok || !rc || !gc || !bc) {
+        p->kind = Profile::Kind::other;
+        return p;
+    }
+    bool srgbMatrix = false;
+    {
+        bool sok = false;
+        Mat3 s = colorantMatrix(srgbProfile().h, sok);
+        srgbMatrix = sok;
+        for (int i = 0; i < 9 && srgbMatrix; ++i) srgbMatrix = std::abs(s[i] - m[i]) < 0.002;
+    }
+    cmsToneCurve* curves[3] = {rc, gc, bc};
+    bool srgbCurves = true;
+    for (auto* c : curves)
+        for (double x : {0.02, 0.1, 0.3, 0.5, 0.8})
+            srgbCurves = srgbCurves && std::abs(cmsEvalToneCurveFloat(c, float(x)) - srgbDecodeExact(x)) < 0.002;
+    if (srgbMatrix && srgbCurves) {
+        p->kind = Profile::Kind::srgb;
+        return p;
+    }
+    p->kind = Profile::Kind::matrixShaper;
+    Mat3 toSrgb = multiply(xyzToSrgb(), m);
+    p->identityMatrix = true;
+    for (int i = 0; i < 9; ++i) {
+        p->toSrgb[i] = float(toSrgb[i]);
+        p->identityMatrix = p->identityMatrix && std::abs(toSrgb[i] - (i % 4 == 0 ? 1.0 : 0.0)) < 1e-4;
+    }
+    for (int c = 0; c < 3; ++c) {
+        p->curve8[c].resize(256);
+        p->curve16[c].resize(65536);
+        for (int i = 0; i < 256; ++i) p->curve8[c][i] = cmsEvalToneCurveFloat(curves[c], float(i / 255.0));
+        for (int i = 0; i < 65536; ++i) p->curve16[c][i] = cmsEvalToneCurveFloat(curves[c], float(i / 65535.0));
+    }
+    return p;
+}
+
+std::shared_ptr<Profile> profileFor(std::span<const std::uint8_t> icc) {
+    static std::mutex lock;
+    static std::unordered_map<std::string, std::shared_ptr<Profile>> cache;
+    std::string key(reinterpret_cast<const char*>(icc.data()), icc.size());
+    {
+        std::lock_guard g(lock);
+        auto it = cache.find(key);
+        if (it != cache.end()) return it->second;
+    }
+    auto p = analyse(icc);
+    std::lock_guard g(lock);
+    if (cache.size() >= 32) cache.clear();
+    cache.emplace(std::move(key), p);
+    return p;
+}
+
+Bitmap sameShape(const Bitmap& like, PixelFormat format, Encoding encoding) {
+    Bitmap out(like.width, like.height, format, encoding);
+    out.premultiplied = false;
+    return out;
+}
+
+// Reads one pixel of any format as four floats, with colour in linear light
+// and straight alpha.
+struct PixelReader {
+    const Bitmap& b;
+    const SrgbTables& t = tables();
+    bool linearSource() const { return b.encoding == Encoding::linearSRGB; }
+
+    void read(int y, float* out) const {  // one row of b.width pixels, RGBA floats
+        const int w = b.width;
+        switch (b.format) {
+            case PixelFormat::RGBA8: {
+                const std::uint8_t* s = b.row<std::uint8_t>(y);
+                for (int i = 0; i < w * 4; ++i) out[i] = s[i] / 255.0f;
+                break;
+            }
+            case PixelFormat::Gray8: {
+                const std::uint8_t* s = b.row<std::uint8_t>(y);
+                for (int x = 0; x < w; ++x) {
+                    out[x * 4] = out[x * 4 + 1] = out[x * 4 + 2] = s[x] / 255.0f;
+                    out[x * 4 + 3] = 1.0f;
+                }
+                break;
+            }
+            case PixelFormat::RGBA16: {
+                const std::uint16_t* s = b.row<std::uint16_t>(y);
+                for (int i = 0; i < w * 4; ++i) out[i] = s[i] / 65535.0f;
+                break;
+            }
+            case PixelFormat::RGBAf: {
+                const float* s = b.row<float>(y);
+                std::copy(s, s + w * 4, out);
+                break;
+            }
+            case PixelFormat::RGBAh: {
+                const std::uint16_t* s = b.row<std::uint16_t>(y);
+                for (int i = 0; i < w * 4; ++i) out[i] = t.half[s[i]];
+                break;
+            }
+        }
+        // Unpremultiply where the values were stored premultiplied.
+        if (b.premultiplied) {
+            for (int x = 0; x < w; ++x) {
+                float a = out[x * 4 + 3];
+                if (a > 0.0f && a < 1.0f)
+                    for (int c = 0; c < 3; ++c) out[x * 4 + c] /= a;
+            }
+        }
+    }
+};
+
+enum class Domain { encoded, linear };
+
+// Converts any bitmap row by row through floats into the requested domain.
+template <typename Store>
+void convertRows(const Bitmap& in, Domain want, Store&& store) {
+    PixelReader reader{in};
+    const bool sourceLinear = in.encoding == Encoding::linearSRGB;
+    forRows(in.height, std::size_t(in.width) * 8, [&](int y0, int y1) {
+        std::vector<float> row(std::size_t(in.width) * 4);
+        for (int y = y0; y < y1; ++y) {
+            reader.read(y, row.data());
+            if (sourceLinear && want == Domain::encoded) {
+                for (int x = 0; x < in.width; ++x)
+                    for (int c = 0; c < 3; ++c) row[x * 4 + c] = codec::linearToSrgb(row[x * 4 + c]);
+            } else if (!sourceLinear && want == Domain::linear) {
+                for (int x = 0; x < in.width; ++x)
+                    for (int c = 0; c < 3; ++c) row[x * 4 + c] = codec::srgbToLinear(row[x * 4 + c]);
+            }
+            store(y, row.data());
+        }
+    });
+}
+
+inline std::uint8_t to8(float v) {
+    if (!(v > 0.0f)) return 0;
+    v = v * 255.0f + 0.5f;
+    return v <= 0.0f ? 0 : v >= 255.0f ? 255 : std::uint8_t(v);
+}
+inline std::uint16_t to16(float v) {
+    if (!(v > 0.0f)) return 0;
+    v = v * 65535.0f + 0.5f;
+    return v <= 0.0f ? 0 : v >= 65535.0f ? 65535 : std::uint16_t(v);
+}
+
+}  // namespace
+
+const std::vector<std::uint8_t>& srgbIccProfile() {
+    static const std::vector<std::uint8_t> bytes = [] {
+        cmsHPROFILE h = cmsCreate_sRGBProfile();
+        cmsMLU* mlu = cmsMLUalloc(nullptr, 1);
+        cmsMLUsetASCII(mlu, "en", "US", "sRGB IEC61966-2.1");
+        cmsWriteTag(h, cmsSigProfileDescriptionTag, mlu);
+        cmsMLUfree(mlu);
+        cmsUInt32Number size = 0;
+        cmsSaveProfileToMem(h, nullptr, &size);
+        std::vector<std::uint8_t> out(size);
+        cmsSaveProfileToMem(h, out.data(), &size);
+        cmsCloseProfile(h);
+        return out;
+    }();
+    return bytes;
+}
+
+std::string iccProfileDescription(std::span<const std::uint8_t> icc) {
+    if (icc.empty()) return {};
+    cmsHPROFILE h = cmsOpenProfileFromMem(icc.data(), cmsUInt32Number(icc.size()));
+    if (!h) return {};
+    char buf[256] = {};
+    cmsGetProfileInfoASCII(h, cmsInfoDescription, "en", "US", buf, sizeof buf);
+    cmsCloseProfile(h);
+    return buf;
+}
+
+Bitmap toSrgb8(const Bitmap& in) {
+    if (in.format == PixelFormat::RGBA8 && in.encoding != Encoding::linearSRGB && !in.premultiplied) {
+        Bitmap out = in;
+        out.encoding = Encoding::sRGB;
+        return out;
+    }
+    Bitmap out = sameShape(in, PixelFormat::RGBA8, Encoding::sRGB);
+    convertRows(in, Domain::encoded, [&](int y, const float* row) {
+        std::uint8_t* d = out.row<std::uint8_t>(y);
+        for (int i = 0; i < in.width * 4; ++i) d[i] = to8(row[i]);
+    });
+    return out;
+}
+
+Bitmap toSrgb16(const Bitmap& in) {
+    Bitmap out = sameShape(in, PixelFormat::RGBA16, Encoding::sRGB);
+    convertRows(in, Domain::encoded, [&](int y, const float* row) {
+        std::uint16_t* d = out.row<std::uint16_t>(y);
+        for (int i = 0; i < in.width * 4; ++i) d[i] = to16(row[i]);
+    });
+    return out;
+}
+
+Bitmap toLinearFloat(const Bitmap& in) {
+    Bitmap out = sameShape(in, PixelFormat::RGBAf, Encoding::linearSRGB);
+    convertRows(in, Domain::linear, [&](int y, const float* row) {
+        std::copy(row, row + std::size_t(in.width) * 4, out.row<float>(y));
+    });
+    return out;
+}
+
+namespace codec {
+
+float srgbToLinear(float v) {
+    if (v >= 0.0f && v <= 1.0f) {
+        // Exact for 8-bit inputs, close elsewhere: the table has 65536 steps.
+        return tables().decode16[std::size_t(v * 65535.0f + 0.5f)];
+    }
+    return v < 0.0f ? -float(srgbDecodeExact(-v)) : float(srgbDecodeExact(v));
+}
+
+float linearToSrgb(float v) {
+    if (v <= 0.0031308f) return v >= 0.0f ? 12.92f * v : -float(srgbEncodeExact(-v));
+    if (v >= 1.0f) return float(srgbEncodeExact(v));
+    const auto& e = tables().encode;
+    float t = v * kEncodeSteps;
+    int i = int(t);
+    float f = t - float(i);
+    return e[i] + f * (e[i + 1] - e[i]);
+}
+
+Bitmap convertDecoded(Bitmap device, std::span<const std::uint8_t> icc, bool linearFloat) {
+    const bool is16 = device.format == PixelFormat::RGBA16;
+    if (device.format != PixelFormat::RGBA8 && !is16) return device;
+    std::shared_ptr<Profile> profile = icc.empty() ? nullptr : profileFor(icc);
+    if (profile && profile->kind == Profile::Kind::srgb) profile.reset();
+    const int w = device.width;
+    const SrgbTables& t = tables();
+
+    if (!linearFloat) {
+        if (!profile) {
+            if (!is16) {
+                device.encoding = Encoding::sRGB;
+                device.iccProfile.clear();
+                return device;
+            }
+            Bitmap out = sameShape(device, PixelFormat::RGBA8, Encoding::sRGB);
+            forRows(device.height, std::size_t(w) * 4, [&](int y0, int y1) {
+                for (int y = y0; y < y1; ++y) {
+                    const std::uint16_t* s = device.row<std::uint16_t>(y);
+                    std::uint8_t* d = out.row<std::uint8_t>(y);
+                    for (int i = 0; i < w * 4; ++i) d[i] = std::uint8_t((s[i] * 255u + 32767u) / 65535u);
+                }
+            });
+            return out;
+        }
+        cmsHTRANSFORM xf = profile->transform(is16 ? TYPE_RGBA_16 : TYPE_RGBA_8, TYPE_RGBA_8);
+        Bitmap out = sameShape(device, PixelFormat::RGBA8, Encoding::sRGB);
+        if (!xf) return convertDecoded(std::move(device), {}, false);
+        forRows(device.height, std::size_t(w) * 16, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y)
+                cmsDoTransform(xf, device.row<std::uint8_t>(y), out.row<std::uint8_t>(y), cmsUInt32Number(w));
+        });
+        return out;
+    }
+
+    Bitmap out = sameShape(device, PixelFormat::RGBAf, Encoding::linearSRGB);
+    if (!profile) {
+        forRows(device.height, std::size_t(w) * 4, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                float* d = out.row<float>(y);
+                if (is16) {
+                    const std::uint16_t* s = device.row<std::uint16_t>(y);
+                    for (int x = 0; x < w; ++x) {
+                        for (int c = 0; c < 3; ++c) d[x * 4 + c] = t.decode16[s[x * 4 + c]];
+                        d[x * 4 + 3] = s[x * 4 + 3] / 65535.0f;
+                    }
+                } else {
+                    const std::uint8_t* s = device.row<std::uint8_t>(y);
+                    for (int x = 0; x < w; ++x) {
+                        for (int c = 0; c < 3; ++c) d[x * 4 + c] = t.decode8[s[x * 4 + c]];
+                        d[x * 4 + 3] = s[x * 4 + 3] / 255.0f;
+                    }
+                }
+            }
+        });
+        return out;
+    }
+    if (profile->kind == Profile::Kind::matrixShaper) {
+        const auto& m = profile->toSrgb;
+        const bool identity = profile->identityMatrix;
+        forRows(device.height, std::size_t(w) * 8, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                float* d = out.row<float>(y);
+                for (int x = 0; x < w; ++x) {
+                    float r, g, b, a;
+                    if (is16) {
+                        const std::uint16_t* s = device.row<std::uint16_t>(y) + x * 4;
+                        r = profile->curve16[0][s[0]], g = profile->curve16[1][s[1]], b = profile->curve16[2][s[2]];
+                        a = s[3] / 65535.0f;
+                    } else {
+                        const std::uint8_t* s = device.row<std::uint8_t>(y) + x * 4;
+                        r = profile->curve8[0][s[0]], g = profile->curve8[1][s[1]], b = profile->curve8[2][s[2]];
+                        a = s[3] / 255.0f;
+                    }
+                    float* p = d + x * 4;
+                    if (identity) {
+                        p[0] = r, p[1] = g, p[2] = b;
+                    } else {
+                        p[0] = m[0] * r + m[1] * g + m[2] * b;
+                        p[1] = m[3] * r + m[4] * g + m[5] * b;
+                        p[2] = m[6] * r + m[7] * g + m[8] * b;
+                    }
+                    p[3] = a;
+                }
+            }
+        });
+        return out;
+    }
+    // Table-based profiles: LittleCMS to 16-bit sRGB, then the sRGB curve.
+    cmsHTRANSFORM xf = profile->transform(is16 ? TYPE_RGBA_16 : TYPE_RGBA_8, TYPE_RGBA_16);
+    if (!xf) return convertDecoded(std::move(device), {}, true);
+    forRows(device.height, std::size_t(w) * 16, [&](int y0, int y1) {
+        std::vector<std::uint16_t> tmp(std::size_t(w) * 4);
+        for (int y = y0; y < y1; ++y) {
+            cmsDoTransform(xf, device.row<std::uint8_t>(y), tmp.data(), cmsUInt32Number(w));
+            float* d = out.row<float>(y);
+            for (int x = 0; x < w; ++x) {
+                for (int c = 0; c < 3; ++c) d[x * 4 + c] = t.decode16[tmp[x * 4 + c]];
+                d[x * 4 + 3] = tmp[x * 4 + 3] / 65535.0f;
+            }
+        }
+    });
+    return out;
+}
+
+void cmykToRgba8(const std::uint8_t* cmyk, std::uint8_t* rgba, std::size_t pixels, bool inverted,
+                 std::span<const std::uint8_t> icc) {
+    if (!icc.empty()) {
+        cmsHPROFILE h = cmsOpenProfileFromMem(icc.data(), cmsUInt32Number(icc.size()));
+        if (h && cmsGetColorSpace(h) == cmsSigCmykData) {
+            cmsHTRANSFORM xf = cmsCreateTransform(h, inverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8, srgbProfile().h,
+                                                  TYPE_RGBA_8, INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE);
+            cmsCloseProfile(h);
+            if (xf) {
+                cmsDoTransform(xf, cmyk, rgba, cmsUInt32Number(pixels));
+                cmsDeleteTransform(xf);
+                for (std::size_t i = 0; i < pixels; ++i) rgba[i * 4 + 3] = 255;
+                return;
+            }
+        } else if (h) {
+            cmsCloseProfile(h);
+        }
+    }
+    for (std::size_t i = 0; i < pixels; ++i) {
+        unsigned c = cmyk[i * 4], m = cmyk[i * 4 + 1], y = cmyk[i * 4 + 2], k = cmyk[i * 4 + 3];
+        if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+        rgba[i * 4] = std::uint8_t(c * k / 255);
+        rgba[i * 4 + 1] = std::uint8_t(m * k / 255);
+        rgba[i * 4 + 2] = std::uint8_t(y * k / 255);
+        rgba[i * 4 + 3] = 255;
+    }
+}
+
+namespace {
+
+std::vector<std::uint8_t> rgbProfile(const std::array<double, 6>& rgbXy, cmsToneCurve* curve) {
+    cmsCIExyY white = {0.3127, 0.3290, 1.0};
+    cmsCIExyYTRIPLE primaries = {{rgbXy[0], rgbXy[1], 1.0}, {rgbXy[2], rgbXy[3], 1.0}, {rgbXy[4], rgbXy[5], 1.0}};
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    cmsHPROFILE h = curve ? cmsCreateRGBProfile(&white, &primaries, curves) : nullptr;
+    if (curve) cmsFreeToneCurve(curve);
+    if (!h) return {};
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(h, nullptr, &size);
+    std::vector<std::uint8_t> out(size);
+    cmsSaveProfileToMem(h, out.data(), &size);
+    cmsCloseProfile(h);
+    return out;
+}
+
+cmsToneCurve* srgbCurve() {
+    const double params[5] = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
+    return cmsBuildParametricToneCurve(nullptr, 4, params);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> gammaProfile(double gamma) {
+    return rgbProfile({0.64, 0.33, 0.30, 0.60, 0.15, 0.06}, cmsBuildGamma(nullptr, gamma));
+}
+
+std::vector<std::uint8_t> displayP3Profile() {
+    return rgbProfile({0.680, 0.320, 0.265, 0.690, 0.150, 0.060}, srgbCurve());
+}
+
+std::vector<std::uint8_t> rec2020Profile() {
+    return rgbProfile({0.708, 0.292, 0.170, 0.797, 0.131, 0.046}, srgbCurve());
+}
+
+}  // namespace codec
+}  // namespace qf::imaging

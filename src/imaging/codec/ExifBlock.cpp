@@ -1,0 +1,89 @@
+#include "imaging/codec/ExifBlock.h"
+
+#include <cstring>
+
+namespace qf::imaging::codec {
+namespace {
+
+struct TiffReader {
+    std::span<const std::uint8_t> d;
+    bool little = true;
+
+    bool has(std::size_t off, std::size_t n) const { return off <= d.size() && n <= d.size() - off; }
+    std::uint16_t u16(std::size_t off) const {
+        return little ? std::uint16_t(d[off] | d[off + 1] << 8) : std::uint16_t(d[off] << 8 | d[off + 1]);
+    }
+    std::uint32_t u32(std::size_t off) const {
+        return little ? std::uint32_t(d[off]) | std::uint32_t(d[off + 1]) << 8 | std::uint32_t(d[off + 2]) << 16 |
+                            std::uint32_t(d[off + 3]) << 24
+                      : std::uint32_t(d[off]) << 24 | std::uint32_t(d[off + 1]) << 16 |
+                            std::uint32_t(d[off + 2]) << 8 | std::uint32_t(d[off + 3]);
+    }
+    // Value of a SHORT or LONG entry with count 1 (stored in the entry itself).
+    bool scalar(std::size_t entry, std::uint32_t& out) const {
+        std::uint16_t type = u16(entry + 2);
+        if (u32(entry + 4) != 1) return false;
+        if (type == 3) out = u16(entry + 8);
+        else if (type == 4) out = u32(entry + 8);
+        else return false;
+        return true;
+    }
+};
+
+}  // namespace
+
+ExifSummary readExifSummary(std::span<const std::uint8_t> block) {
+    ExifSummary out;
+    std::size_t base = 0;
+    if (block.size() >= 6 && std::memcmp(block.data(), "Exif\0\0", 6) == 0) base = 6;
+    TiffReader r{block.subspan(std::min(base, block.size()))};
+    if (!r.has(0, 8)) return out;
+    if (r.d[0] == 'I' && r.d[1] == 'I') r.little = true;
+    else if (r.d[0] == 'M' && r.d[1] == 'M') r.little = false;
+    else return out;
+    if (r.u16(2) != 42) return out;
+
+    std::uint32_t ifd = r.u32(4);
+    for (int index = 0; index < 2 && ifd != 0; ++index) {
+        if (!r.has(ifd, 2)) break;
+        std::uint16_t count = r.u16(ifd);
+        if (!r.has(ifd + 2, std::size_t(count) * 12 + 4)) break;
+        std::uint32_t thumbOffset = 0, thumbLength = 0;
+        for (std::uint16_t i = 0; i < count; ++i) {
+            std::size_t e = ifd + 2 + std::size_t(i) * 12;
+            std::uint16_t tag = r.u16(e);
+            std::uint32_t v = 0;
+            if (index == 0 && tag == 0x0112 && r.scalar(e, v) && v >= 1 && v <= 8) out.orientation = int(v);
+            if (index == 1 && tag == 0x0201 && r.scalar(e, v)) thumbOffset = v;
+            if (index == 1 && tag == 0x0202 && r.scalar(e, v)) thumbLength = v;
+        }
+        if (index == 1 && thumbLength > 0 && r.has(thumbOffset, thumbLength)) {
+            out.thumbnailOffset = base + thumbOffset;
+            out.thumbnailLength = thumbLength;
+        }
+        std::uint32_t next = r.u32(ifd + 2 + std::size_t(count) * 12);
+        if (next == ifd) break;
+        ifd = next;
+    }
+    return out;
+}
+
+std::span<const std::uint8_t> findJpegExif(std::span<const std::uint8_t> jpeg) {
+    if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return {};
+    std::size_t pos = 2;
+    while (pos + 4 <= jpeg.size()) {
+        if (jpeg[pos] != 0xFF) return {};
+        std::uint8_t marker = jpeg[pos + 1];
+        if (marker == 0xFF) { ++pos; continue; }  // fill byte
+        if (marker == 0xDA || marker == 0xD9) return {};  // scan or end: no more headers
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) { pos += 2; continue; }
+        std::size_t len = std::size_t(jpeg[pos + 2]) << 8 | jpeg[pos + 3];
+        if (len < 2 || pos + 2 + len > jpeg.size()) return {};
+        if (marker == 0xE1 && len >= 8 && std::memcmp(&jpeg[pos + 4], "Exif\0\0", 6) == 0)
+            return jpeg.subspan(pos + 4, len - 2);
+        pos += 2 + len;
+    }
+    return {};
+}
+
+}  // namespace qf::imaging::codec

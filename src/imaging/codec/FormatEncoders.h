@@ -1,0 +1,21 @@
+#pragma once
+// The per-format encoders behind encodeImage. Each takes pixels already in
+// the output encoding and returns the file bytes; errors throw ImageFileError.
+#include "imaging/Bitmap.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace qf::imaging::codec {
+
+// `rgba` is RGBA8 sRGB, straight alpha; alpha is dropped.
+std::vector<std::uint8_t> encodeJpeg(const Bitmap& rgba, int quality, std::span<const std::uint8_t> icc);
+
+// `rgba` is RGBA8 or RGBA16, straight alpha; `keepAlpha` false writes RGB.
+std::vector<std::uint8_t> encodePng(const Bitmap& rgba, bool keepAlpha, std::span<const std::uint8_t> icc);
+
+// `rgba` is RGBA16, straight alpha.
+std::vector<std::uint8_t> encodeTiff16(const Bitmap& rgba, bool keepAlpha, std::span<const std::uint8_t> icc);
+
+}  // namespace qf::imaging::codec

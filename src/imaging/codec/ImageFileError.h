@@ -1,0 +1,43 @@
+#pragma once
+// The one error every decoder, encoder and metadata writer throws. Callers
+// turn it into their own sentence; `what()` is a short technical description
+// for logs and tests.
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace qf::imaging {
+
+class ImageFileError : public std::runtime_error {
+public:
+    enum class Kind {
+        missing,      // no such file
+        unreadable,   // the file exists but cannot be read (permissions, I/O)
+        empty,        // zero bytes
+        unsupported,  // not a format this decoder reads
+        corrupt,      // the data is damaged or inconsistent
+        truncated,    // the data ends early
+        tooLarge,     // the header asks for more pixels than we allow
+        writeFailed,  // encoding or writing the output failed
+    };
+
+    ImageFileError(Kind kind, const std::string& message, std::filesystem::path path = {});
+
+    Kind kind() const { return kind_; }
+    const std::filesystem::path& path() const { return path_; }
+
+    // A copy naming the file, for errors raised before the path was known.
+    ImageFileError withPath(const std::filesystem::path& path) const;
+
+private:
+    Kind kind_;
+    std::filesystem::path path_;
+};
+
+// The whole file, refusing empty and oversized files with an ImageFileError.
+std::vector<std::uint8_t> readImageFileBytes(const std::filesystem::path& path,
+                                             std::uint64_t maxBytes = 4ull << 30);
+
+}  // namespace qf::imaging

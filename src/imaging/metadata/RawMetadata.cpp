@@ -1,0 +1,73 @@
+#include "imaging/metadata/RawMetadata.h"
+
+#include <libraw/libraw.h>
+
+#include <cmath>
+#include <ctime>
+#include <memory>
+
+namespace qf::imaging::meta {
+namespace {
+
+using namespace props;
+
+void putIfMissing(ImageProperties& props, const char* dictionary, const char* key, const QVariant& value) {
+    QVariantMap d = propertyDictionary(props, dictionary);
+    if (d.contains(QString::fromLatin1(key))) return;
+    d.insert(QString::fromLatin1(key), value);
+    props.insert(QString::fromLatin1(dictionary), d);
+}
+
+QString text(const char* s, std::size_t n) {
+    std::size_t len = 0;
+    while (len < n && s[len]) ++len;
+    return QString::fromUtf8(s, qsizetype(len)).trimmed();
+}
+
+// LibRaw's flip code (bit 2 transposes, bit 1 flips rows, bit 0 flips
+// columns) as an EXIF orientation.
+int orientationFromFlip(int flip) {
+    static const int table[8] = {1, 2, 4, 3, 5, 8, 6, 7};
+    return flip >= 0 && flip < 8 ? table[flip] : 1;
+}
+
+}  // namespace
+
+bool fillFromLibRaw(const std::filesystem::path& path, ImageProperties& props) {
+    auto raw = std::make_unique<LibRaw>(LIBRAW_OPIONS_NO_DATAERR_CALLBACK);
+    if (raw->open_file(path.c_str()) != LIBRAW_SUCCESS) return false;
+    const auto& id = raw->imgdata.idata;
+    const auto& other = raw->imgdata.other;
+    const auto& sizes = raw->imgdata.sizes;
+
+    QString make = text(id.make, sizeof id.make), model = text(id.model, sizeof id.model);
+    if (!make.isEmpty()) putIfMissing(props, tiffDictionary, tiff::make, make);
+    if (!model.isEmpty()) putIfMissing(props, tiffDictionary, tiff::model, model);
+    if (other.shutter > 0) putIfMissing(props, exifDictionary, exif::exposureTime, double(other.shutter));
+    if (other.aperture > 0) putIfMissing(props, exifDictionary, exif::fNumber, double(other.aperture));
+    if (other.focal_len > 0) putIfMissing(props, exifDictionary, exif::focalLength, double(other.focal_len));
+    if (other.iso_speed > 0)
+        putIfMissing(props, exifDictionary, exif::isoSpeedRatings, QVariantList{qlonglong(std::llround(other.iso_speed))});
+    if (other.timestamp > 0) {
+        // LibRaw turned the camera's clock time into a time_t as local time.
+        std::time_t t = other.timestamp;
+        std::tm tm{};
+        if (localtime_r(&t, &tm)) {
+            char buf[32];
+            std::strftime(buf, sizeof buf, "%Y:%m:%d %H:%M:%S", &tm);
+            putIfMissing(props, exifDictionary, exif::dateTimeOriginal, QString::fromLatin1(buf));
+        }
+    }
+    QString lens = text(raw->imgdata.lens.Lens, sizeof raw->imgdata.lens.Lens);
+    if (lens.isEmpty()) lens = text(raw->imgdata.lens.makernotes.Lens, sizeof raw->imgdata.lens.makernotes.Lens);
+    if (!lens.isEmpty() && !propertyDictionary(props, exifDictionary).contains(exif::lensModel))
+        putIfMissing(props, exifAuxDictionary, exifAux::lensModel, lens);
+    if (!props.contains(orientation)) props.insert(orientation, qlonglong(orientationFromFlip(sizes.flip)));
+    if (!props.contains(pixelWidth) && sizes.width > 0 && sizes.height > 0) {
+        props.insert(pixelWidth, qlonglong(sizes.width));
+        props.insert(pixelHeight, qlonglong(sizes.height));
+    }
+    return true;
+}
+
+}  // namespace qf::imaging::meta

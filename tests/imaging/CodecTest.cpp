@@ -1,0 +1,345 @@
+// Decoding and encoding real photo files: orientation, colour management,
+// reduced decodes, hostile and damaged input, and pixel round trips.
+#include "imaging/codec/ColorConversion.h"
+#include "imaging/codec/ImageDecoder.h"
+#include "imaging/codec/ImageEncoder.h"
+#include "imaging/codec/Orientation.h"
+#include "support/TestData.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <atomic>
+#include <cmath>
+#include <set>
+#include <fstream>
+#include <thread>
+
+using namespace qf::imaging;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::uint8_t> fileBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeBytes(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+double meanAbsDiff(const Bitmap& a, const Bitmap& b) {
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.height, b.height);
+    if (a.bytes.size() != b.bytes.size()) return 1e9;
+    double sum = 0;
+    for (std::size_t i = 0; i < a.bytes.size(); ++i) sum += std::abs(int(a.bytes[i]) - int(b.bytes[i]));
+    return sum / double(a.bytes.size());
+}
+
+// A PNG stream whose header claims the given size, with a correct CRC.
+std::vector<std::uint8_t> pngHeader(std::uint32_t w, std::uint32_t h) {
+    std::vector<std::uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (std::uint32_t v : {w, h})
+        for (int s = 24; s >= 0; s -= 8) b.push_back(std::uint8_t(v >> s));
+    for (std::uint8_t v : {8, 6, 0, 0, 0}) b.push_back(v);
+    std::uint32_t crc = std::uint32_t(crc32(0, b.data() + 12, 17));
+    for (int s = 24; s >= 0; s -= 8) b.push_back(std::uint8_t(crc >> s));
+    // A token IDAT and the end marker.
+    for (int v : std::initializer_list<int>{0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xaf, 0x06, 0x1e}) b.push_back(std::uint8_t(v));
+    for (int v : std::initializer_list<int>{0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82}) b.push_back(std::uint8_t(v));
+    return b;
+}
+
+Bitmap gradient(int w, int h, PixelFormat format) {
+    Bitmap b(w, h, format, Encoding::sRGB);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c) {
+                double v = c == 3 ? 1.0 : (c == 0 ? double(x) / (w - 1) : c == 1 ? double(y) / (h - 1) : 0.5);
+                if (format == PixelFormat::RGBA8) b.row<std::uint8_t>(y)[x * 4 + c] = std::uint8_t(std::lround(v * 255));
+                else b.row<std::uint16_t>(y)[x * 4 + c] = std::uint16_t(std::lround(v * 65535));
+            }
+    return b;
+}
+
+DecodeOptions target(DecodeTarget t) {
+    DecodeOptions o;
+    o.target = t;
+    return o;
+}
+
+DecodeOptions asStored() {
+    DecodeOptions o;
+    o.applyOrientation = false;
+    return o;
+}
+
+DecodeOptions atLeast(int longEdge) {
+    DecodeOptions o;
+    o.minLongEdge = longEdge;
+    return o;
+}
+
+EncodeOptions as(EncodeFormat format, double quality = 0.92, std::vector<std::uint8_t> icc = {}) {
+    EncodeOptions o;
+    o.format = format;
+    o.quality = quality;
+    o.iccProfile = std::move(icc);
+    return o;
+}
+
+}  // namespace
+
+TEST(ImageDecoder, EveryOrientationComesOutUpright) {
+    QF_SHARED_FILE_OR_SKIP(reference, "jpeg/orientation/landscape_1.jpg");
+    const Bitmap upright = decodeImageFile(reference).bitmap;
+    ASSERT_EQ(upright.width, 600);
+    ASSERT_EQ(upright.height, 450);
+    for (int o = 2; o <= 8; ++o) {
+        SCOPED_TRACE(o);
+        QF_SHARED_FILE_OR_SKIP(file, "jpeg/orientation/landscape_" + std::to_string(o) + ".jpg");
+        DecodedImage d = decodeImageFile(file);
+        EXPECT_EQ(d.orientation, o);
+        EXPECT_TRUE(d.orientationApplied);
+        EXPECT_EQ(d.fullWidth(), 600);
+        EXPECT_EQ(d.fullHeight(), 450);
+        // Same photo, recompressed and colour-managed: close, not identical.
+        EXPECT_LT(meanAbsDiff(d.bitmap, upright), 6.0);
+
+        DecodedImage stored = decodeImageFile(file, asStored());
+        EXPECT_FALSE(stored.orientationApplied);
+        EXPECT_EQ(stored.bitmap.width, stored.storedWidth);
+        EXPECT_LT(meanAbsDiff(applyOrientation(stored.bitmap, o), d.bitmap), 0.01);
+    }
+}
+
+TEST(ImageDecoder, RealFilesOfEachFormatDecode) {
+    struct Case {
+        const char* file;
+        ImageFileFormat format;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"heic/IMG_5195.HEIC", ImageFileFormat::heif, 2566, 3313},
+        {"heic/heic-single.heic", ImageFileFormat::heif, 1440, 960},
+        {"tiff/tif-with-iptc-icc-xmp.tif", ImageFileFormat::tiff, 35, 23},
+        {"faces/astronaut.png", ImageFileFormat::png, 512, 512},
+        {"jpeg/DSCN0010.jpg", ImageFileFormat::jpeg, 640, 480},
+        {"jpeg/IMG_5910.jpg", ImageFileFormat::jpeg, 1394, 930},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QF_SHARED_FILE_OR_SKIP(file, c.file);
+        for (DecodeTarget t : {DecodeTarget::sRGB8, DecodeTarget::linearFloat}) {
+            DecodedImage d = decodeImageFile(file, target(t));
+            EXPECT_EQ(d.format, c.format);
+            EXPECT_EQ(d.bitmap.width, c.width);
+            EXPECT_EQ(d.bitmap.height, c.height);
+            EXPECT_EQ(d.bitmap.format, t == DecodeTarget::sRGB8 ? PixelFormat::RGBA8 : PixelFormat::RGBAf);
+            EXPECT_EQ(d.bitmap.encoding, t == DecodeTarget::sRGB8 ? Encoding::sRGB : Encoding::linearSRGB);
+            EXPECT_TRUE(d.bitmap.iccProfile.empty());
+            // Not a blank image.
+            std::set<std::uint8_t> seen(d.bitmap.bytes.begin(), d.bitmap.bytes.begin() + std::min<std::size_t>(d.bitmap.bytes.size(), 40000));
+            EXPECT_GT(seen.size(), 20u);
+        }
+    }
+}
+
+TEST(ImageDecoder, WideGamutProfilesAgreeBetweenEightBitAndFloat) {
+    // ProPhoto TIFF and Display P3 HEIC: the 8-bit path goes through LittleCMS,
+    // the float path through the profile's curves and matrix. Clamped to sRGB
+    // they must agree.
+    for (const char* name : {"tiff/tif-with-iptc-icc-xmp.tif", "heic/IMG_5195.HEIC", "jpeg/orientation/landscape_2.jpg"}) {
+        SCOPED_TRACE(name);
+        QF_SHARED_FILE_OR_SKIP(file, name);
+        DecodedImage eight = decodeImageFile(file);
+        DecodedImage linear = decodeImageFile(file, target(DecodeTarget::linearFloat));
+        EXPECT_FALSE(eight.iccProfile.empty());
+        EXPECT_NE(iccProfileDescription(eight.iccProfile), "");
+        Bitmap encoded = toSrgb8(linear.bitmap);
+        int worst = 0;
+        for (std::size_t i = 0; i < encoded.bytes.size(); ++i)
+            worst = std::max(worst, std::abs(int(encoded.bytes[i]) - int(eight.bitmap.bytes[i])));
+        EXPECT_LE(worst, 3);
+    }
+}
+
+TEST(ImageDecoder, ProfileChangesColours) {
+    // Without honouring its Display P3 profile the HEIC would decode to other
+    // values; with it, saturated colours leave the sRGB range in float.
+    QF_SHARED_FILE_OR_SKIP(file, "heic/IMG_5195.HEIC");
+    DecodedImage linear = decodeImageFile(file, target(DecodeTarget::linearFloat));
+    const float* p = reinterpret_cast<const float*>(linear.bitmap.bytes.data());
+    std::size_t outside = 0;
+    for (std::size_t i = 0; i < std::size_t(linear.bitmap.width) * linear.bitmap.height; ++i)
+        for (int c = 0; c < 3; ++c) outside += p[i * 4 + c] < -0.001f || p[i * 4 + c] > 1.001f;
+    EXPECT_GT(outside, 0u);
+}
+
+TEST(ImageDecoder, LinearFloatFollowsTheSrgbCurve) {
+    Bitmap b(2, 1, PixelFormat::RGBA8);
+    b.bytes = {0, 128, 255, 255, 255, 255, 255, 128};
+    auto bytes = encodeImage(b, as(EncodeFormat::png));
+    DecodedImage d = decodeImage(bytes, target(DecodeTarget::linearFloat));
+    const float* p = reinterpret_cast<const float*>(d.bitmap.bytes.data());
+    EXPECT_FLOAT_EQ(p[0], 0.0f);
+    EXPECT_NEAR(p[1], 0.2158605, 1e-6);
+    EXPECT_FLOAT_EQ(p[2], 1.0f);
+    EXPECT_NEAR(p[7], 128 / 255.0, 1e-6);  // alpha stays linear
+}
+
+TEST(ImageDecoder, SmallTargetsUseDctScaling) {
+    QF_SHARED_FILE_OR_SKIP(file, "jpeg/DSCN0010.jpg");
+    for (int wish : {100, 200, 320, 640}) {
+        SCOPED_TRACE(wish);
+        DecodedImage d = decodeImageFile(file, atLeast(wish));
+        const int longEdge = std::max(d.bitmap.width, d.bitmap.height);
+        EXPECT_GE(longEdge, wish);
+        EXPECT_LT(longEdge, wish + 80);  // the next eighth down would be too small
+        EXPECT_EQ(d.storedWidth, 640);
+        EXPECT_EQ(d.fullWidth(), 640);
+    }
+}
+
+TEST(ImageDecoder, BadInputFailsWithAClearError) {
+    qftest::TempDir dir;
+    QF_SHARED_FILE_OR_SKIP(jpeg, "jpeg/DSCN0010.jpg");
+    QF_SHARED_FILE_OR_SKIP(png, "faces/astronaut.png");
+    QF_SHARED_FILE_OR_SKIP(tiff, "tiff/tif-with-iptc-icc-xmp.tif");
+    auto jpegBytes = fileBytes(jpeg), pngBytes = fileBytes(png), tiffBytes = fileBytes(tiff);
+
+    auto cut = [](std::vector<std::uint8_t> b, double keep) {
+        b.resize(std::size_t(double(b.size()) * keep));
+        return b;
+    };
+    std::vector<std::uint8_t> badHeader = jpegBytes;
+    // Garble the main frame header (the last SOF0: the EXIF thumbnail has its
+    // own first): a zero-height, zero-component frame.
+    std::size_t sof = 0;
+    for (std::size_t i = 2; i + 9 < badHeader.size(); ++i)
+        if (badHeader[i] == 0xFF && badHeader[i + 1] == 0xC0) sof = i;
+    ASSERT_GT(sof, 0u);
+    for (std::size_t k = 5; k < 10; ++k) badHeader[sof + k] = 0;
+    using K = ImageFileError::Kind;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        K kind;
+    };
+    const std::vector<Case> cases = {
+        {"empty.jpg", {}, K::empty},
+        {"truncated.jpg", cut(jpegBytes, 0.5), K::truncated},
+        {"badheader.jpg", badHeader, K::corrupt},
+        {"huge.png", pngHeader(60000, 60000), K::tooLarge},
+        {"implausible.png", pngHeader(10000, 10000), K::corrupt},
+        {"truncated.png", cut(pngBytes, 0.6), K::truncated},
+        {"truncated.tif", cut(tiffBytes, 0.3), K::truncated},
+        {"text.jpg", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, K::unsupported},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path p = dir / c.name;
+        writeBytes(p, c.bytes);
+        try {
+            decodeImageFile(p);
+            ADD_FAILURE() << "decoded a bad file";
+        } catch (const ImageFileError& e) {
+            EXPECT_EQ(int(e.kind()), int(c.kind)) << e.what();
+            EXPECT_EQ(e.path(), p);
+            EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos);
+        }
+    }
+    try {
+        decodeImageFile(dir / "absent.jpg");
+        ADD_FAILURE();
+    } catch (const ImageFileError& e) {
+        EXPECT_EQ(e.kind(), K::missing);
+    }
+}
+
+TEST(ImageDecoder, ConcurrentDecodesAgree) {
+    QF_SHARED_FILE_OR_SKIP(file, "jpeg/orientation/landscape_6.jpg");
+    const Bitmap reference = decodeImageFile(file, target(DecodeTarget::linearFloat)).bitmap;
+    std::vector<std::thread> threads;
+    std::atomic<int> mismatches{0};
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 3; ++i)
+                if (decodeImageFile(file, target(DecodeTarget::linearFloat)).bitmap.bytes != reference.bytes) ++mismatches;
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(mismatches.load(), 0);
+}
+
+TEST(ImageEncoder, PixelsSurviveEachFormat) {
+    struct Case {
+        EncodeFormat format;
+        PixelFormat input;
+        int tolerance;  // in 8-bit levels
+        PixelFormat decodedDepth;
+    };
+    const Case cases[] = {
+        {EncodeFormat::png, PixelFormat::RGBA8, 0, PixelFormat::RGBA8},
+        {EncodeFormat::png, PixelFormat::RGBA16, 0, PixelFormat::RGBA8},
+        {EncodeFormat::tiff16, PixelFormat::RGBA16, 0, PixelFormat::RGBA8},
+        {EncodeFormat::jpeg, PixelFormat::RGBA8, 3, PixelFormat::RGBA8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.format));
+        Bitmap source = gradient(97, 61, c.input);
+        EncodeOptions options = as(c.format, 0.98, srgbIccProfile());
+        auto bytes = encodeImage(source, options);
+        DecodedImage d = decodeImage(bytes);
+        EXPECT_EQ(d.iccProfile, srgbIccProfile());
+        EXPECT_EQ(d.bitsPerSample, c.format == EncodeFormat::jpeg || c.input == PixelFormat::RGBA8 ? 8 : 16);
+        EXPECT_FALSE(d.hasAlpha);
+        Bitmap expected = toSrgb8(source);
+        int worst = 0;
+        double total = 0;
+        for (std::size_t i = 0; i < expected.bytes.size(); ++i) {
+            int diff = std::abs(int(expected.bytes[i]) - int(d.bitmap.bytes[i]));
+            worst = std::max(worst, diff);
+            total += diff;
+        }
+        if (c.tolerance == 0) EXPECT_EQ(worst, 0);
+        else EXPECT_LT(total / double(expected.bytes.size()), c.tolerance);
+    }
+}
+
+TEST(ImageEncoder, SixteenBitTiffKeepsFullDepthAndAlpha) {
+    Bitmap source = gradient(300, 2, PixelFormat::RGBA16);
+    source.row<std::uint16_t>(1)[3] = 1000;  // one translucent pixel
+    auto bytes = encodeImage(source, as(EncodeFormat::tiff16));
+    DecodedImage d = decodeImage(bytes, target(DecodeTarget::linearFloat));
+    EXPECT_TRUE(d.hasAlpha);
+    EXPECT_EQ(d.bitsPerSample, 16);
+    const float* p = reinterpret_cast<const float*>(d.bitmap.bytes.data());
+    for (int x = 0; x < 300; ++x)
+        EXPECT_NEAR(p[x * 4], codec::srgbToLinear(source.row<std::uint16_t>(0)[x * 4] / 65535.0f), 2e-5);
+    EXPECT_NEAR(p[(300 + 0) * 4 + 3], 1000 / 65535.0f, 1e-6);
+}
+
+TEST(ImageEncoder, LinearFloatInputIsEncodedWithTheSrgbCurve) {
+    Bitmap linear(4, 1, PixelFormat::RGBAf, Encoding::linearSRGB);
+    float* p = reinterpret_cast<float*>(linear.bytes.data());
+    const float values[4] = {0.0f, 0.2158605f, 1.0f, 2.0f};  // 2.0 clamps
+    for (int x = 0; x < 4; ++x) p[x * 4] = p[x * 4 + 1] = p[x * 4 + 2] = values[x], p[x * 4 + 3] = 1.0f;
+    DecodedImage d = decodeImage(encodeImage(linear, as(EncodeFormat::png)));
+    EXPECT_EQ(d.bitmap.bytes[0], 0);
+    EXPECT_EQ(d.bitmap.bytes[4], 128);
+    EXPECT_EQ(d.bitmap.bytes[8], 255);
+    EXPECT_EQ(d.bitmap.bytes[12], 255);
+}
+
+TEST(ImageEncoder, WritesAtomicallyAndReportsFailures) {
+    qftest::TempDir dir;
+    const fs::path out = dir / "photo.jpg";
+    writeImageFile(out, gradient(16, 16, PixelFormat::RGBA8), {});
+    EXPECT_EQ(decodeImageFile(out).bitmap.width, 16);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    EXPECT_THROW(writeImageFile(dir / "no-such-folder" / "x.jpg", gradient(4, 4, PixelFormat::RGBA8), {}), ImageFileError);
+    EXPECT_THROW(encodeImage(Bitmap(), {}), ImageFileError);
+}
