@@ -2,6 +2,8 @@
 
 #include <QChar>
 
+#include <vector>
+
 #include "model/recipe/PhotoMeta.h"
 
 namespace qf::LibrarySearch {
@@ -40,12 +42,32 @@ void appendFolded(char32_t c, QString& out, int depth = 0) {
     }
 }
 
+// The folded form of every character below this bound (Latin, combining
+// marks, Greek, Cyrillic, Vietnamese letters …), built once: folding a photo's
+// texts is then one table look-up per character.
+constexpr char16_t tableEnd = 0x2500;
+
+const std::vector<QString>& foldTable() {
+    static const std::vector<QString> table = [] {
+        std::vector<QString> t(tableEnd);
+        for (char32_t c = 0; c < tableEnd; ++c)
+            if (!QChar::isSurrogate(c)) appendFolded(c, t[c]);
+        return t;
+    }();
+    return table;
+}
+
 void foldInto(QStringView text, QString& out) {
+    const std::vector<QString>& table = foldTable();
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = text[i].unicode();
         if (u < 0x80) {  // the common case: plain ASCII needs only its case folded
             out.append(QChar(u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u));
+            continue;
+        }
+        if (u < tableEnd) {
+            out.append(table[u]);
             continue;
         }
         char32_t c = u;
@@ -79,24 +101,38 @@ QStringList tokens(QStringView text) {
     return out;
 }
 
-bool matches(QStringView fileName, const PhotoMeta& meta, const QStringList& tokens) {
-    if (tokens.isEmpty()) return true;
-    QStringList values{fileName.toString(), meta.title,   meta.headline, meta.caption, meta.event,
-                       meta.place,          meta.city,    meta.creator,  meta.jobID};
-    values += meta.keywords;
-    return matchesValues(values, tokens);
-}
+namespace {
 
-bool matchesValues(const QStringList& values, const QStringList& tokens) {
-    if (tokens.isEmpty()) return true;
-    QString searched;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        if (i > 0) searched.append(valueSeparator);
-        foldInto(values[i], searched);
+// Folds the values into one text, a separator between two values, and tests
+// every token against it.
+template <typename Values>
+bool allTokensIn(const Values& values, const QStringList& tokens) {
+    thread_local QString searched;  // reused: a search folds one text per photo
+    searched.clear();
+    bool first = true;
+    for (QStringView value : values) {
+        if (!first) searched.append(valueSeparator);
+        first = false;
+        foldInto(value, searched);
     }
     for (const QString& token : tokens)
         if (!searched.contains(token)) return false;
     return true;
+}
+
+}  // namespace
+
+bool matches(QStringView fileName, const PhotoMeta& meta, const QStringList& tokens) {
+    if (tokens.isEmpty()) return true;
+    std::vector<QStringView> values{fileName,   meta.title, meta.headline, meta.caption, meta.event,
+                                    meta.place, meta.city,  meta.creator,  meta.jobID};
+    for (const QString& keyword : meta.keywords) values.push_back(keyword);
+    return allTokensIn(values, tokens);
+}
+
+bool matchesValues(const QStringList& values, const QStringList& tokens) {
+    if (tokens.isEmpty()) return true;
+    return allTokensIn(values, tokens);
 }
 
 }  // namespace qf::LibrarySearch
