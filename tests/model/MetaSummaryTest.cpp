@@ -2,6 +2,7 @@
 
 #include "QtPrinters.h"
 
+#include "model/EditBook.h"
 #include "model/meta/MetaSummary.h"
 
 using namespace qf;
@@ -50,4 +51,20 @@ TEST(MetaSummary, KeywordCountsMostUsedFirstThenCollationOrder) {
         keywordCounts({withKeywords({"hoa", "Cưới"}), withKeywords({"cưới", "Bánh"}), withKeywords({"CƯỚI", "hoa"}),
                        withKeywords({"áo dài"}), PhotoMeta{}});
     EXPECT_EQ(counts, (QList<KeywordCount>{{"Cưới", 3}, {"hoa", 2}, {"áo dài", 1}, {"Bánh", 1}}));
+}
+
+TEST(MetaSummary, ReadsTheEditBook) {
+    EditBook book;
+    PhotoMeta titled;
+    titled.title = "Lễ cưới";
+    titled.keywords = {"hoa", "cưới"};
+    book.setMeta(titled, "/f/a.jpg");
+    PhotoMeta other = titled;
+    other.keywords = {"Cưới"};
+    book.setMeta(other, "/f/./b.jpg");  // the book keys by the standardized path
+    const CommonMeta common = commonMeta(book, {"/f/a.jpg", "/f/b.jpg", "/f/c.jpg"});
+    EXPECT_EQ(common.meta, titled);
+    EXPECT_EQ(common.mixedTexts, std::vector<PhotoMeta::TextField>{&PhotoMeta::title});  // c.jpg has no record
+    EXPECT_TRUE(common.keywordsMixed);
+    EXPECT_EQ(keywordCounts(book), (QList<KeywordCount>{{"cưới", 2}, {"hoa", 1}}));
 }

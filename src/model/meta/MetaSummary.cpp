@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/Localization.h"
+#include "model/EditBook.h"
 
 namespace qf {
 
@@ -44,6 +45,15 @@ CommonMeta commonMeta(const QList<PhotoMeta>& records) {
         out.keywordsMixed = !sameList(records[i].keywords, out.meta.keywords);
     return out;
 }
+
+CommonMeta commonMeta(const EditBook& book, const QStringList& photoPaths) {
+    QList<PhotoMeta> records;
+    records.reserve(photoPaths.size());
+    for (const QString& path : photoPaths) records.append(book.meta(path));
+    return commonMeta(records);
+}
+
+QList<KeywordCount> keywordCounts(const EditBook& book) { return keywordCounts(book.allMetas().values()); }
 
 QList<KeywordCount> keywordCounts(const QList<PhotoMeta>& records) {
     QList<KeywordCount> counts;

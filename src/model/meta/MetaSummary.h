@@ -4,12 +4,15 @@
 // lock and asks these outside it; they are pure and safe on any thread.
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
 #include "model/recipe/PhotoMeta.h"
 
 namespace qf {
+
+class EditBook;
 
 struct CommonMeta {
     PhotoMeta meta;                                // the first photo's record, as it is
@@ -24,6 +27,8 @@ struct CommonMeta {
 // other differs (texts exactly, canonically equal spellings equal). No records:
 // the empty record, nothing mixed. A photo without a record counts as empty.
 CommonMeta commonMeta(const QList<PhotoMeta>& records);
+// The same over the photos' records in the book, each read under its lock on its own.
+CommonMeta commonMeta(const EditBook& book, const QStringList& photoPaths);
 
 struct KeywordCount {
     QString keyword;  // the first spelling met
@@ -34,5 +39,7 @@ struct KeywordCount {
 // The project's keywords, most used first; equal counts in the interface
 // language's collation order (case is not folded).
 QList<KeywordCount> keywordCounts(const QList<PhotoMeta>& records);
+// The same over a copy of the book's records, counted outside its lock.
+QList<KeywordCount> keywordCounts(const EditBook& book);
 
 }  // namespace qf
