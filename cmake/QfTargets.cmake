@@ -24,4 +24,10 @@ function(qf_add_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
   set_target_properties(${name} PROPERTIES "QF_SOURCES" "${sources}")
+  # When a re-glob changes the file list, make moc run again: the autogen step
+  # otherwise keeps the header list of its first run in incremental builds.
+  if(DEFINED CACHE{QF_GLOB_${name}} AND NOT "$CACHE{QF_GLOB_${name}}" STREQUAL "${sources}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
+  endif()
+  set(QF_GLOB_${name} "${sources}" CACHE INTERNAL "")
 endfunction()

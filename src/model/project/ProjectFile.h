@@ -1,0 +1,67 @@
+#pragma once
+// The project document (.qfproj): one photo folder with the edits, snapshots,
+// metadata, marks and view state of one tab. The same format serves saved
+// projects and autosave copies. Writing gives the same bytes for the same
+// state (pretty, keys sorted) and is atomic; reading is strict about the
+// document's own keys and refuses a document it cannot read whole.
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+
+#include "core/Json.h"
+#include "model/library/LibraryValues.h"
+#include "model/recipe/Adjustments.h"
+#include "model/recipe/EditSnapshot.h"
+#include "model/recipe/PhotoMeta.h"
+
+namespace qf {
+
+struct ProjectFileError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct ProjectFile {
+    std::int64_t version = 1;
+    QString name;
+    std::optional<QString> folder;
+    QMap<QString, Adjustments> edits;          // by photo key
+    QMap<QString, std::int64_t> ratings;       // by photo path
+    std::optional<QString> current;
+    bool showGrid = true;
+    std::int64_t minRating = 0;
+    bool hidePairs = false;
+    std::optional<QMap<QString, PhotoFlag>> flags;
+    std::optional<QMap<QString, ColorLabel>> labels;
+    std::optional<QMap<QString, QList<EditSnapshot>>> snapshots;  // by photo key
+    std::optional<QMap<QString, PhotoMeta>> meta;                 // by photo key
+    std::optional<LibrarySort> sort;        // absent: by name
+    std::optional<bool> sortDescending;     // absent: ascending
+
+    friend bool operator==(const ProjectFile&, const ProjectFile&) = default;
+
+    static constexpr const char* fileExtension = "qfproj";
+
+    json::Json toJson() const;
+    // Pretty-printed, keys sorted. Throws json::NonFiniteNumber.
+    std::string encode() const;
+    // Writes atomically; the file at `path` stays as it was on failure.
+    // Throws FileError or json::NonFiniteNumber.
+    void write(const std::filesystem::path& path) const;
+
+    // Throws ProjectFileError saying what is wrong.
+    static ProjectFile fromJson(const json::Json& document);
+    static ProjectFile decode(const std::string& text);
+    // Throws FileError when the file cannot be read, ProjectFileError when it is
+    // not a project this program can open.
+    static ProjectFile read(const std::filesystem::path& path);
+
+    // True when the path's extension is "qfproj", in any letter case.
+    static bool isProjectPath(const QString& path);
+};
+
+}  // namespace qf

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "core/AtomicFile.h"
+#include "model/project/ProjectFile.h"
+#include "support/TestData.h"
+
+using qf::ProjectFile;
+using qf::json::Json;
+
+namespace {
+
+ProjectFile fullProject() {
+    ProjectFile p;
+    p.name = "Đám cưới Minh & Lan";
+    p.folder = "/photos/wedding";
+    qf::Adjustments a;
+    a.exposure = 0.7;
+    a.contrast = -12;
+    p.edits.insert("/photos/wedding/IMG_0001.CR3", a);
+    p.ratings.insert("/photos/wedding/IMG_0001.CR3", 4);
+    p.current = "/photos/wedding/IMG_0001.CR3";
+    p.showGrid = false;
+    p.minRating = 3;
+    p.hidePairs = true;
+    p.flags = QMap<QString, qf::PhotoFlag>{{"/photos/wedding/IMG_0002.CR3", qf::PhotoFlag::rejected}};
+    p.labels = QMap<QString, qf::ColorLabel>{{"/photos/wedding/IMG_0003.CR3", qf::ColorLabel::purple}};
+    auto snap = qf::EditSnapshot::make("Bản ấm", a);
+    p.snapshots = QMap<QString, QList<qf::EditSnapshot>>{{"/photos/wedding/IMG_0001.CR3", {snap}}};
+    qf::PhotoMeta m;
+    m.title = "Cô dâu";
+    p.meta = QMap<QString, qf::PhotoMeta>{{"/photos/wedding/IMG_0001.CR3", m}};
+    p.sort = qf::LibrarySort::rating;
+    p.sortDescending = true;
+    return p;
+}
+
+Json minimalDocument() {
+    return Json::parse(R"({"version":1,"name":"x","edits":{},"ratings":{},"showGrid":true,"minRating":0,
+                           "hidePairs":false})");
+}
+
+}  // namespace
+
+TEST(ProjectFile, RoundTripsAndSameStateGivesSameBytes) {
+    qftest::TempDir dir;
+    ProjectFile p = fullProject();
+    p.write(dir / "a.qfproj");
+    p.write(dir / "b.qfproj");
+    std::string a = qf::readFile(dir / "a.qfproj");
+    EXPECT_EQ(a, qf::readFile(dir / "b.qfproj"));
+    EXPECT_EQ(ProjectFile::read(dir / "a.qfproj"), p);
+    // pretty and sorted, nested recipe keys included
+    EXPECT_NE(a.find('\n'), std::string::npos);
+    EXPECT_LT(a.find("\"contrast\""), a.find("\"exposure\""));
+    EXPECT_LT(a.find("\"edits\""), a.find("\"flags\""));
+}
+
+TEST(ProjectFile, NewTabWritesOnlyWhatItHas) {
+    ProjectFile p;
+    p.name = "Dự án mới";
+    Json j = p.toJson();
+    for (const char* key : {"version", "name", "showGrid", "minRating", "hidePairs"}) EXPECT_TRUE(j.contains(key)) << key;
+    for (const char* key : {"edits", "ratings", "flags", "labels", "snapshots", "meta"}) {
+        ASSERT_TRUE(j.contains(key)) << key;
+        EXPECT_TRUE(j[key].is_object() && j[key].empty()) << key;
+    }
+    for (const char* key : {"folder", "current", "sort", "sortDescending"}) EXPECT_FALSE(j.contains(key)) << key;
+    EXPECT_EQ(j["version"], 1);
+
+    p.sort = qf::LibrarySort::name;
+    p.sortDescending = false;
+    j = p.toJson();
+    EXPECT_FALSE(j.contains("sort"));
+    EXPECT_FALSE(j.contains("sortDescending"));
+}
+
+TEST(ProjectFile, ReadingRules) {
+    struct Case {
+        const char* name;
+        std::function<void(Json&)> change;
+        bool opens;
+    } cases[] = {
+        {"minimal", [](Json&) {}, true},
+        {"version 7", [](Json& j) { j["version"] = 7; }, true},
+        {"extra key", [](Json& j) { j["later"] = {1, 2}; }, true},
+        {"null optional", [](Json& j) { j["flags"] = nullptr; }, true},
+        {"sort name", [](Json& j) { j["sort"] = "name"; }, true},
+        {"unknown sort", [](Json& j) { j["sort"] = "colour"; }, true},
+        {"missing ratings", [](Json& j) { j.erase("ratings"); }, false},
+        {"missing name", [](Json& j) { j.erase("name"); }, false},
+        {"null required", [](Json& j) { j["showGrid"] = nullptr; }, false},
+        {"wrong type required", [](Json& j) { j["minRating"] = "3"; }, false},
+        {"wrong type optional", [](Json& j) { j["folder"] = 5; }, false},
+        {"flag zero", [](Json& j) { j["flags"] = {{"/a.jpg", 0}}; }, false},
+        {"unknown label", [](Json& j) { j["labels"] = {{"/a.jpg", "orange"}}; }, false},
+        {"recipe not an object", [](Json& j) { j["edits"] = {{"/a.jpg", 3}}; }, false},
+        {"bad snapshot", [](Json& j) { j["snapshots"] = {{"/a.jpg", {{{"name", "x"}}}}}; }, false},
+        {"array document", [](Json& j) { j = Json::array(); }, false},
+    };
+    for (const auto& c : cases) {
+        Json j = minimalDocument();
+        c.change(j);
+        if (c.opens)
+            EXPECT_NO_THROW(ProjectFile::fromJson(j)) << c.name;
+        else
+            EXPECT_THROW(ProjectFile::fromJson(j), qf::ProjectFileError) << c.name;
+    }
+    ProjectFile p = ProjectFile::fromJson(minimalDocument());
+    EXPECT_FALSE(p.flags.has_value());
+    EXPECT_FALSE(p.sort.has_value());
+    Json j = minimalDocument();
+    j["sort"] = "colour";
+    j["sortDescending"] = false;
+    p = ProjectFile::fromJson(j);
+    EXPECT_FALSE(p.sort.has_value());
+    EXPECT_EQ(p.sortDescending, false);
+}
+
+TEST(ProjectFile, FailuresKeepTheOldFile) {
+    qftest::TempDir dir;
+    ProjectFile p = fullProject();
+    p.write(dir / "p.qfproj");
+    std::string before = qf::readFile(dir / "p.qfproj");
+    ProjectFile bad = p;
+    bad.edits["/x.jpg"].exposure = std::nan("");
+    EXPECT_THROW(bad.write(dir / "p.qfproj"), qf::json::NonFiniteNumber);
+    EXPECT_EQ(qf::readFile(dir / "p.qfproj"), before);
+    EXPECT_THROW(ProjectFile::decode(before.substr(0, before.size() / 2)), qf::ProjectFileError);
+    EXPECT_THROW(ProjectFile::read(dir / "missing.qfproj"), qf::FileError);
+    EXPECT_TRUE(ProjectFile::isProjectPath("/a/b.QfProj"));
+    EXPECT_FALSE(ProjectFile::isProjectPath("/a/b.qfproj.json"));
+}
