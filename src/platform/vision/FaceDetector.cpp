@@ -1,0 +1,198 @@
+#include "platform/vision/FaceDetector.h"
+
+#include <opencv2/imgproc.hpp>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "platform/vision/DlibFaces.h"
+
+namespace qf::vision {
+namespace {
+
+constexpr double scoreCentre = 0.25;
+constexpr double scoreSlope = 3.0;
+constexpr double pyramidStep = 5.0 / 6.0;
+// Tiles and margins on the detector's 8-pixel cell grid; a margin of more than
+// half a window means every window whose centre lies in a tile's core is seen
+// whole by that tile.
+constexpr int tileCore = 640;
+constexpr int tileMargin = 48;
+// The level-0 copy never exceeds this many pixels, whatever the options ask.
+constexpr double maxDetectionPixels = 12e6;
+constexpr double foreheadRaise = 0.2;
+constexpr double cheekWidening = 0.05;
+
+struct Level {
+    double scale = 1;
+    cv::Mat grey;
+};
+
+struct Tile {
+    int level = 0;
+    cv::Rect core;      // in level pixels
+    cv::Rect extended;  // core plus margins, inside the level
+};
+
+struct Hit {
+    PixelRect rect;  // bitmap pixels
+    double score = 0;
+};
+
+double scoreForConfidence(double confidence) {
+    const double c = std::clamp(confidence, 1e-6, 1 - 1e-6);
+    return scoreCentre + std::log(c / (1 - c)) / scoreSlope;
+}
+
+bool sameFace(const PixelRect& a, const PixelRect& b, const dlibfaces::OverlapRule& rule) {
+    const double x0 = std::max(a.x, b.x), x1 = std::min(a.x + a.width, b.x + b.width);
+    const double y0 = std::max(a.y, b.y), y1 = std::min(a.y + a.height, b.y + b.height);
+    if (x1 <= x0 || y1 <= y0) return false;
+    const double inter = (x1 - x0) * (y1 - y0);
+    const double areaA = a.width * a.height, areaB = b.width * b.height;
+    return inter / (areaA + areaB - inter) > rule.iou || inter / areaA > rule.covered || inter / areaB > rule.covered;
+}
+
+std::vector<Level> buildPyramid(const cv::Mat& grey, double firstScale) {
+    std::vector<double> scales;
+    const int shortSide = std::min(grey.cols, grey.rows);
+    for (double s = firstScale; shortSide * s >= dlibfaces::windowSide; s *= pyramidStep) scales.push_back(s);
+
+    // Octaves: the grey halved again and again (cheap, and free of aliasing);
+    // each level is a bilinear step of at most one half from the octave above it.
+    std::vector<cv::Mat> octaves{grey};
+    while (!scales.empty() && std::ldexp(1.0, -static_cast<int>(octaves.size())) >= scales.back() &&
+           std::min(octaves.back().cols, octaves.back().rows) >= 2 * dlibfaces::windowSide) {
+        cv::Mat half;
+        cv::resize(octaves.back(), half, cv::Size((octaves.back().cols + 1) / 2, (octaves.back().rows + 1) / 2), 0, 0,
+                   cv::INTER_AREA);
+        octaves.push_back(half);
+    }
+
+    std::vector<Level> levels(scales.size());
+    tbb::parallel_for(std::size_t(0), scales.size(), [&](std::size_t i) {
+        const double s = scales[i];
+        const cv::Size size(std::max(1, static_cast<int>(std::lround(grey.cols * s))),
+                            std::max(1, static_cast<int>(std::lround(grey.rows * s))));
+        std::size_t octave = 0;
+        while (octave + 1 < octaves.size() && std::ldexp(1.0, -static_cast<int>(octave + 1)) >= s) ++octave;
+        const cv::Mat& source = octaves[octave];
+        levels[i].scale = s;
+        if (size == source.size())
+            levels[i].grey = source;
+        else
+            cv::resize(source, levels[i].grey, size, 0, 0, cv::INTER_LINEAR);
+    });
+    return levels;
+}
+
+std::vector<Tile> cutTiles(const std::vector<Level>& levels) {
+    std::vector<Tile> tiles;
+    for (int l = 0; l < static_cast<int>(levels.size()); ++l) {
+        const cv::Size size = levels[l].grey.size();
+        const cv::Rect whole(0, 0, size.width, size.height);
+        for (int y = 0; y < size.height; y += tileCore)
+            for (int x = 0; x < size.width; x += tileCore) {
+                const cv::Rect core = cv::Rect(x, y, tileCore, tileCore) & whole;
+                const cv::Rect extended =
+                    cv::Rect(x - tileMargin, y - tileMargin, tileCore + 2 * tileMargin, tileCore + 2 * tileMargin) & whole;
+                tiles.push_back({l, core, extended});
+            }
+    }
+    // Largest first, so the long scans start early and the small ones fill in.
+    std::stable_sort(tiles.begin(), tiles.end(),
+                     [](const Tile& a, const Tile& b) { return a.extended.area() > b.extended.area(); });
+    return tiles;
+}
+
+}  // namespace
+
+double faceConfidence(double detectorScore) {
+    return 1.0 / (1.0 + std::exp(-scoreSlope * (detectorScore - scoreCentre)));
+}
+
+PixelRect detectorWindow(const NormRect& faceBox, int width, int height) {
+    const PixelRect r = pixelRect(faceBox, width, height);
+    const double side = r.width / (1 + 2 * cheekWidening);
+    return {r.x + cheekWidening * side, r.y + r.height - side, side, side};
+}
+
+std::vector<FaceRect> detectFaceRectangles(const imaging::Bitmap& bitmap, const FaceDetectOptions& options) {
+    return detectFaceRectangles(greyOf(Rgba8View(bitmap)), options);
+}
+
+std::vector<FaceRect> detectFaceRectangles(const GreyPixels& grey, const FaceDetectOptions& options) {
+    std::vector<FaceRect> faces;
+    if (grey.empty()) return faces;
+    const cv::Mat image(grey.height, grey.width, CV_8UC1, const_cast<std::uint8_t*>(grey.values.data()));
+
+    const double longEdge = std::max(grey.width, grey.height);
+    const double smallest = std::max({options.smallestFace * longEdge, options.smallestFacePixels, 1.0});
+    double scale = dlibfaces::windowSide / smallest;
+    const double area = static_cast<double>(grey.width) * grey.height;
+    scale = std::min(scale, std::sqrt(maxDetectionPixels / area));
+
+    const std::vector<Level> levels = buildPyramid(image, scale);
+
+    const std::vector<Tile> tiles = cutTiles(levels);
+    const double scoreFloor = scoreForConfidence(options.minConfidence);
+
+    std::mutex mutex;
+    std::vector<Hit> hits;
+    tbb::parallel_for(std::size_t(0), tiles.size(), [&](std::size_t i) {
+        const Tile& t = tiles[i];
+        const Level& level = levels[t.level];
+        const cv::Mat sub = level.grey(t.extended);
+        const dlibfaces::GrayPlane plane{sub.ptr<std::uint8_t>(0), sub.cols, sub.rows,
+                                         static_cast<std::ptrdiff_t>(sub.step[0])};
+        std::vector<Hit> found;
+        for (const auto& w : dlibfaces::scanLevel(plane, scoreFloor)) {
+            const int cx = t.extended.x + (w.left + w.right + 1) / 2;
+            const int cy = t.extended.y + (w.top + w.bottom + 1) / 2;
+            if (!t.core.contains(cv::Point(cx, cy))) continue;
+            const double inv = 1.0 / level.scale;
+            found.push_back({{(t.extended.x + w.left) * inv, (t.extended.y + w.top) * inv,
+                              (w.right - w.left + 1) * inv, (w.bottom - w.top + 1) * inv},
+                             w.score});
+        }
+        if (found.empty()) return;
+        std::lock_guard lock(mutex);
+        hits.insert(hits.end(), found.begin(), found.end());
+    });
+
+    // One face per group of overlapping windows: the best-scoring one. Ties
+    // are broken by position so the result never depends on thread timing.
+    std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+        if (a.score != b.score) return a.score > b.score;
+        if (a.rect.x != b.rect.x) return a.rect.x < b.rect.x;
+        if (a.rect.y != b.rect.y) return a.rect.y < b.rect.y;
+        return a.rect.width < b.rect.width;
+    });
+    const dlibfaces::OverlapRule rule = dlibfaces::overlapRule();
+    std::vector<Hit> kept;
+    for (const Hit& h : hits) {
+        const bool duplicate =
+            std::any_of(kept.begin(), kept.end(), [&](const Hit& k) { return sameFace(k.rect, h.rect, rule); });
+        if (!duplicate) kept.push_back(h);
+    }
+
+    for (const Hit& h : kept) {
+        const double confidence = faceConfidence(h.score);
+        if (confidence < options.minConfidence) continue;
+        PixelRect r = h.rect;
+        r.x -= cheekWidening * r.width;
+        r.width *= 1 + 2 * cheekWidening;
+        r.y -= foreheadRaise * r.height;
+        r.height *= 1 + foreheadRaise;
+        faces.push_back({normalisedRect(r, grey.width, grey.height), confidence});
+    }
+    std::sort(faces.begin(), faces.end(), [](const FaceRect& a, const FaceRect& b) {
+        if (a.box.x != b.box.x) return a.box.x < b.box.x;
+        return a.box.maxY() > b.box.maxY();
+    });
+    return faces;
+}
+
+}  // namespace qf::vision
