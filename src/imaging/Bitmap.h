@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+class QImage;
+
 namespace qf::imaging {
 
 enum class PixelFormat {
-    RGBA8,   // 8-bit per channel, sRGB-encoded, straight alpha
-    Gray8,   // 8-bit grey (masks), no colour management
+    RGBA8,   // 8-bit per channel, sRGB-encoded, straight alpha (unless `premultiplied`)
+    Gray8,   // 8-bit grey (masks), no colour management whatever `encoding` says
     RGBA16,  // 16-bit per channel (TIFF/PNG 16), encoding given by Bitmap::encoding
     RGBAf,   // 32-bit float per channel
     RGBAh,   // 16-bit half float per channel, extended linear sRGB
@@ -59,5 +61,15 @@ struct Bitmap {
     // The largest pixel count any bitmap may have (guards hostile files).
     static constexpr long long maxPixels = 400'000'000LL;
 };
+
+// A copy for views: RGBA8 (any premultiplication) → QImage::Format_RGBA8888
+// or Format_RGBA8888_Premultiplied, Gray8 → Format_Grayscale8; the other
+// formats are first encoded to 8-bit sRGB (clamped). An empty bitmap gives a
+// null QImage.
+QImage toQImage(const Bitmap& bitmap);
+
+// 8-bit sRGB RGBA (straight alpha) from any QImage (text, watermarks, icons);
+// a null QImage gives an empty bitmap.
+Bitmap bitmapFromQImage(const QImage& image);
 
 }  // namespace qf::imaging

@@ -1,0 +1,87 @@
+#include "imaging/Context.h"
+
+#include <QImage>
+
+#include <cmath>
+
+#include "imaging/BitmapRows.h"
+#include "imaging/filters/Reductions.h"
+#include "imaging/graph/Render.h"
+
+namespace qf::imaging {
+
+namespace {
+
+std::optional<IRect> pixelBounds(const Rect& r) {
+    if (r.isEmpty() || r.isInfinite() || !std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) ||
+        !std::isfinite(r.height))
+        return std::nullopt;
+    double x = std::floor(r.x + 1e-9), y = std::floor(r.y + 1e-9);
+    double w = std::round(r.width), h = std::round(r.height);
+    if (w < 1 || h < 1 || std::abs(x) > IRect::kLimit / 2 || std::abs(y) > IRect::kLimit / 2 || w > IRect::kLimit / 2 ||
+        h > IRect::kLimit / 2)
+        return std::nullopt;
+    return IRect{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
+}
+
+}  // namespace
+
+bool Context::render(const Image& image, const Rect& bounds, Bitmap& into, RenderStats* stats) const {
+    if (!image) return false;
+    auto r = pixelBounds(bounds);
+    if (!r || into.width != r->w || into.height != r->h ||
+        into.bytes.size() < into.rowBytes() * static_cast<std::size_t>(into.height))
+        return false;
+    const IRect area = *r;
+    return detail::renderGraph(image.node(), area,
+                               [&](int y, int x0, int n, const float* px) {
+                                   detail::encodeBitmapRow(px, n, into, area.y1() - 1 - y, x0 - area.x0());
+                               },
+                               stats);
+}
+
+std::optional<Bitmap> Context::render(const Image& image, const Rect& bounds, PixelFormat format, Encoding encoding,
+                                      bool premultiplied, RenderStats* stats) const {
+    auto r = pixelBounds(bounds);
+    if (!image || !r || r->area() > Bitmap::maxPixels) return std::nullopt;
+    try {
+        Bitmap bm(r->w, r->h, format, encoding);
+        bm.premultiplied = premultiplied;
+        if (!render(image, bounds, bm, stats)) return std::nullopt;
+        return bm;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+QImage Context::renderQImage(const Image& image, const Rect& bounds) const {
+    auto bm = render(image, bounds, PixelFormat::RGBA8, Encoding::sRGB, false);
+    return bm ? toQImage(*bm) : QImage();
+}
+
+std::optional<Pixel> Context::readPixel(const Image& image, const Point& p) const {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;
+    Rect px{std::floor(p.x), std::floor(p.y), 1, 1};
+    auto bm = render(image, px, PixelFormat::RGBAf, Encoding::raw, true);
+    if (!bm) return std::nullopt;
+    const float* v = bm->row<float>(0);
+    return Pixel{v[0], v[1], v[2], v[3]};
+}
+
+std::optional<Pixel> Context::averagePixel(const Image& image, const Rect& area) const {
+    Image avg = filters::areaAverage(image, area);
+    if (!avg) return std::nullopt;
+    return readPixel(avg, Point{avg.extent().x, avg.extent().y});
+}
+
+Image Context::materialize(const Image& image, PixelFormat format) const {
+    if (!image) return {};
+    Rect e = image.extent();
+    auto r = pixelBounds(e.integral());
+    if (!r) return {};
+    auto bm = render(image, r->toRect(), format, Encoding::linearSRGB, true);
+    if (!bm) return {};
+    return Image::fromBitmap(std::move(*bm)).translated(r->x, r->y).cropped(e);
+}
+
+}  // namespace qf::imaging

@@ -1,0 +1,122 @@
+#include "imaging/Kernel.h"
+
+#include <cmath>
+
+#include "imaging/Parallel.h"
+#include "imaging/graph/Node.h"
+#include "imaging/graph/Sample.h"
+
+namespace qf::imaging {
+
+struct ColorKernel::Impl {
+    std::string name;
+    int inputs = 0;
+    RowFunction fn;
+};
+
+struct GeneralKernel::Impl {
+    std::string name;
+    int inputs = 0;
+    RowFunction fn;
+};
+
+Pixel Sampler::sample(double x, double y) const {
+    detail::f4 v = detail::bilinearAt(detail::ConstView{base_, stride_, region_}, x, y);
+    return {v[0], v[1], v[2], v[3]};
+}
+
+namespace {
+
+bool validExtent(const Rect& r) {
+    return r.isInfinite() || (std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) &&
+                              std::isfinite(r.height));
+}
+
+class ColorKernelNode final : public detail::Node {
+public:
+    ColorKernelNode(std::shared_ptr<const ColorKernel::Impl> k, const Rect& extent, std::vector<detail::NodePtr> in)
+        : Node(extent, std::move(in)), k_(std::move(k)) {}
+    detail::NodeKind kind() const override { return detail::NodeKind::Pointwise; }
+    const char* name() const override { return k_->name.c_str(); }
+    void computeSpan(const float* const* in, float* out, int x, int y, int n) const override {
+        k_->fn(reinterpret_cast<const Pixel* const*>(in), reinterpret_cast<Pixel*>(out), n, x, y);
+    }
+
+private:
+    std::shared_ptr<const ColorKernel::Impl> k_;
+};
+
+class GeneralKernelNode final : public detail::Node {
+public:
+    GeneralKernelNode(std::shared_ptr<const GeneralKernel::Impl> k, const Rect& extent,
+                      std::vector<detail::NodePtr> in, GeneralKernel::RoiFunction roi)
+        : Node(extent, std::move(in)), k_(std::move(k)), roi_(std::move(roi)) {}
+    detail::NodeKind kind() const override { return detail::NodeKind::Region; }
+    const char* name() const override { return k_->name.c_str(); }
+    IRect inputRoi(int i, const IRect& out) const override {
+        const IRect& all = inputs[i]->pixels;
+        if (!roi_) return all;
+        Rect r = roi_(i, out.toRect());
+        if (!validExtent(r)) return all;
+        return IRect::covering(r).intersected(all);
+    }
+    void computeRegion(const detail::ConstView* in, const detail::MutView& out, const IRect& area) const override {
+        std::vector<Sampler> samplers;
+        for (std::size_t i = 0; i < inputs.size(); ++i)
+            samplers.emplace_back(in[i].base, in[i].stride, in[i].rect, inputs[i]->extent);
+        parallelFor(area.y0(), area.y1(), std::max(1, 4096 / std::max(1, area.w)), [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y)
+                k_->fn(samplers.data(), reinterpret_cast<Pixel*>(out.at(area.x0(), y)), area.w, area.x0(), y);
+        });
+    }
+
+private:
+    std::shared_ptr<const GeneralKernel::Impl> k_;
+    GeneralKernel::RoiFunction roi_;
+};
+
+}  // namespace
+
+ColorKernel::ColorKernel(std::string name, int inputCount, RowFunction fn) {
+    if (fn && inputCount >= 0 && inputCount <= detail::kMaxPointwiseInputs)
+        impl_ = std::make_shared<Impl>(Impl{std::move(name), inputCount, std::move(fn)});
+}
+
+const std::string& ColorKernel::name() const {
+    static const std::string none;
+    return impl_ ? impl_->name : none;
+}
+
+int ColorKernel::inputCount() const { return impl_ ? impl_->inputs : 0; }
+
+Image ColorKernel::apply(const Rect& extent, const std::vector<Image>& inputs) const {
+    if (!impl_ || static_cast<int>(inputs.size()) != impl_->inputs || !validExtent(extent)) return {};
+    std::vector<detail::NodePtr> nodes;
+    for (const Image& im : inputs) {
+        if (!im) return {};
+        nodes.push_back(im.node());
+    }
+    return Image(std::make_shared<ColorKernelNode>(impl_, extent, std::move(nodes)));
+}
+
+GeneralKernel::GeneralKernel(std::string name, int inputCount, RowFunction fn) {
+    if (fn && inputCount >= 0) impl_ = std::make_shared<Impl>(Impl{std::move(name), inputCount, std::move(fn)});
+}
+
+const std::string& GeneralKernel::name() const {
+    static const std::string none;
+    return impl_ ? impl_->name : none;
+}
+
+Image GeneralKernel::apply(const Rect& extent, const std::vector<Image>& inputs, RoiFunction roi) const {
+    if (!impl_ || static_cast<int>(inputs.size()) != impl_->inputs || !validExtent(extent)) return {};
+    std::vector<detail::NodePtr> nodes;
+    for (const Image& im : inputs) {
+        if (!im) return {};
+        if (!roi && im.extent().isInfinite()) return {};
+        nodes.push_back(im.node());
+    }
+    return Image(std::make_shared<GeneralKernelNode>(impl_, extent, std::move(nodes), std::move(roi)));
+}
+
+}  // namespace qf::imaging

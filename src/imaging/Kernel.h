@@ -1,0 +1,136 @@
+#pragma once
+// Custom kernels written as C++ callables.
+//
+// A ColorKernel maps the pixels of its inputs at one position to one output
+// pixel; chains of colour kernels and colour filters are fused by the
+// renderer. A GeneralKernel reads its inputs anywhere through Samplers, and
+// says through a region-of-interest function which input rectangle a
+// destination rectangle needs.
+//
+// Pixels are working-space values (linear sRGB, premultiplied). Positions
+// are graph coordinates: the destination pixel (i, j) is at its centre
+// (i + 0.5, j + 0.5).
+//
+// A default-constructed kernel is absent (a kernel that could not be made);
+// applying an absent kernel, or applying one to a missing input, gives no
+// image, and the calling step keeps its input (`orElse`).
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "imaging/Image.h"
+#include "imaging/Pixel.h"
+#include "imaging/Rect.h"
+
+namespace qf::imaging {
+
+class Sampler {
+public:
+    Sampler() = default;
+    Sampler(const float* base, std::ptrdiff_t strideFloats, const IRect& region, const Rect& extent)
+        : base_(base), stride_(strideFloats), region_(region), extent_(extent) {}
+
+    // The input image's extent and the pixels this render made available
+    // (what the ROI function asked, at least).
+    const Rect& extent() const { return extent_; }
+    const IRect& region() const { return region_; }
+
+    // The whole pixel (x, y); transparent outside the available region.
+    Pixel read(int x, int y) const {
+        if (x < region_.x0() || x >= region_.x1() || y < region_.y0() || y >= region_.y1()) return {};
+        const float* p = base_ + static_cast<std::ptrdiff_t>(y - region_.y) * stride_ +
+                         static_cast<std::ptrdiff_t>(x - region_.x) * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+    // Bilinear sample at graph coordinates.
+    Pixel sample(double x, double y) const;
+    Pixel sample(const Point& p) const { return sample(p.x, p.y); }
+
+private:
+    const float* base_ = nullptr;
+    std::ptrdiff_t stride_ = 0;
+    IRect region_;
+    Rect extent_;
+};
+
+class ColorKernel {
+public:
+    // Fills out[0..count) for the pixels (x .. x + count − 1, y); inputs[k][i]
+    // is input k's pixel at (x + i, y).
+    using RowFunction = std::function<void(const Pixel* const* inputs, Pixel* out, int count, int x, int y)>;
+
+    ColorKernel() = default;
+    ColorKernel(std::string name, int inputCount, RowFunction fn);
+
+    // From a per-pixel function f(Point destCoord, const Pixel&... inputs)
+    // returning the output pixel; N inputs.
+    template <int N, class F>
+    static ColorKernel perPixel(std::string name, F f);
+
+    bool isValid() const { return impl_ != nullptr; }
+    const std::string& name() const;
+    int inputCount() const;
+
+    // The kernel over `extent` (outside it the result is transparent).
+    Image apply(const Rect& extent, const std::vector<Image>& inputs) const;
+
+    struct Impl;
+
+private:
+    std::shared_ptr<const Impl> impl_;
+};
+
+class GeneralKernel {
+public:
+    // Which rectangle of input `input` the destination rectangle needs.
+    using RoiFunction = std::function<Rect(int input, const Rect& dest)>;
+    // Fills out[0..count) for the pixels (x .. x + count − 1, y).
+    using RowFunction = std::function<void(const Sampler* inputs, Pixel* out, int count, int x, int y)>;
+
+    GeneralKernel() = default;
+    GeneralKernel(std::string name, int inputCount, RowFunction fn);
+
+    // From f(Point destCoord, const Sampler* inputs) returning the pixel.
+    template <class F>
+    static GeneralKernel perPixel(std::string name, int inputCount, F f);
+
+    bool isValid() const { return impl_ != nullptr; }
+    const std::string& name() const;
+
+    // The kernel over `extent`, reading `inputs` over what `roi` asks (the
+    // whole input extent when roi is empty; no image if that is infinite).
+    Image apply(const Rect& extent, const std::vector<Image>& inputs, RoiFunction roi = {}) const;
+
+    struct Impl;
+
+private:
+    std::shared_ptr<const Impl> impl_;
+};
+
+template <int N, class F>
+ColorKernel ColorKernel::perPixel(std::string name, F f) {
+    return ColorKernel(std::move(name), N, [f](const Pixel* const* in, Pixel* out, int count, int x, int y) {
+        Point p{0, y + 0.5};
+        for (int i = 0; i < count; ++i) {
+            p.x = x + i + 0.5;
+            out[i] = [&]<std::size_t... K>(std::index_sequence<K...>) { return f(p, in[K][i]...); }(
+                std::make_index_sequence<N>{});
+        }
+    });
+}
+
+template <class F>
+GeneralKernel GeneralKernel::perPixel(std::string name, int inputCount, F f) {
+    return GeneralKernel(std::move(name), inputCount, [f](const Sampler* in, Pixel* out, int count, int x, int y) {
+        Point p{0, y + 0.5};
+        for (int i = 0; i < count; ++i) {
+            p.x = x + i + 0.5;
+            out[i] = f(p, in);
+        }
+    });
+}
+
+}  // namespace qf::imaging

@@ -1,0 +1,24 @@
+#pragma once
+// Blurs. Outside its extent an input is transparent, so a blurred finite
+// image fades at its borders; clamp the input first (clampedToExtent) to
+// keep borders, then crop back.
+#include "imaging/Image.h"
+
+namespace qf::imaging::filters {
+
+// Gaussian blur of standard deviation `radius` pixels (the platform's radius
+// is the sigma). The extent grows by ceil(3·radius) on every side. Small
+// radii convolve with the sampled, normalised kernel (exactly preserving the
+// sum of the pixels); from radius 3 on, a fourth-order recursive Gaussian
+// (Deriche) runs in constant time per pixel whatever the radius, within
+// 0.1 % of the exact convolution. Radius 0 returns the input.
+Image gaussianBlur(const Image& input, double radius = 10.0);
+
+// The input averaged along a segment of length 2·radius through each pixel
+// at `angle` radians (counter-clockwise from +x): a camera moving during the
+// exposure. Uniform weights; rows and columns use running sums, other angles
+// resample into a rotated frame and back (bilinear), so the cost does not
+// grow with the radius. The extent grows by the segment's reach.
+Image motionBlur(const Image& input, double radius = 20.0, double angle = 0.0);
+
+}  // namespace qf::imaging::filters

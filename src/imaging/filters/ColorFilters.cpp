@@ -1,0 +1,148 @@
+#include "imaging/filters/ColorFilters.h"
+
+#include <cmath>
+
+#include "imaging/ColorTransfer.h"
+#include "imaging/graph/Pointwise.h"
+
+namespace qf::imaging::filters {
+
+using detail::f4;
+
+namespace {
+
+bool finite(std::initializer_list<double> v) {
+    for (double x : v)
+        if (!std::isfinite(x)) return false;
+    return true;
+}
+
+// A colour filter: f maps the unpremultiplied pixel to the unpremultiplied result.
+template <class F>
+Image colorFilter(const char* name, const Image& in, F f) {
+    if (!in) return {};
+    return Image(detail::makePointwise(name, in.extent(), {in.node()},
+                                       detail::perPixel1([f](f4 p) { return detail::premul(f(detail::unpremul(p))); })));
+}
+
+float smoothstep(float e0, float e1, float x) {
+    float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+}  // namespace
+
+Image colorMatrix(const Image& input, const ColorMatrix& m) {
+    for (const Vector4& v : {m.r, m.g, m.b, m.a, m.bias})
+        if (!finite({v.x, v.y, v.z, v.w})) return {};
+    if (m == ColorMatrix{}) return input;
+    const f4 R{m.r.x, m.r.y, m.r.z, m.r.w}, G{m.g.x, m.g.y, m.g.z, m.g.w}, B{m.b.x, m.b.y, m.b.z, m.b.w},
+        A{m.a.x, m.a.y, m.a.z, m.a.w}, bias{m.bias.x, m.bias.y, m.bias.z, m.bias.w};
+    return colorFilter("colorMatrix", input, [=](f4 c) {
+        // Columns: c.r·(R.x, G.x, B.x, A.x) + …, so each output is a dot product.
+        f4 cr{R[0], G[0], B[0], A[0]}, cg{R[1], G[1], B[1], A[1]}, cb{R[2], G[2], B[2], A[2]}, ca{R[3], G[3], B[3], A[3]};
+        return cr * c[0] + cg * c[1] + cb * c[2] + ca * c[3] + bias;
+    });
+}
+
+Image colorClamp(const Image& input, Vector4 lo, Vector4 hi) {
+    if (!finite({lo.x, lo.y, lo.z, lo.w, hi.x, hi.y, hi.z, hi.w})) return {};
+    const f4 l{lo.x, lo.y, lo.z, lo.w}, h{hi.x, hi.y, hi.z, hi.w};
+    return colorFilter("colorClamp", input, [=](f4 c) { return detail::vclamp(c, l, h); });
+}
+
+Image gammaAdjust(const Image& input, double power) {
+    if (!finite({power})) return {};
+    if (power == 1.0) return input;
+    float p = static_cast<float>(power);
+    return colorFilter("gammaAdjust", input, [p](f4 c) {
+        for (int k = 0; k < 3; ++k) c[k] = std::copysign(std::pow(std::fabs(c[k]), p), c[k]);
+        return c;
+    });
+}
+
+Image exposureAdjust(const Image& input, double ev) {
+    if (!finite({ev})) return {};
+    if (ev == 0) return input;
+    float k = static_cast<float>(std::exp2(ev));
+    if (!input) return {};
+    const f4 gain{k, k, k, 1};
+    // Scaling colour alone commutes with premultiplication: no round trip needed.
+    return Image(detail::makePointwise("exposureAdjust", input.extent(), {input.node()},
+                                       detail::perPixel1([gain](f4 p) { return p * gain; })));
+}
+
+Image colorControls(const Image& input, double saturation, double brightness, double contrast) {
+    if (!finite({saturation, brightness, contrast})) return {};
+    if (saturation == 1 && brightness == 0 && contrast == 1) return input;
+    float s = static_cast<float>(saturation), b = static_cast<float>(brightness), k = static_cast<float>(contrast);
+    return colorFilter("colorControls", input, [=](f4 c) {
+        float a = c[3];
+        float l = detail::luma(c);
+        f4 r = l + (c - l) * s;
+        r = (r + b - 0.5f) * k + 0.5f;
+        r[3] = a;
+        return r;
+    });
+}
+
+Image vibrance(const Image& input, double amount) {
+    if (!finite({amount})) return {};
+    if (amount == 0) return input;
+    float amt = static_cast<float>(amount);
+    return colorFilter("vibrance", input, [amt](f4 c) {
+        float mx = std::max(c[0], std::max(c[1], c[2])), mn = std::min(c[0], std::min(c[1], c[2]));
+        if (!(mx > 0) || mx == mn) return c;
+        float s = std::clamp((mx - mn) / mx, 0.0f, 1.0f);
+        float w = (1 - s) * (1 - s);
+        if (amt > 0) {
+            // Hue in degrees (HSV).
+            float d = mx - mn, h;
+            if (mx == c[0]) h = 60 * std::fmod((c[1] - c[2]) / d + 6, 6.0f);
+            else if (mx == c[1]) h = 60 * ((c[2] - c[0]) / d + 2);
+            else h = 60 * ((c[0] - c[1]) / d + 4);
+            float dist = std::fabs(h - 25);
+            dist = std::min(dist, 360 - dist);
+            w *= 1 - 0.5f * (1 - smoothstep(25, 40, dist));
+        }
+        float l = detail::luma(c), a = c[3];
+        f4 r = l + (c - l) * (1 + amt * w);
+        r[3] = a;
+        return r;
+    });
+}
+
+Image linearToSRGBToneCurve(const Image& input) {
+    return colorFilter("linearToSRGB", input, [](f4 c) {
+        for (int k = 0; k < 3; ++k) c[k] = srgb::encode(c[k]);
+        return c;
+    });
+}
+
+Image sRGBToneCurveToLinear(const Image& input) {
+    return colorFilter("sRGBToLinear", input, [](f4 c) {
+        for (int k = 0; k < 3; ++k) c[k] = srgb::decode(c[k]);
+        return c;
+    });
+}
+
+Image colorInvert(const Image& input) {
+    return colorFilter("colorInvert", input, [](f4 c) {
+        f4 r = 1.0f - c;
+        r[3] = c[3];
+        return r;
+    });
+}
+
+Image colorThreshold(const Image& input, double threshold) {
+    if (!finite({threshold})) return {};
+    float t = static_cast<float>(threshold);
+    return colorFilter("colorThreshold", input, [t](f4 c) {
+        f4 r;
+        for (int k = 0; k < 3; ++k) r[k] = c[k] > t ? 1.0f : 0.0f;
+        r[3] = c[3];
+        return r;
+    });
+}
+
+}  // namespace qf::imaging::filters

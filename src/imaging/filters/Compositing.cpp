@@ -1,0 +1,124 @@
+#include "imaging/filters/Compositing.h"
+
+#include <cmath>
+
+#include "imaging/graph/Pointwise.h"
+
+namespace qf::imaging::filters {
+
+using detail::f4;
+using detail::load4;
+using detail::store4;
+
+namespace {
+
+Image binary(const char* name, const Image& a, const Image& b, Rect extent, auto f) {
+    if (!a || !b) return {};
+    return Image(detail::makePointwise(name, extent, {a.node(), b.node()}, detail::perPixel2(f)));
+}
+
+Image unionOf(const char* name, const Image& a, const Image& b, auto f) {
+    if (!a || !b) return {};
+    return binary(name, a, b, a.extent().united(b.extent()), f);
+}
+
+// The separable blend formula around B(cb, cs) on unpremultiplied colours.
+template <class B>
+f4 separable(f4 s, f4 d, B blend) {
+    float as = s[3], ab = d[3];
+    f4 cs = detail::unpremul(s), cb = detail::unpremul(d);
+    f4 r;
+    for (int c = 0; c < 3; ++c) r[c] = (1 - ab) * s[c] + (1 - as) * d[c] + as * ab * blend(cb[c], cs[c]);
+    r[3] = as + ab - as * ab;
+    return r;
+}
+
+}  // namespace
+
+Image sourceOverCompositing(const Image& input, const Image& background) {
+    return unionOf("sourceOver", input, background, [](f4 s, f4 d) { return s + d * (1.0f - s[3]); });
+}
+
+Image multiplyCompositing(const Image& input, const Image& background) {
+    return unionOf("multiply", input, background,
+                   [](f4 s, f4 d) {
+                       f4 r = s * (1.0f - d[3]) + d * (1.0f - s[3]) + s * d;
+                       r[3] = s[3] + d[3] - s[3] * d[3];
+                       return r;
+                   });
+}
+
+Image maximumCompositing(const Image& input, const Image& background) {
+    return unionOf("maximum", input, background, [](f4 s, f4 d) { return detail::vmax(s, d); });
+}
+
+Image minimumCompositing(const Image& input, const Image& background) {
+    return unionOf("minimum", input, background, [](f4 s, f4 d) { return detail::vmin(s, d); });
+}
+
+Image additionCompositing(const Image& input, const Image& background) {
+    return unionOf("addition", input, background, [](f4 s, f4 d) { return s + d; });
+}
+
+Image subtractBlendMode(const Image& input, const Image& background) {
+    return unionOf("subtract", input, background,
+                   [](f4 s, f4 d) { return separable(s, d, [](float cb, float cs) { return cb - cs; }); });
+}
+
+Image divideBlendMode(const Image& input, const Image& background) {
+    return unionOf("divide", input, background, [](f4 s, f4 d) {
+        return separable(s, d, [](float cb, float cs) { return cs > 0 ? cb / cs : (cb > 0 ? 1.0f : 0.0f); });
+    });
+}
+
+Image differenceBlendMode(const Image& input, const Image& background) {
+    return unionOf("difference", input, background,
+                   [](f4 s, f4 d) { return separable(s, d, [](float cb, float cs) { return std::fabs(cb - cs); }); });
+}
+
+Image softLightBlendMode(const Image& input, const Image& background) {
+    return unionOf("softLight", input, background, [](f4 s, f4 d) {
+        return separable(s, d, [](float cb, float cs) {
+            if (cs <= 0.5f) return cb - (1 - 2 * cs) * cb * (1 - cb);
+            float dd = cb <= 0.25f ? ((16 * cb - 12) * cb + 4) * cb : std::sqrt(cb);
+            return cb + (2 * cs - 1) * (dd - cb);
+        });
+    });
+}
+
+Image luminosityBlendMode(const Image& input, const Image& background) {
+    return unionOf("luminosity", input, background, [](f4 s, f4 d) {
+        float as = s[3], ab = d[3];
+        f4 cs = detail::unpremul(s), cb = detail::unpremul(d);
+        auto lum = [](f4 c) { return 0.3f * c[0] + 0.59f * c[1] + 0.11f * c[2]; };
+        f4 c = cb + (lum(cs) - lum(cb));
+        float l = lum(c), n = std::min(c[0], std::min(c[1], c[2]));
+        if (n < 0) {
+            if (l > 0) c = l + (c - l) * (l / (l - n));
+            else c = f4{0, 0, 0, 0};
+        }
+        f4 r;
+        for (int k = 0; k < 3; ++k) r[k] = (1 - ab) * s[k] + (1 - as) * d[k] + as * ab * c[k];
+        r[3] = as + ab - as * ab;
+        return r;
+    });
+}
+
+Image blendWithMask(const Image& input, const Image& background, const Image& mask) {
+    if (!input || !background || !mask) return {};
+    Rect e = background.extent().united(input.extent().intersected(mask.extent()));
+    return Image(detail::makePointwise("blendWithMask", e, {input.node(), background.node(), mask.node()},
+                                       detail::perPixel3([](f4 s, f4 d, f4 m) {
+                                           float k = detail::luma(m);
+                                           k = k > 0 ? (k < 1 ? k : 1) : 0;
+                                           return d + (s - d) * k;
+                                       })));
+}
+
+Image dissolveTransition(const Image& input, const Image& target, double time) {
+    if (!std::isfinite(time)) return {};
+    float t = static_cast<float>(std::clamp(time, 0.0, 1.0));
+    return unionOf("dissolve", input, target, [t](f4 s, f4 d) { return s + (d - s) * t; });
+}
+
+}  // namespace qf::imaging::filters

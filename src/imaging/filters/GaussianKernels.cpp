@@ -1,0 +1,226 @@
+#include "imaging/filters/GaussianKernels.h"
+
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <vector>
+
+#include "imaging/Parallel.h"
+#include "imaging/graph/BufferPool.h"
+#include "imaging/graph/Simd.h"
+
+namespace qf::imaging::detail {
+
+namespace {
+
+// Below this sigma the direct convolution is both exact and cheap enough.
+constexpr double kRecursiveFrom = 3.0;
+
+int rowGrain(int width) { return std::max(1, 16384 / std::max(1, width)); }
+
+// ---------------------------------------------------------------------------
+// Direct separable convolution.
+
+std::vector<float> gaussianWeights(double sigma, int m) {
+    std::vector<double> w(m + 1);
+    double sum = 0;
+    for (int k = 0; k <= m; ++k) {
+        w[k] = std::exp(-0.5 * k * k / (sigma * sigma));
+        sum += k == 0 ? w[k] : 2 * w[k];
+    }
+    std::vector<float> out(m + 1);
+    for (int k = 0; k <= m; ++k) out[k] = static_cast<float>(w[k] / sum);
+    return out;
+}
+
+// One output row of the vertical pass: out = Σ w_k (t[c − k] + t[c + k]).
+void verticalTaps(const float* const* rows, int m, const float* w, float* __restrict out, int nf) {
+    const float* __restrict mid = rows[m];
+    for (int j = 0; j < nf; ++j) out[j] = w[0] * mid[j];
+    for (int k = 1; k <= m; ++k) {
+        const float* __restrict a = rows[m - k];
+        const float* __restrict b = rows[m + k];
+        float wk = w[k];
+        for (int j = 0; j < nf; ++j) out[j] += wk * (a[j] + b[j]);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Deriche's fourth-order recursive Gaussian, in parallel form: two
+// second-order sections running forward and two backward. Boundaries repeat
+// the outermost sample (steady state), which is exact for clamped inputs and
+// harmless for zero margins.
+
+struct Section {
+    float c0, c1;  // forward numerator
+    float e1, e2;  // backward numerator
+    float d1, d2;  // shared denominator
+    float forwardGain, backwardGain;  // response to a constant input of 1
+};
+
+struct Deriche {
+    Section s[2];
+};
+
+Deriche dericheCoefficients(double sigma) {
+    const double a[2] = {1.680, -0.6803}, b[2] = {3.735, -0.2598};
+    const double lambda[2] = {1.783, 1.723}, omega[2] = {0.6318, 1.997};
+    double c0[2], c1[2], e1[2], e2[2], d1[2], d2[2];
+    double total = 0;
+    for (int k = 0; k < 2; ++k) {
+        std::complex<double> p = std::exp(std::complex<double>(-lambda[k], omega[k]) / sigma);
+        std::complex<double> beta(a[k] / 2, -b[k] / 2);
+        c0[k] = 2 * beta.real();
+        c1[k] = -2 * (beta * std::conj(p)).real();
+        d1[k] = -2 * p.real();
+        d2[k] = std::norm(p);
+        e1[k] = c1[k] - c0[k] * d1[k];
+        e2[k] = -c0[k] * d2[k];
+        total += (c0[k] + c1[k] + e1[k] + e2[k]) / (1 + d1[k] + d2[k]);
+    }
+    Deriche d{};
+    for (int k = 0; k < 2; ++k) {
+        double den = 1 + d1[k] + d2[k];
+        double n0 = c0[k] / total, n1 = c1[k] / total, m1 = e1[k] / total, m2 = e2[k] / total;
+        d.s[k] = {float(n0), float(n1), float(m1), float(m2), float(d1[k]), float(d2[k]), float((n0 + n1) / den),
+                  float((m1 + m2) / den)};
+    }
+    return d;
+}
+
+// Filters one row of `w` pixels; writes pixels [off, off + n) to dst.
+void recursiveRow(const float* x, int w, int off, int n, float* dst, const Deriche& D, f4* scratch) {
+    const Section &A = D.s[0], &B = D.s[1];
+    f4 xp = load4(x);
+    f4 ya1 = xp * A.forwardGain, ya2 = ya1, yb1 = xp * B.forwardGain, yb2 = yb1;
+    for (int i = 0; i < w; ++i) {
+        f4 xi = load4(x + 4 * i);
+        f4 ya = A.c0 * xi + A.c1 * xp - A.d1 * ya1 - A.d2 * ya2;
+        f4 yb = B.c0 * xi + B.c1 * xp - B.d1 * yb1 - B.d2 * yb2;
+        ya2 = ya1, ya1 = ya, yb2 = yb1, yb1 = yb, xp = xi;
+        scratch[i] = ya + yb;
+    }
+    f4 xl = load4(x + 4 * (w - 1));
+    f4 xn1 = xl, xn2 = xl;
+    f4 za1 = xl * A.backwardGain, za2 = za1, zb1 = xl * B.backwardGain, zb2 = zb1;
+    for (int i = w - 1; i >= 0; --i) {
+        f4 za = A.e1 * xn1 + A.e2 * xn2 - A.d1 * za1 - A.d2 * za2;
+        f4 zb = B.e1 * xn1 + B.e2 * xn2 - B.d1 * zb1 - B.d2 * zb2;
+        za2 = za1, za1 = za, zb2 = zb1, zb1 = zb;
+        xn2 = xn1, xn1 = load4(x + 4 * i);
+        if (i >= off && i < off + n) store4(dst + 4 * (i - off), scratch[i] + za + zb);
+    }
+}
+
+constexpr int kBlock = 256;  // floats per column block of the vertical pass (64 pixels)
+
+// The vertical pass over one block of `nf` floats: rows of tmp (R of them,
+// `tstride` apart) into out rows (out row r − m for r in [m, m + h)).
+void recursiveColumns(const float* tmp, std::ptrdiff_t tstride, int R, int m, int h, float* out,
+                      std::ptrdiff_t ostride, int nf, const Deriche& D) {
+    const Section &A = D.s[0], &B = D.s[1];
+    alignas(64) float xp[kBlock], ya1[kBlock], ya2[kBlock], yb1[kBlock], yb2[kBlock];
+    const float* first = tmp;
+    for (int j = 0; j < nf; ++j) {
+        xp[j] = first[j];
+        ya1[j] = ya2[j] = first[j] * A.forwardGain;
+        yb1[j] = yb2[j] = first[j] * B.forwardGain;
+    }
+    for (int r = 0; r < R; ++r) {
+        const float* __restrict t = tmp + r * tstride;
+        bool write = r >= m && r < m + h;
+        float* __restrict o = write ? out + (r - m) * ostride : nullptr;
+        for (int j = 0; j < nf; ++j) {
+            float xi = t[j];
+            float ya = A.c0 * xi + A.c1 * xp[j] - A.d1 * ya1[j] - A.d2 * ya2[j];
+            float yb = B.c0 * xi + B.c1 * xp[j] - B.d1 * yb1[j] - B.d2 * yb2[j];
+            ya2[j] = ya1[j], ya1[j] = ya, yb2[j] = yb1[j], yb1[j] = yb, xp[j] = xi;
+        }
+        if (write)
+            for (int j = 0; j < nf; ++j) o[j] = ya1[j] + yb1[j];
+    }
+    float *xn1 = xp, *za1 = ya1, *za2 = ya2, *zb1 = yb1, *zb2 = yb2;
+    alignas(64) float xn2[kBlock];
+    const float* last = tmp + (R - 1) * tstride;
+    for (int j = 0; j < nf; ++j) {
+        xn1[j] = xn2[j] = last[j];
+        za1[j] = za2[j] = last[j] * A.backwardGain;
+        zb1[j] = zb2[j] = last[j] * B.backwardGain;
+    }
+    for (int r = R - 1; r >= 0; --r) {
+        const float* __restrict t = tmp + r * tstride;
+        for (int j = 0; j < nf; ++j) {
+            float za = A.e1 * xn1[j] + A.e2 * xn2[j] - A.d1 * za1[j] - A.d2 * za2[j];
+            float zb = B.e1 * xn1[j] + B.e2 * xn2[j] - B.d1 * zb1[j] - B.d2 * zb2[j];
+            za2[j] = za1[j], za1[j] = za, zb2[j] = zb1[j], zb1[j] = zb;
+            xn2[j] = xn1[j], xn1[j] = t[j];
+        }
+        if (r >= m && r < m + h) {
+            float* __restrict o = out + (r - m) * ostride;
+            for (int j = 0; j < nf; ++j) o[j] += za1[j] + zb1[j];
+        }
+    }
+}
+
+}  // namespace
+
+int gaussianMargin(double sigma) { return sigma > 0 ? static_cast<int>(std::ceil(3 * sigma - 1e-9)) : 0; }
+
+void gaussianBlurDirect(const ConstView& in, const MutView& out, const IRect& area, double sigma) {
+    const int m = gaussianMargin(sigma);
+    const std::vector<float> w = gaussianWeights(sigma, m);
+    const int R = area.h + 2 * m, W = area.w;
+    PooledFloats tmpMem = acquireFloats(static_cast<std::size_t>(R) * W * 4);
+    float* tmp = tmpMem.get();
+    const std::ptrdiff_t ts = static_cast<std::ptrdiff_t>(W) * 4;
+    // Horizontal: rows area.y0 − m … area.y1 + m.
+    parallelFor(0, R, rowGrain(W + 2 * m), [&](int r0, int r1) {
+        for (int r = r0; r < r1; ++r) {
+            const float* src = in.at(area.x0(), area.y0() - m + r);
+            float* dst = tmp + r * ts;
+            for (int x = 0; x < W; ++x) {
+                const float* c = src + 4 * x;
+                f4 acc = w[0] * load4(c);
+                for (int k = 1; k <= m; ++k) acc += w[k] * (load4(c - 4 * k) + load4(c + 4 * k));
+                store4(dst + 4 * x, acc);
+            }
+        }
+    });
+    // Vertical.
+    parallelFor(0, area.h, rowGrain(W), [&](int j0, int j1) {
+        std::vector<const float*> rows(2 * m + 1);
+        for (int j = j0; j < j1; ++j) {
+            for (int k = 0; k <= 2 * m; ++k) rows[k] = tmp + (j + k) * ts;
+            verticalTaps(rows.data(), m, w.data(), out.at(area.x0(), area.y0() + j), W * 4);
+        }
+    });
+}
+
+void gaussianBlurRecursive(const ConstView& in, const MutView& out, const IRect& area, double sigma) {
+    const int m = gaussianMargin(sigma);
+    const Deriche D = dericheCoefficients(sigma);
+    const int R = area.h + 2 * m, W = area.w, Win = area.w + 2 * m;
+    PooledFloats tmpMem = acquireFloats(static_cast<std::size_t>(R) * W * 4);
+    float* tmp = tmpMem.get();
+    const std::ptrdiff_t ts = static_cast<std::ptrdiff_t>(W) * 4;
+    parallelFor(0, R, std::max(1, 4096 / Win), [&](int r0, int r1) {
+        std::vector<f4> scratch(Win);
+        for (int r = r0; r < r1; ++r)
+            recursiveRow(in.at(area.x0() - m, area.y0() - m + r), Win, m, W, tmp + r * ts, D, scratch.data());
+    });
+    const int blocks = (W * 4 + kBlock - 1) / kBlock;
+    parallelFor(0, blocks, 1, [&](int b0, int b1) {
+        for (int b = b0; b < b1; ++b) {
+            int f0 = b * kBlock, nf = std::min(kBlock, W * 4 - f0);
+            recursiveColumns(tmp + f0, ts, R, m, area.h, out.at(area.x0(), area.y0()) + f0, out.stride, nf, D);
+        }
+    });
+}
+
+void gaussianBlurRegion(const ConstView& in, const MutView& out, const IRect& area, double sigma) {
+    if (area.empty()) return;
+    if (sigma < kRecursiveFrom) gaussianBlurDirect(in, out, area, sigma);
+    else gaussianBlurRecursive(in, out, area, sigma);
+}
+
+}  // namespace qf::imaging::detail

@@ -1,0 +1,103 @@
+#include "imaging/filters/Morphology.h"
+
+#include <cmath>
+#include <vector>
+
+#include "imaging/Parallel.h"
+#include "imaging/graph/BufferPool.h"
+#include "imaging/graph/Node.h"
+
+namespace qf::imaging::filters {
+
+using namespace qf::imaging::detail;
+
+namespace {
+
+constexpr int kTileWidth = 128;  // pixels
+constexpr int kTileHeight = 128;
+
+template <bool Max>
+inline float pick(float a, float b) {
+    if constexpr (Max) return a > b ? a : b;
+    else return a < b ? a : b;
+}
+
+// h[j] = pick(h[j], a[j], b[j])
+template <bool Max>
+void widen(float* __restrict h, const float* __restrict a, const float* __restrict b, int nf) {
+    for (int j = 0; j < nf; ++j) h[j] = pick<Max>(h[j], pick<Max>(a[j], b[j]));
+}
+// o[j] = pick(o[j], h[j])
+template <bool Max>
+void merge(float* __restrict o, const float* __restrict h, int nf) {
+    for (int j = 0; j < nf; ++j) o[j] = pick<Max>(o[j], h[j]);
+}
+
+template <bool Max>
+class MorphologyNode final : public Node {
+public:
+    MorphologyNode(const NodePtr& in, double radius)
+        : Node(in->extent.isInfinite() ? in->extent : in->extent.outsetBy(std::floor(radius)), {in}),
+          R_(static_cast<int>(std::floor(radius))) {
+        // Chord half-widths, for row offsets 0…R.
+        for (int d = 0; d <= R_; ++d)
+            halfWidth_.push_back(static_cast<int>(std::floor(std::sqrt(std::max(0.0, radius * radius - double(d) * d)) + 1e-9)));
+    }
+    NodeKind kind() const override { return NodeKind::Region; }
+    const char* name() const override { return Max ? "morphologyMaximum" : "morphologyMinimum"; }
+    IRect inputRoi(int, const IRect& out) const override { return out.outset(R_, R_); }
+
+    void computeRegion(const ConstView* in, const MutView& out, const IRect& area) const override {
+        const int tilesX = (area.w + kTileWidth - 1) / kTileWidth, tilesY = (area.h + kTileHeight - 1) / kTileHeight;
+        parallelFor(0, tilesX * tilesY, 1, [&](int t0, int t1) {
+            std::vector<float> hbuf(static_cast<std::size_t>(kTileHeight + 2 * R_) * kTileWidth * 4);
+            for (int t = t0; t < t1; ++t) {
+                int tx = area.x0() + (t % tilesX) * kTileWidth, ty = area.y0() + (t / tilesX) * kTileHeight;
+                int tw = std::min(kTileWidth, area.x1() - tx), th = std::min(kTileHeight, area.y1() - ty);
+                tile(in[0], out, tx, ty, tw, th, hbuf.data());
+            }
+        });
+    }
+
+private:
+    void tile(const ConstView& in, const MutView& out, int tx, int ty, int tw, int th, float* h) const {
+        const int nf = tw * 4, rows = th + 2 * R_;
+        const std::ptrdiff_t hs = kTileWidth * 4;
+        auto H = [&](int y) { return h + (y - (ty - R_)) * hs; };  // input row y
+        const float init = Max ? -INFINITY : INFINITY;
+        for (int y = ty; y < ty + th; ++y) std::fill(out.at(tx, y), out.at(tx, y) + nf, init);
+        int d = R_;  // chords are visited from the widest (d = 0) down; widths grow as d shrinks
+        for (int w = 0; w <= halfWidth_[0]; ++w) {
+            for (int r = 0; r < rows; ++r) {
+                int y = ty - R_ + r;
+                if (w == 0) std::copy(in.at(tx, y), in.at(tx, y) + nf, H(y));
+                else widen<Max>(H(y), in.at(tx - w, y), in.at(tx + w, y), nf);
+            }
+            // Every row offset whose chord has this half-width.
+            while (d >= 0 && halfWidth_[d] == w) {
+                for (int y = ty; y < ty + th; ++y) {
+                    merge<Max>(out.at(tx, y), H(y + d), nf);
+                    if (d > 0) merge<Max>(out.at(tx, y), H(y - d), nf);
+                }
+                --d;
+            }
+        }
+    }
+
+    int R_;
+    std::vector<int> halfWidth_;
+};
+
+Image morphology(const Image& input, double radius, bool max) {
+    if (!input || !std::isfinite(radius) || radius < 0) return {};
+    if (radius < 1 || input.extent().isEmpty()) return input;
+    if (max) return Image(std::make_shared<MorphologyNode<true>>(input.node(), radius));
+    return Image(std::make_shared<MorphologyNode<false>>(input.node(), radius));
+}
+
+}  // namespace
+
+Image morphologyMaximum(const Image& input, double radius) { return morphology(input, radius, true); }
+Image morphologyMinimum(const Image& input, double radius) { return morphology(input, radius, false); }
+
+}  // namespace qf::imaging::filters

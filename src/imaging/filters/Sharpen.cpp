@@ -1,0 +1,164 @@
+#include "imaging/filters/Sharpen.h"
+
+#include <cmath>
+#include <vector>
+
+#include "imaging/ColorTransfer.h"
+#include "imaging/Parallel.h"
+#include "imaging/filters/Blur.h"
+#include "imaging/graph/BufferPool.h"
+#include "imaging/graph/Pointwise.h"
+#include "imaging/graph/Sample.h"
+
+namespace qf::imaging::filters {
+
+using namespace qf::imaging::detail;
+
+namespace {
+
+// A blur of the input that repeats its edges, over the input's extent.
+Image edgeKeepingBlur(const Image& in, double radius) {
+    Image base = in.extent().isInfinite() ? in : in.clampedToExtent();
+    return gaussianBlur(base, radius).cropped(in.extent());
+}
+
+float smoothstep(float e0, float e1, float x) {
+    if (e1 <= e0) return x >= e1 ? 1.0f : 0.0f;
+    float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+float perceptual(float linear) { return srgb::encode(std::clamp(linear, 0.0f, 1.0f)); }
+
+class SobelNode final : public Node {
+public:
+    SobelNode(const NodePtr& in, float intensity) : Node(in->extent, {in}), k_(intensity / 8.0f) {}
+    NodeKind kind() const override { return NodeKind::Region; }
+    const char* name() const override { return "edges"; }
+    IRect inputRoi(int, const IRect& out) const override { return out.outset(1, 1); }
+    void computeRegion(const ConstView* in, const MutView& out, const IRect& area) const override {
+        const ConstView& v = in[0];
+        parallelFor(area.y0(), area.y1(), std::max(1, 8192 / std::max(1, area.w)), [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                const float *dn = v.at(area.x0(), y - 1), *md = v.at(area.x0(), y), *up = v.at(area.x0(), y + 1);
+                float* o = out.at(area.x0(), y);
+                for (int x = 0; x < area.w; ++x) {
+                    auto P = [&](const float* r, int dx) { return load4(r + 4 * (x + dx)); };
+                    f4 gx = (P(dn, 1) + 2 * P(md, 1) + P(up, 1)) - (P(dn, -1) + 2 * P(md, -1) + P(up, -1));
+                    f4 gy = (P(up, -1) + 2 * P(up, 0) + P(up, 1)) - (P(dn, -1) + 2 * P(dn, 0) + P(dn, 1));
+                    f4 m = gx * gx + gy * gy;
+                    f4 r;
+                    for (int c = 0; c < 3; ++c) r[c] = std::sqrt(m[c]) * k_;
+                    r[3] = 1;
+                    store4(o + 4 * x, r);
+                }
+            }
+        });
+    }
+
+private:
+    float k_;
+};
+
+class NoiseSmoothNode final : public Node {
+public:
+    NoiseSmoothNode(const NodePtr& in, float noise) : Node(in->extent, {in}), noise_(noise) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                spatial_[(dy + 2) * 5 + dx + 2] = std::exp(-(dx * dx + dy * dy) / (2 * 1.5f * 1.5f));
+    }
+    NodeKind kind() const override { return NodeKind::Region; }
+    const char* name() const override { return "noiseReduction"; }
+    IRect inputRoi(int, const IRect& out) const override { return out.outset(2, 2); }
+    void computeRegion(const ConstView* in, const MutView& out, const IRect& area) const override {
+        const ConstView& v = in[0];
+        // Perceptual luminance of every input pixel, once.
+        const IRect lr = area.outset(2, 2);
+        std::vector<float> lum(static_cast<std::size_t>(lr.area()));
+        parallelFor(lr.y0(), lr.y1(), std::max(1, 16384 / lr.w), [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                const float* p = v.at(lr.x0(), y);
+                float* l = lum.data() + static_cast<std::size_t>(y - lr.y0()) * lr.w;
+                for (int x = 0; x < lr.w; ++x) l[x] = perceptual(luma(load4(p + 4 * x)));
+            }
+        });
+        const float inv = 1.0f / (2 * noise_);
+        parallelFor(area.y0(), area.y1(), std::max(1, 2048 / std::max(1, area.w)), [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                float* o = out.at(area.x0(), y);
+                for (int x = area.x0(); x < area.x1(); ++x) {
+                    float lp = lum[static_cast<std::size_t>(y - lr.y0()) * lr.w + (x - lr.x0())];
+                    f4 acc{0, 0, 0, 0};
+                    float wsum = 0;
+                    for (int dy = -2; dy <= 2; ++dy) {
+                        const float* lrow = lum.data() + static_cast<std::size_t>(y + dy - lr.y0()) * lr.w;
+                        const float* prow = v.row(y + dy);
+                        for (int dx = -2; dx <= 2; ++dx) {
+                            float d = std::fabs(lrow[x + dx - lr.x0()] - lp) * inv;
+                            if (d >= 1) continue;
+                            float w = spatial_[(dy + 2) * 5 + dx + 2] * (1 - d);
+                            acc += w * load4(prow + 4 * (x + dx - v.rect.x));
+                            wsum += w;
+                        }
+                    }
+                    store4(o + 4 * (x - area.x0()), acc / wsum);
+                }
+            }
+        });
+    }
+
+private:
+    float noise_;
+    float spatial_[25];
+};
+
+}  // namespace
+
+Image unsharpMask(const Image& input, double radius, double intensity) {
+    if (!input || !std::isfinite(radius) || !std::isfinite(intensity) || radius < 0) return {};
+    if (radius == 0 || intensity == 0) return input;
+    float k = static_cast<float>(intensity);
+    Image blurred = edgeKeepingBlur(input, radius);
+    return Image(makePointwise("unsharpMask", input.extent(), {input.node(), blurred.node()},
+                               perPixel2([k](f4 s, f4 b) { return s + (s - b) * k; })));
+}
+
+Image sharpenLuminance(const Image& input, double sharpness, double radius) {
+    if (!input || !std::isfinite(radius) || !std::isfinite(sharpness) || radius < 0) return {};
+    if (radius == 0 || sharpness == 0) return input;
+    float k = static_cast<float>(sharpness);
+    // The luminance of a blur is the blur of the luminance: blur the image.
+    Image blurred = edgeKeepingBlur(input, radius);
+    return Image(makePointwise("sharpenLuminance", input.extent(), {input.node(), blurred.node()},
+                               perPixel2([k](f4 s, f4 b) {
+                                   float d = k * (luma(s) - luma(b));
+                                   return s + f4{d, d, d, 0};
+                               })));
+}
+
+Image edges(const Image& input, double intensity) {
+    if (!input || !std::isfinite(intensity)) return {};
+    return Image(std::make_shared<SobelNode>(input.node(), static_cast<float>(intensity)));
+}
+
+Image noiseReduction(const Image& input, double noiseLevel, double sharpness) {
+    if (!input || !std::isfinite(noiseLevel) || !std::isfinite(sharpness) || noiseLevel < 0) return {};
+    Image smooth = input;
+    if (noiseLevel > 0) {
+        Image base = input.extent().isInfinite() ? input : input.clampedToExtent();
+        smooth = Image(std::make_shared<NoiseSmoothNode>(base.node(), static_cast<float>(noiseLevel)))
+                     .cropped(input.extent());
+    }
+    if (sharpness == 0) return smooth;
+    float k = static_cast<float>(sharpness), n = static_cast<float>(noiseLevel);
+    Image blurred = edgeKeepingBlur(smooth, 1.0);
+    return Image(makePointwise("noiseSharpen", input.extent(), {smooth.node(), blurred.node()},
+                               perPixel2([k, n](f4 s, f4 b) {
+                                   float ls = luma(s), lb = luma(b);
+                                   float gate = smoothstep(0.5f * n, n, std::fabs(perceptual(ls) - perceptual(lb)));
+                                   float d = k * gate * (ls - lb);
+                                   return s + f4{d, d, d, 0};
+                               })));
+}
+
+}  // namespace qf::imaging::filters

@@ -1,0 +1,154 @@
+#include "imaging/graph/BasicNodes.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "imaging/BitmapRows.h"
+#include "imaging/Parallel.h"
+#include "imaging/graph/Sample.h"
+
+namespace qf::imaging::detail {
+
+namespace {
+
+class BitmapSource final : public Node {
+public:
+    explicit BitmapSource(std::shared_ptr<const Bitmap> bm)
+        : Node(Rect{0, 0, double(bm->width), double(bm->height)}, {}), bitmap_(std::move(bm)) {}
+    NodeKind kind() const override { return NodeKind::Pointwise; }
+    const char* name() const override { return "bitmap"; }
+    bool recomputeFreely() const override { return true; }
+    void computeSpan(const float* const*, float* out, int x, int y, int n) const override {
+        decodeBitmapRow(*bitmap_, bitmap_->height - 1 - y, x, n, out);
+    }
+
+private:
+    std::shared_ptr<const Bitmap> bitmap_;
+};
+
+class Constant final : public Node {
+public:
+    Constant(const Pixel& c, const Rect& extent) : Node(extent, {}), color_(c) {}
+    NodeKind kind() const override { return NodeKind::Pointwise; }
+    const char* name() const override { return "constant"; }
+    bool recomputeFreely() const override { return true; }
+    void computeSpan(const float* const*, float* out, int, int, int n) const override {
+        for (int i = 0; i < n; ++i) std::memcpy(out + 4 * i, &color_, 16);
+    }
+    Pixel color_;
+};
+
+class Crop final : public Node {
+public:
+    Crop(const NodePtr& in, const Rect& extent) : Node(extent, {in}) {}
+    NodeKind kind() const override { return NodeKind::Pointwise; }
+    const char* name() const override { return "crop"; }
+    void computeSpan(const float* const* in, float* out, int, int, int n) const override {
+        std::memcpy(out, in[0], sizeof(float) * 4 * static_cast<std::size_t>(n));
+    }
+};
+
+class Translate final : public Node {
+public:
+    Translate(const NodePtr& in, int dx, int dy) : Node(in->extent.offsetBy(dx, dy), {in}), dx_(dx), dy_(dy) {}
+    NodeKind kind() const override { return NodeKind::Pointwise; }
+    const char* name() const override { return "translate"; }
+    std::array<int, 2> inputShift(int) const override { return {-dx_, -dy_}; }
+    bool passesThrough() const override { return true; }
+    void computeSpan(const float* const* in, float* out, int, int, int n) const override {
+        std::memcpy(out, in[0], sizeof(float) * 4 * static_cast<std::size_t>(n));
+    }
+    int dx_, dy_;
+};
+
+class Clamp final : public Node {
+public:
+    explicit Clamp(const NodePtr& in) : Node(Rect::infinite(), {in}) {}
+    NodeKind kind() const override { return NodeKind::Clamp; }
+    const char* name() const override { return "clamp"; }
+};
+
+class Affine final : public Node {
+public:
+    Affine(const NodePtr& in, const AffineTransform& t, Sampling s)
+        : Node(t.apply(in->extent), {in}), forward_(t), inverse_(t.inverted()), sampling_(s) {
+        // Pixel centres land on pixel centres (quarter turns, mirrors and
+        // whole-pixel moves): copy pixels exactly.
+        auto integral = [](double v) { return std::abs(v - std::round(v)) < 1e-9; };
+        const AffineTransform& m = inverse_;
+        bool unit = integral(m.a) && integral(m.b) && integral(m.c) && integral(m.d) &&
+                    std::abs(std::abs(m.determinant()) - 1) < 1e-12;
+        Point p = m.apply(Point{0.5, 0.5});
+        exact_ = unit && integral(p.x - 0.5) && integral(p.y - 0.5);
+    }
+    NodeKind kind() const override { return NodeKind::Region; }
+    const char* name() const override { return "affine"; }
+
+    IRect inputRoi(int, const IRect& out) const override {
+        Rect r = inverse_.apply(out.toRect());
+        return IRect::covering(r.outsetBy(exact_ ? 0.0 : 1.0)).intersected(inputs[0]->pixels);
+    }
+
+    void computeRegion(const ConstView* in, const MutView& out, const IRect& area) const override {
+        const ConstView src = in[0];
+        const AffineTransform& m = inverse_;
+        parallelFor(area.y0(), area.y1(), std::max(1, 8192 / std::max(1, area.w)), [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                float* o = out.at(area.x0(), y);
+                double cx = area.x0() + 0.5, cy = y + 0.5;
+                double X = m.a * cx + m.c * cy + m.tx, Y = m.b * cx + m.d * cy + m.ty;
+                if (exact_) {
+                    int ix = static_cast<int>(std::floor(X)), iy = static_cast<int>(std::floor(Y));
+                    int sx = static_cast<int>(std::lround(m.a)), sy = static_cast<int>(std::lround(m.b));
+                    for (int i = 0; i < area.w; ++i, ix += sx, iy += sy) store4(o + 4 * i, pixelAt(src, ix, iy));
+                } else if (sampling_ == Sampling::nearest) {
+                    for (int i = 0; i < area.w; ++i, X += m.a, Y += m.b) store4(o + 4 * i, nearestAt(src, X, Y));
+                } else {
+                    for (int i = 0; i < area.w; ++i, X += m.a, Y += m.b) store4(o + 4 * i, bilinearAt(src, X, Y));
+                }
+            }
+        });
+    }
+
+private:
+    AffineTransform forward_, inverse_;
+    Sampling sampling_;
+    bool exact_ = false;
+};
+
+}  // namespace
+
+NodePtr makeBitmapSource(std::shared_ptr<const Bitmap> bitmap) { return std::make_shared<BitmapSource>(std::move(bitmap)); }
+
+NodePtr makeConstant(const Pixel& c, const Rect& extent) { return std::make_shared<Constant>(c, extent); }
+
+bool isConstant(const Node& n, Pixel* color) {
+    auto* c = dynamic_cast<const Constant*>(&n);
+    if (c && color) *color = c->color_;
+    return c != nullptr;
+}
+
+NodePtr makeCrop(const NodePtr& input, const Rect& extent) { return std::make_shared<Crop>(input, extent); }
+
+bool isCrop(const Node& n) { return dynamic_cast<const Crop*>(&n) != nullptr; }
+
+bool isTranslate(const Node& n, int* dx, int* dy) {
+    auto* t = dynamic_cast<const Translate*>(&n);
+    if (t && dx) *dx = t->dx_;
+    if (t && dy) *dy = t->dy_;
+    return t != nullptr;
+}
+
+NodePtr makeTranslate(const NodePtr& input, int dx, int dy) {
+    if (auto* t = dynamic_cast<const Translate*>(input.get()))
+        return std::make_shared<Translate>(t->inputs[0], t->dx_ + dx, t->dy_ + dy);
+    return std::make_shared<Translate>(input, dx, dy);
+}
+
+NodePtr makeClamp(const NodePtr& input) { return std::make_shared<Clamp>(input); }
+
+NodePtr makeAffine(const NodePtr& input, const AffineTransform& t, Sampling sampling) {
+    return std::make_shared<Affine>(input, t, sampling);
+}
+
+}  // namespace qf::imaging::detail

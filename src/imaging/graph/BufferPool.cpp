@@ -1,0 +1,103 @@
+#include "imaging/graph/BufferPool.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <new>
+
+namespace qf::imaging::detail {
+
+namespace {
+
+// Blocks below this size come from malloc's own arenas quickly enough.
+constexpr std::size_t kPooledMinimum = 1u << 20;
+
+struct Pool {
+    std::mutex lock;
+    std::multimap<std::size_t, float*> free;  // by size in bytes
+    std::size_t kept = 0;
+    std::size_t limit = 0;
+
+    Pool() {
+        long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
+        std::size_t ram = pages > 0 && pageSize > 0 ? std::size_t(pages) * std::size_t(pageSize) : (4ull << 30);
+        limit = std::min<std::size_t>(ram / 8, 1536ull << 20);
+    }
+    ~Pool() {
+        for (auto& [size, p] : free) std::free(p);
+    }
+};
+
+Pool& pool() {
+    static Pool* p = new Pool;  // never destroyed: renders may still run at exit
+    return *p;
+}
+
+std::size_t roundedBytes(std::size_t floats) {
+    std::size_t bytes = floats * sizeof(float);
+    return (bytes + 4095) & ~std::size_t(4095);
+}
+
+}  // namespace
+
+void PoolDeleter::operator()(float* p) const {
+    if (!p) return;
+    if (bytes < kPooledMinimum) {
+        std::free(p);
+        return;
+    }
+    Pool& pl = pool();
+    std::lock_guard lock(pl.lock);
+    if (bytes > pl.limit) {
+        std::free(p);
+        return;
+    }
+    // Make room by dropping the largest kept blocks first.
+    while (pl.kept + bytes > pl.limit && !pl.free.empty()) {
+        auto last = std::prev(pl.free.end());
+        pl.kept -= last->first;
+        std::free(last->second);
+        pl.free.erase(last);
+    }
+    pl.free.emplace(bytes, p);
+    pl.kept += bytes;
+}
+
+PooledFloats acquireFloats(std::size_t floats) {
+    std::size_t bytes = roundedBytes(std::max<std::size_t>(floats, 16));
+    if (bytes >= kPooledMinimum) {
+        Pool& pl = pool();
+        std::lock_guard lock(pl.lock);
+        auto it = pl.free.lower_bound(bytes);
+        // Take a kept block when it is not wastefully larger.
+        if (it != pl.free.end() && it->first <= bytes + bytes / 4) {
+            std::size_t size = it->first;
+            float* p = it->second;
+            pl.kept -= size;
+            pl.free.erase(it);
+            return PooledFloats(p, PoolDeleter{size});
+        }
+    }
+    void* p = std::aligned_alloc(64, bytes);
+    if (!p) throw std::bad_alloc();
+    return PooledFloats(static_cast<float*>(p), PoolDeleter{bytes});
+}
+
+std::size_t pooledBytes() {
+    Pool& pl = pool();
+    std::lock_guard lock(pl.lock);
+    return pl.kept;
+}
+
+void trimPool() {
+    Pool& pl = pool();
+    std::lock_guard lock(pl.lock);
+    for (auto& [size, p] : pl.free) std::free(p);
+    pl.free.clear();
+    pl.kept = 0;
+}
+
+}  // namespace qf::imaging::detail

@@ -1,0 +1,88 @@
+#pragma once
+// The nodes of the lazy image graph. A node is immutable once built and may
+// be shared by many images and renders at once; everything a render needs
+// per node lives in the render's own plan.
+//
+// Three kinds:
+// - Pointwise: output pixel (x, y) depends only on input pixels at (x, y)
+//   shifted by a fixed whole-pixel offset per input (colour filters, blends,
+//   crops, whole-pixel translations, generators, bitmap sources). Chains of
+//   these are fused: a render evaluates them row segment by row segment in
+//   cache-sized scratch rows, never streaming a whole image per step.
+// - Clamp: edge pixels of the input repeated outward (infinite extent).
+// - Region: anything that reads a neighbourhood (blurs, morphology,
+//   resampling, general kernels). Its inputs are materialised over the
+//   region its ROI function asks for, and it fills a whole output region.
+//
+// Outside its extent a node is transparent black: renders never compute
+// there and readers see zeros.
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "imaging/Rect.h"
+
+namespace qf::imaging::detail {
+
+struct Node;
+using NodePtr = std::shared_ptr<const Node>;
+
+// Read-only pixels of a materialised region: row y starts at
+// base + (y − rect.y) · stride floats (stride may be negative).
+struct ConstView {
+    const float* base = nullptr;
+    std::ptrdiff_t stride = 0;
+    IRect rect;
+    const float* row(int y) const { return base + static_cast<std::ptrdiff_t>(y - rect.y) * stride; }
+    const float* at(int x, int y) const { return row(y) + static_cast<std::ptrdiff_t>(x - rect.x) * 4; }
+};
+
+struct MutView {
+    float* base = nullptr;
+    std::ptrdiff_t stride = 0;
+    IRect rect;
+    float* row(int y) const { return base + static_cast<std::ptrdiff_t>(y - rect.y) * stride; }
+    float* at(int x, int y) const { return row(y) + static_cast<std::ptrdiff_t>(x - rect.x) * 4; }
+    ConstView view() const { return {base, stride, rect}; }
+};
+
+enum class NodeKind { Pointwise, Clamp, Region };
+
+// Pointwise nodes take at most this many inputs.
+inline constexpr int kMaxPointwiseInputs = 16;
+
+struct Node {
+    Node(Rect extent_, std::vector<NodePtr> inputs_);
+    virtual ~Node() = default;
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    Rect extent;                 // in graph coordinates
+    IRect pixels;                // the pixels the extent touches
+    std::vector<NodePtr> inputs;
+
+    virtual NodeKind kind() const = 0;
+    virtual const char* name() const = 0;
+
+    // --- Pointwise ---
+    // Input i is read at this pixel + shift (whole pixels).
+    virtual std::array<int, 2> inputShift(int) const { return {0, 0}; }
+    // The output row is the input's row unchanged (shift only): no copy.
+    virtual bool passesThrough() const { return false; }
+    // A leaf cheap enough to compute again for every reader instead of
+    // being buffered (constants, generators, bitmap rows).
+    virtual bool recomputeFreely() const { return false; }
+    // Fills `n` pixels of row y from x (inside the node's extent). in[i]
+    // points at the matching pixels of input i (already shifted).
+    virtual void computeSpan(const float* const* in, float* out, int x, int y, int n) const;
+
+    // --- Region ---
+    // The input pixels needed to compute output pixels `out`.
+    virtual IRect inputRoi(int input, const IRect& out) const;
+    // Computes `area` (inside out.rect and the extent). Inputs cover their
+    // ROI of out.rect; outside their own extent they hold zeros.
+    virtual void computeRegion(const ConstView* in, const MutView& out, const IRect& area) const;
+};
+
+}  // namespace qf::imaging::detail

@@ -1,0 +1,439 @@
+#include "imaging/graph/Render.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+#include "imaging/Bitmap.h"
+#include "imaging/Parallel.h"
+#include "imaging/graph/BufferPool.h"
+
+namespace qf::imaging::detail {
+
+namespace {
+
+constexpr int kSpan = 1024;  // pixels per row segment: scratch rows stay in L1/L2
+
+alignas(64) const float kZeros[kSpan * 4] = {};
+
+struct PNode {
+    const Node* node = nullptr;
+    NodeKind kind = NodeKind::Pointwise;
+    std::vector<int> in;
+    std::vector<std::pair<int, int>> consumers;  // (consumer, input slot)
+    IRect request;  // union of what live consumers ask
+    IRect need;     // request ∩ the node's pixels
+    bool live = false;
+    bool materialised = false;
+    bool perEdge = false;  // cheap leaf recomputed for every reader
+    // Members: the group they are computed in and their pixel offset from
+    // the group root; `tag` is the clamp they sit under (their rows are
+    // remapped), or −1.
+    int group = -1, tag = -1, dx = 0, dy = 0;
+    int memoSlot = -1;
+    std::vector<int> edgeSlot;  // per input: scratch slot for buffered/leaf inputs
+    // Materialised nodes.
+    PooledFloats memory;
+    MutView buffer;
+    int readers = 0;
+    // Group roots: members (topological order), slots, buffers read.
+    std::vector<int> members;
+    int slots = 0;
+    std::vector<int> reads;
+};
+
+struct Mapping {
+    int group = -1, tag = -1, dx = 0, dy = 0;
+    bool operator==(const Mapping&) const = default;
+};
+
+struct MemoKey {
+    int y = 0, x0 = 0, n = -1;
+    const float* ptr = nullptr;
+};
+
+// Per-task scratch: one row segment per slot, plus memo keys.
+struct TaskScratch {
+    std::vector<float> arena;
+    std::vector<MemoKey> memo;
+    void reset(int slots) {
+        std::size_t need = static_cast<std::size_t>(slots) * kSpan * 4;
+        if (arena.size() < need) arena.resize(need);
+        memo.assign(static_cast<std::size_t>(slots), MemoKey{});
+    }
+    float* slot(int s) { return arena.data() + static_cast<std::size_t>(s) * kSpan * 4; }
+};
+
+thread_local TaskScratch tScratch;
+
+IRect clampRect(const IRect& r, const IRect& src) {
+    if (r.empty() || src.empty()) return {};
+    auto cx = [&](int v) { return std::clamp(v, src.x0(), src.x1() - 1); };
+    auto cy = [&](int v) { return std::clamp(v, src.y0(), src.y1() - 1); };
+    return IRect::fromEdges(cx(r.x0()), cy(r.y0()), cx(r.x1() - 1) + 1, cy(r.y1() - 1) + 1);
+}
+
+class Renderer {
+public:
+    Renderer(const NodePtr& root, const IRect& rect, RenderStats* stats) : rect_(rect), stats_(stats) {
+        build(root.get());
+    }
+
+    bool run(const RowSink& sink);
+
+private:
+    void build(const Node* root);
+    void propagate();
+    void assignGroups();
+    void execute(int i, const RowSink* sink);
+    void runGroup(int g, const IRect& area, const RowSink& writer);
+    const float* pullMember(int i, int y, int x0, int n, TaskScratch& ts, long long& count);
+    const float* pullInput(int c, int s, int y, int x0, int n, TaskScratch& ts, long long& count);
+    const float* computeLeafInto(int i, int y, int x0, int n, float* out, long long& count);
+    void allocate(PNode& p, const IRect& r);
+    void release(PNode& p);
+
+    IRect rect_;
+    RenderStats* stats_;
+    std::vector<PNode> nodes_;
+    int root_ = -1;
+    std::atomic<long long> pixels_{0};
+    std::size_t bytes_ = 0, peak_ = 0;
+    int buffers_ = 0;
+};
+
+void Renderer::build(const Node* root) {
+    std::unordered_map<const Node*, int> index;
+    std::unordered_map<const Node*, int> state;
+    std::vector<std::pair<const Node*, std::size_t>> stack{{root, 0}};
+    state[root] = 1;
+    while (!stack.empty()) {
+        auto& [n, next] = stack.back();
+        if (next < n->inputs.size()) {
+            const Node* child = n->inputs[next++].get();
+            if (state[child] == 0) {
+                state[child] = 1;
+                stack.push_back({child, 0});
+            }
+            continue;
+        }
+        PNode p;
+        p.node = n;
+        p.kind = n->kind();
+        for (const NodePtr& c : n->inputs) p.in.push_back(index.at(c.get()));
+        index[n] = static_cast<int>(nodes_.size());
+        nodes_.push_back(std::move(p));
+        state[n] = 2;
+        stack.pop_back();
+    }
+    root_ = static_cast<int>(nodes_.size()) - 1;
+    for (int i = 0; i <= root_; ++i)
+        for (int s = 0; s < static_cast<int>(nodes_[i].in.size()); ++s) nodes_[nodes_[i].in[s]].consumers.push_back({i, s});
+}
+
+void Renderer::propagate() {
+    nodes_[root_].request = rect_;
+    for (int i = root_; i >= 0; --i) {
+        PNode& p = nodes_[i];
+        p.need = p.request.intersected(p.node->pixels);
+        p.live = !p.need.empty();
+        if (!p.live) continue;
+        for (int s = 0; s < static_cast<int>(p.in.size()); ++s) {
+            PNode& q = nodes_[p.in[s]];
+            IRect r;
+            switch (p.kind) {
+                case NodeKind::Pointwise: {
+                    auto sh = p.node->inputShift(s);
+                    r = p.need.offset(sh[0], sh[1]);
+                    break;
+                }
+                case NodeKind::Clamp: r = clampRect(p.need, q.node->pixels); break;
+                case NodeKind::Region: r = p.node->inputRoi(s, p.need); break;
+            }
+            q.request = q.request.united(r);
+        }
+    }
+}
+
+void Renderer::assignGroups() {
+    PNode& root = nodes_[root_];
+    root.materialised = true;
+    root.group = root_;
+    for (int i = root_ - 1; i >= 0; --i) {
+        PNode& p = nodes_[i];
+        if (!p.live) continue;
+        if (p.kind == NodeKind::Region) {
+            p.materialised = true;
+            p.group = i;
+            continue;
+        }
+        bool forced = false, conflict = false, first = true;
+        Mapping m;
+        for (auto [c, s] : p.consumers) {
+            const PNode& q = nodes_[c];
+            if (!q.live) continue;
+            if (q.kind == NodeKind::Region) {
+                forced = true;
+                break;
+            }
+            Mapping cand;
+            auto sh = q.node->inputShift(s);
+            if (q.materialised)
+                cand = q.kind == NodeKind::Clamp ? Mapping{c, c, 0, 0} : Mapping{c, -1, sh[0], sh[1]};
+            else
+                cand = q.kind == NodeKind::Clamp ? Mapping{q.group, c, 0, 0}
+                                                 : Mapping{q.group, q.tag, q.dx + sh[0], q.dy + sh[1]};
+            if (first) m = cand, first = false;
+            else if (!(cand == m)) conflict = true;
+        }
+        if (!forced && conflict && p.in.empty() && p.node->recomputeFreely()) {
+            p.perEdge = true;
+        } else if (forced || conflict) {
+            p.materialised = true;
+            p.group = i;
+        } else {
+            p.group = m.group, p.tag = m.tag, p.dx = m.dx, p.dy = m.dy;
+        }
+    }
+    // Group membership in topological order, scratch slots, buffers read.
+    for (int i = 0; i <= root_; ++i) {
+        PNode& p = nodes_[i];
+        if (!p.live || p.perEdge) continue;
+        if (p.kind != NodeKind::Region) nodes_[p.group].members.push_back(i);
+    }
+    for (int g = 0; g <= root_; ++g) {
+        PNode& G = nodes_[g];
+        if (!G.live || !G.materialised) continue;
+        auto noteRead = [&](int input) {
+            if (std::find(G.reads.begin(), G.reads.end(), input) == G.reads.end()) G.reads.push_back(input);
+        };
+        if (G.kind == NodeKind::Region) {
+            for (int input : G.in)
+                if (nodes_[input].live) noteRead(input);
+            continue;
+        }
+        int slots = 0;
+        for (int i : G.members) {
+            PNode& p = nodes_[i];
+            p.memoSlot = slots++;
+            p.edgeSlot.assign(p.in.size(), -1);
+            for (std::size_t s = 0; s < p.in.size(); ++s) {
+                PNode& q = nodes_[p.in[s]];
+                if (!q.live) continue;
+                if (q.materialised || q.perEdge) p.edgeSlot[s] = slots++;
+                if (q.materialised) noteRead(p.in[s]);
+            }
+        }
+        G.slots = slots;
+    }
+    for (int g = 0; g <= root_; ++g)
+        for (int r : nodes_[g].reads) ++nodes_[r].readers;
+}
+
+void Renderer::allocate(PNode& p, const IRect& r) {
+    if (r.area() > Bitmap::maxPixels) throw std::bad_alloc();
+    p.memory = acquireFloats(static_cast<std::size_t>(r.area()) * 4);
+    p.buffer = {p.memory.get(), static_cast<std::ptrdiff_t>(r.w) * 4, r};
+    bytes_ += static_cast<std::size_t>(r.area()) * 16;
+    peak_ = std::max(peak_, bytes_);
+    ++buffers_;
+}
+
+void Renderer::release(PNode& p) {
+    if (!p.memory) return;
+    bytes_ -= static_cast<std::size_t>(p.buffer.rect.area()) * 16;
+    p.memory.reset();
+    p.buffer = {};
+}
+
+const float* Renderer::computeLeafInto(int i, int y, int x0, int n, float* out, long long& count) {
+    const PNode& p = nodes_[i];
+    if (y < p.need.y0() || y >= p.need.y1()) return kZeros;
+    int cx0 = std::max(x0, p.need.x0()), cx1 = std::min(x0 + n, p.need.x1());
+    if (cx1 <= cx0) return kZeros;
+    if (cx0 > x0) std::memset(out, 0, sizeof(float) * 4 * static_cast<std::size_t>(cx0 - x0));
+    if (cx1 < x0 + n) std::memset(out + 4 * (cx1 - x0), 0, sizeof(float) * 4 * static_cast<std::size_t>(x0 + n - cx1));
+    p.node->computeSpan(nullptr, out + 4 * (cx0 - x0), cx0, y, cx1 - cx0);
+    count += cx1 - cx0;
+    return out;
+}
+
+const float* Renderer::pullInput(int c, int s, int y, int x0, int n, TaskScratch& ts, long long& count) {
+    const PNode& consumer = nodes_[c];
+    int i = consumer.in[s];
+    PNode& p = nodes_[i];
+    if (!p.live) return kZeros;
+    if (p.perEdge) return computeLeafInto(i, y, x0, n, ts.slot(consumer.edgeSlot[s]), count);
+    if (!p.materialised) return pullMember(i, y, x0, n, ts, count);
+    // A buffered input: point into it when the segment lies inside, else
+    // copy what overlaps into zeros.
+    const MutView& b = p.buffer;
+    const IRect& r = b.rect;
+    if (y >= r.y0() && y < r.y1() && x0 >= r.x0() && x0 + n <= r.x1()) return b.at(x0, y);
+    float* out = ts.slot(consumer.edgeSlot[s]);
+    std::memset(out, 0, sizeof(float) * 4 * static_cast<std::size_t>(n));
+    if (y >= r.y0() && y < r.y1()) {
+        int a = std::max(x0, r.x0()), e = std::min(x0 + n, r.x1());
+        if (e > a) std::memcpy(out + 4 * (a - x0), b.at(a, y), sizeof(float) * 4 * static_cast<std::size_t>(e - a));
+    }
+    return out;
+}
+
+const float* Renderer::pullMember(int i, int y, int x0, int n, TaskScratch& ts, long long& count) {
+    PNode& p = nodes_[i];
+    MemoKey& key = ts.memo[p.memoSlot];
+    if (key.y == y && key.x0 == x0 && key.n == n) return key.ptr;
+    const float* result = kZeros;
+    if (y >= p.need.y0() && y < p.need.y1()) {
+        int cx0 = std::max(x0, p.need.x0()), cx1 = std::min(x0 + n, p.need.x1());
+        if (cx1 > cx0) {
+            float* out = ts.slot(p.memoSlot);
+            if (p.kind == NodeKind::Clamp) {
+                const IRect& src = nodes_[p.in[0]].node->pixels;
+                int cy = std::clamp(y, src.y0(), src.y1() - 1);
+                int ix0 = std::clamp(cx0, src.x0(), src.x1() - 1);
+                int ix1 = std::clamp(cx1 - 1, src.x0(), src.x1() - 1) + 1;
+                const float* in = pullInput(i, 0, cy, ix0, ix1 - ix0, ts, count);
+                for (int x = cx0; x < cx1;) {
+                    if (x < src.x0() || x >= src.x1()) {
+                        const float* e = in + 4 * (std::clamp(x, src.x0(), src.x1() - 1) - ix0);
+                        std::memcpy(out + 4 * (x - x0), e, 16);
+                        ++x;
+                    } else {
+                        int e = std::min(cx1, src.x1());
+                        std::memcpy(out + 4 * (x - x0), in + 4 * (x - ix0), sizeof(float) * 4 * static_cast<std::size_t>(e - x));
+                        x = e;
+                    }
+                }
+                count += cx1 - cx0;
+            } else if (p.node->passesThrough()) {
+                auto sh = p.node->inputShift(0);
+                result = pullInput(i, 0, y + sh[1], x0 + sh[0], n, ts, count);
+                key = {y, x0, n, result};
+                return result;
+            } else if (p.in.empty()) {
+                p.node->computeSpan(nullptr, out + 4 * (cx0 - x0), cx0, y, cx1 - cx0);
+                count += cx1 - cx0;
+            } else {
+                const float* ptrs[kMaxPointwiseInputs];
+                int k = static_cast<int>(p.in.size());
+                for (int s = 0; s < k; ++s) {
+                    auto sh = p.node->inputShift(s);
+                    ptrs[s] = pullInput(i, s, y + sh[1], x0 + sh[0], n, ts, count) + 4 * (cx0 - x0);
+                }
+                p.node->computeSpan(ptrs, out + 4 * (cx0 - x0), cx0, y, cx1 - cx0);
+                count += cx1 - cx0;
+            }
+            if (cx0 > x0) std::memset(out, 0, sizeof(float) * 4 * static_cast<std::size_t>(cx0 - x0));
+            if (cx1 < x0 + n)
+                std::memset(out + 4 * (cx1 - x0), 0, sizeof(float) * 4 * static_cast<std::size_t>(x0 + n - cx1));
+            result = out;
+        }
+    }
+    key = {y, x0, n, result};
+    return result;
+}
+
+void Renderer::runGroup(int g, const IRect& area, const RowSink& writer) {
+    const PNode& G = nodes_[g];
+    int rows = area.h;
+    int segments = (area.w + kSpan - 1) / kSpan;
+    long long work = area.area() * std::max<std::size_t>(1, G.members.size());
+    int grain = std::max(1, static_cast<int>(std::min<long long>(rows, 65536 / std::max(1, area.w) + 1)));
+    if (work < 32768) grain = rows;  // too little to spread over threads
+    parallelFor(area.y0(), area.y1(), grain, [&](int y0, int y1) {
+        TaskScratch& ts = tScratch;
+        ts.reset(G.slots);
+        long long count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int sgm = 0; sgm < segments; ++sgm) {
+                int x0 = area.x0() + sgm * kSpan;
+                int n = std::min(kSpan, area.x1() - x0);
+                writer(y, x0, n, pullMember(g, y, x0, n, ts, count));
+            }
+        pixels_ += count;
+    });
+}
+
+void Renderer::execute(int i, const RowSink* sink) {
+    PNode& p = nodes_[i];
+    IRect area = sink ? rect_ : p.request;
+    if (p.kind == NodeKind::Region) {
+        allocate(p, area);
+        const MutView& b = p.buffer;
+        std::vector<ConstView> ins;
+        for (int input : p.in) ins.push_back(nodes_[input].buffer.view());
+        p.node->computeRegion(ins.data(), b, p.need);
+        pixels_ += p.need.area();
+        // Zeros around the computed area.
+        for (int y = area.y0(); y < area.y1(); ++y) {
+            float* row = b.row(y);
+            if (y < p.need.y0() || y >= p.need.y1()) {
+                std::memset(row, 0, sizeof(float) * 4 * static_cast<std::size_t>(area.w));
+                continue;
+            }
+            std::memset(row, 0, sizeof(float) * 4 * static_cast<std::size_t>(p.need.x0() - area.x0()));
+            std::memset(b.at(p.need.x1(), y), 0, sizeof(float) * 4 * static_cast<std::size_t>(area.x1() - p.need.x1()));
+        }
+        if (sink) {
+            const RowSink& out = *sink;
+            parallelFor(area.y0(), area.y1(), std::max(1, 16384 / std::max(1, area.w)),
+                        [&](int y0, int y1) {
+                            for (int y = y0; y < y1; ++y) out(y, area.x0(), area.w, b.row(y));
+                        });
+        }
+        return;
+    }
+    if (sink) {
+        runGroup(i, area, *sink);
+        return;
+    }
+    allocate(p, area);
+    const MutView& b = p.buffer;
+    runGroup(i, area, [&b](int y, int x0, int n, const float* px) {
+        std::memcpy(b.at(x0, y), px, sizeof(float) * 4 * static_cast<std::size_t>(n));
+    });
+}
+
+bool Renderer::run(const RowSink& sink) {
+    try {
+        propagate();
+        if (!nodes_[root_].live) {
+            // Nothing of the image falls in the rectangle: all transparent.
+            for (int y = rect_.y0(); y < rect_.y1(); ++y)
+                for (int x0 = rect_.x0(); x0 < rect_.x1(); x0 += kSpan) sink(y, x0, std::min(kSpan, rect_.x1() - x0), kZeros);
+        } else {
+            assignGroups();
+            for (int i = 0; i <= root_; ++i) {
+                PNode& p = nodes_[i];
+                if (!p.live || !p.materialised) continue;
+                execute(i, i == root_ ? &sink : nullptr);
+                for (int r : p.reads)
+                    if (--nodes_[r].readers == 0) release(nodes_[r]);
+            }
+            release(nodes_[root_]);
+        }
+    } catch (const std::bad_alloc&) {
+        for (PNode& p : nodes_) release(p);
+        return false;
+    }
+    if (stats_) {
+        stats_->pixelsComputed = pixels_.load();
+        stats_->buffers = buffers_;
+        stats_->peakBytes = peak_;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool renderGraph(const NodePtr& root, const IRect& rect, const RowSink& sink, RenderStats* stats) {
+    if (!root || rect.empty()) return false;
+    Renderer r(root, rect, stats);
+    return r.run(sink);
+}
+
+}  // namespace qf::imaging::detail

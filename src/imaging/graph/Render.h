@@ -1,0 +1,27 @@
+#pragma once
+// Demand-driven evaluation of a node graph over one rectangle.
+//
+// Planning: the rectangle is pushed from the root down through every
+// node's ROI, so each node learns the one region (the union of what its
+// consumers ask, clipped to its extent) it must produce. Pointwise chains
+// are grouped under the node that needs their pixels in memory (a Region
+// node's input, a node read by several groups, the root); each group is
+// computed row segment by row segment in parallel, fused, every member once
+// per segment. Buffers are released as soon as the last group reading them
+// is done.
+#include <functional>
+
+#include "imaging/RenderStats.h"
+#include "imaging/graph/Node.h"
+
+namespace qf::imaging::detail {
+
+// Receives finished row segments of the render (called from many threads,
+// each segment once): n pixels of row y starting at column x0.
+using RowSink = std::function<void(int y, int x0, int n, const float* pixels)>;
+
+// False when the graph cannot be rendered over `rect` (memory, an infinite
+// region asked of a node); the sink may then have seen part of the rows.
+bool renderGraph(const NodePtr& root, const IRect& rect, const RowSink& sink, RenderStats* stats);
+
+}  // namespace qf::imaging::detail

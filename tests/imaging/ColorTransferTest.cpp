@@ -1,0 +1,47 @@
+// Fast sRGB and half-float conversions against their exact definitions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "imaging/ColorTransfer.h"
+
+using namespace qf::imaging;
+
+TEST(ColorTransfer, SrgbCurvesMatchTheExactFormulaAcrossTheExtendedRange) {
+    double worstEnc = 0, worstDec = 0;
+    for (double v = 1e-7; v < 300; v *= 1.0007) {
+        double e = srgb::encodeExact(v), d = srgb::decodeExact(v);
+        worstEnc = std::max(worstEnc, std::abs(srgb::encode(float(v)) - e) / e);
+        worstDec = std::max(worstDec, std::abs(srgb::decode(float(v)) - d) / d);
+    }
+    EXPECT_LT(worstEnc, 1e-5);
+    EXPECT_LT(worstDec, 2e-5);
+    // Negative values mirror; NaN becomes 0; the knee is continuous.
+    EXPECT_FLOAT_EQ(srgb::encode(-0.5f), -srgb::encode(0.5f));
+    EXPECT_EQ(srgb::encode(NAN), 0.0f);
+    EXPECT_NEAR(srgb::encode(0.0031308f), srgb::encode(0.00313081f), 1e-6);
+    // 8- and 16-bit tables round-trip every code.
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(srgb::encode8(srgb::decode8(std::uint8_t(i))), i);
+    for (int i = 0; i < 65536; i += 7) ASSERT_EQ(srgb::encode16(srgb::decode16(std::uint16_t(i))), i);
+}
+
+TEST(ColorTransfer, HalfFloatsRoundToNearestLikeTheHardware) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> mag(-20, 17);
+    std::vector<float> in;
+    for (int i = 0; i < 4000; ++i) in.push_back((i % 2 ? -1 : 1) * std::exp2(mag(rng)));
+    in.insert(in.end(), {0.0f, -0.0f, 65504.0f, 65520.0f, 1e-8f, 5.96e-8f, INFINITY, 1.0f / 3});
+    std::vector<std::uint16_t> bulk(in.size());
+    half::fromFloats(in.data(), bulk.data(), in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        ASSERT_EQ(half::fromFloat(in[i]), bulk[i]) << in[i];
+        float back = half::toFloat(bulk[i]);
+        if (std::abs(in[i]) > 6.2e-5f && std::abs(in[i]) < 65504) {
+            EXPECT_NEAR(back, in[i], std::abs(in[i]) * 4.9e-4);
+        }
+    }
+    std::vector<float> out(in.size());
+    half::toFloats(bulk.data(), out.data(), in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) EXPECT_EQ(out[i], half::toFloat(bulk[i]));
+}

@@ -1,0 +1,270 @@
+// The image graph's core: extents, the bottom-left origin against top-first
+// bitmaps, demand-driven evaluation, thread safety and custom kernels.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include "imaging/Context.h"
+#include "imaging/Filters.h"
+#include "imaging/Image.h"
+#include "imaging/Kernel.h"
+
+using namespace qf::imaging;
+
+namespace {
+
+// A bitmap whose every pixel is distinct: r = x/w, g = row/h (row 0 = top).
+Bitmap gradientBitmap(int w, int h, PixelFormat f = PixelFormat::RGBAf) {
+    Bitmap bm(w, h, f, Encoding::linearSRGB);
+    bm.premultiplied = true;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (f == PixelFormat::RGBAf) {
+                float* p = bm.row<float>(y) + 4 * x;
+                p[0] = float(x) / w, p[1] = float(y) / h, p[2] = 0.25f, p[3] = 1;
+            } else {
+                std::uint8_t* p = bm.row<std::uint8_t>(y) + 4 * x;
+                p[0] = std::uint8_t(x * 255 / std::max(1, w - 1)), p[1] = std::uint8_t(y * 255 / std::max(1, h - 1));
+                p[2] = 64, p[3] = 255;
+            }
+        }
+    return bm;
+}
+
+Pixel at(const Context& ctx, const Image& im, double x, double y) {
+    auto p = ctx.readPixel(im, {x, y});
+    EXPECT_TRUE(p.has_value());
+    return p.value_or(Pixel{-1, -1, -1, -1});
+}
+
+void expectNear(const Pixel& a, const Pixel& b, float tol = 1e-5f) {
+    EXPECT_NEAR(a.r, b.r, tol);
+    EXPECT_NEAR(a.g, b.g, tol);
+    EXPECT_NEAR(a.b, b.b, tol);
+    EXPECT_NEAR(a.a, b.a, tol);
+}
+
+// A colour kernel that counts the pixels it computes.
+ColorKernel countingKernel(std::atomic<long long>& counter) {
+    return ColorKernel("count", 1, [&counter](const Pixel* const* in, Pixel* out, int n, int, int) {
+        counter += n;
+        for (int i = 0; i < n; ++i) out[i] = in[0][i];
+    });
+}
+
+}  // namespace
+
+TEST(ImageGraph, BitmapRowsAreTopFirstWhileTheGraphOriginIsBottomLeft) {
+    Context ctx;
+    Image im = Image::fromBitmap(gradientBitmap(8, 4));
+    EXPECT_EQ(im.extent(), (Rect{0, 0, 8, 4}));
+    // Bitmap row 0 (top) is the image's highest row y = 3.
+    EXPECT_FLOAT_EQ(at(ctx, im, 2.5, 3.5).g, 0.0f);
+    EXPECT_FLOAT_EQ(at(ctx, im, 2.5, 0.5).g, 0.75f);
+    EXPECT_FLOAT_EQ(at(ctx, im, 2.5, 0.5).r, 0.25f);
+    // Rendering a window puts the window's top row first.
+    auto bm = ctx.render(im, Rect{2, 1, 3, 2}, PixelFormat::RGBAf, Encoding::raw, true);
+    ASSERT_TRUE(bm);
+    EXPECT_FLOAT_EQ(bm->row<float>(0)[1], 0.25f);  // y = 2 → bitmap row 1 of 4
+    EXPECT_FLOAT_EQ(bm->row<float>(1)[1], 0.5f);
+    EXPECT_FLOAT_EQ(bm->row<float>(0)[0], 0.25f);  // x = 2
+}
+
+TEST(ImageGraph, ExtentRules) {
+    Image src = Image::fromBitmap(gradientBitmap(10, 6));
+    Image red = Image::constantColor({1, 0, 0, 1});
+    struct Case {
+        const char* what;
+        Image image;
+        Rect extent;
+    } cases[] = {
+        {"constant colour is infinite", red, Rect::infinite()},
+        {"crop of a constant", red.cropped({1, 2, 3, 4}), Rect{1, 2, 3, 4}},
+        {"crop intersects", src.cropped({5, -3, 20, 5}), Rect{5, 0, 5, 2}},
+        {"crop rounds outward", src.cropped({1.5, 1.2, 2, 2}), Rect{1, 1, 3, 3}},
+        {"disjoint crop is empty", src.cropped({50, 50, 2, 2}), Rect{}},
+        {"clamp is infinite", src.clampedToExtent(), Rect::infinite()},
+        {"clamp then crop", src.clampedToExtent().cropped({-4, -4, 18, 14}), Rect{-4, -4, 18, 14}},
+        {"translation", src.translated(3, -2), Rect{3, -2, 10, 6}},
+        {"scale", src.transformed(AffineTransform::scale(0.5, 2)), Rect{0, 0, 5, 12}},
+        {"quarter turn", src.transformed(AffineTransform::rotation(M_PI / 2)), Rect{-6, 0, 6, 10}},
+        {"source-over unites", src.composited(src.translated(20, 0)), Rect{0, 0, 30, 6}},
+        {"blur grows by three sigma", filters::gaussianBlur(src, 2), Rect{-6, -6, 22, 18}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.image) << c.what;
+        const Rect e = c.image.extent();
+        EXPECT_NEAR(e.x, c.extent.x, 1e-6) << c.what;
+        EXPECT_NEAR(e.y, c.extent.y, 1e-6) << c.what;
+        EXPECT_NEAR(e.width, c.extent.width, 1e-6) << c.what;
+        EXPECT_NEAR(e.height, c.extent.height, 1e-6) << c.what;
+    }
+    EXPECT_TRUE(src.clampedToExtent().extent().isInfinite());
+    EXPECT_FALSE(Image().cropped({0, 0, 1, 1}));
+    EXPECT_FALSE(Image().clampedToExtent());
+    EXPECT_FALSE(src.transformed(AffineTransform::scale(0, 1)));
+    EXPECT_FALSE(Image().composited(src));
+}
+
+TEST(ImageGraph, CropClampAndTransformPixels) {
+    Context ctx;
+    Image src = Image::fromBitmap(gradientBitmap(10, 6));
+    Image crop = src.cropped({2, 2, 3, 3});
+    expectNear(at(ctx, crop, 2.5, 2.5), at(ctx, src, 2.5, 2.5));
+    expectNear(at(ctx, crop, 1.5, 2.5), Pixel{});  // outside the crop: transparent
+    Image clamp = crop.clampedToExtent();
+    expectNear(at(ctx, clamp, -100.5, 1000.5), at(ctx, src, 2.5, 4.5));  // top-left corner repeated
+    expectNear(at(ctx, clamp, 3.5, -7.5), at(ctx, src, 3.5, 2.5));       // bottom edge column
+    // Whole-pixel moves and quarter turns copy pixels exactly.
+    expectNear(at(ctx, src.translated(5, 1), 7.5, 3.5), at(ctx, src, 2.5, 2.5), 0);
+    Image turned = src.transformed(AffineTransform::rotation(M_PI / 2));  // (x, y) → (−y, x)
+    expectNear(at(ctx, turned, -2.5, 7.5), at(ctx, src, 7.5, 2.5), 0);
+    Image mirrored = src.transformed(AffineTransform::scale(-1, 1).translatedBy(10, 0));
+    expectNear(at(ctx, mirrored, 0.5, 1.5), at(ctx, src, 9.5, 1.5), 0);
+    // Half-pixel moves interpolate between neighbours.
+    Pixel half = at(ctx, src.translated(0.5, 0), 3.5, 1.5);
+    EXPECT_NEAR(half.r, (at(ctx, src, 2.5, 1.5).r + at(ctx, src, 3.5, 1.5).r) / 2, 1e-6);
+}
+
+TEST(ImageGraph, WindowRenderComputesOnlyWhatItNeeds) {
+    Context ctx;
+    std::atomic<long long> counted{0};
+    Image big = Image::fromBitmap(gradientBitmap(3000, 2000));
+    Image counted1 = countingKernel(counted).apply(big.extent(), {big});
+    Rect window{1000, 700, 160, 100};
+
+    auto bm = ctx.render(counted1, window, PixelFormat::RGBA8);
+    ASSERT_TRUE(bm);
+    EXPECT_EQ(counted.load(), 160 * 100);
+
+    // Behind a blur the kernel runs over the window grown by the blur's reach.
+    counted = 0;
+    ASSERT_TRUE(ctx.render(filters::gaussianBlur(counted1, 2), window, PixelFormat::RGBA8));
+    EXPECT_EQ(counted.load(), (160 + 12) * (100 + 12));
+
+    // Shared by two consumers, a node is still computed once per pixel.
+    counted = 0;
+    Image twice = filters::exposureAdjust(counted1, 1).composited(counted1);
+    ASSERT_TRUE(ctx.render(twice, window, PixelFormat::RGBA8));
+    EXPECT_EQ(counted.load(), 160 * 100);
+
+    // Shared by a blur and a per-pixel step: buffered once for both.
+    counted = 0;
+    Image sharp = filters::additionCompositing(counted1, filters::gaussianBlur(counted1, 2));
+    ASSERT_TRUE(ctx.render(sharp, window, PixelFormat::RGBA8));
+    EXPECT_EQ(counted.load(), (160 + 12) * (100 + 12));
+
+    // Outside the image nothing is computed at all.
+    counted = 0;
+    ASSERT_TRUE(ctx.render(counted1, Rect{5000, 0, 10, 10}, PixelFormat::RGBA8));
+    EXPECT_EQ(counted.load(), 0);
+}
+
+TEST(ImageGraph, ConcurrentRendersOfOneGraphAreIdentical) {
+    Context ctx;
+    Image src = Image::fromBitmap(gradientBitmap(700, 500, PixelFormat::RGBA8));
+    Image g = filters::unsharpMask(filters::exposureAdjust(src, 0.3), 4, 0.5);
+    g = filters::gaussianBlur(g.clampedToExtent(), 6).cropped(src.extent()).blended(src, filters::linearGradient(
+        {0, 0}, {700, 0}, Color::white(), Color::black()));
+    auto reference = ctx.render(g, src.extent(), PixelFormat::RGBAh, Encoding::linearSRGB, true);
+    ASSERT_TRUE(reference);
+    std::vector<std::thread> threads;
+    std::atomic<int> same{0};
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (int k = 0; k < 3; ++k) {
+                auto bm = ctx.render(g, src.extent(), PixelFormat::RGBAh, Encoding::linearSRGB, true);
+                if (bm && bm->bytes == reference->bytes) ++same;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(same.load(), 24);
+}
+
+TEST(ImageGraph, AbsentKernelsGiveNoImageAndTheStepKeepsItsInput) {
+    Image src = Image::fromBitmap(gradientBitmap(4, 4));
+    ColorKernel absent;
+    EXPECT_FALSE(absent.isValid());
+    EXPECT_FALSE(absent.apply(src.extent(), {src}));
+    EXPECT_TRUE(absent.apply(src.extent(), {src}).orElse(src).isSameAs(src));
+    // A valid kernel with a missing or miscounted input yields nothing too.
+    auto k = ColorKernel::perPixel<1>("copy", [](Point, const Pixel& p) { return p; });
+    EXPECT_FALSE(k.apply(src.extent(), {Image()}));
+    EXPECT_FALSE(k.apply(src.extent(), {src, src}));
+    EXPECT_FALSE(GeneralKernel().apply(src.extent(), {src}));
+    EXPECT_FALSE(filters::gaussianBlur(src, std::nan("")));
+}
+
+TEST(ImageGraph, KernelsSeeCentresAndSampleThroughTheirRoi) {
+    Context ctx;
+    Image src = Image::fromBitmap(gradientBitmap(16, 16));
+    // Colour kernel: writes its destination coordinate.
+    auto where = ColorKernel::perPixel<0>("where", [](Point p) { return Pixel{float(p.x), float(p.y), 0, 1}; });
+    Pixel w = at(ctx, where.apply(Rect{0, 0, 16, 16}, {}), 3.2, 7.9);
+    EXPECT_FLOAT_EQ(w.r, 3.5f);
+    EXPECT_FLOAT_EQ(w.g, 7.5f);
+    // General kernel: the pixel two to the left, with a matching ROI.
+    std::atomic<int> roiCalls{0};
+    auto shift = GeneralKernel::perPixel("shift", 1, [](Point p, const Sampler* s) { return s[0].sample(p.x - 2, p.y); });
+    Image shifted = shift.apply(src.extent(), {src}, [&](int, const Rect& r) {
+        ++roiCalls;
+        return Rect{r.x - 2, r.y, r.width, r.height};
+    });
+    expectNear(at(ctx, shifted, 5.5, 4.5), at(ctx, src, 3.5, 4.5));
+    EXPECT_GT(roiCalls.load(), 0);
+}
+
+TEST(ImageGraph, BitmapFormatsRoundTripThroughTheWorkingSpace) {
+    Context ctx;
+    // A colour with partial alpha and an extended-range value.
+    Image c = Image::constantColor({0.18f, 1.5f, 0.02f, 0.5f}).cropped({0, 0, 2, 2});
+    for (PixelFormat f : {PixelFormat::RGBAf, PixelFormat::RGBAh})
+        for (Encoding e : {Encoding::sRGB, Encoding::linearSRGB})
+            for (bool pm : {false, true}) {
+                auto bm = ctx.render(c, c.extent(), f, e, pm);
+                ASSERT_TRUE(bm);
+                expectNear(at(ctx, Image::fromBitmap(*bm), 0.5, 0.5), Pixel{0.09f, 0.75f, 0.01f, 0.5f}, 2e-3f);
+            }
+    // 8- and 16-bit clamp to 0..1 on the way out.
+    for (PixelFormat f : {PixelFormat::RGBA8, PixelFormat::RGBA16}) {
+        auto bm = ctx.render(c, c.extent(), f);
+        ASSERT_TRUE(bm);
+        expectNear(at(ctx, Image::fromBitmap(*bm), 0.5, 0.5), Pixel{0.09f, 0.5f, 0.01f, 0.5f}, 3e-3f);
+    }
+    // Grey stores the value of a mask unchanged (no colour curve).
+    auto grey = ctx.render(Image::constantColor(Color::gray(0.25f)), {0, 0, 1, 1}, PixelFormat::Gray8);
+    ASSERT_TRUE(grey);
+    EXPECT_EQ(grey->bytes[0], 64);
+    // 8-bit sRGB survives a round trip exactly.
+    Bitmap all(256, 1, PixelFormat::RGBA8);
+    for (int i = 0; i < 256; ++i) all.bytes[4 * i] = all.bytes[4 * i + 1] = std::uint8_t(i), all.bytes[4 * i + 3] = 255;
+    auto back = ctx.render(Image::fromBitmap(all), {0, 0, 256, 1}, PixelFormat::RGBA8);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->bytes, all.bytes);
+    // Views get a QImage of the same pixels.
+    QImage q = toQImage(*back);
+    EXPECT_EQ(q.width(), 256);
+    EXPECT_EQ(qRed(q.pixel(200, 0)), 200);
+    EXPECT_EQ(bitmapFromQImage(q).bytes, all.bytes);
+}
+
+TEST(ImageGraph, RendersFailCleanlyOnBadRequests) {
+    Context ctx;
+    Image src = Image::fromBitmap(gradientBitmap(4, 4));
+    Bitmap wrong(3, 3, PixelFormat::RGBA8);
+    EXPECT_FALSE(ctx.render(src, {0, 0, 4, 4}, wrong));
+    EXPECT_FALSE(ctx.render(src, Rect::infinite(), PixelFormat::RGBA8));
+    EXPECT_FALSE(ctx.render(Image(), {0, 0, 4, 4}, PixelFormat::RGBA8));
+    EXPECT_FALSE(Image::fromBitmap(Bitmap()));
+    // A region far too large for memory is refused, not attempted.
+    Image huge = filters::gaussianBlur(src.clampedToExtent(), 1);
+    EXPECT_FALSE(ctx.render(filters::areaAverage(huge, {0, 0, 1e6, 1e6}), {0, 0, 1, 1}, PixelFormat::RGBAf));
+    // Outside the image a render is transparent.
+    auto empty = ctx.render(src, {100, 100, 2, 2}, PixelFormat::RGBA8);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(std::count(empty->bytes.begin(), empty->bytes.end(), 0), 16);
+}
