@@ -7,6 +7,7 @@
 #include "imaging/codec/ImageDecoder.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <vector>
 
@@ -26,6 +27,10 @@ DevicePixels decodeJpeg(std::span<const std::uint8_t> data, const DecodeOptions&
 DevicePixels decodePng(std::span<const std::uint8_t> data, const DecodeOptions& options);
 DevicePixels decodeTiff(std::span<const std::uint8_t> data, const DecodeOptions& options);
 DevicePixels decodeHeif(std::span<const std::uint8_t> data, const DecodeOptions& options);
+
+// The primary image size of a HEIF file (after its turns), read from the
+// container without decoding; false when it cannot be read.
+bool probeHeifSize(const std::filesystem::path& path, int& width, int& height);
 
 // Refuses a header whose pixel count is out of range, or more than the file
 // could hold at `pixelsPerByte` (the format's best compression, generously).

@@ -45,6 +45,17 @@ std::vector<std::uint8_t> profileOf(const heif_image_handle* h) {
 
 }  // namespace
 
+bool probeHeifSize(const std::filesystem::path& path, int& width, int& height) {
+    std::unique_ptr<heif_context, ContextFree> ctx(heif_context_alloc());
+    if (!ctx || heif_context_read_from_file(ctx.get(), path.c_str(), nullptr).code != heif_error_Ok) return false;
+    heif_image_handle* raw = nullptr;
+    if (heif_context_get_primary_image_handle(ctx.get(), &raw).code != heif_error_Ok) return false;
+    std::unique_ptr<heif_image_handle, HandleFree> handle(raw);
+    width = heif_image_handle_get_width(raw);
+    height = heif_image_handle_get_height(raw);
+    return width > 0 && height > 0;
+}
+
 DevicePixels decodeHeif(std::span<const std::uint8_t> data, const DecodeOptions& options) {
     std::unique_ptr<heif_context, ContextFree> ctx(heif_context_alloc());
     if (!ctx) throw ImageFileError(ImageFileError::Kind::tooLarge, "HEIF: out of memory");

@@ -2,6 +2,7 @@
 
 #include "imaging/PhotoFileTypes.h"
 #include "imaging/codec/ColorConversion.h"
+#include "imaging/codec/FormatDecoders.h"
 #include "imaging/metadata/Exiv2Support.h"
 #include "imaging/metadata/PropertyMap.h"
 #include "imaging/metadata/RawMetadata.h"
@@ -213,7 +214,20 @@ void readXmp(const Exiv2::XmpData& data, ImageProperties& props) {
         put(props, iptcDictionary, iptc::creatorContactInfo, contact);
     for (const XmpRule& rule : xmpAuxRules()) {
         auto it = data.findKey(Exiv2::XmpKey(rule.exiv2));
-        if (it != data.end()) put(props, exifAuxDictionary, rule.key, xmpText(*it));
+        if (it == data.end()) continue;
+        QString text = xmpText(*it);
+        const std::string key = rule.key;
+        if (key == exifAux::imageNumber || key == exifAux::flashCompensation) {
+            // Numbers written as XMP texts ("24", "-1/3").
+            QStringList nd = text.split('/');
+            bool ok = false, okDen = true;
+            double n = nd[0].toDouble(&ok), den = nd.size() == 2 ? nd[1].toDouble(&okDen) : 1.0;
+            if (ok && okDen && den != 0.0) {
+                put(props, exifAuxDictionary, rule.key, key == exifAux::imageNumber ? QVariant(qlonglong(std::llround(n / den))) : QVariant(n / den));
+                continue;
+            }
+        }
+        put(props, exifAuxDictionary, rule.key, text);
     }
     auto info = data.findKey(Exiv2::XmpKey("Xmp.aux.LensInfo"));
     if (info != data.end()) {
@@ -282,9 +296,9 @@ void readSerial(const Exiv2::ExifData& data, ImageProperties& props) {
     }
 }
 
-ImageProperties fromImage(Exiv2::Image& image) {
+ImageProperties fromImage(Exiv2::Image& image, bool pixelSizeIsTheImage) {
     ImageProperties props;
-    if (image.pixelWidth() > 0 && image.pixelHeight() > 0) {
+    if (pixelSizeIsTheImage && image.pixelWidth() > 0 && image.pixelHeight() > 0) {
         props.insert(pixelWidth, qlonglong(image.pixelWidth()));
         props.insert(pixelHeight, qlonglong(image.pixelHeight()));
     }
@@ -315,29 +329,46 @@ ImageProperties fromImage(Exiv2::Image& image) {
     return props;
 }
 
+bool isHeifFile(const std::filesystem::path& path) {
+    std::uint8_t head[16] = {};
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    const std::size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    return sniffImageFormat({head, n}) == ImageFileFormat::heif;
+}
+
 bool missingShootingData(const ImageProperties& props) {
     const QVariantMap e = propertyDictionary(props, exifDictionary);
     const QVariantMap t = propertyDictionary(props, tiffDictionary);
     return !t.contains(tiff::make) || !t.contains(tiff::model) || !e.contains(exif::exposureTime) ||
-           !e.contains(exif::fNumber) || !e.contains(exif::focalLength) || !e.contains(exif::dateTimeOriginal) ||
-           !props.contains(pixelWidth);
+           !e.contains(exif::fNumber) || !e.contains(exif::focalLength) || !e.contains(exif::dateTimeOriginal);
 }
 
 }  // namespace
 
 ImageProperties readImageProperties(const std::filesystem::path& path) {
     meta::ensureExiv2();
+    const bool raw = isRawFile(path);
     ImageProperties props;
     try {
         auto image = Exiv2::ImageFactory::open(path.string());
         if (image.get()) {
             image->readMetadata();
-            props = fromImage(*image);
+            // For RAW containers Exiv2's pixel size is often an embedded preview's.
+            props = fromImage(*image, !raw);
+            if (isHeifFile(path)) {
+                int w = 0, h = 0;
+                if (codec::probeHeifSize(path, w, h)) {
+                    props.insert(pixelWidth, qlonglong(w));
+                    props.insert(pixelHeight, qlonglong(h));
+                }
+            }
         }
     } catch (const std::exception&) {
         props.clear();
     }
-    if (isRawFile(path) && missingShootingData(props)) meta::fillFromLibRaw(path, props);
+    if (raw && missingShootingData(props)) meta::fillFromLibRaw(path, props);
     return props;
 }
 
@@ -348,7 +379,7 @@ ImageProperties readImageProperties(std::span<const std::uint8_t> bytes) {
         auto image = Exiv2::ImageFactory::open(bytes.data(), long(bytes.size()));
         if (!image.get()) return {};
         image->readMetadata();
-        return fromImage(*image);
+        return fromImage(*image, true);
     } catch (const std::exception&) {
         return {};
     }

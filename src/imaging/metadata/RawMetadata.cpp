@@ -2,6 +2,7 @@
 
 #include <libraw/libraw.h>
 
+#include <charconv>
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -24,6 +25,16 @@ QString text(const char* s, std::size_t n) {
     return QString::fromUtf8(s, qsizetype(len)).trimmed();
 }
 
+// LibRaw keeps single-precision values: 1/230 s arrives as 0.00435f. The
+// shortest decimal that reads back as that float is what the camera wrote.
+double widen(float v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    double d = 0;
+    std::from_chars(buf, r.ptr, d);
+    return d;
+}
+
 // LibRaw's flip code (bit 2 transposes, bit 1 flips rows, bit 0 flips
 // columns) as an EXIF orientation.
 int orientationFromFlip(int flip) {
@@ -43,9 +54,9 @@ bool fillFromLibRaw(const std::filesystem::path& path, ImageProperties& props) {
     QString make = text(id.make, sizeof id.make), model = text(id.model, sizeof id.model);
     if (!make.isEmpty()) putIfMissing(props, tiffDictionary, tiff::make, make);
     if (!model.isEmpty()) putIfMissing(props, tiffDictionary, tiff::model, model);
-    if (other.shutter > 0) putIfMissing(props, exifDictionary, exif::exposureTime, double(other.shutter));
-    if (other.aperture > 0) putIfMissing(props, exifDictionary, exif::fNumber, double(other.aperture));
-    if (other.focal_len > 0) putIfMissing(props, exifDictionary, exif::focalLength, double(other.focal_len));
+    if (other.shutter > 0) putIfMissing(props, exifDictionary, exif::exposureTime, widen(other.shutter));
+    if (other.aperture > 0) putIfMissing(props, exifDictionary, exif::fNumber, widen(other.aperture));
+    if (other.focal_len > 0) putIfMissing(props, exifDictionary, exif::focalLength, widen(other.focal_len));
     if (other.iso_speed > 0)
         putIfMissing(props, exifDictionary, exif::isoSpeedRatings, QVariantList{qlonglong(std::llround(other.iso_speed))});
     if (other.timestamp > 0) {
