@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/render/RenderLimits.h"
+
+using qf::Adjustments;
+using qf::limitedForRender;
+
+TEST(RenderLimits, ValuesInsideTheirScalesPassUnchanged) {
+    Adjustments a;
+    a.exposure = -4.5;
+    a.dehaze = 100;
+    a.contrast = -100;
+    a.sharpening = 150;
+    a.quarterTurns = 3;
+    a.rotation = -12.5;
+    a.crop = qf::CropRect{0.1, 0.2, 0.5, 0.6};
+    a.lens.distortion = 40;
+    a.lens.purple = 80;
+    a.people.exposure = 1.5;
+    a.layers = {qf::MaskLayer::make(qf::MaskLayer::Kind::radial)};
+    a.layers[0].edit.clarity = 33;
+    EXPECT_EQ(limitedForRender(a), a);
+    EXPECT_EQ(limitedForRender(Adjustments::neutral()), Adjustments::neutral());
+}
+
+TEST(RenderLimits, OutOfScaleAndNonFiniteValuesTakeTheNearestUsableValue) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    Adjustments a;
+    a.dehaze = 5000;
+    a.exposure = 1e300;
+    a.temperature = -inf;
+    a.clarity = nan;
+    a.vignetteMidpoint = nan;
+    a.noiseReduction = 400;
+    a.quarterTurns = -1;
+    a.rotation = inf;
+    a.crop = qf::CropRect{0, 0, nan, 1};
+    a.rawTemperature = inf;
+    a.lens.vignetteMid = -5;
+    a.lens.purpleLo = nan;
+    a.background.exposure = -50;
+    a.layers = {qf::MaskLayer::make(qf::MaskLayer::Kind::brush)};
+    a.layers[0].edit.saturation = 1e9;
+
+    Adjustments l = limitedForRender(a);
+    EXPECT_EQ(l.dehaze, 100);
+    EXPECT_EQ(l.exposure, 10);
+    EXPECT_EQ(l.temperature, 0);
+    EXPECT_EQ(l.clarity, 0);
+    EXPECT_EQ(l.vignetteMidpoint, 50);
+    EXPECT_EQ(l.noiseReduction, 100);
+    EXPECT_EQ(l.quarterTurns, 3);
+    EXPECT_EQ(l.rotation, 0);
+    EXPECT_FALSE(l.crop.has_value());
+    EXPECT_FALSE(l.rawTemperature.has_value());
+    EXPECT_EQ(l.lens.vignetteMid, 0);
+    EXPECT_EQ(l.lens.purpleLo, 250);
+    EXPECT_EQ(l.background.exposure, -10);
+    EXPECT_EQ(l.layers[0].edit.saturation, 100);
+
+    Adjustments turns;
+    turns.quarterTurns = 7;
+    EXPECT_EQ(limitedForRender(turns).quarterTurns, 3);
+}
