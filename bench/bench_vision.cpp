@@ -1,0 +1,75 @@
+// The vision layer on preview-sized photos: face detection with landmarks on
+// a 2400 px preview (target under 150 ms on 8 cores) and the requests of the
+// people mask on a 2048 px image (target under 400 ms). The photo is the astronaut portrait
+// from the shared test data, enlarged and placed on a wider canvas.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/vision/FaceLandmarks.h"
+#include "platform/vision/HumanDetector.h"
+#include "platform/vision/PersonSegmenter.h"
+#include "platform/vision/VisionSession.h"
+
+namespace {
+
+using qf::imaging::Bitmap;
+
+// A landscape canvas of the given long edge with the portrait filling its
+// height on the left; empty when the shared data is absent.
+Bitmap preview(int longEdge) {
+    // The shared data sits beside the project folder.
+    const std::filesystem::path file =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "shared/data/faces/astronaut.png";
+    QImage portrait(QString::fromStdString(file.string()));
+    if (portrait.isNull()) return {};
+    const int w = longEdge, h = longEdge * 2 / 3;
+    QImage canvas(w, h, QImage::Format_RGBA8888);
+    canvas.fill(QColor(150, 160, 170));
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(w / 10, 0, h, h), portrait);
+    painter.end();
+    Bitmap out(w, h, qf::imaging::PixelFormat::RGBA8);
+    for (int y = 0; y < h; ++y) std::memcpy(out.row<std::uint8_t>(y), canvas.constScanLine(y), out.rowBytes());
+    return out;
+}
+
+void BM_FacesWithLandmarks2400(benchmark::State& state) {
+    const Bitmap bitmap = preview(2400);
+    if (bitmap.empty()) return state.SkipWithError("shared test data absent");
+    if (!qf::vision::landmarkModelAvailable()) return state.SkipWithError("landmark model absent");
+    qf::vision::detectFaceLandmarks(bitmap);  // one-time set-up of the detector, outside the timing
+    for (auto _ : state) benchmark::DoNotOptimize(qf::vision::detectFaceLandmarks(bitmap));
+}
+BENCHMARK(BM_FacesWithLandmarks2400)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The three requests behind the people mask: face rectangles, person
+// segmentation and foreground instances (with the human rectangles the
+// segmentation seeds from).
+void BM_PersonMask2048(benchmark::State& state) {
+    const Bitmap bitmap = preview(2048);
+    if (bitmap.empty()) return state.SkipWithError("shared test data absent");
+    qf::vision::detectFaceRectangles(bitmap);  // one-time set-up of the detector, outside the timing
+    for (auto _ : state) {
+        qf::vision::VisionSession session(bitmap);
+        benchmark::DoNotOptimize(session.personSegmentation());
+        benchmark::DoNotOptimize(session.foregroundInstances());
+    }
+}
+BENCHMARK(BM_PersonMask2048)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

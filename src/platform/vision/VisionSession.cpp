@@ -1,0 +1,107 @@
+#include "platform/vision/VisionSession.h"
+
+#include <mutex>
+
+#include "platform/vision/FaceLandmarks.h"
+#include "platform/vision/FaceQuality.h"
+#include "platform/vision/ForegroundInstances.h"
+#include "platform/vision/VisionImage.h"
+
+namespace qf::vision {
+
+namespace {
+
+// A request that fails (an OpenCV error, memory) gives its empty result, as a
+// failed platform request does; it is not retried.
+template <typename F>
+void guarded(F&& compute) {
+    try {
+        compute();
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+// Each result has its own once-flag: a result is written only inside its
+// call_once and read only after it, so no further lock is needed.
+struct VisionSession::State {
+    imaging::Bitmap rgba;
+    GreyPixels grey;
+    FaceDetectOptions faceOptions;
+
+    std::once_flag rectsOnce, landmarksOnce, qualityOnce, humansOnce, peopleOnce, foregroundOnce;
+    std::vector<FaceRect> rects;
+    std::vector<FaceShape> landmarks;
+    std::vector<std::optional<double>> quality;
+    std::vector<HumanRect> humans;
+    PersonSegmentation people;
+    InstanceMasks foreground;
+    const std::vector<BodyPose> poses;  // none: no pose model here
+};
+
+VisionSession::VisionSession(const imaging::Bitmap& bitmap, FaceDetectOptions faceOptions)
+    : state_(std::make_unique<State>()) {
+    state_->rgba = toRgba8(bitmap);
+    state_->grey = greyOf(Rgba8View(state_->rgba));
+    state_->faceOptions = faceOptions;
+}
+
+VisionSession::~VisionSession() = default;
+
+int VisionSession::width() const { return state_->rgba.width; }
+int VisionSession::height() const { return state_->rgba.height; }
+
+const std::vector<FaceRect>& VisionSession::faceRectangles() {
+    State& s = *state_;
+    std::call_once(s.rectsOnce, [&] { guarded([&] { s.rects = detectFaceRectangles(s.grey, s.faceOptions); }); });
+    return s.rects;
+}
+
+const std::vector<FaceShape>& VisionSession::faceLandmarks() {
+    State& s = *state_;
+    const auto& rects = faceRectangles();
+    std::call_once(s.landmarksOnce, [&] {
+        std::vector<FaceRect> faces;
+        for (const FaceRect& f : rects)
+            if (f.confidence > faceDecisionConfidence) faces.push_back(f);
+        guarded([&] { s.landmarks = vision::faceLandmarks(s.grey, faces); });
+    });
+    return s.landmarks;
+}
+
+const std::vector<std::optional<double>>& VisionSession::faceCaptureQualities() {
+    State& s = *state_;
+    const auto& faces = faceLandmarks();
+    std::call_once(s.qualityOnce, [&] {
+        s.quality.assign(faces.size(), std::nullopt);
+        for (std::size_t i = 0; i < faces.size(); ++i) guarded([&] { s.quality[i] = faceCaptureQuality(s.grey, faces[i]); });
+    });
+    return s.quality;
+}
+
+const std::vector<HumanRect>& VisionSession::humanRectangles() {
+    State& s = *state_;
+    const auto& rects = faceRectangles();
+    std::call_once(s.humansOnce, [&] { guarded([&] { s.humans = detectHumanRectangles(s.rgba, rects); }); });
+    return s.humans;
+}
+
+const PersonSegmentation& VisionSession::personSegmentation() {
+    State& s = *state_;
+    const auto& rects = faceRectangles();
+    const auto& humans = humanRectangles();
+    std::call_once(s.peopleOnce, [&] { guarded([&] { s.people = segmentPeople(s.rgba, rects, humans); }); });
+    return s.people;
+}
+
+const InstanceMasks& VisionSession::foregroundInstances() {
+    State& s = *state_;
+    const auto& people = personSegmentation();
+    std::call_once(s.foregroundOnce, [&] { guarded([&] { s.foreground = detectForegroundInstances(s.rgba, people); }); });
+    return s.foreground;
+}
+
+const std::vector<BodyPose>& VisionSession::bodyPoses() { return state_->poses; }
+
+}  // namespace qf::vision
