@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/vision/DlibFaces.h"
+#include "platform/vision/VisionMats.h"
 
 namespace qf::vision {
 namespace {
@@ -126,7 +127,7 @@ std::vector<FaceRect> detectFaceRectangles(const imaging::Bitmap& bitmap, const 
 std::vector<FaceRect> detectFaceRectangles(const GreyPixels& grey, const FaceDetectOptions& options) {
     std::vector<FaceRect> faces;
     if (grey.empty()) return faces;
-    const cv::Mat image(grey.height, grey.width, CV_8UC1, const_cast<std::uint8_t*>(grey.values.data()));
+    const cv::Mat image = matOf(grey);
 
     const double longEdge = std::max(grey.width, grey.height);
     const double smallest = std::max({options.smallestFace * longEdge, options.smallestFacePixels, 1.0});
@@ -188,10 +189,8 @@ std::vector<FaceRect> detectFaceRectangles(const GreyPixels& grey, const FaceDet
         r.height *= 1 + foreheadRaise;
         faces.push_back({normalisedRect(r, grey.width, grey.height), confidence});
     }
-    std::sort(faces.begin(), faces.end(), [](const FaceRect& a, const FaceRect& b) {
-        if (a.box.x != b.box.x) return a.box.x < b.box.x;
-        return a.box.maxY() > b.box.maxY();
-    });
+    std::stable_sort(faces.begin(), faces.end(),
+                     [](const FaceRect& a, const FaceRect& b) { return leftToRight(a.box, b.box); });
     return faces;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/vision/FaceQuality.h"
+#include "platform/vision/VisionMats.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -40,7 +41,7 @@ std::optional<double> faceCaptureQuality(const GreyPixels& grey, const FaceShape
                            frame;
     if (inner.width < 2 || inner.height < 2) return std::nullopt;
 
-    const cv::Mat image(grey.height, grey.width, CV_8UC1, const_cast<std::uint8_t*>(grey.values.data()));
+    const cv::Mat image = matOf(grey);
     cv::Mat patch;
     cv::resize(image(inner), patch, cv::Size(128, 128), 0, 0, cv::INTER_AREA);
     cv::Mat lap;

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/vision/MaskRefine.h"
 #include "platform/vision/Saliency.h"
 #include "platform/vision/VisionImage.h"
+#include "platform/vision/VisionMats.h"
 
 namespace qf::vision {
 namespace {
@@ -26,17 +26,6 @@ struct Candidate {
     cv::Rect bounds;
     int area = 0;
 };
-
-cv::Mat matOf(const imaging::Bitmap& grey) {
-    return cv::Mat(grey.height, grey.width, CV_8UC1, const_cast<std::uint8_t*>(grey.bytes.data()),
-                   grey.rowBytes());
-}
-
-imaging::Bitmap bitmapOf(const cv::Mat& m) {
-    imaging::Bitmap out = blankMask(m.cols, m.rows);
-    for (int y = 0; y < m.rows; ++y) std::memcpy(out.row<std::uint8_t>(y), m.ptr<std::uint8_t>(y), m.cols);
-    return out;
-}
 
 }  // namespace
 
@@ -135,7 +124,7 @@ InstanceMasks detectForegroundInstances(const imaging::Bitmap& bitmap, const Per
         cv::dilate(objectPixels, reach, cv::Mat(), cv::Point(-1, -1), 2);
         cv::Mat objectSoft = cv::Mat::zeros(work, CV_32F);
         soft.copyTo(objectSoft, reach);
-        const cv::Mat rgba(H, W, CV_8UC4, const_cast<std::uint8_t*>(view.data()));
+        const cv::Mat rgba = matOf(view);
         cv::Mat fullGrey8, smallGrey8;
         cv::cvtColor(rgba, fullGrey8, cv::COLOR_RGBA2GRAY);
         cv::resize(fullGrey8, smallGrey8, work, 0, 0, cv::INTER_AREA);
@@ -146,7 +135,7 @@ InstanceMasks detectForegroundInstances(const imaging::Bitmap& bitmap, const Per
     }
     if (havePeople) coverage = cv::max(coverage, matOf(people.matte));
 
-    return InstanceMasks(bitmapOf(fullLabels), bitmapOf(coverage), static_cast<int>(candidates.size()));
+    return InstanceMasks(maskOf(fullLabels), maskOf(coverage), static_cast<int>(candidates.size()));
 }
 
 }  // namespace qf::vision

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/vision/VisionImage.h"
+#include "platform/vision/VisionMats.h"
 
 namespace qf::vision {
 namespace {
@@ -29,7 +30,7 @@ std::vector<HumanRect> detectBodies(const imaging::Bitmap& bitmap) {
     std::vector<HumanRect> bodies;
     Rgba8View view(bitmap);
     if (view.empty()) return bodies;
-    const cv::Mat rgba(view.height(), view.width(), CV_8UC4, const_cast<std::uint8_t*>(view.data()));
+    const cv::Mat rgba = matOf(view);
     const double s = std::min(1.0, workEdge / std::max(view.width(), view.height()));
     cv::Mat small;
     if (s < 1)
@@ -56,10 +57,8 @@ std::vector<HumanRect> detectBodies(const imaging::Bitmap& bitmap) {
         const NormRect box = normalisedRect(tight, view.width(), view.height()).intersected(NormRect::unit());
         if (!box.empty()) bodies.push_back({box, confidence, false});
     }
-    std::sort(bodies.begin(), bodies.end(), [](const HumanRect& a, const HumanRect& b) {
-        if (a.box.x != b.box.x) return a.box.x < b.box.x;
-        return a.box.maxY() > b.box.maxY();
-    });
+    std::stable_sort(bodies.begin(), bodies.end(),
+                     [](const HumanRect& a, const HumanRect& b) { return leftToRight(a.box, b.box); });
     return bodies;
 }
 

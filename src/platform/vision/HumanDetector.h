@@ -4,8 +4,8 @@
 //
 // Approximation, two sources:
 //  - OpenCV's HOG people detector (Dalal–Triggs, 64 × 128 window) on a copy
-//    whose long edge is at most 960 px, so it finds standing people at least
-//    about an eighth of the frame tall. The window's margins are trimmed
+//    whose long edge is at most 960 px, so it finds standing people from about
+//    a tenth of the long edge tall. The window's margins are trimmed
 //    (15 % of its width at each side, 5 % of its height at top and bottom) to
 //    come closer to a tight body box. Its SVM margin m is mapped to a
 //    confidence 1 / (1 + e^(−3 (m − 1))); windows below 0.2 are dropped.

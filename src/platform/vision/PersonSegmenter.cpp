@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 
 #include "platform/vision/MaskRefine.h"
 #include "platform/vision/VisionImage.h"
+#include "platform/vision/VisionMats.h"
 
 namespace qf::vision {
 namespace {
@@ -39,9 +39,8 @@ std::vector<Person> gatherPeople(const std::vector<FaceRect>& faces, const std::
         });
         if (!known) people.push_back({NormRect{}, h.box});
     }
-    std::stable_sort(people.begin(), people.end(), [](const Person& a, const Person& b) {
-        return a.anchor().x < b.anchor().x;
-    });
+    std::stable_sort(people.begin(), people.end(),
+                     [](const Person& a, const Person& b) { return leftToRight(a.anchor(), b.anchor()); });
     if (people.size() > 255) people.resize(255);
     return people;
 }
@@ -149,7 +148,7 @@ PersonSegmentation segmentPeople(const imaging::Bitmap& bitmap, const std::vecto
         return result;
     }
 
-    const cv::Mat rgba(H, W, CV_8UC4, const_cast<std::uint8_t*>(view.data()));
+    const cv::Mat rgba = matOf(view);
     cv::Mat fullGrey8;
     cv::cvtColor(rgba, fullGrey8, cv::COLOR_RGBA2GRAY);
     const double s = std::min(1.0, workEdge / std::max(W, H));
@@ -183,16 +182,11 @@ PersonSegmentation segmentPeople(const imaging::Bitmap& bitmap, const std::vecto
     cv::Mat full = refine::guidedUpsample(smallGrey, smooth, refine::toUnitFloat(fullGrey8), radius, 1e-3);
     // Firm up the middle of the ramp: the posterior is cautious near 0.5.
     full = (full - 0.5) * 2.0 + 0.5;
-    cv::Mat matte = refine::toGrey8(full);
-
-    result.matte = blankMask(W, H);
-    for (int y = 0; y < H; ++y) std::memcpy(result.matte.row<std::uint8_t>(y), matte.ptr<std::uint8_t>(y), W);
+    result.matte = maskOf(refine::toGrey8(full));
 
     cv::Mat fullLabels;
     cv::resize(labels, fullLabels, cv::Size(W, H), 0, 0, cv::INTER_NEAREST);
-    imaging::Bitmap labelMap = blankMask(W, H);
-    for (int y = 0; y < H; ++y) std::memcpy(labelMap.row<std::uint8_t>(y), fullLabels.ptr<std::uint8_t>(y), W);
-    result.instances = InstanceMasks(std::move(labelMap), result.matte, static_cast<int>(people.size()));
+    result.instances = InstanceMasks(maskOf(fullLabels), result.matte, static_cast<int>(people.size()));
     return result;
 }
 

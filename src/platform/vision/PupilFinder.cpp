@@ -1,4 +1,5 @@
 #include "platform/vision/PupilFinder.h"
+#include "platform/vision/VisionMats.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -41,7 +42,7 @@ std::optional<PixelPoint> findPupil(const GreyPixels& grey, const std::array<Pix
                          cv::Rect(0, 0, grey.width, grey.height);
     if (roi.width < 3 || roi.height < 3) return std::nullopt;
 
-    const cv::Mat image(grey.height, grey.width, CV_8UC1, const_cast<std::uint8_t*>(grey.values.data()));
+    const cv::Mat image = matOf(grey);
     const double f = std::max(1.0, workEyeWidth / eyeWidth);
     cv::Mat work;
     cv::resize(image(roi), work, cv::Size(), f, f, cv::INTER_LINEAR);

@@ -1,4 +1,5 @@
 #include "platform/vision/Saliency.h"
+#include "platform/vision/VisionMats.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -82,7 +83,7 @@ cv::Mat stripDistance(const cv::Mat& lab, const cv::Rect& strip) {
 SaliencyMap computeSaliency(const Rgba8View& view, int workEdge) {
     SaliencyMap map;
     if (view.empty()) return map;
-    const cv::Mat rgba(view.height(), view.width(), CV_8UC4, const_cast<std::uint8_t*>(view.data()));
+    const cv::Mat rgba = matOf(view);
     const double s = std::min(1.0, static_cast<double>(workEdge) / std::max(view.width(), view.height()));
     cv::Mat small;
     cv::resize(rgba, small, cv::Size(std::max(3, static_cast<int>(std::lround(view.width() * s))),

@@ -37,6 +37,11 @@ PixelPoint pixelPoint(const NormPoint& p, int width, int height) {
     return {p.x * width, (1.0 - p.y) * height};
 }
 
+bool leftToRight(const NormRect& a, const NormRect& b) {
+    if (a.x != b.x) return a.x < b.x;
+    return a.maxY() > b.maxY();
+}
+
 double coveredShare(const NormRect& a, const NormRect& b) {
     const double area = b.area();
     return area > 0 ? a.intersected(b).area() / area : 0;

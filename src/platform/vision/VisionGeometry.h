@@ -75,6 +75,10 @@ PixelPoint pixelPoint(const NormPoint& p, int width, int height);
 inline NormPoint flippedVertically(NormPoint p) { return {p.x, 1 - p.y}; }
 inline NormRect flippedVertically(const NormRect& r) { return {r.x, 1 - r.y - r.height, r.width, r.height}; }
 
+// The order in which results are listed: the smaller left edge first, on a
+// tie the higher top edge first.
+bool leftToRight(const NormRect& a, const NormRect& b);
+
 // Share of b's area that lies inside a (0 when b is empty).
 double coveredShare(const NormRect& a, const NormRect& b);
 // Intersection over union (0 when both are empty).
