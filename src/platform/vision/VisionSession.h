@@ -8,9 +8,11 @@
 // others reuse them (faces → landmarks, capture quality, human rectangles →
 // person segmentation → foreground instances). Safe to use from several
 // threads: concurrent first callers of one result wait for a single
-// computation. Results follow the conventions of their modules: positions
-// normalised with the origin at the bottom left, masks as 8-bit grey bitmaps of
-// the bitmap's size with rows from the top.
+// computation. A request that fails (an OpenCV error, lack of memory) gives
+// its empty result and is not retried, as a failed platform request would.
+// Results follow the conventions of their modules: positions normalised with
+// the origin at the bottom left, masks as 8-bit grey bitmaps of the bitmap's
+// size with rows from the top.
 #include <memory>
 #include <optional>
 #include <vector>
