@@ -68,22 +68,52 @@ ExifSummary readExifSummary(std::span<const std::uint8_t> block) {
     return out;
 }
 
-std::span<const std::uint8_t> findJpegExif(std::span<const std::uint8_t> jpeg) {
-    if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return {};
+namespace {
+
+// Calls visit(marker, payload) for each header segment before the first
+// scan; stops early when visit returns true.
+template <typename Visit>
+void walkJpegSegments(std::span<const std::uint8_t> jpeg, Visit&& visit) {
+    if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return;
     std::size_t pos = 2;
     while (pos + 4 <= jpeg.size()) {
-        if (jpeg[pos] != 0xFF) return {};
+        if (jpeg[pos] != 0xFF) return;
         std::uint8_t marker = jpeg[pos + 1];
         if (marker == 0xFF) { ++pos; continue; }  // fill byte
-        if (marker == 0xDA || marker == 0xD9) return {};  // scan or end: no more headers
+        if (marker == 0xDA || marker == 0xD9) return;  // scan or end: no more headers
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) { pos += 2; continue; }
         std::size_t len = std::size_t(jpeg[pos + 2]) << 8 | jpeg[pos + 3];
-        if (len < 2 || pos + 2 + len > jpeg.size()) return {};
-        if (marker == 0xE1 && len >= 8 && std::memcmp(&jpeg[pos + 4], "Exif\0\0", 6) == 0)
-            return jpeg.subspan(pos + 4, len - 2);
+        if (len < 2 || pos + 2 + len > jpeg.size()) return;
+        if (visit(marker, jpeg.subspan(pos + 4, len - 2))) return;
         pos += 2 + len;
     }
-    return {};
+}
+
+}  // namespace
+
+bool readJpegSize(std::span<const std::uint8_t> jpeg, int& width, int& height) {
+    bool found = false;
+    walkJpegSegments(jpeg, [&](std::uint8_t marker, std::span<const std::uint8_t> payload) {
+        const bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (!sof || payload.size() < 5) return false;
+        height = payload[1] << 8 | payload[2];
+        width = payload[3] << 8 | payload[4];
+        found = width > 0 && height > 0;
+        return true;
+    });
+    return found;
+}
+
+std::span<const std::uint8_t> findJpegExif(std::span<const std::uint8_t> jpeg) {
+    std::span<const std::uint8_t> exif;
+    walkJpegSegments(jpeg, [&](std::uint8_t marker, std::span<const std::uint8_t> payload) {
+        if (marker == 0xE1 && payload.size() >= 6 && std::memcmp(payload.data(), "Exif\0\0", 6) == 0) {
+            exif = payload;
+            return true;
+        }
+        return false;
+    });
+    return exif;
 }
 
 }  // namespace qf::imaging::codec

@@ -23,4 +23,8 @@ ExifSummary readExifSummary(std::span<const std::uint8_t> block);
 // there is none.
 std::span<const std::uint8_t> findJpegExif(std::span<const std::uint8_t> jpeg);
 
+// The frame size of a JPEG stream from its first SOF marker; false when
+// there is none before the first scan.
+bool readJpegSize(std::span<const std::uint8_t> jpeg, int& width, int& height);
+
 }  // namespace qf::imaging::codec

@@ -45,7 +45,7 @@ int orientationFromFlip(int flip) {
 }  // namespace
 
 bool fillFromLibRaw(const std::filesystem::path& path, ImageProperties& props) {
-    auto raw = std::make_unique<LibRaw>(LIBRAW_OPIONS_NO_DATAERR_CALLBACK);
+    auto raw = std::make_unique<LibRaw>(LIBRAW_OPIONS_NO_MEMERR_CALLBACK | LIBRAW_OPIONS_NO_DATAERR_CALLBACK);
     if (raw->open_file(path.c_str()) != LIBRAW_SUCCESS) return false;
     const auto& id = raw->imgdata.idata;
     const auto& other = raw->imgdata.other;

@@ -1,0 +1,302 @@
+#include "imaging/raw/RawDecoder.h"
+
+#include "core/CancelFlag.h"
+#include "imaging/codec/Resample.h"
+
+#include <libraw/libraw.h>
+#include <omp.h>
+#include <opencv2/imgproc.hpp>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <thread>
+
+namespace qf::imaging {
+namespace {
+
+constexpr unsigned kLibRawFlags = LIBRAW_OPIONS_NO_MEMERR_CALLBACK | LIBRAW_OPIONS_NO_DATAERR_CALLBACK;
+
+// XYZ → linear sRGB (D65), standing in for cameras LibRaw has no matrix for.
+constexpr ColorMatrix3 kSrgbFromXyz = {3.2404542, -1.5371385, -0.4985314, -0.9692660, 1.8760108,
+                                       0.0415560, 0.0556434,  -0.2040259, 1.0572252};
+
+ImageFileError libRawError(int code, const std::string& stage, const std::filesystem::path& path) {
+    using K = ImageFileError::Kind;
+    K kind = K::corrupt;
+    switch (code) {
+        case LIBRAW_FILE_UNSUPPORTED: kind = K::unsupported; break;
+        case LIBRAW_IO_ERROR: kind = K::truncated; break;
+        case LIBRAW_UNSUFFICIENT_MEMORY:
+        case LIBRAW_TOO_BIG: kind = K::tooLarge; break;
+        default: break;
+    }
+    return ImageFileError(kind, "RAW " + stage + ": " + libraw_strerror(code), path);
+}
+
+// LibRaw's flip code (bit 2 transposes, bit 1 flips rows, bit 0 flips
+// columns) as an EXIF orientation.
+int orientationFromFlip(int flip) {
+    static const int table[8] = {1, 2, 4, 3, 5, 8, 6, 7};
+    return flip >= 0 && flip < 8 ? table[flip] : 1;
+}
+
+// Decodes in flight share the cores: each gives LibRaw's OpenMP loops its
+// share instead of every decode starting one thread per core.
+std::atomic<int> activeDecodes{0};
+
+struct CoreShare {
+    CoreShare() {
+        const int active = ++activeDecodes;
+        const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+        omp_set_num_threads(std::max(1, cores / active));
+    }
+    ~CoreShare() { --activeDecodes; }
+    CoreShare(const CoreShare&) = delete;
+    CoreShare& operator=(const CoreShare&) = delete;
+};
+
+int onProgress(void* data, LibRaw_progress, int, int) {
+    const auto* cancel = static_cast<const CancelFlag*>(data);
+    return cancel && cancel->isCancelled() ? 1 : 0;
+}
+
+// Luminance noise reduction starts above ISO 400 and reaches 0.3 at ISO 6400.
+float defaultLumaAmount(double iso) {
+    if (iso <= 400.0) return 0.0f;
+    return float(std::min(0.3, std::log2(iso / 400.0) * 0.075));
+}
+
+// Chroma smoothing in linear light: luminance is kept exactly, the two colour
+// differences are blurred. Strips with margins run in parallel and give the
+// same result as one pass over the whole image.
+void smoothChroma(Bitmap& rgba, double sigma) {
+    const int w = rgba.width, h = rgba.height;
+    cv::Mat chroma(h, w, CV_32FC2), blurred(h, w, CV_32FC2);
+    auto rows = [&](auto&& f) {
+        tbb::parallel_for(tbb::blocked_range<int>(0, h, 64), [&](const tbb::blocked_range<int>& r) {
+            for (int y = r.begin(); y < r.end(); ++y) f(y);
+        });
+    };
+    rows([&](int y) {
+        const float* p = rgba.row<float>(y);
+        auto* c = chroma.ptr<cv::Vec2f>(y);
+        for (int x = 0; x < w; ++x, p += 4) {
+            const float Y = 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2];
+            c[x] = {p[0] - Y, p[2] - Y};
+        }
+    });
+    const int margin = int(std::ceil(sigma * 4.0)) + 1;
+    tbb::parallel_for(tbb::blocked_range<int>(0, h, 128), [&](const tbb::blocked_range<int>& r) {
+        const int y0 = std::max(0, r.begin() - margin), y1 = std::min(h, r.end() + margin);
+        cv::Mat band;
+        cv::GaussianBlur(chroma.rowRange(y0, y1), band, cv::Size(0, 0), sigma, sigma, cv::BORDER_REFLECT);
+        band.rowRange(r.begin() - y0, r.end() - y0).copyTo(blurred.rowRange(r.begin(), r.end()));
+    });
+    rows([&](int y) {
+        float* p = rgba.row<float>(y);
+        const auto* c = blurred.ptr<cv::Vec2f>(y);
+        for (int x = 0; x < w; ++x, p += 4) {
+            const float Y = 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2];
+            const float r = Y + c[x][0], b = Y + c[x][1];
+            p[0] = r;
+            p[2] = b;
+            p[1] = (Y - 0.2126f * r - 0.0722f * b) / 0.7152f;
+        }
+    });
+}
+
+}  // namespace
+
+struct RawDecoder::Impl {
+    std::filesystem::path path;
+    RawInfo info;
+    ColorMatrix3 xyzToCamera = kSrgbFromXyz;
+    std::optional<std::array<double, 3>> asShot;
+    std::mutex lock;
+    std::unique_ptr<LibRaw> raw;  // opened and unpacked; null after a cancelled or failed development
+
+    // Opens and unpacks the file, refusing stripped and truncated ones.
+    void load() {
+        raw.reset();
+        auto fresh = std::make_unique<LibRaw>(kLibRawFlags);
+        if (int rc = fresh->open_file(path.c_str()); rc != LIBRAW_SUCCESS) throw libRawError(rc, "open", path);
+        const auto& sizes = fresh->imgdata.sizes;
+        const long long photosites = (long long)sizes.raw_width * sizes.raw_height;
+        if (photosites <= 0 || photosites > Bitmap::maxPixels)
+            throw ImageFileError(ImageFileError::Kind::tooLarge, "RAW: sensor size out of range", path);
+        // No RAW compression gets below half a bit a photosite: a file that
+        // small had its sensor data stripped, and LibRaw would develop noise.
+        std::error_code ec;
+        if ((long long)std::filesystem::file_size(path, ec) * 16 < photosites)
+            throw ImageFileError(ImageFileError::Kind::corrupt, "RAW: the file holds no sensor data", path);
+        {
+            CoreShare share;
+            if (int rc = fresh->unpack(); rc != LIBRAW_SUCCESS) throw libRawError(rc, "unpack", path);
+        }
+        // Reads past the end are counted, not fatal, inside LibRaw.
+        if (fresh->error_count() > 0)
+            throw ImageFileError(ImageFileError::Kind::truncated, "RAW: the sensor data is incomplete", path);
+        raw = std::move(fresh);
+    }
+};
+
+RawDecoder::RawDecoder(const std::filesystem::path& path) : impl_(std::make_unique<Impl>()) {
+    impl_->path = path;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) throw ImageFileError(ImageFileError::Kind::missing, "no such file", path);
+    if (std::filesystem::file_size(path, ec) == 0) throw ImageFileError(ImageFileError::Kind::empty, "empty file", path);
+
+    // The developed size (Fuji's turned sensors, non-square pixels, the
+    // camera's orientation) comes from a throwaway parse.
+    {
+        auto probe = std::make_unique<LibRaw>(kLibRawFlags);
+        if (int rc = probe->open_file(path.c_str()); rc != LIBRAW_SUCCESS) throw libRawError(rc, "open", path);
+        if (int rc = probe->adjust_sizes_info_only(); rc != LIBRAW_SUCCESS) throw libRawError(rc, "open", path);
+        impl_->info.fullWidth = probe->imgdata.sizes.iwidth;
+        impl_->info.fullHeight = probe->imgdata.sizes.iheight;
+    }
+
+    impl_->load();
+    LibRaw& raw = *impl_->raw;
+    const auto& sizes = raw.imgdata.sizes;
+
+    RawInfo& info = impl_->info;
+    info.orientation = orientationFromFlip(sizes.flip);
+    if (info.fullWidth <= 0 || info.fullHeight <= 0)
+        throw ImageFileError(ImageFileError::Kind::corrupt, "RAW: no image size", path);
+    const bool swap = info.orientation >= 5;
+    info.nativeWidth = swap ? info.fullHeight : info.fullWidth;
+    info.nativeHeight = swap ? info.fullWidth : info.fullHeight;
+    info.make = raw.imgdata.idata.make;
+    info.model = raw.imgdata.idata.model;
+    info.iso = raw.imgdata.other.iso_speed;
+    info.defaultLuminanceNoiseReduction = defaultLumaAmount(info.iso);
+    info.defaultColorNoiseReduction = 0.5f;
+
+    const auto& color = raw.imgdata.color;
+    ColorMatrix3 m;
+    bool usable = raw.imgdata.idata.colors == 3;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) m[r * 3 + c] = color.cam_xyz[r][c];
+    double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) + m[2] * (m[3] * m[7] - m[4] * m[6]);
+    if (usable && std::isfinite(det) && std::abs(det) > 1e-9) impl_->xyzToCamera = m;
+
+    auto normalised = [](const float* mul) -> std::optional<std::array<double, 3>> {
+        if (!(mul[0] > 0 && mul[1] > 0 && mul[2] > 0)) return std::nullopt;
+        return std::array<double, 3>{mul[0] / double(mul[1]), 1.0, mul[2] / double(mul[1])};
+    };
+    impl_->asShot = normalised(color.cam_mul);
+    if (auto mul = impl_->asShot ? impl_->asShot : normalised(color.pre_mul)) {
+        TemperatureTint white = qf::imaging::temperatureTintFor(impl_->xyzToCamera, *mul);
+        if (std::isfinite(white.temperature) && white.temperature > 0) {
+            info.asShotTemperature = white.temperature;
+            info.asShotTint = white.tint;
+        }
+    }
+}
+
+RawDecoder::~RawDecoder() = default;
+
+const RawInfo& RawDecoder::info() const { return impl_->info; }
+const std::filesystem::path& RawDecoder::path() const { return impl_->path; }
+const ColorMatrix3& RawDecoder::colorMatrix() const { return impl_->xyzToCamera; }
+
+RawSettings RawDecoder::defaultSettings() const {
+    RawSettings s;
+    s.luminanceNoiseReduction = impl_->info.defaultLuminanceNoiseReduction;
+    s.colorNoiseReduction = impl_->info.defaultColorNoiseReduction;
+    s.lensCorrection = impl_->info.lensCorrectionDefault;
+    return s;
+}
+
+std::array<double, 3> RawDecoder::multipliersFor(TemperatureTint white) const {
+    return qf::imaging::multipliersFor(impl_->xyzToCamera, white);
+}
+
+TemperatureTint RawDecoder::temperatureTintFor(const std::array<double, 3>& multipliers) const {
+    return qf::imaging::temperatureTintFor(impl_->xyzToCamera, multipliers);
+}
+
+void RawDecoder::outputSize(double scale, int& width, int& height) const {
+    scale = std::isfinite(scale) ? std::clamp(scale, 0.0, 1.0) : 1.0;
+    width = std::max(1, int(std::lround(impl_->info.fullWidth * scale)));
+    height = std::max(1, int(std::lround(impl_->info.fullHeight * scale)));
+}
+
+Bitmap RawDecoder::render(const RawSettings& settings, const CancelFlag* cancel) {
+    std::lock_guard guard(impl_->lock);
+    if (!impl_->raw) impl_->load();
+    LibRaw& raw = *impl_->raw;
+    auto& p = raw.imgdata.params;
+    p.output_color = 1;  // sRGB primaries
+    p.output_bps = 16;
+    p.gamm[0] = p.gamm[1] = 1.0;  // linear light
+    p.no_auto_bright = 1;
+    p.highlight = 0;  // clip: blown highlights stay white
+    p.use_auto_wb = 0;
+    p.use_camera_wb = 0;
+    p.user_flip = -1;
+    p.user_qual = 3;  // AHD
+    p.med_passes = 0;
+    std::optional<std::array<double, 3>> mul = settings.white ? std::optional(multipliersFor(*settings.white)) : impl_->asShot;
+    for (int c = 0; c < 4; ++c) p.user_mul[c] = mul ? float((*mul)[c == 3 ? 1 : c]) : 0.0f;
+    const double scale = std::isfinite(settings.scale) ? std::clamp(settings.scale, 1e-6, 1.0) : 1.0;
+    p.half_size = scale <= 0.5 ? 1 : 0;
+    p.threshold = std::clamp(settings.luminanceNoiseReduction, 0.0f, 1.0f) * 500.0f;
+    raw.set_progress_handler(onProgress, const_cast<CancelFlag*>(cancel));
+
+    int rc;
+    {
+        CoreShare share;
+        rc = raw.dcraw_process();
+    }
+    raw.set_progress_handler(nullptr, nullptr);
+    if (rc != LIBRAW_SUCCESS) {
+        // LibRaw cannot develop again after an interrupted run: start afresh next time.
+        impl_->raw.reset();
+        if (rc == LIBRAW_CANCELLED_BY_CALLBACK) return {};
+        throw libRawError(rc, "develop", impl_->path);
+    }
+
+    const auto& s = raw.imgdata.sizes;
+    const int W = s.width, H = s.height, flip = s.flip;
+    const auto* image = raw.imgdata.image;
+    if (!image || W <= 0 || H <= 0) throw ImageFileError(ImageFileError::Kind::corrupt, "RAW: nothing developed", impl_->path);
+    const int ow = (flip & 4) ? H : W, oh = (flip & 4) ? W : H;
+    Bitmap developed(ow, oh, PixelFormat::RGBAf, Encoding::linearSRGB);
+    tbb::parallel_for(tbb::blocked_range<int>(0, oh, 32), [&](const tbb::blocked_range<int>& r) {
+        constexpr float k = 1.0f / 65535.0f;
+        for (int y = r.begin(); y < r.end(); ++y) {
+            float* out = developed.row<float>(y);
+            for (int x = 0; x < ow; ++x, out += 4) {
+                int row = y, col = x;
+                if (flip & 4) std::swap(row, col);
+                if (flip & 2) row = H - 1 - row;
+                if (flip & 1) col = W - 1 - col;
+                const auto* px = image[std::size_t(row) * W + col];
+                out[0] = px[0] * k;
+                out[1] = px[1] * k;
+                out[2] = px[2] * k;
+                out[3] = 1.0f;
+            }
+        }
+    });
+    raw.free_image();
+
+    int tw = 0, th = 0;
+    outputSize(scale, tw, th);
+    Bitmap out = (tw < ow || th < oh) ? shrinkByArea(developed, std::min(tw, ow), std::min(th, oh)) : std::move(developed);
+    if (settings.colorNoiseReduction > 0.0f) {
+        // Sensor-scale colour noise shrinks with the output.
+        const double sigma = std::clamp(double(settings.colorNoiseReduction), 0.0, 1.0) * 3.0 *
+                             double(std::max(out.width, out.height)) / std::max(impl_->info.fullWidth, impl_->info.fullHeight);
+        if (sigma >= 0.3) smoothChroma(out, sigma);
+    }
+    return out;
+}
+
+}  // namespace qf::imaging
