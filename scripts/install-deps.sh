@@ -11,7 +11,7 @@ packages=(
   liblcms2-dev libjpeg-dev libpng-dev libtiff-dev libtbb-dev
   nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libgphoto2-dev libqrencode-dev libsecret-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev googletest
-  xvfb xauth dbus dbus-x11 gnome-keyring fonts-dejavu-core
+  xvfb xauth dbus dbus-x11 gnome-keyring fonts-dejavu-core poppler-utils
 )
 
 missing=()

@@ -1,0 +1,99 @@
+#include "engine/export/OutputNames.h"
+
+#include <QStringList>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "engine/gallery/GalleryStaging.h"
+
+namespace qf {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isSpaceOrTab(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
+
+bool isForbiddenInName(QChar c) {
+    switch (c.unicode()) {
+    case u'/': case u':': case u'\\': case u'?': case u'*': case u'"': case u'<': case u'>': case u'|':
+        return true;
+    default:
+        return false;
+    }
+}
+
+fs::path pathOf(const QString& name) { return fs::path(name.toStdString()); }
+
+// More candidates than any folder holds: a folder that refuses them all is
+// refusing new files, not full of them.
+constexpr long long maxCandidates = 1'000'000;
+
+}  // namespace
+
+QString trimHorizontalSpace(const QString& text) {
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && isSpaceOrTab(text[begin])) ++begin;
+    while (end > begin && isSpaceOrTab(text[end - 1])) --end;
+    return text.mid(begin, end - begin);
+}
+
+QString cleanFileName(const QString& text) {
+    QString out = text;
+    for (QChar& c : out)
+        if (isForbiddenInName(c)) c = u'-';
+    return out;
+}
+
+QString photoBaseName(const fs::path& photo) {
+    return gallery::withoutExtension(QString::fromStdString(photo.filename().string()));
+}
+
+QString expandNaming(const QString& naming, const fs::path& photo, long long number,
+                     const std::optional<QDateTime>& date, const QString& project) {
+    const QString base = photoBaseName(photo);
+    QString name = naming.isEmpty() ? QStringLiteral("{ten}") : naming;
+    name.replace(QStringLiteral("{ten}"), base);
+    name.replace(QStringLiteral("{so}"), QString::asprintf("%03lld", number));
+    name.replace(QStringLiteral("{ngay}"),
+                 date ? date->toLocalTime().toString(QStringLiteral("yyyy-MM-dd")) : QString());
+    name.replace(QStringLiteral("{du-an}"), project);
+    name = trimHorizontalSpace(cleanFileName(name));
+    return name.isEmpty() ? base : name;
+}
+
+fs::path recipeFolder(const fs::path& destination, const QString& subfolder) {
+    if (trimHorizontalSpace(subfolder).isEmpty()) return destination;
+    fs::path folder = destination;
+    for (const QString& part : subfolder.split(u'/')) {
+        if (part.isEmpty() || part == u"." || part == u"..") continue;
+        folder /= pathOf(cleanFileName(part));
+    }
+    return folder;
+}
+
+std::optional<fs::path> reserveOutputFile(const fs::path& folder, const QString& base, const QString& extension) {
+    for (long long n = 1; n <= maxCandidates; ++n) {
+        const QString name = n == 1 ? base + u'.' + extension
+                                    : base + u'-' + QString::number(n) + u'.' + extension;
+        const fs::path candidate = folder / pathOf(name);
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return candidate;
+        }
+        if (errno != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void releaseOutputFile(const fs::path& reserved) {
+    std::error_code ec;
+    // Only an empty placeholder goes: an output written over it stays.
+    if (fs::is_regular_file(fs::symlink_status(reserved, ec)) && fs::file_size(reserved, ec) == 0 && !ec)
+        fs::remove(reserved, ec);
+}
+
+}  // namespace qf

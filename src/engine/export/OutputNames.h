@@ -1,0 +1,53 @@
+#pragma once
+// Names and places of exported files: the naming template of export recipes,
+// the cleaning of names built from user text, the folder a recipe writes
+// into, and free output names that never overwrite an existing file.
+#include <QDateTime>
+#include <QString>
+
+#include <filesystem>
+#include <optional>
+
+namespace qf {
+
+// Trims spaces and tabs (every Unicode space separator, the no-break space
+// too) from both ends; line breaks stay.
+QString trimHorizontalSpace(const QString& text);
+
+// Each of / : \ ? * " < > | becomes "-" (a run of them a run of "-"), so the
+// text is one file name and nothing else.
+QString cleanFileName(const QString& text);
+
+// The photo's file name without its last extension ("/a/1G3A9164.CR3" → "1G3A9164").
+QString photoBaseName(const std::filesystem::path& photo);
+
+// The naming template expanded for one photo (no extension): "{ten}" the
+// photo's base name, "{so}" the number with at least three digits, "{ngay}"
+// the capture date as yyyy-MM-dd in local time (empty when unknown), "{du-an}"
+// the project name, replaced in that order, each everywhere, literally (text
+// an earlier token inserted is seen by the later ones). An empty template is
+// "{ten}". The result is cleaned and trimmed of spaces and tabs; when nothing
+// is left, the photo's base name is the name.
+QString expandNaming(const QString& naming, const std::filesystem::path& photo, long long number,
+                     const std::optional<QDateTime>& date, const QString& project);
+
+// The folder a recipe's files go to inside the chosen destination. A
+// subfolder of only spaces and tabs means the destination itself; otherwise
+// "/" separates nested folders, whose names keep their spaces. Every name is
+// cleaned like a file name, and empty, "." and ".." names are dropped, so the
+// folder always lies inside `destination` (an absolute subfolder or one that
+// climbs out with ".." lands inside it too).
+std::filesystem::path recipeFolder(const std::filesystem::path& destination, const QString& subfolder);
+
+// Takes the first free name base.ext, base-2.ext, base-3.ext … in `folder` by
+// creating it as an empty file, atomically (so two exports running at once
+// never pick the same name, and a file, folder or link already there is never
+// replaced). The caller writes the output over it, or removes it when the
+// write failed. Nothing when the folder cannot take a new file.
+std::optional<std::filesystem::path> reserveOutputFile(const std::filesystem::path& folder, const QString& base,
+                                                       const QString& extension);
+
+// Removes a reserved file that received no output (errors ignored).
+void releaseOutputFile(const std::filesystem::path& reserved);
+
+}  // namespace qf

@@ -1,0 +1,115 @@
+// Output names of exports: the naming template, names cleaned of path
+// characters, recipe subfolders that stay inside the export folder, and free
+// names that never replace what is already there.
+#include <gtest/gtest.h>
+
+
+#include <fstream>
+
+#include "engine/export/OutputNames.h"
+#include "support/TestData.h"
+
+using namespace qf;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct NamingCase {
+    const char* naming;
+    const char* photo;
+    long long number;
+    bool withDate;
+    const char* project;
+    const char* expected;
+};
+
+}  // namespace
+
+TEST(OutputNames, NamingTemplateExpandsCleansAndFallsBack) {
+    const QDateTime date(QDate(2026, 3, 7), QTime(23, 30));  // local time
+    const NamingCase cases[] = {
+        {"{du-an}_{so}", "/a/IMG_0001.JPG", 7, false, "Cuoi2026", "Cuoi2026_007"},
+        {"{ten}-{ngay}", "/a/IMG_0001.JPG", 1, false, "", "IMG_0001-"},
+        {"{ten}-{ngay}", "/a/IMG_0001.JPG", 1, true, "", "IMG_0001-2026-03-07"},
+        {"", "/a/1G3A9164.CR3", 1, false, "", "1G3A9164"},
+        {"   ", "/a/1G3A9164.CR3", 1, false, "", "1G3A9164"},
+        {"{ngay}", "/a/1G3A9164.CR3", 1, false, "", "1G3A9164"},
+        {"a/b", "/a/x.jpg", 1, false, "", "a-b"},
+        {"{du-an}", "/a/x.jpg", 1, false, "Tiệc: 5/3", "Tiệc- 5-3"},
+        {"x\\?*\"<>|:y", "/a/x.jpg", 1, false, "", "x--------y"},
+        // The photo's own "{so}" is expanded too: the name goes in first.
+        {"{ten}", "/a/shot{so}.jpg", 42, false, "", "shot042"},
+        {"{so}", "/a/x.jpg", 1000, false, "", "1000"},
+        {"{so}", "/a/x.jpg", 1, false, "", "001"},
+        {"  {ten} ", "/a/archive.tar.gz", 1, false, "", "archive.tar"},
+        {"{other}_{ten}", "/a/x.jpg", 1, false, "", "{other}_x"},
+        {"{ten}", "/a/Đám cưới.jpg", 1, false, "", "Đám cưới"},
+    };
+    for (const NamingCase& c : cases) {
+        const auto when = c.withDate ? std::optional<QDateTime>(date) : std::nullopt;
+        EXPECT_EQ(expandNaming(QString::fromUtf8(c.naming), fs::u8path(c.photo), c.number, when,
+                               QString::fromUtf8(c.project)),
+                  QString::fromUtf8(c.expected))
+            << c.naming << " / " << c.photo;
+    }
+}
+
+TEST(OutputNames, SpacesTrimmedButLineBreaksKept) {
+    EXPECT_EQ(trimHorizontalSpace(QStringLiteral("\t a b \u00a0")), QStringLiteral("a b"));
+    EXPECT_EQ(trimHorizontalSpace(QStringLiteral("\na\n")), QStringLiteral("\na\n"));
+}
+
+TEST(OutputNames, RecipeFolderStaysInsideTheDestination) {
+    const fs::path dest = "/exports/job";
+    const struct {
+        const char* subfolder;
+        fs::path expected;
+    } cases[] = {
+        {"", dest},
+        {" \t ", dest},
+        {"Luu tru", dest / "Luu tru"},
+        {" web ", dest / " web "},  // spaces around a real name stay
+        {"Facebook/2048", dest / "Facebook" / "2048"},
+        {"../../etc", dest / "etc"},
+        {"/etc/cron.d", dest / "etc" / "cron.d"},
+        {"a/./b//c/..", dest / "a" / "b" / "c"},
+        {"..", dest},
+        {"Khách: A|B", dest / "Khách- A-B"},
+        {"a\\..\\b", dest / "a-..-b"},
+    };
+    for (const auto& c : cases) {
+        const fs::path folder = recipeFolder(dest, QString::fromUtf8(c.subfolder));
+        EXPECT_EQ(folder, c.expected) << c.subfolder;
+        // Whatever was typed, the folder is the destination or below it.
+        const auto rel = folder.lexically_relative(dest);
+        EXPECT_FALSE(rel.empty() || *rel.begin() == "..") << c.subfolder;
+    }
+}
+
+TEST(OutputNames, ReservedNamesNeverReplaceWhatIsThere) {
+    qftest::TempDir dir;
+    std::ofstream(dir / "IMG_1.jpg") << "earlier";
+    std::ofstream(dir / "IMG_1-2.jpg") << "earlier";
+    auto first = reserveOutputFile(dir.path(), QStringLiteral("IMG_1"), QStringLiteral("jpg"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, dir / "IMG_1-3.jpg");
+    // The reserved name is taken for the next export at once.
+    EXPECT_EQ(reserveOutputFile(dir.path(), QStringLiteral("IMG_1"), QStringLiteral("jpg")), dir / "IMG_1-4.jpg");
+    EXPECT_EQ(fs::file_size(dir / "IMG_1.jpg"), 7u);
+
+    // A folder and a dangling link named like the candidate count as taken.
+    fs::create_directory(dir / "A.png");
+    fs::create_symlink(dir / "nowhere", dir / "A-2.png");
+    EXPECT_EQ(reserveOutputFile(dir.path(), QStringLiteral("A"), QStringLiteral("png")), dir / "A-3.png");
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+
+    // A folder that cannot take files gives nothing.
+    EXPECT_FALSE(reserveOutputFile(dir / "missing", QStringLiteral("A"), QStringLiteral("png")));
+
+    // Releasing drops an empty placeholder, never a written output.
+    releaseOutputFile(*first);
+    EXPECT_FALSE(fs::exists(*first));
+    std::ofstream(dir / "IMG_1-4.jpg") << "written";
+    releaseOutputFile(dir / "IMG_1-4.jpg");
+    EXPECT_TRUE(fs::exists(dir / "IMG_1-4.jpg"));
+}
