@@ -1,0 +1,47 @@
+#include "engine/render/ImageHelpers.h"
+
+#include <algorithm>
+
+#include "engine/render/Kernels.h"
+#include "imaging/Filters.h"
+
+namespace qf::PortraitRetouch {
+
+using imaging::Image;
+namespace filters = imaging::filters;
+
+Image times(const Image& a, const Image& b) { return filters::multiplyCompositing(a, b).cropped(a.extent()); }
+
+Image blend(const Image& top, const Image& background, const Image& mask) {
+    if (!top) return background;
+    return filters::blendWithMask(top, background, mask).cropped(background.extent());
+}
+
+Image scaled(const Image& image, double k) {
+    filters::ColorMatrix m;
+    const float f = static_cast<float>(k);
+    m.r = {f, 0, 0, 0};
+    m.g = {0, f, 0, 0};
+    m.b = {0, 0, f, 0};
+    return filters::colorMatrix(image, m);
+}
+
+Image blur(const Image& image, double radius) {
+    return filters::gaussianBlur(image.clampedToExtent(), std::max(radius, 0.3)).cropped(image.extent());
+}
+
+Image blurInside(const Image& image, const Image& mask, double radius) {
+    const imaging::ColorKernel& k = Kernels::normDiv();
+    if (!k.isValid()) return blur(image, radius);
+    Image weighted = times(image, mask);
+    Image out = k.apply(image.extent(), {blur(weighted, radius), blur(mask, radius)});
+    return out ? out : blur(image, radius);
+}
+
+Image maxOf(const Image& a, const Image& b) {
+    if (!a) return b;
+    if (!b) return a;
+    return filters::maximumCompositing(a, b);
+}
+
+}  // namespace qf::PortraitRetouch

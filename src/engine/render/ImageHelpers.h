@@ -1,0 +1,31 @@
+#pragma once
+// Six small image operations shared by restoration, lens correction, the face
+// masks, eye replacement and the portrait retouch stages. Pure functions on
+// lazy images; masks are grey images in 0..1.
+#include "imaging/Image.h"
+
+namespace qf::PortraitRetouch {
+
+// a × b per channel (multiply compositing, a over b), cropped to a's extent.
+imaging::Image times(const imaging::Image& a, const imaging::Image& b);
+
+// top over background through the mask (white takes top), cropped to the
+// background's extent; the background itself when top is absent.
+imaging::Image blend(const imaging::Image& top, const imaging::Image& background, const imaging::Image& mask);
+
+// Red, green and blue multiplied by k, alpha kept; extent unchanged.
+imaging::Image scaled(const imaging::Image& image, double k);
+
+// Gaussian blur with edges repeated outward (no dark border), cropped to the
+// image's extent; radii below 0.3 blur with 0.3.
+imaging::Image blur(const imaging::Image& image, double radius);
+
+// A blur that draws only on the masked area (normalised convolution):
+// blur(image × mask) / max(blur(mask), 0.002), alpha 1. A plain blur when the
+// kernel is missing or yields nothing.
+imaging::Image blurInside(const imaging::Image& image, const imaging::Image& mask, double radius);
+
+// Per-channel maximum; the present one when only one is; absent when both are.
+imaging::Image maxOf(const imaging::Image& a, const imaging::Image& b);
+
+}  // namespace qf::PortraitRetouch

@@ -1,0 +1,260 @@
+#include "engine/render/Pipeline.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Defringe.h"
+#include "engine/render/Geometry.h"
+#include "engine/render/LensCorrect.h"
+#include "engine/render/RenderLimits.h"
+#include "engine/render/StageEngines.h"
+#include "engine/render/WhiteBalance.h"
+#include "imaging/Filters.h"
+
+namespace qf {
+
+using imaging::Image;
+using imaging::Rect;
+namespace filters = imaging::filters;
+
+namespace {
+
+// The reference long edge of the preview base.
+constexpr double previewLongEdge = 2400;
+
+filters::ColorMatrix gainMatrix(double r, double g, double b) {
+    filters::ColorMatrix m;
+    m.r = {float(r), 0, 0, 0};
+    m.g = {0, float(g), 0, 0};
+    m.b = {0, 0, float(b), 0};
+    return m;
+}
+
+// Replaces `image` with `next` when the step produced one.
+void replace(Image& image, const Image& next) {
+    if (next) image = next;
+}
+
+class Tracer {
+public:
+    explicit Tracer(ChainTrace* trace) : trace_(trace) {}
+    void operator()(const char* stage, double radius = 0, double amount = 0) const {
+        if (trace_) trace_->push_back({stage, radius, amount});
+    }
+
+private:
+    ChainTrace* trace_;
+};
+
+Image highlightShadow(const Image& image, double highlights, double shadows, double le) {
+    return filters::highlightShadowAdjust(image, 0.006 * le, std::max(shadows, 0.0) / 100,
+                                          1 + std::min(highlights, 0.0) / 100);
+}
+
+}  // namespace
+
+Image Pipeline::mapMask(const Adjustments& recipe, const Image& mask, bool cropping) {
+    if (!mask) return mask;
+    LensFix warpOnly = recipe.lens;
+    warpOnly.vignette = 0;
+    warpOnly.caRed = 0;
+    warpOnly.caBlue = 0;
+    Image m = warpOnly.distortion != 0 ? LensCorrect::apply(warpOnly, mask) : mask;
+    return Geometry::apply(recipe, m, cropping);
+}
+
+Image Pipeline::local(const LocalEdit& edit, const Image& input, double le) {
+    if (edit.isNeutral() || !input) return input;
+    Image img = input;
+    if (edit.exposure != 0) replace(img, filters::exposureAdjust(img, edit.exposure));
+    if (edit.highlights < 0 || edit.shadows > 0) replace(img, highlightShadow(img, edit.highlights, edit.shadows, le));
+    if (edit.temperature != 0 || edit.tint != 0) {
+        WhiteBalance::Gains g = WhiteBalance::gains(edit.temperature, edit.tint);
+        replace(img, filters::colorMatrix(img, gainMatrix(g.r, g.g, g.b)));
+    }
+    if (edit.contrast != 0 || edit.saturation != 0)
+        replace(img, filters::colorControls(img, 1 + edit.saturation / 100, 0, 1 + edit.contrast / 100 * 0.4));
+    if (edit.clarity != 0) replace(img, filters::unsharpMask(img, 0.012 * le, edit.clarity / 100 * 0.6));
+    return img;
+}
+
+Image Pipeline::addGrain(const Image& image, double amount, double le) {
+    if (!image) return image;
+    Image noise = filters::randomGenerator();
+    if (!noise) return image;
+    const double s = std::max(le / previewLongEdge, 1.0);
+    if (s > 1) noise = noise.transformed({s, 0, 0, s, 0, 0});
+    const float k = static_cast<float>(amount * 0.5), c = 0.5f - 1.3f * k;
+    filters::ColorMatrix m;
+    m.r = m.g = m.b = {k, 0, 0, 0};
+    m.a = {0, 0, 0, 0};
+    m.bias = {c, c, c, 1};
+    Image grain = filters::colorMatrix(noise, m).cropped(image.extent());
+    Image out = filters::softLightBlendMode(grain, image);
+    return out ? out : image;
+}
+
+Image Pipeline::apply(const Adjustments& recipe, const Image& base, bool isRAW, const CubeData& cameraLUT,
+                      bool cropping, const Image& personMask, const std::optional<FaceMasks>& faceMask,
+                      const Image& subjectMask, ChainTrace* trace) {
+    if (!base) return base;
+    const Adjustments a = limitedForRender(recipe);
+    const Tracer step(trace);
+    static const Portrait neutralPortrait;
+    const bool portraitEdited = !(a.portrait == neutralPortrait);
+
+    // 1–3: lens correction, portrait reshaping, geometry.
+    Image img = base;
+    if (a.lens.distortion != 0 || a.lens.vignette != 0 || a.lens.caRed != 0 || a.lens.caBlue != 0) {
+        step("lens");
+        img = LensCorrect::apply(a.lens, img);
+    }
+    if (portraitEdited) {
+        step("portraitBeforeGeometry");
+        replace(img, PortraitRetouch::beforeGeometry(
+                         a.portrait, img, faceMask ? faceMask->info : std::optional<PortraitInfo>{}));
+    }
+    {
+        Image turned = Geometry::apply(a, img, cropping);
+        if (!turned.isSameAs(img)) step("geometry");
+        img = turned;
+    }
+
+    // 4: masks from the base frame into the output frame.
+    const Image person = mapMask(a, personMask, cropping);
+    std::optional<FaceMasks> faces;
+    if (faceMask) faces = faceMask->map([&](const Image& m) { return mapMask(a, m, cropping); });
+    const Image skin = faces ? faces->skin : Image();
+
+    // 5: heal strokes; then the reference frame.
+    if (!a.heals.isEmpty()) {
+        step("heal");
+        replace(img, Healer::apply(a.heals, img));
+    }
+    const Rect E = img.extent();
+    const double LE = std::max(E.width, E.height);
+
+    if (!a.restore.isNeutral()) {
+        step("restore");
+        replace(img, Restorer::apply(a.restore, img, LE, skin));
+    }
+    if (a.lens.purple > 0 || a.lens.green > 0) {
+        step("defringe", Defringe::edgeRadius(LE));
+        replace(img, Defringe::apply(img, a.lens, LE));
+    }
+    if (!isRAW && (a.temperature != 0 || a.tint != 0)) {
+        WhiteBalance::Gains g = WhiteBalance::gains(a.temperature, a.tint);
+        step("whiteBalance");
+        replace(img, filters::colorMatrix(img, gainMatrix(g.r, g.g, g.b)));
+    }
+    if (a.exposure != 0) {
+        step("exposure", 0, a.exposure);
+        replace(img, filters::exposureAdjust(img, a.exposure));
+    }
+    if (a.highlights < 0 || a.shadows > 0) {
+        step("highlightShadow", 0.006 * LE);
+        replace(img, highlightShadow(img, a.highlights, a.shadows, LE));
+    }
+    if (a.profile == ColorProfile::camera && cameraLUT) {
+        step("cameraLook");
+        replace(img, filters::colorCubeWithColorSpace(img, 17, cameraLUT, filters::CubeSpace::sRGB));
+    }
+    if (a.skinEven > 0 && skin) {
+        const double k = std::min(a.skinEven, 100.0) / 100;
+        step("skinEven", 0.0035 * LE, k);
+        Image blurred = filters::gaussianBlur(img.clampedToExtent(), 0.0035 * LE).cropped(E);
+        Image evened = filters::luminosityBlendMode(img, blurred);
+        Image mask = filters::colorMatrix(skin, gainMatrix(k, k, k));
+        replace(img, filters::blendWithMask(evened, img, mask).cropped(E));
+    }
+    const FaceRetouch& r = a.retouch;
+    if ((r.blemishes != 0 || r.eyes != 0 || r.underEyes != 0 || r.teeth != 0) && faces) {
+        step("faceFixes");
+        replace(img, FaceParts::apply(r, img, *faces, LE));
+    }
+    if (portraitEdited && faces) {
+        step("portrait");
+        replace(img, PortraitRetouch::apply(a.portrait, img, *faces, LE));
+    }
+
+    // 15: local contrast; skin keeps its look when detail is added.
+    {
+        const double c = a.clarity + 0.4 * a.dehaze;
+        const Image before = img;
+        Image q = before;
+        if (c != 0) {
+            step("clarity", 0.015 * LE, c / 100 * 0.7);
+            q = filters::unsharpMask(before, 0.015 * LE, c / 100 * 0.7).orElse(before);
+        }
+        if (a.texture != 0) {
+            step("texture", 0.0025 * LE, a.texture / 100 * 0.8);
+            replace(q, filters::unsharpMask(q, 0.0025 * LE, a.texture / 100 * 0.8));
+        }
+        if (std::max(c, a.texture) > 0 && skin) {
+            step("skinProtect");
+            replace(q, filters::blendWithMask(before, q, skin).cropped(E));
+        }
+        img = q;
+    }
+
+    const LUTKey key = LUTKey::from(a);
+    if (!key.isIdentity()) {
+        step("cube");
+        replace(img, filters::colorCubeWithColorSpace(img, ColorLUT::dimension, lutData(key), filters::CubeSpace::sRGB));
+    }
+    if (person && (!a.people.isNeutral() || !a.background.isNeutral())) {
+        step("peopleBackground");
+        replace(img, filters::blendWithMask(local(a.people, img, LE), local(a.background, img, LE), person).cropped(E));
+    }
+    for (const MaskLayer& layer : a.layers) {
+        if (!layer.visible || layer.edit.isNeutral()) continue;
+        step("layerMask");
+        Image mask = MaskBuilder::mask(layer, E, img);
+        if (!mask) continue;
+        step("layer");
+        replace(img, filters::blendWithMask(local(layer.edit, img, LE), img, mask).cropped(E));
+    }
+    Image keep;
+    if (a.backdrop && a.backdrop->on && subjectMask) {
+        step("backdrop");
+        BackdropRender::Result b = BackdropRender::apply(*a.backdrop, img, Geometry::apply(a, subjectMask, cropping));
+        replace(img, b.image);
+        if (a.backdrop->kind == Backdrop::Kind::transparent) keep = b.keep;
+    }
+
+    // 20–24: finishing, always on the composited backdrop.
+    if (!isRAW && a.noiseReduction > 0) {
+        step("noiseReduction", 0, a.noiseReduction / 100 * 0.06);
+        replace(img, filters::noiseReduction(img, a.noiseReduction / 100 * 0.06, 0.4));
+    }
+    if (a.noiseReduction > 0) {
+        const double k = std::min(a.noiseReduction, 100.0) / 100;
+        const double radius = LE * (0.0022 * k + 0.0008), time = std::min(k + 0.35, 1.0);
+        step("colorNoise", radius, time);
+        Image blurred = filters::gaussianBlur(img.clampedToExtent(), radius).cropped(E);
+        Image smooth = filters::luminosityBlendMode(img, blurred).cropped(E);
+        replace(img, filters::dissolveTransition(img, smooth, time).cropped(E));
+    }
+    if (a.sharpening > 0) {
+        const double radius = std::max(LE / previewLongEdge * 1.5, 1.0);
+        step("sharpen", radius, a.sharpening / 100 * 0.6);
+        replace(img, filters::sharpenLuminance(img, a.sharpening / 100 * 0.6, radius));
+    }
+    if (a.vignette != 0) {
+        const double radius =
+            0.5 * std::sqrt(E.width * E.width + E.height * E.height) * (a.vignetteMidpoint / 100 * 0.6 + 0.35);
+        step("vignette", radius, a.vignette / -100);
+        replace(img, filters::vignetteEffect(img, {E.midX(), E.midY()}, radius, a.vignette / -100, 0.6));
+    }
+    if (a.grain > 0) {
+        step("grain", std::max(LE / previewLongEdge, 1.0), a.grain / 100);
+        img = addGrain(img, a.grain / 100, LE);
+    }
+    if (keep) {
+        step("keep");
+        img = BackdropRender::keep(img, keep);
+    }
+    return img.cropped(E);
+}
+
+}  // namespace qf

@@ -1,0 +1,33 @@
+#include "engine/render/StageEngines.h"
+
+#include "imaging/Filters.h"
+
+namespace qf {
+
+using imaging::Image;
+
+Image PortraitRetouch::beforeGeometry(const Portrait&, const Image& image, const std::optional<PortraitInfo>&) {
+    return image;
+}
+
+Image PortraitRetouch::apply(const Portrait&, const Image& image, const FaceMasks&, double) { return image; }
+
+Image FaceParts::apply(const FaceRetouch&, const Image& image, const FaceMasks&, double) { return image; }
+
+Image Healer::apply(const QList<BrushStroke>&, const Image& image) { return image; }
+
+Image Restorer::apply(const RestoreOld&, const Image& image, double, const Image&) { return image; }
+
+Image MaskBuilder::mask(const MaskLayer&, const imaging::Rect&, const Image&) { return {}; }
+
+BackdropRender::Result BackdropRender::apply(const Backdrop&, const Image& image, const Image&) {
+    return {image, {}};
+}
+
+Image BackdropRender::keep(const Image& image, const Image& mask) {
+    Image clear = Image::constantColor({0, 0, 0, 0}).cropped(image.extent());
+    Image out = imaging::filters::blendWithMask(image, clear, mask).cropped(image.extent());
+    return out ? out : image;
+}
+
+}  // namespace qf

@@ -1,0 +1,60 @@
+#pragma once
+// Entry points of the render chain's stages whose engines are built with
+// their own features: portrait reshaping and retouch, quick face fixes, heal
+// strokes, old-print restoration, mask layers and background replacement.
+// Until an engine is built its entry point hands the input back unchanged
+// (and a mask builder gives no mask), so the chain's order, mask mapping and
+// skip rules already hold and each feature only fills its engine in.
+#include <optional>
+
+#include "engine/render/FaceMasks.h"
+#include "imaging/Image.h"
+#include "model/recipe/Adjustments.h"
+
+namespace qf {
+
+namespace PortraitRetouch {
+// The replacement-eye patch and face and body reshaping, on the lens-corrected
+// image in the detection frame (before any geometry).
+imaging::Image beforeGeometry(const Portrait& portrait, const imaging::Image& image,
+                              const std::optional<PortraitInfo>& info);
+// Skin, eyes, lips, hair and clothes retouch in the output frame.
+imaging::Image apply(const Portrait& portrait, const imaging::Image& image, const FaceMasks& masks,
+                     double longEdge);
+}  // namespace PortraitRetouch
+
+namespace FaceParts {
+// Blemish, eye, under-eye and teeth fixes.
+imaging::Image apply(const FaceRetouch& retouch, const imaging::Image& image, const FaceMasks& masks,
+                     double longEdge);
+}  // namespace FaceParts
+
+namespace Healer {
+// The heal strokes in order.
+imaging::Image apply(const QList<BrushStroke>& strokes, const imaging::Image& image);
+}  // namespace Healer
+
+namespace Restorer {
+// Old-print restoration; `faces` is the skin mask or null.
+imaging::Image apply(const RestoreOld& settings, const imaging::Image& image, double longEdge,
+                     const imaging::Image& faces);
+}  // namespace Restorer
+
+namespace MaskBuilder {
+// The layer's grey mask over `extent` (white = full effect), or a null image.
+imaging::Image mask(const MaskLayer& layer, const imaging::Rect& extent, const imaging::Image& image);
+}  // namespace MaskBuilder
+
+namespace BackdropRender {
+struct Result {
+    imaging::Image image;
+    imaging::Image keep;  // the subject's keep mask, or null
+};
+// The background replaced behind the subject mask (output frame).
+Result apply(const Backdrop& backdrop, const imaging::Image& image, const imaging::Image& mask);
+// The image over a clear image through the mask, cropped to the image's
+// extent; the image itself when that cannot be made.
+imaging::Image keep(const imaging::Image& image, const imaging::Image& mask);
+}  // namespace BackdropRender
+
+}  // namespace qf
