@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-svg-dev libqt6svg6 libqt6opengl6-dev libgl-dev qt6-translations-l10n
-  libopencv-dev libdlib-dev libdlib-data libraw-dev libexiv2-dev libheif-dev
+  libopencv-dev libdlib-dev libdlib-data libraw-dev libexiv2-dev libheif-dev libimage-exiftool-perl
   liblcms2-dev libjpeg-dev libpng-dev libtiff-dev libtbb-dev
   nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libgphoto2-dev libqrencode-dev libsecret-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev googletest

@@ -1,5 +1,6 @@
 // Decoding and encoding real photo files: orientation, colour management,
 // reduced decodes, hostile and damaged input, and pixel round trips.
+#include "imaging/ColorTransfer.h"
 #include "imaging/codec/ColorConversion.h"
 #include "imaging/codec/ImageDecoder.h"
 #include "imaging/codec/ImageEncoder.h"
@@ -318,7 +319,7 @@ TEST(ImageEncoder, SixteenBitTiffKeepsFullDepthAndAlpha) {
     EXPECT_EQ(d.bitsPerSample, 16);
     const float* p = reinterpret_cast<const float*>(d.bitmap.bytes.data());
     for (int x = 0; x < 300; ++x)
-        EXPECT_NEAR(p[x * 4], codec::srgbToLinear(source.row<std::uint16_t>(0)[x * 4] / 65535.0f), 2e-5);
+        EXPECT_NEAR(p[x * 4], srgb::decode16(source.row<std::uint16_t>(0)[x * 4]), 1e-6);
     EXPECT_NEAR(p[(300 + 0) * 4 + 3], 1000 / 65535.0f, 1e-6);
 }
 

@@ -1,5 +1,7 @@
 #include "imaging/codec/ColorConversion.h"
 
+#include "imaging/ColorTransfer.h"
+
 #include <lcms2.h>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -34,33 +36,19 @@ Mat3 inverse(const Mat3& m) {
             (m[3] * m[7] - m[4] * m[6]) * inv, (m[1] * m[6] - m[0] * m[7]) * inv, (m[0] * m[4] - m[1] * m[3]) * inv};
 }
 
-double srgbDecodeExact(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
-double srgbEncodeExact(double v) { return v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055; }
-
-constexpr int kEncodeSteps = 8192;
-
-struct SrgbTables {
-    std::array<float, 256> decode8{};
-    std::vector<float> decode16 = std::vector<float>(65536);
-    std::vector<float> encode = std::vector<float>(kEncodeSteps + 2);
-    std::vector<float> half = std::vector<float>(65536);
-    SrgbTables() {
-        for (int i = 0; i < 256; ++i) decode8[i] = float(srgbDecodeExact(i / 255.0));
-        for (int i = 0; i < 65536; ++i) decode16[i] = float(srgbDecodeExact(i / 65535.0));
-        for (int i = 0; i <= kEncodeSteps + 1; ++i) encode[i] = float(srgbEncodeExact(double(i) / kEncodeSteps));
-        for (int i = 0; i < 65536; ++i) {
-            int sign = i >> 15, exp = (i >> 10) & 31, mant = i & 1023;
-            float v;
-            if (exp == 0) v = std::ldexp(float(mant), -24);
-            else if (exp == 31) v = mant ? std::nanf("") : INFINITY;
-            else v = std::ldexp(float(mant | 1024), exp - 25);
-            half[i] = sign ? -v : v;
-        }
+// The sRGB curve itself lives in ColorTransfer; these are its 8- and 16-bit
+// tables held locally so the per-pixel loops below index an array.
+struct DecodeTables {
+    std::array<float, 256> eight{};
+    std::vector<float> sixteen = std::vector<float>(65536);
+    DecodeTables() {
+        for (int i = 0; i < 256; ++i) eight[i] = srgb::decode8(std::uint8_t(i));
+        for (int i = 0; i < 65536; ++i) sixteen[i] = srgb::decode16(std::uint16_t(i));
     }
 };
 
-const SrgbTables& tables() {
-    static const SrgbTables t;
+const DecodeTables& tables() {
+    static const DecodeTables t;
     return t;
 }
 
@@ -164,7 +152,7 @@ std::shared_ptr<Profile> analyse(std::span<const std::uint8_t> icc) {
     bool srgbCurves = true;
     for (auto* c : curves)
         for (double x : {0.02, 0.1, 0.3, 0.5, 0.8})
-            srgbCurves = srgbCurves && std::abs(cmsEvalToneCurveFloat(c, float(x)) - srgbDecodeExact(x)) < 0.002;
+            srgbCurves = srgbCurves && std::abs(cmsEvalToneCurveFloat(c, float(x)) - srgb::decodeExact(x)) < 0.002;
     if (srgbMatrix && srgbCurves) {
         p->kind = Profile::Kind::srgb;
         return p;
@@ -211,7 +199,6 @@ Bitmap sameShape(const Bitmap& like, PixelFormat format, Encoding encoding) {
 // and straight alpha.
 struct PixelReader {
     const Bitmap& b;
-    const SrgbTables& t = tables();
     bool linearSource() const { return b.encoding == Encoding::linearSRGB; }
 
     void read(int y, float* out) const {  // one row of b.width pixels, RGBA floats
@@ -241,8 +228,7 @@ struct PixelReader {
                 break;
             }
             case PixelFormat::RGBAh: {
-                const std::uint16_t* s = b.row<std::uint16_t>(y);
-                for (int i = 0; i < w * 4; ++i) out[i] = t.half[s[i]];
+                half::toFloats(b.row<std::uint16_t>(y), out, std::size_t(w) * 4);
                 break;
             }
         }
@@ -270,10 +256,10 @@ void convertRows(const Bitmap& in, Domain want, Store&& store) {
             reader.read(y, row.data());
             if (sourceLinear && want == Domain::encoded) {
                 for (int x = 0; x < in.width; ++x)
-                    for (int c = 0; c < 3; ++c) row[x * 4 + c] = codec::linearToSrgb(row[x * 4 + c]);
+                    for (int c = 0; c < 3; ++c) row[x * 4 + c] = srgb::encode(row[x * 4 + c]);
             } else if (!sourceLinear && want == Domain::linear) {
                 for (int x = 0; x < in.width; ++x)
-                    for (int c = 0; c < 3; ++c) row[x * 4 + c] = codec::srgbToLinear(row[x * 4 + c]);
+                    for (int c = 0; c < 3; ++c) row[x * 4 + c] = srgb::decode(row[x * 4 + c]);
             }
             store(y, row.data());
         }
@@ -353,31 +339,13 @@ Bitmap toLinearFloat(const Bitmap& in) {
 
 namespace codec {
 
-float srgbToLinear(float v) {
-    if (v >= 0.0f && v <= 1.0f) {
-        // Exact for 8-bit inputs, close elsewhere: the table has 65536 steps.
-        return tables().decode16[std::size_t(v * 65535.0f + 0.5f)];
-    }
-    return v < 0.0f ? -float(srgbDecodeExact(-v)) : float(srgbDecodeExact(v));
-}
-
-float linearToSrgb(float v) {
-    if (v <= 0.0031308f) return v >= 0.0f ? 12.92f * v : -float(srgbEncodeExact(-v));
-    if (v >= 1.0f) return float(srgbEncodeExact(v));
-    const auto& e = tables().encode;
-    float t = v * kEncodeSteps;
-    int i = int(t);
-    float f = t - float(i);
-    return e[i] + f * (e[i + 1] - e[i]);
-}
-
 Bitmap convertDecoded(Bitmap device, std::span<const std::uint8_t> icc, bool linearFloat) {
     const bool is16 = device.format == PixelFormat::RGBA16;
     if (device.format != PixelFormat::RGBA8 && !is16) return device;
     std::shared_ptr<Profile> profile = icc.empty() ? nullptr : profileFor(icc);
     if (profile && profile->kind == Profile::Kind::srgb) profile.reset();
     const int w = device.width;
-    const SrgbTables& t = tables();
+    const DecodeTables& t = tables();
 
     if (!linearFloat) {
         if (!profile) {
@@ -414,13 +382,13 @@ Bitmap convertDecoded(Bitmap device, std::span<const std::uint8_t> icc, bool lin
                 if (is16) {
                     const std::uint16_t* s = device.row<std::uint16_t>(y);
                     for (int x = 0; x < w; ++x) {
-                        for (int c = 0; c < 3; ++c) d[x * 4 + c] = t.decode16[s[x * 4 + c]];
+                        for (int c = 0; c < 3; ++c) d[x * 4 + c] = t.sixteen[s[x * 4 + c]];
                         d[x * 4 + 3] = s[x * 4 + 3] / 65535.0f;
                     }
                 } else {
                     const std::uint8_t* s = device.row<std::uint8_t>(y);
                     for (int x = 0; x < w; ++x) {
-                        for (int c = 0; c < 3; ++c) d[x * 4 + c] = t.decode8[s[x * 4 + c]];
+                        for (int c = 0; c < 3; ++c) d[x * 4 + c] = t.eight[s[x * 4 + c]];
                         d[x * 4 + 3] = s[x * 4 + 3] / 255.0f;
                     }
                 }
@@ -468,7 +436,7 @@ Bitmap convertDecoded(Bitmap device, std::span<const std::uint8_t> icc, bool lin
             cmsDoTransform(xf, device.row<std::uint8_t>(y), tmp.data(), cmsUInt32Number(w));
             float* d = out.row<float>(y);
             for (int x = 0; x < w; ++x) {
-                for (int c = 0; c < 3; ++c) d[x * 4 + c] = t.decode16[tmp[x * 4 + c]];
+                for (int c = 0; c < 3; ++c) d[x * 4 + c] = t.sixteen[tmp[x * 4 + c]];
                 d[x * 4 + 3] = tmp[x * 4 + 3] / 65535.0f;
             }
         }

@@ -32,9 +32,6 @@ Bitmap toLinearFloat(const Bitmap& bitmap);
 
 namespace codec {
 
-float srgbToLinear(float encoded);
-float linearToSrgb(float linear);
-
 // Device pixels from a decoder (RGBA8 or RGBA16, straight alpha) described by
 // `icc` (empty: sRGB) become 8-bit sRGB (linearFloat false) or float linear
 // sRGB (linearFloat true). Profiles that are not RGB are ignored.

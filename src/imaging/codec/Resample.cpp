@@ -13,9 +13,8 @@ namespace {
 // For each output index, the input indices it covers and their weights
 // (summing to 1).
 struct Taps {
-    std::vector<int> first, count;
-    std::vector<float> weights;  // count[i] weights from offset[i]
-    std::vector<int> offset;
+    std::vector<int> first, count, offset;
+    std::vector<float> weights;
 };
 
 Taps buildTaps(int in, int out) {
@@ -38,48 +37,39 @@ Taps buildTaps(int in, int out) {
     return t;
 }
 
-template <typename T>
-void shrink(const Bitmap& src, Bitmap& dst) {
-    const int sw = src.width, sh = src.height, dw = dst.width, dh = dst.height;
+}  // namespace
+
+void shrinkRowsByArea(int sw, int sh, int dw, int dh, const std::function<void(int, float*)>& fetch,
+                      const std::function<void(int, const float*)>& store) {
     const Taps tx = buildTaps(sw, dw), ty = buildTaps(sh, dh);
-    // Horizontal pass into floats, then vertical into the output.
-    std::vector<float> mid(std::size_t(dw) * sh * 4);
-    auto horizontal = [&](const tbb::blocked_range<int>& r) {
-        for (int y = r.begin(); y < r.end(); ++y) {
-            const T* in = src.row<T>(y);
-            float* out = mid.data() + std::size_t(y) * dw * 4;
+    tbb::parallel_for(tbb::blocked_range<int>(0, dh, 24), [&](const tbb::blocked_range<int>& band) {
+        // Source rows this band reads, reduced horizontally once each.
+        const int s0 = ty.first[band.begin()];
+        const int s1 = ty.first[band.end() - 1] + ty.count[band.end() - 1];
+        std::vector<float> source(std::size_t(sw) * 4), reduced(std::size_t(s1 - s0) * dw * 4), out(std::size_t(dw) * 4);
+        for (int sy = s0; sy < s1; ++sy) {
+            fetch(sy, source.data());
+            float* dst = reduced.data() + std::size_t(sy - s0) * dw * 4;
             for (int x = 0; x < dw; ++x) {
                 float acc[4] = {0, 0, 0, 0};
                 const float* w = tx.weights.data() + tx.offset[x];
-                for (int k = 0; k < tx.count[x]; ++k) {
-                    const T* p = in + std::size_t(tx.first[x] + k) * 4;
-                    for (int c = 0; c < 4; ++c) acc[c] += w[k] * float(p[c]);
-                }
-                std::copy(acc, acc + 4, out + std::size_t(x) * 4);
+                const float* p = source.data() + std::size_t(tx.first[x]) * 4;
+                for (int k = 0; k < tx.count[x]; ++k, p += 4)
+                    for (int c = 0; c < 4; ++c) acc[c] += w[k] * p[c];
+                std::copy(acc, acc + 4, dst + std::size_t(x) * 4);
             }
         }
-    };
-    auto vertical = [&](const tbb::blocked_range<int>& r) {
-        std::vector<float> acc(std::size_t(dw) * 4);
-        for (int y = r.begin(); y < r.end(); ++y) {
-            std::fill(acc.begin(), acc.end(), 0.0f);
+        for (int y = band.begin(); y < band.end(); ++y) {
+            std::fill(out.begin(), out.end(), 0.0f);
             const float* w = ty.weights.data() + ty.offset[y];
             for (int k = 0; k < ty.count[y]; ++k) {
-                const float* in = mid.data() + std::size_t(ty.first[y] + k) * dw * 4;
-                for (std::size_t i = 0; i < acc.size(); ++i) acc[i] += w[k] * in[i];
+                const float* in = reduced.data() + std::size_t(ty.first[y] + k - s0) * dw * 4;
+                for (std::size_t i = 0; i < out.size(); ++i) out[i] += w[k] * in[i];
             }
-            T* out = dst.row<T>(y);
-            for (std::size_t i = 0; i < acc.size(); ++i) {
-                if constexpr (std::is_same_v<T, float>) out[i] = acc[i];
-                else out[i] = T(std::clamp(acc[i] + 0.5f, 0.0f, 255.0f));
-            }
+            store(y, out.data());
         }
-    };
-    tbb::parallel_for(tbb::blocked_range<int>(0, sh, 32), horizontal);
-    tbb::parallel_for(tbb::blocked_range<int>(0, dh, 32), vertical);
+    });
 }
-
-}  // namespace
 
 void fitLongEdge(int width, int height, int maxLongEdge, int& outWidth, int& outHeight) {
     const double s = std::min(1.0, double(maxLongEdge) / std::max(1, std::max(width, height)));
@@ -96,8 +86,23 @@ Bitmap shrinkByArea(const Bitmap& source, int width, int height) {
     Bitmap out(width, height, source.format, source.encoding);
     out.premultiplied = source.premultiplied;
     out.iccProfile = source.iccProfile;
-    if (source.format == PixelFormat::RGBA8) shrink<std::uint8_t>(source, out);
-    else shrink<float>(source, out);
+    if (source.format == PixelFormat::RGBAf) {
+        shrinkRowsByArea(
+            source.width, source.height, width, height,
+            [&](int y, float* row) { std::copy_n(source.row<float>(y), std::size_t(source.width) * 4, row); },
+            [&](int y, const float* row) { std::copy_n(row, std::size_t(width) * 4, out.row<float>(y)); });
+    } else {
+        shrinkRowsByArea(
+            source.width, source.height, width, height,
+            [&](int y, float* row) {
+                const std::uint8_t* p = source.row<std::uint8_t>(y);
+                for (int i = 0; i < source.width * 4; ++i) row[i] = p[i];
+            },
+            [&](int y, const float* row) {
+                std::uint8_t* p = out.row<std::uint8_t>(y);
+                for (int i = 0; i < width * 4; ++i) p[i] = std::uint8_t(std::clamp(row[i] + 0.5f, 0.0f, 255.0f));
+            });
+    }
     return out;
 }
 

@@ -71,40 +71,35 @@ float defaultLumaAmount(double iso) {
 }
 
 // Chroma smoothing in linear light: luminance is kept exactly, the two colour
-// differences are blurred. Strips with margins run in parallel and give the
-// same result as one pass over the whole image.
-void smoothChroma(Bitmap& rgba, double sigma) {
+// differences are blurred. The differences are gathered while the picture is
+// written (chromaOf), then each band of rows blurs them with a margin and
+// rebuilds its own rows, so no second full-size image is made.
+inline float lumaOf(const float* p) { return 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2]; }
+
+void chromaOf(const float* rgba, int width, cv::Vec2f* out) {
+    for (int x = 0; x < width; ++x, rgba += 4) {
+        const float y = lumaOf(rgba);
+        out[x] = {rgba[0] - y, rgba[2] - y};
+    }
+}
+
+void smoothChroma(Bitmap& rgba, const cv::Mat& chroma, double sigma) {
     const int w = rgba.width, h = rgba.height;
-    cv::Mat chroma(h, w, CV_32FC2), blurred(h, w, CV_32FC2);
-    auto rows = [&](auto&& f) {
-        tbb::parallel_for(tbb::blocked_range<int>(0, h, 64), [&](const tbb::blocked_range<int>& r) {
-            for (int y = r.begin(); y < r.end(); ++y) f(y);
-        });
-    };
-    rows([&](int y) {
-        const float* p = rgba.row<float>(y);
-        auto* c = chroma.ptr<cv::Vec2f>(y);
-        for (int x = 0; x < w; ++x, p += 4) {
-            const float Y = 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2];
-            c[x] = {p[0] - Y, p[2] - Y};
-        }
-    });
     const int margin = int(std::ceil(sigma * 4.0)) + 1;
-    tbb::parallel_for(tbb::blocked_range<int>(0, h, 128), [&](const tbb::blocked_range<int>& r) {
+    tbb::parallel_for(tbb::blocked_range<int>(0, h, 96), [&](const tbb::blocked_range<int>& r) {
         const int y0 = std::max(0, r.begin() - margin), y1 = std::min(h, r.end() + margin);
         cv::Mat band;
         cv::GaussianBlur(chroma.rowRange(y0, y1), band, cv::Size(0, 0), sigma, sigma, cv::BORDER_REFLECT);
-        band.rowRange(r.begin() - y0, r.end() - y0).copyTo(blurred.rowRange(r.begin(), r.end()));
-    });
-    rows([&](int y) {
-        float* p = rgba.row<float>(y);
-        const auto* c = blurred.ptr<cv::Vec2f>(y);
-        for (int x = 0; x < w; ++x, p += 4) {
-            const float Y = 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2];
-            const float r = Y + c[x][0], b = Y + c[x][1];
-            p[0] = r;
-            p[2] = b;
-            p[1] = (Y - 0.2126f * r - 0.0722f * b) / 0.7152f;
+        for (int y = r.begin(); y < r.end(); ++y) {
+            float* p = rgba.row<float>(y);
+            const auto* c = band.ptr<cv::Vec2f>(y - y0);
+            for (int x = 0; x < w; ++x, p += 4) {
+                const float Y = lumaOf(p);
+                const float red = Y + c[x][0], blue = Y + c[x][1];
+                p[0] = red;
+                p[2] = blue;
+                p[1] = (Y - 0.2126f * red - 0.0722f * blue) / 0.7152f;
+            }
         }
     });
 }
@@ -267,35 +262,47 @@ Bitmap RawDecoder::render(const RawSettings& settings, const CancelFlag* cancel)
     const auto* image = raw.imgdata.image;
     if (!image || W <= 0 || H <= 0) throw ImageFileError(ImageFileError::Kind::corrupt, "RAW: nothing developed", impl_->path);
     const int ow = (flip & 4) ? H : W, oh = (flip & 4) ? W : H;
-    Bitmap developed(ow, oh, PixelFormat::RGBAf, Encoding::linearSRGB);
-    tbb::parallel_for(tbb::blocked_range<int>(0, oh, 32), [&](const tbb::blocked_range<int>& r) {
+    // Row y of the upright picture, straight from LibRaw's developed pixels.
+    auto fetch = [&](int y, float* out) {
         constexpr float k = 1.0f / 65535.0f;
-        for (int y = r.begin(); y < r.end(); ++y) {
-            float* out = developed.row<float>(y);
-            for (int x = 0; x < ow; ++x, out += 4) {
-                int row = y, col = x;
-                if (flip & 4) std::swap(row, col);
-                if (flip & 2) row = H - 1 - row;
-                if (flip & 1) col = W - 1 - col;
-                const auto* px = image[std::size_t(row) * W + col];
-                out[0] = px[0] * k;
-                out[1] = px[1] * k;
-                out[2] = px[2] * k;
-                out[3] = 1.0f;
-            }
+        for (int x = 0; x < ow; ++x, out += 4) {
+            int row = y, col = x;
+            if (flip & 4) std::swap(row, col);
+            if (flip & 2) row = H - 1 - row;
+            if (flip & 1) col = W - 1 - col;
+            const auto* px = image[std::size_t(row) * W + col];
+            out[0] = px[0] * k;
+            out[1] = px[1] * k;
+            out[2] = px[2] * k;
+            out[3] = 1.0f;
         }
-    });
-    raw.free_image();
-
+    };
     int tw = 0, th = 0;
     outputSize(scale, tw, th);
-    Bitmap out = (tw < ow || th < oh) ? shrinkByArea(developed, std::min(tw, ow), std::min(th, oh)) : std::move(developed);
-    if (settings.colorNoiseReduction > 0.0f) {
-        // Sensor-scale colour noise shrinks with the output.
-        const double sigma = std::clamp(double(settings.colorNoiseReduction), 0.0, 1.0) * 3.0 *
-                             double(std::max(out.width, out.height)) / std::max(impl_->info.fullWidth, impl_->info.fullHeight);
-        if (sigma >= 0.3) smoothChroma(out, sigma);
+    tw = std::min(tw, ow), th = std::min(th, oh);
+    // Sensor-scale colour noise shrinks with the output.
+    const double sigma = std::clamp(double(settings.colorNoiseReduction), 0.0, 1.0) * 3.0 * double(std::max(tw, th)) /
+                         std::max(impl_->info.fullWidth, impl_->info.fullHeight);
+    const bool chromaNoise = sigma >= 0.3;
+    cv::Mat chroma;
+    if (chromaNoise) chroma.create(th, tw, CV_32FC2);
+
+    Bitmap out(tw, th, PixelFormat::RGBAf, Encoding::linearSRGB);
+    if (tw == ow && th == oh) {
+        tbb::parallel_for(tbb::blocked_range<int>(0, oh, 32), [&](const tbb::blocked_range<int>& r) {
+            for (int y = r.begin(); y < r.end(); ++y) {
+                fetch(y, out.row<float>(y));
+                if (chromaNoise) chromaOf(out.row<float>(y), tw, chroma.ptr<cv::Vec2f>(y));
+            }
+        });
+    } else {
+        shrinkRowsByArea(ow, oh, tw, th, fetch, [&](int y, const float* row) {
+            std::copy_n(row, std::size_t(tw) * 4, out.row<float>(y));
+            if (chromaNoise) chromaOf(row, tw, chroma.ptr<cv::Vec2f>(y));
+        });
     }
+    raw.free_image();
+    if (chromaNoise) smoothChroma(out, chroma, sigma);
     return out;
 }
 
