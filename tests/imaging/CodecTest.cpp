@@ -168,6 +168,20 @@ TEST(ImageDecoder, WideGamutProfilesAgreeBetweenEightBitAndFloat) {
     }
 }
 
+TEST(ImageDecoder, HalfFloatTargetHoldsTheSameValues) {
+    QF_SHARED_FILE_OR_SKIP(file, "heic/IMG_5195.HEIC");
+    const Bitmap full = decodeImageFile(file, target(DecodeTarget::linearFloat)).bitmap;
+    const Bitmap half = decodeImageFile(file, target(DecodeTarget::linearHalf)).bitmap;
+    ASSERT_EQ(half.format, PixelFormat::RGBAh);
+    ASSERT_EQ(half.encoding, Encoding::linearSRGB);
+    std::vector<float> row(std::size_t(half.width) * 4);
+    for (int y = 0; y < half.height; y += 97) {
+        qf::imaging::half::toFloats(half.row<std::uint16_t>(y), row.data(), row.size());
+        for (std::size_t i = 0; i < row.size(); ++i)
+            ASSERT_NEAR(row[i], full.row<float>(y)[i], 1e-3 * std::max(1.0f, std::abs(full.row<float>(y)[i])));
+    }
+}
+
 TEST(ImageDecoder, ProfileChangesColours) {
     // Without honouring its Display P3 profile the HEIC would decode to other
     // values; with it, saturated colours leave the sRGB range in float.

@@ -339,7 +339,8 @@ Bitmap toLinearFloat(const Bitmap& in) {
 
 namespace codec {
 
-Bitmap convertDecoded(Bitmap device, std::span<const std::uint8_t> icc, bool linearFloat) {
+Bitmap convertDecoded(Bitmap device, std::span<const std::uint8_t> icc, DecodeTarget target) {
+    const bool linearFloat = target != DecodeTarget::sRGB8;
     const bool is16 = device.format == PixelFormat::RGBA16;
     if (device.format != PixelFormat::RGBA8 && !is16) return device;
     std::shared_ptr<Profile> profile = icc.empty() ? nullptr : profileFor(icc);
@@ -366,7 +367,7 @@ Bitmap convertDecoded(Bitmap device, std::span<const std::uint8_t> icc, bool lin
         }
         cmsHTRANSFORM xf = profile->transform(is16 ? TYPE_RGBA_16 : TYPE_RGBA_8, TYPE_RGBA_8);
         Bitmap out = sameShape(device, PixelFormat::RGBA8, Encoding::sRGB);
-        if (!xf) return convertDecoded(std::move(device), {}, false);
+        if (!xf) return convertDecoded(std::move(device), {}, target);
         forRows(device.height, std::size_t(w) * 16, [&](int y0, int y1) {
             for (int y = y0; y < y1; ++y)
                 cmsDoTransform(xf, device.row<std::uint8_t>(y), out.row<std::uint8_t>(y), cmsUInt32Number(w));
@@ -374,23 +375,34 @@ Bitmap convertDecoded(Bitmap device, std::span<const std::uint8_t> icc, bool lin
         return out;
     }
 
-    Bitmap out = sameShape(device, PixelFormat::RGBAf, Encoding::linearSRGB);
-    if (!profile) {
-        forRows(device.height, std::size_t(w) * 4, [&](int y0, int y1) {
+    const bool toHalf = target == DecodeTarget::linearHalf;
+    Bitmap out = sameShape(device, toHalf ? PixelFormat::RGBAh : PixelFormat::RGBAf, Encoding::linearSRGB);
+    // Every path fills rows of linear floats; half-float output converts each row.
+    auto rows = [&](std::size_t cost, auto&& fill) {
+        forRows(device.height, std::size_t(w) * cost, [&](int y0, int y1) {
+            std::vector<float> scratch(toHalf ? std::size_t(w) * 4 : 0);
+            std::vector<std::uint16_t> lcms;
             for (int y = y0; y < y1; ++y) {
-                float* d = out.row<float>(y);
-                if (is16) {
-                    const std::uint16_t* s = device.row<std::uint16_t>(y);
-                    for (int x = 0; x < w; ++x) {
-                        for (int c = 0; c < 3; ++c) d[x * 4 + c] = t.sixteen[s[x * 4 + c]];
-                        d[x * 4 + 3] = s[x * 4 + 3] / 65535.0f;
-                    }
-                } else {
-                    const std::uint8_t* s = device.row<std::uint8_t>(y);
-                    for (int x = 0; x < w; ++x) {
-                        for (int c = 0; c < 3; ++c) d[x * 4 + c] = t.eight[s[x * 4 + c]];
-                        d[x * 4 + 3] = s[x * 4 + 3] / 255.0f;
-                    }
+                float* d = toHalf ? scratch.data() : out.row<float>(y);
+                fill(y, d, lcms);
+                if (toHalf) half::fromFloats(d, out.row<std::uint16_t>(y), std::size_t(w) * 4);
+            }
+        });
+    };
+
+    if (!profile) {
+        rows(4, [&](int y, float* d, std::vector<std::uint16_t>&) {
+            if (is16) {
+                const std::uint16_t* s = device.row<std::uint16_t>(y);
+                for (int x = 0; x < w; ++x) {
+                    for (int c = 0; c < 3; ++c) d[x * 4 + c] = t.sixteen[s[x * 4 + c]];
+                    d[x * 4 + 3] = s[x * 4 + 3] / 65535.0f;
+                }
+            } else {
+                const std::uint8_t* s = device.row<std::uint8_t>(y);
+                for (int x = 0; x < w; ++x) {
+                    for (int c = 0; c < 3; ++c) d[x * 4 + c] = t.eight[s[x * 4 + c]];
+                    d[x * 4 + 3] = s[x * 4 + 3] / 255.0f;
                 }
             }
         });
@@ -399,46 +411,40 @@ Bitmap convertDecoded(Bitmap device, std::span<const std::uint8_t> icc, bool lin
     if (profile->kind == Profile::Kind::matrixShaper) {
         const auto& m = profile->toSrgb;
         const bool identity = profile->identityMatrix;
-        forRows(device.height, std::size_t(w) * 8, [&](int y0, int y1) {
-            for (int y = y0; y < y1; ++y) {
-                float* d = out.row<float>(y);
-                for (int x = 0; x < w; ++x) {
-                    float r, g, b, a;
-                    if (is16) {
-                        const std::uint16_t* s = device.row<std::uint16_t>(y) + x * 4;
-                        r = profile->curve16[0][s[0]], g = profile->curve16[1][s[1]], b = profile->curve16[2][s[2]];
-                        a = s[3] / 65535.0f;
-                    } else {
-                        const std::uint8_t* s = device.row<std::uint8_t>(y) + x * 4;
-                        r = profile->curve8[0][s[0]], g = profile->curve8[1][s[1]], b = profile->curve8[2][s[2]];
-                        a = s[3] / 255.0f;
-                    }
-                    float* p = d + x * 4;
-                    if (identity) {
-                        p[0] = r, p[1] = g, p[2] = b;
-                    } else {
-                        p[0] = m[0] * r + m[1] * g + m[2] * b;
-                        p[1] = m[3] * r + m[4] * g + m[5] * b;
-                        p[2] = m[6] * r + m[7] * g + m[8] * b;
-                    }
-                    p[3] = a;
+        rows(8, [&](int y, float* d, std::vector<std::uint16_t>&) {
+            for (int x = 0; x < w; ++x) {
+                float r, g, b, a;
+                if (is16) {
+                    const std::uint16_t* s = device.row<std::uint16_t>(y) + x * 4;
+                    r = profile->curve16[0][s[0]], g = profile->curve16[1][s[1]], b = profile->curve16[2][s[2]];
+                    a = s[3] / 65535.0f;
+                } else {
+                    const std::uint8_t* s = device.row<std::uint8_t>(y) + x * 4;
+                    r = profile->curve8[0][s[0]], g = profile->curve8[1][s[1]], b = profile->curve8[2][s[2]];
+                    a = s[3] / 255.0f;
                 }
+                float* p = d + x * 4;
+                if (identity) {
+                    p[0] = r, p[1] = g, p[2] = b;
+                } else {
+                    p[0] = m[0] * r + m[1] * g + m[2] * b;
+                    p[1] = m[3] * r + m[4] * g + m[5] * b;
+                    p[2] = m[6] * r + m[7] * g + m[8] * b;
+                }
+                p[3] = a;
             }
         });
         return out;
     }
     // Table-based profiles: LittleCMS to 16-bit sRGB, then the sRGB curve.
     cmsHTRANSFORM xf = profile->transform(is16 ? TYPE_RGBA_16 : TYPE_RGBA_8, TYPE_RGBA_16);
-    if (!xf) return convertDecoded(std::move(device), {}, true);
-    forRows(device.height, std::size_t(w) * 16, [&](int y0, int y1) {
-        std::vector<std::uint16_t> tmp(std::size_t(w) * 4);
-        for (int y = y0; y < y1; ++y) {
-            cmsDoTransform(xf, device.row<std::uint8_t>(y), tmp.data(), cmsUInt32Number(w));
-            float* d = out.row<float>(y);
-            for (int x = 0; x < w; ++x) {
-                for (int c = 0; c < 3; ++c) d[x * 4 + c] = t.sixteen[tmp[x * 4 + c]];
-                d[x * 4 + 3] = tmp[x * 4 + 3] / 65535.0f;
-            }
+    if (!xf) return convertDecoded(std::move(device), {}, target);
+    rows(16, [&](int y, float* d, std::vector<std::uint16_t>& tmp) {
+        tmp.resize(std::size_t(w) * 4);
+        cmsDoTransform(xf, device.row<std::uint8_t>(y), tmp.data(), cmsUInt32Number(w));
+        for (int x = 0; x < w; ++x) {
+            for (int c = 0; c < 3; ++c) d[x * 4 + c] = t.sixteen[tmp[x * 4 + c]];
+            d[x * 4 + 3] = tmp[x * 4 + 3] / 65535.0f;
         }
     });
     return out;

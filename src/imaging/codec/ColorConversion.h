@@ -5,6 +5,7 @@
 // ProPhoto…), the profile's own curves and matrix, so wide-gamut colours
 // survive as values outside 0..1 and large images stay fast.
 #include "imaging/Bitmap.h"
+#include "imaging/codec/ImageDecoder.h"
 
 #include <cstdint>
 #include <span>
@@ -33,9 +34,9 @@ Bitmap toLinearFloat(const Bitmap& bitmap);
 namespace codec {
 
 // Device pixels from a decoder (RGBA8 or RGBA16, straight alpha) described by
-// `icc` (empty: sRGB) become 8-bit sRGB (linearFloat false) or float linear
-// sRGB (linearFloat true). Profiles that are not RGB are ignored.
-Bitmap convertDecoded(Bitmap device, std::span<const std::uint8_t> icc, bool linearFloat);
+// `icc` (empty: sRGB) become the target's pixels. Profiles that are not RGB
+// are ignored.
+Bitmap convertDecoded(Bitmap device, std::span<const std::uint8_t> icc, DecodeTarget target);
 
 // CMYK samples (4 bytes a pixel, `inverted` as Adobe writes them) to sRGB
 // RGBA8 through a CMYK profile when one is given, else by the naive formula.

@@ -95,7 +95,7 @@ DecodedImage decodeImage(std::span<const std::uint8_t> bytes, const DecodeOption
     result.bitsPerSample = px.bitsPerSample;
     result.hasAlpha = px.hasAlpha;
     result.orientation = px.containerOriented || px.orientation == 0 ? 1 : px.orientation;
-    result.bitmap = codec::convertDecoded(std::move(px.device), px.icc, options.target == DecodeTarget::linearFloat);
+    result.bitmap = codec::convertDecoded(std::move(px.device), px.icc, options.target);
     result.iccProfile = std::move(px.icc);
     if (options.applyOrientation) {
         result.bitmap = applyOrientation(std::move(result.bitmap), result.orientation);

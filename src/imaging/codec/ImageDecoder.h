@@ -24,6 +24,7 @@ ImageFileFormat sniffImageFormat(std::span<const std::uint8_t> head);
 enum class DecodeTarget {
     sRGB8,        // RGBA8, sRGB-encoded, straight alpha
     linearFloat,  // RGBAf, linear light, sRGB primaries, straight alpha, wide-gamut colours kept outside 0..1
+    linearHalf,   // RGBAh: the same values in half floats (half the memory for large photos)
 };
 
 struct DecodeOptions {

@@ -171,6 +171,8 @@ RawDecoder::RawDecoder(const std::filesystem::path& path) : impl_(std::make_uniq
     info.iso = raw.imgdata.other.iso_speed;
     info.defaultLuminanceNoiseReduction = defaultLumaAmount(info.iso);
     info.defaultColorNoiseReduction = 0.5f;
+    const float baseline = raw.imgdata.color.dng_levels.baseline_exposure;
+    if (std::isfinite(baseline) && std::abs(baseline) <= 4.0f) info.baselineExposure = baseline;
 
     const auto& color = raw.imgdata.color;
     ColorMatrix3 m;
@@ -263,8 +265,8 @@ Bitmap RawDecoder::render(const RawSettings& settings, const CancelFlag* cancel)
     if (!image || W <= 0 || H <= 0) throw ImageFileError(ImageFileError::Kind::corrupt, "RAW: nothing developed", impl_->path);
     const int ow = (flip & 4) ? H : W, oh = (flip & 4) ? W : H;
     // Row y of the upright picture, straight from LibRaw's developed pixels.
+    const float k = float(std::exp2(impl_->info.baselineExposure) / 65535.0);
     auto fetch = [&](int y, float* out) {
-        constexpr float k = 1.0f / 65535.0f;
         for (int x = 0; x < ow; ++x, out += 4) {
             int row = y, col = x;
             if (flip & 4) std::swap(row, col);

@@ -39,6 +39,9 @@ struct RawInfo {
     bool luminanceNoiseReductionSupported = true, colorNoiseReductionSupported = true;
     // No lens database is installed: lens correction is never offered.
     bool lensCorrectionSupported = false, lensCorrectionDefault = false;
+    // DNG's BaselineExposure (EV), applied by every render as the file asks;
+    // 0 for other formats.
+    double baselineExposure = 0.0;
     std::string make, model;
     double iso = 0.0;
     bool operator==(const RawInfo&) const = default;
