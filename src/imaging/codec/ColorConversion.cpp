@@ -1,6 +1,7 @@
 #include "imaging/codec/ColorConversion.h"
 
 #include "imaging/ColorTransfer.h"
+#include "imaging/codec/Matrix3.h"
 
 #include <lcms2.h>
 #include <tbb/blocked_range.h>
@@ -15,26 +16,6 @@
 
 namespace qf::imaging {
 namespace {
-
-using Mat3 = std::array<double, 9>;
-
-Mat3 multiply(const Mat3& a, const Mat3& b) {
-    Mat3 r{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            for (int k = 0; k < 3; ++k) r[i * 3 + j] += a[i * 3 + k] * b[k * 3 + j];
-    return r;
-}
-
-Mat3 inverse(const Mat3& m) {
-    double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
-                 m[2] * (m[3] * m[7] - m[4] * m[6]);
-    if (std::abs(det) < 1e-12) return {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    double inv = 1.0 / det;
-    return {(m[4] * m[8] - m[5] * m[7]) * inv, (m[2] * m[7] - m[1] * m[8]) * inv, (m[1] * m[5] - m[2] * m[4]) * inv,
-            (m[5] * m[6] - m[3] * m[8]) * inv, (m[0] * m[8] - m[2] * m[6]) * inv, (m[2] * m[3] - m[0] * m[5]) * inv,
-            (m[3] * m[7] - m[4] * m[6]) * inv, (m[1] * m[6] - m[0] * m[7]) * inv, (m[0] * m[4] - m[1] * m[3]) * inv};
-}
 
 // The sRGB curve itself lives in ColorTransfer; these are its 8- and 16-bit
 // tables held locally so the per-pixel loops below index an array.
@@ -77,7 +58,7 @@ const ProfileHandle& srgbProfile() {
     return p;
 }
 
-Mat3 colorantMatrix(cmsHPROFILE h, bool& ok) {
+Matrix3 colorantMatrix(cmsHPROFILE h, bool& ok) {
     ok = false;
     auto* r = static_cast<cmsCIEXYZ*>(cmsReadTag(h, cmsSigRedColorantTag));
     auto* g = static_cast<cmsCIEXYZ*>(cmsReadTag(h, cmsSigGreenColorantTag));
@@ -87,10 +68,10 @@ Mat3 colorantMatrix(cmsHPROFILE h, bool& ok) {
     return {r->X, g->X, b->X, r->Y, g->Y, b->Y, r->Z, g->Z, b->Z};
 }
 
-const Mat3& xyzToSrgb() {
-    static const Mat3 m = [] {
+const Matrix3& xyzToSrgb() {
+    static const Matrix3 m = [] {
         bool ok = false;
-        return inverse(colorantMatrix(srgbProfile().h, ok));
+        return mat3::inverse(colorantMatrix(srgbProfile().h, ok)).value_or(Matrix3{1, 0, 0, 0, 1, 0, 0, 0, 1});
     }();
     return m;
 }
@@ -133,7 +114,7 @@ std::shared_ptr<Profile> analyse(std::span<const std::uint8_t> icc) {
     if (cmsGetColorSpace(h) != cmsSigRgbData) return nullptr;
 
     bool ok = false;
-    Mat3 m = cmsIsMatrixShaper(h) ? colorantMatrix(h, ok) : Mat3{};
+    Matrix3 m = cmsIsMatrixShaper(h) ? colorantMatrix(h, ok) : Matrix3{};
     auto* rc = static_cast<cmsToneCurve*>(cmsReadTag(h, cmsSigRedTRCTag));
     auto* gc = static_cast<cmsToneCurve*>(cmsReadTag(h, cmsSigGreenTRCTag));
     auto* bc = static_cast<cmsToneCurve*>(cmsReadTag(h, cmsSigBlueTRCTag));
@@ -144,7 +125,7 @@ std::shared_ptr<Profile> analyse(std::span<const std::uint8_t> icc) {
     bool srgbMatrix = false;
     {
         bool sok = false;
-        Mat3 s = colorantMatrix(srgbProfile().h, sok);
+        Matrix3 s = colorantMatrix(srgbProfile().h, sok);
         srgbMatrix = sok;
         for (int i = 0; i < 9 && srgbMatrix; ++i) srgbMatrix = std::abs(s[i] - m[i]) < 0.002;
     }
@@ -158,7 +139,7 @@ std::shared_ptr<Profile> analyse(std::span<const std::uint8_t> icc) {
         return p;
     }
     p->kind = Profile::Kind::matrixShaper;
-    Mat3 toSrgb = multiply(xyzToSrgb(), m);
+    Matrix3 toSrgb = mat3::multiply(xyzToSrgb(), m);
     p->identityMatrix = true;
     for (int i = 0; i < 9; ++i) {
         p->toSrgb[i] = float(toSrgb[i]);

@@ -37,4 +37,11 @@ std::vector<std::uint8_t> readImageFileBytes(const std::filesystem::path& path, 
     return bytes;
 }
 
+std::vector<std::uint8_t> readImageFileHead(const std::filesystem::path& path, std::size_t count) {
+    std::vector<std::uint8_t> head(count);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    head.resize(f ? std::fread(head.data(), 1, count, f.get()) : 0);
+    return head;
+}
+
 }  // namespace qf::imaging

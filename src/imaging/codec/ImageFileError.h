@@ -40,4 +40,8 @@ private:
 std::vector<std::uint8_t> readImageFileBytes(const std::filesystem::path& path,
                                              std::uint64_t maxBytes = 4ull << 30);
 
+// Up to the first `count` bytes (fewer for a short file, none when it cannot
+// be read); never throws.
+std::vector<std::uint8_t> readImageFileHead(const std::filesystem::path& path, std::size_t count);
+
 }  // namespace qf::imaging

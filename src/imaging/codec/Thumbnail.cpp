@@ -9,8 +9,6 @@
 #include "imaging/metadata/EmbeddedPreview.h"
 #include "imaging/raw/RawDecoder.h"
 
-#include <cstdio>
-#include <memory>
 #include <optional>
 
 namespace qf::imaging {
@@ -37,19 +35,12 @@ std::optional<DecodedImage> decodeSmallJpeg(std::span<const std::uint8_t> jpeg, 
     }
 }
 
-std::vector<std::uint8_t> readHead(const std::filesystem::path& path, std::size_t n) {
-    std::vector<std::uint8_t> head(n);
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    head.resize(f ? std::fread(head.data(), 1, n, f.get()) : 0);
-    return head;
-}
-
 }  // namespace
 
 Bitmap readThumbnail(const std::filesystem::path& path, const ThumbnailOptions& options) {
     const int maxSize = std::max(1, options.maxPixelSize);
     // A JPEG's APP1 segment sits in its first 64 KB.
-    const std::vector<std::uint8_t> head = readHead(path, 70 * 1024);
+    const std::vector<std::uint8_t> head = readImageFileHead(path, 70 * 1024);
     const ImageFileFormat format = sniffImageFormat(head);
 
     if (format == ImageFileFormat::jpeg) {

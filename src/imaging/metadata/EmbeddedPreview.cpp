@@ -2,20 +2,15 @@
 
 #include "imaging/codec/ExifBlock.h"
 #include "imaging/metadata/Exiv2Support.h"
+#include "imaging/raw/LibRawSupport.h"
 
 #include <exiv2/exiv2.hpp>
-#include <libraw/libraw.h>
 
 #include <algorithm>
 #include <memory>
 
 namespace qf::imaging {
 namespace {
-
-int orientationFromFlip(int flip) {
-    static const int table[8] = {1, 2, 4, 3, 5, 8, 6, 7};
-    return flip >= 0 && flip < 8 ? table[flip] : 1;
-}
 
 bool isJpeg(const std::uint8_t* p, std::size_t n) { return n > 4 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF; }
 
@@ -64,7 +59,7 @@ std::optional<EmbeddedJpeg> fromExiv2(const std::filesystem::path& path, Preview
 }
 
 std::optional<EmbeddedJpeg> fromLibRaw(const std::filesystem::path& path) {
-    auto raw = std::make_unique<LibRaw>(LIBRAW_OPIONS_NO_MEMERR_CALLBACK | LIBRAW_OPIONS_NO_DATAERR_CALLBACK);
+    auto raw = raw::quietLibRaw();
     if (raw->open_file(path.c_str()) != LIBRAW_SUCCESS) return std::nullopt;
     if (raw->unpack_thumb() != LIBRAW_SUCCESS) return std::nullopt;
     const auto& t = raw->imgdata.thumbnail;
@@ -74,7 +69,7 @@ std::optional<EmbeddedJpeg> fromLibRaw(const std::filesystem::path& path) {
     EmbeddedJpeg out;
     out.bytes.assign(data, data + t.tlength);
     if (!codec::readJpegSize(out.bytes, out.width, out.height)) return std::nullopt;
-    out.fileOrientation = orientationFromFlip(raw->imgdata.sizes.flip);
+    out.fileOrientation = raw::orientationFromFlip(raw->imgdata.sizes.flip);
     return out;
 }
 

@@ -330,12 +330,7 @@ ImageProperties fromImage(Exiv2::Image& image, bool pixelSizeIsTheImage) {
 }
 
 bool isHeifFile(const std::filesystem::path& path) {
-    std::uint8_t head[16] = {};
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    const std::size_t n = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
-    return sniffImageFormat({head, n}) == ImageFileFormat::heif;
+    return sniffImageFormat(readImageFileHead(path, 16)) == ImageFileFormat::heif;
 }
 
 bool missingShootingData(const ImageProperties& props) {

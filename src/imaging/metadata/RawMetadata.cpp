@@ -1,6 +1,6 @@
 #include "imaging/metadata/RawMetadata.h"
 
-#include <libraw/libraw.h>
+#include "imaging/raw/LibRawSupport.h"
 
 #include <charconv>
 #include <cmath>
@@ -35,17 +35,10 @@ double widen(float v) {
     return d;
 }
 
-// LibRaw's flip code (bit 2 transposes, bit 1 flips rows, bit 0 flips
-// columns) as an EXIF orientation.
-int orientationFromFlip(int flip) {
-    static const int table[8] = {1, 2, 4, 3, 5, 8, 6, 7};
-    return flip >= 0 && flip < 8 ? table[flip] : 1;
-}
-
 }  // namespace
 
 bool fillFromLibRaw(const std::filesystem::path& path, ImageProperties& props) {
-    auto raw = std::make_unique<LibRaw>(LIBRAW_OPIONS_NO_MEMERR_CALLBACK | LIBRAW_OPIONS_NO_DATAERR_CALLBACK);
+    auto raw = raw::quietLibRaw();
     if (raw->open_file(path.c_str()) != LIBRAW_SUCCESS) return false;
     const auto& id = raw->imgdata.idata;
     const auto& other = raw->imgdata.other;
@@ -73,7 +66,7 @@ bool fillFromLibRaw(const std::filesystem::path& path, ImageProperties& props) {
     if (lens.isEmpty()) lens = text(raw->imgdata.lens.makernotes.Lens, sizeof raw->imgdata.lens.makernotes.Lens);
     if (!lens.isEmpty() && !propertyDictionary(props, exifDictionary).contains(exif::lensModel))
         putIfMissing(props, exifAuxDictionary, exifAux::lensModel, lens);
-    if (!props.contains(orientation)) props.insert(orientation, qlonglong(orientationFromFlip(sizes.flip)));
+    if (!props.contains(orientation)) props.insert(orientation, qlonglong(raw::orientationFromFlip(sizes.flip)));
     if (!props.contains(pixelWidth) && sizes.width > 0 && sizes.height > 0) {
         props.insert(pixelWidth, qlonglong(sizes.width));
         props.insert(pixelHeight, qlonglong(sizes.height));

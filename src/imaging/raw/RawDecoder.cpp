@@ -1,7 +1,9 @@
 #include "imaging/raw/RawDecoder.h"
 
 #include "core/CancelFlag.h"
+#include "imaging/codec/Matrix3.h"
 #include "imaging/codec/Resample.h"
+#include "imaging/raw/LibRawSupport.h"
 
 #include <libraw/libraw.h>
 #include <omp.h>
@@ -18,8 +20,6 @@
 namespace qf::imaging {
 namespace {
 
-constexpr unsigned kLibRawFlags = LIBRAW_OPIONS_NO_MEMERR_CALLBACK | LIBRAW_OPIONS_NO_DATAERR_CALLBACK;
-
 // XYZ → linear sRGB (D65), standing in for cameras LibRaw has no matrix for.
 constexpr ColorMatrix3 kSrgbFromXyz = {3.2404542, -1.5371385, -0.4985314, -0.9692660, 1.8760108,
                                        0.0415560, 0.0556434,  -0.2040259, 1.0572252};
@@ -35,13 +35,6 @@ ImageFileError libRawError(int code, const std::string& stage, const std::filesy
         default: break;
     }
     return ImageFileError(kind, "RAW " + stage + ": " + libraw_strerror(code), path);
-}
-
-// LibRaw's flip code (bit 2 transposes, bit 1 flips rows, bit 0 flips
-// columns) as an EXIF orientation.
-int orientationFromFlip(int flip) {
-    static const int table[8] = {1, 2, 4, 3, 5, 8, 6, 7};
-    return flip >= 0 && flip < 8 ? table[flip] : 1;
 }
 
 // Decodes in flight share the cores: each gives LibRaw's OpenMP loops its
@@ -117,7 +110,7 @@ struct RawDecoder::Impl {
     // Opens and unpacks the file, refusing stripped and truncated ones.
     void load() {
         raw.reset();
-        auto fresh = std::make_unique<LibRaw>(kLibRawFlags);
+        auto fresh = raw::quietLibRaw();
         if (int rc = fresh->open_file(path.c_str()); rc != LIBRAW_SUCCESS) throw libRawError(rc, "open", path);
         const auto& sizes = fresh->imgdata.sizes;
         const long long photosites = (long long)sizes.raw_width * sizes.raw_height;
@@ -148,7 +141,7 @@ RawDecoder::RawDecoder(const std::filesystem::path& path) : impl_(std::make_uniq
     // The developed size (Fuji's turned sensors, non-square pixels, the
     // camera's orientation) comes from a throwaway parse.
     {
-        auto probe = std::make_unique<LibRaw>(kLibRawFlags);
+        auto probe = raw::quietLibRaw();
         if (int rc = probe->open_file(path.c_str()); rc != LIBRAW_SUCCESS) throw libRawError(rc, "open", path);
         if (int rc = probe->adjust_sizes_info_only(); rc != LIBRAW_SUCCESS) throw libRawError(rc, "open", path);
         impl_->info.fullWidth = probe->imgdata.sizes.iwidth;
@@ -160,7 +153,7 @@ RawDecoder::RawDecoder(const std::filesystem::path& path) : impl_(std::make_uniq
     const auto& sizes = raw.imgdata.sizes;
 
     RawInfo& info = impl_->info;
-    info.orientation = orientationFromFlip(sizes.flip);
+    info.orientation = raw::orientationFromFlip(sizes.flip);
     if (info.fullWidth <= 0 || info.fullHeight <= 0)
         throw ImageFileError(ImageFileError::Kind::corrupt, "RAW: no image size", path);
     const bool swap = info.orientation >= 5;
@@ -179,8 +172,7 @@ RawDecoder::RawDecoder(const std::filesystem::path& path) : impl_(std::make_uniq
     bool usable = raw.imgdata.idata.colors == 3;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) m[r * 3 + c] = color.cam_xyz[r][c];
-    double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) + m[2] * (m[3] * m[7] - m[4] * m[6]);
-    if (usable && std::isfinite(det) && std::abs(det) > 1e-9) impl_->xyzToCamera = m;
+    if (usable && mat3::inverse(m)) impl_->xyzToCamera = m;
 
     auto normalised = [](const float* mul) -> std::optional<std::array<double, 3>> {
         if (!(mul[0] > 0 && mul[1] > 0 && mul[2] > 0)) return std::nullopt;

@@ -1,5 +1,7 @@
 #include "imaging/raw/WhiteBalance.h"
 
+#include "imaging/codec/Matrix3.h"
+
 #include <cmath>
 
 namespace qf::imaging {
@@ -32,17 +34,6 @@ void direction(double slope, double& du, double& dv) {
     const double len = std::sqrt(1.0 + slope * slope);
     du = 1.0 / len;
     dv = slope / len;
-}
-
-bool invert(const ColorMatrix3& m, ColorMatrix3& out) {
-    const double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
-                       m[2] * (m[3] * m[7] - m[4] * m[6]);
-    if (!std::isfinite(det) || std::abs(det) < 1e-12) return false;
-    const double k = 1.0 / det;
-    out = {(m[4] * m[8] - m[5] * m[7]) * k, (m[2] * m[7] - m[1] * m[8]) * k, (m[1] * m[5] - m[2] * m[4]) * k,
-           (m[5] * m[6] - m[3] * m[8]) * k, (m[0] * m[8] - m[2] * m[6]) * k, (m[2] * m[3] - m[0] * m[5]) * k,
-           (m[3] * m[7] - m[4] * m[6]) * k, (m[1] * m[6] - m[0] * m[7]) * k, (m[0] * m[4] - m[1] * m[3]) * k};
-    return true;
 }
 
 }  // namespace
@@ -115,8 +106,9 @@ std::array<double, 3> multipliersFor(const ColorMatrix3& m, TemperatureTint whit
 }
 
 TemperatureTint temperatureTintFor(const ColorMatrix3& m, const std::array<double, 3>& multipliers) {
-    ColorMatrix3 inverse;
-    if (!invert(m, inverse)) return {};
+    const auto inverted = mat3::inverse(m);
+    if (!inverted) return {};
+    const ColorMatrix3& inv = *inverted;
     double neutral[3];
     for (int i = 0; i < 3; ++i) {
         if (!(multipliers[i] > 0.0) || !std::isfinite(multipliers[i])) return {};
@@ -124,7 +116,7 @@ TemperatureTint temperatureTintFor(const ColorMatrix3& m, const std::array<doubl
     }
     double xyz[3];
     for (int r = 0; r < 3; ++r)
-        xyz[r] = inverse[r * 3] * neutral[0] + inverse[r * 3 + 1] * neutral[1] + inverse[r * 3 + 2] * neutral[2];
+        xyz[r] = inv[r * 3] * neutral[0] + inv[r * 3 + 1] * neutral[1] + inv[r * 3 + 2] * neutral[2];
     const double sum = xyz[0] + xyz[1] + xyz[2];
     if (!(sum > 0.0)) return {};
     return temperatureTintOf({xyz[0] / sum, xyz[1] / sum});
