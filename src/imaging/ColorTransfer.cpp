@@ -22,54 +22,23 @@ double decodeExact(double v) {
     return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
 }
 
-namespace {
-
-// A curve sampled at 256 points per octave of the float's value, read back by
-// linear interpolation between neighbouring samples: the index is the top
-// bits of the float's exponent and mantissa, so no log or pow is needed.
-constexpr int kSegmentBits = 8;
-constexpr int kShift = 23 - kSegmentBits;
-constexpr float kFracScale = 1.0f / float(1 << kShift);
-
-struct OctaveTable {
-    int lowOctave = 0;   // first octave: values from 2^lowOctave
-    int highOctave = 0;  // values below 2^highOctave
-    std::uint32_t baseIndex = 0;
-    std::vector<float> values;
-
-    OctaveTable(int low, int high, double (*f)(double)) : lowOctave(low), highOctave(high) {
-        int count = (high - low) << kSegmentBits;
-        values.resize(count + 1);
-        for (int i = 0; i <= count; ++i) {
-            int oct = low + (i >> kSegmentBits);
-            double m = 1.0 + double(i & ((1 << kSegmentBits) - 1)) / (1 << kSegmentBits);
-            values[i] = static_cast<float>(f(std::ldexp(m, oct)));
-        }
-        baseIndex = std::uint32_t(127 + low) << kSegmentBits;
+OctaveTable::OctaveTable(int low, int high, double (*f)(double)) {
+    int count = (high - low) << kSegmentBits;
+    values_.resize(count + 1);
+    for (int i = 0; i <= count; ++i) {
+        int oct = low + (i >> kSegmentBits);
+        double m = 1.0 + double(i & ((1 << kSegmentBits) - 1)) / (1 << kSegmentBits);
+        values_[i] = static_cast<float>(f(std::ldexp(m, oct)));
     }
-    // Valid for 2^lowOctave <= v < 2^highOctave.
-    float operator()(float v) const {
-        std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
-        std::uint32_t i = (bits >> kShift) - baseIndex;
-        float t = float(bits & ((1u << kShift) - 1)) * kFracScale;
-        float a = values[i], b = values[i + 1];
-        return a + t * (b - a);
-    }
-};
-
-struct Tables {
-    OctaveTable enc{-9, 8, [](double v) { return encodeExact(v); }};
-    OctaveTable dec{-5, 8, [](double v) { return decodeExact(v); }};
-    float dec8[256];
-    Tables() {
-        for (int i = 0; i < 256; ++i) dec8[i] = static_cast<float>(decodeExact(i / 255.0));
-    }
-};
-
-const Tables& tables() {
-    static const Tables t;
-    return t;
+    baseIndex_ = std::uint32_t(127 + low) << kSegmentBits;
+    lowest_ = std::ldexp(1.0f, low);
 }
+
+Curves::Curves() {
+    for (int i = 0; i < 256; ++i) dec8[i] = static_cast<float>(decodeExact(i / 255.0));
+}
+
+namespace {
 
 const std::vector<float>& dec16Table() {
     static const std::vector<float> t = [] {
@@ -80,31 +49,8 @@ const std::vector<float>& dec16Table() {
     return t;
 }
 
-inline float encodeWith(const Tables& t, float v) {
-    float s = std::fabs(v);
-    float r;
-    if (s <= 0.0031308f) r = 12.92f * s;
-    else if (s < 256.0f) r = t.enc(s);
-    else if (s <= 3.4e38f) r = static_cast<float>(encodeExact(s));
-    else return v == v ? std::copysign(static_cast<float>(encodeExact(3.4e38)), v) : 0.0f;
-    return v < 0 ? -r : r;
-}
-
-inline float decodeWith(const Tables& t, float v) {
-    float s = std::fabs(v);
-    float r;
-    if (s <= 0.04045f) r = s * (1.0f / 12.92f);
-    else if (s < 256.0f) r = t.dec(s);
-    else if (s <= 3.4e38f) r = static_cast<float>(std::min(decodeExact(s), 3.4e38));
-    else return v == v ? std::copysign(3.4e38f, v) : 0.0f;
-    return v < 0 ? -r : r;
-}
-
 }  // namespace
 
-float encode(float v) { return encodeWith(tables(), v); }
-float decode(float v) { return decodeWith(tables(), v); }
-float decode8(std::uint8_t v) { return tables().dec8[v]; }
 float decode16(std::uint16_t v) { return dec16Table()[v]; }
 
 std::uint8_t encode8(float v) {
@@ -120,13 +66,13 @@ std::uint16_t encode16(float v) {
 }
 
 void encodeSpan(float* values, std::size_t count) {
-    const Tables& t = tables();
-    for (std::size_t i = 0; i < count; ++i) values[i] = encodeWith(t, values[i]);
+    const Curves& c = curves();
+    for (std::size_t i = 0; i < count; ++i) values[i] = c.encode(values[i]);
 }
 
 void decodeSpan(float* values, std::size_t count) {
-    const Tables& t = tables();
-    for (std::size_t i = 0; i < count; ++i) values[i] = decodeWith(t, values[i]);
+    const Curves& c = curves();
+    for (std::size_t i = 0; i < count; ++i) values[i] = c.decode(values[i]);
 }
 
 }  // namespace qf::imaging::srgb

@@ -5,8 +5,11 @@
 // mirrored for negative values), lookup tables for 8- and 16-bit samples, and
 // IEEE half floats. Per-pixel LittleCMS calls are far too slow for renders;
 // ICC profiles of files are the decoders' business.
+#include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace qf::imaging::srgb {
 
@@ -14,13 +17,106 @@ namespace qf::imaging::srgb {
 double encodeExact(double linear);
 double decodeExact(double encoded);
 
+// A curve sampled at 256 points per octave of the float's value, read back
+// by linear interpolation between neighbouring samples: the index is the top
+// bits of the float's exponent and mantissa, so no log or pow is needed.
+class OctaveTable {
+public:
+    typedef float f4 __attribute__((vector_size(16)));
+    typedef std::uint32_t u4 __attribute__((vector_size(16)));
+
+    OctaveTable(int lowOctave, int highOctave, double (*f)(double));
+    // Four values at once (each within the table's range).
+    f4 lookup4(f4 v) const {
+        u4 bits;
+        __builtin_memcpy(&bits, &v, sizeof bits);
+        u4 i = (bits >> kShift) - baseIndex_;
+        f4 t = __builtin_convertvector(bits & ((1u << kShift) - 1), f4) * kFracScale;
+        const float* p = values_.data();
+        f4 a{p[i[0]], p[i[1]], p[i[2]], p[i[3]]}, b{p[i[0] + 1], p[i[1] + 1], p[i[2] + 1], p[i[3] + 1]};
+        return a + t * (b - a);
+    }
+    float lowest() const { return lowest_; }
+    // Valid for 2^lowOctave <= v < 2^highOctave.
+    float operator()(float v) const {
+        std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+        std::uint32_t i = (bits >> kShift) - baseIndex_;
+        float t = float(bits & ((1u << kShift) - 1)) * kFracScale;
+        float a = values_[i], b = values_[i + 1];
+        return a + t * (b - a);
+    }
+
+private:
+    static constexpr int kSegmentBits = 8;
+    static constexpr int kShift = 23 - kSegmentBits;
+    static constexpr float kFracScale = 1.0f / float(1 << kShift);
+    std::uint32_t baseIndex_;
+    float lowest_;
+    std::vector<float> values_;
+};
+
+// The two curves; fetch once (curves()) outside hot loops.
+struct Curves {
+    OctaveTable enc{-9, 8, &encodeExact};
+    OctaveTable dec{-5, 8, &decodeExact};
+    float dec8[256];
+    Curves();
+
+    float encode(float v) const {
+        float s = std::fabs(v);
+        float r;
+        if (s <= 0.0031308f) r = 12.92f * s;
+        else if (s < 256.0f) r = enc(s);
+        else if (s <= 3.4e38f) r = static_cast<float>(encodeExact(s));
+        else return v == v ? std::copysign(static_cast<float>(encodeExact(3.4e38)), v) : 0.0f;
+        return v < 0 ? -r : r;
+    }
+    // Four values at once (the same results as one by one).
+    OctaveTable::f4 encode4(OctaveTable::f4 v) const { return apply4<true>(v); }
+    OctaveTable::f4 decode4(OctaveTable::f4 v) const { return apply4<false>(v); }
+
+    float decode(float v) const {
+        float s = std::fabs(v);
+        float r;
+        if (s <= 0.04045f) r = s * (1.0f / 12.92f);
+        else if (s < 256.0f) r = dec(s);
+        else if (s <= 3.4e38f) r = static_cast<float>(decodeExact(s) < 3.4e38 ? decodeExact(s) : 3.4e38);
+        else return v == v ? std::copysign(3.4e38f, v) : 0.0f;
+        return v < 0 ? -r : r;
+    }
+
+private:
+    template <bool Encode>
+    OctaveTable::f4 apply4(OctaveTable::f4 v) const {
+        using f4 = OctaveTable::f4;
+        using i4 = std::int32_t __attribute__((vector_size(16)));
+        const float knee = Encode ? 0.0031308f : 0.04045f, slope = Encode ? 12.92f : 1.0f / 12.92f;
+        f4 s = v < 0 ? -v : v;
+        i4 big = s >= 256.0f || s != s;
+        if (big[0] | big[1] | big[2] | big[3]) {
+            f4 r;
+            for (int k = 0; k < 4; ++k) r[k] = Encode ? encode(v[k]) : decode(v[k]);
+            return r;
+        }
+        const OctaveTable& table = Encode ? enc : dec;
+        f4 inRange = s > table.lowest() ? s : f4{} + table.lowest();
+        f4 r = table.lookup4(inRange);
+        r = s <= knee ? s * slope : r;
+        return v < 0 ? -r : r;
+    }
+};
+inline const Curves& curves() {
+    static const Curves c;
+    return c;
+}
+
 // Linear light → sRGB-encoded value, and back. Negative values mirror
 // (extended sRGB); NaN becomes 0.
-float encode(float linear);
-float decode(float encoded);
+inline float encode(float linear) { return curves().encode(linear); }
+inline float decode(float encoded) { return curves().decode(encoded); }
 
 // 8-bit sRGB sample → linear float (exact table).
-float decode8(std::uint8_t v);
+inline float decode8(std::uint8_t v) { return curves().dec8[v]; }
 // 16-bit sRGB sample → linear float (exact table).
 float decode16(std::uint16_t v);
 // Linear float → rounded 8-bit / 16-bit sRGB sample (clamped to 0..1 first).

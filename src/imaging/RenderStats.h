@@ -1,6 +1,8 @@
 #pragma once
 // What one render did, for tests and diagnostics.
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace qf::imaging {
 
@@ -8,6 +10,16 @@ struct RenderStats {
     long long pixelsComputed = 0;  // over every node, fused or buffered
     int buffers = 0;               // intermediate regions held in memory
     std::size_t peakBytes = 0;     // most intermediate memory held at once
+
+    // When `trace` is set before the render: one entry per buffered step
+    // (a region filter or a fused group of per-pixel steps), in order.
+    struct Step {
+        std::string name;    // the node that was buffered
+        long long pixels = 0;
+        double milliseconds = 0;
+    };
+    bool trace = false;
+    std::vector<Step> steps;
 };
 
 }  // namespace qf::imaging

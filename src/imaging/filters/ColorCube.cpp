@@ -12,40 +12,35 @@ using namespace qf::imaging::detail;
 
 namespace {
 
+using i4 = std::int32_t __attribute__((vector_size(16)));
+
 struct Cube {
     CubeBytes bytes;
     int n;
     bool srgb;
-
-    f4 entry(int r, int g, int b) const {
-        return load4(reinterpret_cast<const float*>(bytes->data()) + 4 * ((static_cast<std::size_t>(b) * n + g) * n + r));
-    }
+    const srgb::Curves* curves = &srgb::curves();
 
     f4 operator()(f4 p) const {
+        const float* data = reinterpret_cast<const float*>(bytes->data());
         float a = p[3];
         f4 c = unpremul(p);
-        float idx[3];
-        int i0[3];
-        float t[3];
-        for (int k = 0; k < 3; ++k) {
-            float v = srgb ? srgb::encode(c[k]) : c[k];
-            v = v > 0 ? (v < 1 ? v : 1) : 0;
-            idx[k] = v * static_cast<float>(n - 1);
-            i0[k] = std::min(static_cast<int>(idx[k]), n - 2);
-            t[k] = idx[k] - static_cast<float>(i0[k]);
-        }
-        const int r = i0[0], g = i0[1], b = i0[2];
-        f4 c000 = entry(r, g, b), c100 = entry(r + 1, g, b), c010 = entry(r, g + 1, b), c110 = entry(r + 1, g + 1, b);
-        f4 c001 = entry(r, g, b + 1), c101 = entry(r + 1, g, b + 1), c011 = entry(r, g + 1, b + 1),
-           c111 = entry(r + 1, g + 1, b + 1);
-        f4 c00 = c000 + (c100 - c000) * t[0], c10 = c010 + (c110 - c010) * t[0];
-        f4 c01 = c001 + (c101 - c001) * t[0], c11 = c011 + (c111 - c011) * t[0];
-        f4 c0 = c00 + (c10 - c00) * t[1], c1 = c01 + (c11 - c01) * t[1];
-        f4 e = c0 + (c1 - c0) * t[2];
+        if (srgb) c = curves->encode4(c);
+        f4 idx = vclamp(c, f4{0, 0, 0, 0}, f4{1, 1, 1, 1}) * static_cast<float>(n - 1);
+        i4 i0 = __builtin_convertvector(idx, i4);
+        i0 = i0 < n - 2 ? i0 : i4{} + (n - 2);
+        f4 t = idx - __builtin_convertvector(i0, f4);
+        const std::ptrdiff_t dg = 4 * n, db = 4 * n * n;
+        const float* q = data + 4 * ((static_cast<std::ptrdiff_t>(i0[2]) * n + i0[1]) * n + i0[0]);
+        f4 c000 = load4(q), c100 = load4(q + 4), c010 = load4(q + dg), c110 = load4(q + dg + 4);
+        f4 c001 = load4(q + db), c101 = load4(q + db + 4), c011 = load4(q + db + dg), c111 = load4(q + db + dg + 4);
+        f4 tr = splat(t[0]), tg = splat(t[1]), tb = splat(t[2]);
+        f4 c00 = c000 + (c100 - c000) * tr, c10 = c010 + (c110 - c010) * tr;
+        f4 c01 = c001 + (c101 - c001) * tr, c11 = c011 + (c111 - c011) * tr;
+        f4 c0 = c00 + (c10 - c00) * tg, c1 = c01 + (c11 - c01) * tg;
+        f4 e = c0 + (c1 - c0) * tb;
         float ea = e[3];
         f4 out = ea == 1.0f ? e : unpremul(e);
-        if (srgb)
-            for (int k = 0; k < 3; ++k) out[k] = srgb::decode(out[k]);
+        if (srgb) out = curves->decode4(out);
         float oa = ea * a;
         out = out * oa;
         out[3] = oa;

@@ -113,16 +113,20 @@ Image vibrance(const Image& input, double amount) {
 }
 
 Image linearToSRGBToneCurve(const Image& input) {
-    return colorFilter("linearToSRGB", input, [](f4 c) {
-        for (int k = 0; k < 3; ++k) c[k] = srgb::encode(c[k]);
-        return c;
+    const srgb::Curves* cv = &srgb::curves();
+    return colorFilter("linearToSRGB", input, [cv](f4 c) {
+        f4 r = cv->encode4(c);
+        r[3] = c[3];
+        return r;
     });
 }
 
 Image sRGBToneCurveToLinear(const Image& input) {
-    return colorFilter("sRGBToLinear", input, [](f4 c) {
-        for (int k = 0; k < 3; ++k) c[k] = srgb::decode(c[k]);
-        return c;
+    const srgb::Curves* cv = &srgb::curves();
+    return colorFilter("sRGBToLinear", input, [cv](f4 c) {
+        f4 r = cv->decode4(c);
+        r[3] = c[3];
+        return r;
     });
 }
 

@@ -34,7 +34,7 @@ std::vector<float> gaussianWeights(double sigma, int m) {
 }
 
 // One output row of the vertical pass: out = Σ w_k (t[c − k] + t[c + k]).
-void verticalTaps(const float* const* rows, int m, const float* w, float* __restrict out, int nf) {
+__attribute__((target_clones("avx2", "default"))) void verticalTaps(const float* const* rows, int m, const float* w, float* __restrict out, int nf) {
     const float* __restrict mid = rows[m];
     for (int j = 0; j < nf; ++j) out[j] = w[0] * mid[j];
     for (int k = 1; k <= m; ++k) {
@@ -88,38 +88,79 @@ Deriche dericheCoefficients(double sigma) {
     return d;
 }
 
-// Filters one row of `w` pixels; writes pixels [off, off + n) to dst.
-void recursiveRow(const float* x, int w, int off, int n, float* dst, const Deriche& D, f4* scratch) {
-    const Section &A = D.s[0], &B = D.s[1];
-    f4 xp = load4(x);
-    f4 ya1 = xp * A.forwardGain, ya2 = ya1, yb1 = xp * B.forwardGain, yb2 = yb1;
-    for (int i = 0; i < w; ++i) {
-        f4 xi = load4(x + 4 * i);
-        f4 ya = A.c0 * xi + A.c1 * xp - A.d1 * ya1 - A.d2 * ya2;
-        f4 yb = B.c0 * xi + B.c1 * xp - B.d1 * yb1 - B.d2 * yb2;
-        ya2 = ya1, ya1 = ya, yb2 = yb1, yb1 = yb, xp = xi;
-        scratch[i] = ya + yb;
-    }
-    f4 xl = load4(x + 4 * (w - 1));
-    f4 xn1 = xl, xn2 = xl;
-    f4 za1 = xl * A.backwardGain, za2 = za1, zb1 = xl * B.backwardGain, zb2 = zb1;
-    for (int i = w - 1; i >= 0; --i) {
-        f4 za = A.e1 * xn1 + A.e2 * xn2 - A.d1 * za1 - A.d2 * za2;
-        f4 zb = B.e1 * xn1 + B.e2 * xn2 - B.d1 * zb1 - B.d2 * zb2;
-        za2 = za1, za1 = za, zb2 = zb1, zb1 = zb;
-        xn2 = xn1, xn1 = load4(x + 4 * i);
-        if (i >= off && i < off + n) store4(dst + 4 * (i - off), scratch[i] + za + zb);
-    }
+// Filters rows of `w` pixels; writes pixels [off, off + n) of each to
+// dst. Two rows share one 8-float vector (a pair), and P pairs run side by
+// side so independent recursions hide each other's latency.
+typedef float f8 __attribute__((vector_size(32)));
+
+__attribute__((always_inline)) inline f8 pair(const float* a, const float* b) {
+    f8 v;
+    std::memcpy(&v, a, 16);
+    std::memcpy(reinterpret_cast<float*>(&v) + 4, b, 16);
+    return v;
+}
+__attribute__((always_inline)) inline void unpair(f8 v, float* a, float* b) {
+    std::memcpy(a, &v, 16);
+    std::memcpy(b, reinterpret_cast<float*>(&v) + 4, 16);
 }
 
-constexpr int kBlock = 256;  // floats per column block of the vertical pass (64 pixels)
+constexpr int kPairs = 2;  // 4 rows at a time
+
+__attribute__((target_clones("avx2", "default"))) void recursiveRows(const float* const* x, int w, int off, int n,
+                                                                     float* const* dst, const Deriche& D,
+                                                                     float* scratch) {
+    const Section &A = D.s[0], &B = D.s[1];
+    constexpr int P = kPairs;
+    f8 xp[P], ya1[P], ya2[P], yb1[P], yb2[P];
+    for (int k = 0; k < P; ++k) {
+        xp[k] = pair(x[2 * k], x[2 * k + 1]);
+        ya1[k] = ya2[k] = xp[k] * A.forwardGain;
+        yb1[k] = yb2[k] = xp[k] * B.forwardGain;
+    }
+    for (int i = 0; i < w; ++i)
+        for (int k = 0; k < P; ++k) {
+            f8 xi = pair(x[2 * k] + 4 * i, x[2 * k + 1] + 4 * i);
+            f8 ya = A.c0 * xi + A.c1 * xp[k] - A.d1 * ya1[k] - A.d2 * ya2[k];
+            f8 yb = B.c0 * xi + B.c1 * xp[k] - B.d1 * yb1[k] - B.d2 * yb2[k];
+            ya2[k] = ya1[k], ya1[k] = ya, yb2[k] = yb1[k], yb1[k] = yb, xp[k] = xi;
+            f8 sum = ya + yb;
+            std::memcpy(scratch + 8 * (i * P + k), &sum, sizeof sum);
+        }
+    f8 xn1[P], xn2[P], za1[P], za2[P], zb1[P], zb2[P];
+    for (int k = 0; k < P; ++k) {
+        f8 xl = pair(x[2 * k] + 4 * (w - 1), x[2 * k + 1] + 4 * (w - 1));
+        xn1[k] = xn2[k] = xl;
+        za1[k] = za2[k] = xl * A.backwardGain;
+        zb1[k] = zb2[k] = xl * B.backwardGain;
+    }
+    for (int i = w - 1; i >= 0; --i)
+        for (int k = 0; k < P; ++k) {
+            f8 za = A.e1 * xn1[k] + A.e2 * xn2[k] - A.d1 * za1[k] - A.d2 * za2[k];
+            f8 zb = B.e1 * xn1[k] + B.e2 * xn2[k] - B.d1 * zb1[k] - B.d2 * zb2[k];
+            za2[k] = za1[k], za1[k] = za, zb2[k] = zb1[k], zb1[k] = zb;
+            xn2[k] = xn1[k], xn1[k] = pair(x[2 * k] + 4 * i, x[2 * k + 1] + 4 * i);
+            if (i >= off && i < off + n) {
+                f8 fw;
+                std::memcpy(&fw, scratch + 8 * (i * P + k), sizeof fw);
+                unpair(fw + za + zb, dst[2 * k] + 4 * (i - off), dst[2 * k + 1] + 4 * (i - off));
+            }
+        }
+}
+
+// Columns are filtered in blocks of 64 pixels; the forward results wait in
+// a block-sized buffer (cache-resident) for the backward run, so the output
+// is written once.
+constexpr int kBlock = 256;  // floats
 
 // The vertical pass over one block of `nf` floats: rows of tmp (R of them,
 // `tstride` apart) into out rows (out row r − m for r in [m, m + h)).
-void recursiveColumns(const float* tmp, std::ptrdiff_t tstride, int R, int m, int h, float* out,
-                      std::ptrdiff_t ostride, int nf, const Deriche& D) {
+// `fwd` holds h·kBlock floats.
+__attribute__((target_clones("avx2", "default"))) void recursiveColumns(const float* tmp, std::ptrdiff_t tstride,
+                                                                        int R, int m, int h, float* out,
+                                                                        std::ptrdiff_t ostride, int nf,
+                                                                        const Deriche& D, float* fwd) {
     const Section &A = D.s[0], &B = D.s[1];
-    alignas(64) float xp[kBlock], ya1[kBlock], ya2[kBlock], yb1[kBlock], yb2[kBlock];
+    float xp[kBlock], ya1[kBlock], ya2[kBlock], yb1[kBlock], yb2[kBlock];
     const float* first = tmp;
     for (int j = 0; j < nf; ++j) {
         xp[j] = first[j];
@@ -128,24 +169,24 @@ void recursiveColumns(const float* tmp, std::ptrdiff_t tstride, int R, int m, in
     }
     for (int r = 0; r < R; ++r) {
         const float* __restrict t = tmp + r * tstride;
-        bool write = r >= m && r < m + h;
-        float* __restrict o = write ? out + (r - m) * ostride : nullptr;
         for (int j = 0; j < nf; ++j) {
             float xi = t[j];
             float ya = A.c0 * xi + A.c1 * xp[j] - A.d1 * ya1[j] - A.d2 * ya2[j];
             float yb = B.c0 * xi + B.c1 * xp[j] - B.d1 * yb1[j] - B.d2 * yb2[j];
             ya2[j] = ya1[j], ya1[j] = ya, yb2[j] = yb1[j], yb1[j] = yb, xp[j] = xi;
         }
-        if (write)
-            for (int j = 0; j < nf; ++j) o[j] = ya1[j] + yb1[j];
+        if (r >= m && r < m + h) {
+            float* __restrict f = fwd + (r - m) * kBlock;
+            for (int j = 0; j < nf; ++j) f[j] = ya1[j] + yb1[j];
+        }
     }
-    float *xn1 = xp, *za1 = ya1, *za2 = ya2, *zb1 = yb1, *zb2 = yb2;
-    alignas(64) float xn2[kBlock];
+    float xn1[kBlock], xn2[kBlock], za1[kBlock], za2[kBlock], zb1[kBlock], zb2[kBlock];
     const float* last = tmp + (R - 1) * tstride;
     for (int j = 0; j < nf; ++j) {
-        xn1[j] = xn2[j] = last[j];
-        za1[j] = za2[j] = last[j] * A.backwardGain;
-        zb1[j] = zb2[j] = last[j] * B.backwardGain;
+        float v = last[j];
+        xn1[j] = xn2[j] = v;
+        za1[j] = za2[j] = v * A.backwardGain;
+        zb1[j] = zb2[j] = v * B.backwardGain;
     }
     for (int r = R - 1; r >= 0; --r) {
         const float* __restrict t = tmp + r * tstride;
@@ -157,7 +198,8 @@ void recursiveColumns(const float* tmp, std::ptrdiff_t tstride, int R, int m, in
         }
         if (r >= m && r < m + h) {
             float* __restrict o = out + (r - m) * ostride;
-            for (int j = 0; j < nf; ++j) o[j] += za1[j] + zb1[j];
+            const float* __restrict f = fwd + (r - m) * kBlock;
+            for (int j = 0; j < nf; ++j) o[j] = f[j] + za1[j] + zb1[j];
         }
     }
 }
@@ -203,16 +245,29 @@ void gaussianBlurRecursive(const ConstView& in, const MutView& out, const IRect&
     PooledFloats tmpMem = acquireFloats(static_cast<std::size_t>(R) * W * 4);
     float* tmp = tmpMem.get();
     const std::ptrdiff_t ts = static_cast<std::ptrdiff_t>(W) * 4;
-    parallelFor(0, R, std::max(1, 4096 / Win), [&](int r0, int r1) {
-        std::vector<f4> scratch(Win);
-        for (int r = r0; r < r1; ++r)
-            recursiveRow(in.at(area.x0() - m, area.y0() - m + r), Win, m, W, tmp + r * ts, D, scratch.data());
+    constexpr int K = 2 * kPairs;
+    parallelFor(0, (R + K - 1) / K, std::max(1, 1024 / Win), [&](int g0, int g1) {
+        std::vector<float> scratch(static_cast<std::size_t>(Win) * kPairs * 8);
+        std::vector<float> spare(static_cast<std::size_t>(W) * 4);
+        for (int g = g0; g < g1; ++g) {
+            // The last group may be short: repeat its last row, discard the extra output.
+            const float* x[K];
+            float* d[K];
+            for (int k = 0; k < K; ++k) {
+                int r = std::min(g * K + k, R - 1);
+                x[k] = in.at(area.x0() - m, area.y0() - m + r);
+                d[k] = g * K + k < R ? tmp + (g * K + k) * ts : spare.data();
+            }
+            recursiveRows(x, Win, m, W, d, D, scratch.data());
+        }
     });
     const int blocks = (W * 4 + kBlock - 1) / kBlock;
     parallelFor(0, blocks, 1, [&](int b0, int b1) {
+        std::vector<float> fwd(static_cast<std::size_t>(area.h) * kBlock);
         for (int b = b0; b < b1; ++b) {
             int f0 = b * kBlock, nf = std::min(kBlock, W * 4 - f0);
-            recursiveColumns(tmp + f0, ts, R, m, area.h, out.at(area.x0(), area.y0()) + f0, out.stride, nf, D);
+            recursiveColumns(tmp + f0, ts, R, m, area.h, out.at(area.x0(), area.y0()) + f0, out.stride, nf, D,
+                             fwd.data());
         }
     });
 }

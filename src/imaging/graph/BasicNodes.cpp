@@ -43,6 +43,7 @@ public:
     Crop(const NodePtr& in, const Rect& extent) : Node(extent, {in}) {}
     NodeKind kind() const override { return NodeKind::Pointwise; }
     const char* name() const override { return "crop"; }
+    bool masksInput() const override { return true; }
     void computeSpan(const float* const* in, float* out, int, int, int n) const override {
         std::memcpy(out, in[0], sizeof(float) * 4 * static_cast<std::size_t>(n));
     }

@@ -70,6 +70,10 @@ struct Node {
     virtual std::array<int, 2> inputShift(int) const { return {0, 0}; }
     // The output row is the input's row unchanged (shift only): no copy.
     virtual bool passesThrough() const { return false; }
+    // The output is the input inside the node's extent and transparent
+    // outside (a crop): the renderer skips the copy when the input has
+    // nothing outside anyway.
+    virtual bool masksInput() const { return false; }
     // A leaf cheap enough to compute again for every reader instead of
     // being buffered (constants, generators, bitmap rows).
     virtual bool recomputeFreely() const { return false; }

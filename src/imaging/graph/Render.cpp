@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <new>
 #include <unordered_map>
@@ -29,6 +30,7 @@ struct PNode {
     bool live = false;
     bool materialised = false;
     bool perEdge = false;  // cheap leaf recomputed for every reader
+    bool forward = false;  // a crop whose input is already empty outside it
     // Members: the group they are computed in and their pixel offset from
     // the group root; `tag` is the clamp they sit under (their rows are
     // remapped), or −1.
@@ -89,8 +91,9 @@ private:
     void propagate();
     void assignGroups();
     void execute(int i, const RowSink* sink);
-    void runGroup(int g, const IRect& area, const RowSink& writer);
-    const float* pullMember(int i, int y, int x0, int n, TaskScratch& ts, long long& count);
+    // `target`, when given, is where the root may write row y from x0 directly.
+    void runGroup(int g, const IRect& area, const RowSink& writer, const std::function<float*(int, int)>& target = {});
+    const float* pullMember(int i, int y, int x0, int n, TaskScratch& ts, long long& count, float* dest = nullptr);
     const float* pullInput(int c, int s, int y, int x0, int n, TaskScratch& ts, long long& count);
     const float* computeLeafInto(int i, int y, int x0, int n, float* out, long long& count);
     void allocate(PNode& p, const IRect& r);
@@ -231,6 +234,9 @@ void Renderer::assignGroups() {
     }
     for (int g = 0; g <= root_; ++g)
         for (int r : nodes_[g].reads) ++nodes_[r].readers;
+    for (PNode& p : nodes_)
+        if (p.live && p.node->masksInput() && p.node->pixels.contains(nodes_[p.in[0]].need))
+            p.forward = true;
 }
 
 void Renderer::allocate(PNode& p, const IRect& r) {
@@ -282,15 +288,20 @@ const float* Renderer::pullInput(int c, int s, int y, int x0, int n, TaskScratch
     return out;
 }
 
-const float* Renderer::pullMember(int i, int y, int x0, int n, TaskScratch& ts, long long& count) {
+const float* Renderer::pullMember(int i, int y, int x0, int n, TaskScratch& ts, long long& count, float* dest) {
     PNode& p = nodes_[i];
     MemoKey& key = ts.memo[p.memoSlot];
     if (key.y == y && key.x0 == x0 && key.n == n) return key.ptr;
     const float* result = kZeros;
     if (y >= p.need.y0() && y < p.need.y1()) {
         int cx0 = std::max(x0, p.need.x0()), cx1 = std::min(x0 + n, p.need.x1());
+        if (cx1 > cx0 && p.forward) {
+            result = pullInput(i, 0, y, x0, n, ts, count);
+            key = {y, x0, n, result};
+            return result;
+        }
         if (cx1 > cx0) {
-            float* out = ts.slot(p.memoSlot);
+            float* out = dest ? dest : ts.slot(p.memoSlot);
             if (p.kind == NodeKind::Clamp) {
                 const IRect& src = nodes_[p.in[0]].node->pixels;
                 int cy = std::clamp(y, src.y0(), src.y1() - 1);
@@ -337,7 +348,7 @@ const float* Renderer::pullMember(int i, int y, int x0, int n, TaskScratch& ts, 
     return result;
 }
 
-void Renderer::runGroup(int g, const IRect& area, const RowSink& writer) {
+void Renderer::runGroup(int g, const IRect& area, const RowSink& writer, const std::function<float*(int, int)>& target) {
     const PNode& G = nodes_[g];
     int rows = area.h;
     int segments = (area.w + kSpan - 1) / kSpan;
@@ -352,7 +363,7 @@ void Renderer::runGroup(int g, const IRect& area, const RowSink& writer) {
             for (int sgm = 0; sgm < segments; ++sgm) {
                 int x0 = area.x0() + sgm * kSpan;
                 int n = std::min(kSpan, area.x1() - x0);
-                writer(y, x0, n, pullMember(g, y, x0, n, ts, count));
+                writer(y, x0, n, pullMember(g, y, x0, n, ts, count, target ? target(y, x0) : nullptr));
             }
         pixels_ += count;
     });
@@ -393,9 +404,13 @@ void Renderer::execute(int i, const RowSink* sink) {
     }
     allocate(p, area);
     const MutView& b = p.buffer;
-    runGroup(i, area, [&b](int y, int x0, int n, const float* px) {
-        std::memcpy(b.at(x0, y), px, sizeof(float) * 4 * static_cast<std::size_t>(n));
-    });
+    runGroup(
+        i, area,
+        [&b](int y, int x0, int n, const float* px) {
+            float* dst = b.at(x0, y);
+            if (px != dst) std::memcpy(dst, px, sizeof(float) * 4 * static_cast<std::size_t>(n));
+        },
+        [&b](int y, int x0) { return b.at(x0, y); });
 }
 
 bool Renderer::run(const RowSink& sink) {
@@ -410,7 +425,12 @@ bool Renderer::run(const RowSink& sink) {
             for (int i = 0; i <= root_; ++i) {
                 PNode& p = nodes_[i];
                 if (!p.live || !p.materialised) continue;
+                auto started = std::chrono::steady_clock::now();
                 execute(i, i == root_ ? &sink : nullptr);
+                if (stats_ && stats_->trace) {
+                    auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
+                    stats_->steps.push_back({p.node->name(), i == root_ ? rect_.area() : p.request.area(), ms.count()});
+                }
                 for (int r : p.reads)
                     if (--nodes_[r].readers == 0) release(nodes_[r]);
             }

@@ -1,0 +1,121 @@
+// Defining properties of the blurs and of circular morphology.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "GraphTestSupport.h"
+#include "imaging/Filters.h"
+#include "imaging/filters/GaussianKernels.h"
+
+using namespace qf::imaging;
+using namespace graphtest;
+
+namespace {
+
+Image impulse(int size, float value = 1) {
+    int c = size / 2;
+    return makeImage(size, size, [=](int x, int y) { return x == c && y == c ? Pixel{value, 0, 0, 0} : Pixel{}; });
+}
+
+Image noise(int w, int h, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> u(0, 1);
+    std::vector<Pixel> v;
+    for (int i = 0; i < w * h; ++i) v.push_back({u(rng), u(rng), u(rng), 1});
+    return makeImage(w, h, [&](int x, int y) { return v[y * w + x]; });
+}
+
+}  // namespace
+
+TEST(GaussianBlur, PreservesEnergyMatchesTheSampledGaussianAndIsSymmetric) {
+    for (double sigma : {0.8, 2.0, 5.0, 20.0}) {
+        const int size = 161, c = size / 2;
+        Image out = filters::gaussianBlur(impulse(size), sigma);
+        Pixels p = render(out, out.extent());
+        const bool recursive = sigma >= 3;
+        EXPECT_NEAR(p.sum(0), 1.0, recursive ? 4e-3 : 1e-5) << sigma;
+        // Against the sampled Gaussian, normalised over the kernel's reach
+        // (the direct method cuts at 3σ, the recursive one does not).
+        double norm = 0;
+        int m = static_cast<int>(std::ceil(3 * sigma)), reach = recursive ? 4 * m : m;
+        for (int k = -reach; k <= reach; ++k) norm += std::exp(-0.5 * k * k / (sigma * sigma));
+        double peak = 1 / (norm * norm), worst = 0;
+        for (int d = -m; d <= m; ++d)
+            for (int e : {0, d / 2}) {
+                double g = std::exp(-0.5 * (d * d + e * e) / (sigma * sigma)) / (norm * norm);
+                worst = std::max(worst, std::abs(p.at(c + d, c + e).r - g) / peak);
+                EXPECT_NEAR(p.at(c + d, c + e).r, p.at(c - d, c - e).r, 1e-4 * peak) << sigma;
+            }
+        EXPECT_LT(worst, recursive ? 5e-3 : 1e-5) << sigma;
+    }
+}
+
+TEST(GaussianBlur, RecursiveAndDirectAgreeAndClampedFlatStaysFlat) {
+    // The two methods side by side on noise.
+    Image src = noise(120, 90, 3);
+    for (double sigma : {3.0, 8.0}) {
+        int m = detail::gaussianMargin(sigma);
+        Pixels in = render(src.clampedToExtent(), Rect{-double(m), -double(m), 120.0 + 2 * m, 90.0 + 2 * m});
+        detail::ConstView iv{&in.px[0].r, (120 + 2 * m) * 4, {-m, -m, 120 + 2 * m, 90 + 2 * m}};
+        std::vector<float> a(120 * 90 * 4), b(a.size());
+        detail::gaussianBlurDirect(iv, {a.data(), 480, {0, 0, 120, 90}}, {0, 0, 120, 90}, sigma);
+        detail::gaussianBlurRecursive(iv, {b.data(), 480, {0, 0, 120, 90}}, {0, 0, 120, 90}, sigma);
+        double worst = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) worst = std::max(worst, double(std::abs(a[i] - b[i])));
+        EXPECT_LT(worst, 2e-3) << sigma;
+    }
+    // Blurring a clamped flat image changes nothing, borders included.
+    Image grey = flat(300, 200, {0.3f, 0.3f, 0.3f, 1});
+    for (double sigma : {1.5, 30.0}) {
+        Pixels p = render(filters::gaussianBlur(grey.clampedToExtent(), sigma).cropped(grey.extent()), grey.extent());
+        for (const Pixel& q : p.px) ASSERT_NEAR(q.r, 0.3f, 1e-5) << sigma;
+    }
+    EXPECT_TRUE(filters::gaussianBlur(grey, 0).isSameAs(grey));
+}
+
+TEST(MotionBlur, SpreadsEvenlyAlongItsAngleAndKeepsEnergy) {
+    const int size = 61, c = 30;
+    Pixels h = render(filters::motionBlur(impulse(size), 5, 0), Rect{0, 0, 61, 61});
+    for (int d = -8; d <= 8; ++d) EXPECT_NEAR(h.at(c + d, c).r, std::abs(d) <= 5 ? 1.0f / 11 : 0.0f, 1e-6) << d;
+    EXPECT_NEAR(h.sum(0), 1.0, 1e-5);
+    Pixels v = render(filters::motionBlur(impulse(size), 5, M_PI / 2), Rect{0, 0, 61, 61});
+    EXPECT_NEAR(v.at(c, c + 4).r, 1.0f / 11, 1e-6);
+    EXPECT_NEAR(v.at(c + 1, c).r, 0.0f, 1e-6);
+    // A diagonal smear of a small blob: along the line, nothing across it.
+    Image blob = filters::gaussianBlur(impulse(size), 1.0);
+    Pixels d = render(filters::motionBlur(blob, 10, M_PI / 4), Rect{0, 0, 61, 61});
+    EXPECT_NEAR(d.sum(0), 1.0, 0.01);
+    EXPECT_GT(d.at(c + 5, c + 5).r, 0.01f);
+    EXPECT_NEAR(d.at(c + 5, c + 5).r, d.at(c - 5, c - 5).r, 1e-3);
+    EXPECT_LT(d.at(c + 5, c - 5).r, 1e-4f);
+    EXPECT_LT(d.at(c + 14, c + 14).r, 1e-4f);
+}
+
+TEST(Morphology, DilatesAPointIntoTheExactDiskAndErodesItBack) {
+    const int size = 41, c = 20;
+    Image point = makeImage(size, size, [=](int x, int y) { return Pixel{x == c && y == c ? 1.0f : 0.0f, 0, 0, 1}; });
+    for (double r : {1.5, 3.0, 7.2}) {
+        Image grown = filters::morphologyMaximum(point, r);
+        Pixels p = render(grown, Rect{0, 0, 41, 41});
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                bool inside = (x - c) * (x - c) + (y - c) * (y - c) <= r * r;
+                ASSERT_EQ(p.at(x, y).r, inside ? 1.0f : 0.0f) << r << " at " << x - c << "," << y - c;
+            }
+        // The disk eroded by the same disk is the point again.
+        Pixels back = render(filters::morphologyMinimum(grown.clampedToExtent(), r).cropped(point.extent()), Rect{0, 0, 41, 41});
+        EXPECT_EQ(back.sum(0), 1.0) << r;
+        EXPECT_EQ(back.at(c, c).r, 1.0f) << r;
+    }
+    // Erosion ≤ input ≤ dilation everywhere.
+    Image src = noise(60, 50, 9);
+    Pixels in = render(src, src.extent());
+    Pixels lo = render(filters::morphologyMinimum(src.clampedToExtent(), 4), src.extent());
+    Pixels hi = render(filters::morphologyMaximum(src.clampedToExtent(), 4), src.extent());
+    for (std::size_t i = 0; i < in.px.size(); ++i) {
+        ASSERT_LE(lo.px[i].g, in.px[i].g);
+        ASSERT_GE(hi.px[i].g, in.px[i].g);
+    }
+    EXPECT_TRUE(filters::morphologyMaximum(src, 0.5).isSameAs(src));
+}

@@ -1,0 +1,233 @@
+// Defining properties of compositing and blend modes, generators,
+// resampling, detail filters and reductions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "GraphTestSupport.h"
+#include "imaging/Filters.h"
+
+using namespace qf::imaging;
+using namespace graphtest;
+
+namespace {
+
+// Pairs of (source, backdrop) colours as 1 × n images, opaque and not.
+const Pixel kSrc[] = {{0.2f, 0.5f, 0.9f, 1}, {0.7f, 0.1f, 0.4f, 1}, {0.3f, 0.2f, 0.1f, 0.5f}, {0, 0, 0, 0}};
+const Pixel kDst[] = {{0.6f, 0.3f, 0.2f, 1}, {0.7f, 0.8f, 0.05f, 1}, {0.4f, 0.4f, 0.4f, 1}, {0.5f, 0.1f, 0.3f, 0.8f}};
+
+Image strip(const Pixel* p) {
+    return makeImage(4, 1, [p](int x, int) { return p[x]; });
+}
+
+}  // namespace
+
+TEST(Compositing, BlendModesFollowTheSeparableFormula) {
+    Image s = strip(kSrc), d = strip(kDst);
+    struct Case {
+        const char* what;
+        Image out;
+        std::function<float(float cb, float cs)> blend;
+    } cases[] = {
+        {"multiply", filters::multiplyCompositing(s, d), [](float cb, float cs) { return cb * cs; }},
+        {"subtract", filters::subtractBlendMode(s, d), [](float cb, float cs) { return cb - cs; }},
+        {"divide", filters::divideBlendMode(s, d), [](float cb, float cs) { return cs > 0 ? cb / cs : 1.0f; }},
+        {"difference", filters::differenceBlendMode(s, d), [](float cb, float cs) { return std::abs(cb - cs); }},
+        {"soft light", filters::softLightBlendMode(s, d),
+         [](float cb, float cs) {
+             if (cs <= 0.5f) return cb - (1 - 2 * cs) * cb * (1 - cb);
+             float D = cb <= 0.25f ? ((16 * cb - 12) * cb + 4) * cb : std::sqrt(cb);
+             return cb + (2 * cs - 1) * (D - cb);
+         }},
+    };
+    for (const Case& c : cases) {
+        Pixels out = render(c.out, Rect{0, 0, 4, 1});
+        for (int i = 0; i < 4; ++i) {
+            Pixel S = kSrc[i], B = kDst[i], cs = unpremultiplied(S), cb = unpremultiplied(B);
+            auto ch = [&](float Sc, float Bc, float csc, float cbc) {
+                return (1 - B.a) * Sc + (1 - S.a) * Bc + S.a * B.a * c.blend(cbc, csc);
+            };
+            Pixel e{ch(S.r, B.r, cs.r, cb.r), ch(S.g, B.g, cs.g, cb.g), ch(S.b, B.b, cs.b, cb.b), S.a + B.a - S.a * B.a};
+            expectPixel(out.px[i], e, 1e-6f, c.what);
+        }
+    }
+    // Soft light with mid grey and multiply with white leave the backdrop as it was.
+    Image grey = flat(4, 1, {0.5f, 0.5f, 0.5f, 1}), white = flat(4, 1, {1, 1, 1, 1}), opaque = strip(kDst).cropped({0, 0, 3, 1});
+    Pixels a = render(filters::softLightBlendMode(grey, opaque), Rect{0, 0, 3, 1});
+    Pixels b = render(filters::multiplyCompositing(white, opaque), Rect{0, 0, 3, 1});
+    for (int i = 0; i < 3; ++i) {
+        expectPixel(a.px[i], kDst[i], 1e-6f);
+        expectPixel(b.px[i], kDst[i], 1e-6f);
+    }
+}
+
+TEST(Compositing, PorterDuffMinMaxMaskAndDissolve) {
+    Image s = strip(kSrc), d = strip(kDst);
+    Pixels over = render(s.composited(d), Rect{0, 0, 4, 1});
+    Pixels mx = render(filters::maximumCompositing(s, d), Rect{0, 0, 4, 1});
+    Pixels mn = render(filters::minimumCompositing(s, d), Rect{0, 0, 4, 1});
+    Pixels add = render(filters::additionCompositing(s, d), Rect{0, 0, 4, 1});
+    for (int i = 0; i < 4; ++i) {
+        const Pixel &S = kSrc[i], &B = kDst[i];
+        expectPixel(over.px[i], S + B * (1 - S.a), 1e-6f);
+        expectPixel(mx.px[i], {std::max(S.r, B.r), std::max(S.g, B.g), std::max(S.b, B.b), std::max(S.a, B.a)}, 0);
+        expectPixel(mn.px[i], {std::min(S.r, B.r), std::min(S.g, B.g), std::min(S.b, B.b), std::min(S.a, B.a)}, 0);
+        expectPixel(add.px[i], S + B, 1e-6f);
+    }
+    // The mask's white takes the input, black the background, grey mixes.
+    Image mask = makeImage(4, 1, [](int x, int) {
+        float v = x == 0 ? 1.0f : x == 1 ? 0.0f : 0.25f;
+        return Pixel{v, v, v, 1};
+    });
+    Pixels bl = render(s.blended(d, mask), Rect{0, 0, 4, 1});
+    expectPixel(bl.px[0], kSrc[0], 1e-6f);
+    expectPixel(bl.px[1], kDst[1], 1e-6f);
+    expectPixel(bl.px[2], mix(kDst[2], kSrc[2], 0.25f), 1e-6f);
+    // Outside the mask's extent the background shows.
+    EXPECT_EQ(s.blended(d, mask.cropped({0, 0, 1, 1})).extent(), d.extent());
+    expectPixel(pixel(s.blended(d, mask.cropped({0, 0, 1, 1})), 2, 0), kDst[2], 0);
+    expectPixel(pixel(filters::dissolveTransition(s, d, 0), 1, 0), kSrc[1], 1e-6f);
+    expectPixel(pixel(filters::dissolveTransition(s, d, 1), 1, 0), kDst[1], 1e-6f);
+    expectPixel(pixel(filters::dissolveTransition(s, d, 0.3), 1, 0), mix(kSrc[1], kDst[1], 0.3f), 1e-6f);
+}
+
+TEST(Compositing, LuminosityTakesLuminanceFromTheInputAndHueFromTheBackground) {
+    Image s = flat(1, 1, {0.2f, 0.6f, 0.3f, 1}), d = flat(1, 1, {0.5f, 0.2f, 0.1f, 1});
+    Pixel out = pixel(filters::luminosityBlendMode(s, d), 0, 0);
+    auto lum = [](Pixel p) { return 0.3f * p.r + 0.59f * p.g + 0.11f * p.b; };
+    EXPECT_NEAR(lum(out), lum(Pixel{0.2f, 0.6f, 0.3f, 1}), 1e-5);
+    // Same hue as the backdrop: channel differences keep their proportions.
+    EXPECT_NEAR((out.r - out.g) / (out.g - out.b), (0.5f - 0.2f) / (0.2f - 0.1f), 1e-4);
+}
+
+TEST(Generators, GradientsAndDeterministicNoise) {
+    Image lin = filters::linearGradient({10, 0}, {30, 0}, Color::white(), Color::black());
+    EXPECT_TRUE(lin.extent().isInfinite());
+    EXPECT_FLOAT_EQ(pixel(lin, 5, 7).r, 1.0f);
+    EXPECT_FLOAT_EQ(pixel(lin, 40, -3).r, 0.0f);
+    EXPECT_NEAR(pixel(lin, 19, 100).r, 1 - 9.5f / 20, 1e-6);  // centre 19.5: 9.5 of 20 along
+    Image rad = filters::radialGradient({0, 0}, 10, 20, Color::white(), Color::black());
+    EXPECT_FLOAT_EQ(pixel(rad, 3, 3).r, 1.0f);
+    EXPECT_FLOAT_EQ(pixel(rad, 30, 0).r, 0.0f);
+    EXPECT_NEAR(pixel(rad, 14, 0).r, 1 - (std::hypot(14.5, 0.5) - 10) / 10, 1e-5);
+    // Noise: same values whatever window renders them, uniform in (0, 1).
+    Image noise = filters::randomGenerator();
+    Pixels whole = render(noise, Rect{-50, -50, 200, 150});
+    Pixels part = render(noise, Rect{10, 20, 30, 7});
+    for (int y = 20; y < 27; ++y)
+        for (int x = 10; x < 40; ++x) ASSERT_EQ(whole.at(x, y).g, part.at(x, y).g);
+    double mean = whole.sum(0) / whole.px.size(), corr = 0;
+    for (const Pixel& p : whole.px) {
+        ASSERT_GT(p.r, 0.0f);
+        ASSERT_LT(p.r, 1.0f);
+        corr += (p.r - 0.5) * (p.b - 0.5);
+    }
+    EXPECT_NEAR(mean, 0.5, 0.01);
+    EXPECT_NEAR(corr / whole.px.size() * 12, 0.0, 0.03);  // channels independent
+    EXPECT_FLOAT_EQ(whole.at(0, 0).a, 1.0f);
+}
+
+TEST(Resampling, LanczosAveragesAwayDetailWhenShrinkingAndKeepsFlatAreasAndEdges) {
+    // One-pixel checkerboard: shrinking must give flat grey, not aliasing.
+    Image checker = makeImage(64, 64, [](int x, int y) {
+        float v = (x + y) % 2 ? 1.0f : 0.0f;
+        return Pixel{v, v, v, 1};
+    });
+    for (double s : {0.5, 0.37}) {
+        Image small = filters::lanczosScaleTransform(checker, s);
+        EXPECT_NEAR(small.extent().width, 64 * s, 1e-9);
+        Pixels p = render(small, Rect{2, 2, std::floor(64 * s) - 4, std::floor(64 * s) - 4});
+        for (const Pixel& q : p.px) ASSERT_NEAR(q.r, 0.5f, 0.02f) << s;
+    }
+    // A flat image stays flat and opaque up to its borders, at any scale.
+    Image grey = flat(50, 30, {0.4f, 0.4f, 0.4f, 1});
+    for (auto [s, a] : {std::pair{0.3, 1.0}, {2.5, 1.0}, {0.5, 2.0}}) {
+        Image r = filters::lanczosScaleTransform(grey, s, a);
+        Pixels p = render(r, IRect::covering(r.extent()).toRect().intersected(Rect{0, 0, 50 * s * a - 1, 30 * s - 1}));
+        for (const Pixel& q : p.px) {
+            ASSERT_NEAR(q.r, 0.4f, 1e-5) << s;
+            ASSERT_NEAR(q.a, 1.0f, 1e-5) << s;
+        }
+    }
+    // Nearest neighbour repeats pixels.
+    Image ramp = makeImage(4, 1, [](int x, int) { return Pixel{float(x), 0, 0, 1}; });
+    Pixels n = render(filters::nearestNeighborScale(ramp, 3, 1), Rect{0, 0, 12, 1});
+    for (int x = 0; x < 12; ++x) EXPECT_EQ(n.at(x, 0).r, float(x / 3));
+    EXPECT_FALSE(filters::lanczosScaleTransform(grey, 0));
+}
+
+TEST(Resampling, PerspectiveMapsCornersAndLeavesTheOutsideTransparent) {
+    Image src = makeImage(40, 20, [](int x, int y) { return Pixel{x / 40.0f, y / 20.0f, 0, 1}; });
+    // The identity quad changes nothing.
+    Image same = filters::perspectiveTransform(src, {0, 20}, {40, 20}, {40, 0}, {0, 0});
+    Pixels a = render(same, src.extent()), b = render(src, src.extent());
+    for (std::size_t i = 0; i < a.px.size(); ++i) expectPixel(a.px[i], b.px[i], 1e-5f);
+    // Top edge widened by 10 px on each side: a trapezoid.
+    Image warped = filters::perspectiveTransform(src, {-10, 20}, {50, 20}, {40, 0}, {0, 0});
+    EXPECT_EQ(warped.extent(), (Rect{-10, 0, 60, 20}));
+    EXPECT_NEAR(pixel(warped, 19, 10).a, 1.0f, 1e-6);                 // inside: opaque
+    EXPECT_NEAR(pixel(warped, 19, 15).r, pixel(src, 19, 15).r, 0.01);  // the axis of symmetry stays
+    // A marked top-left block lands in the widened top-left corner.
+    Image marked = makeImage(40, 20, [](int x, int y) { return Pixel{x < 4 && y >= 16 ? 1.0f : 0.0f, 0, 0, 1}; });
+    Pixels m = render(filters::perspectiveTransform(marked, {-10, 20}, {50, 20}, {40, 0}, {0, 0}), Rect{-10, 0, 60, 20});
+    double cx = 0, cy = 0, mass = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = -10; x < 50; ++x) {
+            double v = m.at(x, y).r;
+            cx += v * (x + 0.5), cy += v * (y + 0.5), mass += v;
+        }
+    EXPECT_NEAR(cx / mass, -9 + 2 * 1.45, 1.0);
+    EXPECT_NEAR(cy / mass, 18, 1.0);
+    expectPixel(pixel(warped, -8, 2), Pixel{}, 0);                    // outside the quad
+    EXPECT_FALSE(filters::perspectiveTransform(src, {0, 0}, {0, 0}, {0, 0}, {0, 0}));
+    EXPECT_FALSE(filters::perspectiveTransform(src.clampedToExtent(), {0, 20}, {40, 20}, {40, 0}, {0, 0}));
+}
+
+TEST(DetailFilters, EdgesSharpeningAndNoiseReduction) {
+    // A vertical unit step between x = 9 and x = 10.
+    Image step = makeImage(20, 12, [](int x, int) { return x < 10 ? Pixel{0, 0, 0, 1} : Pixel{1, 1, 1, 1}; });
+    Pixels e = render(filters::edges(step.clampedToExtent(), 1).cropped(step.extent()), step.extent());
+    EXPECT_FLOAT_EQ(e.at(9, 5).r, 0.5f);
+    EXPECT_FLOAT_EQ(e.at(10, 5).r, 0.5f);
+    EXPECT_FLOAT_EQ(e.at(3, 5).r, 0.0f);
+    // Unsharp mask: flat areas and image borders untouched, the edge steepened.
+    Pixels u = render(filters::unsharpMask(step, 2, 1), step.extent());
+    EXPECT_NEAR(u.at(0, 0).r, 0.0f, 1e-6);
+    EXPECT_NEAR(u.at(19, 11).r, 1.0f, 1e-6);
+    EXPECT_LT(u.at(9, 5).r, -0.1f);
+    EXPECT_GT(u.at(10, 5).r, 1.1f);
+    // Sharpening luminance keeps chroma: r − b is the same before and after.
+    Image tinted = makeImage(20, 12, [](int x, int) { return x < 10 ? Pixel{0.4f, 0.2f, 0.1f, 1} : Pixel{0.7f, 0.5f, 0.4f, 1}; });
+    Pixels sl = render(filters::sharpenLuminance(tinted, 0.8, 1.5), tinted.extent()), t0 = render(tinted, tinted.extent());
+    for (std::size_t i = 0; i < sl.px.size(); ++i) ASSERT_NEAR(sl.px[i].r - sl.px[i].b, t0.px[i].r - t0.px[i].b, 1e-5);
+    EXPECT_GT(sl.at(10, 5).g, t0.at(10, 5).g);
+    // Noise reduction: small noise smoothed, the big step kept sharp.
+    Image noisy = makeImage(40, 40, [](int x, int y) {
+        float n = ((x * 7 + y * 13) % 5 - 2) * 0.004f;
+        float v = (x < 20 ? 0.2f : 0.8f) + n;
+        return Pixel{v, v, v, 1};
+    });
+    Pixels nr = render(filters::noiseReduction(noisy, 0.03, 0), noisy.extent());
+    auto spread = [](const Pixels& p, int x0) {
+        float lo = 9, hi = -9;
+        for (int y = 5; y < 35; ++y)
+            for (int x = x0; x < x0 + 10; ++x) lo = std::min(lo, p.at(x, y).r), hi = std::max(hi, p.at(x, y).r);
+        return hi - lo;
+    };
+    Pixels before = render(noisy, noisy.extent());
+    EXPECT_LT(spread(nr, 5), 0.5f * spread(before, 5));
+    EXPECT_NEAR(nr.at(19, 20).r, before.at(19, 20).r, 0.01);
+    EXPECT_NEAR(nr.at(20, 20).r, before.at(20, 20).r, 0.01);
+}
+
+TEST(Reductions, AreaAverageIsTheMeanOverTheAreaWithOutsideTransparent) {
+    Image ramp = makeImage(10, 4, [](int x, int y) { return Pixel{float(x), float(y), 1, 1}; });
+    Image avg = filters::areaAverage(ramp, {0, 0, 10, 4});
+    EXPECT_EQ(avg.extent(), (Rect{0, 0, 1, 1}));
+    expectPixel(pixel(avg, 0, 0), {4.5f, 1.5f, 1, 1}, 1e-6f);
+    Context ctx;
+    auto half = ctx.averagePixel(ramp, {5, 0, 10, 4});  // half of it outside
+    ASSERT_TRUE(half);
+    expectPixel(*half, {3.5f, 0.75f, 0.5f, 0.5f}, 1e-6f);
+    EXPECT_FALSE(filters::areaAverage(ramp, Rect::infinite()));
+}
