@@ -250,6 +250,7 @@ TEST(ImageDecoder, BadInputFailsWithAClearError) {
         {"badheader.jpg", badHeader, K::corrupt},
         {"huge.png", pngHeader(60000, 60000), K::tooLarge},
         {"implausible.png", pngHeader(10000, 10000), K::corrupt},
+        {"short.png", pngHeader(1500, 1500), K::truncated},  // refused before 9 MB are allocated
         {"truncated.png", cut(pngBytes, 0.6), K::truncated},
         {"truncated.tif", cut(tiffBytes, 0.3), K::truncated},
         {"text.jpg", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, K::unsupported},

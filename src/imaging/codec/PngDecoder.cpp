@@ -82,6 +82,23 @@ int orientationFromText(png_structp png, png_infop info) {
     return 0;
 }
 
+// The bytes of image data the stream really holds (IDAT chunks), counted
+// before anything is allocated.
+std::uint64_t imageDataBytes(std::span<const std::uint8_t> data) {
+    std::uint64_t total = 0;
+    std::size_t pos = 8;
+    while (pos + 8 <= data.size()) {
+        const std::uint32_t length = std::uint32_t(data[pos]) << 24 | std::uint32_t(data[pos + 1]) << 16 |
+                                     std::uint32_t(data[pos + 2]) << 8 | data[pos + 3];
+        const bool idat = std::memcmp(&data[pos + 4], "IDAT", 4) == 0;
+        const std::size_t available = data.size() - (pos + 8);
+        if (idat) total += std::min<std::uint64_t>(length, available);
+        if (std::memcmp(&data[pos + 4], "IEND", 4) == 0 || length > available) break;
+        pos += 12 + std::size_t(length);
+    }
+    return total;
+}
+
 }  // namespace
 
 DevicePixels decodePng(std::span<const std::uint8_t> data, const DecodeOptions& options) {
@@ -111,6 +128,12 @@ DevicePixels decodePng(std::span<const std::uint8_t> data, const DecodeOptions& 
     int bitDepth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(r.png, r.info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
     checkPixelBudget(width, height, data.size(), options, 10000, "PNG");
+    // Deflate never packs more than 1032 bytes into one: rows that the image
+    // data cannot hold mean a damaged or truncated file, refused before the
+    // bitmap is allocated.
+    const std::uint64_t rowBytes = (std::uint64_t(width) * png_get_channels(r.png, r.info) * bitDepth + 7) / 8 + 1;
+    if (rowBytes * height > imageDataBytes(data) * 1100 + 65536)
+        throw ImageFileError(ImageFileError::Kind::truncated, "PNG: the image data is too short for its size");
     out.storedWidth = int(width);
     out.storedHeight = int(height);
     out.bitsPerSample = bitDepth == 16 ? 16 : 8;

@@ -101,6 +101,19 @@ DevicePixels decodeTiff(std::span<const std::uint8_t> data, const DecodeOptions&
     TIFFGetFieldDefaulted(t, TIFFTAG_ORIENTATION, &orientation);
     if (!TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric)) photometric = spp >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
     checkPixelBudget(w, h, data.size(), options, 10000, "TIFF");
+    {
+        // The strips or tiles must be able to hold the pixels (no TIFF
+        // compression packs more than a few thousand bytes into one).
+        std::uint64_t* counts = nullptr;
+        const bool tiled = TIFFIsTiled(t);
+        const std::uint32_t chunks = tiled ? TIFFNumberOfTiles(t) : TIFFNumberOfStrips(t);
+        std::uint64_t stored = 0;
+        if (TIFFGetField(t, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &counts) && counts)
+            for (std::uint32_t i = 0; i < chunks; ++i) stored += counts[i];
+        const std::uint64_t raw = std::uint64_t(w) * h * spp * std::max<std::uint16_t>(bps, 1) / 8;
+        if (raw > stored * 5000 + 1048576)
+            throw ImageFileError(ImageFileError::Kind::corrupt, "TIFF: the image data is too short for its size");
+    }
 
     DevicePixels out;
     out.storedWidth = int(w);
