@@ -1,5 +1,6 @@
 #include "engine/render/StageEngines.h"
 
+#include "engine/restore/Restorer.h"
 #include "imaging/Filters.h"
 
 namespace qf {
@@ -16,7 +17,9 @@ Image FaceParts::apply(const FaceRetouch&, const Image& image, const FaceMasks&,
 
 Image Healer::apply(const QList<BrushStroke>&, const Image& image) { return image; }
 
-Image Restorer::apply(const RestoreOld&, const Image& image, double, const Image&) { return image; }
+Image Restorer::apply(const RestoreOld& settings, const Image& image, double longEdge, const Image& faces) {
+    return Restorer::restore(settings, image, longEdge, faces);
+}
 
 Image MaskBuilder::mask(const MaskLayer&, const imaging::Rect&, const Image&) { return {}; }
 

@@ -1,0 +1,96 @@
+#include "engine/restore/RestoreKernels.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qf::Kernels {
+
+using imaging::ColorKernel;
+using imaging::Pixel;
+using imaging::Point;
+
+namespace {
+
+constexpr float kYr = 0.2126f, kYg = 0.7152f, kYb = 0.0722f;
+
+float luma(float r, float g, float b) { return kYr * r + kYg * g + kYb * b; }
+float luma(const Pixel& p) { return luma(p.r, p.g, p.b); }
+
+float smoothstep(float e0, float e1, float x) {
+    float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+Pixel grey(float v) { return {v, v, v, 1.0f}; }
+
+}  // namespace
+
+ColorKernel restoreTone(std::array<float, 3> gam, float bend) {
+    return ColorKernel::perPixel<1>("restoreTone", [gam, bend](Point, const Pixel& px) {
+        float c[3] = {std::pow(std::max(px.r, 0.0f), gam[0]), std::pow(std::max(px.g, 0.0f), gam[1]),
+                      std::pow(std::max(px.b, 0.0f), gam[2])};
+        const float l = luma(c[0], c[1], c[2]);
+        const float pl = std::pow(std::max(l, 0.0f), 1 / 2.2f);
+        const float s = pl * pl * (3 - 2 * pl);
+        const float nl = std::pow(std::clamp(pl + (s - pl) * bend, 0.0f, 1.0f), 2.2f);
+        const float k = nl / std::max(l, 0.0001f);
+        return Pixel{c[0] * k, c[1] * k, c[2] * k, px.a};
+    });
+}
+
+ColorKernel toned(std::array<float, 3> tint) {
+    return ColorKernel::perPixel<1>("toned", [tint](Point, const Pixel& px) {
+        const float l = luma(px);
+        return Pixel{l * tint[0], l * tint[1], l * tint[2], px.a};
+    });
+}
+
+ColorKernel regrain(float lim) {
+    return ColorKernel::perPixel<3>("regrain", [lim](Point, const Pixel& low, const Pixel& src, const Pixel& mid) {
+        auto d = [lim](float s, float m) { return std::clamp(s - m, -lim, lim); };
+        return Pixel{std::max(low.r + d(src.r, mid.r), 0.0f), std::max(low.g + d(src.g, mid.g), 0.0f),
+                     std::max(low.b + d(src.b, mid.b), 0.0f), low.a};
+    });
+}
+
+const ColorKernel& lineKey() {
+    static const ColorKernel kernel = ColorKernel::perPixel<2>(
+        "lineKey", [](Point, const Pixel& along, const Pixel& across) {
+            return grey(smoothstep(0.35f, 0.6f, along.r - across.r));
+        });
+    return kernel;
+}
+
+ColorKernel loneMark(float limit) {
+    return ColorKernel::perPixel<3>("loneMark",
+                                    [limit](Point, const Pixel& mark, const Pixel& line, const Pixel& crowd) {
+                                        const float alone = 1 - smoothstep(limit, limit * 2.5f, crowd.r);
+                                        const float busy = 1 - smoothstep(limit * 2.5f, limit * 5, crowd.r);
+                                        return grey(mark.r * std::max(alone, line.r * busy));
+                                    });
+}
+
+ColorKernel brightKey(float gain, float floor) {
+    return ColorKernel::perPixel<2>("brightKey", [gain, floor](Point, const Pixel& img, const Pixel& under) {
+        const float l = luma(img), u = luma(under);
+        return grey(std::clamp(((l - u) / std::max(l, 0.002f) - floor) * gain, 0.0f, 1.0f));
+    });
+}
+
+ColorKernel darkKey(float gain, float floor, float ceiling) {
+    return ColorKernel::perPixel<2>("darkKey", [gain, floor, ceiling](Point, const Pixel& img, const Pixel& around) {
+        const float l = luma(img), a = luma(around);
+        const float r = (a - l) / std::max(a, 0.002f);
+        const float v = std::clamp((r - floor) * gain, 0.0f, 1.0f) * (1 - smoothstep(ceiling, ceiling + 0.15f, r));
+        return grey(v);
+    });
+}
+
+ColorKernel flatArea(float gain) {
+    return ColorKernel::perPixel<2>("flatArea", [gain](Point, const Pixel& a, const Pixel& b) {
+        const float d = std::abs(luma(a.r - b.r, a.g - b.g, a.b - b.b)) / std::max(luma(b), 0.01f);
+        return grey(1 - std::clamp((d - 0.04f) * gain, 0.0f, 1.0f));
+    });
+}
+
+}  // namespace qf::Kernels

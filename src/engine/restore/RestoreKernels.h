@@ -1,0 +1,51 @@
+#pragma once
+// Per-pixel kernels of old-print restoration, and the three mark and
+// flatness keys it shares with the portrait engines. Each function returns
+// the kernel with its parameters bound; apply it over the extent the result
+// must cover. An invalid kernel makes its step keep its input.
+//
+// Luminance is Rec. 709 (0.2126, 0.7152, 0.0722) on working-space values;
+// smoothstep(a, b, x) is the Hermite step t²(3 − 2t), t = clamp((x − a)/(b − a)).
+#include <array>
+
+#include "imaging/Kernel.h"
+
+namespace qf::Kernels {
+
+// One input (px). Per channel c = max(px, 0)^gam; then the luminance l of c
+// is bent by an S-curve in a gamma-2.2 domain (bend 0: none, 1: full) and c
+// is scaled to the new luminance, so colour ratios stay. Alpha kept.
+imaging::ColorKernel restoreTone(std::array<float, 3> gam, float bend);
+
+// One input (px): the luminance times `tint` (sepia-style toning). Alpha kept.
+imaging::ColorKernel toned(std::array<float, 3> tint);
+
+// Inputs (low, src, mid): low + clamp(src − mid, −lim, lim), floored at 0,
+// with low's alpha: a limited copy of a nearby patch's grain on a smooth fill.
+imaging::ColorKernel regrain(float lim);
+
+// Inputs (along, across): smoothstep(0.35, 0.6, along.r − across.r) as an
+// opaque grey: high where a mark is much longer one way than the other.
+const imaging::ColorKernel& lineKey();
+
+// Inputs (mark, line, crowd): mark.r × max(alone, line.r × busy) as an opaque
+// grey, with alone = 1 − smoothstep(limit, 2.5·limit, crowd.r) and
+// busy = 1 − smoothstep(2.5·limit, 5·limit, crowd.r): isolated marks and
+// lines outside dense crowds of marks survive.
+imaging::ColorKernel loneMark(float limit);
+
+// Inputs (img, under): v = clamp(((l − u)/max(l, 0.002) − floor)·gain, 0, 1)
+// with l, u their luminances, as an opaque grey: where img is brighter than
+// `under` by more than `floor` of its own luminance.
+imaging::ColorKernel brightKey(float gain, float floor);
+
+// Inputs (img, around): r = (a − l)/max(a, 0.002) with l, a their
+// luminances; v = clamp((r − floor)·gain, 0, 1)·(1 − smoothstep(ceiling,
+// ceiling + 0.15, r)) as an opaque grey: where img is darker than `around`.
+imaging::ColorKernel darkKey(float gain, float floor, float ceiling);
+
+// Inputs (a, b): d = |lum(a − b)|/max(lum(b), 0.01); 1 − clamp((d − 0.04)·gain,
+// 0, 1) as an opaque grey: 1 on smooth areas, 0 on texture.
+imaging::ColorKernel flatArea(float gain);
+
+}  // namespace qf::Kernels

@@ -1,0 +1,38 @@
+#pragma once
+// Old-print restoration rendered onto an image: mark (scratch and dust)
+// removal, colour recovery from the faded black and white points, yellow
+// removal, grey or sepia toning, grain smoothing, contrast, face clarity and
+// sharpening, in that order. Everything is a lazy image graph except the
+// colour analysis (RestoreAnalysis.h), which reads a small copy of the input.
+//
+// Radii are fractions of the long edge handed in (with floors in pixels), so
+// a 2400-pixel preview and a full-size export look alike. Every result has
+// exactly the input's extent; a filter or kernel that yields nothing leaves
+// its step's input as it was.
+#include <array>
+
+#include "imaging/Image.h"
+#include "model/recipe/RestoreOld.h"
+
+namespace qf::Restorer {
+
+// The tint of the sepia tone.
+inline constexpr std::array<float, 3> sepiaTint{1.22f, 0.97f, 0.68f};
+
+// The whole restoration. `faces` is a grey mask over the skin of detected
+// faces, or a null image. Neutral settings (and a null image) give the input back.
+imaging::Image restore(const RestoreOld& settings, const imaging::Image& image, double longEdge,
+                       const imaging::Image& faces);
+
+// Bright marks, then dark marks, filled from their clean surroundings with a
+// nearby patch's grain put back.
+imaging::Image removeMarks(const imaging::Image& image, const RestoreOld& settings, double longEdge);
+
+// The mark mask (white = mark) with only line-like and isolated marks left:
+// marks inside busy areas (writing, print, fine texture) are dropped.
+imaging::Image shapeFilter(const imaging::Image& key, double longEdge);
+
+// Grain and scan noise smoothed, more on flat areas; k is the strength 0..1.
+imaging::Image smoothGrain(const imaging::Image& image, double k, double longEdge);
+
+}  // namespace qf::Restorer

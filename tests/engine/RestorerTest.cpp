@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "SyntheticPrints.h"
+#include "engine/render/StageEngines.h"
+#include "engine/restore/RestoreAnalysis.h"
+#include "engine/restore/Restorer.h"
+
+using namespace synth;
+using qf::RestoreOld;
+using qf::imaging::Rect;
+namespace R = qf::Restorer;
+
+namespace {
+
+float enc(float v) { return std::pow(std::max(v, 0.f), 1 / 2.2f); }
+float encLuma(const Pixel& p) { return enc(luma(p)); }
+
+// Mean red minus blue (gamma-encoded) over the neutral grey wedge.
+double yellowCast(const Pixels& p) {
+    double sum = 0;
+    int n = 0;
+    for (int y = int(p.h * 0.92); y < int(p.h * 0.96); ++y)
+        for (int x = int(p.w * 0.05); x < int(p.w * 0.95); ++x, ++n) sum += enc(p.at(x, y).r) - enc(p.at(x, y).b);
+    return sum / n;
+}
+
+// 99 % minus 1 % point of the gamma-encoded luminance.
+double spread(const Pixels& p) {
+    std::vector<float> l;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) l.push_back(encLuma(p.at(x, y)));
+    std::sort(l.begin(), l.end());
+    return l[std::size_t(0.99 * (l.size() - 1))] - l[std::size_t(0.01 * (l.size() - 1))];
+}
+
+// How far a speck stands out of the ring around it, relative to the print's spread.
+double speckContrast(const Pixels& p, int cx, int cy, double spr) {
+    std::vector<float> ring;
+    for (int dy = -6; dy <= 6; ++dy)
+        for (int dx = -6; dx <= 6; ++dx) {
+            const int d2 = dx * dx + dy * dy;
+            if (d2 >= 25 && d2 <= 36) ring.push_back(encLuma(p.at(cx + dx, cy + dy)));
+        }
+    std::nth_element(ring.begin(), ring.begin() + ring.size() / 2, ring.end());
+    return std::abs(encLuma(p.at(cx, cy)) - ring[ring.size() / 2]) / spr;
+}
+
+// Mean paper minus mean ink over the printed letters, relative to the spread.
+double textContrast(const Pixels& p, double spr) {
+    double ink = 0, paper = 0;
+    int ni = 0, np = 0;
+    for (int y = int(p.h * 0.6); y < int(p.h * 0.75); ++y)
+        for (int x = int(p.w * 0.5); x < int(p.w * 0.9); ++x)
+            if (inText(x, y, p.w, p.h)) ink += encLuma(p.at(x, y)), ++ni;
+            else paper += encLuma(p.at(x, y)), ++np;
+    return (paper / np - ink / ni) / spr;
+}
+
+bool samePixels(const Image& a, const Image& b, float tol = 1e-6f) {
+    const Pixels pa = read(a), pb = read(b);
+    if (pa.w != pb.w || pa.h != pb.h) return false;
+    for (std::size_t i = 0; i < pa.v.size(); ++i)
+        if (std::abs(pa.v[i] - pb.v[i]) > tol) return false;
+    return true;
+}
+
+// A soft colourful test picture (no cast) of w × h.
+Image colourful(int w, int h) {
+    return imageOf(w, h, [w, h](int x, int y) {
+        const float u = float(x) / w, v = float(y) / h;
+        return Pixel{0.05f + 0.5f * u, 0.1f + 0.4f * v, 0.3f - 0.2f * u * v, 1};
+    });
+}
+
+}  // namespace
+
+TEST(Restorer, AnOldPrintIsMeasurablyRestored) {
+    const OldPrint print = oldPrint(600, 400, 60);
+    const auto settings = R::suggest(print.aged);
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->tone, RestoreOld::Tone::colour);
+    EXPECT_GT(settings->scratches, 0);
+    EXPECT_GT(settings->yellow, 0);
+
+    // Through the render chain's restoration entry point.
+    const Image restored = qf::Restorer::apply(*settings, print.aged, 600, {});
+    ASSERT_EQ(restored.extent(), print.aged.extent());
+    const Pixels before = read(print.aged), after = read(restored);
+    const double sb = spread(before), sa = spread(after);
+
+    EXPECT_LT(std::abs(yellowCast(after)), 0.25 * std::abs(yellowCast(before)));
+    EXPECT_GT(sa, 2 * sb);
+
+    int removed = 0;
+    for (auto [x, y] : print.specks)
+        if (speckContrast(after, x, y, sa) < 0.25 * speckContrast(before, x, y, sb)) ++removed;
+    EXPECT_GE(removed, int(print.specks.size() * 0.85)) << removed << " of " << print.specks.size();
+
+    // Real detail keeps its edges: the dark block's border is no softer, the
+    // printed letters keep most of their contrast.
+    auto blockEdge = [](const Pixels& p, double spr) {
+        return (encLuma(p.at(56, 270)) - encLuma(p.at(64, 270))) / spr;
+    };
+    EXPECT_GT(blockEdge(after, sa), 0.9 * blockEdge(before, sb));
+    EXPECT_GT(textContrast(after, sa), 0.8 * textContrast(before, sb));
+}
+
+TEST(Restorer, NeutralSettingsAndEmptyInputsPassThrough) {
+    const Image img = colourful(40, 30);
+    RestoreOld r;
+    r.markSize = 80;
+    r.protectDetail = false;
+    EXPECT_TRUE(R::restore(r, img, 40, {}).isSameAs(img));
+    EXPECT_TRUE(R::restore(RestoreOld{.amount = 50}, Image(), 40, {}).isNull());
+    // Without pixels to analyse colour recovery is skipped; the other steps still run.
+    const Image endless = Image::constantColor({0.2f, 0.3f, 0.4f, 1});
+    RestoreOld grey{.amount = 80, .tone = RestoreOld::Tone::grey};
+    const Pixel p = read(R::restore(grey, endless, 40, {}).cropped({0, 0, 1, 1})).at(0, 0);
+    const float l = luma({0.2f, 0.3f, 0.4f, 1});
+    EXPECT_NEAR(p.r, l, 1e-5);
+    EXPECT_NEAR(p.b, l, 1e-5);
+}
+
+TEST(Restorer, ToneStepsMakeGreyOrSepiaFromTheLuminance) {
+    const Image img = colourful(40, 30);
+    const Pixels in = read(img);
+    const Pixels grey = read(R::restore({.tone = RestoreOld::Tone::grey}, img, 40, {}));
+    const Pixels sepia = read(R::restore({.tone = RestoreOld::Tone::sepia}, img, 40, {}));
+    for (auto [x, y] : {std::pair{3, 4}, {20, 15}, {39, 29}}) {
+        const float l = luma(in.at(x, y));
+        EXPECT_NEAR(grey.at(x, y).r, l, 1e-5);
+        EXPECT_NEAR(grey.at(x, y).g, l, 1e-5);
+        EXPECT_NEAR(grey.at(x, y).b, l, 1e-5);
+        EXPECT_NEAR(sepia.at(x, y).r, l * R::sepiaTint[0], 1e-5);
+        EXPECT_NEAR(sepia.at(x, y).b, l * R::sepiaTint[2], 1e-5);
+    }
+    // Yellow removal only works on colour prints.
+    for (auto tone : {RestoreOld::Tone::grey, RestoreOld::Tone::sepia})
+        EXPECT_TRUE(samePixels(R::restore({.yellow = 80, .tone = tone}, img, 40, {}),
+                               R::restore({.tone = tone}, img, 40, {})));
+}
+
+TEST(Restorer, ColourRecoveryStretchesTheFadedPointsAndMixesByAmount) {
+    // A neutral faded ramp: vibrance leaves greys alone, so amount 100 is the plain stretch.
+    const Image img = imageOf(64, 16, [](int x, int) {
+        const float v = 0.1f + 0.4f * x / 63;
+        return Pixel{v, v, v, 1};
+    });
+    const auto A = R::analyse(img);
+    ASSERT_TRUE(A);
+    const Pixels in = read(img), full = read(R::restore({.amount = 100}, img, 64, {}));
+    const Pixels half = read(R::restore({.amount = 50}, img, 64, {}));
+    for (int x : {5, 32, 58}) {
+        const float v = in.at(x, 8).r;
+        const double want = (v - A->lo[0]) / std::max(A->hi[0] - A->lo[0], 0.02);
+        EXPECT_NEAR(full.at(x, 8).r, want, 1e-4) << x;
+        EXPECT_NEAR(half.at(x, 8).g, 0.5 * (v + want), 1e-4) << x;
+    }
+    EXPECT_LT(full.at(2, 8).r, 0.02f);
+    EXPECT_GT(full.at(61, 8).r, 0.98f);
+}
+
+TEST(Restorer, EveryCombinationKeepsTheInputExtent) {
+    const Image img = colourful(90, 60).translated(13, -7);
+    const Image faces = flat(90, 60, Pixel{1, 1, 1, 1}).translated(13, -7);
+    const RestoreOld table[] = {
+        {.amount = 60},
+        {.scratches = 100, .markSize = 0},
+        {.scratches = 50, .protectDetail = false},
+        {.yellow = 70},
+        {.contrast = 40, .grain = 60},
+        {.sharpen = 50, .faces = 80},
+        {.amount = 100, .scratches = 80, .markSize = 100, .yellow = 100, .contrast = 100, .grain = 100,
+         .sharpen = 100, .faces = 100, .tone = RestoreOld::Tone::sepia},
+    };
+    for (const RestoreOld& r : table) {
+        const Image out = R::restore(r, img, 90, faces);
+        ASSERT_EQ(out.extent(), img.extent());
+        const Pixels p = read(out);
+        for (auto [x, y] : {std::pair{0, 0}, {89, 59}, {0, 59}, {89, 0}}) {
+            EXPECT_NEAR(p.at(x, y).a, 1.0f, 1e-4);  // no transparent border
+            EXPECT_TRUE(std::isfinite(p.at(x, y).r));
+        }
+    }
+}
+
+TEST(Restorer, FaceClarityNeedsAFacesMask) {
+    const Image img = colourful(50, 40);
+    const RestoreOld r{.faces = 100};
+    EXPECT_TRUE(samePixels(R::restore(r, img, 50, {}), img));
+    EXPECT_FALSE(samePixels(R::restore(r, img, 50, flat(50, 40, Pixel{1, 1, 1, 1})), img, 1e-4f));
+    // Outside the mask nothing changes.
+    const Image half = imageOf(50, 40, [](int x, int) { return x < 25 ? Pixel{1, 1, 1, 1} : Pixel{0, 0, 0, 1}; });
+    const Pixels out = read(R::restore(r, img, 50, half)), in = read(img);
+    EXPECT_NEAR(out.at(45, 20).g, in.at(45, 20).g, 1e-6);
+}
