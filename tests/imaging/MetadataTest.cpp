@@ -14,7 +14,9 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 using namespace qf::imaging;
 namespace fs = std::filesystem;
@@ -175,6 +177,27 @@ TEST(MetadataReader, UnreadableFilesGiveEmptyProperties) {
     EXPECT_TRUE(readImageProperties(dir / "empty.nef").isEmpty());
     EXPECT_TRUE(readImageProperties(dir / "absent.jpg").isEmpty());
     EXPECT_TRUE(readImageProperties(std::span<const std::uint8_t>{}).isEmpty());
+}
+
+TEST(MetadataReader, ConcurrentReadsAgree) {
+    std::vector<fs::path> files;
+    for (const char* name : {"jpeg/iptc-agency-photographer-example.jpg", "heic/IMG_5195.HEIC", "tiff/tif-with-iptc-icc-xmp.tif",
+                             "raw-stubs/Nikon.nef", "raw-stubs/CanonRaw.cr3", "jpeg/XMP.jpg"})
+        if (auto f = qftest::sharedFile(name)) files.push_back(*f);
+    if (files.empty()) GTEST_SKIP();
+    std::vector<ImageProperties> expected;
+    for (const auto& f : files) expected.push_back(readImageProperties(f));
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 12; ++i) {
+                const std::size_t k = std::size_t(t + i) % files.size();
+                if (readImageProperties(files[k]) != expected[k]) ++mismatches;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
 
 class MetadataRoundTrip : public ::testing::TestWithParam<EncodeFormat> {};

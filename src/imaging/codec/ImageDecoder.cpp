@@ -105,6 +105,11 @@ DecodedImage decodeImage(std::span<const std::uint8_t> bytes, const DecodeOption
 }
 
 DecodedImage decodeImageFile(const std::filesystem::path& path, const DecodeOptions& options) {
+    // Anything that is not an image of ours is refused from its first bytes,
+    // before a (possibly huge) file is read whole.
+    const std::vector<std::uint8_t> head = readImageFileHead(path, 16);
+    if (!head.empty() && sniffImageFormat(head) == ImageFileFormat::unknown)
+        throw ImageFileError(ImageFileError::Kind::unsupported, "not a JPEG, PNG, TIFF or HEIF file", path);
     std::vector<std::uint8_t> bytes = readImageFileBytes(path);
     try {
         return decodeImage(bytes, options);

@@ -19,7 +19,10 @@ std::optional<EmbeddedJpeg> fromExiv2(const std::filesystem::path& path, Preview
     try {
         auto image = Exiv2::ImageFactory::open(path.string());
         if (!image.get()) return std::nullopt;
-        image->readMetadata();
+        {
+            auto lock = meta::exiv2ParseLock();
+            image->readMetadata();
+        }
         int orientation = 1;
         auto o = image->exifData().findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
         if (o != image->exifData().end() && o->count() > 0) {

@@ -16,6 +16,11 @@ void xmpLock(void*, bool lock) {
 
 }  // namespace
 
+std::unique_lock<std::mutex> exiv2ParseLock() {
+    static std::mutex parse;
+    return std::unique_lock<std::mutex>(parse);
+}
+
 void ensureExiv2() {
     static std::once_flag once;
     std::call_once(once, [] {

@@ -349,7 +349,10 @@ ImageProperties readImageProperties(const std::filesystem::path& path) {
     try {
         auto image = Exiv2::ImageFactory::open(path.string());
         if (image.get()) {
-            image->readMetadata();
+            {
+                auto lock = meta::exiv2ParseLock();
+                image->readMetadata();
+            }
             // For RAW containers Exiv2's pixel size is often an embedded preview's.
             props = fromImage(*image, !raw);
             if (isHeifFile(path)) {
@@ -373,7 +376,10 @@ ImageProperties readImageProperties(std::span<const std::uint8_t> bytes) {
     try {
         auto image = Exiv2::ImageFactory::open(bytes.data(), long(bytes.size()));
         if (!image.get()) return {};
-        image->readMetadata();
+        {
+            auto lock = meta::exiv2ParseLock();
+            image->readMetadata();
+        }
         return fromImage(*image, true);
     } catch (const std::exception&) {
         return {};

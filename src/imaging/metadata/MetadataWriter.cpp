@@ -219,6 +219,7 @@ std::vector<std::uint8_t> embedImageProperties(std::span<const std::uint8_t> enc
     try {
         auto image = Exiv2::ImageFactory::open(encoded.data(), long(encoded.size()));
         if (!image.get()) throw ImageFileError(ImageFileError::Kind::writeFailed, "metadata: unknown format");
+        auto lock = meta::exiv2ParseLock();
         image->readMetadata();
         writeExif(image->exifData(), properties, pixelWidth, pixelHeight);
         const QVariantMap iptcDict = propertyDictionary(properties, iptcDictionary);
