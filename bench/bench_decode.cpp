@@ -168,9 +168,18 @@ fs::path make24MegapixelDng() {
     return out;
 }
 
+// Made on first use, removed when the program ends.
+struct BigDng {
+    fs::path path = make24MegapixelDng();
+    ~BigDng() {
+        std::error_code ec;
+        fs::remove(path, ec);
+    }
+};
+
 const fs::path& bigDng() {
-    static const fs::path path = make24MegapixelDng();
-    return path;
+    static const BigDng dng;
+    return dng.path;
 }
 
 double millisecondsSince(std::chrono::steady_clock::time_point t0) {
