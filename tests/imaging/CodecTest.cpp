@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio>
+#include <jpeglib.h>
+
 #include <atomic>
 #include <cmath>
 #include <set>
@@ -64,6 +67,35 @@ Bitmap gradient(int w, int h, PixelFormat format) {
                 else b.row<std::uint16_t>(y)[x * 4 + c] = std::uint16_t(std::lround(v * 65535));
             }
     return b;
+}
+
+// A JPEG in another colour model, written straight through libjpeg.
+std::vector<std::uint8_t> jpegOf(J_COLOR_SPACE space, int components, const std::vector<std::uint8_t>& samples, int w,
+                                 int h, bool adobe) {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buffer, &size);
+    c.image_width = JDIMENSION(w);
+    c.image_height = JDIMENSION(h);
+    c.input_components = components;
+    c.in_color_space = space;
+    jpeg_set_defaults(&c);
+    c.write_Adobe_marker = adobe ? TRUE : FALSE;
+    jpeg_set_quality(&c, 95, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(samples.data() + std::size_t(c.next_scanline) * w * components);
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    std::vector<std::uint8_t> out(buffer, buffer + size);
+    jpeg_destroy_compress(&c);
+    std::free(buffer);
+    return out;
 }
 
 DecodeOptions target(DecodeTarget t) {
@@ -204,6 +236,23 @@ TEST(ImageDecoder, LinearFloatFollowsTheSrgbCurve) {
     EXPECT_NEAR(p[1], 0.2158605, 1e-6);
     EXPECT_FLOAT_EQ(p[2], 1.0f);
     EXPECT_NEAR(p[7], 128 / 255.0, 1e-6);  // alpha stays linear
+}
+
+TEST(ImageDecoder, GreyAndCmykJpegsBecomeRgb) {
+    const int w = 16, h = 8;
+    // Grey 128 everywhere.
+    DecodedImage grey = decodeImage(jpegOf(JCS_GRAYSCALE, 1, std::vector<std::uint8_t>(w * h, 128), w, h, false));
+    ASSERT_EQ(grey.bitmap.width, w);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(grey.bitmap.bytes[i], i == 3 ? 255 : 128, 1);
+    // Pure cyan ink, as Photoshop stores it (inverted, with the Adobe marker):
+    // no red, full green and blue.
+    std::vector<std::uint8_t> cyan;
+    for (int i = 0; i < w * h; ++i) cyan.insert(cyan.end(), {0, 255, 255, 255});
+    DecodedImage cmyk = decodeImage(jpegOf(JCS_CMYK, 4, cyan, w, h, true));
+    EXPECT_NEAR(cmyk.bitmap.bytes[0], 0, 3);
+    EXPECT_NEAR(cmyk.bitmap.bytes[1], 255, 3);
+    EXPECT_NEAR(cmyk.bitmap.bytes[2], 255, 3);
+    EXPECT_EQ(cmyk.bitmap.bytes[3], 255);
 }
 
 TEST(ImageDecoder, SmallTargetsUseDctScaling) {
