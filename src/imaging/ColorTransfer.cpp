@@ -35,7 +35,14 @@ OctaveTable::OctaveTable(int low, int high, double (*f)(double)) {
 }
 
 Curves::Curves() {
-    for (int i = 0; i < 256; ++i) dec8[i] = static_cast<float>(decodeExact(i / 255.0));
+    for (int i = 0; i < 256; ++i) {
+        dec8[i] = static_cast<float>(decodeExact(i / 255.0));
+        threshold8[i] = i < 255 ? static_cast<float>(decodeExact((i + 0.5) / 255.0)) : 3.4e38f;
+    }
+    for (int i = 0; i < (13 << 10); ++i) {
+        double mid = std::ldexp(1.0 + (i % 1024 + 0.5) / 1024.0, -13 + i / 1024);
+        guess8[i] = static_cast<std::uint8_t>(std::min(255.0, std::floor(encodeExact(mid) * 255.0 + 0.5)));
+    }
 }
 
 namespace {
@@ -52,12 +59,6 @@ const std::vector<float>& dec16Table() {
 }  // namespace
 
 float decode16(std::uint16_t v) { return dec16Table()[v]; }
-
-std::uint8_t encode8(float v) {
-    if (!(v > 0)) return 0;
-    if (v >= 1) return 255;
-    return static_cast<std::uint8_t>(encode(v) * 255.0f + 0.5f);
-}
 
 std::uint16_t encode16(float v) {
     if (!(v > 0)) return 0;

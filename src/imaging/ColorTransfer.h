@@ -60,7 +60,26 @@ struct Curves {
     OctaveTable enc{-9, 8, &encodeExact};
     OctaveTable dec{-5, 8, &decodeExact};
     float dec8[256];
+    // 8-bit encoding: a first guess by the float's top bits (1024 steps an
+    // octave from 2^-13), settled against the exact rounding thresholds.
+    std::uint8_t guess8[13 << 10];
+    float threshold8[256];  // linear value where code b + 1 starts
     Curves();
+
+    std::uint8_t encode8(float v) const {
+        if (!(v > 0.0f)) return 0;
+        if (v >= threshold8[254]) return 255;
+        int b;
+        if (v < 0.0001220703125f) {  // 2^-13: the linear segment
+            b = static_cast<int>(v * (12.92f * 255.0f) + 0.5f);
+        } else {
+            std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+            b = guess8[(bits >> 13) - (std::uint32_t(127 - 13) << 10)];
+        }
+        if (v >= threshold8[b]) ++b;
+        else if (b > 0 && v < threshold8[b - 1]) --b;
+        return static_cast<std::uint8_t>(b);
+    }
 
     float encode(float v) const {
         float s = std::fabs(v);
@@ -119,8 +138,9 @@ inline float decode(float encoded) { return curves().decode(encoded); }
 inline float decode8(std::uint8_t v) { return curves().dec8[v]; }
 // 16-bit sRGB sample → linear float (exact table).
 float decode16(std::uint16_t v);
-// Linear float → rounded 8-bit / 16-bit sRGB sample (clamped to 0..1 first).
-std::uint8_t encode8(float linear);
+// Linear float → rounded 8-bit / 16-bit sRGB sample (clamped to 0..1 first);
+// exactly the rounding of the exact curve.
+inline std::uint8_t encode8(float linear) { return curves().encode8(linear); }
 std::uint16_t encode16(float linear);
 
 // In-place over `count` floats (not pixels).

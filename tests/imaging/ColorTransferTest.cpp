@@ -21,6 +21,10 @@ TEST(ColorTransfer, SrgbCurvesMatchTheExactFormulaAcrossTheExtendedRange) {
     EXPECT_FLOAT_EQ(srgb::encode(-0.5f), -srgb::encode(0.5f));
     EXPECT_EQ(srgb::encode(NAN), 0.0f);
     EXPECT_NEAR(srgb::encode(0.0031308f), srgb::encode(0.00313081f), 1e-6);
+    // 8-bit encoding rounds exactly like the exact curve.
+    for (double v = 1e-6; v < 1.2; v *= 1.0001)
+        ASSERT_EQ(srgb::encode8(float(v)), int(std::floor(srgb::encodeExact(std::min(1.0, double(float(v)))) * 255 + 0.5)))
+            << v;
     // 8- and 16-bit tables round-trip every code.
     for (int i = 0; i < 256; ++i) EXPECT_EQ(srgb::encode8(srgb::decode8(std::uint8_t(i))), i);
     for (int i = 0; i < 65536; i += 7) ASSERT_EQ(srgb::encode16(srgb::decode16(std::uint16_t(i))), i);

@@ -164,6 +164,39 @@ TEST(ImageGraph, WindowRenderComputesOnlyWhatItNeeds) {
     EXPECT_EQ(counted.load(), 0);
 }
 
+TEST(ImageGraph, SharedBuffersAndInPlaceSourcesGiveTheSamePixelsAsPlainRendering) {
+    // Float sources are read in place, 8-bit ones decoded: same pixels.
+    Bitmap f = gradientBitmap(300, 200), b8(300, 200, PixelFormat::RGBA8);
+    Context ctx;
+    ASSERT_TRUE(ctx.render(Image::fromBitmap(f), {0, 0, 300, 200}, b8));
+    Image fromFloat = Image::fromBitmap(*ctx.render(Image::fromBitmap(b8), {0, 0, 300, 200}, PixelFormat::RGBAf,
+                                                    Encoding::raw, true));
+    Image from8 = Image::fromBitmap(b8);
+    // An image read both through a clamp (by a blur) and pixel by pixel.
+    auto graph = [](const Image& src) {
+        Image lit = filters::exposureAdjust(src, 0.5);
+        Image blur = filters::gaussianBlur(lit.clampedToExtent(), 4).cropped(src.extent());
+        return filters::differenceBlendMode(lit, blur);
+    };
+    for (Rect window : {Rect{0, 0, 300, 200}, Rect{-20, 150, 100, 80}, Rect{120, 40, 50, 50}}) {
+        auto a = ctx.render(graph(fromFloat), window, PixelFormat::RGBAf, Encoding::raw, true);
+        auto b = ctx.render(graph(from8), window, PixelFormat::RGBAf, Encoding::raw, true);
+        // The reference: every intermediate materialised on its own (the
+        // recursive blur starts from the edges of what it reads, so a window
+        // differs from a whole render in the last digits).
+        Image lit = ctx.materialize(filters::exposureAdjust(from8, 0.5), PixelFormat::RGBAf);
+        Image blur = ctx.materialize(filters::gaussianBlur(lit.clampedToExtent(), 4).cropped(from8.extent()),
+                                     PixelFormat::RGBAf);
+        auto c = ctx.render(filters::differenceBlendMode(lit, blur), window, PixelFormat::RGBAf, Encoding::raw, true);
+        ASSERT_TRUE(a && b && c);
+        const float *pa = a->row<float>(0), *pb = b->row<float>(0), *pc = c->row<float>(0);
+        for (std::size_t i = 0; i < a->bytes.size() / 4; ++i) {
+            ASSERT_NEAR(pa[i], pb[i], 1e-6) << i;
+            ASSERT_NEAR(pa[i], pc[i], 1e-5) << i;
+        }
+    }
+}
+
 TEST(ImageGraph, ConcurrentRendersOfOneGraphAreIdentical) {
     Context ctx;
     Image src = Image::fromBitmap(gradientBitmap(700, 500, PixelFormat::RGBA8));

@@ -18,6 +18,7 @@ struct Cube {
     CubeBytes bytes;
     int n;
     bool srgb;
+    bool opaque;  // every entry has alpha 1 (the usual case): alpha passes through
     const srgb::Curves* curves = &srgb::curves();
 
     f4 operator()(f4 p) const {
@@ -38,6 +39,12 @@ struct Cube {
         f4 c01 = c001 + (c101 - c001) * tr, c11 = c011 + (c111 - c011) * tr;
         f4 c0 = c00 + (c10 - c00) * tg, c1 = c01 + (c11 - c01) * tg;
         f4 e = c0 + (c1 - c0) * tb;
+        if (opaque) {
+            f4 out = srgb ? curves->decode4(e) : e;
+            out = out * a;
+            out[3] = a;
+            return out;
+        }
         float ea = e[3];
         f4 out = ea == 1.0f ? e : unpremul(e);
         if (srgb) out = curves->decode4(out);
@@ -54,7 +61,10 @@ Image colorCubeWithColorSpace(const Image& input, int dimension, CubeBytes data,
     if (!input || !data || dimension < 2 || dimension > 128) return {};
     std::size_t expected = static_cast<std::size_t>(dimension) * dimension * dimension * 16;
     if (data->size() != expected) return {};
-    Cube cube{std::move(data), dimension, space == CubeSpace::sRGB};
+    const float* f = reinterpret_cast<const float*>(data->data());
+    bool opaque = true;
+    for (std::size_t i = 3; i < expected / 4 && opaque; i += 4) opaque = f[i] == 1.0f;
+    Cube cube{std::move(data), dimension, space == CubeSpace::sRGB, opaque};
     return Image(makePointwise("colorCube", input.extent(), {input.node()}, perPixel1(cube)));
 }
 

@@ -93,6 +93,11 @@ Deriche dericheCoefficients(double sigma) {
 // side so independent recursions hide each other's latency.
 typedef float f8 __attribute__((vector_size(32)));
 
+// The helpers below are always inlined into the AVX2 and the default clone,
+// so no 32-byte vector ever crosses a call boundary.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 __attribute__((always_inline)) inline f8 pair(const float* a, const float* b) {
     f8 v;
     std::memcpy(&v, a, 16);
@@ -146,6 +151,8 @@ __attribute__((target_clones("avx2", "default"))) void recursiveRows(const float
             }
         }
 }
+
+#pragma GCC diagnostic pop
 
 // Columns are filtered in blocks of 64 pixels; the forward results wait in
 // a block-sized buffer (cache-resident) for the backward run, so the output

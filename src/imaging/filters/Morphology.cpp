@@ -16,21 +16,37 @@ namespace {
 constexpr int kTileWidth = 128;  // pixels
 constexpr int kTileHeight = 128;
 
-template <bool Max>
-inline float pick(float a, float b) {
-    if constexpr (Max) return a > b ? a : b;
-    else return a < b ? a : b;
+// h[j] = max/min(h[j], a[j], b[j]) and o[j] = max/min(o[j], h[j]), in
+// AVX2 where the processor has it.
+__attribute__((target_clones("avx2", "default"))) void widenMax(float* __restrict h, const float* __restrict a,
+                                                                const float* __restrict b, int nf) {
+    for (int j = 0; j < nf; ++j) {
+        float m = a[j] > b[j] ? a[j] : b[j];
+        h[j] = h[j] > m ? h[j] : m;
+    }
 }
-
-// h[j] = pick(h[j], a[j], b[j])
-template <bool Max>
-void widen(float* __restrict h, const float* __restrict a, const float* __restrict b, int nf) {
-    for (int j = 0; j < nf; ++j) h[j] = pick<Max>(h[j], pick<Max>(a[j], b[j]));
+__attribute__((target_clones("avx2", "default"))) void widenMin(float* __restrict h, const float* __restrict a,
+                                                                const float* __restrict b, int nf) {
+    for (int j = 0; j < nf; ++j) {
+        float m = a[j] < b[j] ? a[j] : b[j];
+        h[j] = h[j] < m ? h[j] : m;
+    }
 }
-// o[j] = pick(o[j], h[j])
+__attribute__((target_clones("avx2", "default"))) void mergeMax(float* __restrict o, const float* __restrict h, int nf) {
+    for (int j = 0; j < nf; ++j) o[j] = o[j] > h[j] ? o[j] : h[j];
+}
+__attribute__((target_clones("avx2", "default"))) void mergeMin(float* __restrict o, const float* __restrict h, int nf) {
+    for (int j = 0; j < nf; ++j) o[j] = o[j] < h[j] ? o[j] : h[j];
+}
 template <bool Max>
-void merge(float* __restrict o, const float* __restrict h, int nf) {
-    for (int j = 0; j < nf; ++j) o[j] = pick<Max>(o[j], h[j]);
+void widen(float* h, const float* a, const float* b, int nf) {
+    if constexpr (Max) widenMax(h, a, b, nf);
+    else widenMin(h, a, b, nf);
+}
+template <bool Max>
+void merge(float* o, const float* h, int nf) {
+    if constexpr (Max) mergeMax(o, h, nf);
+    else mergeMin(o, h, nf);
 }
 
 template <bool Max>

@@ -64,6 +64,12 @@ Taps makeTaps(int o0, int o1, double scale, int in0, int in1) {
     return t;
 }
 
+// out[j] += w · t[j] over a row of floats.
+__attribute__((target_clones("avx2", "default"))) void addScaled(float* __restrict out, const float* __restrict t,
+                                                                 float w, int n) {
+    for (int j = 0; j < n; ++j) out[j] += w * t[j];
+}
+
 class LanczosNode final : public Node {
 public:
     LanczosNode(const NodePtr& in, double sx, double sy)
@@ -123,9 +129,7 @@ public:
                 for (int k = 0; k < v.width; ++k) {
                     int r = v.first[i] + k - v.lo;
                     if (wt[k] == 0 || r < 0 || r >= rows) continue;
-                    const float* __restrict t = tmp + r * ts;
-                    const float wk = wt[k];
-                    for (int j = 0; j < 4 * W; ++j) o[j] += wk * t[j];
+                    addScaled(o, tmp + r * ts, wt[k], 4 * W);
                 }
             }
         });

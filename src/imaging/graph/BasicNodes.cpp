@@ -21,6 +21,13 @@ public:
     void computeSpan(const float* const*, float* out, int x, int y, int n) const override {
         decodeBitmapRow(*bitmap_, bitmap_->height - 1 - y, x, n, out);
     }
+    bool directView(ConstView& v) const override {
+        const Bitmap& b = *bitmap_;
+        if (b.format != PixelFormat::RGBAf || !b.premultiplied || b.encoding == Encoding::sRGB) return false;
+        // Image row 0 is the bitmap's last row; rows go up as memory goes down.
+        v = {b.row<float>(b.height - 1), -static_cast<std::ptrdiff_t>(b.width) * 4, {0, 0, b.width, b.height}};
+        return true;
+    }
 
 private:
     std::shared_ptr<const Bitmap> bitmap_;

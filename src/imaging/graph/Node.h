@@ -77,6 +77,9 @@ struct Node {
     // A leaf cheap enough to compute again for every reader instead of
     // being buffered (constants, generators, bitmap rows).
     virtual bool recomputeFreely() const { return false; }
+    // A leaf whose pixels already sit in memory in the working format: region
+    // filters may read them in place.
+    virtual bool directView(ConstView&) const { return false; }
     // Fills `n` pixels of row y from x (inside the node's extent). in[i]
     // points at the matching pixels of input i (already shifted).
     virtual void computeSpan(const float* const* in, float* out, int x, int y, int n) const;

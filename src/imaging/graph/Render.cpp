@@ -20,6 +20,15 @@ constexpr int kSpan = 1024;  // pixels per row segment: scratch rows stay in L1/
 
 alignas(64) const float kZeros[kSpan * 4] = {};
 
+struct Block {
+    PooledFloats mem;
+    std::size_t bytes = 0;
+    std::size_t* counter = nullptr;
+    ~Block() {
+        if (counter) *counter -= bytes;
+    }
+};
+
 struct PNode {
     const Node* node = nullptr;
     NodeKind kind = NodeKind::Pointwise;
@@ -37,9 +46,14 @@ struct PNode {
     int group = -1, tag = -1, dx = 0, dy = 0;
     int memoSlot = -1;
     std::vector<int> edgeSlot;  // per input: scratch slot for buffered/leaf inputs
-    // Materialised nodes.
-    PooledFloats memory;
+    // Materialised nodes. A clamp may write its margins around the buffer of
+    // its input (sharedHost), so both keep the block alive.
+    std::shared_ptr<Block> memory;
     MutView buffer;
+    IRect readable;       // where readers find this node's own values
+    bool direct = false;  // pixels read in place from a bitmap
+    int clampGuest = -1;  // the clamp extending this node's buffer
+    int sharedHost = -1;  // for such a clamp: the node it extends
     int readers = 0;
     // Group roots: members (topological order), slots, buffers read.
     std::vector<int> members;
@@ -84,6 +98,7 @@ public:
         build(root.get());
     }
 
+    ~Renderer() { nodes_.clear(); }  // blocks report their release to bytes_
     bool run(const RowSink& sink);
 
 private:
@@ -97,6 +112,7 @@ private:
     const float* pullInput(int c, int s, int y, int x0, int n, TaskScratch& ts, long long& count);
     const float* computeLeafInto(int i, int y, int x0, int n, float* out, long long& count);
     void allocate(PNode& p, const IRect& r);
+    void fillClampMargins(PNode& c);
     void release(PNode& p);
 
     IRect rect_;
@@ -237,22 +253,81 @@ void Renderer::assignGroups() {
     for (PNode& p : nodes_)
         if (p.live && p.node->masksInput() && p.node->pixels.contains(nodes_[p.in[0]].need))
             p.forward = true;
+    for (int i = 0; i < root_; ++i) {
+        PNode& p = nodes_[i];
+        ConstView v;
+        if (p.live && p.materialised && p.in.empty() && p.node->directView(v) && v.rect.contains(p.request)) {
+            p.direct = true;
+            p.buffer = {const_cast<float*>(v.base), v.stride, v.rect};
+            p.readable = v.rect;
+        }
+    }
+    // A buffered node read through a clamp by region filters and otherwise
+    // only pixel by pixel: the clamp writes its margins around that buffer
+    // instead of copying it.
+    for (int c = 0; c < root_; ++c) {
+        PNode& C = nodes_[c];
+        if (!C.live || !C.materialised || C.kind != NodeKind::Clamp) continue;
+        int i = C.in[0];
+        PNode& I = nodes_[i];
+        if (!I.live || !I.materialised || I.direct || I.clampGuest >= 0 || i == root_) continue;
+        bool pointwiseReaders = true;
+        for (auto [q, s] : I.consumers)
+            if (q != c && nodes_[q].live && nodes_[q].kind == NodeKind::Region) pointwiseReaders = false;
+        if (!pointwiseReaders) continue;
+        I.clampGuest = c;
+        C.sharedHost = i;
+    }
 }
 
 void Renderer::allocate(PNode& p, const IRect& r) {
-    if (r.area() > Bitmap::maxPixels) throw std::bad_alloc();
-    p.memory = acquireFloats(static_cast<std::size_t>(r.area()) * 4);
-    p.buffer = {p.memory.get(), static_cast<std::ptrdiff_t>(r.w) * 4, r};
-    bytes_ += static_cast<std::size_t>(r.area()) * 16;
+    // A node whose clamp shares its buffer gets room for the clamp's margins.
+    IRect block = p.clampGuest >= 0 ? r.united(nodes_[p.clampGuest].request) : r;
+    if (block.area() > Bitmap::maxPixels) throw std::bad_alloc();
+    auto b = std::make_shared<Block>();
+    b->mem = acquireFloats(static_cast<std::size_t>(block.area()) * 4);
+    b->bytes = static_cast<std::size_t>(block.area()) * 16;
+    b->counter = &bytes_;
+    bytes_ += b->bytes;
     peak_ = std::max(peak_, bytes_);
     ++buffers_;
+    MutView whole{b->mem.get(), static_cast<std::ptrdiff_t>(block.w) * 4, block};
+    p.buffer = {whole.at(r.x0(), r.y0()), whole.stride, r};
+    p.readable = p.clampGuest >= 0 ? p.need : r;
+    p.memory = std::move(b);
 }
 
 void Renderer::release(PNode& p) {
-    if (!p.memory) return;
-    bytes_ -= static_cast<std::size_t>(p.buffer.rect.area()) * 16;
     p.memory.reset();
-    p.buffer = {};
+    if (!p.direct) p.buffer = {};
+}
+
+void Renderer::fillClampMargins(PNode& c) {
+    PNode& host = nodes_[c.sharedHost];
+    c.memory = host.memory;
+    const IRect r = c.request, e = nodes_[c.in[0]].node->pixels;
+    c.buffer = {host.buffer.at(r.x0(), r.y0()), host.buffer.stride, r};
+    c.readable = r;
+    const MutView& b = c.buffer;
+    // Rows through the image: repeat the edge pixels sideways.
+    int y0 = std::max(r.y0(), e.y0()), y1 = std::min(r.y1(), e.y1());
+    parallelFor(y0, y1, std::max(1, 256), [&](int a, int z) {
+        for (int y = a; y < z; ++y) {
+            const float* left = b.at(e.x0(), y);
+            const float* right = b.at(e.x1() - 1, y);
+            for (int x = r.x0(); x < std::min(r.x1(), e.x0()); ++x) std::memcpy(b.at(x, y), left, 16);
+            for (int x = std::max(r.x0(), e.x1()); x < r.x1(); ++x) std::memcpy(b.at(x, y), right, 16);
+        }
+    });
+    // Rows above and below: copies of the nearest edge row.
+    parallelFor(r.y0(), r.y1(), std::max(1, 4096 / std::max(1, r.w)), [&](int a, int z) {
+        for (int y = a; y < z; ++y) {
+            if (y >= e.y0() && y < e.y1()) continue;
+            int src = std::clamp(y, e.y0(), e.y1() - 1);
+            std::memcpy(b.row(y), b.row(src), sizeof(float) * 4 * static_cast<std::size_t>(r.w));
+        }
+    });
+    pixels_ += r.area() - r.intersected(e).area();
 }
 
 const float* Renderer::computeLeafInto(int i, int y, int x0, int n, float* out, long long& count) {
@@ -277,7 +352,7 @@ const float* Renderer::pullInput(int c, int s, int y, int x0, int n, TaskScratch
     // A buffered input: point into it when the segment lies inside, else
     // copy what overlaps into zeros.
     const MutView& b = p.buffer;
-    const IRect& r = b.rect;
+    const IRect& r = p.readable;
     if (y >= r.y0() && y < r.y1() && x0 >= r.x0() && x0 + n <= r.x1()) return b.at(x0, y);
     float* out = ts.slot(consumer.edgeSlot[s]);
     std::memset(out, 0, sizeof(float) * 4 * static_cast<std::size_t>(n));
@@ -372,6 +447,11 @@ void Renderer::runGroup(int g, const IRect& area, const RowSink& writer, const s
 void Renderer::execute(int i, const RowSink* sink) {
     PNode& p = nodes_[i];
     IRect area = sink ? rect_ : p.request;
+    if (p.direct) return;
+    if (p.sharedHost >= 0) {
+        fillClampMargins(p);
+        return;
+    }
     if (p.kind == NodeKind::Region) {
         allocate(p, area);
         const MutView& b = p.buffer;
