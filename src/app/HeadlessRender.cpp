@@ -1,0 +1,139 @@
+#include "app/HeadlessRender.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "core/AtomicFile.h"
+#include "core/Json.h"
+#include "core/Localization.h"
+#include "engine/export/Exporter.h"
+#include "engine/render/DecodedPhoto.h"
+#include "imaging/Context.h"
+#include "model/recipe/Adjustments.h"
+
+namespace qf::HeadlessRender {
+namespace fs = std::filesystem;
+
+namespace {
+
+// A recipe is a few kilobytes; anything far larger is not one (and a device
+// or pipe named as the recipe must not be read for ever).
+constexpr std::uintmax_t maxRecipeBytes = 64u << 20;
+
+void printError(const std::string& text) {
+    std::fputs((text + '\n').c_str(), stderr);
+    std::fflush(stderr);
+}
+
+fs::path pathOf(const QString& argument) { return fs::path(QFile::encodeName(argument).toStdString()); }
+
+// The recipe in the file, or the reason it cannot be used.
+std::optional<Adjustments> readRecipe(const fs::path& path, std::string& why) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) {
+        why = "cannot open " + path.string();
+        return std::nullopt;
+    }
+    if (!fs::is_regular_file(status)) {
+        why = path.string() + " is not a regular file";
+        return std::nullopt;
+    }
+    if (fs::file_size(path, ec) > maxRecipeBytes) {
+        why = path.string() + " is too large for a recipe";
+        return std::nullopt;
+    }
+    std::string text;
+    try {
+        text = readFile(path);
+    } catch (const FileError& e) {
+        why = e.what();
+        return std::nullopt;
+    }
+    auto j = json::parse(text);
+    if (!j) {
+        why = "the file is not valid JSON";
+        return std::nullopt;
+    }
+    auto recipe = Adjustments::fromJson(*j);
+    if (!recipe) why = "the JSON is not an object";
+    return recipe;
+}
+
+// The photo to render. The opened photo of the editor (with its camera look
+// and detections) takes this place once it exists; the file decoder serves
+// every recipe stage that needs no detection.
+std::unique_ptr<RenderSource> openPhoto(const fs::path& path, const imaging::Context&) {
+    return std::make_unique<DecodedPhoto>(path);
+}
+
+ExportFormat formatFor(const QString& output) {
+    const QString ext = QFileInfo(output).suffix().toLower();
+    if (ext == u"tif" || ext == u"tiff") return ExportFormat::tiff16;
+    if (ext == u"png") return ExportFormat::png;
+    return ExportFormat::jpeg;
+}
+
+}  // namespace
+
+int run(const QStringList& arguments) {
+    if (arguments.size() < 2) {
+        printError("usage: Quillframe --render <input> <output> [adjustments.json]");
+        return 2;
+    }
+    const fs::path input = pathOf(arguments[0]);
+    const fs::path output = pathOf(arguments[1]);
+
+    Adjustments recipe;
+    if (arguments.size() >= 3) {
+        std::string why;
+        auto read = readRecipe(pathOf(arguments[2]), why);
+        if (!read) {
+            printError("bad adjustments: " + why);
+            return 2;
+        }
+        recipe = *read;
+    }
+
+    const imaging::Context context;
+    std::unique_ptr<RenderSource> source;
+    try {
+        source = openPhoto(input, context);
+    } catch (const std::exception& e) {
+        printError(std::string("failed: ") + e.what());
+        return 1;
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    ExportOptions options;
+    options.format = formatFor(arguments[1]);
+    options.quality = 92;
+    options.limitSize = false;
+    options.longEdge = 2048;
+    Pipeline pipeline;
+    try {
+        Exporter::exportPhoto(*source, recipe, pipeline, context, options, output, nullptr, QString(), nullptr);
+    } catch (const std::exception& e) {
+        printError(std::string("failed: ") + e.what());
+        return 1;
+    }
+    const double seconds = timer.nsecsElapsed() / 1e9;
+
+    const PixelSize size = source->fullSize();
+    const std::string line = "ok " + QFileInfo(arguments[1]).fileName().toStdString() + " " +
+                             formatFixed(size.width, 0) + "x" + formatFixed(size.height, 0) +
+                             " raw=" + (source->isRAW() ? "yes" : "no") + " in " + formatFixed(seconds, 2) + "s\n";
+    std::fputs(line.c_str(), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace qf::HeadlessRender

@@ -1,0 +1,13 @@
+#pragma once
+// The `--render` command-line mode: renders one photo through the edit chain
+// (neutral, or with a recipe read from a JSON file), writes it as JPEG,
+// 16-bit TIFF or PNG by the output's extension and prints one result line.
+// Usage and errors go to standard error; exit 0 written, 1 the photo, render
+// or write failed, 2 wrong arguments or an unreadable recipe.
+#include <QStringList>
+
+namespace qf::HeadlessRender {
+
+int run(const QStringList& arguments);
+
+}  // namespace qf::HeadlessRender

@@ -1,0 +1,135 @@
+#include "engine/export/Exporter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Localization.h"
+#include "engine/export/PhotoMetaWriter.h"
+#include "engine/export/Watermark.h"
+#include "imaging/Filters.h"
+#include "imaging/codec/ColorConversion.h"
+#include "imaging/codec/ImageEncoder.h"
+
+namespace qf::Exporter {
+
+using imaging::Image;
+namespace props = imaging::props;
+
+namespace {
+
+[[noreturn]] void fail(ExportError::Code code, const char* vietnamese, const std::string& detail) {
+    std::string message = qfTr(vietnamese).toStdString();
+    if (!detail.empty()) message += ": " + detail;
+    throw ExportError(code, message);
+}
+
+QString trimSpacesAndTabs(const QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && (s[b] == u' ' || s[b] == u'\t')) ++b;
+    while (e > b && (s[e - 1] == u' ' || s[e - 1] == u'\t')) --e;
+    return s.mid(b, e - b);
+}
+
+imaging::EncodeFormat encodeFormat(ExportFormat f) {
+    switch (f) {
+        case ExportFormat::jpeg: return imaging::EncodeFormat::jpeg;
+        case ExportFormat::tiff16: return imaging::EncodeFormat::tiff16;
+        case ExportFormat::png: return imaging::EncodeFormat::png;
+    }
+    return imaging::EncodeFormat::jpeg;
+}
+
+}  // namespace
+
+imaging::ImageProperties outputProperties(const imaging::ImageProperties& source, const QString& copyright,
+                                          const PhotoMeta* meta) {
+    imaging::ImageProperties p = source;
+    p.insert(props::orientation, 1);
+    p.remove(props::pixelWidth);
+    p.remove(props::pixelHeight);
+    if (p.value(props::tiffDictionary).typeId() == QMetaType::QVariantMap) {
+        QVariantMap tiff = p.value(props::tiffDictionary).toMap();
+        tiff.insert(props::tiff::orientation, 1);
+        tiff.insert(props::tiff::software, QStringLiteral("Quillframe"));
+        p.insert(props::tiffDictionary, tiff);
+    }
+    const QString line = trimSpacesAndTabs(copyright);
+    if (!line.isEmpty()) {
+        auto put = [&](const char* dictionary, const char* key) {
+            const QVariant v = p.value(dictionary);
+            QVariantMap d = v.typeId() == QMetaType::QVariantMap ? v.toMap() : QVariantMap{};
+            d.insert(key, line);
+            p.insert(dictionary, d);
+        };
+        put(props::tiffDictionary, props::tiff::copyright);
+        put(props::iptcDictionary, props::iptc::copyrightNotice);
+    }
+    if (meta) writePhotoMeta(*meta, p);
+    for (const char* dict : {props::rawDictionary, props::dngDictionary, props::makerCanonDictionary,
+                             props::makerNikonDictionary})
+        p.remove(dict);
+    return p;
+}
+
+void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline& pipeline,
+                 const imaging::Context& context, const ExportOptions& options, const std::filesystem::path& to,
+                 const Watermark* watermark, const QString& copyright, const PhotoMeta* meta) {
+    // 1–3: the full-size base, the detections the recipe needs, the render.
+    Image base;
+    try {
+        base = source.fullBase(adjustments);
+    } catch (const std::exception& e) {
+        fail(ExportError::Code::readCorrupt, "Không đọc được ảnh gốc", e.what());
+    }
+    if (!base) fail(ExportError::Code::readCorrupt, "Không đọc được ảnh gốc", {});
+    const Image person = source.maskIfNeeded(adjustments, base);
+    const std::optional<FaceMasks> faces = source.facesIfNeeded(adjustments, base);
+    const Image subject = source.subjectIfNeeded(adjustments, base);
+    Image image =
+        pipeline.apply(adjustments, base, source.isRAW(), source.cameraLUT(), true, person, faces, subject);
+
+    // 4: JPEG has no transparency: a transparent backdrop goes on white.
+    const auto& backdrop = adjustments.backdrop;
+    if (options.format == ExportFormat::jpeg && backdrop && backdrop->on &&
+        backdrop->kind == Backdrop::Kind::transparent) {
+        const imaging::Rect e = image.extent();
+        image = image.composited(Image::constantColor({1, 1, 1, 1}).cropped(e)).cropped(e);
+    }
+
+    // 5: shrink to the size limit, never enlarge.
+    if (options.limitSize) {
+        const imaging::Rect e = image.extent();
+        const double s = options.longEdge / std::max(e.width, e.height);
+        if (s < 1 && s > 0) image = imaging::filters::lanczosScaleTransform(image, s, 1.0).orElse(image);
+    }
+
+    // 6: the watermark, sized for the output.
+    if (watermark) image = watermark->stamped(image);
+
+    // 7: the bitmap over the whole pixels of the extent, sRGB.
+    const imaging::Rect bounds = image.extent().integral();
+    if (bounds.isEmpty() || bounds.isInfinite()) fail(ExportError::Code::writeFailed, "Không dựng được ảnh", {});
+    const auto format = options.format == ExportFormat::tiff16 ? imaging::PixelFormat::RGBA16
+                                                               : imaging::PixelFormat::RGBA8;
+    std::optional<imaging::Bitmap> bitmap;
+    try {
+        bitmap = context.render(image, bounds, format, imaging::Encoding::sRGB, false);
+    } catch (const std::exception& e) {
+        fail(ExportError::Code::writeFailed, "Không dựng được ảnh", e.what());
+    }
+    if (!bitmap) fail(ExportError::Code::writeFailed, "Không dựng được ảnh", {});
+
+    // 8–10: properties and the atomic write.
+    imaging::EncodeOptions encode;
+    encode.format = encodeFormat(options.format);
+    if (options.format == ExportFormat::jpeg) encode.quality = options.quality / 100;
+    encode.iccProfile = imaging::srgbIccProfile();
+    encode.properties = outputProperties(source.properties(), copyright, meta);
+    try {
+        imaging::writeImageFile(to, *bitmap, encode);
+    } catch (const std::exception& e) {
+        fail(ExportError::Code::writeFailed, "Không ghi được tệp", e.what());
+    }
+}
+
+}  // namespace qf::Exporter

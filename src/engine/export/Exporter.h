@@ -1,0 +1,61 @@
+#pragma once
+// The one render-and-write path of every output file: the photo rendered at
+// full resolution through the render chain with its crop, optionally shrunk
+// and watermarked, and written as JPEG, 16-bit TIFF or PNG in sRGB with an
+// embedded sRGB profile, the photo's own properties carried over (EXIF, GPS,
+// IPTC; orientation 1 since the pixels are upright; camera-private
+// dictionaries removed), the copyright line and the photo's metadata.
+//
+// The file is written to a temporary name in the target folder and renamed
+// over the target only when complete: a failed export never leaves a
+// half-written file under the target name, and an existing file there stays
+// as it was. The folder must exist; no extension or free name is chosen here.
+// Stateless; runs synchronously on the caller's thread.
+#include <QString>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/export/ExportOptions.h"
+#include "engine/render/Pipeline.h"
+#include "engine/render/RenderSource.h"
+#include "imaging/Context.h"
+#include "imaging/metadata/ImageProperties.h"
+#include "model/recipe/Adjustments.h"
+#include "model/recipe/PhotoMeta.h"
+
+namespace qf {
+
+struct Watermark;
+
+class ExportError : public std::runtime_error {
+public:
+    enum class Code {
+        readCorrupt = 259,   // the full-size photo could not be decoded
+        writeFailed = 512,   // the image could not be rendered, encoded or written
+    };
+    ExportError(Code code, const std::string& message) : std::runtime_error(message), code_(code) {}
+    Code code() const { return code_; }
+
+private:
+    Code code_;
+};
+
+namespace Exporter {
+
+// Renders and writes one file at `to`. Throws ExportError. `watermark` and
+// `meta` may be null; a copyright blank after trimming spaces and tabs writes
+// no copyright of its own (the photo's metadata copyright still wins when set).
+void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline& pipeline,
+                 const imaging::Context& context, const ExportOptions& options, const std::filesystem::path& to,
+                 const Watermark* watermark, const QString& copyright, const PhotoMeta* meta);
+
+// The property tree written with the image: the source's properties with
+// orientation 1, no stored pixel size, the TIFF dictionary (when present)
+// marked as written by Quillframe, the copyright, the metadata, and no RAW,
+// DNG or maker-note dictionaries.
+imaging::ImageProperties outputProperties(const imaging::ImageProperties& source, const QString& copyright,
+                                          const PhotoMeta* meta);
+
+}  // namespace Exporter
+}  // namespace qf

@@ -1,0 +1,90 @@
+#include "engine/export/PhotoMetaWriter.h"
+
+#include <QChar>
+
+namespace qf {
+
+namespace props = imaging::props;
+
+namespace {
+
+bool isLineBreak(QChar c) {
+    const char16_t u = c.unicode();
+    return u == u'\n' || u == u'\r' || u == 0x0B || u == 0x0C || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+bool isHorizontalSpace(QChar c) {
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+template <class Pred>
+QString trimmedBy(const QString& s, Pred strip) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && strip(s[b])) ++b;
+    while (e > b && strip(s[e - 1])) --e;
+    return s.mid(b, e - b);
+}
+
+// White space and line breaks off both ends.
+QString trimAll(const QString& s) {
+    return trimmedBy(s, [](QChar c) { return isHorizontalSpace(c) || isLineBreak(c); });
+}
+
+// Tabs and space separators off both ends; line breaks stay.
+QString trimSpaces(const QString& s) { return trimmedBy(s, isHorizontalSpace); }
+
+QVariantMap dictionaryAt(const imaging::ImageProperties& p, const char* key) {
+    const QVariant v = p.value(QString::fromLatin1(key));
+    return v.typeId() == QMetaType::QVariantMap ? v.toMap() : QVariantMap{};
+}
+
+void putTrimmed(QVariantMap& d, const char* key, const QString& text) {
+    QString t = trimAll(text);
+    if (!t.isEmpty()) d.insert(QString::fromLatin1(key), t);
+}
+
+void putAsStored(QVariantMap& d, const char* key, const QString& text) {
+    if (!text.isEmpty()) d.insert(QString::fromLatin1(key), text);
+}
+
+}  // namespace
+
+void writePhotoMeta(const PhotoMeta& m, imaging::ImageProperties& properties) {
+    if (m == PhotoMeta{}) return;
+    QVariantMap iptc = dictionaryAt(properties, props::iptcDictionary);
+    QVariantMap tiff = dictionaryAt(properties, props::tiffDictionary);
+
+    putTrimmed(iptc, props::iptc::objectName, m.title);
+    putTrimmed(iptc, props::iptc::headline, m.headline.isEmpty() ? m.event : m.headline);
+    putTrimmed(iptc, props::iptc::captionAbstract, m.caption);
+    putTrimmed(iptc, props::iptc::byline, m.creator);
+    putTrimmed(iptc, props::iptc::bylineTitle, m.creatorTitle);
+    putTrimmed(iptc, props::iptc::credit, m.credit);
+    putTrimmed(iptc, props::iptc::source, m.source);
+    putTrimmed(iptc, props::iptc::copyrightNotice, m.copyright);
+    putTrimmed(iptc, props::iptc::rightsUsageTerms, m.usageTerms);
+    putTrimmed(iptc, props::iptc::specialInstructions, m.instructions);
+    putTrimmed(iptc, props::iptc::subLocation, m.place);
+    putTrimmed(iptc, props::iptc::city, m.city);
+    putTrimmed(iptc, props::iptc::countryPrimaryLocationName, m.country);
+    putTrimmed(iptc, props::iptc::originalTransmissionReference, m.jobID);
+    if (auto date = PhotoMeta::iptcDate(m.dateCreated)) iptc.insert(props::iptc::dateCreated, *date);
+
+    if (!trimSpaces(m.email).isEmpty() || !trimSpaces(m.phone).isEmpty() || !trimSpaces(m.website).isEmpty()) {
+        QVariantMap contact;
+        putAsStored(contact, props::iptc::contactInfoEmails, m.email);
+        putAsStored(contact, props::iptc::contactInfoPhones, m.phone);
+        putAsStored(contact, props::iptc::contactInfoWebURLs, m.website);
+        iptc.insert(props::iptc::creatorContactInfo, contact);
+    }
+    if (!m.keywords.isEmpty()) iptc.insert(props::iptc::keywords, m.keywords);
+
+    putAsStored(tiff, props::tiff::imageDescription, !m.caption.isEmpty() ? m.caption : m.title);
+    putAsStored(tiff, props::tiff::artist, m.creator);
+    putAsStored(tiff, props::tiff::copyright, m.copyright);
+
+    properties.insert(props::iptcDictionary, iptc);
+    properties.insert(props::tiffDictionary, tiff);
+}
+
+}  // namespace qf

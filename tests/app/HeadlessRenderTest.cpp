@@ -1,0 +1,186 @@
+// The --render mode, run as the real executable on generated and real photos.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+
+#include <filesystem>
+#include <fstream>
+
+#include "imaging/codec/ImageDecoder.h"
+#include "imaging/metadata/MetadataReader.h"
+#include "support/TestData.h"
+
+namespace fs = std::filesystem;
+namespace props = qf::imaging::props;
+using qf::imaging::ImageFileFormat;
+
+namespace {
+
+struct RunResult {
+    int code = -1;
+    QString out, err;
+};
+
+RunResult render(const QStringList& args, const fs::path& cwd, const QStringList& env = {}) {
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("QT_QPA_PLATFORM", "offscreen");
+    e.insert("XDG_CONFIG_HOME", QString::fromStdString((cwd / "config").string()));
+    // Qt warns on standard error without a private runtime folder.
+    fs::create_directories(cwd / "runtime");
+    fs::permissions(cwd / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    e.insert("XDG_RUNTIME_DIR", QString::fromStdString((cwd / "runtime").string()));
+    for (const QString& kv : env) e.insert(kv.section('=', 0, 0), kv.section('=', 1));
+    p.setProcessEnvironment(e);
+    p.setWorkingDirectory(QString::fromStdString(cwd.string()));
+    p.start(QF_EXECUTABLE, QStringList{"--render"} + args);
+    if (!p.waitForFinished(120000)) return {};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+void writeText(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+
+// A mid-grey PNG: sRGB 118 is about 0.18 in linear light.
+void writeGrey(const fs::path& p, int w = 96, int h = 64) {
+    QImage img(w, h, QImage::Format_RGB888);
+    img.fill(QColor(118, 118, 118));
+    ASSERT_TRUE(img.save(QString::fromStdString(p.string())));
+}
+
+ImageFileFormat formatOf(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::vector<std::uint8_t> head(16);
+    in.read(reinterpret_cast<char*>(head.data()), 16);
+    return qf::imaging::sniffImageFormat(head);
+}
+
+double meanLinearRed(const fs::path& p) {
+    qf::imaging::DecodeOptions o;
+    o.target = qf::imaging::DecodeTarget::linearFloat;
+    auto d = qf::imaging::decodeImageFile(p, o);
+    double sum = 0;
+    for (int y = 0; y < d.bitmap.height; ++y)
+        for (int x = 0; x < d.bitmap.width; ++x) sum += d.bitmap.row<float>(y)[4 * x];
+    return sum / (double(d.bitmap.width) * d.bitmap.height);
+}
+
+const QRegularExpression resultLine(R"(^ok (\S+) (\d+)x(\d+) raw=(yes|no) in \d+\.\d\ds\n$)");
+
+const char* typicalRecipe = R"({"exposure":0.3,"contrast":15,"highlights":-40,"shadows":30,"clarity":20,
+  "vibrance":15,"sharpening":40,"vignette":-15,
+  "curves":{"master":[{"x":0,"y":0},{"x":0.25,"y":0.22},{"x":0.75,"y":0.8},{"x":1,"y":1}],
+            "red":[{"x":0,"y":0},{"x":1,"y":1}],"green":[{"x":0,"y":0},{"x":1,"y":1}],
+            "blue":[{"x":0,"y":0},{"x":1,"y":1}]}})";
+
+}  // namespace
+
+TEST(HeadlessRender, UsageAndErrorsGoToStandardErrorWithTheirExitCodes) {
+    qftest::TempDir dir;
+    writeGrey(dir / "grey.png");
+    writeText(dir / "array.json", "[1, 2]");
+    writeText(dir / "text.json", "exposure up");
+    writeText(dir / "empty.json", "{}");
+    struct Case {
+        QStringList args;
+        int code;
+        const char* errStart;  // nullptr: success
+    } cases[] = {
+        {{}, 2, "usage: Quillframe --render <input> <output> [adjustments.json]\n"},
+        {{"grey.png"}, 2, "usage: Quillframe --render <input> <output> [adjustments.json]\n"},
+        {{"missing.jpg", "out.jpg"}, 1, "failed: "},
+        {{"grey.png", "no-folder/out.jpg"}, 1, "failed: "},
+        {{"grey.png", "out.jpg", "array.json"}, 2, "bad adjustments: "},
+        {{"missing.jpg", "out.jpg", "text.json"}, 2, "bad adjustments: "},
+        {{"grey.png", "out.jpg", "missing.json"}, 2, "bad adjustments: "},
+        {{"grey.png", "out.jpg", "/dev"}, 2, "bad adjustments: "},
+        {{"grey.png", "out.jpg", "empty.json", "ignored", "too"}, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        RunResult r = render(c.args, dir.path());
+        EXPECT_EQ(r.code, c.code);
+        if (c.errStart) {
+            EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(c.errStart))) << r.err.toStdString();
+            EXPECT_TRUE(r.out.isEmpty());
+        } else {
+            EXPECT_TRUE(resultLine.match(r.out).hasMatch()) << r.out.toStdString();
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir / "no-folder"));
+}
+
+TEST(HeadlessRender, OutputExtensionChoosesTheFormat) {
+    qftest::TempDir dir;
+    writeGrey(dir / "grey.png");
+    struct Case {
+        const char* name;
+        ImageFileFormat format;
+    } cases[] = {{"a.TIF", ImageFileFormat::tiff}, {"b.Tiff", ImageFileFormat::tiff}, {"c.PNG", ImageFileFormat::png},
+                 {"d.heic", ImageFileFormat::jpeg}, {"e.jpeg", ImageFileFormat::jpeg}, {"f", ImageFileFormat::jpeg}};
+    for (const auto& c : cases) {
+        RunResult r = render({"grey.png", c.name}, dir.path());
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(formatOf(dir / c.name), c.format) << c.name;
+    }
+    EXPECT_EQ(qf::imaging::decodeImageFile(dir / "a.TIF").bitsPerSample, 16);
+}
+
+TEST(HeadlessRender, ExposurePlusOneDoublesMidGreyAndACropStillPrintsTheFullSize) {
+    qftest::TempDir dir;
+    writeGrey(dir / "grey.png", 96, 64);
+    writeText(dir / "plus1.json", R"({"exposure": 1, "crop": {"x": 0, "y": 0, "w": 0.5, "h": 0.5}, "bogus": "x",
+                                      "contrast": "high"})");
+    ASSERT_EQ(render({"grey.png", "0.tif"}, dir.path()).code, 0);
+    // The result line has a decimal point whatever the locale says.
+    RunResult r = render({"grey.png", "1.tif", "plus1.json"}, dir.path(), {"LC_ALL=vi_VN.UTF-8", "LANG=vi_VN.UTF-8"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    auto m = resultLine.match(r.out);
+    ASSERT_TRUE(m.hasMatch()) << r.out.toStdString();
+    EXPECT_EQ(m.captured(1), "1.tif");
+    EXPECT_EQ(m.captured(2), "96");
+    EXPECT_EQ(m.captured(3), "64");
+    EXPECT_EQ(m.captured(4), "no");
+    EXPECT_EQ(qf::imaging::decodeImageFile(dir / "1.tif").bitmap.width, 48);
+    double ratio = meanLinearRed(dir / "1.tif") / meanLinearRed(dir / "0.tif");
+    EXPECT_NEAR(ratio, 2.0, 0.03);
+}
+
+TEST(HeadlessRender, RealCameraFilesRenderWithTheirCameraDataAndAnSRGBProfile) {
+    QF_SHARED_FILE_OR_SKIP(dng, "raw/colorchart.dng");
+    QF_SHARED_FILE_OR_SKIP(kdc, "raw/RAW_KODAK_DC50_é.KDC");
+    QF_SHARED_FILE_OR_SKIP(heic, "heic/IMG_5195.HEIC");
+    QF_SHARED_FILE_OR_SKIP(jpeg, "jpeg/DSCN0010.jpg");
+    qftest::TempDir dir;
+    writeText(dir / "typical.json", typicalRecipe);
+    for (const fs::path& photo : {dng, kdc, heic, jpeg}) {
+        const auto in = qf::imaging::readImageProperties(photo);
+        for (const char* recipe : {"", "typical.json"}) {
+            SCOPED_TRACE(photo.filename().string() + " " + recipe);
+            QStringList args{QString::fromStdString(photo.string()), "out.jpg"};
+            if (*recipe) args << recipe;
+            RunResult r = render(args, dir.path());
+            ASSERT_EQ(r.code, 0) << r.err.toStdString();
+            auto m = resultLine.match(r.out);
+            ASSERT_TRUE(m.hasMatch()) << r.out.toStdString();
+            EXPECT_EQ(m.captured(4), photo.extension() == ".dng" || photo.extension() == ".KDC" ? "yes" : "no");
+
+            auto d = qf::imaging::decodeImageFile(dir / "out.jpg");
+            EXPECT_EQ(d.bitmap.width, m.captured(2).toInt());
+            EXPECT_EQ(d.bitmap.height, m.captured(3).toInt());
+            EXPECT_FALSE(d.iccProfile.empty());
+            EXPECT_EQ(d.orientation, 1);
+            const auto out = qf::imaging::readImageProperties(dir / "out.jpg");
+            auto text = [](const qf::imaging::ImageProperties& p, const char* dict, const char* key) {
+                return p.value(dict).toMap().value(key).toString();
+            };
+            EXPECT_EQ(text(out, props::tiffDictionary, props::tiff::model),
+                      text(in, props::tiffDictionary, props::tiff::model));
+            EXPECT_EQ(text(out, props::exifDictionary, props::exif::dateTimeOriginal),
+                      text(in, props::exifDictionary, props::exif::dateTimeOriginal));
+        }
+    }
+}

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "RenderTestImages.h"
+#include "engine/export/Exporter.h"
+#include "engine/render/DecodedPhoto.h"
+#include "imaging/codec/ImageDecoder.h"
+#include "imaging/metadata/MetadataReader.h"
+#include "support/TestData.h"
+
+using qf::Adjustments;
+using qf::ExportError;
+using qf::ExportFormat;
+using qf::ExportOptions;
+using qf::Pipeline;
+using qf::imaging::ImageProperties;
+using rendertest::Image;
+using rendertest::imageOf;
+using rendertest::Pixel;
+namespace fs = std::filesystem;
+namespace props = qf::imaging::props;
+
+namespace {
+
+// A photo that exists only in memory, with camera properties like a file's.
+class FakeSource final : public qf::RenderSource {
+public:
+    explicit FakeSource(Image base) : base_(std::move(base)) {}
+    bool isRAW() const override { return false; }
+    qf::PixelSize fullSize() const override {
+        return {int(base_.extent().width), int(base_.extent().height)};
+    }
+    ImageProperties properties() const override { return properties_; }
+    Image fullBase(const Adjustments&) override {
+        if (throws) throw std::runtime_error("truncated");
+        return base_;
+    }
+    ImageProperties properties_{
+        {props::orientation, 6},
+        {props::pixelWidth, 300},
+        {props::tiffDictionary, QVariantMap{{props::tiff::make, "Canon"}, {props::tiff::model, "Canon EOS 550D"}}},
+        {props::exifDictionary, QVariantMap{{props::exif::dateTimeOriginal, "2026:10:29 14:03:05"}}},
+        {props::gpsDictionary,
+         QVariantMap{{props::gps::latitude, 16.46}, {props::gps::latitudeRef, "N"}, {props::gps::longitude, 107.59},
+                     {props::gps::longitudeRef, "E"}}},
+        {props::dngDictionary, QVariantMap{{"DNGVersion", "1.4"}}},
+        {props::makerCanonDictionary, QVariantMap{{"LensModel", "x"}}},
+    };
+    bool throws = false;
+
+private:
+    Image base_;
+};
+
+Image greyBase(int w = 300, int h = 200, float v = 0.18f) {
+    return imageOf(w, h, [v](int, int) { return Pixel{v, v, v, 1}; });
+}
+
+void exportTo(qf::RenderSource& src, const Adjustments& a, const ExportOptions& o, const fs::path& to,
+              const QString& copyright = {}, const qf::PhotoMeta* meta = nullptr) {
+    Pipeline pipeline;
+    qf::imaging::Context ctx;
+    qf::Exporter::exportPhoto(src, a, pipeline, ctx, o, to, nullptr, copyright, meta);
+}
+
+qf::imaging::DecodedImage decodeLinear(const fs::path& p) {
+    qf::imaging::DecodeOptions o;
+    o.target = qf::imaging::DecodeTarget::linearFloat;
+    return qf::imaging::decodeImageFile(p, o);
+}
+
+double meanRed(const qf::imaging::Bitmap& b) {
+    double sum = 0;
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x) sum += b.row<float>(y)[4 * x];
+    return sum / (double(b.width) * b.height);
+}
+
+}  // namespace
+
+TEST(Exporter, PropertiesAreCarriedOverWithOrientationOneAndNoCameraPrivateData) {
+    FakeSource src(greyBase());
+    ImageProperties p = qf::Exporter::outputProperties(src.properties(), "  ", nullptr);
+    EXPECT_EQ(p.value(props::orientation).toInt(), 1);
+    EXPECT_FALSE(p.contains(props::pixelWidth));
+    EXPECT_FALSE(p.contains(props::dngDictionary));
+    EXPECT_FALSE(p.contains(props::makerCanonDictionary));
+    EXPECT_TRUE(p.contains(props::gpsDictionary));
+    QVariantMap tiff = p.value(props::tiffDictionary).toMap();
+    EXPECT_EQ(tiff.value(props::tiff::software).toString(), "Quillframe");
+    EXPECT_EQ(tiff.value(props::tiff::orientation).toInt(), 1);
+    EXPECT_FALSE(tiff.contains(props::tiff::copyright));  // blank copyright writes none
+    EXPECT_FALSE(p.contains(props::iptcDictionary));
+
+    ImageProperties bare = qf::Exporter::outputProperties({}, {}, nullptr);
+    EXPECT_FALSE(bare.contains(props::tiffDictionary));
+    ImageProperties withLine = qf::Exporter::outputProperties({}, "\t© Studio Sen ", nullptr);
+    EXPECT_EQ(withLine.value(props::tiffDictionary).toMap().value(props::tiff::copyright).toString(), "© Studio Sen");
+    EXPECT_FALSE(withLine.value(props::tiffDictionary).toMap().contains(props::tiff::software));
+    EXPECT_EQ(withLine.value(props::iptcDictionary).toMap().value(props::iptc::copyrightNotice).toString(),
+              "© Studio Sen");
+
+    qf::PhotoMeta meta;
+    meta.copyright = "© Photographer";
+    ImageProperties both = qf::Exporter::outputProperties({}, "© Studio", &meta);
+    EXPECT_EQ(both.value(props::iptcDictionary).toMap().value(props::iptc::copyrightNotice).toString(),
+              "© Photographer");
+    EXPECT_EQ(both.value(props::tiffDictionary).toMap().value(props::tiff::copyright).toString(), "© Photographer");
+}
+
+TEST(Exporter, WritesSRGBJpegSixteenBitTiffAndPngWithTheirMetadata) {
+    qftest::TempDir dir;
+    FakeSource src(greyBase());
+    qf::PhotoMeta meta;
+    meta.title = "Hội trường";
+    struct Case {
+        ExportFormat format;
+        const char* name;
+        int bits;
+    } cases[] = {{ExportFormat::jpeg, "a.jpg", 8}, {ExportFormat::tiff16, "a.tif", 16}, {ExportFormat::png, "a.png", 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportOptions o;
+        o.format = c.format;
+        exportTo(src, Adjustments{}, o, dir / c.name, "© Sen", &meta);
+        auto d = qf::imaging::decodeImageFile(dir / c.name);
+        EXPECT_EQ(d.bitmap.width, 300);
+        EXPECT_EQ(d.bitmap.height, 200);
+        EXPECT_EQ(d.bitsPerSample, c.bits);
+        EXPECT_FALSE(d.iccProfile.empty());
+        EXPECT_EQ(d.orientation, 1);
+        ImageProperties back = qf::imaging::readImageProperties(dir / c.name);
+        QVariantMap tiff = back.value(props::tiffDictionary).toMap();
+        EXPECT_EQ(tiff.value(props::tiff::model).toString(), "Canon EOS 550D");
+        EXPECT_EQ(back.value(props::exifDictionary).toMap().value(props::exif::dateTimeOriginal).toString(),
+                  "2026:10:29 14:03:05");
+        EXPECT_NEAR(back.value(props::gpsDictionary).toMap().value(props::gps::latitude).toDouble(), 16.46, 1e-4);
+        EXPECT_EQ(back.value(props::iptcDictionary).toMap().value(props::iptc::objectName).toString(), "Hội trường");
+        EXPECT_EQ(back.value(props::iptcDictionary).toMap().value(props::iptc::copyrightNotice).toString(), "© Sen");
+    }
+}
+
+TEST(Exporter, ExposurePlusOneDoublesMidGreyInTheWrittenFile) {
+    qftest::TempDir dir;
+    FakeSource src(greyBase(64, 48));
+    ExportOptions o;
+    o.format = ExportFormat::tiff16;
+    Adjustments a;
+    exportTo(src, a, o, dir / "0.tif");
+    a.exposure = 1;
+    exportTo(src, a, o, dir / "1.tif");
+    double m0 = meanRed(decodeLinear(dir / "0.tif").bitmap), m1 = meanRed(decodeLinear(dir / "1.tif").bitmap);
+    EXPECT_NEAR(m0, 0.18, 0.002);
+    EXPECT_NEAR(m1 / m0, 2.0, 0.01);
+}
+
+TEST(Exporter, SizeLimitShrinksButNeverEnlarges) {
+    qftest::TempDir dir;
+    FakeSource src(greyBase(300, 200));
+    struct Case {
+        double limit;
+        int w, h;
+    } cases[] = {{100, 100, 67}, {300, 300, 200}, {5000, 300, 200}};
+    for (const auto& c : cases) {
+        ExportOptions o;
+        o.limitSize = true;
+        o.longEdge = c.limit;
+        exportTo(src, Adjustments{}, o, dir / "s.png");
+        auto d = qf::imaging::decodeImageFile(dir / "s.png");
+        EXPECT_EQ(d.bitmap.width, c.w) << c.limit;
+        EXPECT_EQ(d.bitmap.height, c.h) << c.limit;
+    }
+}
+
+TEST(Exporter, TransparentBackdropGoesOnWhiteOnlyInJpeg) {
+    qftest::TempDir dir;
+    FakeSource src(imageOf(40, 30, [](int x, int) { return x < 20 ? Pixel{0, 0, 0, 0} : Pixel{0.2f, 0.2f, 0.2f, 1}; }));
+    Adjustments a;
+    a.backdrop = qf::Backdrop{};  // on, transparent
+    ExportOptions jpeg, png;
+    png.format = ExportFormat::png;
+    exportTo(src, a, jpeg, dir / "b.jpg");
+    exportTo(src, a, png, dir / "b.png");
+    auto j = qf::imaging::decodeImageFile(dir / "b.jpg");
+    auto p = qf::imaging::decodeImageFile(dir / "b.png");
+    EXPECT_GE(j.bitmap.row<std::uint8_t>(15)[4 * 5], 250);  // white where it was clear
+    EXPECT_EQ(p.bitmap.row<std::uint8_t>(15)[4 * 5 + 3], 0);  // PNG keeps the transparency
+}
+
+TEST(Exporter, FailuresThrowAndLeaveNoFileUnderTheTargetName) {
+    qftest::TempDir dir;
+    FakeSource src(greyBase());
+    ExportOptions o;
+
+    // Missing folder: nothing is created.
+    try {
+        exportTo(src, Adjustments{}, o, dir / "missing" / "x.jpg");
+        FAIL() << "no error";
+    } catch (const ExportError& e) {
+        EXPECT_EQ(e.code(), ExportError::Code::writeFailed);
+    }
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+
+    // An unreadable photo keeps an existing file as it was.
+    { std::ofstream(dir / "keep.jpg") << "old"; }
+    src.throws = true;
+    try {
+        exportTo(src, Adjustments{}, o, dir / "keep.jpg");
+        FAIL() << "no error";
+    } catch (const ExportError& e) {
+        EXPECT_EQ(e.code(), ExportError::Code::readCorrupt);
+        EXPECT_NE(std::string(e.what()).find("truncated"), std::string::npos);
+    }
+    EXPECT_EQ(fs::file_size(dir / "keep.jpg"), 3u);
+
+    // A target that cannot be replaced (a folder) leaves no stray temp file.
+    src.throws = false;
+    fs::create_directory(dir / "taken.jpg");
+    EXPECT_THROW(exportTo(src, Adjustments{}, o, dir / "taken.jpg"), ExportError);
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path())) files += entry.is_regular_file();
+    EXPECT_EQ(files, 1);  // keep.jpg only
+}
+
+TEST(Exporter, RealCameraFilesDevelopAndKeepTheirCameraData) {
+    QF_SHARED_FILE_OR_SKIP(dng, "raw/colorchart.dng");
+    QF_SHARED_FILE_OR_SKIP(jpeg, "jpeg/Canon_40D.jpg");
+    qftest::TempDir dir;
+    for (const fs::path& file : {dng, jpeg}) {
+        SCOPED_TRACE(file.filename().string());
+        qf::DecodedPhoto photo(file);
+        EXPECT_EQ(photo.isRAW(), file.extension() == ".dng");
+        ExportOptions o;
+        exportTo(photo, Adjustments{}, o, dir / "out.jpg");
+        auto d = qf::imaging::decodeImageFile(dir / "out.jpg");
+        EXPECT_EQ(d.bitmap.width, photo.fullSize().width);
+        EXPECT_EQ(d.bitmap.height, photo.fullSize().height);
+        ImageProperties in = photo.properties(), out = qf::imaging::readImageProperties(dir / "out.jpg");
+        EXPECT_EQ(out.value(props::tiffDictionary).toMap().value(props::tiff::model),
+                  in.value(props::tiffDictionary).toMap().value(props::tiff::model));
+        QString date = in.value(props::exifDictionary).toMap().value(props::exif::dateTimeOriginal).toString();
+        if (!date.isEmpty()) {  // the DNG's date field is blank
+            EXPECT_EQ(out.value(props::exifDictionary).toMap().value(props::exif::dateTimeOriginal).toString(), date);
+        }
+        EXPECT_EQ(out.value(props::orientation).toInt(), 1);
+    }
+}
