@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/HeadlessRender.h"
 #include "app/ShareMode.h"
 
 namespace qf::headless {
@@ -12,6 +13,7 @@ int unavailable(const QString& flag) {
 }
 
 Mode modeFor(const QString& flag) {
+    if (flag == QLatin1String("--render")) return &HeadlessRender::run;
     if (flag == QLatin1String("--share")) return &runShare;
     return nullptr;
 }
