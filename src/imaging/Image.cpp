@@ -77,6 +77,26 @@ Image Image::transformed(const AffineTransform& t, Sampling sampling) const {
 
 Image Image::translated(double dx, double dy) const { return transformed(AffineTransform::translation(dx, dy)); }
 
+Image Image::oriented(int o) const {
+    if (!node_ || o < 2 || o > 8) return *this;
+    const Rect e = node_->extent;
+    if (e.isInfinite() || e.isEmpty()) return *this;
+    const double w = e.width, h = e.height;
+    // x' = a·x + c·y + tx, y' = b·x + d·y + ty on the extent moved to the origin.
+    AffineTransform t;
+    switch (o) {
+        case 2: t = {-1, 0, 0, 1, w, 0}; break;
+        case 3: t = {-1, 0, 0, -1, w, h}; break;
+        case 4: t = {1, 0, 0, -1, 0, h}; break;
+        case 5: t = {0, -1, -1, 0, h, w}; break;
+        case 6: t = {0, -1, 1, 0, 0, w}; break;
+        case 7: t = {0, 1, 1, 0, 0, 0}; break;
+        case 8: t = {0, 1, -1, 0, h, 0}; break;
+    }
+    AffineTransform full = AffineTransform::translation(-e.x, -e.y).then(t).translatedBy(e.x, e.y);
+    return transformed(full);
+}
+
 Image Image::composited(const Image& background) const { return filters::sourceOverCompositing(*this, background); }
 
 Image Image::blended(const Image& background, const Image& mask) const {

@@ -61,6 +61,11 @@ public:
     // singular transform gives no image.
     Image transformed(const AffineTransform& t, Sampling sampling = Sampling::linear) const;
     Image translated(double dx, double dy) const;
+    // Turned upright from an EXIF orientation (1…8: 2 mirrors, 3 turns 180°,
+    // 6 turns 90° clockwise, 8 counter-clockwise, 4/5/7 the mirrored ones),
+    // pixel for pixel, keeping the extent's bottom-left corner where it was.
+    // Other values return the image unchanged.
+    Image oriented(int exifOrientation) const;
     // This image over `background` (Porter-Duff source-over).
     Image composited(const Image& background) const;
     // This image where the grey `mask` is white, `background` where it is

@@ -130,6 +130,28 @@ TEST(ImageGraph, CropClampAndTransformPixels) {
     EXPECT_NEAR(half.r, (at(ctx, src, 2.5, 1.5).r + at(ctx, src, 3.5, 1.5).r) / 2, 1e-6);
 }
 
+TEST(ImageGraph, ExifOrientationsTurnPixelsExactly) {
+    Context ctx;
+    Image src = Image::fromBitmap(gradientBitmap(8, 4)).translated(10, 20);
+    Pixel topLeft = at(ctx, src, 10.5, 23.5), topRight = at(ctx, src, 17.5, 23.5);
+    // Where the stored top-left and top-right pixels end up (offsets from the
+    // new extent's corner), and whether width and height swap.
+    struct Case {
+        int o;
+        bool swap;
+        Point tl, tr;
+    } cases[] = {{1, false, {0.5, 3.5}, {7.5, 3.5}}, {2, false, {7.5, 3.5}, {0.5, 3.5}},
+                 {3, false, {7.5, 0.5}, {0.5, 0.5}}, {4, false, {0.5, 0.5}, {7.5, 0.5}},
+                 {5, true, {0.5, 7.5}, {0.5, 0.5}},  {6, true, {3.5, 7.5}, {3.5, 0.5}},
+                 {7, true, {3.5, 0.5}, {3.5, 7.5}},  {8, true, {0.5, 0.5}, {0.5, 7.5}}};
+    for (const Case& c : cases) {
+        Image o = src.oriented(c.o);
+        EXPECT_EQ(o.extent(), (Rect{10, 20, c.swap ? 4.0 : 8.0, c.swap ? 8.0 : 4.0})) << c.o;
+        expectNear(at(ctx, o, 10 + c.tl.x, 20 + c.tl.y), topLeft, 0);
+        expectNear(at(ctx, o, 10 + c.tr.x, 20 + c.tr.y), topRight, 0);
+    }
+}
+
 TEST(ImageGraph, WindowRenderComputesOnlyWhatItNeeds) {
     Context ctx;
     std::atomic<long long> counted{0};
@@ -296,6 +318,12 @@ TEST(ImageGraph, RendersFailCleanlyOnBadRequests) {
     // A region far too large for memory is refused, not attempted.
     Image huge = filters::gaussianBlur(src.clampedToExtent(), 1);
     EXPECT_FALSE(ctx.render(filters::areaAverage(huge, {0, 0, 1e6, 1e6}), {0, 0, 1, 1}, PixelFormat::RGBAf));
+    // A kernel looking only beyond its input's pixels reads transparency.
+    auto far = GeneralKernel::perPixel("far", 1, [](Point p, const Sampler* s) { return s[0].read(int(p.x) + 50, 0); });
+    Image beyond = far.apply({0, 0, 4, 4}, {src}, [](int, const Rect& r) { return r.offsetBy(50, 0); });
+    auto none = ctx.render(beyond, {0, 0, 4, 4}, PixelFormat::RGBA8);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(std::count(none->bytes.begin(), none->bytes.end(), 0), 64);
     // Outside the image a render is transparent.
     auto empty = ctx.render(src, {100, 100, 2, 2}, PixelFormat::RGBA8);
     ASSERT_TRUE(empty);

@@ -2,8 +2,10 @@
 // Per-pixel colour filters. Like the platform's, they work on the
 // unpremultiplied colour in the working space (linear sRGB) and return
 // premultiplied pixels; the extent is the input's. Parameters default to
-// the platform's defaults, which leave the image unchanged where the
-// filter has a neutral setting. Non-finite parameters give no image.
+// the neutral setting where the filter has one (exposure 0, power 1, …;
+// the platform's own defaults for a few of these differ, so callers pass
+// values explicitly), otherwise to the platform's default. Non-finite
+// parameters give no image.
 #include "imaging/Image.h"
 
 namespace qf::imaging::filters {

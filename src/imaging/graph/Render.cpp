@@ -456,7 +456,21 @@ void Renderer::execute(int i, const RowSink* sink) {
         allocate(p, area);
         const MutView& b = p.buffer;
         std::vector<ConstView> ins;
-        for (int input : p.in) ins.push_back(nodes_[input].buffer.view());
+        std::vector<PooledFloats> blanks;
+        for (int s = 0; s < static_cast<int>(p.in.size()); ++s) {
+            const PNode& q = nodes_[p.in[s]];
+            if (q.buffer.base) {
+                ins.push_back(q.buffer.view());
+                continue;
+            }
+            // Nothing of this input lies where the filter looks: transparent.
+            IRect roi = p.node->inputRoi(s, p.need);
+            if (roi.empty()) roi = {p.need.x0(), p.need.y0(), 1, 1};
+            if (roi.area() > Bitmap::maxPixels) throw std::bad_alloc();
+            blanks.push_back(acquireFloats(static_cast<std::size_t>(roi.area()) * 4));
+            std::fill(blanks.back().get(), blanks.back().get() + roi.area() * 4, 0.0f);
+            ins.push_back({blanks.back().get(), static_cast<std::ptrdiff_t>(roi.w) * 4, roi});
+        }
         p.node->computeRegion(ins.data(), b, p.need);
         pixels_ += p.need.area();
         // Zeros around the computed area.
