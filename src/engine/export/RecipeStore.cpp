@@ -1,0 +1,67 @@
+#include "engine/export/RecipeStore.h"
+
+#include "core/AppFolders.h"
+#include "core/AtomicFile.h"
+
+namespace qf {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ReadList {
+    QList<ExportRecipe> recipes;
+    bool complete = false;  // every byte of the file is in `recipes`
+};
+
+ReadList readList(const std::string& text) {
+    ReadList out;
+    const auto j = json::parse(text);
+    if (!j || !j->is_array()) return out;
+    out.complete = true;
+    for (const json::Json& entry : *j) {
+        if (auto recipe = ExportRecipe::fromJson(entry))
+            out.recipes.push_back(std::move(*recipe));
+        else
+            out.complete = false;
+    }
+    return out;
+}
+
+bool isBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+}  // namespace
+
+fs::path RecipeStore::file() { return folders::appData() / fileName; }
+
+QList<ExportRecipe> RecipeStore::load() { return load(file()); }
+
+QList<ExportRecipe> RecipeStore::load(const fs::path& path) {
+    const auto text = tryReadFile(path);
+    if (!text) return ExportRecipe::defaults();
+    ReadList read = readList(*text);
+    return read.recipes.isEmpty() ? ExportRecipe::defaults() : read.recipes;
+}
+
+void RecipeStore::save(const QList<ExportRecipe>& recipes) { save(recipes, file()); }
+
+void RecipeStore::save(const QList<ExportRecipe>& recipes, const fs::path& path) {
+    std::string text;
+    try {
+        json::Json list = json::Json::array();
+        for (const ExportRecipe& r : recipes) list.push_back(r.toJson());
+        text = json::dumpCompact(list);
+    } catch (const std::exception&) {
+        return;  // a non-finite number: the old file stays
+    }
+    try {
+        // Without the copy of what did not read, the list is not replaced.
+        if (const auto old = tryReadFile(path); old && !isBlank(*old) && !readList(*old).complete)
+            writeFileAtomically(path.parent_path() / unreadableFileName, *old);
+        writeFileAtomically(path, text);
+    } catch (const std::exception&) {
+        // Saving the application's own files fails quietly; the old file stays.
+    }
+}
+
+}  // namespace qf

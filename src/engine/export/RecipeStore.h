@@ -1,0 +1,39 @@
+#pragma once
+// The user's export recipes, kept as a compact JSON array in
+// "ExportRecipes.json" in the application data folder. Nothing is cached: the
+// file is the only copy. Load and save run on the main thread (the recipe
+// sheet and the export menu).
+//
+// One recipe that does not read (a missing key, a wrong value, an entry
+// written by a later version) costs only that recipe, never the user's whole
+// list. Before a save replaces a file that did not read completely, its
+// bytes are kept beside it in "ExportRecipes.unreadable.json", so what was
+// dropped can still be recovered.
+#include <QList>
+
+#include <filesystem>
+
+#include "engine/export/ExportRecipe.h"
+
+namespace qf {
+
+struct RecipeStore {
+    static constexpr const char* fileName = "ExportRecipes.json";
+    static constexpr const char* unreadableFileName = "ExportRecipes.unreadable.json";
+
+    // The file in the application data folder.
+    static std::filesystem::path file();
+
+    // The stored recipes in list order, leaving out those that do not read.
+    // The built-in recipes when the file is missing, unreadable, not a JSON
+    // array, or holds no recipe that reads. Never fails, never writes.
+    static QList<ExportRecipe> load();
+    static QList<ExportRecipe> load(const std::filesystem::path& file);
+
+    // Writes the list atomically, compact, in list order. Reports nothing: when
+    // encoding or writing fails the old file stays as it was.
+    static void save(const QList<ExportRecipe>& recipes);
+    static void save(const QList<ExportRecipe>& recipes, const std::filesystem::path& file);
+};
+
+}  // namespace qf
