@@ -1,0 +1,231 @@
+// Exporting through recipes into temporary folders with the real export path:
+// output names and collisions, subfolders, size limits, metadata, copyright
+// and watermark in the written files, failures counted per photo, and a stop
+// that leaves the remaining photos untouched.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <fstream>
+
+#include "engine/export/BatchExport.h"
+#include "engine/render/DecodedPhoto.h"
+#include "imaging/metadata/MetadataReader.h"
+#include "support/TestData.h"
+
+using namespace qf;
+namespace fs = std::filesystem;
+namespace props = imaging::props;
+
+namespace {
+
+// A dark photo with a light square in the middle, so a white mark in a
+// corner stands out.
+fs::path writePhoto(const fs::path& path, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(30, 30, 30));
+    for (int y = height / 3; y < 2 * height / 3; ++y)
+        for (int x = width / 3; x < 2 * width / 3; ++x) image.setPixel(x, y, qRgb(180, 160, 140));
+    image.save(QString::fromStdString(path.string()), nullptr, 95);
+    return path;
+}
+
+QImage readImage(const fs::path& path) { return QImage(QString::fromStdString(path.string())); }
+
+ExportRecipe recipe(const char* subfolder, const char* naming, ExportOptions options = {}) {
+    ExportRecipe r = ExportRecipe::fresh();
+    r.subfolder = QString::fromUtf8(subfolder);
+    r.naming = QString::fromUtf8(naming);
+    r.options = options;
+    return r;
+}
+
+class BatchExportTest : public ::testing::Test {
+protected:
+    qftest::TempDir dir;
+    fs::path dest = dir / "out";
+    Pipeline pipeline;
+    imaging::Context context;
+
+    void SetUp() override { fs::create_directory(dest); }
+
+    std::vector<fs::path> photos(int count, int width = 600, int height = 400) {
+        std::vector<fs::path> out;
+        for (int i = 1; i <= count; ++i)
+            out.push_back(writePhoto(dir / QStringLiteral("IMG_%1.jpg").arg(i, 4, 10, QChar(u'0')).toStdString(),
+                                     width, height));
+        return out;
+    }
+
+    ExportJob job(std::vector<fs::path> targets, const QList<ExportRecipe>& recipes, const QString& project = "Cuoi") {
+        ExportJob j;
+        j.photos = std::move(targets);
+        j.outputs = recipeOutputs(recipes, dest, project);
+        j.open = [](const fs::path& p) { return OpenedPhoto{std::make_shared<DecodedPhoto>(p), std::nullopt}; };
+        j.pipeline = &pipeline;
+        j.context = &context;
+        return j;
+    }
+
+    std::vector<std::string> filesIn(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+}  // namespace
+
+TEST_F(BatchExportTest, SameNamesGetNumberedAndNothingIsOverwritten) {
+    const auto one = photos(1);
+    // Two recipes with the same subfolder and template.
+    const QList<ExportRecipe> twins{recipe("web", "{ten}"), recipe("web", "{ten}")};
+    ExportRun run = runExport(job(one, twins));
+    EXPECT_EQ(run.processed, 1);
+    EXPECT_EQ(run.failed, 0);
+    EXPECT_EQ(filesIn(dest / "web"), (std::vector<std::string>{"IMG_0001-2.jpg", "IMG_0001.jpg"}));
+    const auto firstTime = fs::last_write_time(dest / "web" / "IMG_0001.jpg");
+
+    // The same export again adds -3 and -4 and leaves the earlier files.
+    run = runExport(job(one, twins));
+    EXPECT_EQ(run.written, (std::vector<fs::path>{dest / "web" / "IMG_0001-3.jpg", dest / "web" / "IMG_0001-4.jpg"}));
+    EXPECT_EQ(fs::last_write_time(dest / "web" / "IMG_0001.jpg"), firstTime);
+    for (const auto& name : filesIn(dest / "web")) EXPECT_EQ(readImage(dest / "web" / name).size(), QSize(600, 400));
+}
+
+TEST_F(BatchExportTest, RecipesChooseFoldersNamesFormatsAndSizes) {
+    const auto targets = photos(3);
+    ExportRecipe off = recipe("off", "{ten}");
+    off.enabled = false;
+    const QList<ExportRecipe> recipes{
+        recipe("  ", "{du-an}_{so}", ExportOptions{ExportFormat::jpeg, 85, true, 256}),
+        recipe("in/tiff", "{ten}", ExportOptions{ExportFormat::tiff16, 92, true, 2048}),
+        recipe("../png", "{ten}", ExportOptions{ExportFormat::png, 92, false, 100}),
+        off,
+    };
+    const ExportRun run = runExport(job(targets, recipes, QStringLiteral("Cưới: A/B")));
+    EXPECT_EQ(run.processed, 3);
+    EXPECT_EQ(run.failed, 0);
+    EXPECT_EQ(run.written.size(), 9u);
+    EXPECT_FALSE(fs::exists(dest / "off"));
+    EXPECT_FALSE(fs::exists(dir / "png"));
+
+    // A blank subfolder writes into the destination itself; the project name is cleaned.
+    const QImage web = readImage(dest / "Cưới- A-B_003.jpg");
+    EXPECT_EQ(web.size(), QSize(256, 171));
+    // A limit above the long side leaves the size alone; nothing is enlarged.
+    EXPECT_EQ(imaging::readImageProperties(dest / "in" / "tiff" / "IMG_0002.tif").value(props::pixelWidth), 600);
+    // ".." cannot climb out of the export folder.
+    EXPECT_EQ(readImage(dest / "png" / "IMG_0001.png").size(), QSize(600, 400));
+}
+
+TEST_F(BatchExportTest, MetadataCopyrightAndWatermarkReachTheFiles) {
+    const auto one = photos(1);
+    ExportRecipe marked = recipe("marked", "{ten}");
+    marked.useWatermark = true;
+    marked.watermark.text = QStringLiteral("WWWWWW");
+    marked.watermark.opacity = 1;
+    marked.copyright = QStringLiteral("  © 2026 Studio A  ");
+    ExportRecipe plain = recipe("plain", "{ten}");
+    plain.watermark = marked.watermark;  // kept, but switched off
+
+    ExportJob j = job(one, {marked, plain});
+    j.metaFor = [](const fs::path&) {
+        PhotoMeta m;
+        m.caption = QStringLiteral("Cô dâu chú rể");
+        m.keywords = {QStringLiteral("cưới"), QStringLiteral("Hà Nội")};
+        return m;
+    };
+    const ExportRun run = runExport(j);
+    ASSERT_EQ(run.failed, 0);
+
+    const auto p = imaging::readImageProperties(dest / "marked" / "IMG_0001.jpg");
+    const QVariantMap iptc = p.value(props::iptcDictionary).toMap();
+    const QVariantMap tiff = p.value(props::tiffDictionary).toMap();
+    EXPECT_EQ(iptc.value(props::iptc::captionAbstract).toString(), QStringLiteral("Cô dâu chú rể"));
+    EXPECT_EQ(iptc.value(props::iptc::keywords).toStringList(), (QStringList{"cưới", "Hà Nội"}));
+    EXPECT_EQ(iptc.value(props::iptc::copyrightNotice).toString(), QStringLiteral("© 2026 Studio A"));
+    EXPECT_EQ(tiff.value(props::tiff::copyright).toString(), QStringLiteral("© 2026 Studio A"));
+    EXPECT_TRUE(imaging::readImageProperties(dest / "plain" / "IMG_0001.jpg")
+                    .value(props::tiffDictionary)
+                    .toMap()
+                    .value(props::tiff::copyright)
+                    .isNull());
+
+    // White letters in the bottom-right corner of the marked copy only.
+    auto whiteInCorner = [](const QImage& image) {
+        int count = 0;
+        for (int y = image.height() - 60; y < image.height(); ++y)
+            for (int x = image.width() - 250; x < image.width(); ++x) count += qGray(image.pixel(x, y)) > 200;
+        return count;
+    };
+    EXPECT_EQ(whiteInCorner(readImage(dest / "plain" / "IMG_0001.jpg")), 0);
+    EXPECT_GT(whiteInCorner(readImage(dest / "marked" / "IMG_0001.jpg")), 150);
+}
+
+TEST_F(BatchExportTest, FailuresAreCountedPerPhotoAndNumbersKeepTheirPlace) {
+    auto targets = photos(3);
+    targets[0] = dir / "broken.jpg";
+    std::ofstream(targets[0]) << "not a photo";
+    // A file where the second recipe's folder should be: that recipe fails.
+    std::ofstream(dest / "blocked") << "x";
+    const QList<ExportRecipe> recipes{recipe("ok", "{so}"), recipe("blocked", "{so}")};
+
+    std::vector<std::pair<qsizetype, bool>> reports;
+    ExportJob j = job(targets, recipes);
+    j.photoDone = [&](qsizetype i, bool ok) { reports.emplace_back(i, ok); };
+    const ExportRun run = runExport(j);
+    EXPECT_EQ(run.processed, 3);
+    EXPECT_EQ(run.failed, 3);  // one failure per photo, however many of its recipes failed
+    EXPECT_EQ(reports, (std::vector<std::pair<qsizetype, bool>>{{0, false}, {1, false}, {2, false}}));
+    // The other recipe's files stay; the third photo is number 3 although the first failed.
+    EXPECT_EQ(filesIn(dest / "ok"), (std::vector<std::string>{"002.jpg", "003.jpg"}));
+    // No empty placeholders are left by failed outputs.
+    EXPECT_EQ(filesIn(dest), (std::vector<std::string>{"blocked", "ok"}));
+}
+
+TEST_F(BatchExportTest, StopLetsThePhotoInProgressFinish) {
+    const auto targets = photos(5, 300, 200);
+    const QList<ExportRecipe> recipes{recipe("a", "{ten}"), recipe("b", "{ten}")};
+    ExportJob j = job(targets, recipes);
+    j.cancel = std::make_shared<CancelFlag>();
+    int opened = 0;
+    j.open = [&opened](const fs::path& p) {
+        ++opened;
+        return OpenedPhoto{std::make_shared<DecodedPhoto>(p), std::nullopt};
+    };
+    j.photoDone = [&](qsizetype i, bool) {
+        if (i == 1) j.cancel->cancel();  // pressed while photo 2 was being written
+    };
+    const ExportRun run = runExport(j);
+    EXPECT_TRUE(run.cancelled);
+    EXPECT_EQ(run.processed, 2);
+    EXPECT_EQ(filesIn(dest / "a"), (std::vector<std::string>{"IMG_0001.jpg", "IMG_0002.jpg"}));
+    EXPECT_EQ(filesIn(dest / "b"), (std::vector<std::string>{"IMG_0001.jpg", "IMG_0002.jpg"}));
+    EXPECT_LE(opened, 3);  // at most the next photo was opened ahead
+
+    // A stop before the first photo touches nothing.
+    j.cancel = std::make_shared<CancelFlag>();
+    j.cancel->cancel();
+    const ExportRun none = runExport(j);
+    EXPECT_TRUE(none.cancelled);
+    EXPECT_EQ(none.processed, 0);
+    EXPECT_EQ(filesIn(dest / "a").size(), 2u);
+}
+
+TEST_F(BatchExportTest, FolderExportUsesThePhotoNameAndDatesFillTheTemplate) {
+    auto targets = photos(1);
+    fs::create_directory(dir / "raw");
+    targets.push_back(writePhoto(dir / "raw" / "IMG_0001.png", 200, 100));  // same base name, other folder
+    ExportJob j = job(targets, {});
+    j.outputs = {folderOutput(ExportOptions{}, dest)};
+    EXPECT_EQ(runExport(j).written, (std::vector<fs::path>{dest / "IMG_0001.jpg", dest / "IMG_0001-2.jpg"}));
+
+    ExportJob dated = job({targets[0]}, {recipe("d", "{ten}_{ngay}")});
+    dated.open = [](const fs::path& p) {
+        return OpenedPhoto{std::make_shared<DecodedPhoto>(p), QDateTime(QDate(2026, 1, 31), QTime(10, 0))};
+    };
+    EXPECT_EQ(runExport(dated).written, (std::vector<fs::path>{dest / "d" / "IMG_0001_2026-01-31.jpg"}));
+}
