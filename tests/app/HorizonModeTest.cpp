@@ -8,11 +8,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "app/HorizonMode.h"
 #include "engine/SyntheticPrints.h"
-#include "engine/render/ImageHelpers.h"
 #include "imaging/codec/ColorConversion.h"
 #include "imaging/codec/ImageEncoder.h"
 #include "support/TestData.h"
@@ -49,17 +47,6 @@ void writePng(const synth::Image& image, const fs::path& path) {
     qf::imaging::writeImageFile(path, *bm, o);
 }
 
-// Blurred random blocks: edges in every direction, none dominant.
-synth::Image blobs(int w, int h) {
-    std::mt19937 rng(5);
-    std::uniform_real_distribution<float> u(0, 1);
-    const synth::Image cells = synth::imageOf(w / 8, h / 8, [&](int, int) {
-        const float v = u(rng) < 0.5f ? 0.05f : 0.8f;
-        return synth::Pixel{v, v, v, 1};
-    });
-    return qf::PortraitRetouch::blur(cells.transformed(qf::imaging::AffineTransform::scale(8, 8)), 6);
-}
-
 }  // namespace
 
 TEST(HorizonMode, SuggestsTheRotationThatUndoesAKnownTilt) {
@@ -81,7 +68,7 @@ TEST(HorizonMode, SuggestsTheRotationThatUndoesAKnownTilt) {
 
 TEST(HorizonMode, SaysNilWithoutADominantLineAndReadsBadNumbersAsZero) {
     qftest::TempDir dir;
-    writePng(blobs(800, 600), dir / "blobs.png");
+    writePng(synth::blobs(800, 600, 5), dir / "blobs.png");
     writePng(synth::tiltedHorizon(800, 600, 0), dir / "level.png");
 
     RunResult r = horizon({"blobs.png", "2"}, dir.path());

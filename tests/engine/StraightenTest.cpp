@@ -2,11 +2,9 @@
 
 #include <cmath>
 #include <numbers>
-#include <random>
 
 #include "SyntheticPrints.h"
 #include "engine/horizon/Straighten.h"
-#include "engine/render/ImageHelpers.h"
 
 using namespace synth;
 namespace S = qf::Straighten;
@@ -44,18 +42,6 @@ Image stripes(int w, int h, double degrees) {
     });
 }
 
-// Blurred random blobs: edges in every direction, none dominant.
-Image blobs(int w, int h) {
-    std::mt19937 rng(11);
-    std::uniform_real_distribution<float> u(0, 1);
-    const Image noise = imageOf(w / 8, h / 8, [&](int, int) {
-        const float v = u(rng) < 0.5f ? 0.05f : 0.8f;
-        return Pixel{v, v, v, 1};
-    });
-    const Image big = noise.transformed(qf::imaging::AffineTransform::scale(8, 8));
-    return qf::PortraitRetouch::blur(big, 6);
-}
-
 }  // namespace
 
 TEST(Straighten, FindsTheTiltOfAHorizonWithinATenthOfADegree) {
@@ -90,4 +76,3 @@ TEST(Straighten, WorksOnImagesAwayFromTheOrigin) {
     ASSERT_TRUE(level);
     EXPECT_NEAR(level->angle, -2, 0.1 + 1e-9);
 }
-

@@ -2,7 +2,8 @@
 // Generated pictures for the restoration and levelling tests: a small
 // "photo" with real detail (soft shapes, hard edges, thin print lines), the
 // same photo aged into an old print (faded, yellowed, scratched, specked,
-// grainy), and tilted horizons drawn analytically.
+// grainy), tilted horizons drawn analytically, and a pattern without any
+// dominant line.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "imaging/Context.h"
+#include "imaging/Filters.h"
 #include "imaging/Image.h"
 
 namespace synth {
@@ -156,6 +158,18 @@ inline Image tiltedHorizon(int w, int h, double degrees) {
         const float v = float(0.05 + 0.6 * sky + 0.01 * std::sin(x * 0.37) * std::sin(y * 0.23));
         return Pixel{v, v, v, 1};
     });
+}
+
+// Blurred random blocks of 8 pixels: edges in every direction, none dominant.
+inline Image blobs(int w, int h, unsigned seed = 11) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> u(0, 1);
+    const Image cells = imageOf(w / 8, h / 8, [&](int, int) {
+        const float v = u(rng) < 0.5f ? 0.05f : 0.8f;
+        return Pixel{v, v, v, 1};
+    });
+    const Image big = cells.transformed(qf::imaging::AffineTransform::scale(8, 8));
+    return qf::imaging::filters::gaussianBlur(big.clampedToExtent(), 6).cropped(big.extent());
 }
 
 }  // namespace synth
