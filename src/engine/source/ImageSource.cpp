@@ -1,0 +1,265 @@
+#include "engine/source/ImageSource.h"
+
+#include <algorithm>
+#include <future>
+#include <system_error>
+#include <cmath>
+#include <new>
+
+#include "engine/source/CameraLook.h"
+#include "engine/source/RawWhiteBalance.h"
+#include "imaging/Filters.h"
+#include "imaging/PhotoFileTypes.h"
+#include "imaging/codec/ImageDecoder.h"
+#include "imaging/codec/Orientation.h"
+#include "imaging/metadata/MetadataReader.h"
+
+namespace qf {
+namespace {
+
+using imaging::Image;
+using imaging::ImageFileError;
+
+// The white-balance solve develops and measures at this long side.
+constexpr double kNeutralSolveSide = 480;
+
+// The embedded JPEG is decoded no smaller than this for the camera-look fit,
+// which works on a 320-pixel grid.
+constexpr int kLookDecodeEdge = 640;
+
+// Values a corrupt recipe could hold are developed as the nearest the
+// interface could have set; not-a-number falls back to the as-shot value.
+double sane(std::optional<double> v, double fallback, double lo, double hi) {
+    if (!v || !std::isfinite(*v)) return fallback;
+    return std::clamp(*v, lo, hi);
+}
+
+// Pixels in memory as half floats: each render starts from them, and the
+// decoder runs again only when the RAW settings change. The image itself
+// when rendering fails.
+Image materialize(const Image& image, const imaging::Context& context) {
+    if (!image) return image;
+    return context.materialize(image).orElse(image);
+}
+
+Image imageOf(imaging::Bitmap&& bitmap) {
+    if (bitmap.empty()) return {};
+    return Image::fromBitmap(std::move(bitmap));
+}
+
+}  // namespace
+
+ImageSource::ImageSource(std::filesystem::path url, const imaging::Context& context, double previewLongEdge)
+    : previewLongEdge_(std::isfinite(previewLongEdge) ? std::max(previewLongEdge, 1.0) : 2400.0),
+      url_(std::move(url)),
+      context_(context) {
+    properties_ = imaging::readImageProperties(url_);
+    info_ = PhotoInfo::read(properties_);
+    orientation_ = 1;
+    if (auto o = imaging::propertyInteger(properties_, imaging::props::orientation); o && *o >= 1 && *o <= 8)
+        orientation_ = int(*o);
+
+    if (imaging::isRawFile(url_)) {
+        try {
+            raw_ = std::make_shared<imaging::RawDecoder>(url_);
+        } catch (const ImageFileError&) {
+            raw_.reset();  // refused: the image decoders may still read the file
+        } catch (const std::bad_alloc&) {
+            raw_.reset();
+        } catch (const imaging::BitmapTooLarge&) {
+            raw_.reset();
+        }
+    }
+
+    if (raw_) {
+        const imaging::RawInfo& ri = raw_->info();
+        fullSize_ = {double(ri.fullWidth), double(ri.fullHeight)};
+        asShotTemperature_ = ri.asShotTemperature;
+        asShotTint_ = ri.asShotTint;
+        rawNoiseDefaults_.luma = std::min(ri.defaultLuminanceNoiseReduction * 1.75f, 1.0f);
+        rawNoiseDefaults_.color = std::max(ri.defaultColorNoiseReduction, 0.9f);
+        lensProfileSupported_ = ri.lensCorrectionSupported;
+        lensProfileDefault_ = ri.lensCorrectionDefault;
+        previewScale_ = std::min(previewLongEdge_ / std::max(fullSize_.width, fullSize_.height), 1.0);
+        // The camera's own JPEG is found and decoded while LibRaw develops
+        // the neutral preview; the fit needs both.
+        auto findJpeg = [path = url_]() -> std::optional<imaging::Bitmap> {
+            try {
+                return CameraLook::embeddedJPEG(path, kLookDecodeEdge);
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        };
+        std::future<std::optional<imaging::Bitmap>> jpeg;
+        try {
+            jpeg = std::async(std::launch::async, findJpeg);
+        } catch (const std::system_error&) {
+            jpeg = std::async(std::launch::deferred, findJpeg);
+        }
+        const Image base = previewBase(Adjustments::neutral());
+        learnCameraLook(base, jpeg.get());
+    } else {
+        openWithImageDecoder();
+    }
+}
+
+ImageSource::~ImageSource() = default;
+
+void ImageSource::openWithImageDecoder() {
+    imaging::DecodeOptions options;
+    options.target = imaging::DecodeTarget::linearFloat;
+    options.applyOrientation = true;
+    // The preview needs no more than its own long edge: JPEGs decode with DCT
+    // scaling, HEIF may hand back a large enough thumbnail image.
+    options.minLongEdge = int(std::ceil(previewLongEdge_));
+    imaging::DecodedImage decoded;
+    try {
+        decoded = imaging::decodeImageFile(url_, options);
+    } catch (const std::bad_alloc&) {
+        throw ImageFileError(ImageFileError::Kind::tooLarge, "not enough memory to decode", url_);
+    } catch (const imaging::BitmapTooLarge&) {
+        throw ImageFileError(ImageFileError::Kind::tooLarge, "image too large", url_);
+    }
+    fullSize_ = {double(decoded.fullWidth()), double(decoded.fullHeight())};
+    const double w = decoded.bitmap.width, h = decoded.bitmap.height;
+    Image image = imageOf(std::move(decoded.bitmap));
+    if (!image) throw ImageFileError(ImageFileError::Kind::corrupt, "no pixels decoded", url_);
+    const double s = previewLongEdge_ / std::max(w, h);
+    if (s < 1) image = imaging::filters::lanczosScaleTransform(image, s, 1.0).orElse(image);
+    nonRAWPreview_ = materialize(image, context_);
+}
+
+imaging::RawSettings ImageSource::rawSettings(const Adjustments& recipe, double scale) const {
+    imaging::RawSettings s;
+    const RawKey key = keyOf(recipe);
+    if (key.temp > 0) s.white = imaging::TemperatureTint{key.temp, key.tint};
+    const double t = std::clamp(key.nr / 100.0, 0.0, 1.0);
+    s.luminanceNoiseReduction = float(rawNoiseDefaults_.luma + (1.0 - rawNoiseDefaults_.luma) * t);
+    s.colorNoiseReduction = float(rawNoiseDefaults_.color + (1.0 - rawNoiseDefaults_.color) * t);
+    if (raw_) {
+        const imaging::RawInfo& ri = raw_->info();
+        // A decoder without a control is not touched for it.
+        if (!ri.luminanceNoiseReductionSupported) s.luminanceNoiseReduction = ri.defaultLuminanceNoiseReduction;
+        if (!ri.colorNoiseReductionSupported) s.colorNoiseReduction = ri.defaultColorNoiseReduction;
+        s.lensCorrection = ri.lensCorrectionSupported ? key.lens.value_or(lensProfileDefault_) : ri.lensCorrectionDefault;
+    }
+    s.scale = scale;
+    return s;
+}
+
+ImageSource::RawKey ImageSource::keyOf(const Adjustments& recipe) const {
+    RawKey key;
+    key.temp = sane(recipe.rawTemperature, asShotTemperature_, 1000.0, 50000.0);
+    key.tint = sane(recipe.rawTint, asShotTint_, -150.0, 150.0);
+    key.nr = std::isfinite(recipe.noiseReduction) ? recipe.noiseReduction : 0.0;
+    key.lens = recipe.lens.profile;
+    return key;
+}
+
+int ImageSource::baseDevelopments() const {
+    std::lock_guard guard(countLock_);
+    return developments_;
+}
+
+Image ImageSource::previewBase(const Adjustments& recipe) {
+    if (nonRAWPreview_) return nonRAWPreview_;
+    if (!raw_) return {};
+    const RawKey key = keyOf(recipe);
+    std::lock_guard guard(previewLock_);
+    if (previewBaseCache_ && previewBaseCache_->first == key) return previewBaseCache_->second;
+    Image image;
+    try {
+        {
+            std::lock_guard count(countLock_);
+            ++developments_;
+        }
+        image = imageOf(raw_->render(rawSettings(recipe, previewScale_)));
+    } catch (const ImageFileError&) {
+        return {};
+    } catch (const std::bad_alloc&) {
+        return {};
+    } catch (const imaging::BitmapTooLarge&) {
+        return {};
+    }
+    if (!image) return {};
+    // The decoder's pixels are already in memory: each render reads them as they are.
+    previewBaseCache_ = std::make_pair(key, image);
+    return image;
+}
+
+Image ImageSource::developFull(const Adjustments& recipe) const {
+    try {
+        if (raw_) {
+            {
+                std::lock_guard count(countLock_);
+                ++developments_;
+            }
+            return imageOf(raw_->render(rawSettings(recipe, 1.0)));
+        }
+        imaging::DecodeOptions options;
+        options.target = imaging::DecodeTarget::linearFloat;
+        options.applyOrientation = true;
+        return imageOf(imaging::decodeImageFile(url_, options).bitmap);
+    } catch (const ImageFileError&) {
+    } catch (const std::bad_alloc&) {
+    } catch (const imaging::BitmapTooLarge&) {
+    }
+    return {};
+}
+
+Image ImageSource::fullBase(const Adjustments& recipe) const { return developFull(recipe); }
+
+Image ImageSource::fullBaseCached(const Adjustments& recipe) {
+    const RawKey key = keyOf(recipe);
+    std::lock_guard guard(fullLock_);
+    for (auto it = fullCache_.begin(); it != fullCache_.end(); ++it)
+        if (it->first == key) {
+            fullCache_.splice(fullCache_.begin(), fullCache_, it);
+            return fullCache_.front().second;
+        }
+    Image image = developFull(recipe);
+    if (!image) return {};
+    // Half floats: two cached 24-megapixel bases take 384 MB instead of 768.
+    image = materialize(image, context_);
+    fullCache_.emplace_front(key, image);
+    while (fullCache_.size() > 2) fullCache_.pop_back();
+    return image;
+}
+
+std::optional<imaging::TemperatureTint> ImageSource::rawNeutral(const Prepare& prepare, const Measure& measure) const {
+    if (!raw_ || !measure) return std::nullopt;
+    const double scale = std::min(kNeutralSolveSide / std::max(fullSize_.width, fullSize_.height), 1.0);
+    const imaging::RawSettings defaults = raw_->defaultSettings();
+    auto trial = [&](double kelvin, double tint) -> std::optional<ColorTriple> {
+        imaging::RawSettings s = defaults;
+        s.white = imaging::TemperatureTint{kelvin, tint};
+        s.scale = scale;
+        Image image;
+        try {
+            image = imageOf(raw_->render(s));
+        } catch (const ImageFileError&) {
+            return std::nullopt;
+        } catch (const std::bad_alloc&) {
+            return std::nullopt;
+        } catch (const imaging::BitmapTooLarge&) {
+            return std::nullopt;
+        }
+        if (!image) return std::nullopt;
+        if (prepare) image = prepare(image);
+        const std::optional<PixelBuffer> buffer = PixelBuffer::make(image, context_, kNeutralSolveSide);
+        if (!buffer) return std::nullopt;
+        return measure(*buffer);
+    };
+    return RawWhiteBalance::solve(asShotTemperature_, asShotTint_, trial);
+}
+
+void ImageSource::learnCameraLook(const Image& base, std::optional<imaging::Bitmap> jpeg) {
+    if (!base || !jpeg) return;
+    const Image camera = imageOf(imaging::applyOrientation(std::move(*jpeg), orientation_));
+    std::optional<CameraLook::Fit> fit = CameraLook::fit(base, camera, context_);
+    if (!fit) return;
+    cameraLUT_ = std::move(fit->lut);
+    cameraLookFit_ = LookFit{fit->before, fit->error};
+}
+
+}  // namespace qf

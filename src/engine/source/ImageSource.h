@@ -1,0 +1,229 @@
+#pragma once
+// One opened photo. The file is decoded once, at opening: camera RAW files
+// through the RAW decoder (LibRaw), everything else through the image
+// decoders. The source then hands out the two starting images of every
+// render, both upright: the preview base (about `previewLongEdge` pixels on
+// the long side, rendered into memory) and the full base (full resolution).
+// Both depend on the recipe only through its RAW settings: RAW white balance,
+// noise reduction and the lens-profile switch; the render chain applies the
+// rest.
+//
+// It also keeps what was learned at opening: the image properties and their
+// summary (PhotoInfo), the as-shot white balance, the decoder's
+// noise-reduction and lens defaults and the camera look (a 17³ cube that
+// makes the neutral RAW render resemble the camera's own JPEG), and it holds
+// the caches of the detections made on its neutral preview.
+//
+// One instance per opened photo and preview size (the editor 2400, library
+// thumbnails and batches their own); it is never reopened. Share it by
+// std::shared_ptr.
+//
+// Threads: everything fixed at opening may be read from any thread.
+// previewBase, fullBase, fullBaseCached and rawNeutral may be called from any
+// thread at any time: the base caches have a lock each (held while a missing
+// base is decoded, so concurrent callers for one recipe wait for one
+// decode), and the RAW decoder serialises its own developments.
+#include <QDateTime>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/render/ColorLUT.h"
+#include "engine/render/FaceMasks.h"
+#include "engine/source/PhotoInfo.h"
+#include "engine/source/PixelBuffer.h"
+#include "imaging/Context.h"
+#include "imaging/Image.h"
+#include "imaging/codec/ImageFileError.h"
+#include "imaging/metadata/ImageProperties.h"
+#include "imaging/raw/RawDecoder.h"
+#include "model/recipe/Adjustments.h"
+#include "platform/vision/BodyPose.h"
+#include "platform/vision/FaceShape.h"
+
+namespace qf {
+
+// The separate salient things of a photo, found on its neutral preview (the
+// backdrop's subject detection defines it).
+struct SubjectInstances;
+
+struct ImageSize {
+    double width = 0;
+    double height = 0;
+    bool operator==(const ImageSize&) const = default;
+};
+
+class ImageSource {
+public:
+    // The noise-reduction amounts (0..1) the RAW decoder develops with at a
+    // noise-reduction slider of 0.
+    struct NoiseDefaults {
+        float luma = 0;
+        float color = 0;
+        bool operator==(const NoiseDefaults&) const = default;
+    };
+    // The camera-look fit's mean error per channel without the cube and with it.
+    struct LookFit {
+        double before = 0;
+        double after = 0;
+        bool operator==(const LookFit&) const = default;
+    };
+
+    using Prepare = std::function<imaging::Image(const imaging::Image&)>;
+    using Measure = std::function<ColorTriple(const PixelBuffer&)>;
+
+    // Opens and decodes the photo. A file whose extension names a camera RAW
+    // type is tried with the RAW decoder first; one it refuses (stripped,
+    // truncated, unsupported) is opened by the image decoders as a non-RAW
+    // photo. Throws imaging::ImageFileError when no decoder can read it
+    // (missing, empty, corrupt, truncated or absurdly large files); no
+    // instance then exists. A RAW photo also learns its camera look here.
+    ImageSource(std::filesystem::path url, const imaging::Context& context, double previewLongEdge);
+    ~ImageSource();
+    ImageSource(const ImageSource&) = delete;
+    ImageSource& operator=(const ImageSource&) = delete;
+
+    double previewLongEdge() const { return previewLongEdge_; }
+    const std::filesystem::path& url() const { return url_; }
+    bool isRAW() const { return raw_ != nullptr; }
+    // Full-resolution width and height after orientation.
+    ImageSize fullSize() const { return fullSize_; }
+    // RAW: the decoder's white balance as shot (kelvin, tint); 0 otherwise,
+    // and 0 for a RAW file that records none.
+    double asShotTemperature() const { return asShotTemperature_; }
+    double asShotTint() const { return asShotTint_; }
+    const PhotoInfo& info() const { return info_; }
+    // EXIF orientation of the file's first image, 1..8 (1 when absent).
+    int orientation() const { return orientation_; }
+    // The first image's properties (empty when unreadable).
+    const imaging::ImageProperties& properties() const { return properties_; }
+    // The camera look learned at opening (17³ RGBA float cube), or null.
+    const CubeData& cameraLUT() const { return cameraLUT_; }
+    // Present exactly when cameraLUT is.
+    const std::optional<LookFit>& cameraLookFit() const { return cameraLookFit_; }
+    NoiseDefaults rawNoiseDefaults() const { return rawNoiseDefaults_; }
+    bool lensProfileSupported() const { return lensProfileSupported_; }
+    bool lensProfileDefault() const { return lensProfileDefault_; }
+    const imaging::Context& context() const { return context_; }
+
+    // The preview base for the recipe's RAW settings: upright, long edge
+    // previewLongEdge (or the photo's own when smaller), pixels in memory.
+    // A non-RAW photo returns the same image for every recipe; a RAW photo
+    // develops again only when its RAW settings changed since the last call.
+    // A null image when the decoder gives nothing.
+    imaging::Image previewBase(const Adjustments& recipe);
+
+    // The full-resolution base (size fullSize), developed afresh on every
+    // call and not cached (export). A null image when decoding fails.
+    imaging::Image fullBase(const Adjustments& recipe) const;
+
+    // The full-resolution base through a cache of the two most recently used
+    // RAW settings (zoom renders, eye replacement).
+    imaging::Image fullBaseCached(const Adjustments& recipe);
+
+    // RAW only: the white balance under which `measure` reports a neutral
+    // colour, solved on trial developments at 480 pixels on the long side,
+    // each passed through `prepare` (identity when empty) before it is
+    // measured (RawWhiteBalance.h). Nothing for a non-RAW photo or when a
+    // trial cannot be developed. Changes nothing in the source.
+    std::optional<imaging::TemperatureTint> rawNeutral(const Prepare& prepare, const Measure& measure) const;
+
+    // The capture date of an image-properties dictionary (PhotoInfo::captureDate).
+    static std::optional<QDateTime> captureDate(const imaging::ImageProperties& properties) {
+        return PhotoInfo::captureDate(properties);
+    }
+
+    // The decoder settings a recipe develops with at `scale`: the recipe's
+    // RAW white balance (as shot when absent), noise reduction from the
+    // boosted defaults at 0 to full strength at 100, the lens switch.
+    imaging::RawSettings rawSettings(const Adjustments& recipe, double scale) const;
+
+    // How many RAW developments this source has run for its preview and
+    // full-base caches (tests: a cache hit develops nothing).
+    int baseDevelopments() const;
+
+private:
+    // The RAW settings a base was developed with; equal keys share a base.
+    struct RawKey {
+        double temp = 0;
+        double tint = 0;
+        double nr = 0;
+        std::optional<bool> lens;
+        bool operator==(const RawKey&) const = default;
+    };
+    RawKey keyOf(const Adjustments& recipe) const;
+    imaging::Image developFull(const Adjustments& recipe) const;
+    void openWithImageDecoder();
+    void learnCameraLook(const imaging::Image& neutralPreview, std::optional<imaging::Bitmap> cameraJpeg);
+
+    // Fixed at opening.
+    double previewLongEdge_ = 0;
+    std::filesystem::path url_;
+    ImageSize fullSize_;
+    double asShotTemperature_ = 0;
+    double asShotTint_ = 0;
+    PhotoInfo info_;
+    int orientation_ = 1;
+    imaging::ImageProperties properties_;
+    CubeData cameraLUT_;
+    std::optional<LookFit> cameraLookFit_;
+    std::shared_ptr<imaging::RawDecoder> raw_;  // RAW photos only; unpacked once, shared by every development
+    double previewScale_ = 1;
+    NoiseDefaults rawNoiseDefaults_;
+    bool lensProfileSupported_ = false;
+    bool lensProfileDefault_ = false;
+    imaging::Image nonRAWPreview_;
+    imaging::Context context_;
+
+    // Base caches.
+    mutable std::mutex previewLock_;  // previewBaseCache_, held through a development
+    std::optional<std::pair<RawKey, imaging::Image>> previewBaseCache_;
+    mutable std::mutex fullLock_;  // fullCache_, held through a development
+    std::list<std::pair<RawKey, imaging::Image>> fullCache_;  // most recent first, at most 2
+    mutable std::mutex countLock_;
+    mutable int developments_ = 0;
+
+    // Detections on the neutral preview, filled by the detection operations.
+    // Every cache has a lock (a data race on a first fill would be a crash);
+    // a lock is held through a first detection so concurrent first callers
+    // wait for one result, and never while another detection operation is
+    // called.
+    mutable std::mutex peopleLock_;  // maskCache_
+    // Not yet computed / computed with no result (null image) / the person mask.
+    std::optional<imaging::Image> maskCache_;
+    mutable std::mutex subjectLock_;  // instancesCache_, cutCache_
+    // Not yet computed / computed with no result (null) / the instances.
+    std::optional<std::shared_ptr<const SubjectInstances>> instancesCache_;
+    // The last cut-out mask (null when none) and the kept-instance flags it was made for.
+    std::optional<std::pair<std::vector<bool>, imaging::Image>> cutCache_;
+    mutable std::mutex faceLock_;  // faceCache_, partsCache_
+    // Faces of the neutral preview; an empty list once detection found none.
+    std::optional<std::vector<vision::FaceShape>> faceCache_;
+    struct PartsEntry {
+        ImageSize size;
+        std::vector<NPoint> only;
+        FaceMasks masks;
+    };
+    std::optional<PartsEntry> partsCache_;  // the last face-part masks and what they were made for
+    mutable std::mutex portraitLock_;  // bodyCache_, clothesCache_
+    std::optional<std::vector<vision::BodyPose>> bodyCache_;
+    std::unordered_map<std::uint64_t, imaging::Image> clothesCache_;  // garment masks by garment key
+    mutable std::mutex donorLock_;  // donorCache_
+    struct Donor {
+        std::shared_ptr<ImageSource> source;
+        std::vector<vision::FaceShape> faces;
+    };
+    std::map<std::string, Donor> donorCache_;  // eye donors by file path
+};
+
+}  // namespace qf
