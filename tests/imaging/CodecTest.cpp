@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <jpeglib.h>
 
 #include <atomic>
@@ -197,6 +198,29 @@ TEST(ImageDecoder, WideGamutProfilesAgreeBetweenEightBitAndFloat) {
         for (std::size_t i = 0; i < encoded.bytes.size(); ++i)
             worst = std::max(worst, std::abs(int(encoded.bytes[i]) - int(eight.bitmap.bytes[i])));
         EXPECT_LE(worst, 3);
+    }
+}
+
+TEST(ImageDecoder, AProfileLittleCmsRefusesIsIgnored) {
+    // An sRGB profile whose red curve is unreadable: the profile opens, no
+    // transform can be made from it; the pixels decode as plain sRGB.
+    std::vector<std::uint8_t> icc = srgbIccProfile();
+    const std::uint32_t tags = std::uint32_t(icc[128]) << 24 | icc[129] << 16 | icc[130] << 8 | icc[131];
+    for (std::uint32_t i = 0; i < tags; ++i) {
+        const std::size_t e = 132 + i * 12;
+        if (std::memcmp(&icc[e], "rTRC", 4) != 0) continue;
+        const std::size_t offset = std::size_t(icc[e + 4]) << 24 | icc[e + 5] << 16 | icc[e + 6] << 8 | icc[e + 7];
+        std::memcpy(&icc[offset], "junk", 4);
+    }
+    Bitmap b(8, 8, PixelFormat::RGBA8);
+    std::fill(b.bytes.begin(), b.bytes.end(), 200);
+    const auto bytes = encodeImage(b, as(EncodeFormat::png, 0.92, icc));
+    for (DecodeTarget t : {DecodeTarget::sRGB8, DecodeTarget::linearFloat}) {
+        DecodedImage d = decodeImage(bytes, target(t));
+        EXPECT_EQ(d.bitmap.width, 8);
+        if (t == DecodeTarget::sRGB8) {
+            EXPECT_EQ(d.bitmap.bytes[0], 200);
+        }
     }
 }
 

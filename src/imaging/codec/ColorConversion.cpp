@@ -88,7 +88,8 @@ struct Profile {
     std::unordered_map<std::uint64_t, cmsHTRANSFORM> transforms;
 
     ~Profile() {
-        for (auto& [k, t] : transforms) cmsDeleteTransform(t);
+        for (auto& [k, t] : transforms)
+            if (t) cmsDeleteTransform(t);  // a profile LittleCMS refused is remembered as null
     }
 
     // Transforms are created once and shared: NOCACHE makes them safe to use
