@@ -1,9 +1,10 @@
 #pragma once
-// A photo's metadata as a property tree keyed like the platform's image
-// properties: top-level entries (pixel size, orientation, colour model) and
+// A photo's metadata as a property tree keyed with the usual image-property
+// names (those of Apple's ImageIO, which the rest of the program reads):
+// top-level entries (pixel size, orientation, colour model) and
 // the sub-dictionaries "{TIFF}", "{Exif}", "{ExifAux}", "{GPS}" and "{IPTC}".
 // Values are numbers (qlonglong or double), texts (QString), lists
-// (QVariantList) or dictionaries (QVariantMap), as the Parts read them:
+// (QVariantList) or dictionaries (QVariantMap):
 // ISOSpeedRatings and Keywords are lists, dates stay texts in the EXIF form
 // "yyyy:MM:dd HH:mm:ss", GPS coordinates are unsigned decimal degrees with
 // their "N"/"S"/"E"/"W" references.
@@ -179,8 +180,8 @@ inline constexpr char contactInfoCountry[] = "CiAdrCtry";
 
 }  // namespace props
 
-// Typed readers that follow the platform's rules: an entry of the wrong kind
-// counts as missing (a number stored as text is not a number).
+// Typed readers: an entry of the wrong kind counts as missing (a number
+// stored as text is not a number).
 QVariantMap propertyDictionary(const QVariantMap& properties, const char* key);
 std::optional<double> propertyNumber(const QVariantMap& dictionary, const char* key);
 std::optional<long long> propertyInteger(const QVariantMap& dictionary, const char* key);
