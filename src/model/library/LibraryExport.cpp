@@ -1,0 +1,253 @@
+#include "model/library/LibraryExport.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/DispatchQueue.h"
+#include "core/Localization.h"
+#include "engine/export/ContactSheet.h"
+#include "engine/export/Exporter.h"
+#include "engine/export/OutputNames.h"
+#include "engine/render/DecodedPhoto.h"
+#include "imaging/codec/Thumbnail.h"
+#include "model/EditBook.h"
+#include "model/PhotoKey.h"
+#include "model/meta/CaptureDate.h"
+
+namespace qf {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path pathOf(const QString& path) { return fs::path(path.toStdString()); }
+QString textOf(const fs::path& path) { return QString::fromStdString(path.string()); }
+QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
+
+std::vector<fs::path> pathsOf(const QStringList& paths) {
+    std::vector<fs::path> out;
+    out.reserve(static_cast<size_t>(paths.size()));
+    for (const QString& p : paths) out.push_back(pathOf(p));
+    return out;
+}
+
+Adjustments storedRecipe(const EditBook* book, const fs::path& photo) {
+    if (!book) return Adjustments();
+    return book->load(textOf(photo)).value_or(Adjustments());
+}
+
+// The worker's common part: the export job's per-photo updates go to the
+// record in photo order, then one last task sets `finished` and shows `reveal`.
+void startExportWorker(DispatchQueue& queue, const BatchJobPtr& job, ExportJob work, const ExportServices& services,
+                       const QString& reveal) {
+    QStringList names;
+    for (const fs::path& p : work.photos) names << QString::fromStdString(p.filename().string());
+    work.cancel = job->cancelFlag();
+    work.pipeline = services.pipeline.get();
+    work.context = services.context.get();
+    work.photoDone = [job, names](qsizetype index, bool ok) {
+        std::optional<QString> failure;
+        if (!ok) failure = names[index];
+        postToMain([job, failure] { job->itemDone(failure ? &*failure : nullptr); });
+    };
+    // The worker keeps what it renders with alive, whatever happens to the tab.
+    queue.async([job, work = std::move(work), services, reveal] {
+        runExport(work);
+        postToMain([job, panels = services.panels, reveal] {
+            job->setFinished(true);
+            if (panels) panels->reveal(reveal);
+        });
+    });
+}
+
+}  // namespace
+
+OpenedPhoto ExportServices::openForExport(const fs::path& photo) {
+    auto source = std::make_shared<DecodedPhoto>(photo);
+    const auto captured = captureDate(source->properties());
+    return OpenedPhoto{std::move(source), captured};
+}
+
+QImage ExportServices::fileThumbnail360(const QString& path) {
+    try {
+        return imaging::toQImage(imaging::readThumbnail(pathOf(path), imaging::ThumbnailOptions{360, true, true}));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+QStringList selectedVisible(const LibraryShown& shown) {
+    QStringList out;
+    for (const QString& p : shown.visible)
+        if (shown.selection.contains(p)) out << p;
+    return out;
+}
+
+QStringList exportTargets(const LibraryShown& shown) {
+    QStringList out = selectedVisible(shown);
+    if (out.isEmpty() && shown.current) out << *shown.current;
+    return out;
+}
+
+QString projectName(const std::optional<QString>& folder) {
+    if (!folder) return QStringLiteral("anh");
+    const QString name = QFileInfo(QDir::cleanPath(*folder)).fileName();
+    return name.isEmpty() ? QStringLiteral("anh") : name;
+}
+
+// ---- Export into a folder
+
+BatchJobPtr batchExportPanel(const LibraryShown& shown, const ExportOptions& editorOptions,
+                             const ExportServices& services) {
+    const QStringList photos = selectedVisible(shown);
+    if (photos.isEmpty() || !services.panels) return nullptr;
+    const auto folder = services.panels->chooseFolder(
+        {qfTr("Xuất vào đây"), fill(qfTr("Chọn thư mục để lưu %lld ảnh đã chỉnh"), {QString::number(photos.size())}),
+         shown.folder});
+    if (!folder || folder->isEmpty()) return nullptr;
+    return batchExport(photos, *folder, editorOptions, services);
+}
+
+BatchJobPtr batchExport(const QStringList& paths, const QString& folder, const ExportOptions& options,
+                        const ExportServices& services) {
+    if (!services.batchQueue) return nullptr;
+    BatchJobPtr job = BatchJob::create(fill(qfTr("Xuất %lld ảnh"), {QString::number(paths.size())}), paths.size());
+    ExportJob work;
+    work.photos = pathsOf(paths);
+    work.outputs = {folderOutput(options, pathOf(folder))};
+    work.open = services.open;
+    const std::shared_ptr<EditBook> book = services.book;
+    work.recipeFor = [book](const fs::path& p) { return storedRecipe(book.get(), p); };
+    work.metaFor = [book](const fs::path& p) { return book ? book->meta(textOf(p)) : PhotoMeta(); };
+    startExportWorker(*services.batchQueue, job, std::move(work), services, folder);
+    return job;
+}
+
+void exportOne(const QString& path, const ExportOptions& editorOptions, const ExportServices& services) {
+    const EditorState editor = services.editor ? services.editor() : EditorState{};
+    if (editor.openPhoto && photoKey(*editor.openPhoto) == photoKey(path)) {
+        if (services.exportOpenPhoto) services.exportOpenPhoto();
+        return;
+    }
+    if (!services.panels || !services.batchQueue) return;
+    const QString extension = fileExtension(editorOptions.format);
+    const QFileInfo info(path);
+    const auto target = services.panels->chooseSaveFile(
+        {qfTr("Lưu ảnh đã chỉnh"), photoBaseName(pathOf(path)) + QStringLiteral("-chinh.") + extension,
+         info.absolutePath(), extension, contentType(editorOptions.format)});
+    if (!target || target->isEmpty()) return;
+
+    const Adjustments recipe = storedRecipe(services.book.get(), pathOf(path));
+    const PhotoMeta meta = services.book ? services.book->meta(path) : PhotoMeta();
+    if (services.setStatus) services.setStatus(fill(qfTr("Đang xuất “%@”…"), {info.fileName()}));
+    services.batchQueue->async([services, path, target = *target, recipe, meta, editorOptions] {
+        bool ok = false;
+        try {
+            const OpenedPhoto photo = services.open(pathOf(path));
+            if (photo.source && services.pipeline && services.context) {
+                Exporter::exportPhoto(*photo.source, recipe, *services.pipeline, *services.context, editorOptions,
+                                      pathOf(target), nullptr, QString(), &meta);
+                ok = true;
+            }
+        } catch (...) {
+            ok = false;
+        }
+        const QString message = ok ? fill(qfTr("Đã lưu “%@”."), {fileNameOf(target)})
+                                   : qfTr("Không lưu được ảnh. Hãy kiểm tra lại thư mục lưu.");
+        postToMain([setStatus = services.setStatus, message] {
+            if (setStatus) setStatus(message);
+        });
+    });
+}
+
+// ---- Export by recipes
+
+BatchJobPtr exportWithRecipesPanel(const LibraryShown& shown, const QList<ExportRecipe>& recipes,
+                                   const ExportServices& services) {
+    const QStringList targets = exportTargets(shown);
+    if (targets.isEmpty() || !services.panels) return nullptr;
+    const auto folder = services.panels->chooseFolder(
+        {qfTr("Xuất vào đây"), qfTr("Chọn thư mục; mỗi công thức có thư mục con riêng"), shown.folder});
+    if (!folder || folder->isEmpty()) return nullptr;
+    return exportWithRecipes(targets, recipes, *folder, projectName(shown.folder), services);
+}
+
+BatchJobPtr exportWithRecipes(const QStringList& paths, const QList<ExportRecipe>& recipes, const QString& destination,
+                              const QString& project, const ExportServices& services) {
+    const QList<ExportRecipe> enabled = enabledRecipes(recipes);
+    if (paths.isEmpty() || enabled.isEmpty()) return nullptr;
+    BatchJobPtr job = BatchJob::create(
+        fill(qfTr("Xuất %lld ảnh × %lld công thức"), {QString::number(paths.size()), QString::number(enabled.size())}),
+        paths.size());
+
+    // The editor's photo and recipe as they are now; later edits do not reach the run.
+    const EditorState editor = services.editor ? services.editor() : EditorState{};
+    const std::optional<QString> openKey = editor.openPhoto ? std::optional(photoKey(*editor.openPhoto)) : std::nullopt;
+
+    ExportJob work;
+    work.photos = pathsOf(paths);
+    work.outputs = recipeOutputs(enabled, pathOf(destination), project);
+    work.open = services.open;
+    const std::shared_ptr<EditBook> book = services.book;
+    work.recipeFor = [book, openKey, editorRecipe = editor.recipe](const fs::path& p) {
+        if (openKey && photoKey(textOf(p)) == *openKey) return editorRecipe;
+        return storedRecipe(book.get(), p);
+    };
+    work.metaFor = [book](const fs::path& p) { return book ? book->meta(textOf(p)) : PhotoMeta(); };
+    startExportWorker(DispatchQueue::global(), job, std::move(work), services, destination);
+    return job;
+}
+
+// ---- The PDF proof sheet
+
+BatchJobPtr contactSheetPanel(const LibraryShown& shown, const QHash<QString, int>& ratings,
+                              const std::optional<QString>& logoPath, const ExportServices& services) {
+    QStringList photos = exportTargets(shown);
+    if (photos.isEmpty()) photos = shown.visible;
+    if (photos.isEmpty() || !services.panels) return nullptr;
+    const QString title = projectName(shown.folder);
+    const auto file = services.panels->chooseSaveFile(
+        {QString(), title + QStringLiteral(" - xem thu.pdf"), shown.folder, QStringLiteral("pdf"),
+         QStringLiteral("application/pdf")});
+    if (!file || file->isEmpty()) return nullptr;
+
+    QStringList names;
+    QList<int> stars;
+    QList<QImage> edited;  // the cached edited thumbnails as they are now
+    for (const QString& p : photos) {
+        names << fileNameOf(p);
+        stars << ratings.value(p, 0);
+        edited << (services.editedThumbnail ? services.editedThumbnail(p) : QImage());
+    }
+    BatchJobPtr job =
+        BatchJob::create(fill(qfTr("Bảng xem thử %lld ảnh"), {QString::number(photos.size())}), photos.size());
+
+    DispatchQueue::global().async([job, photos, names, stars, edited, title, logoPath, file = *file,
+                                   fileThumbnail = services.fileThumbnail, panels = services.panels] {
+        QList<QImage> images;
+        const CancelFlagPtr flag = job->cancelFlag();
+        for (qsizetype i = 0; i < photos.size(); ++i) {
+            if (flag->isCancelled()) break;
+            QImage thumb = edited[i];
+            if (thumb.isNull() && fileThumbnail) thumb = fileThumbnail(photos[i]);
+            images << thumb;
+            postToMain([job] { job->itemDone(); });
+        }
+        if (images.size() < photos.size()) {
+            postToMain([job] {
+                job->appendLog(qfTr("Đã dừng: bảng xem thử chưa được ghi."));
+                job->setFinished(true);
+            });
+            return;
+        }
+        const bool written = ContactSheet::write(pathOf(file), title, names, images, stars, logoPath);
+        postToMain([job, written, file, panels] {
+            if (!written) job->appendLog(fill(qfTr("Không ghi được bảng xem thử “%@”."), {fileNameOf(file)}));
+            job->setFinished(true);
+            if (written && panels) panels->reveal(file);
+        });
+    });
+    return job;
+}
+
+}  // namespace qf
