@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/CameraLookMode.h"
 #include "app/HeadlessRender.h"
 #include "app/HorizonMode.h"
 #include "app/ShareMode.h"
@@ -15,6 +16,7 @@ int unavailable(const QString& flag) {
 
 Mode modeFor(const QString& flag) {
     if (flag == QLatin1String("--render")) return &HeadlessRender::run;
+    if (flag == QLatin1String("--camera-look")) return &runCameraLook;
     if (flag == QLatin1String("--share")) return &runShare;
     if (flag == QLatin1String("--horizon")) return &runHorizon;
     return nullptr;

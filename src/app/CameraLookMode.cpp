@@ -1,0 +1,91 @@
+#include "app/CameraLookMode.h"
+
+#include <QFile>
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/Localization.h"
+#include "engine/source/CameraLook.h"
+#include "engine/source/ImageSource.h"
+#include "imaging/Filters.h"
+#include "imaging/codec/ColorConversion.h"
+#include "imaging/codec/ImageEncoder.h"
+#include "imaging/codec/Orientation.h"
+#include "model/recipe/Adjustments.h"
+
+namespace qf::headless {
+
+namespace {
+
+void say(const std::string& line) { std::fputs((line + '\n').c_str(), stdout); }
+
+std::filesystem::path pathOf(const QString& argument) { return QFile::encodeName(argument).toStdString(); }
+
+// The image as an sRGB JPEG with the sRGB profile; throws on failure.
+void writeJpeg(const imaging::Image& image, const std::filesystem::path& path, const imaging::Context& context) {
+    auto bitmap = context.render(image, image.extent(), imaging::PixelFormat::RGBA8);
+    if (!bitmap) throw std::runtime_error("cannot render " + path.string());
+    imaging::EncodeOptions options;
+    options.format = imaging::EncodeFormat::jpeg;
+    options.iccProfile = imaging::srgbIccProfile();
+    imaging::writeImageFile(path, *bitmap, options);
+}
+
+}  // namespace
+
+int runCameraLook(const QStringList& arguments) {
+    if (arguments.size() < 3) {
+        say("usage: Quillframe --camera-look <raw file> <neutral.jpg> <fitted.jpg> [camera.jpg]");
+        return 2;
+    }
+    const imaging::Context context;
+    const std::filesystem::path raw = pathOf(arguments[0]);
+    try {
+        ImageSource source(raw, context, 2400);
+        const imaging::Image neutral = source.previewBase(Adjustments());
+        if (!neutral) {
+            say("failed: no neutral rendering of " + raw.string());
+            return 1;
+        }
+
+        const auto started = std::chrono::steady_clock::now();
+        std::optional<imaging::Bitmap> jpeg = CameraLook::embeddedJPEG(raw);
+        if (!jpeg) {
+            say("no embedded JPEG");
+            return 1;
+        }
+        const imaging::Image camera =
+            imaging::Image::fromBitmap(imaging::applyOrientation(std::move(*jpeg), source.orientation()));
+        const std::optional<CameraLook::Fit> fit = CameraLook::fit(neutral, camera, context);
+        if (!fit) {
+            say("fit failed");
+            return 1;
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        say("fit in " + formatFixed(seconds, 2) + "s, colour difference " + formatFixed(fit->before, 4) + " -> " +
+            formatFixed(fit->error, 4));
+
+        const imaging::Image fitted =
+            imaging::filters::colorCubeWithColorSpace(neutral, CameraLook::dimension, fit->lut,
+                                                      imaging::filters::CubeSpace::sRGB);
+        if (!fitted) {
+            say("failed: the fitted cube could not be applied");
+            return 1;
+        }
+        writeJpeg(neutral, pathOf(arguments[1]), context);
+        writeJpeg(fitted, pathOf(arguments[2]), context);
+        if (arguments.size() > 3) writeJpeg(camera, pathOf(arguments[3]), context);
+    } catch (const std::exception& e) {
+        say(std::string("failed: ") + e.what());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace qf::headless
