@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "imaging/ColorTransfer.h"
+#include "imaging/graph/FastCurves.h"
 #include "imaging/graph/Pointwise.h"
 
 namespace qf::imaging::filters {
@@ -14,44 +15,70 @@ namespace {
 
 using i4 = std::int32_t __attribute__((vector_size(16)));
 
+// Applies the cube to a span in three simple loops (coordinates, lookups,
+// back to the working space) that the compiler keeps tight.
 struct Cube {
     CubeBytes bytes;
     int n;
     bool srgb;
     bool opaque;  // every entry has alpha 1 (the usual case): alpha passes through
-    const srgb::Curves* curves = &srgb::curves();
+    const UnitCurves* curves = &unitCurves();
+    const srgb::Curves* general = &srgb::curves();
 
-    f4 operator()(f4 p) const {
+    static constexpr int kChunk = 256;
+
+    void operator()(const float* const* inputs, float* out, int, int, int count) const {
         const float* data = reinterpret_cast<const float*>(bytes->data());
-        float a = p[3];
-        f4 c = unpremul(p);
-        if (srgb) c = curves->encode4(c);
-        f4 idx = vclamp(c, f4{0, 0, 0, 0}, f4{1, 1, 1, 1}) * static_cast<float>(n - 1);
-        i4 i0 = __builtin_convertvector(idx, i4);
-        i0 = i0 < n - 2 ? i0 : i4{} + (n - 2);
-        f4 t = idx - __builtin_convertvector(i0, f4);
-        const std::ptrdiff_t dg = 4 * n, db = 4 * n * n;
-        const float* q = data + 4 * ((static_cast<std::ptrdiff_t>(i0[2]) * n + i0[1]) * n + i0[0]);
-        f4 c000 = load4(q), c100 = load4(q + 4), c010 = load4(q + dg), c110 = load4(q + dg + 4);
-        f4 c001 = load4(q + db), c101 = load4(q + db + 4), c011 = load4(q + db + dg), c111 = load4(q + db + dg + 4);
-        f4 tr = splat(t[0]), tg = splat(t[1]), tb = splat(t[2]);
-        f4 c00 = c000 + (c100 - c000) * tr, c10 = c010 + (c110 - c010) * tr;
-        f4 c01 = c001 + (c101 - c001) * tr, c11 = c011 + (c111 - c011) * tr;
-        f4 c0 = c00 + (c10 - c00) * tg, c1 = c01 + (c11 - c01) * tg;
-        f4 e = c0 + (c1 - c0) * tb;
-        if (opaque) {
-            f4 out = srgb ? curves->decode4(e) : e;
-            out = out * a;
-            out[3] = a;
-            return out;
+        const float* in = inputs[0];
+        const float scale = static_cast<float>(n - 1);
+        alignas(16) float coord[4 * kChunk];
+        for (int done = 0; done < count; done += kChunk) {
+            const int m = std::min(kChunk, count - done);
+            const float* src = in + 4 * done;
+            float* dst = out + 4 * done;
+            // Lattice coordinates of the unpremultiplied, clamped colour.
+            for (int i = 0; i < m; ++i) {
+                const float* p = src + 4 * i;
+                float a = p[3], k = a == 1.0f ? 1.0f : (a > 0 ? 1.0f / a : 0.0f);
+                for (int c = 0; c < 3; ++c) {
+                    float v = p[c] * k;
+                    v = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+                    if (srgb) v = curves->encode01(v);
+                    coord[4 * i + c] = v * scale;
+                }
+            }
+            // Trilinear lookups.
+            const std::ptrdiff_t dg = 4 * n, db = 4 * n * n;
+            for (int i = 0; i < m; ++i) {
+                f4 idx = load4(coord + 4 * i);
+                i4 i0 = __builtin_convertvector(idx, i4);
+                i0 = i0 < n - 2 ? i0 : i4{} + (n - 2);
+                f4 t = idx - __builtin_convertvector(i0, f4);
+                const float* q = data + 4 * ((static_cast<std::ptrdiff_t>(i0[2]) * n + i0[1]) * n + i0[0]);
+                f4 tr = splat(t[0]), tg = splat(t[1]), tb = splat(t[2]);
+                f4 c00 = load4(q) + (load4(q + 4) - load4(q)) * tr;
+                f4 c10 = load4(q + dg) + (load4(q + dg + 4) - load4(q + dg)) * tr;
+                f4 c01 = load4(q + db) + (load4(q + db + 4) - load4(q + db)) * tr;
+                f4 c11 = load4(q + db + dg) + (load4(q + db + dg + 4) - load4(q + db + dg)) * tr;
+                f4 c0 = c00 + (c10 - c00) * tg, c1 = c01 + (c11 - c01) * tg;
+                store4(dst + 4 * i, c0 + (c1 - c0) * tb);
+            }
+            // Back to linear light, times the alphas.
+            for (int i = 0; i < m; ++i) {
+                float* e = dst + 4 * i;
+                float a = src[4 * i + 3];
+                float ea = opaque ? 1.0f : e[3];
+                float k = ea == 1.0f ? 1.0f : (ea > 0 ? 1.0f / ea : 0.0f);
+                float oa = ea * a;
+                for (int c = 0; c < 3; ++c) {
+                    float v = e[c] * k;
+                    if (srgb)
+                        v = v >= 0.0f && v <= 1.0f ? curves->decode01(v) : general->decode(v);
+                    e[c] = v * oa;
+                }
+                e[3] = oa;
+            }
         }
-        float ea = e[3];
-        f4 out = ea == 1.0f ? e : unpremul(e);
-        if (srgb) out = curves->decode4(out);
-        float oa = ea * a;
-        out = out * oa;
-        out[3] = oa;
-        return out;
     }
 };
 
@@ -65,7 +92,7 @@ Image colorCubeWithColorSpace(const Image& input, int dimension, CubeBytes data,
     bool opaque = true;
     for (std::size_t i = 3; i < expected / 4 && opaque; i += 4) opaque = f[i] == 1.0f;
     Cube cube{std::move(data), dimension, space == CubeSpace::sRGB, opaque};
-    return Image(makePointwise("colorCube", input.extent(), {input.node()}, perPixel1(cube)));
+    return Image(makePointwise("colorCube", input.extent(), {input.node()}, cube));
 }
 
 Image colorCube(const Image& input, int dimension, CubeBytes data) {

@@ -22,16 +22,18 @@ Image unionOf(const char* name, const Image& a, const Image& b, auto f) {
     return binary(name, a, b, a.extent().united(b.extent()), f);
 }
 
-// The separable blend formula around B(cb, cs) on unpremultiplied colours.
+// The separable blend formula around B(cb, cs) on unpremultiplied colours;
+// `blend` works on all channels at once (f4).
 template <class B>
 f4 separable(f4 s, f4 d, B blend) {
     float as = s[3], ab = d[3];
     f4 cs = detail::unpremul(s), cb = detail::unpremul(d);
-    f4 r;
-    for (int c = 0; c < 3; ++c) r[c] = (1 - ab) * s[c] + (1 - as) * d[c] + as * ab * blend(cb[c], cs[c]);
+    f4 r = (1 - ab) * s + (1 - as) * d + (as * ab) * blend(cb, cs);
     r[3] = as + ab - as * ab;
     return r;
 }
+
+inline f4 vsqrt(f4 v) { return __builtin_ia32_sqrtps(v > 0 ? v : f4{}); }
 
 }  // namespace
 
@@ -62,26 +64,36 @@ Image additionCompositing(const Image& input, const Image& background) {
 
 Image subtractBlendMode(const Image& input, const Image& background) {
     return unionOf("subtract", input, background,
-                   [](f4 s, f4 d) { return separable(s, d, [](float cb, float cs) { return cb - cs; }); });
+                   [](f4 s, f4 d) { return separable(s, d, [](f4 cb, f4 cs) { return cb - cs; }); });
 }
 
 Image divideBlendMode(const Image& input, const Image& background) {
     return unionOf("divide", input, background, [](f4 s, f4 d) {
-        return separable(s, d, [](float cb, float cs) { return cs > 0 ? cb / cs : (cb > 0 ? 1.0f : 0.0f); });
+        return separable(s, d, [](f4 cb, f4 cs) {
+            f4 r;
+            for (int k = 0; k < 3; ++k) r[k] = cs[k] > 0 ? cb[k] / cs[k] : (cb[k] > 0 ? 1.0f : 0.0f);
+            r[3] = 0;
+            return r;
+        });
     });
 }
 
 Image differenceBlendMode(const Image& input, const Image& background) {
-    return unionOf("difference", input, background,
-                   [](f4 s, f4 d) { return separable(s, d, [](float cb, float cs) { return std::fabs(cb - cs); }); });
+    return unionOf("difference", input, background, [](f4 s, f4 d) {
+        return separable(s, d, [](f4 cb, f4 cs) {
+            f4 v = cb - cs;
+            return v < 0 ? -v : v;
+        });
+    });
 }
 
 Image softLightBlendMode(const Image& input, const Image& background) {
     return unionOf("softLight", input, background, [](f4 s, f4 d) {
-        return separable(s, d, [](float cb, float cs) {
-            if (cs <= 0.5f) return cb - (1 - 2 * cs) * cb * (1 - cb);
-            float dd = cb <= 0.25f ? ((16 * cb - 12) * cb + 4) * cb : std::sqrt(cb);
-            return cb + (2 * cs - 1) * (dd - cb);
+        return separable(s, d, [](f4 cb, f4 cs) {
+            f4 dark = cb - (1 - 2 * cs) * cb * (1 - cb);
+            f4 D = cb <= 0.25f ? ((16 * cb - 12) * cb + 4) * cb : vsqrt(cb);
+            f4 light = cb + (2 * cs - 1) * (D - cb);
+            return cs <= 0.5f ? dark : light;
         });
     });
 }

@@ -4,6 +4,7 @@
 
 #include "imaging/ColorTransfer.h"
 #include "imaging/filters/Blur.h"
+#include "imaging/graph/FastCurves.h"
 #include "imaging/graph/Pointwise.h"
 
 namespace qf::imaging::filters {
@@ -18,13 +19,35 @@ float smoothstep(float e0, float e1, float x) {
     return t * t * (3 - 2 * t);
 }
 
-// The colour gain for a local brightness (linear luminance of the base).
-struct ToneGain {
+// Scales each pixel's colour by the gain its local brightness calls for;
+// `local` is the blurred image (or the pixels themselves).
+struct ToneSpan {
     float shadow, highlight;  // stops at full weight
-    float operator()(float baseLuminance) const {
-        float b = srgb::encode(std::clamp(baseLuminance, 0.0f, 1.0f));
-        float stops = shadow * (1 - smoothstep(0.0f, 0.6f, b)) - highlight * smoothstep(0.5f, 1.0f, b);
-        return std::exp2(stops);
+    bool blurred;
+    const UnitCurves* curves = &unitCurves();
+
+    void operator()(const float* const* in, float* out, int, int, int n) const {
+        const float* p = in[0];
+        const float* b = blurred ? in[1] : in[0];
+        constexpr int kChunk = 256;
+        float gain[kChunk];
+        for (int done = 0; done < n; done += kChunk) {
+            int m = std::min(kChunk, n - done);
+            for (int i = 0; i < m; ++i) {
+                const float* q = b + 4 * (done + i);
+                float a = q[3];
+                float l = 0.2126f * q[0] + 0.7152f * q[1] + 0.0722f * q[2];
+                l = a == 1.0f ? l : (a > 0 ? l / a : 0.0f);
+                float e = curves->encode01(l > 0 ? (l < 1 ? l : 1) : 0);
+                gain[i] = shadow * (1 - smoothstep(0.0f, 0.6f, e)) - highlight * smoothstep(0.5f, 1.0f, e);
+            }
+            for (int i = 0; i < m; ++i) gain[i] = exp2Fast(gain[i]);
+            for (int i = 0; i < m; ++i) {
+                const float* s = p + 4 * (done + i);
+                float* d = out + 4 * (done + i);
+                d[0] = s[0] * gain[i], d[1] = s[1] * gain[i], d[2] = s[2] * gain[i], d[3] = s[3];
+            }
+        }
     }
 };
 
@@ -35,21 +58,12 @@ Image highlightShadowAdjust(const Image& input, double radius, double shadowAmou
         radius < 0)
         return {};
     if (shadowAmount == 0 && highlightAmount == 1) return input;
-    ToneGain gain{1.5f * static_cast<float>(shadowAmount), 1.5f * (1 - static_cast<float>(highlightAmount))};
-    auto apply = [gain](f4 p, float base) {
-        float g = gain(base);
-        return p * f4{g, g, g, 1};
-    };
-    if (radius < 0.5) {
-        return Image(makePointwise("highlightShadow", input.extent(), {input.node()}, perPixel1([apply](f4 p) {
-                                       return apply(p, luma(unpremul(p)));
-                                   })));
-    }
+    ToneSpan span{1.5f * static_cast<float>(shadowAmount), 1.5f * (1 - static_cast<float>(highlightAmount)), radius >= 0.5};
+    if (!span.blurred) return Image(makePointwise("highlightShadow", input.extent(), {input.node()}, span));
     // The luminance of a blur is the blur of the luminance.
     Image base = input.extent().isInfinite() ? input : input.clampedToExtent();
     Image local = gaussianBlur(base, radius).cropped(input.extent());
-    return Image(makePointwise("highlightShadow", input.extent(), {input.node(), local.node()},
-                               perPixel2([apply](f4 p, f4 b) { return apply(p, luma(unpremul(b))); })));
+    return Image(makePointwise("highlightShadow", input.extent(), {input.node(), local.node()}, span));
 }
 
 Image vignetteEffect(const Image& input, Point center, double radius, double intensity, double falloff) {
