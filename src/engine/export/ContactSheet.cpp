@@ -1,7 +1,6 @@
 #include "engine/export/ContactSheet.h"
 
 #include <QDate>
-#include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -12,6 +11,7 @@
 #include <algorithm>
 
 #include "core/Localization.h"
+#include "engine/export/ExportFont.h"
 #include "engine/export/Watermark.h"
 
 namespace qf {
@@ -21,24 +21,14 @@ namespace {
 constexpr double W = ContactSheet::pageWidth;
 constexpr double H = ContactSheet::pageHeight;
 
-// The sheet's face; this machine usually has one of the later families.
-QFont sheetFont(int size, bool bold) {
-    QFont font;
-    font.setFamilies({QStringLiteral("Helvetica Neue"), QStringLiteral("Helvetica"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setWeight(bold ? QFont::Bold : QFont::Normal);
-    font.setPixelSize(size);  // the writer runs at 72 dpi: one pixel is one point
-    return font;
-}
-
 // The painter's y runs down from the top; the sheet's coordinates run up
 // from the bottom.
 double flip(double y) { return H - y; }
 
 // One line of text with its baseline starting at (x, y), sheet coordinates.
 void drawLine(QPainter& painter, const QString& text, double x, double y, int size, bool bold, double grey) {
-    painter.setFont(sheetFont(size, bold));
+    // The writer runs at 72 dpi: one pixel is one point.
+    painter.setFont(exportFont(size, bold ? QFont::Bold : QFont::Normal));
     painter.setPen(QColor::fromRgbF(static_cast<float>(grey), static_cast<float>(grey), static_cast<float>(grey)));
     painter.drawText(QPointF(x, flip(y)), text);
 }

@@ -1,6 +1,5 @@
 #include "engine/export/Watermark.h"
 
-#include <QFont>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -12,6 +11,7 @@
 #include <cmath>
 
 #include "core/Localization.h"
+#include "engine/export/ExportFont.h"
 #include "engine/export/OutputNames.h"
 #include "imaging/Filters.h"
 #include "imaging/codec/ImageDecoder.h"
@@ -23,18 +23,6 @@ using imaging::Image;
 using imaging::Rect;
 
 namespace {
-
-// The platform's mark font; this machine usually has one of the later
-// families instead, with the same role.
-QFont markFont(int pixelSize) {
-    QFont font;
-    font.setFamilies({QStringLiteral("Helvetica Neue"), QStringLiteral("Helvetica"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setWeight(QFont::Medium);
-    font.setPixelSize(pixelSize);
-    return font;
-}
 
 double clampedOpacity(double opacity) {
     if (opacity >= 1) return 1;
@@ -118,7 +106,7 @@ Image Watermark::stamped(const Image& image) const {
 
 Image Watermark::textImage(const QString& text, double height) {
     if (!(height > 0) || !std::isfinite(height) || height > 100000) return {};
-    const QFont font = markFont(std::max(1, static_cast<int>(std::lround(height))));
+    const QFont font = exportFont(std::max(1, static_cast<int>(std::lround(height))), QFont::Medium);
     QPainterPath path;
     path.addText(0, 0, font, text);
     // The tight outline of the glyphs (y down, baseline at 0), not the line box.
