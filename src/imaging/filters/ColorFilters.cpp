@@ -36,13 +36,11 @@ Image colorMatrix(const Image& input, const ColorMatrix& m) {
     for (const Vector4& v : {m.r, m.g, m.b, m.a, m.bias})
         if (!finite({v.x, v.y, v.z, v.w})) return {};
     if (m == ColorMatrix{}) return input;
-    const f4 R{m.r.x, m.r.y, m.r.z, m.r.w}, G{m.g.x, m.g.y, m.g.z, m.g.w}, B{m.b.x, m.b.y, m.b.z, m.b.w},
-        A{m.a.x, m.a.y, m.a.z, m.a.w}, bias{m.bias.x, m.bias.y, m.bias.z, m.bias.w};
-    return colorFilter("colorMatrix", input, [=](f4 c) {
-        // Columns: c.r·(R.x, G.x, B.x, A.x) + …, so each output is a dot product.
-        f4 cr{R[0], G[0], B[0], A[0]}, cg{R[1], G[1], B[1], A[1]}, cb{R[2], G[2], B[2], A[2]}, ca{R[3], G[3], B[3], A[3]};
-        return cr * c[0] + cg * c[1] + cb * c[2] + ca * c[3] + bias;
-    });
+    // Columns: the output is c.r·(r.x, g.x, b.x, a.x) + c.g·(r.y, …) + … + bias.
+    const f4 cr{m.r.x, m.g.x, m.b.x, m.a.x}, cg{m.r.y, m.g.y, m.b.y, m.a.y}, cb{m.r.z, m.g.z, m.b.z, m.a.z},
+        ca{m.r.w, m.g.w, m.b.w, m.a.w}, bias{m.bias.x, m.bias.y, m.bias.z, m.bias.w};
+    return colorFilter("colorMatrix", input,
+                       [=](f4 c) { return cr * c[0] + cg * c[1] + cb * c[2] + ca * c[3] + bias; });
 }
 
 Image colorClamp(const Image& input, Vector4 lo, Vector4 hi) {

@@ -74,13 +74,24 @@ Image vignetteEffect(const Image& input, Point center, double radius, double int
     float cx = static_cast<float>(center.x), cy = static_cast<float>(center.y);
     float r0 = static_cast<float>(std::max(radius, 0.0)), r1 = r0 * (1 + static_cast<float>(std::max(falloff, 0.0)));
     float k = static_cast<float>(intensity);
+    float r0sq = r0 * r0, r1sq = r1 * r1, inv = r1 > r0 ? 1.0f / (r1 - r0) : 0.0f;
     return Image(makePointwise("vignetteEffect", input.extent(), {input.node()},
-                               perPixelAt1([=](float x, float y, f4 p) {
-                                   float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
-                                   float t = r1 > r0 ? smoothstep(r0, r1, d) : (d > r0 ? 1.0f : 0.0f);
-                                   float m = 1 - k * t;
-                                   return p * f4{m, m, m, 1};
-                               })));
+                               [=](const float* const* in, float* out, int x, int y, int n) {
+                                   const float* p = in[0];
+                                   float dy = static_cast<float>(y) + 0.5f - cy, dy2 = dy * dy;
+                                   for (int i = 0; i < n; ++i) {
+                                       float dx = static_cast<float>(x + i) + 0.5f - cx, d2 = dx * dx + dy2;
+                                       float m = 1.0f;
+                                       if (d2 >= r1sq) {
+                                           m = d2 > r0sq || r1 > r0 ? 1 - k : 1.0f;
+                                       } else if (d2 > r0sq) {
+                                           float t = (std::sqrt(d2) - r0) * inv;
+                                           m = 1 - k * t * t * (3 - 2 * t);
+                                       }
+                                       out[4 * i] = p[4 * i] * m, out[4 * i + 1] = p[4 * i + 1] * m;
+                                       out[4 * i + 2] = p[4 * i + 2] * m, out[4 * i + 3] = p[4 * i + 3];
+                                   }
+                               }));
 }
 
 }  // namespace qf::imaging::filters
