@@ -14,7 +14,8 @@
 #include "core/Json.h"
 #include "core/Localization.h"
 #include "engine/export/Exporter.h"
-#include "engine/render/DecodedPhoto.h"
+#include "engine/render/OpenedPhoto.h"
+#include "engine/source/ImageSource.h"
 #include "imaging/Context.h"
 #include "model/recipe/Adjustments.h"
 
@@ -67,11 +68,10 @@ std::optional<Adjustments> readRecipe(const fs::path& path, std::string& why) {
     return recipe;
 }
 
-// The photo to render. The opened photo of the editor (with its camera look
-// and detections) takes this place once it exists; the file decoder serves
-// every recipe stage that needs no detection.
-std::unique_ptr<RenderSource> openPhoto(const fs::path& path, const imaging::Context&) {
-    return std::make_unique<DecodedPhoto>(path);
+// The photo opened as the editor opens it (with a 2400-pixel preview, so a
+// RAW file learns its camera look).
+std::unique_ptr<RenderSource> openPhoto(const fs::path& path, const imaging::Context& context) {
+    return std::make_unique<OpenedPhoto>(std::make_shared<ImageSource>(path, context, 2400));
 }
 
 ExportFormat formatFor(const QString& output) {
