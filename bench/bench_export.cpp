@@ -134,7 +134,7 @@ static void BM_ExportByRecipe24MP(benchmark::State& state) {
         job.photos = set.photos;
         job.outputs = qf::recipeOutputs({recipe}, out, QStringLiteral("bench"));
         job.open = [](const fs::path& p) {
-            return qf::OpenedPhoto{std::make_shared<qf::DecodedPhoto>(p), std::nullopt};
+            return qf::ExportSource{std::make_shared<qf::DecodedPhoto>(p), std::nullopt};
         };
         job.pipeline = &pipeline;
         job.context = &context;

@@ -62,7 +62,7 @@ protected:
         ExportJob j;
         j.photos = std::move(targets);
         j.outputs = recipeOutputs(recipes, dest, project);
-        j.open = [](const fs::path& p) { return OpenedPhoto{std::make_shared<DecodedPhoto>(p), std::nullopt}; };
+        j.open = [](const fs::path& p) { return ExportSource{std::make_shared<DecodedPhoto>(p), std::nullopt}; };
         j.pipeline = &pipeline;
         j.context = &context;
         return j;
@@ -194,7 +194,7 @@ TEST_F(BatchExportTest, StopLetsThePhotoInProgressFinish) {
     int opened = 0;
     j.open = [&opened](const fs::path& p) {
         ++opened;
-        return OpenedPhoto{std::make_shared<DecodedPhoto>(p), std::nullopt};
+        return ExportSource{std::make_shared<DecodedPhoto>(p), std::nullopt};
     };
     j.photoDone = [&](qsizetype i, bool) {
         if (i == 1) j.cancel->cancel();  // pressed while photo 2 was being written
@@ -225,7 +225,7 @@ TEST_F(BatchExportTest, FolderExportUsesThePhotoNameAndDatesFillTheTemplate) {
 
     ExportJob dated = job({targets[0]}, {recipe("d", "{ten}_{ngay}")});
     dated.open = [](const fs::path& p) {
-        return OpenedPhoto{std::make_shared<DecodedPhoto>(p), QDateTime(QDate(2026, 1, 31), QTime(10, 0))};
+        return ExportSource{std::make_shared<DecodedPhoto>(p), QDateTime(QDate(2026, 1, 31), QTime(10, 0))};
     };
     EXPECT_EQ(runExport(dated).written, (std::vector<fs::path>{dest / "d" / "IMG_0001_2026-01-31.jpg"}));
 }

@@ -11,9 +11,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-OpenedPhoto openQuietly(const PhotoOpener& open, const fs::path& photo) {
+ExportSource openQuietly(const PhotoOpener& open, const fs::path& photo) {
     try {
-        return open ? open(photo) : OpenedPhoto{};
+        return open ? open(photo) : ExportSource{};
     } catch (...) {
         return {};  // a photo that cannot be opened fails on its own
     }
@@ -21,7 +21,7 @@ OpenedPhoto openQuietly(const PhotoOpener& open, const fs::path& photo) {
 
 // Writes one output of the photo; false when it could not be written.
 bool writeOutput(const ExportJob& job, const ExportOutput& out, const fs::path& photoPath, qsizetype index,
-                 const OpenedPhoto& photo, const Adjustments& recipe, const PhotoMeta& meta,
+                 const ExportSource& photo, const Adjustments& recipe, const PhotoMeta& meta,
                  std::vector<fs::path>& written) {
     std::error_code ec;
     fs::create_directories(out.folder, ec);  // a failure shows as the export failing below
@@ -74,14 +74,14 @@ ExportRun runExport(const ExportJob& job) {
     if (!job.pipeline || !job.context) return run;
     auto stopped = [&job] { return job.cancel && job.cancel->isCancelled(); };
     const auto count = static_cast<qsizetype>(job.photos.size());
-    std::future<OpenedPhoto> next;
+    std::future<ExportSource> next;
     for (qsizetype i = 0; i < count; ++i) {
         if (stopped()) {
             run.cancelled = true;
             break;
         }
         const fs::path& path = job.photos[static_cast<size_t>(i)];
-        const OpenedPhoto photo = next.valid() ? next.get() : openQuietly(job.open, path);
+        const ExportSource photo = next.valid() ? next.get() : openQuietly(job.open, path);
         if (i + 1 < count && !stopped())
             next = std::async(std::launch::async, openQuietly, std::cref(job.open),
                               job.photos[static_cast<size_t>(i + 1)]);

@@ -34,13 +34,13 @@
 namespace qf {
 
 // A photo opened for export, shared by all its outputs.
-struct OpenedPhoto {
+struct ExportSource {
     std::shared_ptr<RenderSource> source;
     std::optional<QDateTime> captured;  // the capture date, for the {ngay} token
 };
 
 // Opens a photo file for export; throws (or gives no source) when it cannot.
-using PhotoOpener = std::function<OpenedPhoto(const std::filesystem::path& photo)>;
+using PhotoOpener = std::function<ExportSource(const std::filesystem::path& photo)>;
 
 // One file written per photo.
 struct ExportOutput {

@@ -62,10 +62,10 @@ void startExportWorker(DispatchQueue& queue, const BatchJobPtr& job, ExportJob w
 
 }  // namespace
 
-OpenedPhoto ExportServices::openForExport(const fs::path& photo) {
+ExportSource ExportServices::openForExport(const fs::path& photo) {
     auto source = std::make_shared<DecodedPhoto>(photo);
     const auto captured = captureDate(source->properties());
-    return OpenedPhoto{std::move(source), captured};
+    return ExportSource{std::move(source), captured};
 }
 
 QImage ExportServices::fileThumbnail360(const QString& path) {
@@ -143,7 +143,7 @@ void exportOne(const QString& path, const ExportOptions& editorOptions, const Ex
     services.batchQueue->async([services, path, target = *target, recipe, meta, editorOptions] {
         bool ok = false;
         try {
-            const OpenedPhoto photo = services.open(pathOf(path));
+            const ExportSource photo = services.open(pathOf(path));
             if (photo.source && services.pipeline && services.context) {
                 Exporter::exportPhoto(*photo.source, recipe, *services.pipeline, *services.context, editorOptions,
                                       pathOf(target), nullptr, QString(), &meta);

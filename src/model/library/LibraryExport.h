@@ -72,7 +72,7 @@ struct ExportServices {
     std::function<QImage(const QString& path)> fileThumbnail = fileThumbnail360;
 
     // A photo file decoded for a full-size export, with its recorded capture date.
-    static OpenedPhoto openForExport(const std::filesystem::path& photo);
+    static ExportSource openForExport(const std::filesystem::path& photo);
     // The file's embedded or reduced thumbnail, at most 360 px; null when unreadable.
     static QImage fileThumbnail360(const QString& path);
 };
