@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -58,8 +59,9 @@ double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::d
 
 // Times the graph render (the benchmark's own time) and a comparison call
 // once per iteration, reporting the ratios.
-template <class Graph, class Plain, class Kernel>
-void compare(benchmark::State& state, Graph graph, Plain opencv, Kernel kernel, const char* plainName = "opencv") {
+template <class Graph, class Plain>
+void compare(benchmark::State& state, Graph graph, Plain opencv, const std::function<void()>& kernel = {},
+             const char* plainName = "opencv") {
     double tg = 0, tc = 0, tk = 0;
     for (auto _ : state) {
         auto a = Clock::now();
@@ -67,7 +69,7 @@ void compare(benchmark::State& state, Graph graph, Plain opencv, Kernel kernel, 
         auto b = Clock::now();
         opencv();
         auto c = Clock::now();
-        kernel();
+        if (kernel) kernel();
         auto d = Clock::now();
         state.SetIterationTime(seconds(a, b));
         tg += seconds(a, b), tc += seconds(b, c), tk += seconds(c, d);
@@ -76,7 +78,7 @@ void compare(benchmark::State& state, Graph graph, Plain opencv, Kernel kernel, 
     state.counters["graph_ms"] = 1e3 * tg / n;
     state.counters[std::string(plainName) + "_ms"] = 1e3 * tc / n;
     state.counters[std::string("vs_") + plainName] = tg / tc;
-    if (tk > 0) {
+    if (kernel) {
         state.counters["kernel_ms"] = 1e3 * tk / n;
         state.counters["vs_kernel"] = tg / tk;
     }
@@ -123,7 +125,7 @@ void BM_MorphologyMaximum(benchmark::State& state) {
     cv::Mat disk = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * r + 1, 2 * r + 1));
     compare(
         state, [&] { renderInto(g, im.extent(), out); },
-        [&] { cv::dilate(s, d, disk, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE); }, [] {});
+        [&] { cv::dilate(s, d, disk, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE); });
 }
 BENCHMARK(BM_MorphologyMaximum)->Arg(20)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -135,7 +137,7 @@ void BM_LanczosDownscale(benchmark::State& state) {
     cv::Mat s = asMat(src), d = asMat(cvOut);
     compare(
         state, [&] { renderInto(g, Rect{0, 0, 2400, 1600}, out); },
-        [&] { cv::resize(s, d, cv::Size(2400, 1600), 0, 0, cv::INTER_LANCZOS4); }, [] {});
+        [&] { cv::resize(s, d, cv::Size(2400, 1600), 0, 0, cv::INTER_LANCZOS4); });
 }
 BENCHMARK(BM_LanczosDownscale)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -190,7 +192,7 @@ void BM_ColorCube48(benchmark::State& state) {
             }
         });
     };
-    compare(state, [&] { renderInto(g, im.extent(), out); }, loop, [] {}, "loop");
+    compare(state, [&] { renderInto(g, im.extent(), out); }, loop, {}, "loop");
 }
 BENCHMARK(BM_ColorCube48)->UseManualTime()->Unit(benchmark::kMillisecond);
 

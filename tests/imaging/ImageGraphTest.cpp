@@ -180,6 +180,19 @@ TEST(ImageGraph, WindowRenderComputesOnlyWhatItNeeds) {
     ASSERT_TRUE(ctx.render(sharp, window, PixelFormat::RGBA8));
     EXPECT_EQ(counted.load(), (160 + 12) * (100 + 12));
 
+    // Per-pixel chains stream row by row into the output: no buffers.
+    RenderStats st;
+    Image chain = filters::colorControls(filters::exposureAdjust(filters::colorInvert(big), 0.3), 1.2, 0.05, 1.1);
+    ASSERT_TRUE(ctx.render(chain, window, PixelFormat::RGBA8, Encoding::sRGB, false, &st));
+    EXPECT_EQ(st.buffers, 0);
+    // A line of region filters holds at most two of their buffers at a time.
+    Image line = big;
+    for (int k = 0; k < 6; ++k) line = filters::morphologyMaximum(filters::gaussianBlur(line, 1.5), 2);
+    st = {};
+    ASSERT_TRUE(ctx.render(line, window, PixelFormat::RGBA8, Encoding::sRGB, false, &st));
+    EXPECT_EQ(st.buffers, 12);
+    EXPECT_LE(st.peakBytes, 2 * 16 * std::size_t(160 + 84) * (100 + 84));  // the two largest (7 px reach a step)
+
     // Outside the image nothing is computed at all.
     counted = 0;
     ASSERT_TRUE(ctx.render(counted1, Rect{5000, 0, 10, 10}, PixelFormat::RGBA8));

@@ -167,6 +167,12 @@ Image gaussianBlur(const Image& input, double radius) {
     return Image(std::make_shared<GaussianBlurNode>(input.node(), radius));
 }
 
+Image gaussianBlurKeepingEdges(const Image& input, double radius) {
+    if (!input) return {};
+    if (input.extent().isInfinite()) return gaussianBlur(input, radius);
+    return gaussianBlur(input.clampedToExtent(), radius).cropped(input.extent());
+}
+
 Image motionBlur(const Image& input, double radius, double angle) {
     if (!input || !std::isfinite(radius) || !std::isfinite(angle) || radius < 0) return {};
     if (radius < 0.5 || input.extent().isEmpty()) return input;

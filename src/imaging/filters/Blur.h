@@ -14,6 +14,10 @@ namespace qf::imaging::filters {
 // 0.1 % of the exact convolution. Radius 0 returns the input.
 Image gaussianBlur(const Image& input, double radius = 10.0);
 
+// The blur without dark borders: the input clamped (edges repeated), blurred
+// and cropped back to its own extent. Infinite inputs are blurred as they are.
+Image gaussianBlurKeepingEdges(const Image& input, double radius);
+
 // The input averaged along a segment of length 2·radius through each pixel
 // at `angle` radians (counter-clockwise from +x): a camera moving during the
 // exposure. Uniform weights; rows and columns use running sums, other angles

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "imaging/ColorTransfer.h"
+#include "imaging/graph/FastCurves.h"
 #include "imaging/graph/Pointwise.h"
 
 namespace qf::imaging::filters {
@@ -23,11 +24,6 @@ Image colorFilter(const char* name, const Image& in, F f) {
     if (!in) return {};
     return Image(detail::makePointwise(name, in.extent(), {in.node()},
                                        detail::perPixel1([f](f4 p) { return detail::premul(f(detail::unpremul(p))); })));
-}
-
-float smoothstep(float e0, float e1, float x) {
-    float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
 }
 
 }  // namespace
@@ -101,7 +97,7 @@ Image vibrance(const Image& input, double amount) {
             else h = 60 * ((c[0] - c[1]) / d + 4);
             float dist = std::fabs(h - 25);
             dist = std::min(dist, 360 - dist);
-            w *= 1 - 0.5f * (1 - smoothstep(25, 40, dist));
+            w *= 1 - 0.5f * (1 - detail::smoothstep(25, 40, dist));
         }
         float l = detail::luma(c), a = c[3];
         f4 r = l + (c - l) * (1 + amt * w);

@@ -7,6 +7,7 @@
 #include "imaging/Parallel.h"
 #include "imaging/filters/Blur.h"
 #include "imaging/graph/BufferPool.h"
+#include "imaging/graph/FastCurves.h"
 #include "imaging/graph/Pointwise.h"
 #include "imaging/graph/Sample.h"
 
@@ -15,18 +16,6 @@ namespace qf::imaging::filters {
 using namespace qf::imaging::detail;
 
 namespace {
-
-// A blur of the input that repeats its edges, over the input's extent.
-Image edgeKeepingBlur(const Image& in, double radius) {
-    Image base = in.extent().isInfinite() ? in : in.clampedToExtent();
-    return gaussianBlur(base, radius).cropped(in.extent());
-}
-
-float smoothstep(float e0, float e1, float x) {
-    if (e1 <= e0) return x >= e1 ? 1.0f : 0.0f;
-    float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
-}
 
 float perceptual(float linear) { return srgb::encode(std::clamp(linear, 0.0f, 1.0f)); }
 
@@ -118,7 +107,7 @@ Image unsharpMask(const Image& input, double radius, double intensity) {
     if (!input || !std::isfinite(radius) || !std::isfinite(intensity) || radius < 0) return {};
     if (radius == 0 || intensity == 0) return input;
     float k = static_cast<float>(intensity);
-    Image blurred = edgeKeepingBlur(input, radius);
+    Image blurred = gaussianBlurKeepingEdges(input, radius);
     return Image(makePointwise("unsharpMask", input.extent(), {input.node(), blurred.node()},
                                perPixel2([k](f4 s, f4 b) { return s + (s - b) * k; })));
 }
@@ -128,7 +117,7 @@ Image sharpenLuminance(const Image& input, double sharpness, double radius) {
     if (radius == 0 || sharpness == 0) return input;
     float k = static_cast<float>(sharpness);
     // The luminance of a blur is the blur of the luminance: blur the image.
-    Image blurred = edgeKeepingBlur(input, radius);
+    Image blurred = gaussianBlurKeepingEdges(input, radius);
     return Image(makePointwise("sharpenLuminance", input.extent(), {input.node(), blurred.node()},
                                perPixel2([k](f4 s, f4 b) {
                                    float d = k * (luma(s) - luma(b));
@@ -151,7 +140,7 @@ Image noiseReduction(const Image& input, double noiseLevel, double sharpness) {
     }
     if (sharpness == 0) return smooth;
     float k = static_cast<float>(sharpness), n = static_cast<float>(noiseLevel);
-    Image blurred = edgeKeepingBlur(smooth, 1.0);
+    Image blurred = gaussianBlurKeepingEdges(smooth, 1.0);
     return Image(makePointwise("noiseSharpen", input.extent(), {smooth.node(), blurred.node()},
                                perPixel2([k, n](f4 s, f4 b) {
                                    float ls = luma(s), lb = luma(b);

@@ -13,12 +13,6 @@ using namespace qf::imaging::detail;
 
 namespace {
 
-float smoothstep(float e0, float e1, float x) {
-    if (e1 <= e0) return x >= e1 ? 1.0f : 0.0f;
-    float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
-}
-
 // Scales each pixel's colour by the gain its local brightness calls for;
 // `local` is the blurred image (or the pixels themselves).
 struct ToneSpan {
@@ -61,8 +55,7 @@ Image highlightShadowAdjust(const Image& input, double radius, double shadowAmou
     ToneSpan span{1.5f * static_cast<float>(shadowAmount), 1.5f * (1 - static_cast<float>(highlightAmount)), radius >= 0.5};
     if (!span.blurred) return Image(makePointwise("highlightShadow", input.extent(), {input.node()}, span));
     // The luminance of a blur is the blur of the luminance.
-    Image base = input.extent().isInfinite() ? input : input.clampedToExtent();
-    Image local = gaussianBlur(base, radius).cropped(input.extent());
+    Image local = gaussianBlurKeepingEdges(input, radius);
     return Image(makePointwise("highlightShadow", input.extent(), {input.node(), local.node()}, span));
 }
 

@@ -26,6 +26,15 @@ struct UnitCurves {
 
 const UnitCurves& unitCurves();
 
+// 0 below e0, 1 above e1, the smooth Hermite step between (a step at e1
+// when the edges meet).
+inline float smoothstep(float e0, float e1, float x) {
+    if (e1 <= e0) return x >= e1 ? 1.0f : 0.0f;
+    float t = (x - e0) / (e1 - e0);
+    t = t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f;
+    return t * t * (3 - 2 * t);
+}
+
 // 2^x for |x| < 126, relative error ~2e-7; plain arithmetic, so loops over
 // it vectorise.
 inline float exp2Fast(float x) {
