@@ -94,6 +94,12 @@ public:
             for (int y = area.y0(); y < area.y1(); ++y) std::fill(out.at(area.x0(), y), out.at(area.x0(), y) + 4 * W, 0.0f);
             return;
         }
+        // Vertical taps run over whole rows with wide vector arithmetic,
+        // horizontal ones pixel by pixel: take the cheaper order.
+        const int cols = h.hi - h.lo;
+        const double costH = double(rows) * W * h.width + double(area.h) * W * v.width / 2;
+        const double costV = double(area.h) * cols * v.width / 2 + double(area.h) * W * h.width;
+        if (costV < costH && cols > 0) return verticalFirst(src, out, area, h, v);
         PooledFloats tmpMem = acquireFloats(static_cast<std::size_t>(rows) * W * 4);
         float* tmp = tmpMem.get();
         const std::ptrdiff_t ts = static_cast<std::ptrdiff_t>(W) * 4;
@@ -136,6 +142,33 @@ public:
     }
 
 private:
+    static void verticalFirst(const ConstView& src, const MutView& out, const IRect& area, const Taps& h,
+                              const Taps& v) {
+        const int cols = h.hi - h.lo, W = area.w;
+        PooledFloats tmpMem = acquireFloats(static_cast<std::size_t>(area.h) * cols * 4);
+        float* tmp = tmpMem.get();
+        const std::ptrdiff_t ts = static_cast<std::ptrdiff_t>(cols) * 4;
+        parallelFor(area.y0(), area.y1(), std::max(1, 1024 / std::max(1, cols)), [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                const int i = y - area.y0();
+                const float* wt = v.weights.data() + static_cast<std::size_t>(i) * v.width;
+                float* t = tmp + i * ts;
+                std::fill(t, t + ts, 0.0f);
+                for (int k = 0; k < v.width; ++k)
+                    if (wt[k] != 0) addScaled(t, src.at(h.lo, v.first[i] + k), wt[k], 4 * cols);
+                float* o = out.at(area.x0(), y);
+                for (int x = 0; x < W; ++x) {
+                    const float* w = h.weights.data() + static_cast<std::size_t>(x) * h.width;
+                    const float* p = t + 4 * (h.first[x] - h.lo);
+                    f4 acc{0, 0, 0, 0};
+                    int n = std::min(h.width, h.hi - h.first[x]);
+                    for (int k = 0; k < n; ++k) acc += w[k] * load4(p + 4 * k);
+                    store4(o + 4 * x, acc);
+                }
+            }
+        });
+    }
+
     static Rect scaled(const Rect& e, double sx, double sy) {
         if (e.isInfinite()) return e;
         return {e.x * sx, e.y * sy, e.width * sx, e.height * sy};
