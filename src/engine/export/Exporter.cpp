@@ -23,13 +23,6 @@ namespace {
     throw ExportError(code, message);
 }
 
-QString trimSpacesAndTabs(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && (s[b] == u' ' || s[b] == u'\t')) ++b;
-    while (e > b && (s[e - 1] == u' ' || s[e - 1] == u'\t')) --e;
-    return s.mid(b, e - b);
-}
-
 imaging::EncodeFormat encodeFormat(ExportFormat f) {
     switch (f) {
         case ExportFormat::jpeg: return imaging::EncodeFormat::jpeg;
@@ -53,11 +46,10 @@ imaging::ImageProperties outputProperties(const imaging::ImageProperties& source
         tiff.insert(props::tiff::software, QStringLiteral("Quillframe"));
         p.insert(props::tiffDictionary, tiff);
     }
-    const QString line = trimSpacesAndTabs(copyright);
+    const QString line = trimmedSpaces(copyright);
     if (!line.isEmpty()) {
         auto put = [&](const char* dictionary, const char* key) {
-            const QVariant v = p.value(dictionary);
-            QVariantMap d = v.typeId() == QMetaType::QVariantMap ? v.toMap() : QVariantMap{};
+            QVariantMap d = imaging::propertyDictionary(p, dictionary);
             d.insert(key, line);
             p.insert(dictionary, d);
         };

@@ -30,14 +30,6 @@ QString trimAll(const QString& s) {
     return trimmedBy(s, [](QChar c) { return isHorizontalSpace(c) || isLineBreak(c); });
 }
 
-// Tabs and space separators off both ends; line breaks stay.
-QString trimSpaces(const QString& s) { return trimmedBy(s, isHorizontalSpace); }
-
-QVariantMap dictionaryAt(const imaging::ImageProperties& p, const char* key) {
-    const QVariant v = p.value(QString::fromLatin1(key));
-    return v.typeId() == QMetaType::QVariantMap ? v.toMap() : QVariantMap{};
-}
-
 void putTrimmed(QVariantMap& d, const char* key, const QString& text) {
     QString t = trimAll(text);
     if (!t.isEmpty()) d.insert(QString::fromLatin1(key), t);
@@ -49,10 +41,12 @@ void putAsStored(QVariantMap& d, const char* key, const QString& text) {
 
 }  // namespace
 
+QString trimmedSpaces(const QString& text) { return trimmedBy(text, isHorizontalSpace); }
+
 void writePhotoMeta(const PhotoMeta& m, imaging::ImageProperties& properties) {
     if (m == PhotoMeta{}) return;
-    QVariantMap iptc = dictionaryAt(properties, props::iptcDictionary);
-    QVariantMap tiff = dictionaryAt(properties, props::tiffDictionary);
+    QVariantMap iptc = imaging::propertyDictionary(properties, props::iptcDictionary);
+    QVariantMap tiff = imaging::propertyDictionary(properties, props::tiffDictionary);
 
     putTrimmed(iptc, props::iptc::objectName, m.title);
     putTrimmed(iptc, props::iptc::headline, m.headline.isEmpty() ? m.event : m.headline);
@@ -70,7 +64,8 @@ void writePhotoMeta(const PhotoMeta& m, imaging::ImageProperties& properties) {
     putTrimmed(iptc, props::iptc::originalTransmissionReference, m.jobID);
     if (auto date = PhotoMeta::iptcDate(m.dateCreated)) iptc.insert(props::iptc::dateCreated, *date);
 
-    if (!trimSpaces(m.email).isEmpty() || !trimSpaces(m.phone).isEmpty() || !trimSpaces(m.website).isEmpty()) {
+    if (!trimmedSpaces(m.email).isEmpty() || !trimmedSpaces(m.phone).isEmpty() ||
+        !trimmedSpaces(m.website).isEmpty()) {
         QVariantMap contact;
         putAsStored(contact, props::iptc::contactInfoEmails, m.email);
         putAsStored(contact, props::iptc::contactInfoPhones, m.phone);

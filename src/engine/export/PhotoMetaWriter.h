@@ -11,4 +11,7 @@ namespace qf {
 
 void writePhotoMeta(const PhotoMeta& meta, imaging::ImageProperties& properties);
 
+// Tabs and Unicode space separators taken off both ends; line breaks stay.
+QString trimmedSpaces(const QString& text);
+
 }  // namespace qf

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/ImageHelpers.h"
 #include "engine/render/Kernels.h"
 #include "imaging/Filters.h"
 
@@ -58,13 +59,7 @@ int strengthFor(float ratio) {
 
 Strengths estimate(const Image& image, const LensFix& lens, const imaging::Context& context) {
     if (!image || image.extent().isEmpty() || image.extent().isInfinite()) return {};
-    Rect e0 = image.extent();
-    Image small = image.translated(-e0.x, -e0.y);
-    double le = std::max(e0.width, e0.height);
-    if (le > 2000) {
-        double s = 2000 / le;
-        small = filters::lanczosScaleTransform(small, s).orElse(small.transformed({s, 0, 0, s, 0, 0}));
-    }
+    const Image small = workingCopy(image, 2000);
     const Rect x = small.extent();
     Image e = context.materialize(edges(small, std::max(x.width, x.height)), imaging::PixelFormat::RGBAf);
     auto avg = [&](const Image& img) -> float {

@@ -45,3 +45,19 @@ Image maxOf(const Image& a, const Image& b) {
 }
 
 }  // namespace qf::PortraitRetouch
+
+namespace qf {
+
+imaging::Image workingCopy(const imaging::Image& image, double longEdge) {
+    if (!image) return image;
+    const imaging::Rect e = image.extent();
+    imaging::Image out = image.translated(-e.x, -e.y);
+    const double le = std::max(e.width, e.height);
+    if (le > longEdge) {
+        const double s = longEdge / le;
+        out = imaging::filters::lanczosScaleTransform(out, s).orElse(out.transformed({s, 0, 0, s, 0, 0}));
+    }
+    return out;
+}
+
+}  // namespace qf

@@ -29,3 +29,12 @@ imaging::Image blurInside(const imaging::Image& image, const imaging::Image& mas
 imaging::Image maxOf(const imaging::Image& a, const imaging::Image& b);
 
 }  // namespace qf::PortraitRetouch
+
+namespace qf {
+
+// The image moved so its extent starts at (0, 0) and, when its long edge
+// exceeds `longEdge`, shrunk uniformly (Lanczos) to that long edge: the small
+// working copy the automatic estimates measure.
+imaging::Image workingCopy(const imaging::Image& image, double longEdge);
+
+}  // namespace qf

@@ -53,18 +53,6 @@ GeneralKernel caMismatch(Point ctr, double s, int which) {
     });
 }
 
-// The image moved to the origin and shrunk to at most `longEdge` pixels.
-Image workingCopy(const Image& image, double longEdge) {
-    Rect e = image.extent();
-    Image out = image.translated(-e.x, -e.y);
-    double le = std::max(e.width, e.height);
-    if (le > longEdge) {
-        double s = longEdge / le;
-        out = imaging::filters::lanczosScaleTransform(out, s).orElse(out.transformed({s, 0, 0, s, 0, 0}));
-    }
-    return out;
-}
-
 }  // namespace
 
 double zoom(double k, double width, double height) {
