@@ -59,15 +59,18 @@ ImageSource::ImageSource(std::filesystem::path url, const imaging::Context& cont
     if (auto o = imaging::propertyInteger(properties_, imaging::props::orientation); o && *o >= 1 && *o <= 8)
         orientation_ = int(*o);
 
+    // Why the RAW decoder refused a RAW-named file: the error to report when
+    // the image decoders cannot read it either.
+    std::optional<ImageFileError> rawError;
     if (imaging::isRawFile(url_)) {
         try {
             raw_ = std::make_shared<imaging::RawDecoder>(url_);
-        } catch (const ImageFileError&) {
-            raw_.reset();  // refused: the image decoders may still read the file
+        } catch (const ImageFileError& e) {
+            rawError = e;  // refused: the image decoders may still read the file
         } catch (const std::bad_alloc&) {
-            raw_.reset();
+            rawError = ImageFileError(ImageFileError::Kind::tooLarge, "RAW: not enough memory", url_);
         } catch (const imaging::BitmapTooLarge&) {
-            raw_.reset();
+            rawError = ImageFileError(ImageFileError::Kind::tooLarge, "RAW: image too large", url_);
         }
     }
 
@@ -99,7 +102,12 @@ ImageSource::ImageSource(std::filesystem::path url, const imaging::Context& cont
         const Image base = previewBase(Adjustments::neutral());
         learnCameraLook(base, jpeg.get());
     } else {
-        openWithImageDecoder();
+        try {
+            openWithImageDecoder();
+        } catch (const ImageFileError&) {
+            if (rawError) throw *rawError;
+            throw;
+        }
     }
 }
 
