@@ -1,0 +1,64 @@
+#include "engine/source/Thumbnails.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <new>
+
+#include "imaging/codec/Thumbnail.h"
+
+namespace qf {
+
+Thumbnails& Thumbnails::shared() {
+    static Thumbnails instance;
+    return instance;
+}
+
+Thumbnails::Thumbnails(Reader reader)
+    : reader_(reader ? std::move(reader) : Reader(&Thumbnails::read)), queue_("quillframe.thumbs", concurrentReads) {}
+
+void Thumbnails::load(const QString& path, Done done) {
+    if (auto hit = cache_.object(path)) {
+        if (done) done(*hit);
+        return;
+    }
+    queue_.async([this, path, done = std::move(done)] {
+        const QImage thumbnail = reader_(path);
+        if (!thumbnail.isNull()) cache_.setObject(path, thumbnail);
+        if (done) done(thumbnail);
+    });
+}
+
+QImage Thumbnails::read(const QString& path) {
+    try {
+        imaging::ThumbnailOptions options;
+        options.maxPixelSize = maxPixelSize;
+        options.applyOrientation = true;
+        options.fromImageIfAbsent = true;
+        return imaging::toQImage(imaging::readThumbnail(path.toStdString(), options));
+    } catch (const imaging::ImageFileError&) {
+    } catch (const imaging::BitmapTooLarge&) {
+    } catch (const std::bad_alloc&) {
+    }
+    return {};
+}
+
+QImage Thumbnails::shrink(const QImage& image) {
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0) return {};
+    const double s = std::min(double(maxPixelSize) / std::max(image.width(), image.height()), 1.0);
+    const int w = std::max(1, int(image.width() * s)), h = std::max(1, int(image.height() * s));
+    QImage out(w, h, QImage::Format_RGBX8888);
+    if (out.isNull()) return {};
+    out.fill(Qt::black);
+    // Area-averaged scaling first: a painter's smooth transform alone aliases
+    // at large reductions.
+    const QImage scaled =
+        (w == image.width() && h == image.height()) ? image : image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(QRect(0, 0, w, h), scaled);
+    painter.end();
+    return out;
+}
+
+}  // namespace qf
