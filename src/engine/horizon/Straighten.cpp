@@ -31,7 +31,7 @@ std::vector<float> greyBuffer(const Image& image, int w, int h, const imaging::C
         const float* row = bm->row<float>(y);
         for (int x = 0; x < w; ++x) {
             const float* q = row + 4 * x;
-            float l = 0.2126f * q[0] + 0.7152f * q[1] + 0.0722f * q[2];
+            float l = imaging::luminance({q[0], q[1], q[2], q[3]});
             if (!std::isfinite(l)) l = 0;
             p[static_cast<std::size_t>(y) * w + x] = std::pow(std::clamp(l, 0.0f, 1.0f), 1 / 2.2f);
         }

@@ -17,7 +17,7 @@ namespace {
 
 constexpr float kInvGamma = 1 / 2.2f;
 
-float lum709(float r, float g, float b) { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
+float lum709(float r, float g, float b) { return imaging::luminance({r, g, b, 1}); }
 float lum601(float r, float g, float b) { return 0.299f * r + 0.587f * g + 0.114f * b; }
 float enc(float v) { return std::pow(std::max(v, 0.0f), kInvGamma); }
 

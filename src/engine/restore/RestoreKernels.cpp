@@ -11,10 +11,7 @@ using imaging::Point;
 
 namespace {
 
-constexpr float kYr = 0.2126f, kYg = 0.7152f, kYb = 0.0722f;
-
-float luma(float r, float g, float b) { return kYr * r + kYg * g + kYb * b; }
-float luma(const Pixel& p) { return luma(p.r, p.g, p.b); }
+using imaging::luminance;
 
 float smoothstep(float e0, float e1, float x) {
     float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
@@ -29,7 +26,7 @@ ColorKernel restoreTone(std::array<float, 3> gam, float bend) {
     return ColorKernel::perPixel<1>("restoreTone", [gam, bend](Point, const Pixel& px) {
         float c[3] = {std::pow(std::max(px.r, 0.0f), gam[0]), std::pow(std::max(px.g, 0.0f), gam[1]),
                       std::pow(std::max(px.b, 0.0f), gam[2])};
-        const float l = luma(c[0], c[1], c[2]);
+        const float l = luminance({c[0], c[1], c[2], 1});
         const float pl = std::pow(std::max(l, 0.0f), 1 / 2.2f);
         const float s = pl * pl * (3 - 2 * pl);
         const float nl = std::pow(std::clamp(pl + (s - pl) * bend, 0.0f, 1.0f), 2.2f);
@@ -40,7 +37,7 @@ ColorKernel restoreTone(std::array<float, 3> gam, float bend) {
 
 ColorKernel toned(std::array<float, 3> tint) {
     return ColorKernel::perPixel<1>("toned", [tint](Point, const Pixel& px) {
-        const float l = luma(px);
+        const float l = luminance(px);
         return Pixel{l * tint[0], l * tint[1], l * tint[2], px.a};
     });
 }
@@ -72,14 +69,14 @@ ColorKernel loneMark(float limit) {
 
 ColorKernel brightKey(float gain, float floor) {
     return ColorKernel::perPixel<2>("brightKey", [gain, floor](Point, const Pixel& img, const Pixel& under) {
-        const float l = luma(img), u = luma(under);
+        const float l = luminance(img), u = luminance(under);
         return grey(std::clamp(((l - u) / std::max(l, 0.002f) - floor) * gain, 0.0f, 1.0f));
     });
 }
 
 ColorKernel darkKey(float gain, float floor, float ceiling) {
     return ColorKernel::perPixel<2>("darkKey", [gain, floor, ceiling](Point, const Pixel& img, const Pixel& around) {
-        const float l = luma(img), a = luma(around);
+        const float l = luminance(img), a = luminance(around);
         const float r = (a - l) / std::max(a, 0.002f);
         const float v = std::clamp((r - floor) * gain, 0.0f, 1.0f) * (1 - smoothstep(ceiling, ceiling + 0.15f, r));
         return grey(v);
@@ -88,7 +85,7 @@ ColorKernel darkKey(float gain, float floor, float ceiling) {
 
 ColorKernel flatArea(float gain) {
     return ColorKernel::perPixel<2>("flatArea", [gain](Point, const Pixel& a, const Pixel& b) {
-        const float d = std::abs(luma(a.r - b.r, a.g - b.g, a.b - b.b)) / std::max(luma(b), 0.01f);
+        const float d = std::abs(luminance(a - b)) / std::max(luminance(b), 0.01f);
         return grey(1 - std::clamp((d - 0.04f) * gain, 0.0f, 1.0f));
     });
 }
