@@ -1,0 +1,334 @@
+#include "engine/detect/FaceParts.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <optional>
+
+#include "imaging/Filters.h"
+#include "platform/vision/FaceLandmarks.h"
+
+namespace qf::FaceParts {
+
+using imaging::Bitmap;
+using imaging::Image;
+using imaging::Rect;
+using vision::FaceShape;
+using vision::NormPoint;
+using vision::NormRect;
+using Points = std::vector<NormPoint>;
+
+namespace {
+
+constexpr double kRasterEdge = 1024;
+
+// Drawing happens in bitmap pixels with rows from the top (QPainter's
+// frame); the shapes are given bottom-left, so y is turned over here, once.
+struct Canvas {
+    QPainter& painter;
+    int W;
+    int H;
+
+    QPointF px(const NormPoint& p) const { return {p.x * W, (1.0 - p.y) * H}; }
+
+    // The ellipse inscribed in the normalised rectangle (a, b, c, d), (a, b)
+    // its bottom-left corner.
+    void ellipse(double a, double b, double c, double d) const {
+        painter.drawEllipse(QRectF(a * W, (1.0 - b - d) * H, c * W, d * H));
+    }
+    void circle(QPointF centre, double r) const { painter.drawEllipse(centre, r, r); }
+    void fill(const QColor& colour) const {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+    }
+    void stroke(double width) const {
+        QPen pen(Qt::white);
+        pen.setWidthF(width);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+    }
+
+    // The region's outline scaled by k about its centroid, as one closed path.
+    QPainterPath scaledPath(const Points& region, double k) const {
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        if (region.empty()) return path;
+        double cx = 0, cy = 0;
+        for (const NormPoint& p : region) cx += p.x, cy += p.y;
+        cx /= double(region.size()), cy /= double(region.size());
+        for (std::size_t i = 0; i < region.size(); ++i) {
+            const QPointF q = px({cx + k * (region[i].x - cx), cy + k * (region[i].y - cy)});
+            if (i == 0) path.moveTo(q);
+            else path.lineTo(q);
+        }
+        path.closeSubpath();
+        return path;
+    }
+    // Filled with the current brush, only from three points up.
+    void grown(const Points& region, double k) const {
+        if (region.size() > 2) painter.drawPath(scaledPath(region, k));
+    }
+};
+
+std::optional<NormRect> bounds(const Points& points) {
+    if (points.empty()) return std::nullopt;
+    double x0 = points[0].x, x1 = x0, y0 = points[0].y, y1 = y0;
+    for (const NormPoint& p : points) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    return NormRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+const QColor kWhite(255, 255, 255);
+const QColor kBlack(0, 0, 0);
+
+using Draw = std::function<void(const Canvas&)>;
+
+// Draws into a black raster of the extent's raster size and hands back the
+// pixels, rows from the top; nothing when the raster cannot be made.
+std::optional<QImage> draw(const Rect& extent, const Draw& routine) {
+    const RasterSize size = rasterSize(extent);
+    QImage raster(size.width, size.height, QImage::Format_RGBA8888_Premultiplied);
+    if (raster.isNull()) return std::nullopt;
+    raster.fill(Qt::black);
+    QPainter painter(&raster);
+    if (!painter.isActive()) return std::nullopt;
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    routine(Canvas{painter, size.width, size.height});
+    painter.end();
+    return raster;
+}
+
+// The raster stretched onto the extent and softened by soften × its long edge.
+Image placed(Bitmap&& bitmap, const Rect& e, double soften) {
+    const double w = bitmap.width, h = bitmap.height;
+    const Image raw = Image::fromBitmap(std::move(bitmap));
+    if (!raw) return {};
+    const Image stretched = raw.transformed(imaging::AffineTransform::scale(e.width / w, e.height / h))
+                                .translated(e.x, e.y);
+    if (!stretched) return {};
+    const Image blurred =
+        imaging::filters::gaussianBlur(stretched.clampedToExtent(), soften * std::max(e.width, e.height));
+    if (!blurred) return {};
+    return blurred.cropped(e);
+}
+
+// One grey mask: the red channel of the drawing.
+Image greyMask(const Rect& e, double soften, const Draw& routine) {
+    const std::optional<QImage> raster = draw(e, routine);
+    if (!raster) return {};
+    Bitmap grey(raster->width(), raster->height(), imaging::PixelFormat::Gray8, imaging::Encoding::raw);
+    for (int y = 0; y < grey.height; ++y) {
+        const std::uint8_t* src = raster->constScanLine(y);
+        std::uint8_t* dst = grey.row<std::uint8_t>(y);
+        for (int x = 0; x < grey.width; ++x) dst[x] = src[4 * x];
+    }
+    return placed(std::move(grey), e, soften);
+}
+
+// One colour-coded mask: the drawn channel values reach the consumer
+// unchanged (no colour management).
+Image colourMask(const Rect& e, double soften, const Draw& routine) {
+    const std::optional<QImage> raster = draw(e, routine);
+    if (!raster) return {};
+    Bitmap rgba(raster->width(), raster->height(), imaging::PixelFormat::RGBA8, imaging::Encoding::raw);
+    for (int y = 0; y < rgba.height; ++y) std::memcpy(rgba.row<std::uint8_t>(y), raster->constScanLine(y), rgba.rowBytes());
+    return placed(std::move(rgba), e, soften);
+}
+
+// Each eye with its pupil, left then right.
+template <typename F>
+void eachEye(const FaceShape& f, F&& body) {
+    body(f.leftEye, f.leftPupil);
+    body(f.rightEye, f.rightPupil);
+}
+
+}  // namespace
+
+RasterSize rasterSize(const Rect& extent) {
+    const double f = kRasterEdge / std::max(extent.width, extent.height);
+    return {std::max(1, int(extent.width * f)), std::max(1, int(extent.height * f))};
+}
+
+std::vector<FaceShape> detect(const Bitmap& bitmap) {
+    if (bitmap.empty()) return {};
+    std::vector<FaceShape> faces;
+    try {
+        faces = vision::detectFaceLandmarks(bitmap);
+    } catch (const std::exception&) {
+        return {};
+    }
+    std::erase_if(faces, [](const FaceShape& f) { return !(f.box.width > minimumFaceWidth); });
+    return faces;
+}
+
+FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image& skin) {
+    FaceMasks out;
+    out.skin = skin;
+    const bool finite = std::isfinite(e.x) && std::isfinite(e.y) && std::isfinite(e.width) &&
+                        std::isfinite(e.height) && !e.isEmpty() && !e.isInfinite();
+    if (!finite) return out;
+
+    out.eyes = greyMask(e, 0.0015, [&](const Canvas& c) {
+        c.fill(kWhite);
+        for (const FaceShape& f : faces) c.grown(f.leftEye, 1.5), c.grown(f.rightEye, 1.5);
+    });
+
+    out.underEyes = greyMask(e, 0.004, [&](const Canvas& c) {
+        c.fill(kWhite);
+        for (const FaceShape& f : faces)
+            eachEye(f, [&](const Points& eye, const auto&) {
+                if (auto b = bounds(eye)) c.ellipse(b->midX() - 0.6 * b->width, b->minY() - 2.3 * b->height,
+                                                    1.2 * b->width, 2 * b->height);
+            });
+        c.fill(kBlack);
+        for (const FaceShape& f : faces) c.grown(f.leftEye, 1.8), c.grown(f.rightEye, 1.8);
+    });
+
+    out.teeth = greyMask(e, 0.001, [&](const Canvas& c) {
+        c.fill(kWhite);
+        for (const FaceShape& f : faces) c.grown(f.innerLips, 0.95);
+    });
+
+    out.clearSkin = greyMask(e, 0.003, [&](const Canvas& c) {
+        c.fill(kWhite);
+        for (const FaceShape& f : faces) {
+            const NormRect& F = f.box;
+            c.ellipse(F.x + 0.12 * F.width, F.y + 0.04 * F.height, 0.76 * F.width, 0.8 * F.height);
+        }
+        c.fill(kBlack);
+        for (const FaceShape& f : faces) {
+            c.grown(f.leftEye, 2.4), c.grown(f.rightEye, 2.4);
+            c.grown(f.leftBrow, 1.9), c.grown(f.rightBrow, 1.9);
+            c.grown(f.outerLips, 1.25), c.grown(f.nose, 1.15);
+        }
+    });
+
+    out.faceSkin = greyMask(e, 0.004, [&](const Canvas& c) {
+        c.fill(kWhite);
+        for (const FaceShape& f : faces) {
+            const NormRect& F = f.box;
+            c.ellipse(F.x + 0.04 * F.width, F.y - 0.02 * F.height, 0.92 * F.width, F.height);
+        }
+        c.fill(kBlack);
+        for (const FaceShape& f : faces) {
+            c.grown(f.leftEye, 1.5), c.grown(f.rightEye, 1.5);
+            c.grown(f.leftBrow, 1.5), c.grown(f.rightBrow, 1.5);
+            c.grown(f.outerLips, 1.12);
+        }
+    });
+
+    out.iris = greyMask(e, 0.0008, [&](const Canvas& c) {
+        for (const FaceShape& f : faces)
+            eachEye(f, [&](const Points& eye, const std::optional<NormPoint>& pupil) {
+                const auto b = bounds(eye);
+                if (!b || !pupil) return;
+                c.painter.save();
+                // Fewer than three points enclose nothing: the ring is clipped away.
+                c.painter.setClipPath(c.scaledPath(eye, 0.95));
+                const double r = 0.24 * b->width * c.W;
+                c.fill(kWhite);
+                c.circle(c.px(*pupil), r);
+                c.fill(kBlack);
+                c.circle(c.px(*pupil), 0.38 * r);
+                c.painter.restore();
+            });
+    });
+
+    out.glasses = greyMask(e, 0.004, [&](const Canvas& c) {
+        c.fill(kWhite);
+        for (const FaceShape& f : faces)
+            eachEye(f, [&](const Points& eye, const auto&) {
+                const auto b = bounds(eye);
+                if (!b) return;
+                const double rx = 1.15 * b->width * c.W, ry = 0.8 * b->width * c.W;
+                // Its centre sits 0.15 ry above the eye's centre.
+                const double bottom = b->midY() * c.H - 0.85 * ry;
+                c.painter.drawEllipse(QRectF(b->midX() * c.W - rx, c.H - (bottom + 2 * ry), 2 * rx, 2 * ry));
+            });
+        c.fill(kBlack);
+        for (const FaceShape& f : faces) c.grown(f.leftEye, 1.35), c.grown(f.rightEye, 1.35);
+    });
+
+    out.hairRegion = colourMask(e, 0.005, [&](const Canvas& c) {
+        c.fill(QColor(0, 255, 0));
+        for (const FaceShape& f : faces) {
+            const NormRect& F = f.box;
+            c.ellipse(F.midX() - F.width, F.y - 0.25 * F.height, 2 * F.width, 1.85 * F.height);
+        }
+        c.fill(QColor(255, 255, 0));
+        for (const FaceShape& f : faces) {
+            const NormRect& F = f.box;
+            c.ellipse(F.midX() - 0.68 * F.width, F.y + 0.45 * F.height, 1.36 * F.width, 0.95 * F.height);
+        }
+        c.fill(kBlack);
+        for (const FaceShape& f : faces) {
+            const NormRect& F = f.box;
+            c.ellipse(F.x + 0.12 * F.width, F.y - 0.05 * F.height, 0.76 * F.width, 0.88 * F.height);
+        }
+    });
+
+    out.lips = greyMask(e, 0.0008, [&](const Canvas& c) {
+        c.fill(kWhite);
+        for (const FaceShape& f : faces) c.grown(f.outerLips, 1.02);
+        c.fill(kBlack);
+        for (const FaceShape& f : faces) c.grown(f.innerLips, 1.05);
+    });
+
+    out.brows = greyMask(e, 0.001, [&](const Canvas& c) {
+        for (const FaceShape& f : faces) {
+            auto browLine = [&](const Points& brow, const Points& eye) {
+                const auto b = bounds(eye);
+                if (brow.size() < 2 || !b) return;
+                c.stroke(std::max(1.5, 0.3 * b->width * c.W));
+                QPolygonF line;
+                for (const NormPoint& p : brow) line << c.px(p);
+                c.painter.drawPolyline(line);
+            };
+            browLine(f.leftBrow, f.leftEye);
+            browLine(f.rightBrow, f.rightEye);
+        }
+    });
+
+    out.lashes = greyMask(e, 0.0006, [&](const Canvas& c) {
+        for (const FaceShape& f : faces)
+            eachEye(f, [&](const Points& eye, const auto&) {
+                const auto b = bounds(eye);
+                if (!b) return;
+                Points upper;
+                for (const NormPoint& p : eye)
+                    if (p.y >= b->midY()) upper.push_back(p);
+                std::stable_sort(upper.begin(), upper.end(),
+                                 [](const NormPoint& a, const NormPoint& q) { return a.x < q.x; });
+                if (upper.size() < 2) return;
+                c.stroke(std::max(1.0, 0.12 * b->width * c.W));
+                QPolygonF line;
+                for (const NormPoint& p : upper) line << c.px({p.x, p.y + 0.08 * b->height});
+                c.painter.drawPolyline(line);
+            });
+    });
+
+    out.sclera = greyMask(e, 0.0006, [&](const Canvas& c) {
+        for (const FaceShape& f : faces)
+            eachEye(f, [&](const Points& eye, const std::optional<NormPoint>& pupil) {
+                const auto b = bounds(eye);
+                if (!b) return;
+                c.fill(kWhite);
+                c.grown(eye, 0.9);
+                c.fill(kBlack);
+                c.circle(c.px(pupil.value_or(NormPoint{b->midX(), b->midY()})), 0.27 * b->width * c.W);
+            });
+    });
+
+    return out;
+}
+
+}  // namespace qf::FaceParts

@@ -1,0 +1,61 @@
+#pragma once
+// Faces with their landmarks on one upright bitmap, and the soft per-part
+// masks drawn from them. (The quick face fixes that blend through these
+// masks share the namespace; see StageEngines.h.)
+//
+// Positions are in the vision convention: normalised to the analysed bitmap,
+// origin at the bottom left. A point (x, y) lies at (E.minX + x·E.width,
+// E.minY + y·E.height) in an image of extent E, so masks need no flip.
+//
+// masks() draws every part as vector shapes (antialiased, non-zero winding)
+// into a bitmap at most 1024 px on the long side, stretches it onto the
+// extent and softens it with a Gaussian blur whose sigma is a fixed fraction
+// of the extent's long edge, so a preview and a full-size export look alike:
+//   clearSkin  0.003   inner face less eyes, brows, lips and nose
+//   eyes       0.0015  the eyes grown by half
+//   underEyes  0.004   a band below each eye less the eye
+//   teeth      0.001   the mouth opening
+//   faceSkin   0.004   the whole face less eyes, brows and lips
+//   iris       0.0008  a ring around each pupil, inside the eye
+//   glasses    0.004   where spectacle lenses sit, eye cut out
+//   hairRegion 0.005   colour-coded: red the crown, green crown and a wide
+//                      surround of the head, face cut out
+//   lips       0.0008  outer lips less the mouth opening
+//   brows      0.001   thick strokes along each eyebrow
+//   lashes     0.0006  thin strokes along the upper eye outline
+//   sclera     0.0006  the eye less a disc around the pupil
+// `skin` is the caller's mask, stored unchanged; `person`, `sculpt` and
+// `info` are left absent (the sculpt map is drawn with the contour stage).
+// A mask whose raster fails is absent; the others are unaffected. With no
+// faces every drawn mask is present and black.
+#include <vector>
+
+#include "engine/render/FaceMasks.h"
+#include "imaging/Bitmap.h"
+#include "imaging/Image.h"
+#include "imaging/Rect.h"
+#include "platform/vision/FaceShape.h"
+
+namespace qf::FaceParts {
+
+// Faces narrower than this share of the bitmap's width are dropped.
+inline constexpr double minimumFaceWidth = 0.01;
+
+// The faces of the bitmap with their landmarks, in the detector's order;
+// empty when nothing was found or detection failed.
+std::vector<vision::FaceShape> detect(const imaging::Bitmap& bitmap);
+
+// The per-part masks of the faces over `extent`, with `skin` as the skin
+// mask. A non-finite or empty extent gives every drawn mask absent.
+FaceMasks masks(const std::vector<vision::FaceShape>& faces, const imaging::Rect& extent, const imaging::Image& skin);
+
+// The bitmap size the masks of `extent` are drawn at: 1024 on the long side,
+// at least 1 pixel each way.
+struct RasterSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const RasterSize&) const = default;
+};
+RasterSize rasterSize(const imaging::Rect& extent);
+
+}  // namespace qf::FaceParts

@@ -1,0 +1,94 @@
+#include "engine/detect/PersonMask.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/detect/MaskBitmaps.h"
+#include "imaging/Filters.h"
+#include "platform/vision/VisionSession.h"
+
+namespace qf::PersonMask {
+
+using imaging::Bitmap;
+using imaging::Image;
+using imaging::Rect;
+namespace filters = imaging::filters;
+
+namespace {
+
+// A face above this confidence marks a person.
+constexpr double kFaceConfidence = 0.5;
+// Below this reference coverage the photo shows no person to judge by.
+constexpr double kNoPersonCoverage = 0.002;
+// Share of an instance that must lie on the reference.
+constexpr double kOnPersonShare = 0.04;
+
+}  // namespace
+
+std::optional<Bitmap> computeBitmap(const Bitmap& analysis) {
+    if (analysis.empty()) return std::nullopt;
+    vision::VisionSession session(analysis);
+    const int w = session.width(), h = session.height();
+    if (w <= 0 || h <= 0) return std::nullopt;
+
+    std::vector<Bitmap> masks;
+    const Bitmap& matte = session.personSegmentation().matte;
+    if (matte.width == w && matte.height == h && maskbits::anySet(matte)) masks.push_back(matte);
+
+    // The person reference: the matte, with the confident face boxes on it.
+    Bitmap reference = masks.empty() ? maskbits::black(w, h) : masks.front();
+    for (const vision::FaceRect& face : session.faceRectangles())
+        if (face.confidence > kFaceConfidence) maskbits::fill(reference, face.box);
+
+    const vision::InstanceMasks& instances = session.foregroundInstances();
+    if (!instances.empty() && instances.width() == w && instances.height() == h) {
+        const double refCov = maskbits::coverage(reference);
+        std::vector<int> kept;
+        for (int label : instances.allInstances()) {
+            const Bitmap inst = instances.mask(label);
+            const double instCov = maskbits::coverage(inst);
+            if (!(instCov > 0)) continue;
+            const double ovCov = maskbits::coverage(maskbits::minOf(inst, reference));
+            if (refCov < kNoPersonCoverage || ovCov / instCov > kOnPersonShare) kept.push_back(label);
+        }
+        if (!kept.empty()) masks.push_back(instances.mask(kept));
+    }
+    if (masks.empty()) return std::nullopt;
+    Bitmap out = masks.front();
+    for (std::size_t i = 1; i < masks.size(); ++i) maskbits::maxInto(out, masks[i]);
+    return out;
+}
+
+Image compute(const Image& image, const imaging::Context& context) {
+    const std::optional<Bitmap> analysis = maskbits::analysisBitmap(image, context, analysisLongEdge);
+    if (!analysis) return {};
+    std::optional<Bitmap> mask = computeBitmap(*analysis);
+    if (!mask) return {};
+    return maskbits::imageOf(std::move(*mask));
+}
+
+Image fitted(const Image& mask, const Rect& rect, bool feather) {
+    if (!mask) return {};
+    const Rect e = mask.extent();
+    if (e.isEmpty() || e.isInfinite() || rect.isEmpty() || rect.isInfinite()) return mask.cropped(rect);
+    const imaging::AffineTransform t = imaging::AffineTransform::translation(-e.x, -e.y)
+                                           .scaledBy(rect.width / e.width, rect.height / e.height)
+                                           .translatedBy(rect.x, rect.y);
+    Image placed = mask.transformed(t);
+    if (!placed) return {};
+    if (!feather) return placed.cropped(rect);
+    const double longSide = std::max(rect.width, rect.height);
+    const Image clamped = placed.clampedToExtent();
+    const Image eroded = filters::morphologyMinimum(clamped, std::max(0.0015 * longSide, 1.0)).orElse(clamped);
+    return filters::gaussianBlur(eroded, 0.0018 * longSide).orElse(eroded).cropped(rect);
+}
+
+double coverage(const Image& mask, const imaging::Context& context) {
+    if (!mask) return 0;
+    const Rect e = mask.extent();
+    if (e.isEmpty() || e.isInfinite()) return 0;
+    const std::optional<imaging::Pixel> p = context.averagePixel(mask, e);
+    return p ? double(p->r) : 0.0;
+}
+
+}  // namespace qf::PersonMask

@@ -1,0 +1,48 @@
+#pragma once
+// Where the people of a photo are, as one grey mask (white = person), and the
+// two helpers every mask consumer uses: fitting a mask made in any frame onto
+// the image it will be applied to, and measuring the share of a frame a mask
+// covers.
+//
+// compute() runs three vision requests in one session on a copy at most
+// 2048 px long: person segmentation, foreground instances and face
+// rectangles. The result is the union of the people's matte and of every
+// foreground instance that lies on a person (on the matte, or on a face box
+// of confidence above 0.5) by more than 4 % of its own area; when the photo
+// shows no person at all (the reference covers under 0.2 % of the frame),
+// every foreground instance counts, so a product shot gives the mask of its
+// salient objects. The result is in its own analysis frame, (0, 0) to the
+// analysis size: callers keep it as it is and fit it onto what they render.
+//
+// The segmentation stand-in hands back an all-black matte when it finds
+// nobody; that counts as no matte, so a photo with neither people nor kept
+// instances has no mask rather than a black one.
+#include <optional>
+
+#include "imaging/Bitmap.h"
+#include "imaging/Context.h"
+#include "imaging/Image.h"
+
+namespace qf::PersonMask {
+
+// The longest side of the analysis copy; smaller images are not enlarged.
+inline constexpr double analysisLongEdge = 2048;
+
+// The people mask of the image, or a null image when nothing was found or
+// the image cannot be rendered.
+imaging::Image compute(const imaging::Image& image, const imaging::Context& context);
+
+// The same on an analysis bitmap (8-bit sRGB RGBA) already made: a Gray8
+// bitmap of its size, or nothing.
+std::optional<imaging::Bitmap> computeBitmap(const imaging::Bitmap& analysis);
+
+// The mask stretched onto `rect` (each direction on its own). With
+// `feather`, eroded by max(0.0015 L, 1) px and blurred with sigma 0.0018 L
+// (L = the rectangle's long side) so preview and full size look alike.
+// Null only for a null mask.
+imaging::Image fitted(const imaging::Image& mask, const imaging::Rect& rect, bool feather);
+
+// The mean of the mask over its extent, 0..1 (0 when it cannot be formed).
+double coverage(const imaging::Image& mask, const imaging::Context& context);
+
+}  // namespace qf::PersonMask

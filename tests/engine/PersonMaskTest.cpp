@@ -1,0 +1,114 @@
+// The people mask: fitting a mask onto any frame, its coverage, the analysis
+// size, and the mask of real people against pictures without anyone.
+#include <gtest/gtest.h>
+
+#include "DetectTestImages.h"
+#include "RenderTestImages.h"
+#include "engine/detect/MaskBitmaps.h"
+#include "engine/detect/PersonMask.h"
+#include "imaging/Context.h"
+#include "support/TestData.h"
+
+using qf::imaging::Bitmap;
+using qf::imaging::Image;
+using qf::imaging::Rect;
+namespace PersonMask = qf::PersonMask;
+
+namespace {
+
+const qf::imaging::Context context;
+
+// A Gray8 mask of w × h, white over the given pixels (rows from the top).
+Bitmap maskWith(int w, int h, const QRect& white) {
+    Bitmap b = qf::maskbits::black(w, h);
+    for (int y = white.top(); y <= white.bottom(); ++y)
+        for (int x = white.left(); x <= white.right(); ++x) b.row<std::uint8_t>(y)[x] = 255;
+    return b;
+}
+
+float valueAt(const Image& image, double x, double y) {
+    const auto p = context.readPixel(image, {x, y});
+    return p ? p->r : -1;
+}
+
+}  // namespace
+
+TEST(PersonMask, FittedStretchesEachDirectionOntoTheRectangle) {
+    // White in the top-left quarter of a 40 × 20 mask, so a flip or a swap of
+    // the axes shows.
+    const Image mask = qf::maskbits::imageOf(maskWith(40, 20, QRect(0, 0, 20, 10)));
+    const Rect target{100, 50, 400, 300};
+    const Image fitted = PersonMask::fitted(mask, target, false);
+    EXPECT_EQ(fitted.extent(), target);
+    EXPECT_NEAR(valueAt(fitted, 150, 320), 1.0, 1e-3);  // top left of the target (y up)
+    EXPECT_NEAR(valueAt(fitted, 150, 80), 0.0, 1e-3);   // bottom left
+    EXPECT_NEAR(valueAt(fitted, 450, 320), 0.0, 1e-3);  // top right
+
+    // Feathered: still the target's extent, a soft edge, and a thin line
+    // eroded away entirely.
+    const Image soft = PersonMask::fitted(mask, target, true);
+    EXPECT_EQ(soft.extent(), target);
+    EXPECT_NEAR(valueAt(soft, 150, 320), 1.0, 1e-3);
+    const float edge = valueAt(soft, 300, 200);  // the corner of the white quarter
+    EXPECT_GT(edge, 0.02f);
+    EXPECT_LT(edge, 0.6f);
+    // On 2400 × 1800 the erosion radius is 3.6 px: a 5-pixel line goes.
+    const Image line = qf::maskbits::imageOf(maskWith(2400, 1800, QRect(0, 898, 2400, 5)));
+    EXPECT_NEAR(valueAt(PersonMask::fitted(line, Rect{0, 0, 2400, 1800}, false), 1200, 900.5), 1.0, 1e-3);
+    EXPECT_LT(valueAt(PersonMask::fitted(line, Rect{0, 0, 2400, 1800}, true), 1200, 900.5), 0.01f);
+    EXPECT_FALSE(PersonMask::fitted(Image(), target, true));
+}
+
+TEST(PersonMask, CoverageIsTheMeanOfTheMask) {
+    EXPECT_NEAR(PersonMask::coverage(qf::maskbits::imageOf(maskWith(40, 20, QRect(0, 0, 20, 10))), context), 0.25,
+                1e-4);
+    EXPECT_NEAR(PersonMask::coverage(rendertest::flat(8, 8, 1).translated(-30, 7), context), 1.0, 1e-4);
+    EXPECT_EQ(PersonMask::coverage(Image(), context), 0.0);
+}
+
+TEST(PersonMask, AnalysisCopiesAreAtMost2048PixelsLongAndNeverEnlarged) {
+    struct Case {
+        double w, h;
+        int wantW, wantH;
+    };
+    for (const Case& c : {Case{1000, 600, 1000, 600}, Case{6000, 4000, 2048, 1366}, Case{4000, 6000, 1366, 2048}}) {
+        const Image picture = Image::constantColor(qf::imaging::Color::gray(0.5f)).cropped({-70, 33, c.w, c.h});
+        const auto bitmap = qf::maskbits::analysisBitmap(picture, context, PersonMask::analysisLongEdge);
+        ASSERT_TRUE(bitmap);
+        EXPECT_EQ(bitmap->width, c.wantW) << c.w;
+        EXPECT_EQ(bitmap->height, c.wantH) << c.w;
+    }
+}
+
+TEST(PersonMask, PeopleAreMaskedWhereTheyStand) {
+    QF_SHARED_FILE_OR_SKIP(file, "faces/astronaut.png");
+    const QImage portrait(QString::fromStdString(file.string()));
+    ASSERT_FALSE(portrait.isNull());
+    // The person stands on the right of a wide canvas.
+    const QImage canvas = detecttest::placedOnCanvas(portrait, 1200, 600, QRect(600, 0, 600, 600));
+    const Image picture = qf::maskbits::imageOf(detecttest::rgba8Of(canvas)).translated(15, -40);
+    const Image mask = PersonMask::compute(picture, context);
+    ASSERT_TRUE(mask);
+    EXPECT_EQ(mask.extent(), (Rect{0, 0, 1200, 600}));  // its own frame, from the origin
+    // The face (upper middle of the portrait) is inside; the empty left half is not.
+    EXPECT_GT(valueAt(mask, 900, 420), 0.8f);
+    EXPECT_LT(PersonMask::coverage(mask.cropped({0, 0, 550, 600}), context), 0.02);
+}
+
+TEST(PersonMask, PicturesWithoutAnyoneOrAnythingHaveNoMask) {
+    // A soft gradient: no person, no salient thing.
+    const Image empty = qf::maskbits::imageOf(detecttest::rgba8Of(detecttest::shapesPicture(900, 600, {})));
+    EXPECT_FALSE(PersonMask::compute(empty, context));
+    EXPECT_FALSE(PersonMask::compute(Image(), context));
+}
+
+TEST(PersonMask, WithNoPersonTheSalientThingsAreTheMask) {
+    // A product shot: nobody, so every foreground instance counts.
+    const QRect box(520, 160, 220, 260);
+    const Image scene = qf::maskbits::imageOf(
+        detecttest::rgba8Of(detecttest::shapesPicture(900, 600, {{box, QColor(200, 40, 40)}})));
+    const Image mask = PersonMask::compute(scene, context);
+    ASSERT_TRUE(mask);
+    EXPECT_GT(valueAt(mask, 630, 600 - 290), 0.8f);  // the box's centre (y up)
+    EXPECT_LT(valueAt(mask, 150, 300), 0.05f);
+}
