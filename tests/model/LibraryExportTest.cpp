@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "core/DispatchQueue.h"
+#include "imaging/metadata/MetadataReader.h"
 #include "model/EditBook.h"
 #include "model/library/LibraryExport.h"
 #include "support/TestData.h"
@@ -200,6 +201,19 @@ TEST_F(LibraryExportTest, RecipeRunUsesTheEditorsRecipeForItsOpenPhoto) {
     EXPECT_GT(openGrey, plainGrey + 30);
     EXPECT_NEAR(openGrey, storedGrey, 3);
     EXPECT_EQ(panels->revealed, QStringList{out()});
+}
+
+TEST_F(LibraryExportTest, CameraFilesGiveTheirCaptureDateAndKeepTheirGps) {
+    QF_SHARED_FILE_OR_SKIP(camera, "jpeg/DSCN0010.jpg");
+    ExportRecipe dated = ExportRecipe::fresh();
+    dated.naming = QStringLiteral("{ngay}_{ten}");
+    const BatchJobPtr job = exportWithRecipes({text(camera)}, {dated}, out(), "x", services);
+    ASSERT_TRUE(waitFinished(job));
+    EXPECT_TRUE(job->failed().isEmpty());
+    const fs::path written = dir / "out" / "2008-10-22_DSCN0010.jpg";
+    ASSERT_TRUE(fs::exists(written));
+    const auto gps = imaging::readImageProperties(written).value(imaging::props::gpsDictionary).toMap();
+    EXPECT_FALSE(gps.isEmpty());
 }
 
 TEST_F(LibraryExportTest, SingleExportReportsInTheStatusLine) {

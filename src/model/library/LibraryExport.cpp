@@ -8,17 +8,22 @@
 #include "engine/export/ContactSheet.h"
 #include "engine/export/Exporter.h"
 #include "engine/export/OutputNames.h"
-#include "engine/render/DecodedPhoto.h"
+#include "engine/render/OpenedPhoto.h"
+#include "engine/source/ImageSource.h"
 #include "imaging/codec/Thumbnail.h"
 #include "model/EditBook.h"
 #include "model/PhotoKey.h"
-#include "model/meta/CaptureDate.h"
 
 namespace qf {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The preview size photos are opened with: batches need none of it, a single
+// export keeps the editor's.
+constexpr double batchPreviewEdge = 1200;
+constexpr double singlePreviewEdge = 2400;
 
 fs::path pathOf(const QString& path) { return fs::path(path.toStdString()); }
 QString textOf(const fs::path& path) { return QString::fromStdString(path.string()); }
@@ -62,10 +67,19 @@ void startExportWorker(DispatchQueue& queue, const BatchJobPtr& job, ExportJob w
 
 }  // namespace
 
-ExportSource ExportServices::openForExport(const fs::path& photo) {
-    auto source = std::make_shared<DecodedPhoto>(photo);
-    const auto captured = captureDate(source->properties());
-    return ExportSource{std::move(source), captured};
+ExportSource ExportServices::openPhoto(const fs::path& photo, const imaging::Context& context,
+                                       double previewLongEdge) {
+    auto source = std::make_shared<ImageSource>(photo, context, previewLongEdge);
+    const auto captured = source->info().captured;
+    return ExportSource{std::make_shared<OpenedPhoto>(std::move(source)), captured};
+}
+
+PhotoOpener ExportServices::opener(double previewLongEdge) const {
+    // The source refers to the context: the opener keeps it alive.
+    return [context = context, previewLongEdge](const fs::path& photo) {
+        if (!context) return ExportSource{};
+        return openPhoto(photo, *context, previewLongEdge);
+    };
 }
 
 QImage ExportServices::fileThumbnail360(const QString& path) {
@@ -115,7 +129,7 @@ BatchJobPtr batchExport(const QStringList& paths, const QString& folder, const E
     ExportJob work;
     work.photos = pathsOf(paths);
     work.outputs = {folderOutput(options, pathOf(folder))};
-    work.open = services.open;
+    work.open = services.opener(batchPreviewEdge);
     const std::shared_ptr<EditBook> book = services.book;
     work.recipeFor = [book](const fs::path& p) { return storedRecipe(book.get(), p); };
     work.metaFor = [book](const fs::path& p) { return book ? book->meta(textOf(p)) : PhotoMeta(); };
@@ -143,7 +157,7 @@ void exportOne(const QString& path, const ExportOptions& editorOptions, const Ex
     services.batchQueue->async([services, path, target = *target, recipe, meta, editorOptions] {
         bool ok = false;
         try {
-            const ExportSource photo = services.open(pathOf(path));
+            const ExportSource photo = services.opener(singlePreviewEdge)(pathOf(path));
             if (photo.source && services.pipeline && services.context) {
                 Exporter::exportPhoto(*photo.source, recipe, *services.pipeline, *services.context, editorOptions,
                                       pathOf(target), nullptr, QString(), &meta);
@@ -187,7 +201,7 @@ BatchJobPtr exportWithRecipes(const QStringList& paths, const QList<ExportRecipe
     ExportJob work;
     work.photos = pathsOf(paths);
     work.outputs = recipeOutputs(enabled, pathOf(destination), project);
-    work.open = services.open;
+    work.open = services.opener(batchPreviewEdge);
     const std::shared_ptr<EditBook> book = services.book;
     work.recipeFor = [book, openKey, editorRecipe = editor.recipe](const fs::path& p) {
         if (openKey && photoKey(textOf(p)) == *openKey) return editorRecipe;

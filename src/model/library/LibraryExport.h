@@ -56,10 +56,6 @@ struct ExportServices {
     std::shared_ptr<const imaging::Context> context;  // the editor's
     DispatchQueue* batchQueue = nullptr;               // the library's serial "quillframe.batch" queue
     std::shared_ptr<ExportPanels> panels;
-    // Opens a photo on a worker thread. The opened photo of the render engine
-    // (with its detection caches) goes here once the library has it;
-    // openForExport decodes the file alone.
-    PhotoOpener open = openForExport;
     // The editor now (main thread); unset means no photo is open.
     std::function<EditorState()> editor;
     // The editor's status line (main thread).
@@ -71,8 +67,14 @@ struct ExportServices {
     // A file's own thumbnail, at most 360 px; any thread.
     std::function<QImage(const QString& path)> fileThumbnail = fileThumbnail360;
 
-    // A photo file decoded for a full-size export, with its recorded capture date.
-    static ExportSource openForExport(const std::filesystem::path& photo);
+    // The photo opened as the editor opens it (RAW camera look, detection
+    // caches), with a preview of `previewLongEdge` pixels (the batches ask for
+    // 1200, a single export 2400), and its capture date. Throws when the file
+    // cannot be read; runs on a worker thread.
+    static ExportSource openPhoto(const std::filesystem::path& photo, const imaging::Context& context,
+                                  double previewLongEdge);
+    // openPhoto with this tab's context, for the export worker.
+    PhotoOpener opener(double previewLongEdge) const;
     // The file's embedded or reduced thumbnail, at most 360 px; null when unreadable.
     static QImage fileThumbnail360(const QString& path);
 };
