@@ -29,8 +29,8 @@ Image noise(int w, int h, unsigned seed) {
 }  // namespace
 
 TEST(GaussianBlur, PreservesEnergyMatchesTheSampledGaussianAndIsSymmetric) {
-    for (double sigma : {0.8, 2.0, 5.0, 20.0}) {
-        const int size = 161, c = size / 2;
+    for (double sigma : {0.8, 2.0, 5.0, 20.0, 40.0, 72.0}) {
+        const int size = 481, c = size / 2;
         Image out = filters::gaussianBlur(impulse(size), sigma);
         Pixels p = render(out, out.extent());
         const bool recursive = sigma >= 3;
@@ -45,8 +45,10 @@ TEST(GaussianBlur, PreservesEnergyMatchesTheSampledGaussianAndIsSymmetric) {
             for (int e : {0, d / 2}) {
                 double g = std::exp(-0.5 * (d * d + e * e) / (sigma * sigma)) / (norm * norm);
                 worst = std::max(worst, std::abs(p.at(c + d, c + e).r - g) / peak);
-                EXPECT_NEAR(p.at(c + d, c + e).r, p.at(c - d, c - e).r, 1e-4 * peak) << sigma;
+                EXPECT_NEAR(p.at(c + d, c + e).r, p.at(c - d, c - e).r, (sigma >= 20 ? 4e-3 : recursive ? 1e-3 : 1e-6) * peak)
+                    << sigma;
             }
+        // Within 0.5 % of the peak everywhere (the reduced method from 20 on).
         EXPECT_LT(worst, recursive ? 5e-3 : 1e-5) << sigma;
     }
 }

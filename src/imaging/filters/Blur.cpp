@@ -18,17 +18,16 @@ namespace {
 class GaussianBlurNode final : public Node {
 public:
     GaussianBlurNode(const NodePtr& in, double sigma)
-        : Node(in->extent.outsetBy(gaussianMargin(sigma)), {in}), sigma_(sigma), margin_(gaussianMargin(sigma)) {}
+        : Node(in->extent.outsetBy(gaussianMargin(sigma)), {in}), sigma_(sigma) {}
     NodeKind kind() const override { return NodeKind::Region; }
     const char* name() const override { return "gaussianBlur"; }
-    IRect inputRoi(int, const IRect& out) const override { return out.outset(margin_, margin_); }
+    IRect inputRoi(int, const IRect& out) const override { return gaussianInputRegion(out, sigma_); }
     void computeRegion(const ConstView* in, const MutView& out, const IRect& area) const override {
         gaussianBlurRegion(in[0], out, area, sigma_);
     }
 
 private:
     double sigma_;
-    int margin_;
 };
 
 // Running box sums along rows (horizontal) or columns (vertical) of a view.

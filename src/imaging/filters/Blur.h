@@ -7,11 +7,13 @@
 namespace qf::imaging::filters {
 
 // Gaussian blur of standard deviation `radius` pixels (the platform's radius
-// is the sigma). The extent grows by ceil(3·radius) on every side. Small
-// radii convolve with the sampled, normalised kernel (exactly preserving the
-// sum of the pixels); from radius 3 on, a fourth-order recursive Gaussian
-// (Deriche) runs in constant time per pixel whatever the radius, within
-// 0.1 % of the exact convolution. Radius 0 returns the input.
+// is the sigma). The extent grows by ceil(3·radius) on every side. Below
+// radius 3 it convolves with the sampled, normalised kernel (the sum of the
+// pixels is kept exactly); from 3 on, a fourth-order recursive Gaussian
+// (Deriche) costs the same per pixel whatever the radius; from 20 on, that
+// filter runs on a copy reduced with an anti-aliasing Lanczos filter and is
+// interpolated back, at a fraction of the work. Impulse responses stay within
+// 0.5 % of the exact Gaussian's peak. Radius 0 returns the input.
 Image gaussianBlur(const Image& input, double radius = 10.0);
 
 // The blur without dark borders: the input clamped (edges repeated), blurred

@@ -279,10 +279,169 @@ void gaussianBlurRecursive(const ConstView& in, const MutView& out, const IRect&
     });
 }
 
+namespace {
+
+constexpr double kReducedFrom = 20.0;
+constexpr double kLobes = 3.0;
+
+int reduction(double sigma) { return sigma < kReducedFrom ? 1 : static_cast<int>(sigma / 10); }
+
+int floorDiv(long long a, int b) { return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b)); }
+
+double lanczos3(double t) {
+    t = std::abs(t);
+    if (t < 1e-9) return 1.0;
+    if (t >= kLobes) return 0.0;
+    double pt = M_PI * t;
+    return kLobes * std::sin(pt) * std::sin(pt / kLobes) / (pt * pt);
+}
+
+// The variance the Lanczos reduction adds, in low-res pixels² (its second
+// moment over its normalised weight).
+double lanczosVariance() {
+    static const double v = [] {
+        double m0 = 0, m2 = 0;
+        for (int i = -30000; i <= 30000; ++i) {
+            double t = i * 1e-4, w = lanczos3(t);
+            m0 += w, m2 += w * t * t;
+        }
+        return m2 / m0;
+    }();
+    return v;
+}
+
+// Low-res pixel j has its centre at hi-res coordinate (j + 0.5)·f.
+struct ReducedPlan {
+    int f;
+    double sigmaLow;
+    int marginLow;
+    IRect grid;  // low-res pixels the interpolation reads
+    IRect low;   // low-res pixels the low-res blur reads
+    IRect input; // hi-res pixels the reduction reads
+};
+
+ReducedPlan reducedPlan(const IRect& area, double sigma) {
+    ReducedPlan p;
+    p.f = reduction(sigma);
+    const int f = p.f;
+    double var = sigma * sigma / (double(f) * f) - lanczosVariance();
+    p.sigmaLow = std::sqrt(std::max(var, 4.0));
+    p.marginLow = gaussianMargin(p.sigmaLow);
+    // Output centre x + 0.5 is at low-res coordinate (x + 0.5)/f − 0.5;
+    // Catmull-Rom reads samples −1…+2 around its integer part.
+    auto lowIndex = [f](int x) { return floorDiv(2LL * x + 1 - f, 2 * f); };
+    p.grid = IRect::fromEdges(lowIndex(area.x0()) - 1, lowIndex(area.y0()) - 1, lowIndex(area.x1() - 1) + 3,
+                              lowIndex(area.y1() - 1) + 3);
+    p.low = p.grid.outset(p.marginLow, p.marginLow);
+    const int reach = static_cast<int>(std::ceil(kLobes * f)) + 1;
+    p.input = IRect::fromEdges(static_cast<long long>(p.low.x0()) * f - reach, static_cast<long long>(p.low.y0()) * f - reach,
+                               static_cast<long long>(p.low.x1()) * f + reach, static_cast<long long>(p.low.y1()) * f + reach);
+    return p;
+}
+
+// Lanczos weights from hi-res pixels onto low-res pixel j (scale 1/f).
+struct ReduceTaps {
+    int first;
+    std::vector<float> w;
+};
+ReduceTaps reduceTaps(int j, int f) {
+    double c = (j + 0.5) * f;  // centre, hi-res coordinates
+    int a = static_cast<int>(std::floor(c - kLobes * f)), b = static_cast<int>(std::ceil(c + kLobes * f));
+    ReduceTaps t{a, {}};
+    double sum = 0;
+    std::vector<double> w;
+    for (int x = a; x < b; ++x) sum += w.emplace_back(lanczos3((x + 0.5 - c) / f));
+    for (double v : w) t.w.push_back(static_cast<float>(v / sum));
+    return t;
+}
+
+inline void catmullRom(float t, float w[4]) {
+    float t2 = t * t, t3 = t2 * t;
+    w[0] = 0.5f * (-t3 + 2 * t2 - t);
+    w[1] = 0.5f * (3 * t3 - 5 * t2 + 2);
+    w[2] = 0.5f * (-3 * t3 + 4 * t2 + t);
+    w[3] = 0.5f * (t3 - t2);
+}
+
+__attribute__((target_clones("avx2", "default"))) void addScaledRow(float* __restrict out, const float* __restrict t,
+                                                                    float w, int n) {
+    for (int j = 0; j < n; ++j) out[j] += w * t[j];
+}
+
+}  // namespace
+
+IRect gaussianInputRegion(const IRect& area, double sigma) {
+    if (reduction(sigma) > 1) return reducedPlan(area, sigma).input;
+    int m = gaussianMargin(sigma);
+    return area.outset(m, m);
+}
+
+void gaussianBlurReduced(const ConstView& in, const MutView& out, const IRect& area, double sigma) {
+    const ReducedPlan p = reducedPlan(area, sigma);
+    const int f = p.f;
+    const IRect L = p.low;
+    // 1. Reduce: rows of taps summed over the needed columns, then columns.
+    PooledFloats lowMem = acquireFloats(static_cast<std::size_t>(L.area()) * 4);
+    MutView low{lowMem.get(), static_cast<std::ptrdiff_t>(L.w) * 4, L};
+    std::vector<ReduceTaps> colTaps;
+    for (int j = L.x0(); j < L.x1(); ++j) colTaps.push_back(reduceTaps(j, f));
+    const int cx0 = colTaps.front().first, cx1 = colTaps.back().first + static_cast<int>(colTaps.back().w.size());
+    parallelFor(L.y0(), L.y1(), 1, [&](int k0, int k1) {
+        std::vector<float> row(static_cast<std::size_t>(cx1 - cx0) * 4);
+        for (int k = k0; k < k1; ++k) {
+            ReduceTaps rt = reduceTaps(k, f);
+            std::fill(row.begin(), row.end(), 0.0f);
+            for (std::size_t q = 0; q < rt.w.size(); ++q)
+                addScaledRow(row.data(), in.at(cx0, rt.first + static_cast<int>(q)), rt.w[q], static_cast<int>(row.size()));
+            float* d = low.row(k);
+            for (int j = 0; j < L.w; ++j) {
+                const ReduceTaps& ct = colTaps[j];
+                const float* src = row.data() + 4 * static_cast<std::size_t>(ct.first - cx0);
+                f4 acc{0, 0, 0, 0};
+                for (std::size_t q = 0; q < ct.w.size(); ++q) acc += ct.w[q] * load4(src + 4 * q);
+                store4(d + 4 * j, acc);
+            }
+        }
+    });
+    // 2. Blur the reduced copy.
+    PooledFloats gridMem = acquireFloats(static_cast<std::size_t>(p.grid.area()) * 4);
+    MutView grid{gridMem.get(), static_cast<std::ptrdiff_t>(p.grid.w) * 4, p.grid};
+    gaussianBlurRecursive(low.view(), grid, p.grid, p.sigmaLow);
+    lowMem.reset();
+    // 3. Back up with Catmull-Rom: vertical into a low-res row, then horizontal.
+    std::vector<int> col(area.w);
+    std::vector<float> colW(static_cast<std::size_t>(area.w) * 4);
+    for (int i = 0; i < area.w; ++i) {
+        double u = (area.x0() + i + 0.5) / f - 0.5;
+        int j = static_cast<int>(std::floor(u));
+        col[i] = j - 1 - p.grid.x0();
+        catmullRom(static_cast<float>(u - j), &colW[4 * static_cast<std::size_t>(i)]);
+    }
+    const ConstView g = grid.view();
+    parallelFor(area.y0(), area.y1(), std::max(1, 2048 / std::max(1, area.w)), [&](int y0, int y1) {
+        std::vector<float> rowBuf(static_cast<std::size_t>(p.grid.w) * 4);
+        for (int y = y0; y < y1; ++y) {
+            double v = (y + 0.5) / f - 0.5;
+            int k = static_cast<int>(std::floor(v));
+            float w[4];
+            catmullRom(static_cast<float>(v - k), w);
+            std::fill(rowBuf.begin(), rowBuf.end(), 0.0f);
+            for (int q = 0; q < 4; ++q) addScaledRow(rowBuf.data(), g.row(k - 1 + q), w[q], static_cast<int>(rowBuf.size()));
+            float* o = out.at(area.x0(), y);
+            for (int i = 0; i < area.w; ++i) {
+                const float* q = rowBuf.data() + 4 * static_cast<std::size_t>(col[i]);
+                const float* cw = &colW[4 * static_cast<std::size_t>(i)];
+                store4(o + 4 * i, cw[0] * load4(q) + cw[1] * load4(q + 4) + cw[2] * load4(q + 8) + cw[3] * load4(q + 12));
+            }
+        }
+    });
+}
+
 void gaussianBlurRegion(const ConstView& in, const MutView& out, const IRect& area, double sigma) {
     if (area.empty()) return;
     if (sigma < kRecursiveFrom) gaussianBlurDirect(in, out, area, sigma);
-    else gaussianBlurRecursive(in, out, area, sigma);
+    else if (reduction(sigma) == 1) gaussianBlurRecursive(in, out, area, sigma);
+    else gaussianBlurReduced(in, out, area, sigma);
 }
 
 }  // namespace qf::imaging::detail

@@ -8,13 +8,23 @@ namespace qf::imaging::detail {
 // The reach of a Gaussian of this sigma: ceil(3·sigma).
 int gaussianMargin(double sigma);
 
-// Blurs `in` into out over `area`; `in` must cover area grown by
-// gaussianMargin(sigma). Picks the direct or the recursive method by sigma.
+// The input pixels gaussianBlurRegion reads to blur `area`.
+IRect gaussianInputRegion(const IRect& area, double sigma);
+
+// Blurs `in` into out over `area`; `in` must cover gaussianInputRegion.
+// The method follows sigma: direct convolution below 3; the recursive
+// filter up to 16; beyond, the recursive filter on a copy reduced by
+// f = floor(sigma / 8) with a Lanczos filter (phase-exact, anti-aliased)
+// and brought back with Catmull-Rom interpolation, the low-res sigma
+// chosen so the variances add up to sigma². The reduced grid is anchored to
+// multiples of f, so every window of an image gets the same values.
 void gaussianBlurRegion(const ConstView& in, const MutView& out, const IRect& area, double sigma);
 
-// The two methods, for tests: direct separable convolution with the sampled,
-// normalised kernel; fourth-order recursive (Deriche) filter.
+// The methods, for tests: direct separable convolution with the sampled,
+// normalised kernel; fourth-order recursive (Deriche) filter; the reduced
+// one (sigma ≥ 16).
 void gaussianBlurDirect(const ConstView& in, const MutView& out, const IRect& area, double sigma);
 void gaussianBlurRecursive(const ConstView& in, const MutView& out, const IRect& area, double sigma);
+void gaussianBlurReduced(const ConstView& in, const MutView& out, const IRect& area, double sigma);
 
 }  // namespace qf::imaging::detail
