@@ -1,7 +1,7 @@
 // Opening photos. The RAW is a 24-megapixel DNG (6000 × 4000) tiled from the
-// Bayer data of the shared colorchart.dng, carrying a full-size JPEG preview
-// and a 1616 × 1080 one as cameras do, so opening also learns the camera
-// look from the smaller of its two previews.
+// Bayer data of the shared colorchart.dng, carrying a 1616 × 1080 JPEG
+// preview (and, in the second variant, a full-size one too) as cameras do,
+// so opening also learns the camera look.
 // - Preview base of the 24 MP RAW (opening the source at 2400 px, which
 //   develops the neutral preview) as a ratio to LibRaw's own half-size
 //   decode (open, unpack, develop) of the same file in the same run: target
@@ -12,6 +12,7 @@
 #include <QImage>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -30,7 +31,7 @@ fs::path sharedData() { return fs::path(__FILE__).parent_path().parent_path().pa
 
 // The 24 MP DNG with its preview, built once per run in a temporary folder.
 struct BigRaw {
-    fs::path folder, dng;
+    fs::path folder, dng, dngFull;
     BigRaw() {
         const fs::path chart = sharedData() / "raw/colorchart.dng";
         if (!fs::exists(chart)) return;
@@ -51,7 +52,9 @@ struct BigRaw {
             return syntheticdng::Preview{qf::imaging::encodeImage(qf::imaging::bitmapFromQImage(sized), {}), w, h};
         };
         dng = folder / "IMG_0001.dng";
-        syntheticdng::writeDng(dng, bayer, {preview(1616, 1080), preview(6000, 4000)});
+        syntheticdng::writeDng(dng, bayer, {preview(1616, 1080)});
+        dngFull = folder / "IMG_0002.dng";
+        syntheticdng::writeDng(dngFull, bayer, {preview(1616, 1080), preview(6000, 4000)});
         fs::remove(plain);
     }
     ~BigRaw() {
@@ -79,26 +82,37 @@ double libRawHalfSize(const fs::path& file) {
 void BM_PreviewBase24MPvsLibRawHalfSize(benchmark::State& state) {
     const BigRaw& raw = bigRaw();
     if (raw.dng.empty()) return state.SkipWithError("shared test data absent");
+    const fs::path file = state.range(0) ? raw.dngFull : raw.dng;
     qf::imaging::Context context;
-    double ours = 0, theirs = 0;
+    // Best of the run for each: the two take turns, and the fastest of each
+    // is the least disturbed by other work on the machine.
+    double ours = 1e9, theirs = 1e9;
     bool learned = true;
     for (auto _ : state) {
-        const double libraw = libRawHalfSize(raw.dng);
+        const double libraw = libRawHalfSize(file);
         if (libraw < 0) return state.SkipWithError("LibRaw cannot decode the DNG");
         const auto t0 = Clock::now();
-        qf::ImageSource source(raw.dng, context, 2400);
+        qf::ImageSource source(file, context, 2400);
         benchmark::DoNotOptimize(source.previewBase(qf::Adjustments::neutral()));
         const double open = std::chrono::duration<double>(Clock::now() - t0).count();
         learned = learned && source.cameraLUT() != nullptr;
-        ours += open;
-        theirs += libraw;
+        ours = std::min(ours, open);
+        theirs = std::min(theirs, libraw);
         state.SetIterationTime(open);
     }
-    state.counters["libraw_ms"] = theirs / double(state.iterations()) * 1000;
+    state.counters["libraw_ms"] = theirs * 1000;
+    state.counters["ours_ms"] = ours * 1000;
     state.counters["ratio"] = ours / theirs;
     state.counters["camera_look"] = learned ? 1 : 0;
 }
-BENCHMARK(BM_PreviewBase24MPvsLibRawHalfSize)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+// Arg 0: a 1616 × 1080 preview; 1: that and a full-size one (whose JPEG,
+// as LibRaw finds DNG previews, is the one decoded for the camera look).
+BENCHMARK(BM_PreviewBase24MPvsLibRawHalfSize)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "imaging/PhotoFileTypes.h"
 #include "imaging/codec/ImageDecoder.h"
 #include "imaging/codec/Orientation.h"
+#include "imaging/codec/Resample.h"
 #include "imaging/metadata/MetadataReader.h"
 
 namespace qf {
@@ -23,9 +24,10 @@ using imaging::ImageFileError;
 // The white-balance solve develops and measures at this long side.
 constexpr double kNeutralSolveSide = 480;
 
-// The embedded JPEG is decoded no smaller than this for the camera-look fit,
-// which works on a 320-pixel grid.
-constexpr int kLookDecodeEdge = 640;
+// The camera-look fit works on a grid of this long side; the embedded JPEG
+// is decoded no smaller than twice that.
+constexpr int kLookGrid = 320;
+constexpr int kLookDecodeEdge = 2 * kLookGrid;
 
 // Values a corrupt recipe could hold are developed as the nearest the
 // interface could have set; not-a-number falls back to the as-shot value.
@@ -45,6 +47,18 @@ Image materialize(const Image& image, const imaging::Context& context) {
 Image imageOf(imaging::Bitmap&& bitmap) {
     if (bitmap.empty()) return {};
     return Image::fromBitmap(std::move(bitmap));
+}
+
+// One development of the RAW decoder, or null when it fails.
+std::shared_ptr<const imaging::Bitmap> develop(imaging::RawDecoder& raw, const imaging::RawSettings& settings) {
+    try {
+        auto pixels = std::make_shared<const imaging::Bitmap>(raw.render(settings));
+        if (!pixels->empty()) return pixels;
+    } catch (const ImageFileError&) {
+    } catch (const std::bad_alloc&) {
+    } catch (const imaging::BitmapTooLarge&) {
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -99,8 +113,21 @@ ImageSource::ImageSource(std::filesystem::path url, const imaging::Context& cont
         } catch (const std::system_error&) {
             jpeg = std::async(std::launch::deferred, findJpeg);
         }
-        const Image base = previewBase(Adjustments::neutral());
-        learnCameraLook(base, jpeg.get());
+        // The neutral preview, left in the preview cache; the fit reads an
+        // area-shrunk copy of its pixels, which costs a fraction of a
+        // resampling of the whole preview in the image graph.
+        {
+            std::lock_guard count(countLock_);
+            ++developments_;
+        }
+        Image smallNeutral;
+        if (auto pixels = develop(*raw_, rawSettings(Adjustments::neutral(), previewScale_))) {
+            previewBaseCache_ = std::make_pair(keyOf(Adjustments::neutral()), Image::fromBitmap(pixels));
+            int w = 0, h = 0;
+            imaging::fitLongEdge(pixels->width, pixels->height, kLookGrid, w, h);
+            smallNeutral = imageOf(imaging::shrinkByArea(*pixels, w, h));
+        }
+        learnCameraLook(smallNeutral, jpeg.get());
     } else {
         try {
             openWithImageDecoder();
@@ -175,35 +202,28 @@ Image ImageSource::previewBase(const Adjustments& recipe) {
     const RawKey key = keyOf(recipe);
     std::lock_guard guard(previewLock_);
     if (previewBaseCache_ && previewBaseCache_->first == key) return previewBaseCache_->second;
-    Image image;
-    try {
-        {
-            std::lock_guard count(countLock_);
-            ++developments_;
-        }
-        image = imageOf(raw_->render(rawSettings(recipe, previewScale_)));
-    } catch (const ImageFileError&) {
-        return {};
-    } catch (const std::bad_alloc&) {
-        return {};
-    } catch (const imaging::BitmapTooLarge&) {
-        return {};
+    {
+        std::lock_guard count(countLock_);
+        ++developments_;
     }
-    if (!image) return {};
+    const std::shared_ptr<const imaging::Bitmap> pixels = develop(*raw_, rawSettings(recipe, previewScale_));
+    if (!pixels) return {};
     // The decoder's pixels are already in memory: each render reads them as they are.
+    const Image image = Image::fromBitmap(pixels);
     previewBaseCache_ = std::make_pair(key, image);
     return image;
 }
 
 Image ImageSource::developFull(const Adjustments& recipe) const {
-    try {
-        if (raw_) {
-            {
-                std::lock_guard count(countLock_);
-                ++developments_;
-            }
-            return imageOf(raw_->render(rawSettings(recipe, 1.0)));
+    if (raw_) {
+        {
+            std::lock_guard count(countLock_);
+            ++developments_;
         }
+        const std::shared_ptr<const imaging::Bitmap> pixels = develop(*raw_, rawSettings(recipe, 1.0));
+        return pixels ? Image::fromBitmap(pixels) : Image();
+    }
+    try {
         imaging::DecodeOptions options;
         options.target = imaging::DecodeTarget::linearFloat;
         options.applyOrientation = true;
@@ -242,17 +262,9 @@ std::optional<imaging::TemperatureTint> ImageSource::rawNeutral(const Prepare& p
         imaging::RawSettings s = defaults;
         s.white = imaging::TemperatureTint{kelvin, tint};
         s.scale = scale;
-        Image image;
-        try {
-            image = imageOf(raw_->render(s));
-        } catch (const ImageFileError&) {
-            return std::nullopt;
-        } catch (const std::bad_alloc&) {
-            return std::nullopt;
-        } catch (const imaging::BitmapTooLarge&) {
-            return std::nullopt;
-        }
-        if (!image) return std::nullopt;
+        const std::shared_ptr<const imaging::Bitmap> pixels = develop(*raw_, s);
+        if (!pixels) return std::nullopt;
+        Image image = Image::fromBitmap(pixels);
         if (prepare) image = prepare(image);
         const std::optional<PixelBuffer> buffer = PixelBuffer::make(image, context_, kNeutralSolveSide);
         if (!buffer) return std::nullopt;
