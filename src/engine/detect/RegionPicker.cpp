@@ -1,0 +1,159 @@
+#include "engine/detect/RegionPicker.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "engine/detect/MaskBitmaps.h"
+#include "imaging/Filters.h"
+
+namespace qf::RegionPicker {
+
+using imaging::Bitmap;
+using imaging::Image;
+using imaging::Rect;
+namespace filters = imaging::filters;
+
+namespace {
+
+constexpr double kWorkEdge = 640;
+
+struct Feature {
+    float f0 = 0, f1 = 0, f2 = 0;
+};
+
+Feature featureOf(float r, float g, float b) {
+    const float m = std::max({r, g, b, 0.08f});
+    return {0.25f * (0.3f * r + 0.59f * g + 0.11f * b), 0.5f * (r - g) / m, 0.5f * ((r + g) / 2 - b) / m};
+}
+
+float distance(const Feature& a, const Feature& b) {
+    const float d0 = a.f0 - b.f0, d1 = a.f1 - b.f1, d2 = a.f2 - b.f2;
+    return std::sqrt(d0 * d0 + d1 * d1 + d2 * d2);
+}
+
+}  // namespace
+
+bool isSkin(double r, double g, double b) {
+    const double y = 0.299 * r + 0.587 * g + 0.114 * b;
+    const double cb = 0.5 - 0.168736 * r - 0.331264 * g + 0.5 * b;
+    const double cr = 0.5 + 0.5 * r - 0.418688 * g - 0.081312 * b;
+    const double hi = std::max({r, g, b}), lo = std::min({r, g, b});
+    const double s = hi > 0 ? (hi - lo) / hi : 0;
+    return y > 0.12 && cb > 0.29 && cb < 0.5 && cr > 0.54 && cr < 0.68 && s < 0.68;
+}
+
+std::vector<std::uint8_t> fill(const std::uint8_t* rgba, int W, int H, const std::uint8_t* people,
+                               const NPoint& point, double tolerance) {
+    const std::size_t n = std::size_t(W) * std::size_t(H);
+    std::vector<std::uint8_t> selected(n, 0);
+    if (W <= 0 || H <= 0 || !rgba) return selected;
+
+    std::vector<Feature> feature(n);
+    std::vector<float> luma(n);
+    std::vector<std::uint8_t> skin(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t* p = rgba + 4 * i;
+        const float r = p[0] / 255.0f, g = p[1] / 255.0f, b = p[2] / 255.0f;
+        feature[i] = featureOf(r, g, b);
+        luma[i] = 0.3f * p[0] + 0.59f * p[1] + 0.11f * p[2];
+        skin[i] = isSkin(r, g, b) ? 1 : 0;
+    }
+
+    auto clampIndex = [](double v, int size) { return std::clamp(int(std::trunc(v)), 0, size - 1); };
+    const int sx = clampIndex(std::isfinite(point.x) ? point.x * W : 0, W);
+    const int sy = clampIndex(std::isfinite(point.y) ? point.y * H : 0, H);
+
+    // The seed colour: the mean over the 5 × 5 window, clipped to the picture.
+    Feature seed;
+    int count = 0;
+    for (int y = std::max(0, sy - 2); y <= std::min(H - 1, sy + 2); ++y)
+        for (int x = std::max(0, sx - 2); x <= std::min(W - 1, sx + 2); ++x) {
+            const Feature& f = feature[std::size_t(y) * W + x];
+            seed.f0 += f.f0, seed.f1 += f.f1, seed.f2 += f.f2;
+            ++count;
+        }
+    seed.f0 /= float(count), seed.f1 /= float(count), seed.f2 /= float(count);
+
+    const std::size_t seedIndex = std::size_t(sy) * W + sx;
+    // A tap outside every person fills freely.
+    const bool gated = people && people[seedIndex] >= 128;
+    const bool seedSkin = skin[seedIndex] != 0;
+    const float t = float(0.05 + 0.22 * (std::isfinite(tolerance) ? tolerance : 0) / 100.0);
+    const bool chromatic = std::abs(seed.f1) + std::abs(seed.f2) >= 0.12f;
+
+    std::vector<std::size_t> stack{seedIndex};
+    selected[seedIndex] = 255;
+    while (!stack.empty()) {
+        const std::size_t p = stack.back();
+        stack.pop_back();
+        const int px = int(p % std::size_t(W)), py = int(p / std::size_t(W));
+        const std::array<std::array<int, 2>, 4> around{{{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}}};
+        for (const auto& [x, y] : around) {
+            if (x < 0 || y < 0 || x >= W || y >= H) continue;
+            const std::size_t q = std::size_t(y) * W + x;
+            if (selected[q]) continue;
+            if (gated && people[q] < 100) continue;
+            const float toSeed = distance(feature[q], seed);
+            if (!seedSkin && skin[q]) {
+                // Skin along the garment's border may join, but the fill never
+                // continues through it.
+                if (toSeed < 1.5f * t) selected[q] = 255;
+                continue;
+            }
+            if (toSeed < t && distance(feature[q], feature[p]) < 0.6f * t &&
+                (chromatic || std::abs(luma[q] - luma[p]) / std::max(luma[p], 20.0f) < 0.12f)) {
+                selected[q] = 255;
+                stack.push_back(q);
+            }
+        }
+    }
+    return selected;
+}
+
+Image mask(const Image& image, const NPoint& point, double tolerance, const imaging::Context& context,
+           const Image& people) {
+    if (!image) return {};
+    const Rect e = image.extent();
+    if (e.isEmpty() || e.isInfinite()) return {};
+    const double s = kWorkEdge / std::max(e.width, e.height);
+    const int W = std::max(int(std::trunc(e.width * s)), 1), H = std::max(int(std::trunc(e.height * s)), 1);
+    const Rect work{0, 0, double(W), double(H)};
+
+    const Image scaled = image.translated(-e.x, -e.y).transformed(imaging::AffineTransform::scale(s, s));
+    std::optional<Bitmap> pixels;
+    try {
+        pixels = context.render(scaled, work, imaging::PixelFormat::RGBA8, imaging::Encoding::sRGB, false);
+    } catch (const std::exception&) {
+        return {};
+    }
+    if (!pixels) return {};
+
+    std::optional<Bitmap> personBytes;
+    if (people) {
+        const Rect pe = people.extent();
+        if (!pe.isEmpty() && !pe.isInfinite()) {
+            const Image fittedPeople = people.translated(-pe.x, -pe.y)
+                                           .transformed(imaging::AffineTransform::scale(W / pe.width, H / pe.height));
+            personBytes = maskbits::renderGrey(fittedPeople, work, context);
+        }
+    }
+
+    Bitmap selection(W, H, imaging::PixelFormat::Gray8, imaging::Encoding::raw);
+    selection.bytes = fill(pixels->bytes.data(), W, H, personBytes ? personBytes->bytes.data() : nullptr, point,
+                           tolerance);
+
+    // A closing fills small gaps and notches, then a light blur softens the edge.
+    const Image raw = maskbits::imageOf(std::move(selection));
+    if (!raw) return {};
+    Image m = raw.clampedToExtent();
+    m = filters::morphologyMaximum(m, 2).orElse(m);
+    m = filters::morphologyMinimum(m, 2).orElse(m);
+    m = filters::gaussianBlur(m, 1.2).orElse(m).cropped(work);
+    std::optional<Bitmap> out = maskbits::renderGrey(m, work, context);
+    if (!out) return {};
+    return maskbits::imageOf(std::move(*out));
+}
+
+}  // namespace qf::RegionPicker

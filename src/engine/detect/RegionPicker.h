@@ -1,0 +1,39 @@
+#pragma once
+// A garment's region from a tap: the connected area of similar colour around
+// the tapped point, grown by a flood fill on a copy at most 640 px long. The
+// fill stays inside the tapped person when a people mask is given (unless the
+// tap lies outside every person), does not run on through skin (unless the
+// tap itself is on skin), and the result is closed and softened.
+//
+// Colour distance: the Euclidean distance of (0.25 · luma, 0.5 (r − g) / m,
+// 0.5 ((r + g) / 2 − b) / m) with m = max(r, g, b, 0.08): brightness counts a
+// quarter, the colour-opponent terms are normalised by the brightest channel.
+// Threshold t = 0.05 + 0.22 · tolerance / 100.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "imaging/Context.h"
+#include "imaging/Image.h"
+#include "model/recipe/MaskLayer.h"
+
+namespace qf::RegionPicker {
+
+// The garment mask at the working size, extent (0, 0, W, H) whatever the
+// input's origin; the caller maps it onto the picture. `point` is normalised
+// with the origin at the top left; `people` (optional, null when absent) is
+// fitted to the picture by its own extent. A null image when the working copy
+// or the result cannot be rendered.
+imaging::Image mask(const imaging::Image& image, const NPoint& point, double tolerance,
+                    const imaging::Context& context, const imaging::Image& people);
+
+// The skin test on sRGB-encoded r, g, b in 0..1 (full-range BT.601 YCbCr):
+// Y > 0.12, 0.29 < Cb < 0.5, 0.54 < Cr < 0.68 and saturation below 0.68.
+bool isSkin(double r, double g, double b);
+
+// The fill on 8-bit RGBA pixels (rows from the top) with an optional person
+// byte per pixel: 255 for each selected pixel, 0 elsewhere.
+std::vector<std::uint8_t> fill(const std::uint8_t* rgba, int width, int height, const std::uint8_t* people,
+                               const NPoint& point, double tolerance);
+
+}  // namespace qf::RegionPicker
