@@ -33,9 +33,19 @@ QStringList argumentList(int argc, char** argv) {
     return list;
 }
 
+// Standard error belongs to the modes' own messages: Qt's note that no runtime
+// folder is set (usual in scripts and services) is not one of them.
+QtMessageHandler g_previousHandler = nullptr;
+
+void quietRuntimeFolderNote(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+    if (g_previousHandler) g_previousHandler(type, context, message);
+}
+
 int runHeadless(const ModeCall& call, int argc, char** argv) {
     // Headless modes draw text (watermarks, proof sheets) without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_previousHandler = qInstallMessageHandler(quietRuntimeFolderNote);
     QGuiApplication app(argc, argv);
     AppLanguage::installTranslation();
     headless::Mode mode = headless::modeFor(call.flag);
