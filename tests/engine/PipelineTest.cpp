@@ -121,7 +121,7 @@ TEST(Pipeline, SkipRules) {
              a.layers = {hidden, idle, live};
          },
          {},
-         {"layerMask"}},
+         {"layerMask", "layer"}},
         {"backdrop without a subject mask", [](Adjustments& a) { a.backdrop = qf::Backdrop{}; }, {}, {}},
         {"backdrop with a subject mask",
          [](Adjustments& a) { a.backdrop = qf::Backdrop{}; },

@@ -21,8 +21,6 @@ Image Restorer::apply(const RestoreOld& settings, const Image& image, double lon
     return Restorer::restore(settings, image, longEdge, faces);
 }
 
-Image MaskBuilder::mask(const MaskLayer&, const imaging::Rect&, const Image&) { return {}; }
-
 BackdropRender::Result BackdropRender::apply(const Backdrop&, const Image& image, const Image&) {
     return {image, {}};
 }

@@ -7,6 +7,7 @@
 // skip rules already hold and each feature only fills its engine in.
 #include <optional>
 
+#include "engine/masks/MaskBuilder.h"  // MaskBuilder::mask
 #include "engine/render/FaceMasks.h"
 #include "imaging/Image.h"
 #include "model/recipe/Adjustments.h"
@@ -39,11 +40,6 @@ namespace Restorer {
 imaging::Image apply(const RestoreOld& settings, const imaging::Image& image, double longEdge,
                      const imaging::Image& faces);
 }  // namespace Restorer
-
-namespace MaskBuilder {
-// The layer's grey mask over `extent` (white = full effect), or a null image.
-imaging::Image mask(const MaskLayer& layer, const imaging::Rect& extent, const imaging::Image& image);
-}  // namespace MaskBuilder
 
 namespace BackdropRender {
 struct Result {

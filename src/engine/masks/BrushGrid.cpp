@@ -1,0 +1,286 @@
+#include "engine/masks/BrushGrid.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/Sha256.h"
+#include "engine/masks/LruCache.h"
+#include "imaging/Context.h"
+#include "imaging/Filters.h"
+#include "model/recipe/Hasher.h"
+
+namespace qf::BrushGrid {
+
+using imaging::AffineTransform;
+using imaging::Bitmap;
+using imaging::Encoding;
+using imaging::Image;
+using imaging::PixelFormat;
+using imaging::Point;
+using imaging::Rect;
+namespace filters = imaging::filters;
+
+namespace {
+
+constexpr int kGridEdge = 1024;
+// A segment never gets more dabs than this: a path point thrown far outside
+// the frame by a damaged recipe must not stall the render.
+constexpr double kMaxDabsPerSegment = 65536;
+
+// What a grid depends on. `guide` is the digest of the image under the brush
+// as drawn on the grid (empty without edge following).
+struct Key {
+    QList<BrushStroke> strokes;
+    double feather = 0;
+    Size size;
+    std::string guide;
+
+    friend bool operator==(const Key& a, const Key& b) {
+        return a.feather == b.feather && a.size == b.size && a.guide == b.guide && sameList(a.strokes, b.strokes);
+    }
+    std::size_t hash() const {
+        Hasher h;
+        h.addAll(strokes, feather, size.w, size.h, std::string_view(guide));
+        return h.finish();
+    }
+};
+
+// About 48 full-size grids (0.7 MB each at 3:2).
+LruCache<Key, Image>& cache() {
+    static LruCache<Key, Image> instance(64, 48u << 20);
+    return instance;
+}
+
+std::atomic<int> draws{0};
+
+// The context all brush work renders through: values go out as the image
+// holds them (no colour conversion), clamped to 0..1 in 8-bit formats.
+const imaging::Context& maskContext() {
+    static const imaging::Context context;
+    return context;
+}
+
+Rect gridRect(Size s) { return {0, 0, double(s.w), double(s.h)}; }
+
+double featherOf(const MaskLayer& layer) { return layer.feather > 0 ? std::min(layer.feather, 0.95) : 0.0; }
+
+// Rendered once into an 8-bit grey bitmap so later renders read pixels; the
+// image itself when that render fails.
+Image settle(const Image& grid, Size s) {
+    auto bm = maskContext().render(grid, gridRect(s), PixelFormat::Gray8, Encoding::raw);
+    if (!bm) return grid;
+    return Image::fromBitmap(std::make_shared<const Bitmap>(std::move(*bm)));
+}
+
+// A grey canvas, rows from the top, drawn with anti-aliased discs.
+class Canvas {
+public:
+    explicit Canvas(Size s) : s_(s), v_(static_cast<std::size_t>(s.w) * s.h, 0.0f) {}
+
+    // A disc about (cx, cy) in grid pixels (y up).
+    void disc(double cx, double cy, double r, float fill) {
+        if (!(r > 0) || !std::isfinite(cx) || !std::isfinite(cy)) return;
+        // A disc over the whole grid makes it uniform; another one of the
+        // same fill changes nothing.
+        const double inner = r - 0.5;
+        const bool covers = inner > 0 && std::hypot(std::max(cx, s_.w - cx), std::max(cy, s_.h - cy)) <= inner;
+        if (covers) {
+            if (uniform_ != fill) std::fill(v_.begin(), v_.end(), fill);
+            uniform_ = fill;
+            return;
+        }
+        const int x0 = int(std::clamp(std::floor(cx - r - 1), 0.0, double(s_.w)));
+        const int x1 = int(std::clamp(std::ceil(cx + r + 1), 0.0, double(s_.w)));
+        const int y0 = int(std::clamp(std::floor(cy - r - 1), 0.0, double(s_.h)));
+        const int y1 = int(std::clamp(std::ceil(cy + r + 1), 0.0, double(s_.h)));
+        if (x0 >= x1 || y0 >= y1) return;
+        uniform_ = -1;
+        for (int y = y0; y < y1; ++y) {
+            float* row = v_.data() + static_cast<std::size_t>(s_.h - 1 - y) * s_.w;
+            const double dy = y + 0.5 - cy;
+            for (int x = x0; x < x1; ++x) {
+                const double dx = x + 0.5 - cx;
+                const double cover = std::clamp(r + 0.5 - std::sqrt(dx * dx + dy * dy), 0.0, 1.0);
+                if (cover > 0) row[x] += (fill - row[x]) * float(cover);
+            }
+        }
+    }
+
+    Image image() const {
+        Bitmap bm(s_.w, s_.h, PixelFormat::Gray8, Encoding::raw);
+        for (std::size_t i = 0; i < v_.size(); ++i)
+            bm.bytes[i] = static_cast<std::uint8_t>(std::lround(std::clamp(v_[i], 0.0f, 1.0f) * 255));
+        return Image::fromBitmap(std::move(bm));
+    }
+
+private:
+    Size s_;
+    std::vector<float> v_;
+    float uniform_ = 0;  // the value of a uniform canvas, −1 once drawn on
+};
+
+// The painted strokes, dabs shrunk and blurred by the feather.
+Image paint(const MaskLayer& layer, Size s) {
+    const double f = featherOf(layer), M = s.longEdge();
+    double sum = 0;
+    int painting = 0;
+    for (const BrushStroke& st : layer.strokes)
+        if (!st.erase) sum += st.radius * M, ++painting;
+    const double meanRadius = painting ? sum / painting : 0;
+
+    Canvas canvas(s);
+    for (const BrushStroke& st : layer.strokes) {
+        const double r = (1 - 0.3 * f) * st.radius * M;
+        const float fill = st.erase ? 0.0f : 1.0f;
+        for (const Point& c : dabs(st.points, r, s)) canvas.disc(c.x, c.y, r, fill);
+    }
+    Image grid = canvas.image();
+    const double b = 0.55 * f * meanRadius;
+    if (b > 0.5) grid = filters::gaussianBlur(grid.clampedToExtent(), b).cropped(gridRect(s)).orElse(grid);
+    return grid;
+}
+
+// Colour feature of one 8-bit RGBA pixel: weighted luma, red–green and
+// yellow–blue.
+struct Feature {
+    float l, rg, yb;
+};
+Feature featureAt(const std::uint8_t* p) {
+    const float r = p[0] / 255.0f, g = p[1] / 255.0f, b = p[2] / 255.0f;
+    return {0.6f * (0.3f * r + 0.59f * g + 0.11f * b), r - g, (r + g) / 2 - b};
+}
+
+// Per dab, the pixels within reach whose colour is close to the colour under
+// the dab's centre: 1 up to a feature distance of 0.07, falling to 0 at 0.14.
+Image sameColour(const MaskLayer& layer, const Bitmap& guide, Size s, double reach) {
+    const int w = s.w, h = s.h;
+    const double M = s.longEdge();
+    Bitmap a(w, h, PixelFormat::Gray8, Encoding::raw);
+    std::fill(a.bytes.begin(), a.bytes.end(), std::uint8_t{0});
+    auto at = [&](int x, int y) { return static_cast<std::size_t>(h - 1 - y) * w + x; };
+    auto feature = [&](int x, int y) { return featureAt(guide.row<std::uint8_t>(h - 1 - y) + 4 * x); };
+
+    for (const BrushStroke& st : layer.strokes) {
+        const double R = st.radius * M + (st.erase ? 0.0 : reach);
+        if (!(R >= 0) || !std::isfinite(R)) continue;
+        for (const Point& c : dabs(st.points, st.radius * M, s)) {
+            const int sx = int(std::clamp(std::trunc(c.x), 0.0, double(w - 1)));
+            const int sy = int(std::clamp(std::trunc(c.y), 0.0, double(h - 1)));
+            const Feature fs = feature(sx, sy);
+            const int x0 = int(std::max(0.0, std::trunc(std::max(c.x - R, -1.0))));
+            const int x1 = int(std::min(double(w - 1), std::trunc(std::min(c.x + R, double(w)))));
+            const int y0 = int(std::max(0.0, std::trunc(std::max(c.y - R, -1.0))));
+            const int y1 = int(std::min(double(h - 1), std::trunc(std::min(c.y + R, double(h)))));
+            for (int y = y0; y <= y1; ++y) {
+                const double dy = y - c.y;
+                for (int x = x0; x <= x1; ++x) {
+                    const double dx = x - c.x;
+                    if (dx * dx + dy * dy > R * R) continue;
+                    std::uint8_t& v = a.bytes[at(x, y)];
+                    if (st.erase) {
+                        v = 0;
+                        continue;
+                    }
+                    if (v == 255) continue;
+                    const Feature f = feature(x, y);
+                    const float d = std::sqrt((f.l - fs.l) * (f.l - fs.l) + (f.rg - fs.rg) * (f.rg - fs.rg) +
+                                              (f.yb - fs.yb) * (f.yb - fs.yb));
+                    if (d <= 0.07f) v = 255;
+                    else if (d < 0.14f) v = std::max<std::uint8_t>(v, std::uint8_t((0.14f - d) * 255 / 0.07f));
+                }
+            }
+        }
+    }
+    Image map = Image::fromBitmap(std::move(a));
+    return filters::gaussianBlur(map.clampedToExtent(), 1.0).cropped(gridRect(s));
+}
+
+Image paintedGrid(const MaskLayer& layer, Size s) {
+    Key key{layer.strokes, featherOf(layer), s, {}};
+    const std::size_t hash = key.hash();
+    if (auto hit = cache().find(key, hash)) return *hit;
+    ++draws;
+    Image grid = settle(paint(layer, s), s);
+    cache().insert(std::move(key), hash, grid, static_cast<std::size_t>(s.w) * s.h);
+    return grid;
+}
+
+Image refinedGrid(const MaskLayer& layer, Size s, const Rect& extent, const Image& guide) {
+    const Image painted = paintedGrid(layer, s);
+    const AffineTransform toGrid = AffineTransform::translation(-extent.minX(), -extent.minY())
+                                       .scaledBy(s.w / extent.width, s.h / extent.height);
+    auto pixels = maskContext().render(guide.transformed(toGrid), gridRect(s), PixelFormat::RGBA8, Encoding::raw);
+    if (!pixels) return painted;
+
+    Key key{layer.strokes, featherOf(layer), s,
+            sha256Hex(std::string_view(reinterpret_cast<const char*>(pixels->bytes.data()), pixels->bytes.size()))};
+    const std::size_t hash = key.hash();
+    if (auto hit = cache().find(key, hash)) return *hit;
+    ++draws;
+    double sum = 0;
+    int painting = 0;
+    for (const BrushStroke& st : layer.strokes)
+        if (!st.erase) sum += st.radius * s.longEdge(), ++painting;
+    const double reach = 2.2 * 0.55 * featherOf(layer) * (painting ? sum / painting : 0);
+    Image grid = painted;
+    if (Image same = sameColour(layer, *pixels, s, reach))
+        grid = filters::multiplyCompositing(painted, same).cropped(gridRect(s)).orElse(painted);
+    grid = settle(grid, s);
+    cache().insert(std::move(key), hash, grid, static_cast<std::size_t>(s.w) * s.h);
+    return grid;
+}
+
+}  // namespace
+
+Size sizeFor(const Rect& e) {
+    const double L = std::max(e.width, e.height);
+    return {std::max(1, int(std::trunc(e.width * kGridEdge / L))), std::max(1, int(std::trunc(e.height * kGridEdge / L)))};
+}
+
+std::vector<Point> dabs(const QList<NPoint>& points, double r, Size grid) {
+    std::vector<Point> out;
+    if (!std::isfinite(r)) return out;
+    const double step = std::max(0.5, 0.2 * r);
+    bool first = true;
+    Point prev;
+    for (const NPoint& n : points) {
+        const Point p{n.x * grid.w, (1 - n.y) * grid.h};
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+        if (first) {
+            out.push_back(p);
+            first = false;
+        } else {
+            const double steps = std::min(std::trunc(std::hypot(p.x - prev.x, p.y - prev.y) / step), kMaxDabsPerSegment);
+            if (steps < 2) {
+                out.push_back(p);
+            } else {
+                for (int k = 1; k <= int(steps); ++k) {
+                    const double t = k / steps;
+                    out.push_back({prev.x + t * (p.x - prev.x), prev.y + t * (p.y - prev.y)});
+                }
+            }
+        }
+        prev = p;
+    }
+    return out;
+}
+
+Image mask(const MaskLayer& layer, const Rect& extent, const Image& guide) {
+    if (layer.strokes.isEmpty() || extent.isEmpty() || extent.isInfinite()) return {};
+    const Size s = sizeFor(extent);
+    const Image grid = guide ? refinedGrid(layer, s, extent, guide) : paintedGrid(layer, s);
+    if (!grid) return {};
+    const AffineTransform place = AffineTransform::scale(extent.width / s.w, extent.height / s.h)
+                                      .translatedBy(extent.minX(), extent.minY());
+    return grid.transformed(place).cropped(extent);
+}
+
+int drawCount() { return draws.load(); }
+
+void clearCache() { cache().clear(); }
+
+}  // namespace qf::BrushGrid

@@ -1,0 +1,101 @@
+#include "engine/masks/MaskBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/masks/BrushGrid.h"
+#include "imaging/Filters.h"
+#include "imaging/Kernel.h"
+
+namespace qf::MaskBuilder {
+
+using imaging::Color;
+using imaging::Image;
+using imaging::Pixel;
+using imaging::Point;
+using imaging::Rect;
+namespace filters = imaging::filters;
+
+namespace {
+
+Point mapped(const NPoint& p, const Rect& e) { return {e.minX() + p.x * e.width, e.maxY() - p.y * e.height}; }
+
+// clamp(gain·Y + bias, 0, 1), opaque, Y the Rec. 709 luminance.
+Image luma(const Image& image, double gain, double bias) {
+    const float k = float(gain), c = float(bias);
+    filters::ColorMatrix m;
+    m.r = m.g = m.b = {imaging::kLumaR * k, imaging::kLumaG * k, imaging::kLumaB * k, 0};
+    m.a = {0, 0, 0, 0};
+    m.bias = {c, c, c, 1};
+    return filters::colorClamp(filters::colorMatrix(image, m));
+}
+
+// A blur that keeps the borders bright: edges extended, blurred, cropped.
+Image soften(const Image& image, double radius, const Rect& e) {
+    if (!image) return {};
+    return filters::gaussianBlur(image.clampedToExtent(), radius).cropped(e);
+}
+
+Image linear(const MaskLayer& layer, const Rect& e) {
+    return filters::linearGradient(mapped(layer.a, e), mapped(layer.b, e), Color::white(), Color::black()).cropped(e);
+}
+
+// 1 inside the inner ellipse (k of the outer), 0 outside the outer one,
+// linear in the normalised distance between.
+Image radial(const MaskLayer& layer, const Rect& e) {
+    const Point c = mapped(layer.a, e);
+    const double rx = std::max(4.0, layer.size.x * e.width), ry = std::max(4.0, layer.size.y * e.height);
+    const double k = layer.feather > 0 ? 1 - std::min(layer.feather, 0.95) : 1.0;
+    if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(rx) || !std::isfinite(ry) || !std::isfinite(k))
+        return {};
+    auto kernel = imaging::ColorKernel::perPixel<0>("radialMask", [=](Point p) {
+        const double dx = (p.x - c.x) / rx, dy = (p.y - c.y) / ry;
+        const double d = std::sqrt(dx * dx + dy * dy);
+        const float v = d <= k ? 1.0f : d >= 1 ? 0.0f : float((1 - d) / (1 - k));
+        return Pixel{v, v, v, 1};
+    });
+    return kernel.apply(e, {});
+}
+
+Image bright(const MaskLayer& layer, const Image& image, const Rect& e) {
+    const double t = std::clamp(std::isfinite(layer.brightFrom) ? layer.brightFrom : 0.75, 0.05, 0.98);
+    const double p = std::pow(t, 2.2), w = std::max(0.02, 0.35 * p);
+    return soften(luma(image, 1 / w, -(p - w) / w), 0.002 * std::max(e.width, e.height), e);
+}
+
+// Blue, bright and high in the frame.
+Image sky(const Image& image, const Rect& e) {
+    filters::ColorMatrix blue;
+    blue.r = blue.g = blue.b = {-5, 0, 5, 0};
+    blue.a = {0, 0, 0, 0};
+    blue.bias = {0, 0, 0, 1};
+    const Image s1 = filters::colorClamp(filters::colorMatrix(image, blue));
+    const Image s2 = luma(image, 5, -0.4);
+    const Image g = filters::linearGradient({e.midX(), e.maxY()}, {e.midX(), e.minY() + 0.25 * e.height},
+                                            Color::white(), Color::black())
+                        .cropped(e);
+    const Image m = filters::multiplyCompositing(filters::multiplyCompositing(s1, s2), g).cropped(e);
+    return soften(m, 0.004 * std::max(e.width, e.height), e);
+}
+
+}  // namespace
+
+bool followsEdges(const MaskLayer& layer) {
+    return layer.followEdges.value_or(layer.name == MaskLayer::aiRegionName());
+}
+
+Image mask(const MaskLayer& layer, const Rect& e, const Image& image) {
+    if (e.isEmpty() || e.isInfinite()) return {};
+    Image m;
+    switch (layer.kind) {
+        case MaskLayer::Kind::linear: m = linear(layer, e); break;
+        case MaskLayer::Kind::radial: m = radial(layer, e); break;
+        case MaskLayer::Kind::brush: m = BrushGrid::mask(layer, e, followsEdges(layer) ? image : Image()); break;
+        case MaskLayer::Kind::bright: m = image ? bright(layer, image, e) : Image(); break;
+        case MaskLayer::Kind::sky: m = image ? sky(image, e) : Image(); break;
+    }
+    if (m && layer.invert) m = filters::colorInvert(m).cropped(e);
+    return m;
+}
+
+}  // namespace qf::MaskBuilder

@@ -1,0 +1,29 @@
+#pragma once
+// A mask layer as a grey mask over an extent: white where the layer's local
+// edit acts fully, black where it does not act. Five kinds: a linear gradient
+// between two handles, a feathered ellipse, painted brush strokes (optionally
+// refined to the colours under the brush, see BrushGrid.h), a brightness
+// range and an automatic sky mask. The layer's `invert` is applied here; its
+// local edit is not.
+//
+// Positions are normalised with the origin at the top left and mapped onto the
+// extent E as (minX + x·W, maxY − y·H); radii are fractions of the long edge,
+// so a layer gives the same mask, scaled, on a preview and a full-size render.
+// Masks are opaque grey images cropped exactly to E.
+#include "imaging/Image.h"
+#include "imaging/Rect.h"
+#include "model/recipe/MaskLayer.h"
+
+namespace qf::MaskBuilder {
+
+// The layer's mask over `extent`, read from `image` where the kind needs the
+// pixels (brightness, sky, edge following); no image for a brush layer
+// without strokes, for an empty extent, or when a step fails.
+imaging::Image mask(const MaskLayer& layer, const imaging::Rect& extent, const imaging::Image& image);
+
+// Whether a brush layer refines its strokes to the colours under them: as
+// `followEdges` says, and when that is absent only for the agents' region
+// (the name exactly "Vùng AI").
+bool followsEdges(const MaskLayer& layer);
+
+}  // namespace qf::MaskBuilder
