@@ -152,6 +152,70 @@ public:
     // full-base caches (tests: a cache hit develops nothing).
     int baseDevelopments() const;
 
+    // Detections (ImageSourceDetections.cpp). Every detection runs at most
+    // once per source, on the neutral preview (the preview base of the
+    // neutral recipe), never on the edited image; the people, face and
+    // subject masks are then fitted onto the extent of whatever base the
+    // caller renders, preview or full size. Positions from the detectors
+    // (face boxes, landmarks, joints, instance boxes) are normalised to the
+    // detection bitmap with the origin at the bottom left. None of these
+    // throws; failures give an absent result. Callable from any thread.
+
+    // At the start of every render the caller asks these three with its
+    // recipe and base and hands the results to the render chain; each
+    // returns nothing (at once, touching no cache) when the recipe has no
+    // setting that needs it.
+    // The people mask fitted to the base, when the people or background
+    // local edit is not neutral.
+    imaging::Image maskIfNeeded(const Adjustments& recipe, const imaging::Image& base);
+    // The face masks of the base, when skin evening, a quick fix, texture,
+    // clarity with dehaze, a portrait setting or the restoration's faces need
+    // them; the portrait stages always get a set when the portrait is not
+    // neutral (a black skin mask when the photo has no face).
+    std::optional<FaceMasks> facesIfNeeded(const Adjustments& recipe, const imaging::Image& base);
+    // The backdrop's subject cut-out fitted to the base, when the recipe has
+    // a backdrop that is on and some instance is kept.
+    imaging::Image subjectIfNeeded(const Adjustments& recipe, const imaging::Image& base);
+
+    // The people mask fitted (feathered) to the image's extent, or null.
+    imaging::Image personMask(const imaging::Image& image);
+    // The skin mask over every face and, with `parts`, the part masks of the
+    // faces picked by `only`, in the image's frame; nothing when the photo
+    // has no face.
+    std::optional<FaceMasks> faceMask(const imaging::Image& image, bool parts, const QList<NPoint>& only);
+    // The faces of the neutral preview in detection order; nothing before
+    // the first face detection.
+    std::optional<std::vector<vision::FaceShape>> faceCache() const;
+    // What the portrait stages receive for one render: the picked faces,
+    // the body poses (only with a body setting), the garment masks and the
+    // mask kept from warping. The donor-eye slot is left empty here.
+    PortraitInfo portraitInfo(const Adjustments& recipe, const imaging::Image& base);
+    // The body poses of the neutral preview (cached).
+    std::vector<vision::BodyPose> bodies();
+    // The garment's region in the geometry-applied frame of the neutral
+    // preview (at the region picker's working size), or null; cached by the
+    // garment's point and tolerance and the recipe's geometry.
+    imaging::Image clothesMask(const ClothesRecolor& garment, const Adjustments& recipe);
+    // The subject instances of the neutral preview, or null.
+    std::shared_ptr<const SubjectInstances> subjectInstances();
+    // Forgets the subject instances and the cut-out, so the next render finds
+    // them again (after the segmentation model was installed).
+    void resetSubjectDetections();
+
+    // How often each detection ran on this source (tests: a cache hit runs
+    // nothing).
+    struct DetectionRuns {
+        int people = 0;
+        int faces = 0;
+        int parts = 0;
+        int bodies = 0;
+        int garments = 0;
+        int instances = 0;
+        int cuts = 0;
+        bool operator==(const DetectionRuns&) const = default;
+    };
+    DetectionRuns detectionRuns() const;
+
 private:
     // The RAW settings a base was developed with; equal keys share a base.
     struct RawKey {
@@ -198,6 +262,11 @@ private:
     // a lock is held through a first detection so concurrent first callers
     // wait for one result, and never while another detection operation is
     // called.
+    imaging::Image neutralPreview();
+    std::optional<imaging::Bitmap> detectionBitmap();
+    const std::vector<vision::FaceShape>& facesLocked();  // faceLock_ held
+    imaging::Image skinMask(const std::vector<vision::FaceShape>& faces, const imaging::Rect& extent) const;
+
     mutable std::mutex peopleLock_;  // maskCache_
     // Not yet computed / computed with no result (null image) / the person mask.
     std::optional<imaging::Image> maskCache_;
@@ -217,13 +286,28 @@ private:
     std::optional<PartsEntry> partsCache_;  // the last face-part masks and what they were made for
     mutable std::mutex portraitLock_;  // bodyCache_, clothesCache_
     std::optional<std::vector<vision::BodyPose>> bodyCache_;
-    std::unordered_map<std::uint64_t, imaging::Image> clothesCache_;  // garment masks by garment key
+    // A garment's mask depends on its point and tolerance and on the recipe's
+    // geometry; the key holds those values, so two garments never share a
+    // mask by a hash collision.
+    struct GarmentKey {
+        NPoint point;
+        double tolerance = 0;
+        Adjustments geometry;
+        bool operator==(const GarmentKey&) const = default;
+    };
+    struct GarmentHash {
+        std::size_t operator()(const GarmentKey& k) const;
+    };
+    std::unordered_map<GarmentKey, imaging::Image, GarmentHash> clothesCache_;  // garment masks
     mutable std::mutex donorLock_;  // donorCache_
     struct Donor {
         std::shared_ptr<ImageSource> source;
         std::vector<vision::FaceShape> faces;
     };
     std::map<std::string, Donor> donorCache_;  // eye donors by file path
+
+    mutable std::mutex runsLock_;
+    DetectionRuns runs_;
 };
 
 }  // namespace qf

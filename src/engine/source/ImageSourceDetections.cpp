@@ -1,0 +1,327 @@
+// The opened photo's detections: people mask, faces and their part masks,
+// body poses, garment regions, portrait information and the backdrop's
+// subject instances, all made once on the neutral preview and cached.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/detect/FaceParts.h"
+#include "engine/detect/FaceSelection.h"
+#include "engine/detect/MaskBitmaps.h"
+#include "engine/detect/PersonMask.h"
+#include "engine/detect/PortraitBodies.h"
+#include "engine/detect/PortraitSelect.h"
+#include "engine/detect/RegionPicker.h"
+#include "engine/detect/SubjectInstances.h"
+#include "engine/render/Geometry.h"
+#include "engine/source/ImageSource.h"
+#include "imaging/Filters.h"
+
+namespace qf {
+
+using imaging::Image;
+using imaging::Rect;
+using vision::FaceShape;
+namespace filters = imaging::filters;
+
+namespace {
+
+bool usable(const Image& image) {
+    if (!image) return false;
+    const Rect e = image.extent();
+    return !e.isEmpty() && !e.isInfinite();
+}
+
+Image blackOver(const Rect& extent) {
+    return Image::constantColor(imaging::Color::black()).cropped(extent);
+}
+
+std::vector<NPoint> pointsOf(const QList<NPoint>& list) {
+    return {list.begin(), list.end()};
+}
+
+bool retouchOn(const FaceRetouch& r) {
+    return r.blemishes != 0 || r.eyes != 0 || r.underEyes != 0 || r.teeth != 0;
+}
+
+bool bodySettingOn(const Portrait& p) {
+    return p.belly > 0 || p.slim > 0 || p.waist > 0 || p.arms > 0 || p.legs > 0 || p.shoulders != 0;
+}
+
+}  // namespace
+
+std::size_t ImageSource::GarmentHash::operator()(const GarmentKey& k) const {
+    Hasher h;
+    h.addAll(k.point, k.tolerance, k.geometry);
+    return h.finish();
+}
+
+ImageSource::DetectionRuns ImageSource::detectionRuns() const {
+    const std::lock_guard hold(runsLock_);
+    return runs_;
+}
+
+Image ImageSource::neutralPreview() {
+    return previewBase(Adjustments::neutral());
+}
+
+std::optional<imaging::Bitmap> ImageSource::detectionBitmap() {
+    const Image preview = neutralPreview();
+    if (!preview) return std::nullopt;
+    return maskbits::analysisBitmap(preview, context_, std::numeric_limits<double>::infinity());
+}
+
+// People.
+
+Image ImageSource::maskIfNeeded(const Adjustments& recipe, const Image& base) {
+    if (recipe.people.isNeutral() && recipe.background.isNeutral()) return {};
+    return personMask(base);
+}
+
+Image ImageSource::personMask(const Image& image) {
+    Image mask;
+    {
+        const std::lock_guard hold(peopleLock_);
+        if (!maskCache_) {
+            const Image preview = neutralPreview();
+            maskCache_ = preview ? PersonMask::compute(preview, context_) : Image();
+            const std::lock_guard count(runsLock_);
+            ++runs_.people;
+        }
+        mask = *maskCache_;
+    }
+    if (!mask || !usable(image)) return {};
+    return PersonMask::fitted(mask, image.extent(), true);
+}
+
+// Faces.
+
+const std::vector<FaceShape>& ImageSource::facesLocked() {
+    if (!faceCache_) {
+        const std::optional<imaging::Bitmap> bitmap = detectionBitmap();
+        faceCache_ = bitmap ? FaceParts::detect(*bitmap) : std::vector<FaceShape>{};
+        const std::lock_guard count(runsLock_);
+        ++runs_.faces;
+    }
+    return *faceCache_;
+}
+
+std::optional<std::vector<FaceShape>> ImageSource::faceCache() const {
+    const std::lock_guard hold(faceLock_);
+    return faceCache_;
+}
+
+Image ImageSource::skinMask(const std::vector<FaceShape>& faces, const Rect& e) const {
+    Image mask = blackOver(e);
+    for (const FaceShape& f : faces) {
+        const vision::NormRect& b = f.box;
+        // A twentieth of the box height above its centre.
+        const imaging::Point centre{e.x + b.midX() * e.width, e.y + e.height * (b.midY() + 0.05 * b.height)};
+        const double r = std::max(b.width * e.width, b.height * e.height);
+        const Image falloff = filters::radialGradient(centre, 0.55 * r, 0.85 * r, imaging::Color::white(),
+                                                      imaging::Color::black())
+                                  .cropped(e);
+        mask = filters::maximumCompositing(falloff, mask).cropped(e).orElse(mask);
+    }
+    return mask;
+}
+
+std::optional<FaceMasks> ImageSource::faceMask(const Image& image, bool parts, const QList<NPoint>& only) {
+    std::vector<FaceShape> faces;
+    {
+        const std::lock_guard hold(faceLock_);
+        faces = facesLocked();
+    }
+    if (faces.empty() || !usable(image)) return std::nullopt;
+    const Rect e = image.extent();
+    const ImageSize size{e.width, e.height};
+    const std::vector<NPoint> selection = pointsOf(only);
+    auto toExtent = [&](const FaceMasks& atOrigin) {
+        return atOrigin.map([&](const Image& m) { return m.translated(e.x, e.y); });
+    };
+
+    if (parts) {
+        std::optional<FaceMasks> cached;
+        {
+            const std::lock_guard hold(faceLock_);
+            if (partsCache_ && partsCache_->size == size && partsCache_->only == selection)
+                cached = partsCache_->masks;
+        }
+        if (cached) return toExtent(*cached);
+    }
+
+    const Image skin = skinMask(faces, e);
+    if (!parts) {
+        FaceMasks masks;
+        masks.skin = skin;
+        return masks;
+    }
+    // The part masks come from the picked faces; the skin still covers every face.
+    FaceMasks atOrigin = FaceParts::masks(FaceSelection::selected(faces, only), Rect{0, 0, e.width, e.height},
+                                          skin.translated(-e.x, -e.y));
+    {
+        const std::lock_guard hold(faceLock_);
+        partsCache_ = PartsEntry{size, selection, atOrigin};
+    }
+    {
+        const std::lock_guard count(runsLock_);
+        ++runs_.parts;
+    }
+    return toExtent(atOrigin);
+}
+
+std::optional<FaceMasks> ImageSource::facesIfNeeded(const Adjustments& recipe, const Image& base) {
+    static const Portrait neutralPortrait;
+    const Portrait& p = recipe.portrait;
+    const bool quickFixes = retouchOn(recipe.retouch);
+    const bool needFaces = recipe.skinEven > 0 || quickFixes || recipe.texture > 0 ||
+                           recipe.clarity + 0.4 * recipe.dehaze > 0 || p.needsFaces() || recipe.restore.faces > 0;
+    const bool portraitOn = !(p == neutralPortrait);
+    if ((!needFaces && !portraitOn) || !usable(base)) return std::nullopt;
+
+    std::optional<FaceMasks> masks;
+    if (needFaces) masks = faceMask(base, quickFixes || p.needsFaces(), p.only);
+    if (!portraitOn) return masks;
+
+    // The portrait stages always receive a set.
+    if (!masks) {
+        masks = FaceMasks{};
+        masks->skin = blackOver(base.extent());
+    }
+    if (p.needsPeople()) {
+        Image person = personMask(base);
+        if (person && !p.only.isEmpty()) {
+            const Image picked = PortraitSelect::region(faceCache().value_or(std::vector<FaceShape>{}), p,
+                                                        base.extent());
+            if (picked) person = filters::multiplyCompositing(person, picked).cropped(person.extent()).orElse(person);
+        }
+        masks->person = person;
+    }
+    masks->info = portraitInfo(recipe, base);
+    return masks;
+}
+
+// Portrait information.
+
+PortraitInfo ImageSource::portraitInfo(const Adjustments& recipe, const Image& base) {
+    const Portrait& p = recipe.portrait;
+    std::vector<FaceShape> allFaces;
+    {
+        const std::lock_guard hold(faceLock_);
+        allFaces = facesLocked();
+    }
+    PortraitInfo info;
+    info.faces = FaceSelection::selected(allFaces, p.only);
+
+    if (bodySettingOn(p)) {
+        const Rect e = base ? base.extent() : Rect{};
+        const double aspect = e.height > 0 ? e.width / e.height : 1.0;
+        info.bodies = PortraitBodies::selected(PortraitBodies::withGuesses(bodies(), allFaces, aspect), allFaces,
+                                               p.only);
+    }
+
+    if (p.protectBackground && p.needsWarp() && usable(base))
+        if (const Image people = personMask(base)) {
+            const Rect e = base.extent();
+            const double L = std::max(e.width, e.height);
+            const Image clamped = people.clampedToExtent();
+            const Image grown = filters::morphologyMaximum(clamped, std::max(0.004 * L, 1.0)).orElse(clamped);
+            info.keep = filters::gaussianBlur(grown, 0.006 * L).orElse(grown).cropped(e);
+        }
+
+    // The donor eyes are placed by the eye replacement; their slot stays empty here.
+    for (const ClothesRecolor& garment : p.clothes) info.clothes.push_back(clothesMask(garment, recipe));
+    return info;
+}
+
+std::vector<vision::BodyPose> ImageSource::bodies() {
+    const std::lock_guard hold(portraitLock_);
+    if (!bodyCache_) {
+        const std::optional<imaging::Bitmap> bitmap = detectionBitmap();
+        bodyCache_ = bitmap ? vision::BodyPose::detect(*bitmap) : std::vector<vision::BodyPose>{};
+        const std::lock_guard count(runsLock_);
+        ++runs_.bodies;
+    }
+    return *bodyCache_;
+}
+
+Image ImageSource::clothesMask(const ClothesRecolor& garment, const Adjustments& recipe) {
+    const GarmentKey key{garment.point, garment.tolerance, Adjustments().taking({SettingsGroup::geometry}, recipe)};
+    {
+        const std::lock_guard hold(portraitLock_);
+        if (auto hit = clothesCache_.find(key); hit != clothesCache_.end()) return hit->second;
+    }
+    const Image preview = neutralPreview();
+    if (!preview) return {};
+    const Image framed = Geometry::apply(key.geometry, preview, true);
+    Image people = personMask(preview);
+    if (people) people = Geometry::apply(key.geometry, people, true);
+    const Image mask = RegionPicker::mask(framed, garment.point, garment.tolerance, context_, people);
+    {
+        const std::lock_guard count(runsLock_);
+        ++runs_.garments;
+    }
+    // A key holding a NaN equals nothing and would never be found again.
+    if (mask && key == key) {
+        const std::lock_guard hold(portraitLock_);
+        clothesCache_.insert_or_assign(key, mask);
+    }
+    return mask;
+}
+
+// Subject instances.
+
+std::shared_ptr<const SubjectInstances> ImageSource::subjectInstances() {
+    const std::lock_guard hold(subjectLock_);
+    if (!instancesCache_) {
+        const Image preview = neutralPreview();
+        instancesCache_ = preview ? BackdropRender::instances(preview, context_) : nullptr;
+        const std::lock_guard count(runsLock_);
+        ++runs_.instances;
+    }
+    return *instancesCache_;
+}
+
+void ImageSource::resetSubjectDetections() {
+    const std::lock_guard hold(subjectLock_);
+    instancesCache_.reset();
+    cutCache_.reset();
+}
+
+Image ImageSource::subjectIfNeeded(const Adjustments& recipe, const Image& base) {
+    if (!recipe.backdrop || !recipe.backdrop->on || !usable(base)) return {};
+    const Backdrop& backdrop = *recipe.backdrop;
+    const std::shared_ptr<const SubjectInstances> inst = subjectInstances();
+    if (!inst) return {};
+
+    // The selection: which instances enter untrimmed, then which are kept.
+    const std::size_t n = inst->count();
+    std::vector<bool> key(2 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool keep = backdrop.keeps(std::int64_t(i), inst->people[i]);
+        key[i] = keep && !inst->isFiltered(i, backdrop);
+        key[n + i] = keep;
+    }
+    const Rect e = base.extent();
+    {
+        const std::lock_guard hold(subjectLock_);
+        if (cutCache_ && cutCache_->first == key) {
+            const Image cut = cutCache_->second;
+            return cut ? PersonMask::fitted(cut, e, false) : Image();
+        }
+    }
+    // The union is made once, as a grey bitmap, and reused while the
+    // selection is unchanged.
+    const Image cut = inst->mask(backdrop);
+    {
+        const std::lock_guard hold(subjectLock_);
+        cutCache_ = std::make_pair(key, cut);
+    }
+    {
+        const std::lock_guard count(runsLock_);
+        ++runs_.cuts;
+    }
+    return cut ? PersonMask::fitted(cut, e, false) : Image();
+}
+
+}  // namespace qf
