@@ -15,8 +15,6 @@ Image PortraitRetouch::apply(const Portrait&, const Image& image, const FaceMask
 
 Image FaceParts::apply(const FaceRetouch&, const Image& image, const FaceMasks&, double) { return image; }
 
-Image Healer::apply(const QList<BrushStroke>&, const Image& image) { return image; }
-
 Image Restorer::apply(const RestoreOld& settings, const Image& image, double longEdge, const Image& faces) {
     return Restorer::restore(settings, image, longEdge, faces);
 }

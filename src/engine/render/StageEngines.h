@@ -7,6 +7,7 @@
 // skip rules already hold and each feature only fills its engine in.
 #include <optional>
 
+#include "engine/heal/Healer.h"        // Healer::apply
 #include "engine/masks/MaskBuilder.h"  // MaskBuilder::mask
 #include "engine/render/FaceMasks.h"
 #include "imaging/Image.h"
@@ -29,11 +30,6 @@ namespace FaceParts {
 imaging::Image apply(const FaceRetouch& retouch, const imaging::Image& image, const FaceMasks& masks,
                      double longEdge);
 }  // namespace FaceParts
-
-namespace Healer {
-// The heal strokes in order.
-imaging::Image apply(const QList<BrushStroke>& strokes, const imaging::Image& image);
-}  // namespace Healer
 
 namespace Restorer {
 // Old-print restoration; `faces` is the skin mask or null.

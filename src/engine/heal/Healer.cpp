@@ -1,0 +1,144 @@
+#include "engine/heal/Healer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/Settings.h"
+#include "engine/masks/BrushGrid.h"
+#include "engine/masks/MaskBuilder.h"
+#include "engine/ondevice/Inpainter.h"
+#include "engine/render/ImageHelpers.h"
+#include "imaging/Filters.h"
+#include "imaging/Kernel.h"
+
+namespace qf::Healer {
+
+using imaging::Image;
+using imaging::Pixel;
+using imaging::Point;
+using imaging::Rect;
+namespace filters = imaging::filters;
+
+namespace {
+
+// Radius factors and feathers of the temporary brush layers.
+constexpr double kAllFactor = 1.15, kInpaintFactor = 1.1, kClassicFactor = 1.05, kClassicFeather = 0.35;
+
+// A plain brush layer (no edge following) over copies of the strokes with
+// their radius scaled and erase off.
+MaskLayer layerOf(const QList<BrushStroke>& strokes, double factor, double feather) {
+    MaskLayer layer = MaskLayer::make(MaskLayer::Kind::brush);
+    layer.feather = feather;
+    for (BrushStroke s : strokes) {
+        s.radius *= factor;
+        s.erase = false;
+        layer.strokes.push_back(s);
+    }
+    return layer;
+}
+
+Image opaque(const Image& image) {
+    filters::ColorMatrix m;
+    m.a = {0, 0, 0, 0};
+    m.bias = {0, 0, 0, 1};
+    return filters::colorMatrix(image, m);
+}
+
+// 1 − mask, clamped at 0, opaque: white outside every stroke.
+Image outside(const Image& mask) {
+    static const imaging::ColorKernel k = imaging::ColorKernel::perPixel<1>("healKeep", [](Point, const Pixel& m) {
+        const float v = std::max(0.0f, 1.0f - m.r);
+        return Pixel{v, v, v, 1};
+    });
+    return k.apply(mask.extent(), {mask});
+}
+
+// The source's texture on the surroundings' colour: src + (fill − blurred
+// src), clamped at 0, opaque.
+Image textured(const Image& src, const Image& fill, const Image& blurredSrc, const Rect& e) {
+    static const imaging::ColorKernel k = imaging::ColorKernel::perPixel<3>(
+        "healTexture", [](Point, const Pixel& s, const Pixel& f, const Pixel& b) {
+            return Pixel{std::max(0.0f, s.r + f.r - b.r), std::max(0.0f, s.g + f.g - b.g),
+                         std::max(0.0f, s.b + f.b - b.b), 1};
+        });
+    return k.apply(e, {src, fill, blurredSrc});
+}
+
+Image blur(const Image& image, double r, const Rect& e) {
+    return filters::gaussianBlur(image.clampedToExtent(), std::max(r, 1.0)).cropped(e);
+}
+
+// Where the classic mask of a stroke can be non-zero: its points' box grown
+// by the dab radius, the feather's blur and a grid pixel of stretching.
+Rect reachOf(const BrushStroke& s, const Rect& e) {
+    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+    for (const NPoint& p : s.points) {
+        const double x = e.minX() + p.x * e.width, y = e.maxY() - p.y * e.height;
+        if (!std::isfinite(x) || !std::isfinite(y)) continue;
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    const double L = std::max(e.width, e.height);
+    const double margin = 1.7 * kClassicFactor * s.radius * L + 2 * L / BrushGrid::sizeFor(e).longEdge() + 4;
+    if (!(x0 <= x1) || !std::isfinite(margin)) return {};
+    return Rect::fromEdges(x0 - margin, y0 - margin, x1 + margin, y1 + margin).intersected(e);
+}
+
+}  // namespace
+
+std::string inpaintingKey(const QList<BrushStroke>& strokes, qsizetype count, const Rect& e) {
+    std::string key = std::to_string(static_cast<long long>(e.width)) + "x" +
+                      std::to_string(static_cast<long long>(e.height));
+    for (qsizetype i = 0; i < std::min(count, strokes.size()); ++i) {
+        key += '|';
+        key += std::to_string(hashOf(strokes[i]));
+    }
+    return key;
+}
+
+bool usesInpainter() { return Inpainter::isInstalled() && Settings::shared().boolValue("heal.ai", true); }
+
+Image apply(const QList<BrushStroke>& strokes, const Image& image) {
+    if (strokes.isEmpty() || !image) return image;
+    const Rect e = image.extent();
+    if (e.isEmpty() || e.isInfinite()) return image;
+    const double L = std::max(e.width, e.height);
+
+    const Image all = MaskBuilder::mask(layerOf(strokes, kAllFactor, 0), e, image);
+    if (!all) return image;
+    const Image keep = outside(all);
+    const Image unhealed = opaque(image);
+    const bool ai = usesInpainter();
+
+    Image current = image;
+    for (qsizetype i = 0; i < strokes.size(); ++i) {
+        const BrushStroke& s = strokes[i];
+        if (ai) {
+            if (Image m = MaskBuilder::mask(layerOf({s}, kInpaintFactor, 0), e, current)) {
+                if (Image filled = Inpainter::shared().fill(current, m, inpaintingKey(strokes, i + 1, e))) {
+                    current = filled;
+                    continue;
+                }
+            }
+        }
+        const Image m = MaskBuilder::mask(layerOf({s}, kClassicFactor, kClassicFeather), e, image);
+        const Rect reach = reachOf(s, e);
+        if (!m || reach.isEmpty()) continue;
+        const double r = L * s.radius * 1.6;
+        // The surroundings' average colour from the pixels outside all strokes.
+        const Image fill = PortraitRetouch::blurInside(unhealed, keep, std::max(r, 1.0));
+        Image patch = fill;
+        if (s.source) {
+            const Image src =
+                unhealed.clampedToExtent().translated(-s.source->x * e.width, s.source->y * e.height).cropped(e);
+            patch = textured(src, fill, blur(src, r, e), e);
+        }
+        if (!patch) continue;
+        // Only the stroke's neighbourhood is asked of the patch's blurs.
+        Image out = filters::blendWithMask(patch.cropped(reach), current, m.cropped(reach)).cropped(e);
+        if (out) current = out;
+    }
+    return current;
+}
+
+}  // namespace qf::Healer

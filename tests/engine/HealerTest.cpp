@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <random>
+
+#include "RenderTestImages.h"
+#include "core/Settings.h"
+#include "engine/heal/Healer.h"
+#include "engine/ondevice/Inpainter.h"
+
+using qf::BrushStroke;
+using qf::NPoint;
+using qf::imaging::Bitmap;
+using qf::imaging::PixelFormat;
+using qf::imaging::Rect;
+using rendertest::at;
+using rendertest::Image;
+using rendertest::imageOf;
+using rendertest::Pixel;
+namespace Healer = qf::Healer;
+
+namespace {
+
+constexpr int W = 400, H = 300;
+
+// A stroke of one dab at graph pixel (x, y) of the W × H frame.
+BrushStroke dabAt(double x, double y, double radius) {
+    BrushStroke s;
+    s.points = {{(x + 0.5) / W, 1 - (y + 0.5) / H}};
+    s.radius = radius;
+    return s;
+}
+
+bool inDisc(int x, int y, int cx, int cy, double r) { return std::hypot(x - cx, y - cy) <= r; }
+
+// The image rendered once; green channel by graph pixel.
+class Rendered {
+public:
+    explicit Rendered(const Image& img) : extent_(img.extent()) {
+        static const qf::imaging::Context ctx;
+        auto bm = ctx.render(img, extent_, PixelFormat::RGBAf, qf::imaging::Encoding::linearSRGB, true);
+        EXPECT_TRUE(bm);
+        if (bm) bm_ = std::move(*bm);
+    }
+    float g(int x, int y) const {
+        const int row = int(extent_.maxY()) - 1 - y;
+        return bm_.row<float>(row)[4 * (x - int(extent_.minX())) + 1];
+    }
+
+private:
+    Rect extent_;
+    Bitmap bm_;
+};
+
+// Largest and mean |healed − want| over a disc.
+std::pair<double, double> errorIn(const Rendered& healed, const std::function<float(int, int)>& want, int cx,
+                                  int cy, int r) {
+    double worst = 0, sum = 0;
+    int n = 0;
+    for (int y = cy - r; y <= cy + r; ++y)
+        for (int x = cx - r; x <= cx + r; ++x) {
+            if (!inDisc(x, y, cx, cy, r)) continue;
+            const double e = std::abs(healed.g(x, y) - want(x, y));
+            worst = std::max(worst, e), sum += e, ++n;
+        }
+    return {worst, sum / n};
+}
+
+double spreadIn(const Rendered& img, int cx, int cy, int r) {
+    double sum = 0, sum2 = 0;
+    int n = 0;
+    for (int y = cy - r; y <= cy + r; ++y)
+        for (int x = cx - r; x <= cx + r; ++x) {
+            if (!inDisc(x, y, cx, cy, r)) continue;
+            const double v = img.g(x, y);
+            sum += v, sum2 += v * v, ++n;
+        }
+    return std::sqrt(std::max(0.0, sum2 / n - (sum / n) * (sum / n)));
+}
+
+Bitmap bitmapOf(int w, int h, const std::function<std::array<std::uint8_t, 3>(int x, int row)>& f) {
+    Bitmap bm(w, h, PixelFormat::RGBA8);
+    for (int row = 0; row < h; ++row)
+        for (int x = 0; x < w; ++x) {
+            auto c = f(x, row);
+            std::uint8_t* p = bm.row<std::uint8_t>(row) + 4 * x;
+            p[0] = c[0], p[1] = c[1], p[2] = c[2], p[3] = 255;
+        }
+    return bm;
+}
+
+}  // namespace
+
+TEST(Healer, FillRemovesASpotFromASmoothGradient) {
+    auto smooth = [](int x, int y) { return float(0.2 + 0.5 * x / W + 0.1 * y / H); };
+    const Image photo = imageOf(W, H, [&](int x, int y) {
+        const float v = inDisc(x, y, 200, 150, 6) ? 0.02f : smooth(x, y);
+        return Pixel{v, v, v, 1};
+    });
+    const Image healed = Healer::apply({dabAt(200, 150, 0.035)}, photo);
+    ASSERT_TRUE(healed);
+    EXPECT_EQ(healed.extent(), photo.extent());
+    auto [worst, mean] = errorIn(Rendered(healed), smooth, 200, 150, 6);
+    EXPECT_LT(worst, 0.03);  // the spot was 0.4 deep
+    EXPECT_LT(mean, 0.01);
+    EXPECT_FLOAT_EQ(at(healed, 20, 20).g, smooth(20, 20));  // far away: untouched
+    EXPECT_FLOAT_EQ(at(healed, 200, 150).a, 1);
+
+    // Two strokes side by side: each one's surroundings leave out the other's
+    // spot, so neither darkens the other's patch.
+    const Image spots = imageOf(W, H, [](int x, int y) {
+        const float v = inDisc(x, y, 180, 150, 10) || inDisc(x, y, 220, 150, 10) ? 0.0f : 0.5f;
+        return Pixel{v, v, v, 1};
+    });
+    const Image both = Healer::apply({dabAt(180, 150, 0.05), dabAt(220, 150, 0.05)}, spots);
+    auto flat = [](int, int) { return 0.5f; };
+    const Rendered healedBoth(both);
+    EXPECT_LT(errorIn(healedBoth, flat, 180, 150, 6).first, 0.004);
+    EXPECT_LT(errorIn(healedBoth, flat, 220, 150, 6).first, 0.004);
+}
+
+TEST(Healer, CloneSourceCarriesTextureOntoTheSurroundingsColour) {
+    // Fine vertical stripes around 0.4 with a dark spot.
+    auto stripes = [](int x, int) { return float(0.4 + 0.1 * std::sin(2 * M_PI * x / 8)); };
+    const Image photo = imageOf(W, H, [&](int x, int y) {
+        const float v = inDisc(x, y, 200, 150, 6) ? 0.02f : stripes(x, y);
+        return Pixel{v, v, v, 1};
+    });
+    BrushStroke s = dabAt(200, 150, 0.035);
+    const Rendered plain(Healer::apply({s}, photo));
+    s.source = NPoint{0.1, 0};  // 40 pixels to the right: the same stripes
+    const Rendered cloned(Healer::apply({s}, photo));
+
+    EXPECT_LT(spreadIn(plain, 200, 150, 4), 0.01);  // a smooth fill
+    EXPECT_GT(spreadIn(cloned, 200, 150, 4), 0.05);  // the stripes
+    auto [worst, mean] = errorIn(cloned, stripes, 200, 150, 6);
+    EXPECT_LT(worst, 0.05);
+    EXPECT_LT(mean, 0.02);
+}
+
+TEST(Healer, StrokeListRulesAndTheInpainterBranch) {
+    const Image photo = rendertest::flat(64, 48, 0.3f);
+    EXPECT_TRUE(Healer::apply({}, photo).isSameAs(photo));
+
+    // Without an installed model the heal panel's choice does not matter:
+    // every stroke is healed classically, and the inpainter gives nothing.
+    qf::Settings::shared().setBool("heal.ai", true);
+    EXPECT_FALSE(qf::Inpainter::isInstalled());
+    EXPECT_FALSE(Healer::usesInpainter());
+    EXPECT_FALSE(qf::Inpainter::shared().fill(photo, photo, "64x48|1"));
+
+    // The erase flag changes the key, never the pixels.
+    const Image spot = imageOf(W, H, [](int x, int y) {
+        const float v = inDisc(x, y, 100, 100, 5) ? 1.0f : 0.25f;
+        return Pixel{v, v, v, 1};
+    });
+    BrushStroke s = dabAt(100, 100, 0.03);
+    BrushStroke e = s;
+    e.erase = true;
+    const Image a = Healer::apply({s}, spot), b = Healer::apply({e}, spot);
+    for (int x : {95, 100, 104}) EXPECT_FLOAT_EQ(at(a, x, 100).g, at(b, x, 100).g);
+    EXPECT_NEAR(at(a, 100, 100).g, 0.25, 0.002);
+    const Rect frame{0, 0, W, H};
+    EXPECT_NE(Healer::inpaintingKey({s}, 1, frame), Healer::inpaintingKey({e}, 1, frame));
+    EXPECT_EQ(Healer::inpaintingKey({s, e}, 1, frame), Healer::inpaintingKey({s}, 1, frame));
+    EXPECT_EQ(Healer::inpaintingKey({s}, 0, {0, 0, 400.7, 300.2}), "400x300");
+}
+
+TEST(Healer, ChooseSourcePicksTheBestMatchingSurroundings) {
+    BrushStroke s;
+    s.points = {{0.5, 0.5}};
+    s.radius = 0.02;  // region radius R = 0.02 · 800 · 1.15 = 18.4
+
+    // Flat grey: every candidate scores 0, the first that fits wins (right, 1.9 R).
+    const Bitmap flat = bitmapOf(800, 600, [](int, int) { return std::array<std::uint8_t, 3>{128, 128, 128}; });
+    auto src = Healer::chooseSource(s, flat);
+    ASSERT_TRUE(src);
+    EXPECT_DOUBLE_EQ(src->x, 34.0 / 800);
+    EXPECT_DOUBLE_EQ(src->y, 0);
+
+    // On a vertical edge only a source straight below or above keeps the edge.
+    const Bitmap edge = bitmapOf(800, 600, [](int x, int) {
+        return x < 400 ? std::array<std::uint8_t, 3>{60, 60, 60} : std::array<std::uint8_t, 3>{200, 180, 160};
+    });
+    src = Healer::chooseSource(s, edge);
+    ASSERT_TRUE(src);
+    EXPECT_DOUBLE_EQ(src->x, 0);
+    EXPECT_DOUBLE_EQ(src->y, 34.0 / 600);
+
+    // The same photo twice as large is worked on at 800 pixels: same answer.
+    const Bitmap big = bitmapOf(1600, 1200, [](int x, int) {
+        return x < 800 ? std::array<std::uint8_t, 3>{60, 60, 60} : std::array<std::uint8_t, 3>{200, 180, 160};
+    });
+    EXPECT_EQ(Healer::chooseSource(s, big), src);
+
+    // Strong noise matches nowhere: no source, but the debug line still tells the score.
+    std::mt19937 rng(7);
+    const Bitmap noise = bitmapOf(800, 600, [&](int, int) {
+        return std::array<std::uint8_t, 3>{std::uint8_t(rng()), std::uint8_t(rng()), std::uint8_t(rng())};
+    });
+    setenv("QF_HEAL_DEBUG", "1", 1);
+    testing::internal::CaptureStdout();
+    src = Healer::chooseSource(s, noise);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    unsetenv("QF_HEAL_DEBUG");
+    EXPECT_FALSE(src);
+    EXPECT_EQ(printed.rfind("HEAL best score ", 0), 0u) << printed;
+    EXPECT_GT(std::stod(printed.substr(16)), 28);
+
+    // A stroke too large for any candidate disc, or one without points: nothing.
+    BrushStroke huge = s;
+    huge.radius = 0.4;
+    EXPECT_FALSE(Healer::chooseSource(huge, flat));
+    EXPECT_FALSE(Healer::chooseSource(BrushStroke{}, flat));
+}
