@@ -123,8 +123,12 @@ TEST(Pipeline, SkipRules) {
          {},
          {"layerMask", "layer"}},
         {"backdrop without a subject mask", [](Adjustments& a) { a.backdrop = qf::Backdrop{}; }, {}, {}},
-        {"backdrop with a subject mask",
+        {"transparent backdrop with a subject mask keeps its cut to the end",
          [](Adjustments& a) { a.backdrop = qf::Backdrop{}; },
+         {.subject = true},
+         {"backdrop", "keep"}},
+        {"coloured backdrop needs no keep",
+         [](Adjustments& a) { a.backdrop = qf::Backdrop{}, a.backdrop->kind = qf::Backdrop::Kind::color; },
          {.subject = true},
          {"backdrop"}},
         {"switched-off backdrop",
@@ -255,4 +259,52 @@ TEST(Pipeline, NeutralRecipeLeavesThePixelsAlone) {
     EXPECT_EQ(out.extent(), base.extent());
     EXPECT_FLOAT_EQ(at(out, 3, 7).r, 3 / 16.f);
     EXPECT_FLOAT_EQ(at(out, 3, 7).g, 7 / 12.f);
+}
+
+TEST(Pipeline, HealLayerAndTransparentBackdropShowInTheRender) {
+    // A smooth 600 × 400 photo with a dark spot at (300, 200), a subject over
+    // [100, 500) × [50, 350).
+    auto smooth = [](int x) { return 0.2f + 0.3f * x / 600; };
+    auto photo = [&](bool spot) {
+        return imageOf(600, 400, [=](int x, int y) {
+            const float v = spot && std::hypot(x - 300, y - 200) <= 6 ? 0.02f : smooth(x);
+            return Pixel{v, v, v, 1};
+        });
+    };
+    const Image subject = imageOf(600, 400, [](int x, int y) {
+        const float v = x >= 100 && x < 500 && y >= 50 && y < 350 ? 1.0f : 0.0f;
+        return Pixel{v, v, v, 1};
+    });
+    Adjustments a;
+    qf::BrushStroke heal;
+    heal.points = {{300.5 / 600, 1 - 200.5 / 400}};
+    heal.radius = 0.02;
+    a.heals = {heal};
+    qf::MaskLayer lift = qf::MaskLayer::make(qf::MaskLayer::Kind::linear);
+    lift.a = {0.5, 0.2};  // full from y = 320 up
+    lift.b = {0.5, 0.6};  // nothing from y = 160 down
+    lift.edit.exposure = 1;
+    a.layers = {lift};
+    a.backdrop = qf::Backdrop{};
+    a.backdrop->edge = 0;
+    a.backdrop->feather = 0;
+
+    Pipeline p;
+    ChainTrace trace;
+    const Image out = p.apply(a, photo(true), false, {}, true, {}, std::nullopt, subject, &trace);
+    EXPECT_EQ(stages(trace), (std::vector<std::string>{"heal", "layerMask", "layer", "backdrop", "keep"}));
+    const Image clean = p.apply(a, photo(false), false, {}, true, {}, std::nullopt, subject);
+    for (auto [x, y] : {std::pair{300, 200}, {303, 197}, {297, 202}})
+        EXPECT_NEAR(at(out, x, y).r, at(clean, x, y).r, 0.01);  // the spot was 0.3 deep
+    EXPECT_NEAR(at(out, 300, 340).r, 2 * smooth(300), 1e-4);  // the lifted top
+    EXPECT_NEAR(at(out, 300, 60).r, smooth(300), 1e-4);       // the untouched bottom
+    EXPECT_FLOAT_EQ(at(out, 300, 340).a, 1);
+    EXPECT_FLOAT_EQ(at(out, 50, 200).a, 0);  // cut out
+
+    // Vignette and grain come after the cut and leave the background clear.
+    a.vignette = -40;
+    a.grain = 50;
+    const Image finished = p.apply(a, photo(true), false, {}, true, {}, std::nullopt, subject);
+    for (auto [x, y] : {std::pair{50, 200}, {5, 5}, {550, 380}, {300, 370}}) EXPECT_FLOAT_EQ(at(finished, x, y).a, 0);
+    EXPECT_FLOAT_EQ(at(finished, 300, 200).a, 1);
 }

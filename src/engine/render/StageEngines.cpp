@@ -19,14 +19,4 @@ Image Restorer::apply(const RestoreOld& settings, const Image& image, double lon
     return Restorer::restore(settings, image, longEdge, faces);
 }
 
-BackdropRender::Result BackdropRender::apply(const Backdrop&, const Image& image, const Image&) {
-    return {image, {}};
-}
-
-Image BackdropRender::keep(const Image& image, const Image& mask) {
-    Image clear = Image::constantColor({0, 0, 0, 0}).cropped(image.extent());
-    Image out = imaging::filters::blendWithMask(image, clear, mask).cropped(image.extent());
-    return out ? out : image;
-}
-
 }  // namespace qf

@@ -2,13 +2,15 @@
 // Entry points of the render chain's stages whose engines are built with
 // their own features: portrait reshaping and retouch, quick face fixes, heal
 // strokes, old-print restoration, mask layers and background replacement.
-// Until an engine is built its entry point hands the input back unchanged
-// (and a mask builder gives no mask), so the chain's order, mask mapping and
-// skip rules already hold and each feature only fills its engine in.
+// Until an engine is built its entry point hands the input back unchanged,
+// so the chain's order, mask mapping and skip rules already hold and each
+// feature only fills its engine in. Heal strokes, mask layers and the
+// backdrop are declared by their engines' own headers, included here.
 #include <optional>
 
-#include "engine/heal/Healer.h"        // Healer::apply
-#include "engine/masks/MaskBuilder.h"  // MaskBuilder::mask
+#include "engine/backdrop/BackdropCompositor.h"  // BackdropRender::apply, keep
+#include "engine/heal/Healer.h"                     // Healer::apply
+#include "engine/masks/MaskBuilder.h"               // MaskBuilder::mask
 #include "engine/render/FaceMasks.h"
 #include "imaging/Image.h"
 #include "model/recipe/Adjustments.h"
@@ -36,17 +38,5 @@ namespace Restorer {
 imaging::Image apply(const RestoreOld& settings, const imaging::Image& image, double longEdge,
                      const imaging::Image& faces);
 }  // namespace Restorer
-
-namespace BackdropRender {
-struct Result {
-    imaging::Image image;
-    imaging::Image keep;  // the subject's keep mask, or null
-};
-// The background replaced behind the subject mask (output frame).
-Result apply(const Backdrop& backdrop, const imaging::Image& image, const imaging::Image& mask);
-// The image over a clear image through the mask, cropped to the image's
-// extent; the image itself when that cannot be made.
-imaging::Image keep(const imaging::Image& image, const imaging::Image& mask);
-}  // namespace BackdropRender
 
 }  // namespace qf
