@@ -12,6 +12,11 @@ namespace qf {
 EditBook::EditBook(Edits edits, Snapshots snapshots, Metas metas)
     : edits_(std::move(edits)), snaps_(std::move(snapshots)), metas_(std::move(metas)) {}
 
+std::uint64_t EditBook::changeCount() const {
+    std::lock_guard guard(lock_);
+    return changeCount_;
+}
+
 void EditBook::post(const Callback& callback) {
     if (callback) postToMain(callback);
 }
@@ -43,6 +48,7 @@ void EditBook::save(const Adjustments& recipe, const QString& photoPath) {
             *it = recipe;
         }
         if (!changed) return;
+        ++changeCount_;
         callback = onChange_;
     }
     post(callback);
@@ -62,6 +68,7 @@ void EditBook::setSnapshots(const QList<EditSnapshot>& list, const QString& phot
             snaps_.remove(key);
         else
             snaps_.insert(key, list);
+        ++changeCount_;
         callback = onChange_;
     }
     post(callback);
@@ -83,6 +90,7 @@ void EditBook::setMeta(const PhotoMeta& record, const QString& photoPath) {
         else
             metas_.insert(key, record);
         if (!changed) return;
+        ++changeCount_;
         callback = onChange_;
     }
     post(callback);

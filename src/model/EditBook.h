@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -79,6 +80,10 @@ public:
     // it sets up the tab; the value in place at the time of a change is used.
     Callback onChange() const;
     void setOnChange(Callback callback);
+    // Counts real changes. The notice of a change arrives later on the main
+    // thread; an owner that saved in between compares counts to tell whether
+    // the notice is about something its save already holds.
+    std::uint64_t changeCount() const;
 
 private:
     // Posts `callback` (if any) to the main thread; never runs it here.
@@ -89,7 +94,8 @@ private:
     Callback onChange_;
     Snapshots snaps_;
     Metas metas_;
-    QStringList importedPhotos_;  // photos whose legacy file this book retired
+    QStringList importedPhotos_;
+    std::uint64_t changeCount_ = 0;  // photos whose legacy file this book retired
 };
 
 }  // namespace qf
