@@ -1,6 +1,8 @@
 // The vision layer on preview-sized photos: face detection with landmarks on
 // a 2400 px preview (target under 150 ms on 8 cores) and the requests of the
-// people mask on a 2048 px image (target under 400 ms). The photo is the astronaut portrait
+// people mask on a 2048 px image (target under 400 ms), also as the opened
+// photo computes it (analysis render, the requests, the instances that lie
+// on people). The photo is the astronaut portrait
 // from the shared test data, enlarged and placed on a wider canvas.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/source/ImageSource.h"
 #include "platform/vision/FaceLandmarks.h"
 #include "platform/vision/HumanDetector.h"
 #include "platform/vision/PersonSegmenter.h"
@@ -62,6 +65,27 @@ void BM_PersonMask2048(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PersonMask2048)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The people mask of an opened 2048 px photo: the first personMask() call
+// on a fresh source (its detection), the photo decoded outside the timing.
+void BM_PersonMaskThroughImageSource2048(benchmark::State& state) {
+    const Bitmap bitmap = preview(2048);
+    if (bitmap.empty()) return state.SkipWithError("shared test data absent");
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "qf_bench_person_mask.png";
+    if (!qf::imaging::toQImage(bitmap).save(QString::fromStdString(file.string()), "PNG"))
+        return state.SkipWithError("cannot write the photo");
+    qf::vision::detectFaceRectangles(bitmap);  // one-time set-up of the detector, outside the timing
+    const qf::imaging::Context context;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto source = std::make_shared<qf::ImageSource>(file, context, 2048);
+        const qf::imaging::Image base = source->previewBase(qf::Adjustments::neutral());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(source->personMask(base));
+    }
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_PersonMaskThroughImageSource2048)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -47,6 +47,18 @@ double coverage(const Bitmap& mask) {
     return double(sum) / (255.0 * double(mask.bytes.size()));
 }
 
+Overlap overlap(const Bitmap& a, const Bitmap& b) {
+    if (a.empty() || a.bytes.empty()) return {};
+    const bool same = a.bytes.size() == b.bytes.size();
+    std::uint64_t sumA = 0, sumMin = 0;
+    for (std::size_t i = 0; i < a.bytes.size(); ++i) {
+        sumA += a.bytes[i];
+        if (same) sumMin += std::min(a.bytes[i], b.bytes[i]);
+    }
+    const double scale = 255.0 * double(a.bytes.size());
+    return {double(sumA) / scale, double(sumMin) / scale};
+}
+
 bool anySet(const Bitmap& mask) {
     return std::any_of(mask.bytes.begin(), mask.bytes.end(), [](std::uint8_t v) { return v > 0; });
 }

@@ -30,6 +30,14 @@ imaging::Bitmap black(int width, int height);
 // The mean value of a Gray8 bitmap, 0..1 (0 when empty).
 double coverage(const imaging::Bitmap& mask);
 
+// The coverage of `a` and of the per-pixel minimum of `a` and `b`, in one
+// pass (the second is 0 when the sizes differ).
+struct Overlap {
+    double covered = 0;
+    double shared = 0;
+};
+Overlap overlap(const imaging::Bitmap& a, const imaging::Bitmap& b);
+
 // True when some pixel is above 0.
 bool anySet(const imaging::Bitmap& mask);
 

@@ -45,11 +45,9 @@ std::optional<Bitmap> computeBitmap(const Bitmap& analysis) {
         const double refCov = maskbits::coverage(reference);
         std::vector<int> kept;
         for (int label : instances.allInstances()) {
-            const Bitmap inst = instances.mask(label);
-            const double instCov = maskbits::coverage(inst);
-            if (!(instCov > 0)) continue;
-            const double ovCov = maskbits::coverage(maskbits::minOf(inst, reference));
-            if (refCov < kNoPersonCoverage || ovCov / instCov > kOnPersonShare) kept.push_back(label);
+            const maskbits::Overlap cov = maskbits::overlap(instances.mask(label), reference);
+            if (!(cov.covered > 0)) continue;
+            if (refCov < kNoPersonCoverage || cov.shared / cov.covered > kOnPersonShare) kept.push_back(label);
         }
         if (!kept.empty()) masks.push_back(instances.mask(kept));
     }

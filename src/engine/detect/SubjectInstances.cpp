@@ -243,10 +243,9 @@ std::shared_ptr<const SubjectInstances> instances(const Bitmap& analysis, const 
     for (int label : foreground.allInstances()) {
         Bitmap mask = foreground.mask(label);
         if (mask.width != W || mask.height != H) continue;
-        const double covI = maskbits::coverage(mask);
-        const double covO = maskbits::coverage(maskbits::minOf(mask, evidence));
+        const maskbits::Overlap cov = maskbits::overlap(mask, evidence);
         const NormRect box = bounds(mask);
-        result->people.push_back(isPerson(box, bodyBoxes, covE, covI, covO));
+        result->people.push_back(isPerson(box, bodyBoxes, covE, cov.covered, cov.shared));
         result->boxes.push_back(box);
         result->masks.push_back(std::make_shared<const Bitmap>(std::move(mask)));
     }
