@@ -67,10 +67,18 @@ TEST(GaussianBlur, RecursiveAndDirectAgreeAndClampedFlatStaysFlat) {
         for (std::size_t i = 0; i < a.size(); ++i) worst = std::max(worst, double(std::abs(a[i] - b[i])));
         EXPECT_LT(worst, 2e-3) << sigma;
     }
+    // The smooth (reduced) blur for steering maps stays close to the precise one.
+    Pixels precise = render(filters::gaussianBlurKeepingEdges(src, 15), src.extent());
+    Pixels smooth = render(filters::smoothGaussianBlurKeepingEdges(src, 15), src.extent());
+    double worst = 0;
+    for (std::size_t i = 0; i < precise.px.size(); ++i) worst = std::max(worst, double(std::abs(precise.px[i].g - smooth.px[i].g)));
+    EXPECT_LT(worst, 0.01);
     // Blurring a clamped flat image changes nothing, borders included.
     Image grey = flat(300, 200, {0.3f, 0.3f, 0.3f, 1});
     for (double sigma : {1.5, 30.0}) {
         Pixels p = render(filters::gaussianBlur(grey.clampedToExtent(), sigma).cropped(grey.extent()), grey.extent());
+        for (const Pixel& q : p.px) ASSERT_NEAR(q.r, 0.3f, 1e-5) << sigma;
+        p = render(filters::smoothGaussianBlurKeepingEdges(grey, sigma), grey.extent());
         for (const Pixel& q : p.px) ASSERT_NEAR(q.r, 0.3f, 1e-5) << sigma;
     }
     EXPECT_TRUE(filters::gaussianBlur(grey, 0).isSameAs(grey));

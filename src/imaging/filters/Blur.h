@@ -20,6 +20,11 @@ Image gaussianBlur(const Image& input, double radius = 10.0);
 // and cropped back to its own extent. Infinite inputs are blurred as they are.
 Image gaussianBlurKeepingEdges(const Image& input, double radius);
 
+// The same for maps that only steer other filters (local brightness): from
+// radius 10 on it may work on a copy reduced by floor(radius / 5), within
+// about 1 % of the exact blur's peak.
+Image smoothGaussianBlurKeepingEdges(const Image& input, double radius);
+
 // The input averaged along a segment of length 2·radius through each pixel
 // at `angle` radians (counter-clockwise from +x): a camera moving during the
 // exposure. Uniform weights; rows and columns use running sums, other angles

@@ -284,7 +284,10 @@ namespace {
 constexpr double kReducedFrom = 20.0;
 constexpr double kLobes = 3.0;
 
-int reduction(double sigma) { return sigma < kReducedFrom ? 1 : static_cast<int>(sigma / 10); }
+int reduction(double sigma, BlurQuality q) {
+    if (q == BlurQuality::smooth) return sigma < 10 ? 1 : static_cast<int>(sigma / 5);
+    return sigma < kReducedFrom ? 1 : static_cast<int>(sigma / 10);
+}
 
 int floorDiv(long long a, int b) { return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b)); }
 
@@ -320,10 +323,9 @@ struct ReducedPlan {
     IRect input; // hi-res pixels the reduction reads
 };
 
-ReducedPlan reducedPlan(const IRect& area, double sigma) {
+ReducedPlan reducedPlan(const IRect& area, double sigma, int f) {
     ReducedPlan p;
-    p.f = reduction(sigma);
-    const int f = p.f;
+    p.f = f;
     double var = sigma * sigma / (double(f) * f) - lanczosVariance();
     p.sigmaLow = std::sqrt(std::max(var, 4.0));
     p.marginLow = gaussianMargin(p.sigmaLow);
@@ -370,15 +372,17 @@ __attribute__((target_clones("avx2", "default"))) void addScaledRow(float* __res
 
 }  // namespace
 
-IRect gaussianInputRegion(const IRect& area, double sigma) {
-    if (reduction(sigma) > 1) return reducedPlan(area, sigma).input;
+int gaussianReduction(double sigma, BlurQuality quality) { return reduction(sigma, quality); }
+
+IRect gaussianInputRegion(const IRect& area, double sigma, BlurQuality quality) {
+    int f = reduction(sigma, quality);
+    if (f > 1) return reducedPlan(area, sigma, f).input;
     int m = gaussianMargin(sigma);
     return area.outset(m, m);
 }
 
-void gaussianBlurReduced(const ConstView& in, const MutView& out, const IRect& area, double sigma) {
-    const ReducedPlan p = reducedPlan(area, sigma);
-    const int f = p.f;
+void gaussianBlurReduced(const ConstView& in, const MutView& out, const IRect& area, double sigma, int f) {
+    const ReducedPlan p = reducedPlan(area, sigma, f);
     const IRect L = p.low;
     // 1. Reduce: rows of taps summed over the needed columns, then columns.
     PooledFloats lowMem = acquireFloats(static_cast<std::size_t>(L.area()) * 4);
@@ -437,11 +441,13 @@ void gaussianBlurReduced(const ConstView& in, const MutView& out, const IRect& a
     });
 }
 
-void gaussianBlurRegion(const ConstView& in, const MutView& out, const IRect& area, double sigma) {
+void gaussianBlurRegion(const ConstView& in, const MutView& out, const IRect& area, double sigma,
+                        BlurQuality quality) {
     if (area.empty()) return;
+    int f = reduction(sigma, quality);
     if (sigma < kRecursiveFrom) gaussianBlurDirect(in, out, area, sigma);
-    else if (reduction(sigma) == 1) gaussianBlurRecursive(in, out, area, sigma);
-    else gaussianBlurReduced(in, out, area, sigma);
+    else if (f == 1) gaussianBlurRecursive(in, out, area, sigma);
+    else gaussianBlurReduced(in, out, area, sigma, f);
 }
 
 }  // namespace qf::imaging::detail

@@ -8,8 +8,16 @@ namespace qf::imaging::detail {
 // The reach of a Gaussian of this sigma: ceil(3·sigma).
 int gaussianMargin(double sigma);
 
+// `smooth` accepts a coarser reduction (from sigma 10, by floor(sigma / 5),
+// within about 1 % of the peak) for maps that only steer other filters,
+// such as a local brightness.
+enum class BlurQuality { precise, smooth };
+
+// The reduction factor the blur uses (1: none).
+int gaussianReduction(double sigma, BlurQuality quality);
+
 // The input pixels gaussianBlurRegion reads to blur `area`.
-IRect gaussianInputRegion(const IRect& area, double sigma);
+IRect gaussianInputRegion(const IRect& area, double sigma, BlurQuality quality = BlurQuality::precise);
 
 // Blurs `in` into out over `area`; `in` must cover gaussianInputRegion.
 // The method follows sigma: direct convolution below 3; the recursive
@@ -18,13 +26,14 @@ IRect gaussianInputRegion(const IRect& area, double sigma);
 // and brought back with Catmull-Rom interpolation, the low-res sigma
 // chosen so the variances add up to sigma². The reduced grid is anchored to
 // multiples of f, so every window of an image gets the same values.
-void gaussianBlurRegion(const ConstView& in, const MutView& out, const IRect& area, double sigma);
+void gaussianBlurRegion(const ConstView& in, const MutView& out, const IRect& area, double sigma,
+                        BlurQuality quality = BlurQuality::precise);
 
 // The methods, for tests: direct separable convolution with the sampled,
 // normalised kernel; fourth-order recursive (Deriche) filter; the reduced
-// one (sigma ≥ 16).
+// one by a factor f ≥ 2.
 void gaussianBlurDirect(const ConstView& in, const MutView& out, const IRect& area, double sigma);
 void gaussianBlurRecursive(const ConstView& in, const MutView& out, const IRect& area, double sigma);
-void gaussianBlurReduced(const ConstView& in, const MutView& out, const IRect& area, double sigma);
+void gaussianBlurReduced(const ConstView& in, const MutView& out, const IRect& area, double sigma, int f);
 
 }  // namespace qf::imaging::detail

@@ -54,8 +54,9 @@ Image highlightShadowAdjust(const Image& input, double radius, double shadowAmou
     if (shadowAmount == 0 && highlightAmount == 1) return input;
     ToneSpan span{1.5f * static_cast<float>(shadowAmount), 1.5f * (1 - static_cast<float>(highlightAmount)), radius >= 0.5};
     if (!span.blurred) return Image(makePointwise("highlightShadow", input.extent(), {input.node()}, span));
-    // The luminance of a blur is the blur of the luminance.
-    Image local = gaussianBlurKeepingEdges(input, radius);
+    // The luminance of a blur is the blur of the luminance; a smooth
+    // (reduced) blur serves, as it only steers the gain.
+    Image local = smoothGaussianBlurKeepingEdges(input, radius);
     return Image(makePointwise("highlightShadow", input.extent(), {input.node(), local.node()}, span));
 }
 
