@@ -10,8 +10,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <vector>
 
+#include "engine/detect/MaskBitmaps.h"
 #include "imaging/Bitmap.h"
 
 namespace detecttest {
@@ -59,6 +61,15 @@ inline qf::imaging::Bitmap rgba8Of(const QImage& image) {
     qf::imaging::Bitmap out(src.width(), src.height(), qf::imaging::PixelFormat::RGBA8);
     for (int y = 0; y < src.height(); ++y) std::memcpy(out.row<std::uint8_t>(y), src.constScanLine(y), out.rowBytes());
     return out;
+}
+
+// A Gray8 mask of w × h, white over the given pixels (rows from the top).
+inline qf::imaging::Bitmap maskWith(int w, int h, std::initializer_list<QRect> white) {
+    qf::imaging::Bitmap b = qf::maskbits::black(w, h);
+    for (const QRect& r : white)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) b.row<std::uint8_t>(y)[x] = 255;
+    return b;
 }
 
 inline std::filesystem::path savePng(const QImage& image, const std::filesystem::path& file) {

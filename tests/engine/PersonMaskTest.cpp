@@ -13,18 +13,11 @@ using qf::imaging::Bitmap;
 using qf::imaging::Image;
 using qf::imaging::Rect;
 namespace PersonMask = qf::PersonMask;
+using detecttest::maskWith;
 
 namespace {
 
 const qf::imaging::Context context;
-
-// A Gray8 mask of w × h, white over the given pixels (rows from the top).
-Bitmap maskWith(int w, int h, const QRect& white) {
-    Bitmap b = qf::maskbits::black(w, h);
-    for (int y = white.top(); y <= white.bottom(); ++y)
-        for (int x = white.left(); x <= white.right(); ++x) b.row<std::uint8_t>(y)[x] = 255;
-    return b;
-}
 
 float valueAt(const Image& image, double x, double y) {
     const auto p = context.readPixel(image, {x, y});
@@ -36,7 +29,7 @@ float valueAt(const Image& image, double x, double y) {
 TEST(PersonMask, FittedStretchesEachDirectionOntoTheRectangle) {
     // White in the top-left quarter of a 40 × 20 mask, so a flip or a swap of
     // the axes shows.
-    const Image mask = qf::maskbits::imageOf(maskWith(40, 20, QRect(0, 0, 20, 10)));
+    const Image mask = qf::maskbits::imageOf(maskWith(40, 20, {QRect(0, 0, 20, 10)}));
     const Rect target{100, 50, 400, 300};
     const Image fitted = PersonMask::fitted(mask, target, false);
     EXPECT_EQ(fitted.extent(), target);
@@ -53,14 +46,14 @@ TEST(PersonMask, FittedStretchesEachDirectionOntoTheRectangle) {
     EXPECT_GT(edge, 0.02f);
     EXPECT_LT(edge, 0.6f);
     // On 2400 × 1800 the erosion radius is 3.6 px: a 5-pixel line goes.
-    const Image line = qf::maskbits::imageOf(maskWith(2400, 1800, QRect(0, 898, 2400, 5)));
+    const Image line = qf::maskbits::imageOf(maskWith(2400, 1800, {QRect(0, 898, 2400, 5)}));
     EXPECT_NEAR(valueAt(PersonMask::fitted(line, Rect{0, 0, 2400, 1800}, false), 1200, 900.5), 1.0, 1e-3);
     EXPECT_LT(valueAt(PersonMask::fitted(line, Rect{0, 0, 2400, 1800}, true), 1200, 900.5), 0.01f);
     EXPECT_FALSE(PersonMask::fitted(Image(), target, true));
 }
 
 TEST(PersonMask, CoverageIsTheMeanOfTheMask) {
-    EXPECT_NEAR(PersonMask::coverage(qf::maskbits::imageOf(maskWith(40, 20, QRect(0, 0, 20, 10))), context), 0.25,
+    EXPECT_NEAR(PersonMask::coverage(qf::maskbits::imageOf(maskWith(40, 20, {QRect(0, 0, 20, 10)})), context), 0.25,
                 1e-4);
     EXPECT_NEAR(PersonMask::coverage(rendertest::flat(8, 8, 1).translated(-30, 7), context), 1.0, 1e-4);
     EXPECT_EQ(PersonMask::coverage(Image(), context), 0.0);

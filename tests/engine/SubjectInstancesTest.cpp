@@ -16,19 +16,11 @@ using qf::imaging::Image;
 using qf::vision::NormPoint;
 using qf::vision::NormRect;
 namespace BackdropRender = qf::BackdropRender;
+using detecttest::maskWith;
 
 namespace {
 
 const qf::imaging::Context context;
-
-// A Gray8 mask of w × h, white over the given pixels (rows from the top).
-Bitmap maskWith(int w, int h, std::initializer_list<QRect> white) {
-    Bitmap b = qf::maskbits::black(w, h);
-    for (const QRect& r : white)
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x) b.row<std::uint8_t>(y)[x] = 255;
-    return b;
-}
 
 std::shared_ptr<const Bitmap> shared(Bitmap b) { return std::make_shared<const Bitmap>(std::move(b)); }
 
