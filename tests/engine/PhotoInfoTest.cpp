@@ -5,6 +5,9 @@
 
 #include <QDateTime>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/source/ImageSource.h"
 #include "engine/source/PhotoInfo.h"
 #include "imaging/metadata/MetadataReader.h"

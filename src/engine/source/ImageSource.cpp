@@ -1,10 +1,10 @@
 #include "engine/source/ImageSource.h"
 
 #include <algorithm>
-#include <future>
-#include <system_error>
 #include <cmath>
+#include <future>
 #include <new>
+#include <system_error>
 
 #include "engine/source/CameraLook.h"
 #include "engine/source/RawWhiteBalance.h"
@@ -36,9 +36,9 @@ double sane(std::optional<double> v, double fallback, double lo, double hi) {
     return std::clamp(*v, lo, hi);
 }
 
-// Pixels in memory as half floats: each render starts from them, and the
-// decoder runs again only when the RAW settings change. The image itself
-// when rendering fails.
+// Pixels in memory as half floats (a scaled preview, a cached full base):
+// each render starts from them instead of the graph that made them. The
+// image itself when rendering fails.
 Image materialize(const Image& image, const imaging::Context& context) {
     if (!image) return image;
     return context.materialize(image).orElse(image);
