@@ -11,7 +11,7 @@ namespace qf::imaging::filters {
 // radius 3 it convolves with the sampled, normalised kernel (the sum of the
 // pixels is kept exactly); from 3 on, a fourth-order recursive Gaussian
 // (Deriche) costs the same per pixel whatever the radius; from 20 on, that
-// filter runs on a copy reduced with an anti-aliasing Lanczos filter and is
+// filter runs on a copy reduced through an anti-aliasing tent filter and is
 // interpolated back, at a fraction of the work. Impulse responses stay within
 // 0.5 % of the exact Gaussian's peak. Radius 0 returns the input.
 Image gaussianBlur(const Image& input, double radius = 10.0);

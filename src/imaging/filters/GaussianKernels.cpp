@@ -282,7 +282,6 @@ void gaussianBlurRecursive(const ConstView& in, const MutView& out, const IRect&
 namespace {
 
 constexpr double kReducedFrom = 20.0;
-constexpr double kLobes = 3.0;
 
 int reduction(double sigma, BlurQuality q) {
     if (q == BlurQuality::smooth) return sigma < 10 ? 1 : static_cast<int>(sigma / 5);
@@ -291,27 +290,11 @@ int reduction(double sigma, BlurQuality q) {
 
 int floorDiv(long long a, int b) { return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b)); }
 
-double lanczos3(double t) {
-    t = std::abs(t);
-    if (t < 1e-9) return 1.0;
-    if (t >= kLobes) return 0.0;
-    double pt = M_PI * t;
-    return kLobes * std::sin(pt) * std::sin(pt / kLobes) / (pt * pt);
-}
-
-// The variance the Lanczos reduction adds, in low-res pixels² (its second
-// moment over its normalised weight).
-double lanczosVariance() {
-    static const double v = [] {
-        double m0 = 0, m2 = 0;
-        for (int i = -30000; i <= 30000; ++i) {
-            double t = i * 1e-4, w = lanczos3(t);
-            m0 += w, m2 += w * t * t;
-        }
-        return m2 / m0;
-    }();
-    return v;
-}
+// The reduction filter: a tent two low-res pixels wide (a box convolved
+// with itself). Its zeros sit doubly on every frequency that would fold
+// back near zero, so what the low-res blur keeps is free of aliasing.
+double tent(double t) { return std::max(0.0, 1.0 - std::abs(t)); }
+constexpr double kTentVariance = 1.0 / 6.0;  // low-res pixels²
 
 // Low-res pixel j has its centre at hi-res coordinate (j + 0.5)·f.
 struct ReducedPlan {
@@ -326,7 +309,7 @@ struct ReducedPlan {
 ReducedPlan reducedPlan(const IRect& area, double sigma, int f) {
     ReducedPlan p;
     p.f = f;
-    double var = sigma * sigma / (double(f) * f) - lanczosVariance();
+    double var = sigma * sigma / (double(f) * f) - kTentVariance;
     p.sigmaLow = std::sqrt(std::max(var, 4.0));
     p.marginLow = gaussianMargin(p.sigmaLow);
     // Output centre x + 0.5 is at low-res coordinate (x + 0.5)/f − 0.5;
@@ -335,24 +318,24 @@ ReducedPlan reducedPlan(const IRect& area, double sigma, int f) {
     p.grid = IRect::fromEdges(lowIndex(area.x0()) - 1, lowIndex(area.y0()) - 1, lowIndex(area.x1() - 1) + 3,
                               lowIndex(area.y1() - 1) + 3);
     p.low = p.grid.outset(p.marginLow, p.marginLow);
-    const int reach = static_cast<int>(std::ceil(kLobes * f)) + 1;
+    const int reach = f + 1;
     p.input = IRect::fromEdges(static_cast<long long>(p.low.x0()) * f - reach, static_cast<long long>(p.low.y0()) * f - reach,
                                static_cast<long long>(p.low.x1()) * f + reach, static_cast<long long>(p.low.y1()) * f + reach);
     return p;
 }
 
-// Lanczos weights from hi-res pixels onto low-res pixel j (scale 1/f).
+// Tent weights from hi-res pixels onto low-res pixel j (scale 1/f).
 struct ReduceTaps {
     int first;
     std::vector<float> w;
 };
 ReduceTaps reduceTaps(int j, int f) {
     double c = (j + 0.5) * f;  // centre, hi-res coordinates
-    int a = static_cast<int>(std::floor(c - kLobes * f)), b = static_cast<int>(std::ceil(c + kLobes * f));
+    int a = static_cast<int>(std::floor(c - f)), b = static_cast<int>(std::ceil(c + f));
     ReduceTaps t{a, {}};
     double sum = 0;
     std::vector<double> w;
-    for (int x = a; x < b; ++x) sum += w.emplace_back(lanczos3((x + 0.5 - c) / f));
+    for (int x = a; x < b; ++x) sum += w.emplace_back(tent((x + 0.5 - c) / f));
     for (double v : w) t.w.push_back(static_cast<float>(v / sum));
     return t;
 }

@@ -21,9 +21,10 @@ IRect gaussianInputRegion(const IRect& area, double sigma, BlurQuality quality =
 
 // Blurs `in` into out over `area`; `in` must cover gaussianInputRegion.
 // The method follows sigma: direct convolution below 3; the recursive
-// filter up to 16; beyond, the recursive filter on a copy reduced by
-// f = floor(sigma / 8) with a Lanczos filter (phase-exact, anti-aliased)
-// and brought back with Catmull-Rom interpolation, the low-res sigma
+// filter below 20; beyond, the recursive filter on a copy reduced by
+// f = floor(sigma / 10) through a tent filter two low-res pixels wide
+// (centred, so no shift; doubly zero at every frequency that would alias
+// near zero) and brought back with Catmull-Rom interpolation, the low-res sigma
 // chosen so the variances add up to sigma². The reduced grid is anchored to
 // multiples of f, so every window of an image gets the same values.
 void gaussianBlurRegion(const ConstView& in, const MutView& out, const IRect& area, double sigma,
