@@ -329,11 +329,14 @@ TEST_F(Detections, APhotoWithoutPeople) {
         EXPECT_LT(mean(mask), 0.5);
     }
 
-    // A plain picture has no people mask at all, and it is not looked for again.
+    // A plain picture has an empty people mask, and it is not looked for again.
     const auto plain = open(plainFile());
     const Image plainBase = plain->previewBase(people);
-    EXPECT_FALSE(plain->maskIfNeeded(people, plainBase));
-    EXPECT_FALSE(plain->personMask(plainBase));
+    const Image plainMask = plain->maskIfNeeded(people, plainBase);
+    ASSERT_TRUE(plainMask);
+    EXPECT_EQ(plainMask.extent(), plainBase.extent());
+    EXPECT_LT(mean(plainMask), 1e-6);
+    EXPECT_LT(mean(plain->personMask(plainBase)), 1e-6);
     EXPECT_EQ(plain->detectionRuns().people, 1);
     EXPECT_FALSE(plain->subjectInstances());
     EXPECT_FALSE(plain->subjectInstances());
@@ -464,15 +467,19 @@ TEST_F(Detections, TheRenderChainReceivesTheMasks) {
     EXPECT_TRUE(ran.count("peopleBackground"));
     EXPECT_TRUE(ran.count("skinEven"));
 
-    // The shapes get their backdrop subject; a plain picture has neither a
-    // subject nor a people mask, so those stages are skipped.
+    // The shapes get their backdrop subject; a plain picture has none, so
+    // its backdrop is skipped, while its empty people mask leaves the whole
+    // frame to a background edit.
     const auto shapes = open(shapesFile());
     Adjustments backdrop;
     backdrop.backdrop = Backdrop();
     EXPECT_TRUE(stages(backdrop, *shapes).count("backdrop"));
     const auto plain = open(plainFile());
     EXPECT_FALSE(stages(backdrop, *plain).count("backdrop"));
-    EXPECT_FALSE(stages(recipe, *plain).count("peopleBackground"));
+    Adjustments background;
+    background.background.exposure = -1;
+    EXPECT_TRUE(stages(background, *plain).count("peopleBackground"));
+    EXPECT_FALSE(stages(Adjustments::neutral(), *plain).count("peopleBackground"));
 
     // The export path reads the same detections through the source interface.
     SourceRender render(source);

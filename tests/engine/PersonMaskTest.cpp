@@ -88,11 +88,15 @@ TEST(PersonMask, PeopleAreMaskedWhereTheyStand) {
     EXPECT_LT(PersonMask::coverage(mask.cropped({0, 0, 550, 600}), context), 0.02);
 }
 
-TEST(PersonMask, PicturesWithoutAnyoneOrAnythingHaveNoMask) {
+TEST(PersonMask, PicturesWithoutAnyoneOrAnythingHaveAnEmptyMask) {
     // A soft gradient: no person, no salient thing.
     const Image empty = qf::maskbits::imageOf(detecttest::rgba8Of(detecttest::shapesPicture(900, 600, {})));
-    EXPECT_FALSE(PersonMask::compute(empty, context));
+    const Image mask = PersonMask::compute(empty, context);
+    ASSERT_TRUE(mask);
+    EXPECT_EQ(mask.extent(), (Rect{0, 0, 900, 600}));
+    EXPECT_EQ(PersonMask::coverage(mask, context), 0.0);
     EXPECT_FALSE(PersonMask::compute(Image(), context));
+    EXPECT_FALSE(PersonMask::compute(Image::constantColor(qf::imaging::Color::white()), context));  // endless
 }
 
 TEST(PersonMask, WithNoPersonTheSalientThingsAreTheMask) {

@@ -33,7 +33,7 @@ std::optional<Bitmap> computeBitmap(const Bitmap& analysis) {
 
     std::vector<Bitmap> masks;
     const Bitmap& matte = session.personSegmentation().matte;
-    if (matte.width == w && matte.height == h && maskbits::anySet(matte)) masks.push_back(matte);
+    if (matte.width == w && matte.height == h) masks.push_back(matte);
 
     // The person reference: the matte, with the confident face boxes on it.
     Bitmap reference = masks.empty() ? maskbits::black(w, h) : masks.front();

@@ -14,9 +14,8 @@
 // salient objects. The result is in its own analysis frame, (0, 0) to the
 // analysis size: callers keep it as it is and fit it onto what they render.
 //
-// The segmentation stand-in hands back an all-black matte when it finds
-// nobody; that counts as no matte, so a photo with neither people nor kept
-// instances has no mask rather than a black one.
+// A photo with neither people nor salient things gets the black matte: an
+// empty people mask, so a background edit still reaches the whole frame.
 #include <optional>
 
 #include "imaging/Bitmap.h"
@@ -28,8 +27,8 @@ namespace qf::PersonMask {
 // The longest side of the analysis copy; smaller images are not enlarged.
 inline constexpr double analysisLongEdge = 2048;
 
-// The people mask of the image, or a null image when nothing was found or
-// the image cannot be rendered.
+// The people mask of the image, or a null image when the image cannot be
+// rendered or analysed.
 imaging::Image compute(const imaging::Image& image, const imaging::Context& context);
 
 // The same on an analysis bitmap (8-bit sRGB RGBA) already made: a Gray8
