@@ -103,7 +103,8 @@ void BM_GaussianBlur(benchmark::State& state) {
     Bitmap out = floatTarget(2400, 1600), cvOut = out, kOut = out;
     cv::Mat s = asMat(src), d = asMat(cvOut);
     // Our kernel alone on a buffer already holding the margins.
-    int m = detail::gaussianMargin(sigma);
+    const IRect need = detail::gaussianInputRegion({0, 0, 2400, 1600}, sigma);
+    const int m = std::max({-need.x0(), -need.y0(), need.x1() - 2400, need.y1() - 1600});
     cv::Mat padded;
     cv::copyMakeBorder(s, padded, m, m, m, m, cv::BORDER_REPLICATE);
     detail::ConstView in{reinterpret_cast<const float*>(padded.data), padded.cols * 4, {-m, -m, padded.cols, padded.rows}};

@@ -45,10 +45,10 @@ TEST(GaussianBlur, PreservesEnergyMatchesTheSampledGaussianAndIsSymmetric) {
             for (int e : {0, d / 2}) {
                 double g = std::exp(-0.5 * (d * d + e * e) / (sigma * sigma)) / (norm * norm);
                 worst = std::max(worst, std::abs(p.at(c + d, c + e).r - g) / peak);
-                EXPECT_NEAR(p.at(c + d, c + e).r, p.at(c - d, c - e).r, (sigma >= 20 ? 4e-3 : recursive ? 1e-3 : 1e-6) * peak)
+                EXPECT_NEAR(p.at(c + d, c + e).r, p.at(c - d, c - e).r, (sigma >= 10 ? 4e-3 : recursive ? 1e-3 : 1e-6) * peak)
                     << sigma;
             }
-        // Within 0.5 % of the peak everywhere (the reduced method from 20 on).
+        // Within 0.5 % of the peak everywhere (the reduced method from 10 on).
         EXPECT_LT(worst, recursive ? 5e-3 : 1e-5) << sigma;
     }
 }
@@ -56,29 +56,24 @@ TEST(GaussianBlur, PreservesEnergyMatchesTheSampledGaussianAndIsSymmetric) {
 TEST(GaussianBlur, RecursiveAndDirectAgreeAndClampedFlatStaysFlat) {
     // The two methods side by side on noise.
     Image src = noise(120, 90, 3);
-    for (double sigma : {3.0, 8.0}) {
-        int m = detail::gaussianMargin(sigma);
+    for (double sigma : {3.0, 8.0, 15.0}) {
+        int m = 4 * detail::gaussianMargin(sigma);
         Pixels in = render(src.clampedToExtent(), Rect{-double(m), -double(m), 120.0 + 2 * m, 90.0 + 2 * m});
         detail::ConstView iv{&in.px[0].r, (120 + 2 * m) * 4, {-m, -m, 120 + 2 * m, 90 + 2 * m}};
         std::vector<float> a(120 * 90 * 4), b(a.size());
-        detail::gaussianBlurDirect(iv, {a.data(), 480, {0, 0, 120, 90}}, {0, 0, 120, 90}, sigma);
+        if (sigma < 10) detail::gaussianBlurDirect(iv, {a.data(), 480, {0, 0, 120, 90}}, {0, 0, 120, 90}, sigma);
+        else detail::gaussianBlurReduced(iv, {a.data(), 480, {0, 0, 120, 90}}, {0, 0, 120, 90}, sigma, 3);
         detail::gaussianBlurRecursive(iv, {b.data(), 480, {0, 0, 120, 90}}, {0, 0, 120, 90}, sigma);
         double worst = 0;
         for (std::size_t i = 0; i < a.size(); ++i) worst = std::max(worst, double(std::abs(a[i] - b[i])));
         EXPECT_LT(worst, 2e-3) << sigma;
     }
-    // The smooth (reduced) blur for steering maps stays close to the precise one.
-    Pixels precise = render(filters::gaussianBlurKeepingEdges(src, 15), src.extent());
-    Pixels smooth = render(filters::smoothGaussianBlurKeepingEdges(src, 15), src.extent());
-    double worst = 0;
-    for (std::size_t i = 0; i < precise.px.size(); ++i) worst = std::max(worst, double(std::abs(precise.px[i].g - smooth.px[i].g)));
-    EXPECT_LT(worst, 0.01);
     // Blurring a clamped flat image changes nothing, borders included.
     Image grey = flat(300, 200, {0.3f, 0.3f, 0.3f, 1});
     for (double sigma : {1.5, 30.0}) {
         Pixels p = render(filters::gaussianBlur(grey.clampedToExtent(), sigma).cropped(grey.extent()), grey.extent());
         for (const Pixel& q : p.px) ASSERT_NEAR(q.r, 0.3f, 1e-5) << sigma;
-        p = render(filters::smoothGaussianBlurKeepingEdges(grey, sigma), grey.extent());
+        p = render(filters::gaussianBlurKeepingEdges(grey, sigma), grey.extent());
         for (const Pixel& q : p.px) ASSERT_NEAR(q.r, 0.3f, 1e-5) << sigma;
     }
     EXPECT_TRUE(filters::gaussianBlur(grey, 0).isSameAs(grey));

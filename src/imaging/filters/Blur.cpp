@@ -17,18 +17,17 @@ namespace {
 
 class GaussianBlurNode final : public Node {
 public:
-    GaussianBlurNode(const NodePtr& in, double sigma, BlurQuality quality)
-        : Node(in->extent.outsetBy(gaussianMargin(sigma)), {in}), sigma_(sigma), quality_(quality) {}
+    GaussianBlurNode(const NodePtr& in, double sigma)
+        : Node(in->extent.outsetBy(gaussianMargin(sigma)), {in}), sigma_(sigma) {}
     NodeKind kind() const override { return NodeKind::Region; }
     const char* name() const override { return "gaussianBlur"; }
-    IRect inputRoi(int, const IRect& out) const override { return gaussianInputRegion(out, sigma_, quality_); }
+    IRect inputRoi(int, const IRect& out) const override { return gaussianInputRegion(out, sigma_); }
     void computeRegion(const ConstView* in, const MutView& out, const IRect& area) const override {
-        gaussianBlurRegion(in[0], out, area, sigma_, quality_);
+        gaussianBlurRegion(in[0], out, area, sigma_);
     }
 
 private:
     double sigma_;
-    BlurQuality quality_;
 };
 
 // Running box sums along rows (horizontal) or columns (vertical) of a view.
@@ -164,15 +163,7 @@ private:
 Image gaussianBlur(const Image& input, double radius) {
     if (!input || !std::isfinite(radius) || radius < 0) return {};
     if (radius == 0 || input.extent().isEmpty()) return input;
-    return Image(std::make_shared<GaussianBlurNode>(input.node(), radius, BlurQuality::precise));
-}
-
-Image smoothGaussianBlurKeepingEdges(const Image& input, double radius) {
-    if (!input || !std::isfinite(radius) || radius < 0) return {};
-    if (radius == 0 || input.extent().isEmpty()) return input;
-    Image base = input.extent().isInfinite() ? input : input.clampedToExtent();
-    Image blurred(std::make_shared<GaussianBlurNode>(base.node(), radius, BlurQuality::smooth));
-    return input.extent().isInfinite() ? blurred : blurred.cropped(input.extent());
+    return Image(std::make_shared<GaussianBlurNode>(input.node(), radius));
 }
 
 Image gaussianBlurKeepingEdges(const Image& input, double radius) {

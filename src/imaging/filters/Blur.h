@@ -10,20 +10,16 @@ namespace qf::imaging::filters {
 // is the sigma). The extent grows by ceil(3·radius) on every side. Below
 // radius 3 it convolves with the sampled, normalised kernel (the sum of the
 // pixels is kept exactly); from 3 on, a fourth-order recursive Gaussian
-// (Deriche) costs the same per pixel whatever the radius; from 20 on, that
-// filter runs on a copy reduced through an anti-aliasing tent filter and is
-// interpolated back, at a fraction of the work. Impulse responses stay within
-// 0.5 % of the exact Gaussian's peak. Radius 0 returns the input.
+// (Deriche) costs the same per pixel whatever the radius; from 10 on, that
+// filter runs on a copy reduced by floor(radius / 5) through an anti-aliasing
+// tent filter and is interpolated back, at a fraction of the work. Impulse
+// responses stay within 0.5 % of the exact Gaussian's peak. Radius 0 returns
+// the input.
 Image gaussianBlur(const Image& input, double radius = 10.0);
 
 // The blur without dark borders: the input clamped (edges repeated), blurred
 // and cropped back to its own extent. Infinite inputs are blurred as they are.
 Image gaussianBlurKeepingEdges(const Image& input, double radius);
-
-// The same for maps that only steer other filters (local brightness): from
-// radius 10 on it may work on a copy reduced by floor(radius / 5), within
-// about 1 % of the exact blur's peak.
-Image smoothGaussianBlurKeepingEdges(const Image& input, double radius);
 
 // The input averaged along a segment of length 2·radius through each pixel
 // at `angle` radians (counter-clockwise from +x): a camera moving during the

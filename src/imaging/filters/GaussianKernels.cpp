@@ -33,15 +33,23 @@ std::vector<float> gaussianWeights(double sigma, int m) {
     return out;
 }
 
-// One output row of the vertical pass: out = Σ w_k (t[c − k] + t[c + k]).
-__attribute__((target_clones("avx2", "default"))) void verticalTaps(const float* const* rows, int m, const float* w, float* __restrict out, int nf) {
+// One output row of the vertical pass: out = Σ w_k (t[c − k] + t[c + k]),
+// in blocks small enough to stay in registers across the taps.
+__attribute__((target_clones("avx2", "default"))) void verticalTaps(const float* const* rows, int m, const float* w,
+                                                                    float* __restrict out, int nf) {
+    constexpr int kLanes = 64;
     const float* __restrict mid = rows[m];
-    for (int j = 0; j < nf; ++j) out[j] = w[0] * mid[j];
-    for (int k = 1; k <= m; ++k) {
-        const float* __restrict a = rows[m - k];
-        const float* __restrict b = rows[m + k];
-        float wk = w[k];
-        for (int j = 0; j < nf; ++j) out[j] += wk * (a[j] + b[j]);
+    for (int j0 = 0; j0 < nf; j0 += kLanes) {
+        const int n = std::min(kLanes, nf - j0);
+        float acc[kLanes];
+        for (int j = 0; j < n; ++j) acc[j] = w[0] * mid[j0 + j];
+        for (int k = 1; k <= m; ++k) {
+            const float* __restrict a = rows[m - k] + j0;
+            const float* __restrict b = rows[m + k] + j0;
+            const float wk = w[k];
+            for (int j = 0; j < n; ++j) acc[j] += wk * (a[j] + b[j]);
+        }
+        for (int j = 0; j < n; ++j) out[j0 + j] = acc[j];
     }
 }
 
@@ -281,12 +289,11 @@ void gaussianBlurRecursive(const ConstView& in, const MutView& out, const IRect&
 
 namespace {
 
-constexpr double kReducedFrom = 20.0;
+constexpr double kReducedFrom = 10.0;
 
-int reduction(double sigma, BlurQuality q) {
-    if (q == BlurQuality::smooth) return sigma < 10 ? 1 : static_cast<int>(sigma / 5);
-    return sigma < kReducedFrom ? 1 : static_cast<int>(sigma / 10);
-}
+// The low-res sigma stays at 5 or more: impulse responses within 0.3 % of
+// the exact Gaussian's peak, as close as the full-size recursive filter.
+int reduction(double sigma) { return sigma < kReducedFrom ? 1 : static_cast<int>(sigma / 5); }
 
 int floorDiv(long long a, int b) { return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b)); }
 
@@ -355,10 +362,10 @@ __attribute__((target_clones("avx2", "default"))) void addScaledRow(float* __res
 
 }  // namespace
 
-int gaussianReduction(double sigma, BlurQuality quality) { return reduction(sigma, quality); }
+int gaussianReduction(double sigma) { return reduction(sigma); }
 
-IRect gaussianInputRegion(const IRect& area, double sigma, BlurQuality quality) {
-    int f = reduction(sigma, quality);
+IRect gaussianInputRegion(const IRect& area, double sigma) {
+    int f = reduction(sigma);
     if (f > 1) return reducedPlan(area, sigma, f).input;
     int m = gaussianMargin(sigma);
     return area.outset(m, m);
@@ -424,10 +431,9 @@ void gaussianBlurReduced(const ConstView& in, const MutView& out, const IRect& a
     });
 }
 
-void gaussianBlurRegion(const ConstView& in, const MutView& out, const IRect& area, double sigma,
-                        BlurQuality quality) {
+void gaussianBlurRegion(const ConstView& in, const MutView& out, const IRect& area, double sigma) {
     if (area.empty()) return;
-    int f = reduction(sigma, quality);
+    int f = reduction(sigma);
     if (sigma < kRecursiveFrom) gaussianBlurDirect(in, out, area, sigma);
     else if (f == 1) gaussianBlurRecursive(in, out, area, sigma);
     else gaussianBlurReduced(in, out, area, sigma, f);

@@ -8,27 +8,21 @@ namespace qf::imaging::detail {
 // The reach of a Gaussian of this sigma: ceil(3·sigma).
 int gaussianMargin(double sigma);
 
-// `smooth` accepts a coarser reduction (from sigma 10, by floor(sigma / 5),
-// within about 1 % of the peak) for maps that only steer other filters,
-// such as a local brightness.
-enum class BlurQuality { precise, smooth };
-
 // The reduction factor the blur uses (1: none).
-int gaussianReduction(double sigma, BlurQuality quality);
+int gaussianReduction(double sigma);
 
 // The input pixels gaussianBlurRegion reads to blur `area`.
-IRect gaussianInputRegion(const IRect& area, double sigma, BlurQuality quality = BlurQuality::precise);
+IRect gaussianInputRegion(const IRect& area, double sigma);
 
 // Blurs `in` into out over `area`; `in` must cover gaussianInputRegion.
 // The method follows sigma: direct convolution below 3; the recursive
-// filter below 20; beyond, the recursive filter on a copy reduced by
-// f = floor(sigma / 10) through a tent filter two low-res pixels wide
+// filter below 10; beyond, the recursive filter on a copy reduced by
+// f = floor(sigma / 5) through a tent filter two low-res pixels wide
 // (centred, so no shift; doubly zero at every frequency that would alias
 // near zero) and brought back with Catmull-Rom interpolation, the low-res sigma
 // chosen so the variances add up to sigma². The reduced grid is anchored to
 // multiples of f, so every window of an image gets the same values.
-void gaussianBlurRegion(const ConstView& in, const MutView& out, const IRect& area, double sigma,
-                        BlurQuality quality = BlurQuality::precise);
+void gaussianBlurRegion(const ConstView& in, const MutView& out, const IRect& area, double sigma);
 
 // The methods, for tests: direct separable convolution with the sampled,
 // normalised kernel; fourth-order recursive (Deriche) filter; the reduced

@@ -1,6 +1,8 @@
 #include "imaging/filters/Tone.h"
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "imaging/ColorTransfer.h"
 #include "imaging/filters/Blur.h"
@@ -14,33 +16,37 @@ using namespace qf::imaging::detail;
 namespace {
 
 // Scales each pixel's colour by the gain its local brightness calls for;
-// `local` is the blurred image (or the pixels themselves).
+// `blurred` says the second input is the blurred image (else the pixels
+// steer themselves). The gain, a function of the linear base luminance, is
+// tabulated once.
 struct ToneSpan {
-    float shadow, highlight;  // stops at full weight
+    static constexpr int kSize = 4096;
+    std::shared_ptr<const std::vector<float>> gain;  // kSize + 2 entries over 0..1
     bool blurred;
-    const UnitCurves* curves = &unitCurves();
+
+    ToneSpan(float shadow, float highlight, bool blurred_) : blurred(blurred_) {
+        auto g = std::make_shared<std::vector<float>>(kSize + 2);
+        for (int i = 0; i < kSize + 2; ++i) {
+            float e = static_cast<float>(srgb::encodeExact(std::min(1.0, double(i) / kSize)));
+            (*g)[i] = std::exp2(shadow * (1 - smoothstep(0.0f, 0.6f, e)) - highlight * smoothstep(0.5f, 1.0f, e));
+        }
+        gain = std::move(g);
+    }
 
     void operator()(const float* const* in, float* out, int, int, int n) const {
         const float* p = in[0];
         const float* b = blurred ? in[1] : in[0];
-        constexpr int kChunk = 256;
-        float gain[kChunk];
-        for (int done = 0; done < n; done += kChunk) {
-            int m = std::min(kChunk, n - done);
-            for (int i = 0; i < m; ++i) {
-                const float* q = b + 4 * (done + i);
-                float a = q[3];
-                float l = 0.2126f * q[0] + 0.7152f * q[1] + 0.0722f * q[2];
-                l = a == 1.0f ? l : (a > 0 ? l / a : 0.0f);
-                float e = curves->encode01(l > 0 ? (l < 1 ? l : 1) : 0);
-                gain[i] = shadow * (1 - smoothstep(0.0f, 0.6f, e)) - highlight * smoothstep(0.5f, 1.0f, e);
-            }
-            for (int i = 0; i < m; ++i) gain[i] = exp2Fast(gain[i]);
-            for (int i = 0; i < m; ++i) {
-                const float* s = p + 4 * (done + i);
-                float* d = out + 4 * (done + i);
-                d[0] = s[0] * gain[i], d[1] = s[1] * gain[i], d[2] = s[2] * gain[i], d[3] = s[3];
-            }
+        const float* g = gain->data();
+        for (int i = 0; i < n; ++i) {
+            const float* q = b + 4 * i;
+            float a = q[3];
+            float l = 0.2126f * q[0] + 0.7152f * q[1] + 0.0722f * q[2];
+            l = a == 1.0f ? l : (a > 0 ? l / a : 0.0f);
+            l = l > 0 ? (l < 1 ? l : 1) : 0;
+            float k = UnitCurves::read(g, kSize, l);
+            const float* s = p + 4 * i;
+            float* d = out + 4 * i;
+            d[0] = s[0] * k, d[1] = s[1] * k, d[2] = s[2] * k, d[3] = s[3];
         }
     }
 };
@@ -52,11 +58,10 @@ Image highlightShadowAdjust(const Image& input, double radius, double shadowAmou
         radius < 0)
         return {};
     if (shadowAmount == 0 && highlightAmount == 1) return input;
-    ToneSpan span{1.5f * static_cast<float>(shadowAmount), 1.5f * (1 - static_cast<float>(highlightAmount)), radius >= 0.5};
+    ToneSpan span(1.5f * static_cast<float>(shadowAmount), 1.5f * (1 - static_cast<float>(highlightAmount)), radius >= 0.5);
     if (!span.blurred) return Image(makePointwise("highlightShadow", input.extent(), {input.node()}, span));
-    // The luminance of a blur is the blur of the luminance; a smooth
-    // (reduced) blur serves, as it only steers the gain.
-    Image local = smoothGaussianBlurKeepingEdges(input, radius);
+    // The luminance of a blur is the blur of the luminance.
+    Image local = gaussianBlurKeepingEdges(input, radius);
     return Image(makePointwise("highlightShadow", input.extent(), {input.node(), local.node()}, span));
 }
 

@@ -5,9 +5,9 @@
 namespace qf::imaging::filters {
 
 // Lifts shadows and lowers highlights, steered by the local brightness: the
-// luminance of a Gaussian blur of the given radius (smoothGaussianBlur-
-// KeepingEdges; the pixel's own luminance when the radius is below 0.5),
-// taken on the sRGB-encoded scale as b. Each pixel's colour is scaled (hue and saturation kept) by
+// luminance of a Gaussian blur of the given radius with edges kept (the
+// pixel's own luminance when the radius is below 0.5), taken on the
+// sRGB-encoded scale as b. Each pixel's colour is scaled (hue and saturation kept) by
 //     2^(1.5·shadowAmount·(1 − smoothstep(0, 0.6, b)))
 //   · 2^(−1.5·(1 − highlightAmount)·smoothstep(0.5, 1, b)):
 // at shadowAmount 1 the deepest shadows gain 1.5 stops, at highlightAmount
