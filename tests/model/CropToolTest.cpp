@@ -58,7 +58,9 @@ TEST(CropToolTest, StraightenAlongALine) {
     for (const Case& c : cases) {
         auto r = CropTool::straightenedRotation(c.rotation, c.start, c.end, display);
         ASSERT_EQ(r.has_value(), c.expected.has_value()) << c.rotation;
-        if (r) EXPECT_NEAR(*r, *c.expected, 1e-9) << c.rotation;
+        if (r) {
+            EXPECT_NEAR(*r, *c.expected, 1e-9) << c.rotation;
+        }
     }
 }
 

@@ -1,0 +1,898 @@
+#include "model/editor/EditorModel.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/DispatchQueue.h"
+#include "core/Localization.h"
+#include "core/Settings.h"
+#include "engine/heal/Healer.h"
+#include "engine/render/Pipeline.h"
+#include "engine/source/ImageSource.h"
+#include "model/EditBook.h"
+#include "model/editor/AIRegion.h"
+#include "model/editor/Autorun.h"
+#include "model/editor/CompareBefore.h"
+#include "model/editor/CropTool.h"
+#include "model/editor/EditorWork.h"
+#include "model/editor/SnapshotList.h"
+#include "model/editor/StrokeTargets.h"
+#include "model/editor/ZoomMath.h"
+
+namespace qf {
+
+namespace {
+
+const QString sideBySideKey = QStringLiteral("compare.sideBySide");
+const QString guideKey = QStringLiteral("view.guide");
+
+// Pictures are told apart by identity: a new render is a new picture.
+bool samePicture(const QImage& a, const QImage& b) { return a.cacheKey() == b.cacheKey(); }
+
+}  // namespace
+
+EditorModel::EditorModel(EditBook& book, QObject* parent)
+    : QObject(parent),
+      book_(book),
+      pipeline_(std::make_shared<Pipeline>()),
+      renderQueue_(std::make_unique<DispatchQueue>("quillframe.render")) {
+    Settings& settings = Settings::shared();
+    compareSideBySide_ = settings.boolValue(sideBySideKey, false);
+    guide_ = fromRaw<CompositionGuide>(settings.stringValue(guideKey).toStdString()).value_or(CompositionGuide::none);
+
+    commitTimer_.setSingleShot(true);
+    commitTimer_.setTimerType(Qt::PreciseTimer);
+    commitTimer_.setInterval(450);
+    connect(&commitTimer_, &QTimer::timeout, this, &EditorModel::flushCommit);
+}
+
+EditorModel::~EditorModel() { renderQueue_.reset(); }
+
+template <typename Result>
+void EditorModel::background(std::function<Result()> work, std::function<void(EditorModel&, Result&&)> done) {
+    QPointer<EditorModel> self(this);
+    ++jobsInFlight_;
+    renderQueue_->async([work = std::move(work), done = std::move(done), self] {
+        auto result = std::make_shared<Result>(work());
+        postToMain([done, self, result] {
+            if (!self) return;
+            --self->jobsInFlight_;
+            done(*self, std::move(*result));
+        });
+    });
+}
+
+QString EditorModel::photoPath() const { return sourcePath_; }
+
+// ---- Opening a photo --------------------------------------------------------
+
+void EditorModel::open(const QString& photoPath) {
+    flushCommit();
+    ++opensInFlight_;
+    setIsLoading(true);
+    setMessage(QString());
+    const imaging::Context context = context_;
+    background<std::shared_ptr<ImageSource>>(
+        [photoPath, context]() -> std::shared_ptr<ImageSource> {
+            try {
+                return openEditorSource(photoPath, context);
+            } catch (...) {
+                return nullptr;
+            }
+        },
+        [photoPath](EditorModel& m, std::shared_ptr<ImageSource>&& source) {
+            m.setIsLoading(--m.opensInFlight_ > 0);
+            if (!source) {
+                m.setMessage(fill(qfTr("Không mở được ảnh “%@”. Có thể định dạng này chưa được hỗ trợ."),
+                                  {QFileInfo(photoPath).fileName()}));
+                return;
+            }
+            m.install(std::move(source), photoPath);
+        });
+}
+
+void EditorModel::install(std::shared_ptr<ImageSource> source, const QString& photoPath) {
+    // The previous photo stays editable while the new one decodes: a change
+    // made meanwhile is still that photo's and is committed to it now.
+    flushCommit();
+
+    installing_ = true;
+    loadingEdits_ = true;
+    source_ = std::move(source);
+    sourcePath_ = photoPath;
+    emit sourceChanged();
+    setAdjustments(book_.load(sourcePath_).value_or(Adjustments::neutral()));
+    commitTimer_.stop();
+    history_.reset(adjustments_);
+    strokeRedo_.clear();
+    historyMoved();
+
+    setShowOriginal(false);
+    setWhitePickerActive(false);
+    setCropMode(false);
+    setStraightenLineMode(false);
+    setSelectedLayer(QUuid());
+    setShowClipping(false);
+    setCompareMode(false);
+    setZoomed(false);
+    setZoomImage(QImage());
+    if (fullOutputSize_) {
+        fullOutputSize_.reset();
+        emit fullOutputSizeChanged();
+    }
+    if (!originalImage_.isNull()) {
+        originalImage_ = QImage();
+        emit originalImageChanged();
+    }
+    originalKey_.reset();
+    emit photoOpened();
+    loadingEdits_ = false;
+    installing_ = false;
+
+    setDisplay(QImage(), displayIsUncropped_);
+    displayBitmap_.reset();
+    requestRender();
+    runAutorun();
+}
+
+void EditorModel::runAutorun() {
+    // "ai" and "auto" belong to the AI features, which read the hook themselves
+    // when the photo is opened.
+    const Autorun::Action action = Autorun::fromEnvironment();
+    if (action.kind == Autorun::Action::crop)
+        setCropMode(true);
+    else if (action.kind == Autorun::Action::zoom)
+        toggleZoom(action.point);
+}
+
+void EditorModel::setIsLoading(bool on) {
+    if (isLoading_ == on) return;
+    isLoading_ = on;
+    emit isLoadingChanged();
+}
+
+// ---- Recipe, commit, undo and redo -----------------------------------------
+
+void EditorModel::setAdjustments(const Adjustments& recipe) {
+    if (recipe == adjustments_) return;
+    adjustments_ = recipe;
+    emit adjustmentsChanged();
+    updateCanUndo();
+    if (loadingEdits_) return;
+    requestRender();
+    commitTimer_.start();
+}
+
+bool EditorModel::canUndo() const {
+    return !history_.undoStack().isEmpty() || !(adjustments_ == history_.committed());
+}
+
+void EditorModel::updateCanUndo() {
+    const bool now = canUndo();
+    if (now == lastCanUndo_) return;
+    lastCanUndo_ = now;
+    emit canUndoChanged();
+}
+
+void EditorModel::historyMoved() {
+    emit historyChanged();
+    updateCanUndo();
+}
+
+void EditorModel::saveToBook(const Adjustments& recipe) {
+    book_.save(recipe, sourcePath_);
+    if (onSaved_) onSaved_(sourcePath_, recipe);
+}
+
+void EditorModel::flushCommit() {
+    commitTimer_.stop();
+    if (source_) {
+        const Adjustments stored = book_.load(sourcePath_).value_or(Adjustments::neutral());
+        if (!(stored == history_.committed())) {
+            adoptStored(stored);
+            return;
+        }
+    }
+    if (!history_.commit(adjustments_)) return;
+    historyMoved();
+    if (source_) saveToBook(adjustments_);
+}
+
+void EditorModel::reloadFromBook() {
+    if (!source_) return;
+    const Adjustments stored = book_.load(sourcePath_).value_or(Adjustments::neutral());
+    if (!(stored == history_.committed())) adoptStored(stored);
+}
+
+void EditorModel::adoptStored(const Adjustments& stored) {
+    commitTimer_.stop();
+    // A change still waiting for its pause becomes a step of its own, kept in
+    // memory only, so undo brings it back; the book's recipe becomes current.
+    history_.commit(adjustments_);
+    history_.commit(stored);
+    strokeRedo_.clear();
+    setRecipeQuietly(stored);
+    historyMoved();
+    requestRender();
+}
+
+void EditorModel::setRecipeQuietly(const Adjustments& recipe) {
+    const bool was = loadingEdits_;
+    loadingEdits_ = true;
+    setAdjustments(recipe);
+    loadingEdits_ = was;
+}
+
+void EditorModel::restore(const Adjustments& recipe) {
+    setRecipeQuietly(recipe);
+    history_.markCommitted(recipe);
+    historyMoved();
+    requestRender();
+    if (source_) saveToBook(recipe);
+}
+
+void EditorModel::undoRedo(bool isUndo) {
+    flushCommit();
+    strokeRedo_.clear();
+    std::optional<Adjustments> recipe = isUndo ? history_.undo(adjustments_) : history_.redo(adjustments_);
+    if (recipe) restore(*recipe);
+}
+
+void EditorModel::undo() { undoRedo(true); }
+void EditorModel::redo() { undoRedo(false); }
+
+void EditorModel::setUndoStack(QList<Adjustments> stack) {
+    history_.setUndoStack(std::move(stack));
+    historyMoved();
+}
+
+void EditorModel::setRedoStack(QList<Adjustments> stack) {
+    history_.setRedoStack(std::move(stack));
+    historyMoved();
+}
+
+// ---- Snapshots and history --------------------------------------------------
+
+QList<EditSnapshot> EditorModel::snapshots() const {
+    return source_ ? book_.snapshots(sourcePath_) : QList<EditSnapshot>();
+}
+
+void EditorModel::setSnapshotList(const QList<EditSnapshot>& list) {
+    book_.setSnapshots(list, sourcePath_);
+    ++snapshotTick_;
+    emit snapshotTickChanged();
+}
+
+void EditorModel::addSnapshot(const QString& name, const std::optional<Adjustments>& recipe) {
+    if (!source_) return;
+    flushCommit();
+    setSnapshotList(SnapshotList::added(snapshots(), name, recipe.value_or(adjustments_)));
+}
+
+void EditorModel::duplicateSnapshot(const EditSnapshot& snapshot) {
+    if (!source_) return;
+    setSnapshotList(SnapshotList::duplicated(snapshots(), snapshot));
+}
+
+void EditorModel::renameSnapshot(const EditSnapshot& snapshot, const QString& name) {
+    if (!source_) return;
+    bool applies = false;
+    QList<EditSnapshot> list = SnapshotList::renamed(snapshots(), snapshot.id, name, &applies);
+    if (applies) setSnapshotList(list);
+}
+
+void EditorModel::updateSnapshot(const EditSnapshot& snapshot) {
+    if (!source_) return;
+    flushCommit();
+    setSnapshotList(SnapshotList::overwritten(snapshots(), snapshot.id, adjustments_));
+}
+
+void EditorModel::deleteSnapshot(const EditSnapshot& snapshot) {
+    if (!source_) return;
+    if (compareSnapshot_ && compareSnapshot_->id == snapshot.id) compareWithSnapshot(std::nullopt);
+    setSnapshotList(SnapshotList::removed(snapshots(), snapshot.id));
+}
+
+void EditorModel::jumpHistory(int index) {
+    flushCommit();
+    std::optional<Adjustments> recipe = history_.jump(index, adjustments_);
+    if (!recipe) return;
+    strokeRedo_.clear();
+    restore(*recipe);
+}
+
+// ---- Preview render loop ----------------------------------------------------
+
+void EditorModel::requestRender() {
+    if (!source_ || installing_) return;
+    if (zoomed_) requestZoomRender();
+    if (!previewGate_.tryStart()) return;
+    ++previewRenders_;
+
+    PreviewRequest q;
+    q.source = source_;
+    q.pipeline = pipeline_;
+    q.context = context_;
+    q.recipe = showOriginal_ ? Adjustments::neutral() : adjustments_;
+    q.uncropped = cropMode_ && !showOriginal_;
+    if (compareMode_ && !q.uncropped) {
+        Adjustments before = beforeAdjustments();
+        if (!(originalKey_ && *originalKey_ == before && !originalImage_.isNull())) q.before = std::move(before);
+    }
+    q.clipping = showClipping_;
+    q.personOverlay = showPersonMask_ && !showOriginal_;
+    if (showLayerMask_ && !showOriginal_ && !q.uncropped && !selectedLayer_.isNull())
+        if (const MaskLayer* layer = StrokeTargets::layer(adjustments_, selectedLayer_)) q.layer = *layer;
+
+    std::shared_ptr<ImageSource> rendered = source_;
+    background<PreviewResult>([q = std::move(q)] { return renderPreview(q); },
+                              [rendered](EditorModel& m, PreviewResult&& r) { m.publishPreview(rendered, std::move(r)); });
+}
+
+void EditorModel::publishPreview(const std::shared_ptr<ImageSource>& rendered, PreviewResult&& r) {
+    const bool again = previewGate_.finish();
+    if (source_ && source_ == rendered) {
+        if (!samePicture(layerOverlay_, r.layerOverlay)) {
+            layerOverlay_ = r.layerOverlay;
+            emit layerOverlayChanged();
+        }
+        setDisplay(r.image, r.uncropped);
+        displayBitmap_ = std::move(r.bitmap);
+        if (r.beforeRecipe) {
+            if (!samePicture(originalImage_, r.before)) {
+                originalImage_ = r.before;
+                emit originalImageChanged();
+            }
+            originalKey_ = std::move(r.beforeRecipe);
+        }
+        if (!samePicture(clipOverlay_, r.clipOverlay)) {
+            clipOverlay_ = r.clipOverlay;
+            emit clipOverlayChanged();
+        }
+        if (!samePicture(maskOverlay_, r.personOverlay)) {
+            maskOverlay_ = r.personOverlay;
+            emit maskOverlayChanged();
+        }
+        if (histogram_ != r.histogram) {
+            histogram_ = std::move(r.histogram);
+            emit histogramChanged();
+        }
+    }
+    if (again) requestRender();
+}
+
+void EditorModel::setDisplay(const QImage& image, bool uncropped) {
+    if (!samePicture(displayImage_, image)) {
+        displayImage_ = image;
+        emit displayImageChanged();
+    }
+    if (displayIsUncropped_ != uncropped) {
+        displayIsUncropped_ = uncropped;
+        emit displayIsUncroppedChanged();
+    }
+}
+
+void EditorModel::setShowOriginal(bool on) {
+    if (showOriginal_ == on) return;
+    showOriginal_ = on;
+    emit showOriginalChanged();
+    requestRender();
+}
+
+void EditorModel::setShowClipping(bool on) {
+    if (showClipping_ == on) return;
+    showClipping_ = on;
+    emit showClippingChanged();
+    requestRender();
+}
+
+void EditorModel::setShowPersonMask(bool on) {
+    if (showPersonMask_ == on) return;
+    showPersonMask_ = on;
+    emit showPersonMaskChanged();
+    requestRender();
+}
+
+void EditorModel::setShowLayerMask(bool on) {
+    if (showLayerMask_ == on) return;
+    showLayerMask_ = on;
+    emit showLayerMaskChanged();
+    requestRender();
+}
+
+// ---- Status line and view settings ------------------------------------------
+
+void EditorModel::setMessage(const QString& text) {
+    if (message_ == text && message_.isNull() == text.isNull()) return;
+    message_ = text;
+    emit messageChanged();
+}
+
+void EditorModel::setGuide(CompositionGuide guide) {
+    Settings::shared().setString(guideKey, QString::fromUtf8(rawValue(guide).data(), rawValue(guide).size()));
+    if (guide_ == guide) return;
+    guide_ = guide;
+    emit guideChanged();
+}
+
+void EditorModel::setMetaTick(int tick) {
+    if (metaTick_ == tick) return;
+    metaTick_ = tick;
+    emit metaTickChanged();
+}
+
+void EditorModel::setExportOptions(const ExportOptions& options) {
+    if (exportOptions_ == options) return;
+    exportOptions_ = options;
+    emit exportOptionsChanged();
+}
+
+// ---- Zoom view --------------------------------------------------------------
+
+double EditorModel::fitLevel() const {
+    QSizeF output(6000, 4000);
+    if (fullOutputSize_)
+        output = *fullOutputSize_;
+    else if (source_)
+        output = QSizeF(source_->fullSize().width, source_->fullSize().height);
+    return ZoomMath::fitLevel(output, canvasPixels_, zoomsTogether());
+}
+
+QString EditorModel::zoomText() const { return ZoomMath::label(zoomed_, zoomLevel_); }
+
+void EditorModel::setZoomed(bool on) {
+    if (zoomed_ == on) return;
+    zoomed_ = on;
+    emit zoomedChanged();
+}
+
+void EditorModel::setZoomImage(const QImage& image) {
+    if (samePicture(zoomImage_, image)) return;
+    zoomImage_ = image;
+    emit zoomImageChanged();
+}
+
+void EditorModel::setZoom(std::optional<double> level, std::optional<QPointF> point) {
+    if (!level || *level <= fitLevel() * ZoomMath::fitTolerance) {
+        setZoomed(false);
+        setZoomImage(QImage());
+        return;
+    }
+    if (!source_ || cropMode_ || (compareMode_ && !zoomsTogether())) return;
+    QPointF centre = zoomCenter_;
+    if (point)
+        centre = ZoomMath::clampedCentre(*point);
+    else if (!zoomed_)
+        centre = {0.5, 0.5};
+    if (centre != zoomCenter_) {
+        zoomCenter_ = centre;
+        emit zoomCenterChanged();
+    }
+    const double clamped = std::clamp(*level, ZoomMath::minLevel, ZoomMath::maxLevel);
+    if (clamped != zoomLevel_) {
+        zoomLevel_ = clamped;
+        emit zoomLevelChanged();
+    }
+    setZoomed(true);
+    requestZoomRender();
+}
+
+void EditorModel::toggleZoom(std::optional<QPointF> point) {
+    if (zoomed_) {
+        setZoomed(false);
+        setZoomImage(QImage());
+        return;
+    }
+    setZoom(1.0, point);
+}
+
+void EditorModel::zoomStep(int direction) {
+    const double fit = fitLevel();
+    setZoom(ZoomMath::step(zoomed_ ? zoomLevel_ : fit, direction, fit));
+}
+
+void EditorModel::zoomTo(double level, QPointF keeping) {
+    const double current = zoomed_ ? zoomLevel_ : fitLevel();
+    const QPointF centre = zoomed_ ? zoomCenter_ : QPointF(0.5, 0.5);
+    setZoom(level, ZoomMath::anchoredCentre(current, centre, level, keeping));
+}
+
+void EditorModel::panZoom(QSizeF delta) {
+    if (!fullOutputSize_) return;
+    const QPointF centre = ZoomMath::pannedCentre(zoomCenter_, delta, zoomLevel_, *fullOutputSize_);
+    if (centre != zoomCenter_) {
+        zoomCenter_ = centre;
+        emit zoomCenterChanged();
+    }
+    requestZoomRender();
+}
+
+void EditorModel::requestZoomRender() {
+    if (!source_ || !zoomed_ || installing_) return;
+    if (!zoomGate_.tryStart()) return;
+    ZoomRequest q;
+    q.source = source_;
+    q.pipeline = pipeline_;
+    q.context = context_;
+    q.recipe = showOriginal_ ? Adjustments::neutral() : adjustments_;
+    if (zoomsTogether() && !showOriginal_) q.before = beforeAdjustments();
+    q.level = zoomLevel_;
+    q.view = zoomViewPixels_;
+    q.centre = zoomCenter_;
+    std::shared_ptr<ImageSource> rendered = source_;
+    background<ZoomResult>([q = std::move(q)] { return renderZoom(q); },
+                           [rendered](EditorModel& m, ZoomResult&& r) { m.publishZoom(rendered, std::move(r)); });
+}
+
+void EditorModel::publishZoom(const std::shared_ptr<ImageSource>& rendered, ZoomResult&& r) {
+    const bool panned = zoomGate_.pending();
+    const bool again = zoomGate_.finish();
+    if (source_ && source_ == rendered && zoomed_) {
+        setZoomImage(r.image);
+        if (!samePicture(zoomBeforeImage_, r.before)) {
+            zoomBeforeImage_ = r.before;
+            emit zoomBeforeImageChanged();
+        }
+        if (zoomImageCenter_ != r.centre) {
+            zoomImageCenter_ = r.centre;
+            emit zoomImageCenterChanged();
+        }
+        if (fullOutputSize_ != r.outputSize) {
+            fullOutputSize_ = r.outputSize;
+            emit fullOutputSizeChanged();
+        }
+        // A pan that arrived meanwhile is not undone.
+        if (!panned && zoomCenter_ != r.centre) {
+            zoomCenter_ = r.centre;
+            emit zoomCenterChanged();
+        }
+    }
+    if (again) requestZoomRender();
+}
+
+// ---- Compare ------------------------------------------------------------------
+
+void EditorModel::setCompareMode(bool on) {
+    if (compareMode_ == on) return;
+    compareMode_ = on;
+    emit compareModeChanged();
+    if (on && !compareSideBySide_) setZoomed(false);  // split compare does not zoom
+    if (!on) {
+        if (!zoomBeforeImage_.isNull()) {
+            zoomBeforeImage_ = QImage();
+            emit zoomBeforeImageChanged();
+        }
+        if (compareSnapshot_) {
+            compareSnapshot_.reset();
+            emit compareSnapshotChanged();
+        }
+    }
+    // Also renders the zoom window while zoomed.
+    requestRender();
+}
+
+void EditorModel::setCompareSideBySide(bool sideBySide) {
+    Settings::shared().setBool(sideBySideKey, sideBySide);
+    if (compareSideBySide_ != sideBySide) {
+        compareSideBySide_ = sideBySide;
+        emit compareSideBySideChanged();
+    }
+    if (compareMode_ && !sideBySide) {
+        setZoomed(false);
+        setZoomImage(QImage());
+    }
+    if (compareMode_ && zoomed_) requestZoomRender();
+}
+
+void EditorModel::setCompareSplit(double split) {
+    if (compareSplit_ == split) return;
+    compareSplit_ = split;
+    emit compareSplitChanged();
+}
+
+void EditorModel::compare(bool sideBySide) {
+    if (compareMode_ && compareSideBySide_ == sideBySide) {
+        setCompareMode(false);
+        return;
+    }
+    setCompareSideBySide(sideBySide);
+    setCompareMode(true);
+}
+
+void EditorModel::compareWithSnapshot(const std::optional<EditSnapshot>& snapshot) {
+    flushCommit();
+    if (compareSnapshot_ != snapshot) {
+        compareSnapshot_ = snapshot;
+        emit compareSnapshotChanged();
+    }
+    if (!snapshot) {
+        setCompareMode(false);
+        return;
+    }
+    setCompareSideBySide(true);
+    if (compareMode_)
+        requestRender();
+    else
+        setCompareMode(true);
+}
+
+Adjustments EditorModel::beforeAdjustments() const { return CompareBefore::recipe(adjustments_, compareSnapshot_); }
+
+QString EditorModel::compareBeforeTitle() const { return CompareBefore::title(compareSnapshot_); }
+
+// ---- White balance ------------------------------------------------------------
+
+void EditorModel::setWhitePickerActive(bool on) {
+    if (whitePickerActive_ == on) return;
+    whitePickerActive_ = on;
+    emit whitePickerActiveChanged();
+}
+
+void EditorModel::pickWhite(QPointF point) {
+    if (!source_) return;
+    setWhitePickerActive(false);
+    const std::shared_ptr<ImageSource> measured = source_;
+    const Adjustments recipe = adjustments_;
+    const bool cropping = !cropMode_;
+    const imaging::Context context = context_;
+    background<std::optional<WhitePick>>(
+        [=] { return measureWhite(measured, recipe, point, cropping, context); },
+        [measured](EditorModel& m, std::optional<WhitePick>&& pick) {
+            // The measurement belongs to the photo it was made on.
+            if (!pick || m.source_ != measured) return;
+            Adjustments a = m.adjustments_;
+            if (pick->raw) {
+                a.rawTemperature = CropTool::roundTo(pick->temperature, 50);
+                a.rawTint = std::round(pick->tint);
+            } else {
+                a.temperature = std::round(pick->temperature);
+                a.tint = std::round(pick->tint);
+            }
+            m.setAdjustments(a);
+        });
+}
+
+void EditorModel::autoWhiteBalance() {
+    if (!source_ || source_->isRAW()) return;
+    const std::shared_ptr<ImageSource> measured = source_;
+    const Adjustments recipe = adjustments_;
+    const imaging::Context context = context_;
+    background<std::optional<WhitePick>>(
+        [=] { return measureAverageWhite(measured, recipe, context); },
+        [measured](EditorModel& m, std::optional<WhitePick>&& pick) {
+            if (!pick || m.source_ != measured) return;
+            Adjustments a = m.adjustments_;
+            a.temperature = std::round(0.8 * pick->temperature);
+            a.tint = std::round(0.8 * pick->tint);
+            m.setAdjustments(a);
+        });
+}
+
+// ---- Crop, rotation and straightening ------------------------------------------
+
+void EditorModel::setCropMode(bool on) {
+    if (cropMode_ == on) return;
+    cropMode_ = on;
+    emit cropModeChanged();
+    setWhitePickerActive(false);
+    if (on) setZoomed(false);
+    requestRender();
+}
+
+void EditorModel::setStraightenLineMode(bool on) {
+    if (straightenLineMode_ == on) return;
+    straightenLineMode_ = on;
+    emit straightenLineModeChanged();
+}
+
+void EditorModel::rotateQuarter(bool clockwise) { setAdjustments(CropTool::rotatedQuarter(adjustments_, clockwise)); }
+
+void EditorModel::flipHorizontal() { setAdjustments(CropTool::flipped(adjustments_)); }
+
+void EditorModel::setCropAspect(CropAspect aspect) { setAdjustments(CropTool::withAspect(adjustments_, aspect)); }
+
+void EditorModel::straighten(QPointF start, QPointF end, QSizeF displaySize) {
+    setStraightenLineMode(false);
+    const std::optional<double> rotation =
+        CropTool::straightenedRotation(adjustments_.rotation, start, end, displaySize);
+    if (!rotation) return;
+    Adjustments a = adjustments_;
+    a.rotation = *rotation;
+    setAdjustments(a);
+}
+
+void EditorModel::autoStraighten() {
+    if (!source_) return;
+    Adjustments level = adjustments_;
+    level.rotation = 0;
+    level.crop.reset();
+    const std::shared_ptr<ImageSource> measured = source_;
+    const imaging::Context context = context_;
+    background<LevelMeasure>(
+        [=] { return measureLevel(measured, level, context); },
+        [measured](EditorModel& m, LevelMeasure&& r) {
+            if (m.source_ != measured || !r.measured) return;
+            if (!r.angle) {
+                m.setMessage(qfTr("Không tìm thấy đủ đường thẳng để nắn. Hãy dùng thước nắn hoặc thanh trượt."));
+                return;
+            }
+            Adjustments a = m.adjustments_;
+            a.rotation = *r.angle;
+            m.setAdjustments(a);
+            if (*r.angle == 0) {
+                m.setMessage(qfTr("Ảnh đã thẳng."));
+            } else {
+                // A point and an explicit sign whatever the interface language.
+                const QString angle = (*r.angle > 0 ? QStringLiteral("+") : QString()) +
+                                      QString::fromStdString(formatFixed(*r.angle, 1));
+                m.setMessage(fill(qfTr("Đã nắn %+.1f°. Bấm ⌘Z nếu muốn quay lại."), {angle}));
+            }
+        });
+}
+
+// ---- Brushes, heal mode and layers -----------------------------------------------
+
+QUuid EditorModel::healKey() { return StrokeTargets::healKey(); }
+
+void EditorModel::setStrokeTick(int tick) {
+    if (strokeTick_ == tick) return;
+    strokeTick_ = tick;
+    emit strokeTickChanged();
+}
+
+void EditorModel::addHeal(const BrushStroke& stroke) {
+    BrushStroke healed = stroke;
+    // On the final framing the clone source is chosen from the picture shown;
+    // on the crop tool's whole-photo view the stroke keeps its own.
+    if (displayBitmap_ && !displayImage_.isNull() && !displayIsUncropped_)
+        healed.source = Healer::chooseSource(stroke, *displayBitmap_);
+    Adjustments a = adjustments_;
+    a.heals.append(healed);
+    setAdjustments(a);
+    strokeRedo_[healKey()].clear();
+    flushCommit();
+}
+
+void EditorModel::addLayerStroke(const BrushStroke& stroke, const QUuid& layer) {
+    Adjustments a = adjustments_;
+    MaskLayer* target = StrokeTargets::layer(a, layer);
+    if (!target) return;
+    target->strokes.append(stroke);
+    setAdjustments(a);
+    strokeRedo_[layer].clear();
+    setStrokeTick(strokeTick_ + 1);
+    flushCommit();
+}
+
+QList<BrushStroke> EditorModel::strokes(const QUuid& target) const {
+    return StrokeTargets::strokes(adjustments_, target);
+}
+
+void EditorModel::setStrokes(const QUuid& target, const QList<BrushStroke>& strokes) {
+    Adjustments a = adjustments_;
+    if (StrokeTargets::setStrokes(a, target, strokes)) setAdjustments(a);
+    setStrokeTick(strokeTick_ + 1);
+    flushCommit();
+}
+
+bool EditorModel::canRedoStroke(const QUuid& target) const {
+    auto it = strokeRedo_.constFind(target);
+    return it != strokeRedo_.cend() && !it->isEmpty();
+}
+
+void EditorModel::undoStroke(const QUuid& target) {
+    QList<BrushStroke> list = strokes(target);
+    if (list.isEmpty()) return;
+    strokeRedo_[target].append(list.takeLast());
+    setStrokes(target, list);
+}
+
+void EditorModel::redoStroke(const QUuid& target) {
+    auto it = strokeRedo_.find(target);
+    if (it == strokeRedo_.end() || it->isEmpty()) return;
+    const BrushStroke stroke = it->takeLast();
+    QList<BrushStroke> list = strokes(target);
+    list.append(stroke);
+    setStrokes(target, list);
+}
+
+void EditorModel::setHealMode(bool on) {
+    if (healMode_ != on) {
+        healMode_ = on;
+        emit healModeChanged();
+    }
+    if (on) setSelectedLayer(QUuid());
+}
+
+void EditorModel::setSelectedLayer(const QUuid& layer) {
+    const bool changed = selectedLayer_ != layer;
+    if (changed) {
+        selectedLayer_ = layer;
+        emit selectedLayerChanged();
+    }
+    if (!layer.isNull() && healMode_) setHealMode(false);
+    if (changed && showLayerMask_) requestRender();
+}
+
+void EditorModel::setBrushSize(double size) {
+    if (brushSize_ == size) return;
+    brushSize_ = size;
+    emit brushSizeChanged();
+}
+
+void EditorModel::setBrushErase(bool erase) {
+    if (brushErase_ == erase) return;
+    brushErase_ = erase;
+    emit brushEraseChanged();
+}
+
+// ---- AI region ------------------------------------------------------------------
+
+void EditorModel::paintAIRegion() {
+    if (!AIRegion::layer(adjustments_)) {
+        Adjustments a = adjustments_;
+        a.layers.append(AIRegion::newLayer());
+        setAdjustments(a);
+    }
+    const QUuid region = AIRegion::layer(adjustments_)->id;
+    setBrushErase(false);
+    setSelectedLayer(region);
+    setShowLayerMask(true);
+}
+
+void EditorModel::stopPaintingAIRegion() {
+    const MaskLayer* region = AIRegion::layer(adjustments_);
+    if (selectedLayer_ == (region ? region->id : QUuid())) setSelectedLayer(QUuid());
+    setShowLayerMask(false);
+}
+
+void EditorModel::finishAIRegion() {
+    if (!AIRegion::layer(adjustments_)) return;
+    stopPaintingAIRegion();
+    setAdjustments(AIRegion::finished(adjustments_));
+}
+
+// ---- Export of the open photo ------------------------------------------------------
+
+void EditorModel::setIsExporting(bool on) {
+    if (isExporting_ == on) return;
+    isExporting_ = on;
+    emit isExportingChanged();
+}
+
+void EditorModel::exportPanel() {
+    if (!source_) return;
+    flushCommit();
+    if (!exportPanel_) return;
+    const std::optional<QString> destination = exportPanel_(exportPanelRequest(sourcePath_, exportOptions_.format));
+    if (!destination || destination->isEmpty()) return;
+
+    ++exportsInFlight_;
+    setIsExporting(true);
+    const std::shared_ptr<ImageSource> source = source_;
+    const std::shared_ptr<Pipeline> pipeline = pipeline_;
+    const Adjustments recipe = adjustments_;
+    const imaging::Context context = context_;
+    const ExportOptions options = exportOptions_;
+    const PhotoMeta meta = book_.meta(sourcePath_);
+    const QString path = *destination;
+    background<bool>(
+        [=] {
+            try {
+                exportOpenPhoto(source, recipe, *pipeline, context, options, path, meta);
+                return true;
+            } catch (...) {
+                return false;
+            }
+        },
+        [path](EditorModel& m, bool&& ok) {
+            m.setIsExporting(--m.exportsInFlight_ > 0);
+            m.setMessage(ok ? fill(qfTr("Đã lưu “%@”."), {QFileInfo(path).fileName()})
+                            : qfTr("Không lưu được ảnh. Hãy kiểm tra lại thư mục lưu."));
+        });
+}
+
+}  // namespace qf

@@ -1,0 +1,395 @@
+#pragma once
+// The editing state of one workspace tab: the open photo and its recipe, the
+// pictures on the canvas, the state of every editing tool, and the machinery
+// that renders in the background. One editor lives as long as its tab; the
+// library opens photos in it and every panel reads and writes it.
+//
+// Main thread only. Each observable field has a getter, a setter and a change
+// signal emitted only when the value really changed (pictures compare by
+// identity). Long work runs one item at a time on the serial queue
+// "quillframe.render" (decoding a photo being opened, preview and zoom
+// renders, white-balance measurements, automatic straightening, export);
+// every result comes back on the main thread and lands only on the photo it
+// was computed for: when another photo was opened meanwhile it is dropped.
+//
+// A change of the recipe renders at once (at most one preview render in
+// flight and one pending) and, 0.45 s after the last change, becomes one
+// undo step written to the edit book; operations that must be one step at
+// once flush that pending commit first.
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <QTimer>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "engine/export/ExportOptions.h"
+#include "engine/source/Histogram.h"
+#include "imaging/Bitmap.h"
+#include "imaging/Context.h"
+#include "model/editor/CompositionGuide.h"
+#include "model/editor/EditorHistory.h"
+#include "model/editor/ExportPanel.h"
+#include "model/editor/RenderGate.h"
+#include "model/recipe/Adjustments.h"
+#include "model/recipe/EditSnapshot.h"
+
+namespace qf {
+
+class DispatchQueue;
+class EditBook;
+class ImageSource;
+class Pipeline;
+struct PreviewResult;
+struct ZoomResult;
+
+class EditorModel : public QObject {
+    Q_OBJECT
+public:
+    // Called after every commit, undo, redo and history jump with the open
+    // photo's path and the recipe just written to the book.
+    using SavedCallback = std::function<void(const QString& photoPath, const Adjustments& recipe)>;
+
+    // The editor of one tab over the tab's book, which outlives it. Reads
+    // "compare.sideBySide" and "view.guide" from the settings store.
+    explicit EditorModel(EditBook& book, QObject* parent = nullptr);
+    // Waits for the background work already queued; its results are dropped.
+    ~EditorModel() override;
+
+    EditBook& book() const { return book_; }
+    Pipeline& pipeline() const { return *pipeline_; }
+    const imaging::Context& context() const { return context_; }
+
+    // ---- The open photo ---------------------------------------------------
+    // Opens a photo: a pending edit of the current one is committed at once,
+    // the file is decoded in the background and then installed with its
+    // stored recipe, fresh history and tools off. A file that cannot be
+    // decoded leaves the current photo open and says so in `message`.
+    void open(const QString& photoPath);
+    const std::shared_ptr<ImageSource>& source() const { return source_; }
+    // The open photo's path; empty while none is open.
+    QString photoPath() const;
+    bool isLoading() const { return isLoading_; }
+
+    // ---- The recipe, commit, undo and redo --------------------------------
+    const Adjustments& adjustments() const { return adjustments_; }
+    // A changed recipe renders at once and schedules the commit; an equal one
+    // does nothing.
+    void setAdjustments(const Adjustments& recipe);
+    // Commits a change still waiting for its pause: an undo step, the book,
+    // the saved callback. Nothing when the recipe equals the last commit.
+    void flushCommit();
+    void undo();
+    void redo();
+    bool canUndo() const;
+    bool canRedo() const { return !history_.redoStack().isEmpty(); }
+    // Makes the recipe current and committed without an undo step, renders it
+    // and writes it to the book.
+    void restore(const Adjustments& recipe);
+    // Every setting back to neutral, as one ordinary (undoable) change.
+    void resetAll() { setAdjustments(Adjustments::neutral()); }
+    const QList<Adjustments>& undoStack() const { return history_.undoStack(); }
+    const QList<Adjustments>& redoStack() const { return history_.redoStack(); }
+    void setUndoStack(QList<Adjustments> stack);
+    void setRedoStack(QList<Adjustments> stack);
+    void setOnSaved(SavedCallback callback) { onSaved_ = std::move(callback); }
+    // The open photo's book entry was written by someone else (a batch): it
+    // becomes the current recipe as an undo step, so the editor's next commit
+    // cannot write a stale recipe over it. Nothing when the entry is what the
+    // editor committed last. Every commit makes the same check first.
+    void reloadFromBook();
+
+    // ---- Snapshots and history --------------------------------------------
+    void addSnapshot(const QString& name, const std::optional<Adjustments>& recipe = std::nullopt);
+    void duplicateSnapshot(const EditSnapshot& snapshot);
+    void renameSnapshot(const EditSnapshot& snapshot, const QString& name);
+    void updateSnapshot(const EditSnapshot& snapshot);
+    void deleteSnapshot(const EditSnapshot& snapshot);
+    // The open photo's snapshots, as the book stores them.
+    QList<EditSnapshot> snapshots() const;
+    int snapshotTick() const { return snapshotTick_; }
+    History history() const { return history_.history(adjustments_); }
+    void jumpHistory(int index);
+
+    // ---- The preview ------------------------------------------------------
+    // A coalesced render of what the canvas shows; nothing with no photo open.
+    void requestRender();
+    const QImage& displayImage() const { return displayImage_; }
+    bool displayIsUncropped() const { return displayIsUncropped_; }
+    const std::optional<Histogram>& histogram() const { return histogram_; }
+    const QImage& clipOverlay() const { return clipOverlay_; }
+    const QImage& maskOverlay() const { return maskOverlay_; }
+    const QImage& layerOverlay() const { return layerOverlay_; }
+    const QImage& originalImage() const { return originalImage_; }
+    bool showOriginal() const { return showOriginal_; }
+    void setShowOriginal(bool on);
+    bool showClipping() const { return showClipping_; }
+    void setShowClipping(bool on);
+    bool showPersonMask() const { return showPersonMask_; }
+    void setShowPersonMask(bool on);
+    bool showLayerMask() const { return showLayerMask_; }
+    void setShowLayerMask(bool on);
+    // Preview renders started so far (benchmarks and tests read it).
+    int previewRenders() const { return previewRenders_; }
+    // Background work submitted whose result has not reached the main thread yet.
+    bool hasBackgroundWork() const { return jobsInFlight_ > 0; }
+    // A change is waiting for its commit pause.
+    bool commitPending() const { return commitTimer_.isActive(); }
+
+    // ---- Status line and view settings ------------------------------------
+    const QString& message() const { return message_; }
+    void setMessage(const QString& text);
+    CompositionGuide guide() const { return guide_; }
+    // Stored under "view.guide" on every assignment.
+    void setGuide(CompositionGuide guide);
+    int metaTick() const { return metaTick_; }
+    void setMetaTick(int tick);
+
+    // ---- Zoom view --------------------------------------------------------
+    bool zoomed() const { return zoomed_; }
+    double zoomLevel() const { return zoomLevel_; }
+    QPointF zoomCenter() const { return zoomCenter_; }
+    const QImage& zoomImage() const { return zoomImage_; }
+    const QImage& zoomBeforeImage() const { return zoomBeforeImage_; }
+    QPointF zoomImageCenter() const { return zoomImageCenter_; }
+    const std::optional<QSizeF>& fullOutputSize() const { return fullOutputSize_; }
+    QSizeF canvasPixels() const { return canvasPixels_; }
+    void setCanvasPixels(QSizeF size) { canvasPixels_ = size; }
+    QSizeF zoomViewPixels() const { return zoomViewPixels_; }
+    void setZoomViewPixels(QSizeF size) { zoomViewPixels_ = size; }
+    bool zoomsTogether() const { return compareMode_ && compareSideBySide_ && !cropMode_; }
+    double fitLevel() const;
+    QString zoomText() const;
+    // Leaves the zoom view, or enters it at 100 % around `point` (normalised).
+    void toggleZoom(std::optional<QPointF> point = std::nullopt);
+    // The one way into the zoom view; nothing or a level near the fit level
+    // returns to the fitted view.
+    void setZoom(std::optional<double> level, std::optional<QPointF> point = std::nullopt);
+    void zoomStep(int direction);
+    // Zooms so that image point `p` stays where it is on screen.
+    void zoomTo(double level, QPointF keeping);
+    void panZoom(QSizeF delta);
+    // A coalesced render of the visible window of the full-size photo.
+    void requestZoomRender();
+
+    // ---- Compare ----------------------------------------------------------
+    bool compareMode() const { return compareMode_; }
+    void setCompareMode(bool on);
+    bool compareSideBySide() const { return compareSideBySide_; }
+    // Stored under "compare.sideBySide" on every assignment.
+    void setCompareSideBySide(bool sideBySide);
+    double compareSplit() const { return compareSplit_; }
+    void setCompareSplit(double split);
+    const std::optional<EditSnapshot>& compareSnapshot() const { return compareSnapshot_; }
+    // Asking for the style already shown turns compare off.
+    void compare(bool sideBySide);
+    void compareWithSnapshot(const std::optional<EditSnapshot>& snapshot);
+    Adjustments beforeAdjustments() const;
+    QString compareBeforeTitle() const;
+
+    // ---- White balance ----------------------------------------------------
+    bool whitePickerActive() const { return whitePickerActive_; }
+    void setWhitePickerActive(bool on);
+    // Makes the clicked spot (normalised to the displayed picture) neutral.
+    void pickWhite(QPointF point);
+    // Neutralises the photo's average colour at 80 % (non-RAW photos only).
+    void autoWhiteBalance();
+
+    // ---- Crop, rotation and straightening --------------------------------
+    bool cropMode() const { return cropMode_; }
+    void setCropMode(bool on);
+    bool straightenLineMode() const { return straightenLineMode_; }
+    void setStraightenLineMode(bool on);
+    void rotateQuarter(bool clockwise);
+    void flipHorizontal();
+    void setCropAspect(CropAspect aspect);
+    // Levels the line drawn from `start` to `end` (normalised to the overlay
+    // of `displaySize` points).
+    void straighten(QPointF start, QPointF end, QSizeF displaySize);
+    void autoStraighten();
+
+    // ---- Brushes, heal mode and layers ------------------------------------
+    static QUuid healKey();
+    void addHeal(const BrushStroke& stroke);
+    void addLayerStroke(const BrushStroke& stroke, const QUuid& layer);
+    QList<BrushStroke> strokes(const QUuid& target) const;
+    void setStrokes(const QUuid& target, const QList<BrushStroke>& strokes);
+    bool canRedoStroke(const QUuid& target) const;
+    void undoStroke(const QUuid& target);
+    void redoStroke(const QUuid& target);
+    int strokeTick() const { return strokeTick_; }
+    bool healMode() const { return healMode_; }
+    void setHealMode(bool on);
+    // Null: no layer selected.
+    QUuid selectedLayer() const { return selectedLayer_; }
+    void setSelectedLayer(const QUuid& layer);
+    double brushSize() const { return brushSize_; }
+    void setBrushSize(double size);
+    bool brushErase() const { return brushErase_; }
+    void setBrushErase(bool erase);
+
+    // ---- AI region --------------------------------------------------------
+    void paintAIRegion();
+    void stopPaintingAIRegion();
+    void finishAIRegion();
+
+    // ---- Export of the open photo -----------------------------------------
+    const ExportOptions& exportOptions() const { return exportOptions_; }
+    void setExportOptions(const ExportOptions& options);
+    bool isExporting() const { return isExporting_; }
+    // The window's save panel; none set: exporting asks nobody and does nothing.
+    void setExportPanel(ExportPanel panel) { exportPanel_ = std::move(panel); }
+    // Commits a pending edit, asks the panel for a destination and exports
+    // the open photo there in the background; the outcome goes to `message`.
+    void exportPanel();
+
+signals:
+    void sourceChanged();
+    void adjustmentsChanged();
+    void canUndoChanged();
+    void historyChanged();  // either stack or the committed recipe changed
+    void displayImageChanged();
+    void displayIsUncroppedChanged();
+    void histogramChanged();
+    void clipOverlayChanged();
+    void maskOverlayChanged();
+    void layerOverlayChanged();
+    void originalImageChanged();
+    void showOriginalChanged();
+    void showClippingChanged();
+    void showPersonMaskChanged();
+    void showLayerMaskChanged();
+    void isLoadingChanged();
+    void isExportingChanged();
+    void messageChanged();
+    void guideChanged();
+    void metaTickChanged();
+    void exportOptionsChanged();
+    void zoomedChanged();
+    void zoomLevelChanged();
+    void zoomCenterChanged();
+    void zoomImageChanged();
+    void zoomBeforeImageChanged();
+    void zoomImageCenterChanged();
+    void fullOutputSizeChanged();
+    void compareModeChanged();
+    void compareSideBySideChanged();
+    void compareSplitChanged();
+    void compareSnapshotChanged();
+    void whitePickerActiveChanged();
+    void cropModeChanged();
+    void straightenLineModeChanged();
+    void strokeTickChanged();
+    void healModeChanged();
+    void selectedLayerChanged();
+    void brushSizeChanged();
+    void brushEraseChanged();
+    void snapshotTickChanged();
+    // A photo was installed (after its recipe, before its first render): the
+    // features that keep per-photo state (analysis, AI, agents) reset here.
+    void photoOpened();
+
+private:
+    void install(std::shared_ptr<ImageSource> source, const QString& photoPath);
+    void runAutorun();
+    void setRecipeQuietly(const Adjustments& recipe);
+    void saveToBook(const Adjustments& recipe);
+    void adoptStored(const Adjustments& stored);
+    void historyMoved();
+    void updateCanUndo();
+    void undoRedo(bool isUndo);
+    void publishPreview(const std::shared_ptr<ImageSource>& rendered, PreviewResult&& result);
+    void publishZoom(const std::shared_ptr<ImageSource>& rendered, ZoomResult&& result);
+    void setSnapshotList(const QList<EditSnapshot>& list);
+    void setZoomed(bool on);
+    void setZoomImage(const QImage& image);
+    void setStrokeTick(int tick);
+    void setIsLoading(bool on);
+    void setIsExporting(bool on);
+    void setDisplay(const QImage& image, bool uncropped);
+    // Runs `work` on the render queue and then `done` on the main thread,
+    // unless the editor is gone by then.
+    template <typename Result>
+    void background(std::function<Result()> work, std::function<void(EditorModel&, Result&&)> done);
+
+    EditBook& book_;
+    imaging::Context context_;
+    std::shared_ptr<Pipeline> pipeline_;
+
+    std::shared_ptr<ImageSource> source_;
+    QString sourcePath_;
+    Adjustments adjustments_;
+    EditorHistory history_;
+    QTimer commitTimer_;
+    bool loadingEdits_ = false;  // the model itself replaces the recipe: no render, no commit
+    bool installing_ = false;    // a photo is being installed: renders wait for the end
+    SavedCallback onSaved_;
+    bool lastCanUndo_ = false;
+
+    QImage displayImage_;
+    std::shared_ptr<const imaging::Bitmap> displayBitmap_;  // displayImage_'s pixels
+    bool displayIsUncropped_ = false;
+    std::optional<Histogram> histogram_;
+    QImage clipOverlay_, maskOverlay_, layerOverlay_;
+    QImage originalImage_;
+    std::optional<Adjustments> originalKey_;
+    bool showOriginal_ = false;
+    bool showClipping_ = false;
+    bool showPersonMask_ = false;
+    bool showLayerMask_ = false;
+    RenderGate previewGate_;
+    int previewRenders_ = 0;
+    int jobsInFlight_ = 0;
+
+    bool isLoading_ = false;
+    int opensInFlight_ = 0;
+    bool isExporting_ = false;
+    int exportsInFlight_ = 0;
+    QString message_;
+    CompositionGuide guide_ = CompositionGuide::none;
+    int metaTick_ = 0;
+    ExportOptions exportOptions_;
+    ExportPanel exportPanel_;
+
+    bool zoomed_ = false;
+    double zoomLevel_ = 1.0;
+    QSizeF canvasPixels_{1600, 1000};
+    QPointF zoomCenter_{0.5, 0.5};
+    QImage zoomImage_;
+    QPointF zoomImageCenter_{0.5, 0.5};
+    std::optional<QSizeF> fullOutputSize_;
+    QSizeF zoomViewPixels_{1600, 1000};
+    QImage zoomBeforeImage_;
+    RenderGate zoomGate_;
+
+    bool compareMode_ = false;
+    bool compareSideBySide_ = false;
+    double compareSplit_ = 0.5;
+    std::optional<EditSnapshot> compareSnapshot_;
+
+    bool whitePickerActive_ = false;
+    bool cropMode_ = false;
+    bool straightenLineMode_ = false;
+
+    QHash<QUuid, QList<BrushStroke>> strokeRedo_;
+    int strokeTick_ = 0;
+    bool healMode_ = false;
+    QUuid selectedLayer_;
+    double brushSize_ = 0.04;
+    bool brushErase_ = false;
+
+    int snapshotTick_ = 0;
+
+    // Last: destroyed first, so queued work finishes while everything it
+    // uses is still alive.
+    std::unique_ptr<DispatchQueue> renderQueue_;
+};
+
+}  // namespace qf
