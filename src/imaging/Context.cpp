@@ -6,6 +6,7 @@
 
 #include "imaging/BitmapRows.h"
 #include "imaging/filters/Reductions.h"
+#include "imaging/graph/BufferPool.h"
 #include "imaging/graph/Render.h"
 
 namespace qf::imaging {
@@ -73,6 +74,8 @@ std::optional<Pixel> Context::averagePixel(const Image& image, const Rect& area)
     if (!avg) return std::nullopt;
     return readPixel(avg, Point{avg.extent().x, avg.extent().y});
 }
+
+void Context::releaseCachedMemory() { detail::trimPool(); }
 
 Image Context::materialize(const Image& image, PixelFormat format) const {
     if (!image) return {};

@@ -362,8 +362,6 @@ __attribute__((target_clones("avx2", "default"))) void addScaledRow(float* __res
 
 }  // namespace
 
-int gaussianReduction(double sigma) { return reduction(sigma); }
-
 IRect gaussianInputRegion(const IRect& area, double sigma) {
     int f = reduction(sigma);
     if (f > 1) return reducedPlan(area, sigma, f).input;

@@ -8,9 +8,6 @@ namespace qf::imaging::detail {
 // The reach of a Gaussian of this sigma: ceil(3·sigma).
 int gaussianMargin(double sigma);
 
-// The reduction factor the blur uses (1: none).
-int gaussianReduction(double sigma);
-
 // The input pixels gaussianBlurRegion reads to blur `area`.
 IRect gaussianInputRegion(const IRect& area, double sigma);
 

@@ -86,12 +86,6 @@ PooledFloats acquireFloats(std::size_t floats) {
     return PooledFloats(static_cast<float*>(p), PoolDeleter{bytes});
 }
 
-std::size_t pooledBytes() {
-    Pool& pl = pool();
-    std::lock_guard lock(pl.lock);
-    return pl.kept;
-}
-
 void trimPool() {
     Pool& pl = pool();
     std::lock_guard lock(pl.lock);

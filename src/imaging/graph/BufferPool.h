@@ -18,8 +18,7 @@ using PooledFloats = std::unique_ptr<float[], PoolDeleter>;
 // std::bad_alloc when memory is exhausted.
 PooledFloats acquireFloats(std::size_t floats);
 
-// Bytes currently kept for reuse (tests, diagnostics) and dropping them.
-std::size_t pooledBytes();
+// Drops the blocks kept for reuse.
 void trimPool();
 
 }  // namespace qf::imaging::detail

@@ -53,16 +53,6 @@ auto perPixel3(F f) {
         for (int i = 0; i < n; ++i) store4(out + 4 * i, f(load4(a + 4 * i), load4(b + 4 * i), load4(c + 4 * i)));
     };
 }
-// f(float px, float py, f4 in) with the pixel centre in graph coordinates.
-template <class F>
-auto perPixelAt1(F f) {
-    return [f](const float* const* in, float* out, int x, int y, int n) {
-        const float* a = in[0];
-        float py = static_cast<float>(y) + 0.5f;
-        for (int i = 0; i < n; ++i) store4(out + 4 * i, f(static_cast<float>(x + i) + 0.5f, py, load4(a + 4 * i)));
-    };
-}
-
 // Unpremultiplied colour (alpha kept) and back, as colour filters need.
 inline f4 unpremul(f4 p) {
     float a = p[3];
