@@ -5,323 +5,379 @@
     <name>Quillframe</name>
     <message>
       <source>%lld ảnh · Chạm vào ảnh để xem lớn, giữ ngón tay trên ảnh để lưu vào máy.</source>
-      <translation type="unfinished" />
+      <translation>%lld photos · Tap a photo to view it full size; touch and hold it to save it to your device.</translation>
     </message>
     <message>
       <source>%lld ảnh · bản xem thử · %@</source>
-      <translation type="unfinished" />
+      <translation>%lld photos · proof sheet · %@</translation>
+    </message>
+    <message>
+      <source>(bản sao)</source>
+      <translation>(copy)</translation>
     </message>
     <message>
       <source>(tương đương %@ mm)</source>
-      <translation type="unfinished" />
+      <translation>(%@ mm equivalent)</translation>
     </message>
     <message>
       <source>2 : 3 (dọc)</source>
-      <translation type="unfinished" />
+      <translation>2 : 3 (portrait)</translation>
     </message>
     <message>
       <source>2026-10-29, hoặc chỉ năm 1968</source>
-      <translation type="unfinished" />
+      <translation>2026-10-29, or just the year 1968</translation>
     </message>
     <message>
       <source>3 : 4 (dọc)</source>
-      <translation type="unfinished" />
+      <translation>3 : 4 (portrait)</translation>
     </message>
     <message>
       <source>4 : 5 (dọc)</source>
-      <translation type="unfinished" />
+      <translation>4 : 5 (portrait)</translation>
     </message>
     <message>
       <source>9 : 16 (dọc)</source>
-      <translation type="unfinished" />
+      <translation>9 : 16 (portrait)</translation>
     </message>
     <message>
       <source>Bù sáng</source>
-      <translation type="unfinished" />
+      <translation>Exposure compensation</translation>
+    </message>
+    <message>
+      <source>BẢN: </source>
+      <translation>SNAPSHOT: </translation>
+    </message>
+    <message>
+      <source>Bản %lld</source>
+      <translation>Snapshot %lld</translation>
     </message>
     <message>
       <source>Bản quyền</source>
-      <translation type="unfinished" />
+      <translation>Copyright</translation>
+    </message>
+    <message>
+      <source>Bảng xem thử %lld ảnh</source>
+      <translation>Proof sheet of %lld photos</translation>
     </message>
     <message>
       <source>Bầu trời</source>
-      <translation type="unfinished" />
+      <translation>Sky</translation>
     </message>
     <message>
       <source>Bị loại</source>
-      <translation type="unfinished" />
+      <translation>Rejected</translation>
     </message>
     <message>
       <source>Bỏ lớp</source>
-      <translation type="unfinished" />
+      <translation>Remove layer</translation>
     </message>
     <message>
       <source>Cam</source>
-      <translation type="unfinished" />
+      <translation>Orange</translation>
     </message>
     <message>
       <source>Chi tiết (làm nét, giảm nhiễu, ống kính)</source>
-      <translation type="unfinished" />
+      <translation>Detail (sharpening, noise reduction, lens)</translation>
+    </message>
+    <message>
+      <source>Chuẩn bị %lld ảnh để chia sẻ qua Wi-Fi</source>
+      <translation>Preparing %lld photos for sharing over Wi-Fi</translation>
     </message>
     <message>
       <source>Chân dung</source>
-      <translation type="unfinished" />
+      <translation>Portrait</translation>
     </message>
     <message>
       <source>Chú thích</source>
-      <translation type="unfinished" />
+      <translation>Caption</translation>
     </message>
     <message>
       <source>Chưa chỉnh</source>
-      <translation type="unfinished" />
+      <translation>Unedited</translation>
     </message>
     <message>
       <source>Chưa đánh cờ</source>
-      <translation type="unfinished" />
+      <translation>Unflagged</translation>
     </message>
     <message>
       <source>Chỉ người</source>
-      <translation type="unfinished" />
+      <translation>People only</translation>
     </message>
     <message>
       <source>Chỉnh khác</source>
-      <translation type="unfinished" />
+      <translation>Other adjustments</translation>
     </message>
     <message>
       <source>Chỉnh theo vùng (AI)</source>
-      <translation type="unfinished" />
+      <translation>Adjust by area (AI)</translation>
     </message>
     <message>
       <source>Chỉnh theo vùng (người / nền)</source>
-      <translation type="unfinished" />
+      <translation>Adjust by area (people / background)</translation>
+    </message>
+    <message>
+      <source>Chọn thư mục để lưu %lld ảnh đã chỉnh</source>
+      <translation>Choose a folder for the %lld edited photos</translation>
+    </message>
+    <message>
+      <source>Chọn thư mục; mỗi công thức có thư mục con riêng</source>
+      <translation>Choose a folder; each recipe gets its own subfolder</translation>
     </message>
     <message>
       <source>Chụp lúc</source>
-      <translation type="unfinished" />
+      <translation>Captured</translation>
     </message>
     <message>
       <source>Chức danh tác giả</source>
-      <translation type="unfinished" />
+      <translation>Creator’s job title</translation>
     </message>
     <message>
       <source>Các tệp được chuyển vào Thùng rác, vẫn lấy lại được cho tới khi dọn Thùng rác.</source>
-      <translation type="unfinished" />
+      <translation>The files are moved to the Trash and can be recovered until the Trash is emptied.</translation>
     </message>
     <message>
       <source>Cân bằng trắng</source>
-      <translation type="unfinished" />
+      <translation>White balance</translation>
     </message>
     <message>
       <source>Cân bằng trắng RAW</source>
-      <translation type="unfinished" />
+      <translation>RAW white balance</translation>
     </message>
     <message>
       <source>Có nháy</source>
-      <translation type="unfinished" />
+      <translation>Fired</translation>
     </message>
     <message>
       <source>Cắt khung</source>
-      <translation type="unfinished" />
+      <translation>Crop</translation>
     </message>
     <message>
       <source>Cắt khung, nắn thẳng, phối cảnh</source>
-      <translation type="unfinished" />
+      <translation>Crop, straighten, perspective</translation>
     </message>
     <message>
       <source>Cọ vẽ</source>
-      <translation type="unfinished" />
+      <translation>Brush</translation>
     </message>
     <message>
       <source>Cờ (chọn trước, loại sau)</source>
-      <translation type="unfinished" />
+      <translation>Flag (picked first, rejected last)</translation>
     </message>
     <message>
       <source>Dải chuyển</source>
-      <translation type="unfinished" />
+      <translation>Linear gradient</translation>
     </message>
     <message>
       <source>Ghi công</source>
-      <translation type="unfinished" />
+      <translation>Credit line</translation>
     </message>
     <message>
       <source>Giảm nhiễu</source>
-      <translation type="unfinished" />
+      <translation>Noise reduction</translation>
     </message>
     <message>
       <source>Giờ chụp</source>
-      <translation type="unfinished" />
+      <translation>Capture time</translation>
     </message>
     <message>
       <source>Giữa ảnh</source>
-      <translation type="unfinished" />
+      <translation>Center</translation>
     </message>
     <message>
       <source>Góc dưới phải</source>
-      <translation type="unfinished" />
+      <translation>Bottom right</translation>
     </message>
     <message>
       <source>Góc dưới trái</source>
-      <translation type="unfinished" />
+      <translation>Bottom left</translation>
     </message>
     <message>
       <source>Góc trên phải</source>
-      <translation type="unfinished" />
+      <translation>Top right</translation>
     </message>
     <message>
       <source>Góc trên trái</source>
-      <translation type="unfinished" />
+      <translation>Top left</translation>
     </message>
     <message>
       <source>Gồm cả %lld tệp JPG chụp kèm ảnh RAW.</source>
-      <translation type="unfinished" />
+      <translation>This includes %lld JPG files shot alongside the RAW photos.</translation>
     </message>
     <message>
       <source>Hiện diện (độ rõ, độ rực…)</source>
-      <translation type="unfinished" />
+      <translation>Presence (clarity, vibrance…)</translation>
     </message>
     <message>
       <source>Hiệu chỉnh ống kính</source>
-      <translation type="unfinished" />
+      <translation>Lens corrections</translation>
     </message>
     <message>
       <source>Hiệu ứng (viền tối, hạt phim)</source>
-      <translation type="unfinished" />
+      <translation>Effects (vignette, grain)</translation>
     </message>
     <message>
       <source>Hạt phim</source>
-      <translation type="unfinished" />
+      <translation>Grain</translation>
     </message>
     <message>
       <source>Hồng – Chúa Nhật III Mùa Vọng, IV Mùa Chay</source>
-      <translation type="unfinished" />
+      <translation>Rose – Third Sunday of Advent, Fourth Sunday of Lent</translation>
     </message>
     <message>
       <source>Hủy</source>
-      <translation type="unfinished" />
+      <translation>Cancel</translation>
     </message>
     <message>
       <source>JPEG</source>
-      <translation type="unfinished" />
+      <translation>JPEG</translation>
     </message>
     <message>
       <source>Khuôn mặt (AI)</source>
-      <translation type="unfinished" />
+      <translation>Faces (AI)</translation>
     </message>
     <message>
       <source>Không có</source>
-      <translation type="unfinished" />
+      <translation>Not found</translation>
+    </message>
+    <message>
+      <source>Không ghi được bảng xem thử “%@”.</source>
+      <translation>Couldn’t save the proof sheet “%@”.</translation>
+    </message>
+    <message>
+      <source>Không lưu được ảnh. Hãy kiểm tra lại thư mục lưu.</source>
+      <translation>Couldn’t save the photo. Please check the destination folder.</translation>
     </message>
     <message>
       <source>Không mở được cổng chia sẻ trên máy này.</source>
-      <translation type="unfinished" />
+      <translation>Couldn’t open a sharing port on this computer.</translation>
+    </message>
+    <message>
+      <source>Không mở được ảnh “%@”. Có thể định dạng này chưa được hỗ trợ.</source>
+      <translation>Couldn’t open the photo “%@”. This format may not be supported yet.</translation>
     </message>
     <message>
       <source>Không nháy</source>
-      <translation type="unfinished" />
+      <translation>Did not fire</translation>
+    </message>
+    <message>
+      <source>Không tìm thấy đủ đường thẳng để nắn. Hãy dùng thước nắn hoặc thanh trượt.</source>
+      <translation>Not enough straight lines found to straighten. Use the straighten tool or the slider.</translation>
+    </message>
+    <message>
+      <source>Không đo được ảnh này nên thiết lập phục hồi được giữ nguyên.</source>
+      <translation>This photo couldn’t be measured, so the restoration settings were left unchanged.</translation>
     </message>
     <message>
       <source>Khẩu độ</source>
-      <translation type="unfinished" />
+      <translation>Aperture</translation>
     </message>
     <message>
       <source>Khử sương mờ</source>
-      <translation type="unfinished" />
+      <translation>Dehaze</translation>
     </message>
     <message>
       <source>Kích thước</source>
-      <translation type="unfinished" />
+      <translation>Dimensions</translation>
     </message>
     <message>
       <source>Kết cấu</source>
-      <translation type="unfinished" />
+      <translation>Texture</translation>
     </message>
     <message>
       <source>Lam</source>
-      <translation type="unfinished" />
+      <translation>Blue</translation>
     </message>
     <message>
       <source>Làm nét</source>
-      <translation type="unfinished" />
+      <translation>Sharpening</translation>
+    </message>
+    <message>
+      <source>Lúc mở ảnh</source>
+      <translation>As opened</translation>
     </message>
     <message>
       <source>Lưu ý khi dùng</source>
-      <translation type="unfinished" />
+      <translation>Instructions</translation>
+    </message>
+    <message>
+      <source>Lưu ảnh đã chỉnh</source>
+      <translation>Save edited photo</translation>
     </message>
     <message>
       <source>Lật ngang</source>
-      <translation type="unfinished" />
+      <translation>Flip horizontal</translation>
     </message>
     <message>
       <source>Lớp chỉnh cục bộ</source>
-      <translation type="unfinished" />
+      <translation>Local adjustment layers</translation>
     </message>
     <message>
       <source>Lục</source>
-      <translation type="unfinished" />
+      <translation>Green</translation>
     </message>
     <message>
       <source>Màu Apple (trung tính)</source>
-      <translation type="unfinished" />
+      <translation>Apple color (neutral)</translation>
     </message>
     <message>
       <source>Màu dịu, đen hơi bạc, có hạt; hoài cổ</source>
-      <translation type="unfinished" />
+      <translation>Muted colors, silvery blacks, grain; nostalgic</translation>
     </message>
     <message>
       <source>Màu gốc</source>
-      <translation type="unfinished" />
+      <translation>Profile</translation>
     </message>
     <message>
       <source>Màu máy ảnh</source>
-      <translation type="unfinished" />
+      <translation>Camera color</translation>
     </message>
     <message>
       <source>Màu tươi, đậm, có chiều sâu; hợp ảnh ngoài trời, lễ hội</source>
-      <translation type="unfinished" />
+      <translation>Fresh, rich colors with depth; suits outdoor shots and festivals</translation>
     </message>
     <message>
       <source>Máy chưa kết nối Wi-Fi hoặc mạng nội bộ nên chưa chia sẻ được.</source>
-      <translation type="unfinished" />
+      <translation>This computer isn’t connected to Wi-Fi or a local network, so sharing isn’t possible yet.</translation>
     </message>
     <message>
       <source>Máy ảnh</source>
-      <translation type="unfinished" />
+      <translation>Camera</translation>
     </message>
     <message>
       <source>Mã công việc</source>
-      <translation type="unfinished" />
+      <translation>Job ID</translation>
     </message>
     <message>
       <source>Mềm, nhạt, nhẹ nhàng; hợp chân dung, thiếu nhi</source>
-      <translation type="unfinished" />
+      <translation>Soft, pale and gentle; suits portraits and children</translation>
     </message>
     <message>
       <source>Mọi cờ</source>
-      <translation type="unfinished" />
+      <translation>All flags</translation>
     </message>
     <message>
       <source>Mọi loại tệp</source>
-      <translation type="unfinished" />
+      <translation>All file types</translation>
     </message>
     <message>
       <source>Mọi vật nổi bật</source>
-      <translation type="unfinished" />
+      <translation>All salient subjects</translation>
     </message>
     <message>
       <source>Mọi ảnh</source>
-      <translation type="unfinished" />
+      <translation>All photos</translation>
     </message>
     <message>
       <source>Một màu</source>
-      <translation type="unfinished" />
+      <translation>Solid color</translation>
     </message>
     <message>
       <source>Nguồn</source>
-      <translation type="unfinished" />
+      <translation>Source</translation>
     </message>
     <message>
       <source>Ngày chụp (lưu trữ)</source>
-      <translation type="unfinished" />
+      <translation>Date taken (archival)</translation>
     </message>
     <message>
       <source>Ngôn ngữ / Language</source>
@@ -329,447 +385,539 @@
     </message>
     <message>
       <source>Nhiệt độ màu</source>
-      <translation type="unfinished" />
+      <translation>Temperature</translation>
     </message>
     <message>
       <source>Nhãn màu</source>
-      <translation type="unfinished" />
+      <translation>Color label</translation>
     </message>
     <message>
       <source>Như ảnh gốc</source>
-      <translation type="unfinished" />
+      <translation>Original</translation>
+    </message>
+    <message>
+      <source>Nhận ra ảnh nâu sepia: giữ tông nâu, bỏ ố.</source>
+      <translation>Sepia photo detected: brown tone kept, stains removed.</translation>
+    </message>
+    <message>
+      <source>Nhận ra ảnh đen trắng: đưa về xám trung tính.</source>
+      <translation>Black-and-white photo detected: brought to neutral gray.</translation>
     </message>
     <message>
       <source>Nét cọ</source>
-      <translation type="unfinished" />
+      <translation>Brush strokes</translation>
     </message>
     <message>
       <source>Nơi chụp</source>
-      <translation type="unfinished" />
+      <translation>Location</translation>
     </message>
     <message>
       <source>Nơi chụp và thời gian</source>
-      <translation type="unfinished" />
+      <translation>Location and date</translation>
     </message>
     <message>
       <source>Nắn thẳng</source>
-      <translation type="unfinished" />
+      <translation>Straighten</translation>
     </message>
     <message>
       <source>Nền cũ làm mờ</source>
-      <translation type="unfinished" />
+      <translation>Blurred original background</translation>
     </message>
     <message>
       <source>Nội dung</source>
-      <translation type="unfinished" />
+      <translation>Content</translation>
     </message>
     <message>
       <source>Phim xưa</source>
-      <translation type="unfinished" />
+      <translation>Vintage film</translation>
     </message>
     <message>
       <source>Phong cách</source>
-      <translation type="unfinished" />
+      <translation>Style</translation>
     </message>
     <message>
       <source>Phong cách và màu gốc</source>
-      <translation type="unfinished" />
+      <translation>Styles and profile</translation>
     </message>
     <message>
       <source>Phân màu</source>
-      <translation type="unfinished" />
+      <translation>Color grading</translation>
     </message>
     <message>
       <source>Phơi sáng</source>
-      <translation type="unfinished" />
+      <translation>Exposure</translation>
     </message>
     <message>
       <source>Phối cảnh dọc</source>
-      <translation type="unfinished" />
+      <translation>Vertical perspective</translation>
     </message>
     <message>
       <source>Phối cảnh ngang</source>
-      <translation type="unfinished" />
+      <translation>Horizontal perspective</translation>
     </message>
     <message>
       <source>Phục hồi ảnh cũ</source>
-      <translation type="unfinished" />
+      <translation>Restore old photos</translation>
     </message>
     <message>
       <source>Preset</source>
-      <translation type="unfinished" />
+      <translation>Preset</translation>
     </message>
     <message>
       <source>Quốc gia</source>
-      <translation type="unfinished" />
+      <translation>Country</translation>
     </message>
     <message>
       <source>RAW</source>
-      <translation type="unfinished" />
+      <translation>RAW</translation>
     </message>
     <message>
       <source>Rực rỡ</source>
-      <translation type="unfinished" />
+      <translation>Vivid</translation>
     </message>
     <message>
       <source>Sau ›</source>
-      <translation type="unfinished" />
+      <translation>Next ›</translation>
     </message>
     <message>
       <source>Sáng trong</source>
-      <translation type="unfinished" />
+      <translation>Bright</translation>
     </message>
     <message>
       <source>Sáng, trong, thoáng; hợp ảnh sự kiện, cưới, nhà thờ trắng</source>
-      <translation type="unfinished" />
+      <translation>Bright, clean and airy; suits events, weddings, white churches</translation>
     </message>
     <message>
       <source>Sắc thái</source>
-      <translation type="unfinished" />
+      <translation>Tint</translation>
     </message>
     <message>
       <source>Số sao</source>
-      <translation type="unfinished" />
+      <translation>Rating</translation>
     </message>
     <message>
       <source>Sự kiện</source>
-      <translation type="unfinished" />
+      <translation>Event</translation>
     </message>
     <message>
       <source>TIFF, PNG, HEIC</source>
-      <translation type="unfinished" />
+      <translation>TIFF, PNG, HEIC</translation>
+    </message>
+    <message>
+      <source>TRƯỚC</source>
+      <translation>BEFORE</translation>
     </message>
     <message>
       <source>Thêm lớp</source>
-      <translation type="unfinished" />
+      <translation>Add layer</translation>
     </message>
     <message>
       <source>Thư điện tử liên hệ</source>
-      <translation type="unfinished" />
+      <translation>Contact email</translation>
     </message>
     <message>
       <source>Tiêu cự</source>
-      <translation type="unfinished" />
+      <translation>Focal length</translation>
     </message>
     <message>
       <source>Tiêu đề</source>
-      <translation type="unfinished" />
+      <translation>Title</translation>
     </message>
     <message>
       <source>Trang nghiêm</source>
-      <translation type="unfinished" />
+      <translation>Solemn</translation>
     </message>
     <message>
       <source>Trang web</source>
-      <translation type="unfinished" />
+      <translation>Website</translation>
     </message>
     <message>
       <source>Trong suốt</source>
-      <translation type="unfinished" />
+      <translation>Transparent</translation>
     </message>
     <message>
       <source>Trầm, sâu, tối góc nhẹ; hợp thánh lễ, nghi thức</source>
-      <translation type="unfinished" />
+      <translation>Subdued and deep with a light vignette; suits Mass and ceremonies</translation>
     </message>
     <message>
       <source>Trắng – lễ trọng, Giáng Sinh, Phục Sinh</source>
-      <translation type="unfinished" />
+      <translation>White – solemnities, Christmas, Easter</translation>
     </message>
     <message>
       <source>Trộn màu (HSL)</source>
-      <translation type="unfinished" />
+      <translation>Color mixer (HSL)</translation>
     </message>
     <message>
       <source>Trộn màu và phân màu</source>
-      <translation type="unfinished" />
+      <translation>Color mixer and grading</translation>
     </message>
     <message>
       <source>Trừ ảnh loại</source>
-      <translation type="unfinished" />
+      <translation>Not rejected</translation>
     </message>
     <message>
       <source>Tác giả</source>
-      <translation type="unfinished" />
+      <translation>Creator</translation>
     </message>
     <message>
       <source>Tác giả và bản quyền</source>
-      <translation type="unfinished" />
+      <translation>Creator and copyright</translation>
     </message>
     <message>
       <source>Tách nền, thay nền (AI)</source>
-      <translation type="unfinished" />
+      <translation>Cut out and replace background (AI)</translation>
     </message>
     <message>
       <source>Tên tệp</source>
-      <translation type="unfinished" />
+      <translation>File name</translation>
     </message>
     <message>
       <source>Tím</source>
-      <translation type="unfinished" />
+      <translation>Purple</translation>
     </message>
     <message>
       <source>Tím – Mùa Vọng, Mùa Chay</source>
-      <translation type="unfinished" />
+      <translation>Violet – Advent, Lent</translation>
     </message>
     <message>
       <source>Tít tin</source>
-      <translation type="unfinished" />
+      <translation>Headline</translation>
     </message>
     <message>
       <source>Tương phản</source>
-      <translation type="unfinished" />
+      <translation>Contrast</translation>
     </message>
     <message>
       <source>Tải về</source>
-      <translation type="unfinished" />
+      <translation>Download</translation>
     </message>
     <message>
       <source>Tệp</source>
-      <translation type="unfinished" />
+      <translation>File</translation>
     </message>
     <message>
       <source>Tỉnh, thành phố</source>
-      <translation type="unfinished" />
+      <translation>City / province</translation>
     </message>
     <message>
       <source>Tốc độ</source>
-      <translation type="unfinished" />
+      <translation>Shutter speed</translation>
     </message>
     <message>
       <source>Từ khóa</source>
-      <translation type="unfinished" />
+      <translation>Keywords</translation>
     </message>
     <message>
       <source>Tự do</source>
-      <translation type="unfinished" />
+      <translation>Freeform</translation>
     </message>
     <message>
       <source>Tự nhiên</source>
-      <translation type="unfinished" />
+      <translation>Natural</translation>
     </message>
     <message>
       <source>Viền tối/sáng</source>
-      <translation type="unfinished" />
+      <translation>Vignette</translation>
     </message>
     <message>
       <source>Vàng</source>
-      <translation type="unfinished" />
+      <translation>Yellow</translation>
     </message>
     <message>
       <source>Vàng – lễ trọng</source>
-      <translation type="unfinished" />
+      <translation>Gold – solemnities</translation>
     </message>
     <message>
       <source>Vùng sáng</source>
-      <translation type="unfinished" />
+      <translation>Highlights</translation>
     </message>
     <message>
       <source>Vùng sáng (áo lễ, tường trắng)</source>
-      <translation type="unfinished" />
+      <translation>Bright areas (vestments, white walls)</translation>
     </message>
     <message>
       <source>Vùng tròn</source>
-      <translation type="unfinished" />
+      <translation>Radial gradient</translation>
     </message>
     <message>
       <source>Vùng tối</source>
-      <translation type="unfinished" />
+      <translation>Shadows</translation>
     </message>
     <message>
       <source>Vùng tối xanh, da ấm, như phim chiếu rạp</source>
-      <translation type="unfinished" />
+      <translation>Teal shadows, warm skin, like a feature film</translation>
     </message>
     <message>
       <source>Vị trí GPS</source>
-      <translation type="unfinished" />
+      <translation>GPS location</translation>
+    </message>
+    <message>
+      <source>Vừa khung</source>
+      <translation>Fit</translation>
     </message>
     <message>
       <source>Xanh dương</source>
-      <translation type="unfinished" />
+      <translation>Blue</translation>
     </message>
     <message>
       <source>Xanh lá</source>
-      <translation type="unfinished" />
+      <translation>Green</translation>
     </message>
     <message>
       <source>Xanh lá – Mùa Thường niên</source>
-      <translation type="unfinished" />
+      <translation>Green – Ordinary Time</translation>
     </message>
     <message>
       <source>Xanh ngọc</source>
-      <translation type="unfinished" />
+      <translation>Aqua</translation>
     </message>
     <message>
       <source>Xoay</source>
-      <translation type="unfinished" />
+      <translation>Rotate</translation>
+    </message>
+    <message>
+      <source>Xuất %lld ảnh</source>
+      <translation>Export %lld photos</translation>
+    </message>
+    <message>
+      <source>Xuất %lld ảnh × %lld công thức</source>
+      <translation>Export %lld photos × %lld recipes</translation>
+    </message>
+    <message>
+      <source>Xuất vào đây</source>
+      <translation>Export here</translation>
     </message>
     <message>
       <source>Xóa vết, vật thừa</source>
-      <translation type="unfinished" />
+      <translation>Remove spots and objects</translation>
+    </message>
+    <message>
+      <source>chỉnh tay (M)</source>
+      <translation>manual (M)</translation>
     </message>
     <message>
       <source>câu tóm tắt cho tin bài</source>
-      <translation type="unfinished" />
+      <translation>one-line summary for a news story</translation>
     </message>
     <message>
       <source>giáo xứ, nhà thờ…</source>
-      <translation type="unfinished" />
+      <translation>parish, church…</translation>
     </message>
     <message>
       <source>số sự kiện, số hồ sơ</source>
-      <translation type="unfinished" />
+      <translation>event or case number</translation>
+    </message>
+    <message>
+      <source>trung tâm</source>
+      <translation>center-weighted</translation>
+    </message>
+    <message>
+      <source>từng phần</source>
+      <translation>partial</translation>
+    </message>
+    <message>
+      <source>tự động (P)</source>
+      <translation>program (P)</translation>
     </message>
     <message>
       <source>và %lld mục khác</source>
-      <translation type="unfinished" />
+      <translation>and %lld more</translation>
     </message>
     <message>
       <source>ví dụ: Ban Truyền thông Giáo phận</source>
-      <translation type="unfinished" />
+      <translation>e.g. Diocesan Communications Office</translation>
     </message>
     <message>
       <source>ví dụ: chỉ dùng cho tin nội bộ</source>
-      <translation type="unfinished" />
+      <translation>e.g. for internal news only</translation>
     </message>
     <message>
       <source>ví dụ: phóng viên ảnh</source>
-      <translation type="unfinished" />
+      <translation>e.g. photojournalist</translation>
     </message>
     <message>
       <source>© 2026 …</source>
-      <translation type="unfinished" />
+      <translation>© 2026 …</translation>
     </message>
     <message>
       <source>Ánh sáng</source>
-      <translation type="unfinished" />
+      <translation>Light</translation>
     </message>
     <message>
       <source>Ánh vàng ấm áp, thân mật; hợp ảnh trong nhà, chiều tà</source>
-      <translation type="unfinished" />
+      <translation>Warm golden light, intimate; suits indoor and late-afternoon shots</translation>
     </message>
     <message>
       <source>Đang chia sẻ %lld ảnh tại %@</source>
-      <translation type="unfinished" />
+      <translation>Sharing %lld photos at %@</translation>
+    </message>
+    <message>
+      <source>Đang xuất “%@”…</source>
+      <translation>Exporting “%@”…</translation>
     </message>
     <message>
       <source>Đen trắng</source>
-      <translation type="unfinished" />
+      <translation>Black &amp; white</translation>
     </message>
     <message>
       <source>Đen trắng tương phản; hợp chân dung, khoảnh khắc</source>
-      <translation type="unfinished" />
+      <translation>High-contrast black and white; suits portraits and candid moments</translation>
     </message>
     <message>
       <source>Điều kiện sử dụng</source>
-      <translation type="unfinished" />
+      <translation>Usage terms</translation>
     </message>
     <message>
       <source>Điểm trắng</source>
-      <translation type="unfinished" />
+      <translation>Whites</translation>
     </message>
     <message>
       <source>Điểm đen</source>
-      <translation type="unfinished" />
+      <translation>Blacks</translation>
     </message>
     <message>
       <source>Điện thoại liên hệ</source>
-      <translation type="unfinished" />
+      <translation>Contact phone</translation>
     </message>
     <message>
       <source>Điện ảnh</source>
-      <translation type="unfinished" />
+      <translation>Cinematic</translation>
+    </message>
+    <message>
+      <source>Đã chép chỉnh sửa. Chọn các ảnh khác rồi bấm Dán (⇧⌘V).</source>
+      <translation>Edits copied. Select other photos, then choose Paste (⇧⌘V).</translation>
     </message>
     <message>
       <source>Đã chỉnh</source>
-      <translation type="unfinished" />
+      <translation>Edited</translation>
     </message>
     <message>
       <source>Đã chỉnh trước</source>
-      <translation type="unfinished" />
+      <translation>Edited first</translation>
     </message>
     <message>
       <source>Đã chọn</source>
-      <translation type="unfinished" />
+      <translation>Picked</translation>
+    </message>
+    <message>
+      <source>Đã dán chỉnh sửa cho %lld ảnh.</source>
+      <translation>Pasted edits to %lld photos.</translation>
+    </message>
+    <message>
+      <source>Đã dừng: bảng xem thử chưa được ghi.</source>
+      <translation>Stopped: the proof sheet was not saved.</translation>
+    </message>
+    <message>
+      <source>Đã lưu “%@”.</source>
+      <translation>Saved “%@”.</translation>
+    </message>
+    <message>
+      <source>Đã nắn %+.1f°. Bấm ⌘Z nếu muốn quay lại.</source>
+      <translation>Straightened by %+.1f°. Press ⌘Z to undo.</translation>
     </message>
     <message>
       <source>Đã đưa %lld tệp vào Thùng rác.</source>
-      <translation type="unfinished" />
+      <translation>Moved %lld files to the Trash.</translation>
     </message>
     <message>
       <source>Đã đưa %lld tệp vào Thùng rác; %lld tệp không chuyển được: </source>
-      <translation type="unfinished" />
+      <translation>Moved %lld files to the Trash; %lld files could not be moved: </translation>
+    </message>
+    <message>
+      <source>Đã đặt theo độ phai, ám màu, hạt và bụi của ảnh.</source>
+      <translation>Set from the photo’s fading, color cast, grain and dust.</translation>
     </message>
     <message>
       <source>Đèn flash</source>
-      <translation type="unfinished" />
+      <translation>Flash</translation>
     </message>
     <message>
       <source>Đúng màu, sáng vừa, giữ cảm giác thật</source>
-      <translation type="unfinished" />
+      <translation>True colors, balanced brightness, a natural feel</translation>
     </message>
     <message>
       <source>Đưa %lld ảnh bị loại vào Thùng rác?</source>
-      <translation type="unfinished" />
+      <translation>Move %lld rejected photos to the Trash?</translation>
     </message>
     <message>
       <source>Đưa vào Thùng rác</source>
-      <translation type="unfinished" />
+      <translation>Move to Trash</translation>
     </message>
     <message>
       <source>Đường cong</source>
-      <translation type="unfinished" />
+      <translation>Tone curve</translation>
     </message>
     <message>
       <source>Đặt lại mọi chỉnh sửa</source>
-      <translation type="unfinished" />
+      <translation>Reset all edits</translation>
     </message>
     <message>
       <source>Đỏ</source>
-      <translation type="unfinished" />
+      <translation>Red</translation>
     </message>
     <message>
       <source>Đỏ tía</source>
-      <translation type="unfinished" />
+      <translation>Magenta</translation>
     </message>
     <message>
       <source>Đỏ – Thánh Thần, tử đạo, Lễ Lá</source>
-      <translation type="unfinished" />
+      <translation>Red – Holy Spirit, martyrs, Palm Sunday</translation>
     </message>
     <message>
       <source>Độ bão hòa</source>
-      <translation type="unfinished" />
+      <translation>Saturation</translation>
     </message>
     <message>
       <source>Độ rõ nét</source>
-      <translation type="unfinished" />
+      <translation>Clarity</translation>
     </message>
     <message>
       <source>Độ rực màu</source>
-      <translation type="unfinished" />
+      <translation>Vibrance</translation>
+    </message>
+    <message>
+      <source>đa vùng</source>
+      <translation>multi-zone</translation>
+    </message>
+    <message>
+      <source>điểm</source>
+      <translation>spot</translation>
+    </message>
+    <message>
+      <source>ưu tiên khẩu (Av)</source>
+      <translation>aperture priority (Av)</translation>
+    </message>
+    <message>
+      <source>ưu tiên tốc (Tv)</source>
+      <translation>shutter priority (Tv)</translation>
     </message>
     <message>
       <source>Ảnh</source>
-      <translation type="unfinished" />
+      <translation>Photo</translation>
     </message>
     <message>
       <source>Ảnh khác</source>
-      <translation type="unfinished" />
+      <translation>Another photo</translation>
+    </message>
+    <message>
+      <source>Ảnh đã thẳng.</source>
+      <translation>The photo is already straight.</translation>
     </message>
     <message>
       <source>Ấm áp</source>
-      <translation type="unfinished" />
+      <translation>Warm</translation>
     </message>
     <message>
       <source>Ống kính</source>
-      <translation type="unfinished" />
+      <translation>Lens</translation>
     </message>
     <message>
       <source>‹ Trước</source>
-      <translation type="unfinished" />
+      <translation>‹ Previous</translation>
     </message>
     <message>
       <source>‹ Tất cả ảnh</source>
-      <translation type="unfinished" />
+      <translation>‹ All photos</translation>
     </message>
   </context>
 </TS>
