@@ -218,3 +218,31 @@ TEST(MaskBuilder, EdgeFollowingDefaultsOnOnlyForTheAgentsRegion) {
         EXPECT_EQ(MaskBuilder::followsEdges(l), c.want) << c.name.toStdString();
     }
 }
+
+TEST(MaskBuilder, SupportBoundsWhereTheMaskActs) {
+    const Rect e{0, 0, 400, 200};
+    // The new linear layer is black from mid-height down.
+    const MaskLayer linear = layerOf(MaskLayer::Kind::linear);
+    EXPECT_EQ(MaskBuilder::support(linear, e), (Rect{0, 99, 400, 101}));
+    const Image lm = MaskBuilder::mask(linear, e, anyImage);
+    EXPECT_FLOAT_EQ(value(lm, 200, 98), 0);
+    EXPECT_GT(value(lm, 200, 101), 0);
+
+    MaskLayer radial = layerOf(MaskLayer::Kind::radial);
+    radial.a = {0.25, 0.25};
+    radial.size = {0.1, 0.1};
+    EXPECT_EQ(MaskBuilder::support(radial, e), (Rect{59, 129, 82, 42}));
+
+    MaskLayer brush = layerOf(MaskLayer::Kind::brush);
+    brush.feather = 0;
+    brush.strokes = {stroke({{0.25, 0.5}}, 0.05)};  // a 51.2-pixel dab at (256, 256) of 1024 × 512
+    const Rect bs = MaskBuilder::support(brush, {0, 0, 1024, 512});
+    EXPECT_TRUE(bs.contains(Rect{205, 205, 102, 102}));
+    EXPECT_TRUE((Rect{200, 200, 112, 112}).contains(bs));
+    brush.strokes = {stroke({{0.25, 0.5}}, 0.05, true)};
+    EXPECT_TRUE(MaskBuilder::support(brush, e).isEmpty());
+
+    radial.invert = true;
+    EXPECT_EQ(MaskBuilder::support(radial, e), e);
+    EXPECT_EQ(MaskBuilder::support(layerOf(MaskLayer::Kind::sky), e), e);
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "core/Settings.h"
 #include "engine/masks/BrushGrid.h"
@@ -65,6 +66,39 @@ Image textured(const Image& src, const Image& fill, const Image& blurredSrc, con
     return k.apply(e, {src, fill, blurredSrc});
 }
 
+Image clearOver(const Rect& e) { return Image::constantColor(imaging::Color::clear()).cropped(e); }
+
+// The pieces laid over the image in order (source over), in one pass that
+// reads each piece only where it lies.
+Image laid(const Image& image, const std::vector<Image>& pieces, const Rect& e) {
+    if (pieces.empty()) return image;
+    std::vector<Image> inputs{image};
+    std::vector<Rect> areas;
+    for (const Image& p : pieces) {
+        inputs.push_back(p);
+        areas.push_back(p.extent());
+    }
+    const int n = int(pieces.size());
+    const imaging::GeneralKernel kernel(
+        "healPatches", n + 1, [n](const imaging::Sampler* in, Pixel* out, int count, int x, int y) {
+            for (int i = 0; i < count; ++i) out[i] = in[0].read(x + i, y);
+            for (int p = 1; p <= n; ++p) {
+                const imaging::IRect& r = in[p].region();
+                if (y < r.y0() || y >= r.y1()) continue;
+                const int x0 = std::max(x, r.x0()), x1 = std::min(x + count, r.x1());
+                for (int px = x0; px < x1; ++px) {
+                    const Pixel s = in[p].read(px, y);
+                    Pixel& o = out[px - x];
+                    o = s + o * (1 - s.a);
+                }
+            }
+        });
+    Image out = kernel.apply(e, inputs, [areas](int i, const Rect& dest) {
+        return i == 0 ? dest : dest.intersected(areas[std::size_t(i - 1)]);
+    });
+    return out ? out : image;
+}
+
 Image blur(const Image& image, double r, const Rect& e) {
     return filters::gaussianBlur(image.clampedToExtent(), std::max(r, 1.0)).cropped(e);
 }
@@ -104,16 +138,18 @@ Image apply(const QList<BrushStroke>& strokes, const Image& image) {
     if (e.isEmpty() || e.isInfinite()) return image;
     const double L = std::max(e.width, e.height);
 
-    const Image all = MaskBuilder::mask(layerOf(strokes, kAllFactor, 0), e, image);
-    if (!all) return image;
-    const Image keep = outside(all);
-    const Image unhealed = opaque(image);
+    const MaskLayer all = layerOf(strokes, kAllFactor, 0);
+    if (!MaskBuilder::mask(all, e, image)) return image;
     const bool ai = usesInpainter();
 
     Image current = image;
+    std::vector<Image> pieces;  // classic patches not laid yet
     for (qsizetype i = 0; i < strokes.size(); ++i) {
         const BrushStroke& s = strokes[i];
         if (ai) {
+            // The model sees the image with the earlier strokes healed.
+            current = laid(current, pieces, e);
+            pieces.clear();
             if (Image m = MaskBuilder::mask(layerOf({s}, kInpaintFactor, 0), e, current)) {
                 if (Image filled = Inpainter::shared().fill(current, m, inpaintingKey(strokes, i + 1, e))) {
                     current = filled;
@@ -124,6 +160,10 @@ Image apply(const QList<BrushStroke>& strokes, const Image& image) {
         const Image m = MaskBuilder::mask(layerOf({s}, kClassicFactor, kClassicFeather), e, image);
         const Rect reach = reachOf(s, e);
         if (!m || reach.isEmpty()) continue;
+        // Each stroke builds its own nodes from the unhealed image, so a
+        // render works them out only around that stroke.
+        const Image unhealed = opaque(image);
+        const Image keep = outside(MaskBuilder::mask(all, e, image));
         const double r = L * s.radius * 1.6;
         // The surroundings' average colour from the pixels outside all strokes.
         const Image fill = PortraitRetouch::blurInside(unhealed, keep, std::max(r, 1.0));
@@ -133,12 +173,10 @@ Image apply(const QList<BrushStroke>& strokes, const Image& image) {
                 unhealed.clampedToExtent().translated(-s.source->x * e.width, s.source->y * e.height).cropped(e);
             patch = textured(src, fill, blur(src, r, e), e);
         }
-        if (!patch) continue;
-        // Only the stroke's neighbourhood is asked of the patch's blurs.
-        Image out = filters::blendWithMask(patch.cropped(reach), current, m.cropped(reach)).cropped(e);
-        if (out) current = out;
+        // The patch with the stroke's soft mask as its opacity.
+        if (Image piece = filters::blendWithMask(patch, clearOver(e), m).cropped(reach)) pieces.push_back(piece);
     }
-    return current;
+    return laid(current, pieces, e);
 }
 
 }  // namespace qf::Healer

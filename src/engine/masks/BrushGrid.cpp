@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -49,9 +50,16 @@ struct Key {
     }
 };
 
+// A drawn grid and the grid pixels where it is not black (empty when it is
+// black everywhere).
+struct Grid {
+    Image image;
+    imaging::IRect support;
+};
+
 // About 48 full-size grids (0.7 MB each at 3:2).
-LruCache<Key, Image>& cache() {
-    static LruCache<Key, Image> instance(64, 48u << 20);
+LruCache<Key, Grid>& cache() {
+    static LruCache<Key, Grid> instance(64, 48u << 20);
     return instance;
 }
 
@@ -69,11 +77,23 @@ Rect gridRect(Size s) { return {0, 0, double(s.w), double(s.h)}; }
 double featherOf(const MaskLayer& layer) { return layer.feather > 0 ? std::min(layer.feather, 0.95) : 0.0; }
 
 // Rendered once into an 8-bit grey bitmap so later renders read pixels; the
-// image itself when that render fails.
-Image settle(const Image& grid, Size s) {
+// image itself (and the whole grid as its support) when that render fails.
+Grid settle(const Image& grid, Size s) {
     auto bm = maskContext().render(grid, gridRect(s), PixelFormat::Gray8, Encoding::raw);
-    if (!bm) return grid;
-    return Image::fromBitmap(std::make_shared<const Bitmap>(std::move(*bm)));
+    if (!bm) return {grid, {0, 0, s.w, s.h}};
+    int x0 = s.w, x1 = 0, y0 = s.h, y1 = 0;  // grid rows count upward
+    for (int row = 0; row < s.h; ++row) {
+        const std::uint8_t* p = bm->row<std::uint8_t>(row);
+        const std::uint8_t* first = std::find_if(p, p + s.w, [](std::uint8_t v) { return v != 0; });
+        if (first == p + s.w) continue;
+        const std::uint8_t* last = std::find_if(std::make_reverse_iterator(p + s.w), std::make_reverse_iterator(p),
+                                                [](std::uint8_t v) { return v != 0; })
+                                       .base();
+        x0 = std::min(x0, int(first - p)), x1 = std::max(x1, int(last - p));
+        y0 = std::min(y0, s.h - 1 - row), y1 = std::max(y1, s.h - row);
+    }
+    return {Image::fromBitmap(std::make_shared<const Bitmap>(std::move(*bm))),
+            imaging::IRect::fromEdges(x0, y0, x1, y1)};
 }
 
 // A grey canvas, rows from the top, drawn with anti-aliased discs.
@@ -199,18 +219,18 @@ Image sameColour(const MaskLayer& layer, const Bitmap& guide, Size s, double rea
     return filters::gaussianBlur(map.clampedToExtent(), 1.0).cropped(gridRect(s));
 }
 
-Image paintedGrid(const MaskLayer& layer, Size s) {
+Grid paintedGrid(const MaskLayer& layer, Size s) {
     Key key{layer.strokes, featherOf(layer), s, {}};
     const std::size_t hash = key.hash();
     if (auto hit = cache().find(key, hash)) return *hit;
     ++draws;
-    Image grid = settle(paint(layer, s), s);
+    Grid grid = settle(paint(layer, s), s);
     cache().insert(std::move(key), hash, grid, static_cast<std::size_t>(s.w) * s.h);
     return grid;
 }
 
-Image refinedGrid(const MaskLayer& layer, Size s, const Rect& extent, const Image& guide) {
-    const Image painted = paintedGrid(layer, s);
+Grid refinedGrid(const MaskLayer& layer, Size s, const Rect& extent, const Image& guide) {
+    const Grid painted = paintedGrid(layer, s);
     const AffineTransform toGrid = AffineTransform::translation(-extent.minX(), -extent.minY())
                                        .scaledBy(s.w / extent.width, s.h / extent.height);
     auto pixels = maskContext().render(guide.transformed(toGrid), gridRect(s), PixelFormat::RGBA8, Encoding::raw);
@@ -226,12 +246,16 @@ Image refinedGrid(const MaskLayer& layer, Size s, const Rect& extent, const Imag
     for (const BrushStroke& st : layer.strokes)
         if (!st.erase) sum += st.radius * s.longEdge(), ++painting;
     const double reach = 2.2 * 0.55 * featherOf(layer) * (painting ? sum / painting : 0);
-    Image grid = painted;
+    Image refined = painted.image;
     if (Image same = sameColour(layer, *pixels, s, reach))
-        grid = filters::multiplyCompositing(painted, same).cropped(gridRect(s)).orElse(painted);
-    grid = settle(grid, s);
+        refined = filters::multiplyCompositing(painted.image, same).cropped(gridRect(s)).orElse(painted.image);
+    const Grid grid = settle(refined, s);
     cache().insert(std::move(key), hash, grid, static_cast<std::size_t>(s.w) * s.h);
     return grid;
+}
+
+AffineTransform placing(Size s, const Rect& extent) {
+    return AffineTransform::scale(extent.width / s.w, extent.height / s.h).translatedBy(extent.minX(), extent.minY());
 }
 
 }  // namespace
@@ -272,11 +296,18 @@ std::vector<Point> dabs(const QList<NPoint>& points, double r, Size grid) {
 Image mask(const MaskLayer& layer, const Rect& extent, const Image& guide) {
     if (layer.strokes.isEmpty() || extent.isEmpty() || extent.isInfinite()) return {};
     const Size s = sizeFor(extent);
-    const Image grid = guide ? refinedGrid(layer, s, extent, guide) : paintedGrid(layer, s);
-    if (!grid) return {};
-    const AffineTransform place = AffineTransform::scale(extent.width / s.w, extent.height / s.h)
-                                      .translatedBy(extent.minX(), extent.minY());
-    return grid.transformed(place).cropped(extent);
+    const Grid grid = guide ? refinedGrid(layer, s, extent, guide) : paintedGrid(layer, s);
+    if (!grid.image) return {};
+    return grid.image.transformed(placing(s, extent)).cropped(extent);
+}
+
+Rect support(const MaskLayer& layer, const Rect& extent) {
+    if (layer.strokes.isEmpty() || extent.isEmpty() || extent.isInfinite()) return {};
+    const Size s = sizeFor(extent);
+    const Grid grid = paintedGrid(layer, s);
+    if (grid.support.empty()) return {};
+    // One grid pixel more on each side for the stretching's interpolation.
+    return placing(s, extent).apply(grid.support.outset(1, 1).toRect()).intersected(extent);
 }
 
 int drawCount() { return draws.load(); }

@@ -43,6 +43,10 @@ std::vector<imaging::Point> dabs(const QList<NPoint>& points, double r, Size gri
 // extent.
 imaging::Image mask(const MaskLayer& layer, const imaging::Rect& extent, const imaging::Image& guide = {});
 
+// The part of the extent where the painted strokes are not black (edge
+// following only takes away from it); empty when nothing is painted.
+imaging::Rect support(const MaskLayer& layer, const imaging::Rect& extent);
+
 // How many grids have been drawn (not found in the cache) in this process.
 int drawCount();
 

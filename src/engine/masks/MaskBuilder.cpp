@@ -78,10 +78,47 @@ Image sky(const Image& image, const Rect& e) {
     return soften(m, 0.004 * std::max(e.width, e.height), e);
 }
 
+// The box of the part of E on the near side of the line through P1 square to
+// P0 → P1: beyond it a linear gradient is black.
+Rect nearSide(const Point& p0, const Point& p1, const Rect& e) {
+    const double dx = p1.x - p0.x, dy = p1.y - p0.y, len2 = dx * dx + dy * dy;
+    if (!(len2 > 0) || !std::isfinite(len2)) return e;
+    auto t = [&](const Point& p) { return ((p.x - p0.x) * dx + (p.y - p0.y) * dy) / len2; };
+    const Point corners[4] = {{e.minX(), e.minY()}, {e.maxX(), e.minY()}, {e.maxX(), e.maxY()}, {e.minX(), e.maxY()}};
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    auto add = [&](const Point& p) { x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y); };
+    for (int i = 0; i < 4; ++i) {
+        const Point &a = corners[i], &b = corners[(i + 1) % 4];
+        const double ta = t(a), tb = t(b);
+        if (ta < 1) add(a);
+        if ((ta < 1) != (tb < 1)) {
+            const double k = (1 - ta) / (tb - ta);
+            add({a.x + k * (b.x - a.x), a.y + k * (b.y - a.y)});
+        }
+    }
+    if (!(x0 <= x1)) return {};
+    return Rect::fromEdges(x0 - 1, y0 - 1, x1 + 1, y1 + 1).intersected(e);
+}
+
 }  // namespace
 
 bool followsEdges(const MaskLayer& layer) {
     return layer.followEdges.value_or(layer.name == MaskLayer::aiRegionName());
+}
+
+Rect support(const MaskLayer& layer, const Rect& e) {
+    if (e.isEmpty() || e.isInfinite() || layer.invert) return e;
+    switch (layer.kind) {
+        case MaskLayer::Kind::linear: return nearSide(mapped(layer.a, e), mapped(layer.b, e), e);
+        case MaskLayer::Kind::radial: {
+            const Point c = mapped(layer.a, e);
+            const double rx = std::max(4.0, layer.size.x * e.width), ry = std::max(4.0, layer.size.y * e.height);
+            const Rect box = Rect::fromEdges(c.x - rx - 1, c.y - ry - 1, c.x + rx + 1, c.y + ry + 1);
+            return std::isfinite(box.width) && std::isfinite(box.height) ? box.intersected(e) : e;
+        }
+        case MaskLayer::Kind::brush: return BrushGrid::support(layer, e);
+        default: return e;
+    }
 }
 
 Image mask(const MaskLayer& layer, const Rect& e, const Image& image) {

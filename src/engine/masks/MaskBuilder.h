@@ -21,6 +21,11 @@ namespace qf::MaskBuilder {
 // without strokes, for an empty extent, or when a step fails.
 imaging::Image mask(const MaskLayer& layer, const imaging::Rect& extent, const imaging::Image& image);
 
+// The part of `extent` outside which the layer's mask is black: the painted
+// area of a brush layer, the ellipse's box, else (and for inverted layers)
+// the whole extent. Callers limit the layer's work to it.
+imaging::Rect support(const MaskLayer& layer, const imaging::Rect& extent);
+
 // Whether a brush layer refines its strokes to the colours under them: as
 // `followEdges` says, and when that is absent only for the agents' region
 // (the name exactly "Vùng AI").

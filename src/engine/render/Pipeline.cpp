@@ -212,7 +212,9 @@ Image Pipeline::apply(const Adjustments& recipe, const Image& base, bool isRAW, 
         Image mask = MaskBuilder::mask(layer, E, img);
         if (!mask) continue;
         step("layer");
-        replace(img, filters::blendWithMask(local(layer.edit, img, LE), img, mask).cropped(E));
+        // The local edit is worked out only where the mask can act.
+        const Rect S = MaskBuilder::support(layer, E);
+        replace(img, filters::blendWithMask(local(layer.edit, img, LE).cropped(S), img, mask.cropped(S)).cropped(E));
     }
     Image keep;
     if (a.backdrop && a.backdrop->on && subjectMask) {
