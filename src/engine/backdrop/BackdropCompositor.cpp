@@ -52,17 +52,17 @@ Image prepared(const Backdrop& b, const Image& mask, const Rect& e, double L) {
     return m.cropped(e);
 }
 
+// What stands in for a picture that cannot be shown.
+Image midGrey(const Rect& e) { return Image::constantColor(Color::fromSRGB(0.5f, 0.5f, 0.5f)).cropped(e); }
+
 Image pictureBackground(const Backdrop& b, const Rect& e, double L) {
     const Image pic = b.imagePath ? picture(*b.imagePath) : Image();
-    if (!pic) {
-        const Color grey = Color::fromSRGB(0.5f, 0.5f, 0.5f);
-        return Image::constantColor(grey).cropped(e);
-    }
+    if (!pic) return midGrey(e);
     const Rect p = pic.extent();
     const double s = std::max(e.width / p.width, e.height / p.height);
     // Shrinking goes through the Lanczos filter so fine detail does not alias.
     Image bg = s < 1 ? filters::lanczosScaleTransform(pic, s) : pic.transformed(AffineTransform::scale(s, s));
-    if (!bg) return Image::constantColor(Color::fromSRGB(0.5f, 0.5f, 0.5f)).cropped(e);
+    if (!bg) return midGrey(e);
     const Rect q = bg.extent();
     bg = bg.translated(e.midX() - q.midX(), e.midY() - q.midY());
     if (b.blur > 0) bg = blurred(bg, L * b.blur / 100 * 0.015, e).orElse(bg);

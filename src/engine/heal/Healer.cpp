@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "core/Settings.h"
-#include "engine/masks/BrushGrid.h"
 #include "engine/masks/MaskBuilder.h"
 #include "engine/ondevice/Inpainter.h"
 #include "engine/render/ImageHelpers.h"
@@ -103,21 +101,6 @@ Image blur(const Image& image, double r, const Rect& e) {
     return filters::gaussianBlur(image.clampedToExtent(), std::max(r, 1.0)).cropped(e);
 }
 
-// Where the classic mask of a stroke can be non-zero: its points' box grown
-// by the dab radius, the feather's blur and a grid pixel of stretching.
-Rect reachOf(const BrushStroke& s, const Rect& e) {
-    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
-    for (const NPoint& p : s.points) {
-        const double x = e.minX() + p.x * e.width, y = e.maxY() - p.y * e.height;
-        if (!std::isfinite(x) || !std::isfinite(y)) continue;
-        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-    }
-    const double L = std::max(e.width, e.height);
-    const double margin = 1.7 * kClassicFactor * s.radius * L + 2 * L / BrushGrid::sizeFor(e).longEdge() + 4;
-    if (!(x0 <= x1) || !std::isfinite(margin)) return {};
-    return Rect::fromEdges(x0 - margin, y0 - margin, x1 + margin, y1 + margin).intersected(e);
-}
-
 }  // namespace
 
 std::string inpaintingKey(const QList<BrushStroke>& strokes, qsizetype count, const Rect& e) {
@@ -157,8 +140,9 @@ Image apply(const QList<BrushStroke>& strokes, const Image& image) {
                 }
             }
         }
-        const Image m = MaskBuilder::mask(layerOf({s}, kClassicFactor, kClassicFeather), e, image);
-        const Rect reach = reachOf(s, e);
+        const MaskLayer classic = layerOf({s}, kClassicFactor, kClassicFeather);
+        const Image m = MaskBuilder::mask(classic, e, image);
+        const Rect reach = MaskBuilder::support(classic, e);
         if (!m || reach.isEmpty()) continue;
         // Each stroke builds its own nodes from the unhealed image, so a
         // render works them out only around that stroke.

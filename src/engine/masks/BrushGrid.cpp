@@ -143,14 +143,19 @@ private:
     float uniform_ = 0;  // the value of a uniform canvas, −1 once drawn on
 };
 
-// The painted strokes, dabs shrunk and blurred by the feather.
-Image paint(const MaskLayer& layer, Size s) {
-    const double f = featherOf(layer), M = s.longEdge();
+// The feather's blur radius on the grid: 0.55 · feather · the mean radius of
+// the painting strokes (none without painting strokes).
+double softness(const MaskLayer& layer, Size s) {
     double sum = 0;
     int painting = 0;
     for (const BrushStroke& st : layer.strokes)
-        if (!st.erase) sum += st.radius * M, ++painting;
-    const double meanRadius = painting ? sum / painting : 0;
+        if (!st.erase) sum += st.radius * s.longEdge(), ++painting;
+    return 0.55 * featherOf(layer) * (painting ? sum / painting : 0);
+}
+
+// The painted strokes, dabs shrunk and blurred by the feather.
+Image paint(const MaskLayer& layer, Size s) {
+    const double f = featherOf(layer), M = s.longEdge();
 
     Canvas canvas(s);
     for (const BrushStroke& st : layer.strokes) {
@@ -159,7 +164,7 @@ Image paint(const MaskLayer& layer, Size s) {
         for (const Point& c : dabs(st.points, r, s)) canvas.disc(c.x, c.y, r, fill);
     }
     Image grid = canvas.image();
-    const double b = 0.55 * f * meanRadius;
+    const double b = softness(layer, s);
     if (b > 0.5) grid = filters::gaussianBlur(grid.clampedToExtent(), b).cropped(gridRect(s)).orElse(grid);
     return grid;
 }
@@ -241,11 +246,7 @@ Grid refinedGrid(const MaskLayer& layer, Size s, const Rect& extent, const Image
     const std::size_t hash = key.hash();
     if (auto hit = cache().find(key, hash)) return *hit;
     ++draws;
-    double sum = 0;
-    int painting = 0;
-    for (const BrushStroke& st : layer.strokes)
-        if (!st.erase) sum += st.radius * s.longEdge(), ++painting;
-    const double reach = 2.2 * 0.55 * featherOf(layer) * (painting ? sum / painting : 0);
+    const double reach = 2.2 * softness(layer, s);
     Image refined = painted.image;
     if (Image same = sameColour(layer, *pixels, s, reach))
         refined = filters::multiplyCompositing(painted.image, same).cropped(gridRect(s)).orElse(painted.image);

@@ -33,7 +33,8 @@ public:
 private:
     Inpainter() = default;
     std::mutex lock_;
-    LruCache<std::string, imaging::Image> results_{24, std::size_t(-1)};
+    // Results counted by their pixels as half floats.
+    LruCache<std::string, imaging::Image> results_{24, std::size_t(1) << 30};
 };
 
 }  // namespace qf
