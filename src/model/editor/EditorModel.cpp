@@ -29,8 +29,14 @@ namespace {
 const QString sideBySideKey = QStringLiteral("compare.sideBySide");
 const QString guideKey = QStringLiteral("view.guide");
 
-// Pictures are told apart by identity: a new render is a new picture.
-bool samePicture(const QImage& a, const QImage& b) { return a.cacheKey() == b.cacheKey(); }
+// Values compare by equality, pictures by identity (a new render is a new
+// picture) and texts also by being absent or not.
+template <typename T>
+bool same(const T& a, const T& b) {
+    return a == b;
+}
+bool same(const QImage& a, const QImage& b) { return a.cacheKey() == b.cacheKey(); }
+bool same(const QString& a, const QString& b) { return a == b && a.isNull() == b.isNull(); }
 
 }  // namespace
 
@@ -50,6 +56,14 @@ EditorModel::EditorModel(EditBook& book, QObject* parent)
 }
 
 EditorModel::~EditorModel() { renderQueue_.reset(); }
+
+template <typename T>
+bool EditorModel::change(T& field, const T& value, void (EditorModel::*changed)()) {
+    if (same(field, value)) return false;
+    field = value;
+    emit(this->*changed)();
+    return true;
+}
 
 template <typename Result>
 void EditorModel::background(std::function<Result()> work, std::function<void(EditorModel&, Result&&)> done) {
@@ -119,14 +133,8 @@ void EditorModel::install(std::shared_ptr<ImageSource> source, const QString& ph
     setCompareMode(false);
     setZoomed(false);
     setZoomImage(QImage());
-    if (fullOutputSize_) {
-        fullOutputSize_.reset();
-        emit fullOutputSizeChanged();
-    }
-    if (!originalImage_.isNull()) {
-        originalImage_ = QImage();
-        emit originalImageChanged();
-    }
+    change(fullOutputSize_, std::optional<QSizeF>(), &EditorModel::fullOutputSizeChanged);
+    change(originalImage_, QImage(), &EditorModel::originalImageChanged);
     originalKey_.reset();
     emit photoOpened();
     loadingEdits_ = false;
@@ -149,9 +157,7 @@ void EditorModel::runAutorun() {
 }
 
 void EditorModel::setIsLoading(bool on) {
-    if (isLoading_ == on) return;
-    isLoading_ = on;
-    emit isLoadingChanged();
+    if (!change(isLoading_, on, &EditorModel::isLoadingChanged)) return;
 }
 
 // ---- Recipe, commit, undo and redo -----------------------------------------
@@ -335,99 +341,62 @@ void EditorModel::requestRender() {
 void EditorModel::publishPreview(const std::shared_ptr<ImageSource>& rendered, PreviewResult&& r) {
     const bool again = previewGate_.finish();
     if (source_ && source_ == rendered) {
-        if (!samePicture(layerOverlay_, r.layerOverlay)) {
-            layerOverlay_ = r.layerOverlay;
-            emit layerOverlayChanged();
-        }
+        change(layerOverlay_, r.layerOverlay, &EditorModel::layerOverlayChanged);
         setDisplay(r.image, r.uncropped);
         displayBitmap_ = std::move(r.bitmap);
         if (r.beforeRecipe) {
-            if (!samePicture(originalImage_, r.before)) {
-                originalImage_ = r.before;
-                emit originalImageChanged();
-            }
+            change(originalImage_, r.before, &EditorModel::originalImageChanged);
             originalKey_ = std::move(r.beforeRecipe);
         }
-        if (!samePicture(clipOverlay_, r.clipOverlay)) {
-            clipOverlay_ = r.clipOverlay;
-            emit clipOverlayChanged();
-        }
-        if (!samePicture(maskOverlay_, r.personOverlay)) {
-            maskOverlay_ = r.personOverlay;
-            emit maskOverlayChanged();
-        }
-        if (histogram_ != r.histogram) {
-            histogram_ = std::move(r.histogram);
-            emit histogramChanged();
-        }
+        change(clipOverlay_, r.clipOverlay, &EditorModel::clipOverlayChanged);
+        change(maskOverlay_, r.personOverlay, &EditorModel::maskOverlayChanged);
+        change(histogram_, r.histogram, &EditorModel::histogramChanged);
     }
     if (again) requestRender();
 }
 
 void EditorModel::setDisplay(const QImage& image, bool uncropped) {
-    if (!samePicture(displayImage_, image)) {
-        displayImage_ = image;
-        emit displayImageChanged();
-    }
-    if (displayIsUncropped_ != uncropped) {
-        displayIsUncropped_ = uncropped;
-        emit displayIsUncroppedChanged();
-    }
+    change(displayImage_, image, &EditorModel::displayImageChanged);
+    change(displayIsUncropped_, uncropped, &EditorModel::displayIsUncroppedChanged);
 }
 
 void EditorModel::setShowOriginal(bool on) {
-    if (showOriginal_ == on) return;
-    showOriginal_ = on;
-    emit showOriginalChanged();
+    if (!change(showOriginal_, on, &EditorModel::showOriginalChanged)) return;
     requestRender();
 }
 
 void EditorModel::setShowClipping(bool on) {
-    if (showClipping_ == on) return;
-    showClipping_ = on;
-    emit showClippingChanged();
+    if (!change(showClipping_, on, &EditorModel::showClippingChanged)) return;
     requestRender();
 }
 
 void EditorModel::setShowPersonMask(bool on) {
-    if (showPersonMask_ == on) return;
-    showPersonMask_ = on;
-    emit showPersonMaskChanged();
+    if (!change(showPersonMask_, on, &EditorModel::showPersonMaskChanged)) return;
     requestRender();
 }
 
 void EditorModel::setShowLayerMask(bool on) {
-    if (showLayerMask_ == on) return;
-    showLayerMask_ = on;
-    emit showLayerMaskChanged();
+    if (!change(showLayerMask_, on, &EditorModel::showLayerMaskChanged)) return;
     requestRender();
 }
 
 // ---- Status line and view settings ------------------------------------------
 
 void EditorModel::setMessage(const QString& text) {
-    if (message_ == text && message_.isNull() == text.isNull()) return;
-    message_ = text;
-    emit messageChanged();
+    change(message_, text, &EditorModel::messageChanged);
 }
 
 void EditorModel::setGuide(CompositionGuide guide) {
     Settings::shared().setString(guideKey, QString::fromUtf8(rawValue(guide).data(), rawValue(guide).size()));
-    if (guide_ == guide) return;
-    guide_ = guide;
-    emit guideChanged();
+    if (!change(guide_, guide, &EditorModel::guideChanged)) return;
 }
 
 void EditorModel::setMetaTick(int tick) {
-    if (metaTick_ == tick) return;
-    metaTick_ = tick;
-    emit metaTickChanged();
+    if (!change(metaTick_, tick, &EditorModel::metaTickChanged)) return;
 }
 
 void EditorModel::setExportOptions(const ExportOptions& options) {
-    if (exportOptions_ == options) return;
-    exportOptions_ = options;
-    emit exportOptionsChanged();
+    if (!change(exportOptions_, options, &EditorModel::exportOptionsChanged)) return;
 }
 
 // ---- Zoom view --------------------------------------------------------------
@@ -444,15 +413,11 @@ double EditorModel::fitLevel() const {
 QString EditorModel::zoomText() const { return ZoomMath::label(zoomed_, zoomLevel_); }
 
 void EditorModel::setZoomed(bool on) {
-    if (zoomed_ == on) return;
-    zoomed_ = on;
-    emit zoomedChanged();
+    if (!change(zoomed_, on, &EditorModel::zoomedChanged)) return;
 }
 
 void EditorModel::setZoomImage(const QImage& image) {
-    if (samePicture(zoomImage_, image)) return;
-    zoomImage_ = image;
-    emit zoomImageChanged();
+    if (!change(zoomImage_, image, &EditorModel::zoomImageChanged)) return;
 }
 
 void EditorModel::setZoom(std::optional<double> level, std::optional<QPointF> point) {
@@ -467,15 +432,8 @@ void EditorModel::setZoom(std::optional<double> level, std::optional<QPointF> po
         centre = ZoomMath::clampedCentre(*point);
     else if (!zoomed_)
         centre = {0.5, 0.5};
-    if (centre != zoomCenter_) {
-        zoomCenter_ = centre;
-        emit zoomCenterChanged();
-    }
-    const double clamped = std::clamp(*level, ZoomMath::minLevel, ZoomMath::maxLevel);
-    if (clamped != zoomLevel_) {
-        zoomLevel_ = clamped;
-        emit zoomLevelChanged();
-    }
+    change(zoomCenter_, centre, &EditorModel::zoomCenterChanged);
+    change(zoomLevel_, std::clamp(*level, ZoomMath::minLevel, ZoomMath::maxLevel), &EditorModel::zoomLevelChanged);
     setZoomed(true);
     requestZoomRender();
 }
@@ -502,11 +460,8 @@ void EditorModel::zoomTo(double level, QPointF keeping) {
 
 void EditorModel::panZoom(QSizeF delta) {
     if (!fullOutputSize_) return;
-    const QPointF centre = ZoomMath::pannedCentre(zoomCenter_, delta, zoomLevel_, *fullOutputSize_);
-    if (centre != zoomCenter_) {
-        zoomCenter_ = centre;
-        emit zoomCenterChanged();
-    }
+    change(zoomCenter_, ZoomMath::pannedCentre(zoomCenter_, delta, zoomLevel_, *fullOutputSize_),
+           &EditorModel::zoomCenterChanged);
     requestZoomRender();
 }
 
@@ -532,23 +487,11 @@ void EditorModel::publishZoom(const std::shared_ptr<ImageSource>& rendered, Zoom
     const bool again = zoomGate_.finish();
     if (source_ && source_ == rendered && zoomed_) {
         setZoomImage(r.image);
-        if (!samePicture(zoomBeforeImage_, r.before)) {
-            zoomBeforeImage_ = r.before;
-            emit zoomBeforeImageChanged();
-        }
-        if (zoomImageCenter_ != r.centre) {
-            zoomImageCenter_ = r.centre;
-            emit zoomImageCenterChanged();
-        }
-        if (fullOutputSize_ != r.outputSize) {
-            fullOutputSize_ = r.outputSize;
-            emit fullOutputSizeChanged();
-        }
+        change(zoomBeforeImage_, r.before, &EditorModel::zoomBeforeImageChanged);
+        change(zoomImageCenter_, r.centre, &EditorModel::zoomImageCenterChanged);
+        change(fullOutputSize_, r.outputSize, &EditorModel::fullOutputSizeChanged);
         // A pan that arrived meanwhile is not undone.
-        if (!panned && zoomCenter_ != r.centre) {
-            zoomCenter_ = r.centre;
-            emit zoomCenterChanged();
-        }
+        if (!panned) change(zoomCenter_, r.centre, &EditorModel::zoomCenterChanged);
     }
     if (again) requestZoomRender();
 }
@@ -556,19 +499,11 @@ void EditorModel::publishZoom(const std::shared_ptr<ImageSource>& rendered, Zoom
 // ---- Compare ------------------------------------------------------------------
 
 void EditorModel::setCompareMode(bool on) {
-    if (compareMode_ == on) return;
-    compareMode_ = on;
-    emit compareModeChanged();
+    if (!change(compareMode_, on, &EditorModel::compareModeChanged)) return;
     if (on && !compareSideBySide_) setZoomed(false);  // split compare does not zoom
     if (!on) {
-        if (!zoomBeforeImage_.isNull()) {
-            zoomBeforeImage_ = QImage();
-            emit zoomBeforeImageChanged();
-        }
-        if (compareSnapshot_) {
-            compareSnapshot_.reset();
-            emit compareSnapshotChanged();
-        }
+        change(zoomBeforeImage_, QImage(), &EditorModel::zoomBeforeImageChanged);
+        change(compareSnapshot_, std::optional<EditSnapshot>(), &EditorModel::compareSnapshotChanged);
     }
     // Also renders the zoom window while zoomed.
     requestRender();
@@ -576,10 +511,7 @@ void EditorModel::setCompareMode(bool on) {
 
 void EditorModel::setCompareSideBySide(bool sideBySide) {
     Settings::shared().setBool(sideBySideKey, sideBySide);
-    if (compareSideBySide_ != sideBySide) {
-        compareSideBySide_ = sideBySide;
-        emit compareSideBySideChanged();
-    }
+    change(compareSideBySide_, sideBySide, &EditorModel::compareSideBySideChanged);
     if (compareMode_ && !sideBySide) {
         setZoomed(false);
         setZoomImage(QImage());
@@ -588,9 +520,7 @@ void EditorModel::setCompareSideBySide(bool sideBySide) {
 }
 
 void EditorModel::setCompareSplit(double split) {
-    if (compareSplit_ == split) return;
-    compareSplit_ = split;
-    emit compareSplitChanged();
+    if (!change(compareSplit_, split, &EditorModel::compareSplitChanged)) return;
 }
 
 void EditorModel::compare(bool sideBySide) {
@@ -604,10 +534,7 @@ void EditorModel::compare(bool sideBySide) {
 
 void EditorModel::compareWithSnapshot(const std::optional<EditSnapshot>& snapshot) {
     flushCommit();
-    if (compareSnapshot_ != snapshot) {
-        compareSnapshot_ = snapshot;
-        emit compareSnapshotChanged();
-    }
+    change(compareSnapshot_, snapshot, &EditorModel::compareSnapshotChanged);
     if (!snapshot) {
         setCompareMode(false);
         return;
@@ -626,9 +553,7 @@ QString EditorModel::compareBeforeTitle() const { return CompareBefore::title(co
 // ---- White balance ------------------------------------------------------------
 
 void EditorModel::setWhitePickerActive(bool on) {
-    if (whitePickerActive_ == on) return;
-    whitePickerActive_ = on;
-    emit whitePickerActiveChanged();
+    if (!change(whitePickerActive_, on, &EditorModel::whitePickerActiveChanged)) return;
 }
 
 void EditorModel::pickWhite(QPointF point) {
@@ -674,18 +599,14 @@ void EditorModel::autoWhiteBalance() {
 // ---- Crop, rotation and straightening ------------------------------------------
 
 void EditorModel::setCropMode(bool on) {
-    if (cropMode_ == on) return;
-    cropMode_ = on;
-    emit cropModeChanged();
+    if (!change(cropMode_, on, &EditorModel::cropModeChanged)) return;
     setWhitePickerActive(false);
     if (on) setZoomed(false);
     requestRender();
 }
 
 void EditorModel::setStraightenLineMode(bool on) {
-    if (straightenLineMode_ == on) return;
-    straightenLineMode_ = on;
-    emit straightenLineModeChanged();
+    if (!change(straightenLineMode_, on, &EditorModel::straightenLineModeChanged)) return;
 }
 
 void EditorModel::rotateQuarter(bool clockwise) { setAdjustments(CropTool::rotatedQuarter(adjustments_, clockwise)); }
@@ -738,9 +659,7 @@ void EditorModel::autoStraighten() {
 QUuid EditorModel::healKey() { return StrokeTargets::healKey(); }
 
 void EditorModel::setStrokeTick(int tick) {
-    if (strokeTick_ == tick) return;
-    strokeTick_ = tick;
-    emit strokeTickChanged();
+    if (!change(strokeTick_, tick, &EditorModel::strokeTickChanged)) return;
 }
 
 void EditorModel::addHeal(const BrushStroke& stroke) {
@@ -800,33 +719,22 @@ void EditorModel::redoStroke(const QUuid& target) {
 }
 
 void EditorModel::setHealMode(bool on) {
-    if (healMode_ != on) {
-        healMode_ = on;
-        emit healModeChanged();
-    }
+    change(healMode_, on, &EditorModel::healModeChanged);
     if (on) setSelectedLayer(QUuid());
 }
 
 void EditorModel::setSelectedLayer(const QUuid& layer) {
-    const bool changed = selectedLayer_ != layer;
-    if (changed) {
-        selectedLayer_ = layer;
-        emit selectedLayerChanged();
-    }
+    const bool changed = change(selectedLayer_, layer, &EditorModel::selectedLayerChanged);
     if (!layer.isNull() && healMode_) setHealMode(false);
     if (changed && showLayerMask_) requestRender();
 }
 
 void EditorModel::setBrushSize(double size) {
-    if (brushSize_ == size) return;
-    brushSize_ = size;
-    emit brushSizeChanged();
+    if (!change(brushSize_, size, &EditorModel::brushSizeChanged)) return;
 }
 
 void EditorModel::setBrushErase(bool erase) {
-    if (brushErase_ == erase) return;
-    brushErase_ = erase;
-    emit brushEraseChanged();
+    if (!change(brushErase_, erase, &EditorModel::brushEraseChanged)) return;
 }
 
 // ---- AI region ------------------------------------------------------------------
@@ -858,9 +766,7 @@ void EditorModel::finishAIRegion() {
 // ---- Export of the open photo ------------------------------------------------------
 
 void EditorModel::setIsExporting(bool on) {
-    if (isExporting_ == on) return;
-    isExporting_ = on;
-    emit isExportingChanged();
+    if (!change(isExporting_, on, &EditorModel::isExportingChanged)) return;
 }
 
 void EditorModel::exportPanel() {

@@ -314,6 +314,9 @@ private:
     void setIsLoading(bool on);
     void setIsExporting(bool on);
     void setDisplay(const QImage& image, bool uncropped);
+    // Stores the value and emits `changed`, only when it differs; true then.
+    template <typename T>
+    bool change(T& field, const T& value, void (EditorModel::*changed)());
     // Runs `work` on the render queue and then `done` on the main thread,
     // unless the editor is gone by then.
     template <typename Result>
