@@ -14,7 +14,7 @@
 #include "core/Json.h"
 #include "core/Localization.h"
 #include "engine/export/Exporter.h"
-#include "engine/render/OpenedPhoto.h"
+#include "engine/source/SourceRender.h"
 #include "engine/source/ImageSource.h"
 #include "imaging/Context.h"
 #include "model/recipe/Adjustments.h"
@@ -71,7 +71,7 @@ std::optional<Adjustments> readRecipe(const fs::path& path, std::string& why) {
 // The photo opened as the editor opens it (with a 2400-pixel preview, so a
 // RAW file learns its camera look).
 std::unique_ptr<RenderSource> openPhoto(const fs::path& path, const imaging::Context& context) {
-    return std::make_unique<OpenedPhoto>(std::make_shared<ImageSource>(path, context, 2400));
+    return std::make_unique<SourceRender>(std::make_shared<ImageSource>(path, context, 2400));
 }
 
 ExportFormat formatFor(const QString& output) {

@@ -8,7 +8,7 @@
 #include "engine/export/ContactSheet.h"
 #include "engine/export/Exporter.h"
 #include "engine/export/OutputNames.h"
-#include "engine/render/OpenedPhoto.h"
+#include "engine/source/SourceRender.h"
 #include "engine/source/ImageSource.h"
 #include "imaging/codec/Thumbnail.h"
 #include "model/EditBook.h"
@@ -71,7 +71,7 @@ ExportSource ExportServices::openPhoto(const fs::path& photo, const imaging::Con
                                        double previewLongEdge) {
     auto source = std::make_shared<ImageSource>(photo, context, previewLongEdge);
     const auto captured = source->info().captured;
-    return ExportSource{std::make_shared<OpenedPhoto>(std::move(source)), captured};
+    return ExportSource{std::make_shared<SourceRender>(std::move(source)), captured};
 }
 
 PhotoOpener ExportServices::opener(double previewLongEdge) const {
