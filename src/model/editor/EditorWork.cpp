@@ -130,8 +130,8 @@ ZoomResult renderZoom(const ZoomRequest& q) {
         if (!base) return QImage();
         const Image output = SourceRender::develop(source, *q.pipeline, recipe, base, true);
         const Rect e = output.extent();
+        if (e.isEmpty() || e.isInfinite()) return QImage();  // no size either: panning needs a real one
         if (size) *size = QSizeF(e.width, e.height);
-        if (e.isEmpty() || e.isInfinite()) return QImage();
         Image scaled = output;
         if (std::abs(q.level - 1) > 0.001)
             scaled = q.level >= 1 ? filters::nearestNeighborScale(output, q.level, q.level).orElse(output)
