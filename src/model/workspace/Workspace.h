@@ -1,0 +1,99 @@
+#pragma once
+// One tab of the window: one project with its edit book, editor and library.
+// It converts itself to and from the project document and saves itself; the
+// workspace manager decides when autosave copies are written and read back.
+//
+// Main thread only. The tab is built unsaved or clean, and only the book's
+// change notice, the library's mark changes and a folder opened in an untitled
+// tab make it unsaved afterwards; only a successful save makes it clean.
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "model/project/ProjectFile.h"
+
+namespace qf {
+
+class EditBook;
+class EditorModel;
+class LibraryModel;
+
+class Workspace : public QObject {
+    Q_OBJECT
+public:
+    // Builds the book, then the editor over it, then the library over the
+    // editor, fills them from `file` and only then starts listening for
+    // changes, so loading a project never marks it unsaved.
+    Workspace(const ProjectFile* file, std::optional<QString> fileURL, bool dirty, QObject* parent = nullptr);
+    ~Workspace() override;
+
+    // The localised default tab name ("Dự án mới").
+    static QString defaultName();
+
+    const QUuid& id() const { return id_; }
+    EditBook& book() const { return *book_; }
+    // Shared so a batch still running can keep the book after the tab closes.
+    const std::shared_ptr<EditBook>& sharedBook() const { return book_; }
+    EditorModel& editor() const { return *editor_; }
+    LibraryModel& library() const { return *library_; }
+
+    const std::optional<QString>& fileURL() const { return fileURL_; }
+    void setFileURL(std::optional<QString> path);
+    const QString& name() const { return name_; }
+    void setName(const QString& name);
+    bool hasUnsavedChanges() const { return hasUnsavedChanges_; }
+    void setHasUnsavedChanges(bool unsaved);
+
+    // No folder in the library and no photo in the editor.
+    bool isEmpty() const;
+    // True when the book holds at least one recipe.
+    bool hasEditedPhoto() const;
+
+    // The tab's state as a project document.
+    ProjectFile snapshot() const;
+    // Commits a pending edit, takes the file's base name, writes the document
+    // and makes the tab clean. Throws the write failure; the tab then keeps its
+    // new name but its file and unsaved state stay as they were.
+    void save(const QString& path);
+
+signals:
+    void fileURLChanged();
+    void nameChanged();
+    void hasUnsavedChangesChanged();
+
+private:
+    void fill(const ProjectFile& file);
+    void listen();
+
+    QUuid id_ = QUuid::createUuid();
+    std::shared_ptr<EditBook> book_;
+    std::unique_ptr<EditorModel> editor_;
+    std::unique_ptr<LibraryModel> library_;
+    std::optional<QString> fileURL_;
+    QString name_;
+    bool hasUnsavedChanges_ = false;
+    std::uint64_t savedChangeCount_ = 0;  // the book's change count the last save holds
+};
+
+// The autosave copy of an unsaved tab: a complete project document named by
+// the tab's id in the application data folder's "Autosave" folder.
+namespace autosave {
+
+// Created when missing; a failure to create it is ignored.
+std::filesystem::path folder();
+std::filesystem::path fileFor(const Workspace& tab);
+// Failures are ignored: the copy is a safety net, never a reason to stop.
+void write(const Workspace& tab);
+void remove(const Workspace& tab);
+// True when `path` names a file directly inside folder(): the only files the
+// session restore may delete.
+bool isAutosaveCopy(const std::filesystem::path& path);
+
+}  // namespace autosave
+
+}  // namespace qf

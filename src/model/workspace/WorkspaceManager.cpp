@@ -1,0 +1,368 @@
+#include "model/workspace/WorkspaceManager.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include "core/AtomicFile.h"
+#include "core/Json.h"
+#include "core/Localization.h"
+#include "core/Settings.h"
+#include "model/EditBook.h"
+#include "model/editor/EditorModel.h"
+#include "model/library/LibraryModel.h"
+#include "model/project/ProjectFile.h"
+#include "model/workspace/Workspace.h"
+
+namespace qf {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString kTabsKey = QStringLiteral("session.tabs");
+const QString kSelectedKey = QStringLiteral("session.selected");
+
+fs::path toPath(const QString& s) { return fs::path(s.toStdString()); }
+
+// The absolute path with "." and ".." resolved, links left alone.
+QString standardized(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
+
+using SessionEntry = std::map<std::string, std::string>;
+
+std::vector<SessionEntry> readSession(const Settings& settings) {
+    std::vector<SessionEntry> entries;
+    auto bytes = settings.data(kTabsKey);
+    if (!bytes) return entries;
+    auto doc = json::parse(bytes->toStdString());
+    if (!doc || !doc->is_array()) return entries;
+    for (const auto& e : *doc) {
+        if (!e.is_object()) return {};
+        SessionEntry entry;
+        for (const auto& [k, v] : e.items()) {
+            if (!v.is_string()) return {};
+            entry[k] = v.get<std::string>();
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+void writeSession(Settings& settings, const std::vector<SessionEntry>& entries) {
+    json::Json arr = json::Json::array();
+    for (const auto& e : entries) arr.push_back(json::Json(e));
+    settings.setData(kTabsKey, QByteArray::fromStdString(json::dumpCompact(arr)));
+}
+
+QString openFailure(const QString& path) {
+    return qfTr("Không mở được dự án “") + fileNameOf(path) + qfTr("”.");
+}
+
+}  // namespace
+
+WorkspaceManager::WorkspaceManager(WorkspacePrompts& prompts, Settings& settings, QObject* parent)
+    : QObject(parent), prompts_(prompts), settings_(settings) {
+    restoreSession();
+    if (tabs_.empty()) newTab();
+    autosaveTimer_.setInterval(autosaveIntervalMs);
+    connect(&autosaveTimer_, &QTimer::timeout, this, [this] { persistSession(); });
+    autosaveTimer_.start();
+}
+
+WorkspaceManager::~WorkspaceManager() {
+    autosaveTimer_.stop();
+    for (Workspace* tab : tabs_) delete tab;
+}
+
+bool WorkspaceManager::sessionOff() const { return qEnvironmentVariableIsSet("QUILLFRAME_FRESH"); }
+
+void WorkspaceManager::setSelectedID(std::optional<QUuid> id) {
+    if (selectedID_ == id) return;
+    selectedID_ = id;
+    emit selectedIDChanged();
+}
+
+void WorkspaceManager::setShowImport(bool on) {
+    if (showImport_ == on) return;
+    showImport_ = on;
+    emit showImportChanged();
+}
+
+void WorkspaceManager::setShowShortcuts(bool on) {
+    if (showShortcuts_ == on) return;
+    showShortcuts_ = on;
+    emit showShortcutsChanged();
+}
+
+Workspace* WorkspaceManager::find(const QUuid& id) const {
+    auto it = std::find_if(tabs_.begin(), tabs_.end(), [&](Workspace* t) { return t->id() == id; });
+    return it == tabs_.end() ? nullptr : *it;
+}
+
+Workspace* WorkspaceManager::adopt(std::unique_ptr<Workspace> tab, std::optional<size_t> at) {
+    Workspace* raw = tab.release();
+    if (at && *at < tabs_.size())
+        tabs_.insert(tabs_.begin() + static_cast<std::ptrdiff_t>(*at), raw);
+    else
+        tabs_.push_back(raw);
+    emit tabsChanged();
+    return raw;
+}
+
+void WorkspaceManager::drop(Workspace* tab) {
+    tabs_.erase(std::remove(tabs_.begin(), tabs_.end(), tab), tabs_.end());
+    emit tabsChanged();
+    delete tab;
+}
+
+void WorkspaceManager::restoreSession() {
+    if (sessionOff()) return;
+    for (const SessionEntry& entry : readSession(settings_)) {
+        auto file = entry.find("file");
+        auto copy = entry.find("autosave");
+        std::optional<QString> fileURL;
+        if (file != entry.end()) fileURL = QString::fromStdString(file->second);
+        if (copy != entry.end()) {
+            const fs::path copyPath(copy->second);
+            try {
+                ProjectFile doc = ProjectFile::read(copyPath);
+                adopt(std::make_unique<Workspace>(&doc, fileURL, true));
+                // Only the program's own copies are ever deleted, whatever the
+                // stored session names.
+                std::error_code ec;
+                if (autosave::isAutosaveCopy(copyPath)) fs::remove(copyPath, ec);
+                continue;
+            } catch (const std::exception&) {
+                // Fall back to the project file below.
+            }
+        }
+        if (!fileURL) continue;
+        try {
+            ProjectFile doc = ProjectFile::read(toPath(*fileURL));
+            adopt(std::make_unique<Workspace>(&doc, fileURL, false));
+        } catch (const std::exception& e) {
+            restoreProblems_ << openFailure(*fileURL) + u' ' + QString::fromUtf8(e.what());
+        }
+    }
+    if (tabs_.empty()) {
+        setSelectedID(std::nullopt);
+        return;
+    }
+    const int selected = settings_.intValue(kSelectedKey, 0);
+    const bool inside = selected >= 0 && static_cast<size_t>(selected) < tabs_.size();
+    setSelectedID(tabs_[inside ? static_cast<size_t>(selected) : 0]->id());
+}
+
+Workspace& WorkspaceManager::current() {
+    if (selectedID_)
+        if (Workspace* tab = find(*selectedID_)) return *tab;
+    if (tabs_.empty()) {
+        Workspace* tab = adopt(std::make_unique<Workspace>(nullptr, std::nullopt, false));
+        setSelectedID(tab->id());
+        return *tab;
+    }
+    return *tabs_.front();
+}
+
+Workspace& WorkspaceManager::newTab() {
+    Workspace* tab = adopt(std::make_unique<Workspace>(nullptr, std::nullopt, false));
+    setSelectedID(tab->id());
+    persistSession();
+    return *tab;
+}
+
+void WorkspaceManager::openPhotos(const QString& path) {
+    if (ProjectFile::isProjectPath(path)) {
+        openProject(path);
+        return;
+    }
+    QFileInfo info(path);
+    const QString folder = standardized(info.isDir() ? path : info.absolutePath());
+    Workspace* target = &current();
+    if (!target->isEmpty()) {
+        auto libFolder = target->library().folder();
+        if (!libFolder || standardized(*libFolder) != folder) target = &newTab();
+    }
+    target->library().open(path);
+    setSelectedID(target->id());
+    persistSession();
+}
+
+void WorkspaceManager::openProject(const QString& path) {
+    const QString wanted = standardized(path);
+    for (Workspace* tab : tabs_) {
+        if (tab->fileURL() && standardized(*tab->fileURL()) == wanted) {
+            setSelectedID(tab->id());
+            persistSession();
+            return;
+        }
+    }
+    ProjectFile doc;
+    try {
+        doc = ProjectFile::read(toPath(path));
+    } catch (const std::exception&) {
+        prompts_.runAlert({openFailure(path), qfTr("Tệp có thể bị hỏng hoặc không phải dự án Quillframe."),
+                           {qfTr("OK")}});
+        return;
+    }
+    auto tab = std::make_unique<Workspace>(&doc, path, false);
+    Workspace& cur = current();
+    Workspace* added;
+    if (cur.isEmpty() && !cur.hasUnsavedChanges()) {
+        const size_t at = static_cast<size_t>(std::find(tabs_.begin(), tabs_.end(), &cur) - tabs_.begin());
+        drop(&cur);
+        added = adopt(std::move(tab), at);
+    } else {
+        added = adopt(std::move(tab));
+    }
+    setSelectedID(added->id());
+    persistSession();
+    prompts_.noteRecentDocument(path);
+}
+
+void WorkspaceManager::openProjectPanel() {
+    const QStringList chosen = prompts_.chooseOpenFiles({qfTr("Chọn dự án Quillframe (.qfproj)"), true});
+    for (const QString& path : chosen) openProject(path);
+}
+
+void WorkspaceManager::openPhotosPanel() {
+    const QStringList chosen = prompts_.chooseOpenFiles({qfTr("Chọn một ảnh hoặc cả thư mục ảnh"), false});
+    if (!chosen.isEmpty()) openPhotos(chosen.first());
+}
+
+bool WorkspaceManager::save(Workspace& tab, bool as) {
+    QString target;
+    if (as || !tab.fileURL()) {
+        ProjectSavePanel panel;
+        const auto folder = tab.library().folder();
+        QString base = tab.name();
+        if (base == Workspace::defaultName()) base = folder ? QFileInfo(*folder).fileName() : qfTr("Dự án");
+        panel.proposedName = base + QStringLiteral(".qfproj");
+        if (tab.fileURL())
+            panel.startFolder = QFileInfo(*tab.fileURL()).absolutePath();
+        else if (folder)
+            panel.startFolder = QFileInfo(QDir::cleanPath(*folder)).absolutePath();
+        panel.message = qfTr("Lưu dự án (gồm thư mục ảnh, chỉnh sửa và sao; ảnh gốc không bị chép hay đổi)");
+        auto chosen = prompts_.chooseSaveFile(panel);
+        if (!chosen || chosen->isEmpty()) return false;
+        target = *chosen;
+    } else {
+        target = *tab.fileURL();
+    }
+    try {
+        tab.save(target);
+    } catch (const std::exception& e) {
+        prompts_.runAlert({qfTr("Không lưu được dự án."), QString::fromUtf8(e.what()), {qfTr("OK")}});
+        return false;
+    }
+    prompts_.noteRecentDocument(target);
+    persistSession();
+    tab.editor().setMessage(qfTr("Đã lưu dự án “") + tab.name() + qfTr("”."));
+    return true;
+}
+
+bool WorkspaceManager::close(Workspace& tab) {
+    const bool silent = tab.isEmpty() && !tab.hasEditedPhoto();
+    if (tab.hasUnsavedChanges() && !silent) {
+        const int answer = prompts_.runAlert(
+            {qfTr("Lưu thay đổi của dự án “") + tab.name() + qfTr("” trước khi đóng?"),
+             qfTr("Nếu không lưu, các chỉnh sửa và sao trong dự án này sẽ mất."),
+             {qfTr("Lưu"), qfTr("Hủy"), qfTr("Không lưu")}});
+        if (answer == 0 && !save(tab, false)) return false;
+        if (answer == 1) return false;
+        // Legacy edit files imported into a tab closed unsaved go back where
+        // they came from, so they are not lost with the tab.
+        if (answer == 2) tab.book().returnEarlierEdits();
+    }
+    autosave::remove(tab);
+    const QUuid id = tab.id();
+    const auto it = std::find(tabs_.begin(), tabs_.end(), &tab);
+    const std::optional<size_t> position =
+        it == tabs_.end() ? std::nullopt : std::optional<size_t>(static_cast<size_t>(it - tabs_.begin()));
+    const bool wasSelected = selectedID_ == id;
+    drop(&tab);
+    if (tabs_.empty()) {
+        newTab();
+        persistSession();
+        return true;
+    }
+    if (wasSelected && position) setSelectedID(tabs_[std::min(*position, tabs_.size() - 1)]->id());
+    persistSession();
+    return true;
+}
+
+bool WorkspaceManager::closeAllForQuit() {
+    const std::vector<Workspace*> visit = tabs_;
+    for (Workspace* tab : visit) {
+        if (!tab->hasUnsavedChanges() || (tab->isEmpty() && !tab->hasEditedPhoto())) continue;
+        setSelectedID(tab->id());
+        persistSession();
+        const int answer = prompts_.runAlert({qfTr("Lưu thay đổi của dự án “") + tab->name() + qfTr("” trước khi thoát?"),
+                                              QString(),
+                                              {qfTr("Lưu"), qfTr("Hủy"), qfTr("Không lưu")}});
+        if (answer == 0) {
+            if (!save(*tab, false)) return false;
+        } else if (answer == 1) {
+            return false;
+        } else {
+            tab->book().returnEarlierEdits();
+            autosave::remove(*tab);
+        }
+    }
+    writeQuitSession();
+    return true;
+}
+
+void WorkspaceManager::writeQuitSession() {
+    if (sessionOff()) return;
+    std::vector<SessionEntry> entries;
+    int selected = 0;
+    for (Workspace* tab : tabs_) {
+        if (!tab->fileURL()) continue;
+        if (selectedID_ == tab->id()) selected = static_cast<int>(entries.size());
+        entries.push_back({{"file", tab->fileURL()->toStdString()}});
+    }
+    writeSession(settings_, entries);
+    // The selected tab is selected again at the next start: its position among
+    // the entries just written, not among the ones written earlier.
+    settings_.setInt(kSelectedKey, selected);
+    settings_.sync();
+}
+
+void WorkspaceManager::persistSession() {
+    if (sessionOff()) return;
+    std::vector<SessionEntry> entries;
+    int selected = 0;
+    for (Workspace* tab : tabs_) {
+        SessionEntry entry;
+        if (tab->hasUnsavedChanges() && !tab->isEmpty()) {
+            autosave::write(*tab);
+            entry["autosave"] = autosave::fileFor(*tab).string();
+            if (tab->fileURL()) entry["file"] = tab->fileURL()->toStdString();
+        } else if (tab->fileURL()) {
+            entry["file"] = tab->fileURL()->toStdString();
+        } else {
+            continue;
+        }
+        if (selectedID_ == tab->id()) selected = static_cast<int>(entries.size());
+        entries.push_back(std::move(entry));
+    }
+    writeSession(settings_, entries);
+    settings_.setInt(kSelectedKey, selected);
+    settings_.sync();
+}
+
+void WorkspaceManager::persistForTermination() {
+    for (Workspace* tab : tabs_) {
+        if (!tab->editor().commitPending()) continue;
+        tab->editor().flushCommit();
+        // The book's notice would arrive after the process is gone.
+        tab->setHasUnsavedChanges(true);
+    }
+    persistSession();
+}
+
+}  // namespace qf

@@ -1,0 +1,87 @@
+#pragma once
+// The one owner of the window's tabs: restores the previous session, opens
+// photos, folders and project files in the right tab, saves and closes tabs
+// with their questions, writes autosave copies and the session every 30
+// seconds, and gates quitting. Main thread only.
+//
+// Session keys: "session.tabs" (one {"file", "autosave"} entry per restorable
+// tab) and "session.selected". With QUILLFRAME_FRESH set the session is off.
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "model/workspace/WorkspacePrompts.h"
+
+namespace qf {
+
+class Settings;
+class Workspace;
+
+class WorkspaceManager : public QObject {
+    Q_OBJECT
+public:
+    // Restores the session, makes sure one tab exists and starts the timer.
+    // `prompts` must outlive the manager.
+    explicit WorkspaceManager(WorkspacePrompts& prompts, Settings& settings, QObject* parent = nullptr);
+    ~WorkspaceManager() override;
+
+    static constexpr int autosaveIntervalMs = 30'000;
+
+    const std::vector<Workspace*>& tabs() const { return tabs_; }
+    const std::optional<QUuid>& selectedID() const { return selectedID_; }
+    void setSelectedID(std::optional<QUuid> id);
+    bool showImport() const { return showImport_; }
+    void setShowImport(bool on);
+    bool showShortcuts() const { return showShortcuts_; }
+    void setShowShortcuts(bool on);
+
+    // The selected tab, else the first; a new empty tab when there is none.
+    Workspace& current();
+    Workspace& newTab();
+    void openPhotos(const QString& path);
+    void openProject(const QString& path);
+    void openProjectPanel();
+    void openPhotosPanel();
+    bool save(Workspace& tab, bool as);
+    bool close(Workspace& tab);
+    bool closeAllForQuit();
+    // Autosave copies of unsaved tabs, then the two session keys.
+    void persistSession();
+    // For an orderly end on SIGTERM: pending edits of every tab are committed
+    // first, then the session is persisted, so a kill loses nothing edited.
+    void persistForTermination();
+
+    // Entries of the stored session that could not be restored, each a
+    // sentence naming the file and why; the window shows them once.
+    const QStringList& restoreProblems() const { return restoreProblems_; }
+
+signals:
+    void tabsChanged();
+    void selectedIDChanged();
+    void showImportChanged();
+    void showShortcutsChanged();
+
+private:
+    void restoreSession();
+    Workspace* adopt(std::unique_ptr<Workspace> tab, std::optional<size_t> at = std::nullopt);
+    void drop(Workspace* tab);
+    Workspace* find(const QUuid& id) const;
+    bool sessionOff() const;
+    void writeQuitSession();
+
+    WorkspacePrompts& prompts_;
+    Settings& settings_;
+    std::vector<Workspace*> tabs_;  // owned (children of this object)
+    std::optional<QUuid> selectedID_;
+    bool showImport_ = false;
+    bool showShortcuts_ = false;
+    QTimer autosaveTimer_;
+    QStringList restoreProblems_;
+};
+
+}  // namespace qf
