@@ -99,6 +99,13 @@ TEST_F(LibraryModelTest, OpeningAPhotoShowsItAndAListedFolderIsNotReadAgain) {
     // A path that does not exist is made current in its folder.
     ASSERT_TRUE(openAndWait(at("gone.jpg")));
     EXPECT_EQ(library->current(), at("gone.jpg"));
+
+    // A project that restores its view right after opening the folder keeps it.
+    QSignalSpy loaded(library.get(), &LibraryModel::folderLoaded);
+    library->open(folder());
+    library->setShowGrid(false);
+    ASSERT_TRUE(loaded.wait(kWait));
+    EXPECT_FALSE(library->showGrid());
 }
 
 TEST_F(LibraryModelTest, OnlyTheLatestOfTwoQuickOpensLands) {

@@ -42,6 +42,13 @@ QString parentFolder(const QString& photoPath) {
     return photoPath.left(slash);
 }
 
+QStringList pathsOf(const QList<LibraryItem>& items) {
+    QStringList out;
+    out.reserve(items.size());
+    for (const LibraryItem& item : items) out << item.path;
+    return out;
+}
+
 }  // namespace
 
 // A listing in flight and what to do once it lands (the latest open wins).
@@ -60,6 +67,7 @@ struct LibraryModel::Lifeline {
 LibraryModel::LibraryModel(EditorModel& editor, QObject* parent)
     : QObject(parent),
       editor_(editor),
+      self_(this),
       editedThumbs_(std::make_shared<EditedThumbs>()),
       localAddress_(&GalleryServer::localAddress),
       trashMover_(&moveToDesktopTrash),
@@ -137,6 +145,9 @@ const QStringList& LibraryModel::imageExtensions() {
 void LibraryModel::open(const QString& path) {
     const QFileInfo info(path);
     if (info.isDir()) {
+        // The grid comes on now, so a caller that sets the view right after
+        // opening (the workspace restoring a project) has the last word.
+        setShowGrid(true);
         load(folderText(path), [this] { afterOpenFolder(); });
         return;
     }
@@ -146,7 +157,6 @@ void LibraryModel::open(const QString& path) {
 void LibraryModel::afterOpenFolder() {
     const QList<LibraryItem> shown = visible();
     if (!shown.isEmpty()) show(shown.first().path);
-    setShowGrid(true);
     runHarnessBatches();
 }
 
@@ -216,11 +226,8 @@ void LibraryModel::load(const QString& folder, Then then) {
     listQueue_->async([self, folder, generation, book = services_.book, closing = closing_] {
         if (closing->isCancelled()) return;
         FolderContents contents = listFolder(folder);
-        QStringList paths;
-        paths.reserve(contents.items.size());
-        for (const LibraryItem& item : contents.items) paths << item.path;
         // Edits kept by older versions become recipes before the edited set is built.
-        if (book) book->importEarlierEdits(paths);
+        if (book) book->importEarlierEdits(pathsOf(contents.items));
         const QHash<QString, int> legacy = RatingStore::load();
         postToMain([self, generation, contents = std::move(contents), legacy]() mutable {
             if (self) self->listed(generation, std::move(contents), legacy);
@@ -237,11 +244,8 @@ void LibraryModel::listed(std::uint64_t generation, FolderContents contents,
 
     // Star ratings of older versions: the project's own win; every taken-over
     // path leaves the old file. Not a change the tab has to save for.
-    QStringList paths;
-    paths.reserve(items_.size());
-    for (const LibraryItem& item : items_) paths << item.path;
     QHash<QString, int> ratings = marks_.ratings;
-    const QStringList taken = RatingStore::takeOver(paths, legacyRatings, ratings);
+    const QStringList taken = RatingStore::takeOver(pathsOf(items_), legacyRatings, ratings);
     if (ratings != marks_.ratings) {
         marks_.ratings = std::move(ratings);
         marksChanged(true, false, false);
@@ -270,12 +274,9 @@ void LibraryModel::listed(std::uint64_t generation, FolderContents contents,
 
 void LibraryModel::startCaptureTimes() {
     setCaptureTimes({});
-    QStringList paths;
-    paths.reserve(items_.size());
-    for (const LibraryItem& item : items_) paths << item.path;
     QPointer<LibraryModel> self(this);
     const std::optional<QString> folder = folder_;
-    captureCancel_ = loadCaptureTimes(DispatchQueue::global(), paths, [self, folder](CaptureTimes times) {
+    captureCancel_ = loadCaptureTimes(DispatchQueue::global(), pathsOf(items_), [self, folder](CaptureTimes times) {
         if (self && self->folder_ == folder) self->setCaptureTimes(std::move(times));
     });
 }
@@ -440,13 +441,7 @@ QList<LibraryItem> LibraryModel::visible() const {
                        f);
 }
 
-QStringList LibraryModel::visiblePaths() const {
-    QStringList out;
-    const QList<LibraryItem> shown = visible();
-    out.reserve(shown.size());
-    for (const LibraryItem& item : shown) out << item.path;
-    return out;
-}
+QStringList LibraryModel::visiblePaths() const { return pathsOf(visible()); }
 
 // ---- Selection and navigation ---------------------------------------------------
 

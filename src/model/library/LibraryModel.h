@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -70,11 +71,11 @@ public:
     EditorModel& editor() const { return editor_; }
 
     // ---- The folder -------------------------------------------------------
-    // A folder: list it (in the background), show its first visible photo and
-    // switch to the grid. A photo (or a path that does not exist): list its
-    // folder and show that photo; the grid stays as it was. folderLoaded()
-    // follows once the listing has landed, also when the folder was already
-    // listed (nothing is re-read then).
+    // A folder: switch to the grid at once, list the folder (in the
+    // background) and show its first visible photo. A photo (or a path that
+    // does not exist): list its folder and show that photo; the grid stays as
+    // it was. folderLoaded() follows once the listing has landed, also when
+    // the folder was already listed (nothing is re-read then).
     void open(const QString& path);
     // The tether's forced rescan after a photo arrived: lists the photo's
     // folder again, keeps the selection, refreshes the photo's thumbnail and
@@ -339,6 +340,8 @@ private:
     void setEdited(QSet<QString> edited);
     void markEdited(const QString& path, bool edited);
     void bumpThumbVersion(const QString& path);
+    // Stores the photo's edited thumbnail (a null image drops it) and bumps its counter.
+    void setEditedThumb(const QString& path, const QImage& thumbnail);
     void renderThumb(const QString& path, const Adjustments& recipe, const CancelFlagPtr& cancel);
 
     // Marks changed through marks_: the mirrors the project reads, the signals.
@@ -351,6 +354,7 @@ private:
     EditorState editorState() const;
 
     EditorModel& editor_;
+    const QPointer<LibraryModel> self_;  // for results posted back by workers
 
     std::optional<QString> folder_;
     QList<LibraryItem> items_;

@@ -73,13 +73,10 @@ void LibraryModel::paste(const Adjustments& recipe, const SettingsGroups& groups
         book.save(result, path);
         const bool isEdited = !(result == Adjustments::neutral());
         markEdited(path, isEdited);
-        if (isEdited) {
+        if (isEdited)
             renderThumb(path, result);
-        } else {
-            // Back to the camera thumbnail; no render of the unedited look.
-            editedThumbs_->cache.removeObject(path);
-            bumpThumbVersion(path);
-        }
+        else
+            setEditedThumb(path, QImage());  // back to the camera thumbnail; no render of the unedited look
     }
     editor_.setMessage(fill(qfTr("Đã dán chỉnh sửa cho %lld ảnh."), {formatInteger(photos.size())}));
 }
@@ -120,6 +117,14 @@ void LibraryModel::bumpThumbVersion(const QString& path) {
     emit thumbVersionChanged();
 }
 
+void LibraryModel::setEditedThumb(const QString& path, const QImage& thumbnail) {
+    if (thumbnail.isNull())
+        editedThumbs_->cache.removeObject(path);
+    else
+        editedThumbs_->cache.setObject(path, thumbnail);
+    bumpThumbVersion(path);
+}
+
 QImage LibraryModel::editedThumbnail(const QString& path) const {
     return editedThumbs_->cache.object(path).value_or(QImage());
 }
@@ -127,8 +132,7 @@ QImage LibraryModel::editedThumbnail(const QString& path) const {
 void LibraryModel::photoEdited(const QString& path, const Adjustments& recipe) {
     if (recipe == Adjustments::neutral()) {
         markEdited(path, false);
-        editedThumbs_->cache.removeObject(path);
-        bumpThumbVersion(path);
+        setEditedThumb(path, QImage());
         return;
     }
     markEdited(path, true);
@@ -138,9 +142,7 @@ void LibraryModel::photoEdited(const QString& path, const Adjustments& recipe) {
         editor_.displayImage().isNull())
         return;
     const QImage thumb = Thumbnails::shrink(editor_.displayImage());
-    if (thumb.isNull()) return;
-    editedThumbs_->cache.setObject(path, thumb);
-    bumpThumbVersion(path);
+    if (!thumb.isNull()) setEditedThumb(path, thumb);
 }
 
 void LibraryModel::renderThumb(const QString& path, const Adjustments& recipe) { renderThumb(path, recipe, nullptr); }
@@ -185,9 +187,9 @@ BatchJobPtr LibraryModel::startBatch(const QString& title, const QStringList& pa
 
 BatchItemResult LibraryModel::recipeResult(const QString& path, const Adjustments& recipe, const QImage& thumbnail) {
     // Decided when the item is counted on the main thread, not now: the
-    // editor may have another photo open by then.
-    QPointer<LibraryModel> self(this);
-    return BatchItemResult{true, [self, path, recipe, thumbnail] {
+    // editor may have another photo open by then. Runs on the worker: the
+    // guard made on the main thread is copied, not made here.
+    return BatchItemResult{true, [self = self_, path, recipe, thumbnail] {
                                if (self) self->applyBatchRecipe(path, recipe, thumbnail);
                            }};
 }
@@ -199,13 +201,10 @@ void LibraryModel::applyBatchRecipe(const QString& path, const Adjustments& reci
     // The open photo takes the book's recipe as an undo step; an editor busy
     // opening this photo reads it from the book when it installs the photo.
     if (isOpenInEditor(path)) editor_.reloadFromBook();
-    if (!isEdited) {
-        editedThumbs_->cache.removeObject(path);
-        bumpThumbVersion(path);
-    } else if (!thumbnail.isNull()) {
-        editedThumbs_->cache.setObject(path, thumbnail);
-        bumpThumbVersion(path);
-    }
+    if (!isEdited)
+        setEditedThumb(path, QImage());
+    else if (!thumbnail.isNull())
+        setEditedThumb(path, thumbnail);
 }
 
 // ---- Exports -------------------------------------------------------------------------
