@@ -34,11 +34,19 @@ bool Context::render(const Image& image, const Rect& bounds, Bitmap& into, Rende
         into.bytes.size() < into.rowBytes() * static_cast<std::size_t>(into.height))
         return false;
     const IRect area = *r;
-    return detail::renderGraph(image.node(), area,
-                               [&](int y, int x0, int n, const float* px) {
-                                   detail::encodeBitmapRow(px, n, into, area.y1() - 1 - y, x0 - area.x0());
-                               },
-                               stats);
+    // Float bitmaps that hold working values may receive a region filter's
+    // output directly (rows flipped: the bitmap's top row is the highest y).
+    detail::MutView target;
+    if (into.format == PixelFormat::RGBAf && into.premultiplied && into.encoding != Encoding::sRGB)
+        target = {into.row<float>(into.height - 1), -static_cast<std::ptrdiff_t>(into.width) * 4, area};
+    return detail::renderGraph(
+        image.node(), area,
+        [&](int y, int x0, int n, const float* px) {
+            int row = area.y1() - 1 - y, col = x0 - area.x0();
+            if (target.base && px == into.row<float>(row) + 4 * col) return;  // already in place
+            detail::encodeBitmapRow(px, n, into, row, col);
+        },
+        stats, target.base ? &target : nullptr);
 }
 
 std::optional<Bitmap> Context::render(const Image& image, const Rect& bounds, PixelFormat format, Encoding encoding,

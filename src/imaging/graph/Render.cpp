@@ -52,6 +52,7 @@ struct PNode {
     MutView buffer;
     IRect readable;       // where readers find this node's own values
     bool direct = false;  // pixels read in place from a bitmap
+    bool intoTarget = false;  // the region filter that makes the result writes the caller's memory
     int clampGuest = -1;  // the clamp extending this node's buffer
     int sharedHost = -1;  // for such a clamp: the node it extends
     int readers = 0;
@@ -94,7 +95,8 @@ IRect clampRect(const IRect& r, const IRect& src) {
 
 class Renderer {
 public:
-    Renderer(const NodePtr& root, const IRect& rect, RenderStats* stats) : rect_(rect), stats_(stats) {
+    Renderer(const NodePtr& root, const IRect& rect, RenderStats* stats, const MutView* target)
+        : rect_(rect), stats_(stats), target_(target ? *target : MutView{}) {
         build(root.get());
     }
 
@@ -117,6 +119,7 @@ private:
 
     IRect rect_;
     RenderStats* stats_;
+    MutView target_;  // the caller's memory for the result, when it takes working values
     std::vector<PNode> nodes_;
     int root_ = -1;
     std::atomic<long long> pixels_{0};
@@ -281,6 +284,11 @@ void Renderer::assignGroups() {
 }
 
 void Renderer::allocate(PNode& p, const IRect& r) {
+    if (p.intoTarget) {
+        p.buffer = target_;
+        p.readable = r;
+        return;
+    }
     // A node whose clamp shares its buffer gets room for the clamp's margins.
     IRect block = p.clampGuest >= 0 ? r.united(nodes_[p.clampGuest].request) : r;
     if (block.area() > Bitmap::maxPixels) throw std::bad_alloc();
@@ -516,6 +524,15 @@ bool Renderer::run(const RowSink& sink) {
                 for (int x0 = rect_.x0(); x0 < rect_.x1(); x0 += kSpan) sink(y, x0, std::min(kSpan, rect_.x1() - x0), kZeros);
         } else {
             assignGroups();
+            // The result comes straight from one region filter (through crops
+            // that change nothing): let it write the caller's memory.
+            if (target_.base) {
+                int i = root_;
+                while (nodes_[i].kind == NodeKind::Pointwise && nodes_[i].forward) i = nodes_[i].in[0];
+                PNode& p = nodes_[i];
+                if (p.kind == NodeKind::Region && p.materialised && p.request == rect_ && p.clampGuest < 0)
+                    p.intoTarget = true;
+            }
             for (int i = 0; i <= root_; ++i) {
                 PNode& p = nodes_[i];
                 if (!p.live || !p.materialised) continue;
@@ -544,9 +561,10 @@ bool Renderer::run(const RowSink& sink) {
 
 }  // namespace
 
-bool renderGraph(const NodePtr& root, const IRect& rect, const RowSink& sink, RenderStats* stats) {
+bool renderGraph(const NodePtr& root, const IRect& rect, const RowSink& sink, RenderStats* stats,
+                 const MutView* target) {
     if (!root || rect.empty()) return false;
-    Renderer r(root, rect, stats);
+    Renderer r(root, rect, stats, target);
     return r.run(sink);
 }
 

@@ -22,6 +22,10 @@ using RowSink = std::function<void(int y, int x0, int n, const float* pixels)>;
 
 // False when the graph cannot be rendered over `rect` (memory, an infinite
 // region asked of a node); the sink may then have seen part of the rows.
-bool renderGraph(const NodePtr& root, const IRect& rect, const RowSink& sink, RenderStats* stats);
+// `target`, when given, is memory laid out as `rect` in working values: a
+// region filter that produces the result may write there directly, and the
+// sink then receives pointers into it.
+bool renderGraph(const NodePtr& root, const IRect& rect, const RowSink& sink, RenderStats* stats,
+                 const MutView* target = nullptr);
 
 }  // namespace qf::imaging::detail
