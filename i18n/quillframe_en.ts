@@ -116,6 +116,14 @@
       <translation>Adjust by area (people / background)</translation>
     </message>
     <message>
+      <source>Chọn dự án Quillframe (.qfproj)</source>
+      <translation>Choose a Quillframe project (.qfproj)</translation>
+    </message>
+    <message>
+      <source>Chọn một ảnh hoặc cả thư mục ảnh</source>
+      <translation>Choose a photo or a whole folder of photos</translation>
+    </message>
+    <message>
       <source>Chọn thư mục để lưu %lld ảnh đã chỉnh</source>
       <translation>Choose a folder for the %lld edited photos</translation>
     </message>
@@ -166,6 +174,14 @@
     <message>
       <source>Dải chuyển</source>
       <translation>Linear gradient</translation>
+    </message>
+    <message>
+      <source>Dự án</source>
+      <translation>Project</translation>
+    </message>
+    <message>
+      <source>Dự án mới</source>
+      <translation>New project</translation>
     </message>
     <message>
       <source>Ghi công</source>
@@ -244,12 +260,24 @@
       <translation>Couldn’t save the proof sheet “%@”.</translation>
     </message>
     <message>
+      <source>Không lưu</source>
+      <translation>Don’t save</translation>
+    </message>
+    <message>
+      <source>Không lưu được dự án.</source>
+      <translation>Couldn’t save the project.</translation>
+    </message>
+    <message>
       <source>Không lưu được ảnh. Hãy kiểm tra lại thư mục lưu.</source>
       <translation>Couldn’t save the photo. Please check the destination folder.</translation>
     </message>
     <message>
       <source>Không mở được cổng chia sẻ trên máy này.</source>
       <translation>Couldn’t open a sharing port on this computer.</translation>
+    </message>
+    <message>
+      <source>Không mở được dự án “</source>
+      <translation>Couldn’t open the project “</translation>
     </message>
     <message>
       <source>Không mở được ảnh “%@”. Có thể định dạng này chưa được hỗ trợ.</source>
@@ -294,6 +322,18 @@
     <message>
       <source>Lúc mở ảnh</source>
       <translation>As opened</translation>
+    </message>
+    <message>
+      <source>Lưu</source>
+      <translation>Save</translation>
+    </message>
+    <message>
+      <source>Lưu dự án (gồm thư mục ảnh, chỉnh sửa và sao; ảnh gốc không bị chép hay đổi)</source>
+      <translation>Save project (photo folder, edits and star ratings; original photos are never copied or changed)</translation>
+    </message>
+    <message>
+      <source>Lưu thay đổi của dự án “</source>
+      <translation>Save changes to the project “</translation>
     </message>
     <message>
       <source>Lưu ý khi dùng</source>
@@ -420,12 +460,20 @@
       <translation>Straighten</translation>
     </message>
     <message>
+      <source>Nếu không lưu, các chỉnh sửa và sao trong dự án này sẽ mất.</source>
+      <translation>If you don’t save, the edits and star ratings in this project will be lost.</translation>
+    </message>
+    <message>
       <source>Nền cũ làm mờ</source>
       <translation>Blurred original background</translation>
     </message>
     <message>
       <source>Nội dung</source>
       <translation>Content</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
     </message>
     <message>
       <source>Phim xưa</source>
@@ -594,6 +642,10 @@
     <message>
       <source>Tệp</source>
       <translation>File</translation>
+    </message>
+    <message>
+      <source>Tệp có thể bị hỏng hoặc không phải dự án Quillframe.</source>
+      <translation>The file may be damaged or may not be a Quillframe project.</translation>
     </message>
     <message>
       <source>Tỉnh, thành phố</source>
@@ -808,6 +860,10 @@
       <translation>Stopped: the proof sheet was not saved.</translation>
     </message>
     <message>
+      <source>Đã lưu dự án “</source>
+      <translation>Saved the project “</translation>
+    </message>
+    <message>
       <source>Đã lưu “%@”.</source>
       <translation>Saved “%@”.</translation>
     </message>
@@ -910,6 +966,18 @@
     <message>
       <source>Ống kính</source>
       <translation>Lens</translation>
+    </message>
+    <message>
+      <source>” trước khi thoát?</source>
+      <translation>” before quitting?</translation>
+    </message>
+    <message>
+      <source>” trước khi đóng?</source>
+      <translation>” before closing?</translation>
+    </message>
+    <message>
+      <source>”.</source>
+      <translation>”.</translation>
     </message>
     <message>
       <source>‹ Trước</source>
