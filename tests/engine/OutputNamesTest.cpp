@@ -54,11 +54,6 @@ TEST(OutputNames, NamingTemplateExpandsCleansAndFallsBack) {
     }
 }
 
-TEST(OutputNames, SpacesTrimmedButLineBreaksKept) {
-    EXPECT_EQ(trimHorizontalSpace(QStringLiteral("\t a b \u00a0")), QStringLiteral("a b"));
-    EXPECT_EQ(trimHorizontalSpace(QStringLiteral("\na\n")), QStringLiteral("\na\n"));
-}
-
 TEST(OutputNames, RecipeFolderStaysInsideTheDestination) {
     const fs::path dest = "/exports/job";
     const struct {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Localization.h"
+#include "core/TextTrim.h"
 #include "engine/export/PhotoMetaWriter.h"
 #include "engine/export/Watermark.h"
 #include "imaging/Filters.h"
@@ -46,7 +47,7 @@ imaging::ImageProperties outputProperties(const imaging::ImageProperties& source
         tiff.insert(props::tiff::software, QStringLiteral("Quillframe"));
         p.insert(props::tiffDictionary, tiff);
     }
-    const QString line = trimmedSpaces(copyright);
+    const QString line = trimSpacesAndTabs(copyright);
     if (!line.isEmpty()) {
         auto put = [&](const char* dictionary, const char* key) {
             QVariantMap d = imaging::propertyDictionary(p, dictionary);

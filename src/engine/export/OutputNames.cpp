@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "core/TextTrim.h"
 #include "engine/gallery/GalleryStaging.h"
 
 namespace qf {
@@ -13,8 +14,6 @@ namespace qf {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool isSpaceOrTab(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
 
 bool isForbiddenInName(QChar c) {
     switch (c.unicode()) {
@@ -32,13 +31,6 @@ fs::path pathOf(const QString& name) { return fs::path(name.toStdString()); }
 constexpr long long maxCandidates = 1'000'000;
 
 }  // namespace
-
-QString trimHorizontalSpace(const QString& text) {
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && isSpaceOrTab(text[begin])) ++begin;
-    while (end > begin && isSpaceOrTab(text[end - 1])) --end;
-    return text.mid(begin, end - begin);
-}
 
 QString cleanFileName(const QString& text) {
     QString out = text;
@@ -60,12 +52,12 @@ QString expandNaming(const QString& naming, const fs::path& photo, long long num
     name.replace(QStringLiteral("{ngay}"),
                  date ? date->toLocalTime().toString(QStringLiteral("yyyy-MM-dd")) : QString());
     name.replace(QStringLiteral("{du-an}"), project);
-    name = trimHorizontalSpace(cleanFileName(name));
+    name = trimSpacesAndTabs(cleanFileName(name));
     return name.isEmpty() ? base : name;
 }
 
 fs::path recipeFolder(const fs::path& destination, const QString& subfolder) {
-    if (trimHorizontalSpace(subfolder).isEmpty()) return destination;
+    if (trimSpacesAndTabs(subfolder).isEmpty()) return destination;
     fs::path folder = destination;
     for (const QString& part : subfolder.split(u'/')) {
         if (part.isEmpty() || part == u"." || part == u"..") continue;

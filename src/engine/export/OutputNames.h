@@ -10,10 +10,6 @@
 
 namespace qf {
 
-// Trims spaces and tabs (every Unicode space separator, the no-break space
-// too) from both ends; line breaks stay.
-QString trimHorizontalSpace(const QString& text);
-
 // Each of / : \ ? * " < > | becomes "-" (a run of them a run of "-"), so the
 // text is one file name and nothing else.
 QString cleanFileName(const QString& text);

@@ -1,6 +1,6 @@
 #include "engine/export/PhotoMetaWriter.h"
 
-#include <QChar>
+#include "core/TextTrim.h"
 
 namespace qf {
 
@@ -8,30 +8,9 @@ namespace props = imaging::props;
 
 namespace {
 
-bool isLineBreak(QChar c) {
-    const char16_t u = c.unicode();
-    return u == u'\n' || u == u'\r' || u == 0x0B || u == 0x0C || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
-bool isHorizontalSpace(QChar c) {
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-template <class Pred>
-QString trimmedBy(const QString& s, Pred strip) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && strip(s[b])) ++b;
-    while (e > b && strip(s[e - 1])) --e;
-    return s.mid(b, e - b);
-}
-
 // White space and line breaks off both ends.
-QString trimAll(const QString& s) {
-    return trimmedBy(s, [](QChar c) { return isHorizontalSpace(c) || isLineBreak(c); });
-}
-
 void putTrimmed(QVariantMap& d, const char* key, const QString& text) {
-    QString t = trimAll(text);
+    QString t = text.trimmed();
     if (!t.isEmpty()) d.insert(QString::fromLatin1(key), t);
 }
 
@@ -40,8 +19,6 @@ void putAsStored(QVariantMap& d, const char* key, const QString& text) {
 }
 
 }  // namespace
-
-QString trimmedSpaces(const QString& text) { return trimmedBy(text, isHorizontalSpace); }
 
 void writePhotoMeta(const PhotoMeta& m, imaging::ImageProperties& properties) {
     if (m == PhotoMeta{}) return;
@@ -64,8 +41,8 @@ void writePhotoMeta(const PhotoMeta& m, imaging::ImageProperties& properties) {
     putTrimmed(iptc, props::iptc::originalTransmissionReference, m.jobID);
     if (auto date = PhotoMeta::iptcDate(m.dateCreated)) iptc.insert(props::iptc::dateCreated, *date);
 
-    if (!trimmedSpaces(m.email).isEmpty() || !trimmedSpaces(m.phone).isEmpty() ||
-        !trimmedSpaces(m.website).isEmpty()) {
+    if (!trimSpacesAndTabs(m.email).isEmpty() || !trimSpacesAndTabs(m.phone).isEmpty() ||
+        !trimSpacesAndTabs(m.website).isEmpty()) {
         QVariantMap contact;
         putAsStored(contact, props::iptc::contactInfoEmails, m.email);
         putAsStored(contact, props::iptc::contactInfoPhones, m.phone);

@@ -11,7 +11,4 @@ namespace qf {
 
 void writePhotoMeta(const PhotoMeta& meta, imaging::ImageProperties& properties);
 
-// Tabs and Unicode space separators taken off both ends; line breaks stay.
-QString trimmedSpaces(const QString& text);
-
 }  // namespace qf

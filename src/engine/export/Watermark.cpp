@@ -11,8 +11,8 @@
 #include <cmath>
 
 #include "core/Localization.h"
+#include "core/TextTrim.h"
 #include "engine/export/ExportFont.h"
-#include "engine/export/OutputNames.h"
 #include "imaging/Filters.h"
 #include "imaging/codec/ImageDecoder.h"
 #include "model/recipe/RecipeJson.h"
@@ -53,7 +53,7 @@ Image Watermark::overlay(const Rect& rect) const {
         }
     }
     if (!mark) {
-        if (trimHorizontalSpace(text).isEmpty()) return {};
+        if (trimSpacesAndTabs(text).isEmpty()) return {};
         const double height = std::max(shortSide * size * 0.35, 12.0);
         mark = textImage(text, height);
         if (!mark) return {};

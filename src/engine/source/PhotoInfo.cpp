@@ -5,21 +5,12 @@
 #include <cmath>
 
 #include "core/Localization.h"
+#include "core/TextTrim.h"
 
 namespace qf {
 namespace {
 
 namespace props = imaging::props;
-
-// Spaces and tabs (and other blanks within a line) at both ends; line ends stay.
-QString trimBlanks(const QString& s) {
-    auto blank = [](QChar c) { return c.isSpace() && c != u'\n' && c != u'\r' && c != u'\v' && c != u'\f' &&
-                                      c != QChar(0x2028) && c != QChar(0x2029) && c != QChar(0x85); };
-    qsizetype b = 0, e = s.size();
-    while (b < e && blank(s[b])) ++b;
-    while (e > b && blank(s[e - 1])) --e;
-    return s.mid(b, e - b);
-}
 
 // The integer nearest to v, halves away from zero; nothing when it has no
 // 64-bit integer (not finite, or too large), so no text is made of it.
@@ -42,12 +33,12 @@ QString oneDecimal(double v) { return QString::number(v, 'f', 1); }
 std::optional<QString> cameraName(const QVariantMap& tiff) {
     std::optional<QString> model = imaging::propertyText(tiff, props::tiff::model);
     if (!model) return std::nullopt;
-    const QString m = trimBlanks(*model);
+    const QString m = trimSpacesAndTabs(*model);
     // A model that is blank after trimming names no camera.
     if (m.isEmpty()) return std::nullopt;
     const std::optional<QString> maker = imaging::propertyText(tiff, props::tiff::make);
     if (!maker) return m;
-    const QString k = trimBlanks(*maker);
+    const QString k = trimSpacesAndTabs(*maker);
     const QString lowerMaker = k.toLower();
     const qsizetype space = lowerMaker.indexOf(u' ');
     const QString firstWord = space < 0 ? lowerMaker : lowerMaker.left(space);

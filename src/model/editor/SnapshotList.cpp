@@ -1,7 +1,7 @@
 #include "model/editor/SnapshotList.h"
 
 #include "core/Localization.h"
-#include "model/library/TextTrim.h"
+#include "core/TextTrim.h"
 
 namespace qf::SnapshotList {
 

@@ -2,7 +2,7 @@
 
 #include "core/Json.h"
 #include "core/Settings.h"
-#include "model/library/TextTrim.h"
+#include "core/TextTrim.h"
 
 namespace qf {
 

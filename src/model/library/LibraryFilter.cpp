@@ -1,7 +1,7 @@
 #include "model/library/LibraryFilter.h"
 
+#include "core/TextTrim.h"
 #include "model/library/LibrarySearch.h"
-#include "model/library/TextTrim.h"
 #include "model/recipe/PhotoMeta.h"
 
 namespace qf {

@@ -5,8 +5,8 @@
 
 #include "core/AppLanguage.h"
 #include "core/Localization.h"
+#include "core/TextTrim.h"
 #include "imaging/metadata/MetadataReader.h"
-#include "model/library/TextTrim.h"
 #include "model/meta/CaptureDate.h"
 
 namespace qf {

@@ -3,7 +3,7 @@
 #include <QSet>
 
 #include "core/Settings.h"
-#include "model/library/TextTrim.h"
+#include "core/TextTrim.h"
 
 namespace qf {
 

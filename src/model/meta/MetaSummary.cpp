@@ -11,14 +11,10 @@ namespace qf {
 
 namespace {
 
-bool sameText(const QString& a, const QString& b) {
-    return a == b || a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
-}
-
 bool sameList(const QStringList& a, const QStringList& b) {
     if (a.size() != b.size()) return false;
     for (qsizetype i = 0; i < a.size(); ++i)
-        if (!sameText(a[i], b[i])) return false;
+        if (!PhotoMeta::sameText(a[i], b[i])) return false;
     return true;
 }
 
@@ -35,7 +31,7 @@ CommonMeta commonMeta(const QList<PhotoMeta>& records) {
     for (const MetaFieldInfo& info : PhotoMeta::fields()) {
         const QString& first = out.meta.*info.key;
         for (qsizetype i = 1; i < records.size(); ++i) {
-            if (!sameText(records[i].*info.key, first)) {
+            if (!PhotoMeta::sameText(records[i].*info.key, first)) {
                 out.mixedTexts.push_back(info.key);
                 break;
             }

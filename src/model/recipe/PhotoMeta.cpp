@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/Localization.h"
+#include "core/TextTrim.h"
 #include "model/recipe/RecipeJson.h"
 
 namespace qf {
@@ -37,20 +38,6 @@ constexpr NamedField kTextFields[] = {
     {"website", &PhotoMeta::website},
     {"jobID", &PhotoMeta::jobID},
 };
-
-bool sameText(const QString& a, const QString& b) {
-    return a == b || a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
-}
-
-// Tabs and Unicode space separators (no-break space included); line breaks stay.
-bool isSpaceOrTab(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
-
-QString trimSpacesAndTabs(const QString& s) {
-    qsizetype begin = 0, end = s.size();
-    while (begin < end && isSpaceOrTab(s[begin])) ++begin;
-    while (end > begin && isSpaceOrTab(s[end - 1])) --end;
-    return s.mid(begin, end - begin);
-}
 
 // A decimal whole number: an optional sign, then ASCII digits only.
 std::optional<int> wholeNumber(const QString& s) {
@@ -103,6 +90,10 @@ QString title(MetaFieldInfo::Group group) {
     case MetaFieldInfo::Group::rights: return qfTr("Tác giả và bản quyền");
     }
     return {};
+}
+
+bool PhotoMeta::sameText(const QString& a, const QString& b) {
+    return a == b || a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
 }
 
 QStringList PhotoMeta::keywordsFrom(const QString& text) {
@@ -178,9 +169,9 @@ QStringList PhotoMeta::filledLabels() const {
 bool operator==(const PhotoMeta& a, const PhotoMeta& b) {
     if (a.keywords.size() != b.keywords.size()) return false;
     for (qsizetype i = 0; i < a.keywords.size(); ++i)
-        if (!sameText(a.keywords[i], b.keywords[i])) return false;
+        if (!PhotoMeta::sameText(a.keywords[i], b.keywords[i])) return false;
     for (const NamedField& f : kTextFields)
-        if (!sameText(a.*f.field, b.*f.field)) return false;
+        if (!PhotoMeta::sameText(a.*f.field, b.*f.field)) return false;
     return true;
 }
 

@@ -55,6 +55,9 @@ struct PhotoMeta {
     // unknown month or day), or nothing when it cannot be converted.
     static std::optional<QString> iptcDate(const QString& text);
 
+    // Two texts as the record compares them: canonically equivalent Unicode is equal.
+    static bool sameText(const QString& a, const QString& b);
+
     // A record holding only the chosen text fields (and the keywords when asked).
     PhotoMeta keeping(const std::vector<TextField>& textFields, bool withKeywords) const;
 

@@ -1,5 +1,6 @@
 #pragma once
-// Trimming of names and meanings the user types.
+// Trimming of text people type or cameras record (names, meanings, metadata
+// fields), where a line break is content and only the blanks around a line go.
 #include <QString>
 
 namespace qf {

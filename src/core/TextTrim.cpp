@@ -1,4 +1,4 @@
-#include "model/library/TextTrim.h"
+#include "core/TextTrim.h"
 
 namespace qf {
 
