@@ -132,6 +132,9 @@ TEST(PhotoInfo, CaptureDateIsLocalClockTimeWithSubseconds) {
     EXPECT_EQ(date("2024:05:01 14:03:22", "054"), local(2024, 5, 1, 14, 3, 22, 54));
     EXPECT_EQ(date("2024:05:01 14:03:22", "ab"), local(2024, 5, 1, 14, 3, 22));
     EXPECT_EQ(date("2024:05:01 14:03:22", 5), local(2024, 5, 1, 14, 3, 22));  // not text: ignored
+    EXPECT_EQ(date(" 2024:05:01 14:03:22 ", " 25 "), local(2024, 5, 1, 14, 3, 22, 250));
+    for (const char* odd : {"5e3", "-5", "+5", "5.5", "inf"})
+        EXPECT_EQ(date("2024:05:01 14:03:22", odd), local(2024, 5, 1, 14, 3, 22)) << odd;
     EXPECT_EQ(date("2024:05:01 14:03:22").value().timeSpec(), Qt::LocalTime);
     EXPECT_FALSE(date("2024-05-01 14:03:22"));
     EXPECT_FALSE(date("    :  :     :  :  "));

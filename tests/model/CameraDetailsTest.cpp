@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/AppLanguage.h"
+#include "engine/source/PhotoInfo.h"
 #include "model/meta/CameraDetails.h"
 #include "model/meta/CaptureDate.h"
 #include "support/TestData.h"
@@ -130,13 +131,13 @@ TEST_F(CameraDetailsTest, RowsComeInTheirOrderAndTheFileRowNeedsTheFile) {
 TEST(CaptureDate, ExifOriginalDateWithSubseconds) {
     const QVariantMap p{{props::exifDictionary,
                          QVariantMap{{"DateTimeOriginal", "2024:06:01 14:03:05"}, {"SubsecTimeOriginal", "25"}}}};
-    const std::optional<QDateTime> d = captureDate(p);
+    const std::optional<QDateTime> d = PhotoInfo::captureDate(p);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->date(), QDate(2024, 6, 1));
     EXPECT_EQ(d->time(), QTime(14, 3, 5, 250));
     for (const char* bad : {"0000:00:00 00:00:00", "2024-06-01 14:03:05", "", "yesterday"})
-        EXPECT_FALSE(captureDate({{props::exifDictionary, QVariantMap{{"DateTimeOriginal", bad}}}})) << bad;
-    EXPECT_FALSE(captureDate({}));
+        EXPECT_FALSE(PhotoInfo::captureDate({{props::exifDictionary, QVariantMap{{"DateTimeOriginal", bad}}}})) << bad;
+    EXPECT_FALSE(PhotoInfo::captureDate({}));
 }
 
 TEST(CameraDetailsRead, RealCameraFiles) {

@@ -128,12 +128,15 @@ std::optional<QDateTime> PhotoInfo::captureDate(const imaging::ImageProperties& 
     const QVariantMap exif = imaging::propertyDictionary(properties, props::exifDictionary);
     const std::optional<QString> text = imaging::propertyText(exif, props::exif::dateTimeOriginal);
     if (!text) return std::nullopt;
-    QDateTime date = QLocale::c().toDateTime(*text, QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+    QDateTime date = QLocale::c().toDateTime(text->trimmed(), QStringLiteral("yyyy:MM:dd HH:mm:ss"));
     if (!date.isValid()) return std::nullopt;
-    if (auto digits = imaging::propertyText(exif, props::exif::subsecTimeOriginal)) {
-        bool ok = false;
-        const double fraction = QLocale::c().toDouble(QStringLiteral("0.") + *digits, &ok);
-        if (ok && std::isfinite(fraction)) date = date.addMSecs(std::llround(fraction * 1000.0));
+    // Only text counts: a number has lost the leading zeros that tell "5"
+    // from "05". Anything but digits (a sign, an exponent) is ignored.
+    if (auto subsec = imaging::propertyText(exif, props::exif::subsecTimeOriginal)) {
+        const QString digits = subsec->trimmed();
+        bool allDigits = !digits.isEmpty();
+        for (QChar c : digits) allDigits = allDigits && c >= u'0' && c <= u'9';
+        if (allDigits) date = date.addMSecs(std::llround(QLocale::c().toDouble(QStringLiteral("0.") + digits) * 1000.0));
     }
     return date;
 }

@@ -38,9 +38,10 @@ struct PhotoInfo {
     static PhotoInfo read(const imaging::ImageProperties& properties);
 
     // The EXIF original date and time ("yyyy:MM:dd HH:mm:ss", read as the
-    // computer's local time) plus its sub-second digits as a decimal fraction
-    // ("5" adds half a second, "05" a twentieth). Nothing when the entry is
-    // missing or does not read as a date. Any thread.
+    // computer's local time; blanks around it ignored) plus its sub-second
+    // digits as a decimal fraction ("5" adds half a second, "05" a twentieth;
+    // text of digits only, blanks around them ignored). Nothing when the
+    // entry is missing or does not read as a date. Any thread.
     static std::optional<QDateTime> captureDate(const imaging::ImageProperties& properties);
 };
 

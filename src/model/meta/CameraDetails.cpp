@@ -6,8 +6,8 @@
 #include "core/AppLanguage.h"
 #include "core/Localization.h"
 #include "core/TextTrim.h"
+#include "engine/source/PhotoInfo.h"
 #include "imaging/metadata/MetadataReader.h"
-#include "model/meta/CaptureDate.h"
 
 namespace qf {
 
@@ -194,7 +194,7 @@ CameraDetails CameraDetails::from(const imaging::ImageProperties& properties, co
     rows.add(QStringLiteral("ISO"), iso(exif));
     rows.add(qfTr("Bù sáng"), exposureBias(exif));
     rows.add(qfTr("Đèn flash"), flash(exif));
-    if (const std::optional<QDateTime> shot = captureDate(properties)) rows.add(qfTr("Chụp lúc"), mediumDateTime(*shot));
+    if (const std::optional<QDateTime> shot = PhotoInfo::captureDate(properties)) rows.add(qfTr("Chụp lúc"), mediumDateTime(*shot));
     rows.add(qfTr("Kích thước"), pixelSize(properties));
     rows.add(qfTr("Tệp"), fileLine(path));
 

@@ -1,21 +1,15 @@
 #pragma once
-// When a photo was taken, from its image properties: the EXIF date and time
-// of the shot ("yyyy:MM:dd HH:mm:ss", local time, as cameras write it) with
-// its sub-second digits when present.
+// When a photo was taken, read from its file: the EXIF date and time of the
+// shot with its sub-second digits (PhotoInfo::captureDate).
 #include <QDateTime>
 #include <QString>
 
 #include <optional>
 
-#include "imaging/metadata/ImageProperties.h"
-
 namespace qf {
 
-// Nothing when the EXIF dictionary or its original date is missing or does
-// not read as a date.
-std::optional<QDateTime> captureDate(const imaging::ImageProperties& properties);
-
-// The capture date recorded in a photo file, read without decoding pixels.
+// The capture date recorded in a photo file, read without decoding pixels;
+// nothing when the file records none that reads as a date.
 std::optional<QDateTime> recordedCaptureDate(const QString& path);
 
 }  // namespace qf
