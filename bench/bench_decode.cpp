@@ -7,6 +7,7 @@
 // matrix, carrying a 1616 × 1080 JPEG preview as cameras do.
 #include <benchmark/benchmark.h>
 
+#include "engine/source/ImageSource.h"
 #include "imaging/codec/ColorConversion.h"
 #include "imaging/codec/ImageEncoder.h"
 #include "imaging/codec/Resample.h"
@@ -196,15 +197,12 @@ void libRawHalfSize(const fs::path& file) {
     benchmark::DoNotOptimize(raw->imgdata.image);
 }
 
-// What an opened photo does for its preview base with the neutral recipe's
-// noise reduction.
+// What an opened photo does for its preview base with the neutral recipe.
 void previewBase(const fs::path& file, double longEdge) {
     RawDecoder decoder(file);
-    RawSettings s;
-    s.scale = std::min(1.0, longEdge / std::max(decoder.info().fullWidth, decoder.info().fullHeight));
-    s.luminanceNoiseReduction = std::min(decoder.info().defaultLuminanceNoiseReduction * 1.75f, 1.0f);
-    s.colorNoiseReduction = std::max(decoder.info().defaultColorNoiseReduction, 0.9f);
-    benchmark::DoNotOptimize(decoder.render(s));
+    const double scale = std::min(1.0, longEdge / std::max(decoder.info().fullWidth, decoder.info().fullHeight));
+    benchmark::DoNotOptimize(
+        decoder.render(qf::ImageSource::rawSettingsFor(decoder.info(), qf::Adjustments::neutral(), scale)));
 }
 
 void compare(benchmark::State& state, const fs::path& file, double longEdge) {

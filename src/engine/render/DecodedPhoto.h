@@ -1,9 +1,10 @@
 #pragma once
 // A photo file decoded for full-size rendering, without the opened photo's
 // previews, camera look or detections: RAW files through the RAW decoder with
-// the recipe's RAW settings, other files through the image decoders, upright.
-// The headless render uses it; everything a RenderSource offers beyond the
-// base (detections, camera cube) is absent here.
+// the recipe's RAW settings (developed as an opened photo develops them),
+// other files through the image decoders, upright. Tests and benchmarks use
+// it; everything a RenderSource offers beyond the base (detections, camera
+// cube) is absent here.
 #include <filesystem>
 #include <memory>
 

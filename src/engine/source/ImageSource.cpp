@@ -36,6 +36,22 @@ double sane(std::optional<double> v, double fallback, double lo, double hi) {
     return std::clamp(*v, lo, hi);
 }
 
+// The RAW white balance a recipe develops with (temperature 0: the camera's own).
+imaging::TemperatureTint rawWhite(const Adjustments& recipe, double asShotTemperature, double asShotTint) {
+    return {sane(recipe.rawTemperature, asShotTemperature, 1000.0, 50000.0),
+            sane(recipe.rawTint, asShotTint, -150.0, 150.0)};
+}
+
+double noiseReductionOf(const Adjustments& recipe) {
+    return std::isfinite(recipe.noiseReduction) ? recipe.noiseReduction : 0.0;
+}
+
+// The decoder's own amounts are tuned for a faithful look; at a slider of 0
+// the photo develops a little cleaner than that.
+ImageSource::NoiseDefaults boostedNoiseDefaults(const imaging::RawInfo& ri) {
+    return {std::min(ri.defaultLuminanceNoiseReduction * 1.75f, 1.0f), std::max(ri.defaultColorNoiseReduction, 0.9f)};
+}
+
 // Pixels in memory as half floats (a scaled preview, a cached full base):
 // each render starts from them instead of the graph that made them. The
 // image itself when rendering fails.
@@ -93,8 +109,7 @@ ImageSource::ImageSource(std::filesystem::path url, const imaging::Context& cont
         fullSize_ = {double(ri.fullWidth), double(ri.fullHeight)};
         asShotTemperature_ = ri.asShotTemperature;
         asShotTint_ = ri.asShotTint;
-        rawNoiseDefaults_.luma = std::min(ri.defaultLuminanceNoiseReduction * 1.75f, 1.0f);
-        rawNoiseDefaults_.color = std::max(ri.defaultColorNoiseReduction, 0.9f);
+        rawNoiseDefaults_ = boostedNoiseDefaults(ri);
         lensProfileSupported_ = ri.lensCorrectionSupported;
         lensProfileDefault_ = ri.lensCorrectionDefault;
         previewScale_ = std::min(previewLongEdge_ / std::max(fullSize_.width, fullSize_.height), 1.0);
@@ -164,29 +179,37 @@ void ImageSource::openWithImageDecoder() {
     nonRAWPreview_ = materialize(image, context_);
 }
 
-imaging::RawSettings ImageSource::rawSettings(const Adjustments& recipe, double scale) const {
+imaging::RawSettings ImageSource::rawSettingsFor(const imaging::RawInfo& ri, const Adjustments& recipe,
+                                                 double scale) {
     imaging::RawSettings s;
-    const RawKey key = keyOf(recipe);
-    if (key.temp > 0) s.white = imaging::TemperatureTint{key.temp, key.tint};
-    const double t = std::clamp(key.nr / 100.0, 0.0, 1.0);
-    s.luminanceNoiseReduction = float(rawNoiseDefaults_.luma + (1.0 - rawNoiseDefaults_.luma) * t);
-    s.colorNoiseReduction = float(rawNoiseDefaults_.color + (1.0 - rawNoiseDefaults_.color) * t);
-    if (raw_) {
-        const imaging::RawInfo& ri = raw_->info();
-        // A decoder without a control is not touched for it.
-        if (!ri.luminanceNoiseReductionSupported) s.luminanceNoiseReduction = ri.defaultLuminanceNoiseReduction;
-        if (!ri.colorNoiseReductionSupported) s.colorNoiseReduction = ri.defaultColorNoiseReduction;
-        s.lensCorrection = ri.lensCorrectionSupported ? key.lens.value_or(lensProfileDefault_) : ri.lensCorrectionDefault;
-    }
+    const imaging::TemperatureTint white = rawWhite(recipe, ri.asShotTemperature, ri.asShotTint);
+    if (white.temperature > 0) s.white = white;
+    const double t = std::clamp(noiseReductionOf(recipe) / 100.0, 0.0, 1.0);
+    const NoiseDefaults d = boostedNoiseDefaults(ri);
+    // A decoder without a control is not touched for it.
+    s.luminanceNoiseReduction =
+        ri.luminanceNoiseReductionSupported ? float(d.luma + (1.0 - d.luma) * t) : ri.defaultLuminanceNoiseReduction;
+    s.colorNoiseReduction =
+        ri.colorNoiseReductionSupported ? float(d.color + (1.0 - d.color) * t) : ri.defaultColorNoiseReduction;
+    s.lensCorrection = ri.lensCorrectionSupported ? recipe.lens.profile.value_or(ri.lensCorrectionDefault)
+                                                  : ri.lensCorrectionDefault;
+    s.scale = scale;
+    return s;
+}
+
+imaging::RawSettings ImageSource::rawSettings(const Adjustments& recipe, double scale) const {
+    if (raw_) return rawSettingsFor(raw_->info(), recipe, scale);
+    imaging::RawSettings s;
     s.scale = scale;
     return s;
 }
 
 ImageSource::RawKey ImageSource::keyOf(const Adjustments& recipe) const {
     RawKey key;
-    key.temp = sane(recipe.rawTemperature, asShotTemperature_, 1000.0, 50000.0);
-    key.tint = sane(recipe.rawTint, asShotTint_, -150.0, 150.0);
-    key.nr = std::isfinite(recipe.noiseReduction) ? recipe.noiseReduction : 0.0;
+    const imaging::TemperatureTint white = rawWhite(recipe, asShotTemperature_, asShotTint_);
+    key.temp = white.temperature;
+    key.tint = white.tint;
+    key.nr = noiseReductionOf(recipe);
     key.lens = recipe.lens.profile;
     return key;
 }

@@ -143,9 +143,14 @@ public:
         return PhotoInfo::captureDate(properties);
     }
 
-    // The decoder settings a recipe develops with at `scale`: the recipe's
-    // RAW white balance (as shot when absent), noise reduction from the
-    // boosted defaults at 0 to full strength at 100, the lens switch.
+    // The decoder settings a recipe develops a RAW file with at `scale`: the
+    // recipe's RAW white balance (as shot when absent), noise reduction from
+    // the boosted defaults at 0 to full strength at 100, the lens switch.
+    // Every development of a RAW file for a render goes through it, whether
+    // or not the file is opened as a source.
+    static imaging::RawSettings rawSettingsFor(const imaging::RawInfo& info, const Adjustments& recipe, double scale);
+    // rawSettingsFor with this photo's decoder; the plain settings at `scale`
+    // for a photo without one.
     imaging::RawSettings rawSettings(const Adjustments& recipe, double scale) const;
 
     // How many RAW developments this source has run for its preview and
