@@ -19,41 +19,6 @@ constexpr double kRecursiveFrom = 3.0;
 int rowGrain(int width) { return std::max(1, 16384 / std::max(1, width)); }
 
 // ---------------------------------------------------------------------------
-// Direct separable convolution.
-
-std::vector<float> gaussianWeights(double sigma, int m) {
-    std::vector<double> w(m + 1);
-    double sum = 0;
-    for (int k = 0; k <= m; ++k) {
-        w[k] = std::exp(-0.5 * k * k / (sigma * sigma));
-        sum += k == 0 ? w[k] : 2 * w[k];
-    }
-    std::vector<float> out(m + 1);
-    for (int k = 0; k <= m; ++k) out[k] = static_cast<float>(w[k] / sum);
-    return out;
-}
-
-// One output row of the vertical pass: out = Σ w_k (t[c − k] + t[c + k]),
-// in blocks small enough to stay in registers across the taps.
-__attribute__((target_clones("avx2", "default"))) void verticalTaps(const float* const* rows, int m, const float* w,
-                                                                    float* __restrict out, int nf) {
-    constexpr int kLanes = 64;
-    const float* __restrict mid = rows[m];
-    for (int j0 = 0; j0 < nf; j0 += kLanes) {
-        const int n = std::min(kLanes, nf - j0);
-        float acc[kLanes];
-        for (int j = 0; j < n; ++j) acc[j] = w[0] * mid[j0 + j];
-        for (int k = 1; k <= m; ++k) {
-            const float* __restrict a = rows[m - k] + j0;
-            const float* __restrict b = rows[m + k] + j0;
-            const float wk = w[k];
-            for (int j = 0; j < n; ++j) acc[j] += wk * (a[j] + b[j]);
-        }
-        for (int j = 0; j < n; ++j) out[j0 + j] = acc[j];
-    }
-}
-
-// ---------------------------------------------------------------------------
 // Deriche's fourth-order recursive Gaussian, in parallel form: two
 // second-order sections running forward and two backward. Boundaries repeat
 // the outermost sample (steady state), which is exact for clamped inputs and
@@ -221,6 +186,43 @@ __attribute__((target_clones("avx2", "default"))) void recursiveColumns(const fl
 
 }  // namespace
 
+// ---------------------------------------------------------------------------
+// Direct separable convolution.
+
+std::vector<float> gaussianWeights(double sigma, int m) {
+    std::vector<double> w(m + 1);
+    double sum = 0;
+    for (int k = 0; k <= m; ++k) {
+        w[k] = std::exp(-0.5 * k * k / (sigma * sigma));
+        sum += k == 0 ? w[k] : 2 * w[k];
+    }
+    std::vector<float> out(m + 1);
+    for (int k = 0; k <= m; ++k) out[k] = static_cast<float>(w[k] / sum);
+    return out;
+}
+
+// One output row of the vertical pass: out = Σ w_k (t[c − k] + t[c + k]),
+// in blocks small enough to stay in registers across the taps.
+__attribute__((target_clones("avx2", "default"))) void gaussianTaps(const float* const* rows, int m, const float* w,
+                                                                    float* __restrict out, int nf) {
+    constexpr int kLanes = 64;
+    const float* __restrict mid = rows[m];
+    for (int j0 = 0; j0 < nf; j0 += kLanes) {
+        const int n = std::min(kLanes, nf - j0);
+        float acc[kLanes];
+        for (int j = 0; j < n; ++j) acc[j] = w[0] * mid[j0 + j];
+        for (int k = 1; k <= m; ++k) {
+            const float* __restrict a = rows[m - k] + j0;
+            const float* __restrict b = rows[m + k] + j0;
+            const float wk = w[k];
+            for (int j = 0; j < n; ++j) acc[j] += wk * (a[j] + b[j]);
+        }
+        for (int j = 0; j < n; ++j) out[j0 + j] = acc[j];
+    }
+}
+
+bool gaussianIsDirect(double sigma) { return sigma < kRecursiveFrom; }
+
 int gaussianMargin(double sigma) { return sigma > 0 ? static_cast<int>(std::ceil(3 * sigma - 1e-9)) : 0; }
 
 void gaussianBlurDirect(const ConstView& in, const MutView& out, const IRect& area, double sigma) {
@@ -248,7 +250,7 @@ void gaussianBlurDirect(const ConstView& in, const MutView& out, const IRect& ar
         std::vector<const float*> rows(2 * m + 1);
         for (int j = j0; j < j1; ++j) {
             for (int k = 0; k <= 2 * m; ++k) rows[k] = tmp + (j + k) * ts;
-            verticalTaps(rows.data(), m, w.data(), out.at(area.x0(), area.y0() + j), W * 4);
+            gaussianTaps(rows.data(), m, w.data(), out.at(area.x0(), area.y0() + j), W * 4);
         }
     });
 }

@@ -1,12 +1,26 @@
 #pragma once
 // The Gaussian convolution kernels behind gaussianBlur, usable on any
 // materialised region (benchmarks compare them with the graph's overhead).
+#include <vector>
+
 #include "imaging/graph/Node.h"
 
 namespace qf::imaging::detail {
 
 // The reach of a Gaussian of this sigma: ceil(3·sigma).
 int gaussianMargin(double sigma);
+
+// True when gaussianBlurRegion convolves directly with the sampled kernel
+// (small sigmas); filters that blur one plane of their own follow suit.
+bool gaussianIsDirect(double sigma);
+
+// The sampled kernel, normalised: w[0] at the centre, w[k] at ±k, k ≤ m.
+std::vector<float> gaussianWeights(double sigma, int m);
+
+// out[j] = w[0]·rows[m][j] + Σₖ w[k]·(rows[m − k][j] + rows[m + k][j]) for
+// j < n: one vertical pass over rows of floats, or a horizontal one over a
+// single plane when rows[i] points at plane + i.
+void gaussianTaps(const float* const* rows, int m, const float* w, float* out, int n);
 
 // The input pixels gaussianBlurRegion reads to blur `area`.
 IRect gaussianInputRegion(const IRect& area, double sigma);

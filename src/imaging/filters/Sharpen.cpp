@@ -6,6 +6,7 @@
 #include "imaging/ColorTransfer.h"
 #include "imaging/Parallel.h"
 #include "imaging/filters/Blur.h"
+#include "imaging/filters/GaussianKernels.h"
 #include "imaging/graph/BufferPool.h"
 #include "imaging/graph/FastCurves.h"
 #include "imaging/graph/Pointwise.h"
@@ -101,6 +102,58 @@ private:
     float spatial_[25];
 };
 
+// Luminance sharpening with a small blur, in one node: the luminance of a
+// blur is the blur of the luminance, so only one plane is blurred (a quarter
+// of the work of blurring the colours) and no blurred image is buffered.
+// Rows are done in bands whose luminance, with the kernel's margin, stays in
+// cache. The input is read with its edges repeated (a clamped image).
+class SharpenLuminanceNode final : public Node {
+public:
+    SharpenLuminanceNode(const NodePtr& clamped, Rect extent, float sharpness, double sigma)
+        : Node(extent, {clamped}), k_(sharpness), m_(gaussianMargin(sigma)), w_(gaussianWeights(sigma, m_)) {}
+    NodeKind kind() const override { return NodeKind::Region; }
+    const char* name() const override { return "sharpenLuminance"; }
+    IRect inputRoi(int, const IRect& out) const override { return out.outset(m_, m_); }
+    void computeRegion(const ConstView* in, const MutView& out, const IRect& area) const override {
+        constexpr int kBand = 32;
+        const ConstView& v = in[0];
+        const int m = m_, W = area.w, LW = W + 2 * m;
+        parallelFor(area.y0(), area.y1(), kBand, [&](int a0, int a1) {
+            std::vector<float> lum(static_cast<std::size_t>(kBand + 2 * m) * LW);
+            std::vector<float> hor(static_cast<std::size_t>(kBand + 2 * m) * W);
+            std::vector<float> blurred(W);
+            std::vector<const float*> taps(2 * m + 1);
+            for (int b0 = a0; b0 < a1; b0 += kBand) {
+                const int b1 = std::min(a1, b0 + kBand), rows = b1 - b0 + 2 * m;
+                for (int r = 0; r < rows; ++r) {
+                    const float* p = v.at(area.x0() - m, b0 - m + r);
+                    float* l = lum.data() + static_cast<std::size_t>(r) * LW;
+                    for (int x = 0; x < LW; ++x) l[x] = luma(load4(p + 4 * x));
+                    for (int k = 0; k <= 2 * m; ++k) taps[k] = l + k;
+                    gaussianTaps(taps.data(), m, w_.data(), hor.data() + static_cast<std::size_t>(r) * W, W);
+                }
+                for (int y = b0; y < b1; ++y) {
+                    const int r = y - b0;
+                    for (int k = 0; k <= 2 * m; ++k) taps[k] = hor.data() + static_cast<std::size_t>(r + k) * W;
+                    gaussianTaps(taps.data(), m, w_.data(), blurred.data(), W);
+                    const float* l = lum.data() + static_cast<std::size_t>(r + m) * LW + m;
+                    const float* s = v.at(area.x0(), y);
+                    float* o = out.at(area.x0(), y);
+                    for (int x = 0; x < W; ++x) {
+                        float d = k_ * (l[x] - blurred[x]);
+                        store4(o + 4 * x, load4(s + 4 * x) + f4{d, d, d, 0});
+                    }
+                }
+            }
+        });
+    }
+
+private:
+    float k_;
+    int m_;
+    std::vector<float> w_;
+};
+
 }  // namespace
 
 Image unsharpMask(const Image& input, double radius, double intensity) {
@@ -116,6 +169,8 @@ Image sharpenLuminance(const Image& input, double sharpness, double radius) {
     if (!input || !std::isfinite(radius) || !std::isfinite(sharpness) || radius < 0) return {};
     if (radius == 0 || sharpness == 0) return input;
     float k = static_cast<float>(sharpness);
+    if (gaussianIsDirect(radius) && !input.extent().isInfinite() && !input.extent().isEmpty())
+        return Image(std::make_shared<SharpenLuminanceNode>(input.clampedToExtent().node(), input.extent(), k, radius));
     // The luminance of a blur is the blur of the luminance: blur the image.
     Image blurred = gaussianBlurKeepingEdges(input, radius);
     return Image(makePointwise("sharpenLuminance", input.extent(), {input.node(), blurred.node()},
