@@ -13,9 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <vector>
 
-#include "../tests/engine/SyntheticDng.h"
+#include "BenchSupport.h"
 #include "model/EditBook.h"
 #include "model/editor/EditorModel.h"
 
@@ -23,40 +22,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path sharedData() { return fs::path(__FILE__).parent_path() / ".." / ".." / "shared" / "data"; }
-
-// Exposure, contrast, highlights −40, shadows +30, clarity 20, vibrance 15,
-// a tone curve, sharpening 40 and vignette −15.
-qf::Adjustments typicalRecipe() {
-    qf::Adjustments a;
-    a.exposure = 0.3;
-    a.contrast = 15;
-    a.highlights = -40;
-    a.shadows = 30;
-    a.clarity = 20;
-    a.vibrance = 15;
-    a.curves.master = {{0, 0}, {0.25, 0.22}, {0.75, 0.8}, {1, 1}};
-    a.sharpening = 40;
-    a.vignette = -15;
-    return a;
-}
-
 // Made on first use, removed when the program ends.
-struct BigDng {
-    fs::path path = fs::temp_directory_path() / "quillframe-bench-editor-24mp.dng";
-    BigDng() {
-        auto bayer = syntheticdng::readBayer(sharedData() / "raw" / "colorchart.dng");
-        syntheticdng::writeDng(path, syntheticdng::tiled(bayer, 6000, 4000));
-    }
-    ~BigDng() {
-        std::error_code ec;
-        fs::remove(path, ec);
-    }
-};
-
 const fs::path& bigDng() {
-    static const BigDng dng;
-    return dng.path;
+    static const qfbench::BigDng dng(fs::temp_directory_path() / "quillframe-bench-editor-24mp.dng");
+    return dng.path();
 }
 
 // Runs the event loop until `done` holds.
@@ -73,7 +42,7 @@ struct OpenEditor {
         const QString path = QString::fromStdString(bigDng().string());
         editor.open(path);
         runUntil([&] { return editor.photoPath() == path && !editor.displayImage().isNull(); });
-        editor.setAdjustments(typicalRecipe());
+        editor.setAdjustments(qfbench::typicalRecipe());
         settle();
     }
     void settle() {

@@ -3,55 +3,23 @@
 // 2 000 photos (target: under 10 ms).
 #include <benchmark/benchmark.h>
 
-#include <QBuffer>
 #include <QGuiApplication>
-#include <QImage>
-#include <filesystem>
-#include <fstream>
 
+#include "BenchSupport.h"
 #include "model/library/FolderListing.h"
 #include "model/library/LibraryFilter.h"
 #include "model/library/LibrarySorting.h"
 #include "model/recipe/PhotoMeta.h"
 
-namespace fs = std::filesystem;
 using namespace qf;
 
 namespace {
 
 constexpr int photoCount = 2000;
 
-// A folder of small but valid JPEG files, made once per run.
-class GeneratedFolder {
-public:
-    GeneratedFolder() {
-        path_ = fs::temp_directory_path() / ("qf-bench-library-" + std::to_string(::getpid()));
-        fs::create_directories(path_);
-        QImage image(16, 16, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "JPEG") || bytes.isEmpty()) throw std::runtime_error("no JPEG writer");
-        for (int i = 0; i < photoCount; ++i) {
-            // Mixed case and unpadded numbers make the natural sort work for its keep.
-            char name[32];
-            std::snprintf(name, sizeof name, i % 3 ? "DSC_%d.JPG" : "img_%d.jpg", i);
-            std::ofstream(path_ / name, std::ios::binary).write(bytes.constData(), bytes.size());
-        }
-    }
-    ~GeneratedFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    QString path() const { return QString::fromStdString(path_.string()); }
-
-private:
-    fs::path path_;
-};
-
-GeneratedFolder& folder() {
-    static GeneratedFolder f;
+// Made once per run.
+qfbench::GeneratedJpegFolder& folder() {
+    static qfbench::GeneratedJpegFolder f("qf-bench-library-", photoCount);
     return f;
 }
 

@@ -5,13 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QEventLoop>
-#include <QImage>
 #include <QTimer>
 #include <filesystem>
-#include <fstream>
 
+#include "BenchSupport.h"
 #include "model/EditBook.h"
 #include "model/editor/EditorModel.h"
 #include "model/library/LibraryModel.h"
@@ -24,35 +22,8 @@ namespace {
 
 constexpr int photoCount = 2000;
 
-class GeneratedFolder {
-public:
-    GeneratedFolder() {
-        path_ = fs::temp_directory_path() / ("qf-bench-library-model-" + std::to_string(::getpid()));
-        fs::create_directories(path_);
-        QImage image(16, 16, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "JPEG") || bytes.isEmpty()) throw std::runtime_error("no JPEG writer");
-        for (int i = 0; i < photoCount; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, i % 3 ? "DSC_%d.JPG" : "img_%d.jpg", i);
-            std::ofstream(path_ / name, std::ios::binary).write(bytes.constData(), bytes.size());
-        }
-    }
-    ~GeneratedFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    QString path() const { return QString::fromStdString(path_.string()); }
-
-private:
-    fs::path path_;
-};
-
-GeneratedFolder& folder() {
-    static GeneratedFolder f;
+qfbench::GeneratedJpegFolder& folder() {
+    static qfbench::GeneratedJpegFolder f("qf-bench-library-model-", photoCount);
     return f;
 }
 

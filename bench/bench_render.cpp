@@ -18,7 +18,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "../tests/engine/SyntheticDng.h"
+#include "BenchSupport.h"
 #include "engine/export/Exporter.h"
 #include "engine/render/ColorLUT.h"
 #include "engine/render/DecodedPhoto.h"
@@ -31,23 +31,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-fs::path sharedData() { return fs::path(__FILE__).parent_path() / ".." / ".." / "shared" / "data"; }
-
-// Exposure, contrast, highlights −40, shadows +30, clarity 20, vibrance 15,
-// a tone curve, sharpening 40 and vignette −15.
-qf::Adjustments typicalRecipe() {
-    qf::Adjustments a;
-    a.exposure = 0.3;
-    a.contrast = 15;
-    a.highlights = -40;
-    a.shadows = 30;
-    a.clarity = 20;
-    a.vibrance = 15;
-    a.curves.master = {{0, 0}, {0.25, 0.22}, {0.75, 0.8}, {1, 1}};
-    a.sharpening = 40;
-    a.vignette = -15;
-    return a;
-}
+using qfbench::sharedData;
+using qfbench::typicalRecipe;
 
 const qf::imaging::Context& context() {
     static const qf::imaging::Context ctx;
@@ -93,25 +78,10 @@ void BM_ToneCubeBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_ToneCubeBuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// colorchart's Bayer data tiled to 6000 × 4000.
-void writeBigDng(const fs::path& path) {
-    auto bayer = syntheticdng::readBayer(sharedData() / "raw" / "colorchart.dng");
-    syntheticdng::writeDng(path, syntheticdng::tiled(bayer, 6000, 4000));
-}
-
 // Made on first use, removed when the program ends.
-struct BigDng {
-    fs::path path = fs::temp_directory_path() / "quillframe-bench-render-24mp.dng";
-    BigDng() { writeBigDng(path); }
-    ~BigDng() {
-        std::error_code ec;
-        fs::remove(path, ec);
-    }
-};
-
 const fs::path& bigDng() {
-    static const BigDng dng;
-    return dng.path;
+    static const qfbench::BigDng dng(fs::temp_directory_path() / "quillframe-bench-render-24mp.dng");
+    return dng.path();
 }
 
 double libRawFullDecodeSeconds(const fs::path& file) {
@@ -153,7 +123,7 @@ BENCHMARK(BM_FullRenderOfLargeRaw)->Unit(benchmark::kMillisecond)->UseRealTime()
 // side-by-side script renders it with other programs).
 int main(int argc, char** argv) {
     if (argc == 3 && std::string_view(argv[1]) == "--write-dng") {
-        writeBigDng(argv[2]);
+        qfbench::write24MegapixelDng(argv[2]);
         return 0;
     }
     benchmark::Initialize(&argc, argv);

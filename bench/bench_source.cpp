@@ -18,7 +18,7 @@
 #include <memory>
 #include <optional>
 
-#include "../tests/engine/SyntheticDng.h"
+#include "BenchSupport.h"
 #include "engine/source/ImageSource.h"
 #include "imaging/codec/ImageEncoder.h"
 
@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-fs::path sharedData() { return fs::path(__FILE__).parent_path().parent_path().parent_path() / "shared/data"; }
+using qfbench::sharedData;
 
 // The 24 MP DNG with its preview, built once per run in a temporary folder.
 struct BigRaw {

@@ -1,0 +1,106 @@
+#pragma once
+// What several benchmark programs set up alike: the shared camera files, the
+// typical recipe, the 24-megapixel RAW made from colorchart.dng and a folder
+// of small JPEGs. Header-only: every benchmark is a program of its own.
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "../tests/engine/SyntheticDng.h"
+#include "model/recipe/Adjustments.h"
+
+namespace qfbench {
+
+// The shared camera files beside the project folder.
+inline std::filesystem::path sharedData() {
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "shared" / "data";
+}
+
+// Exposure, contrast, highlights −40, shadows +30, clarity 20, vibrance 15,
+// a tone curve, sharpening 40 and vignette −15.
+inline qf::Adjustments typicalRecipe() {
+    qf::Adjustments a;
+    a.exposure = 0.3;
+    a.contrast = 15;
+    a.highlights = -40;
+    a.shadows = 30;
+    a.clarity = 20;
+    a.vibrance = 15;
+    a.curves.master = {{0, 0}, {0.25, 0.22}, {0.75, 0.8}, {1, 1}};
+    a.sharpening = 40;
+    a.vignette = -15;
+    return a;
+}
+
+// colorchart's Bayer data tiled to 6000 × 4000, written as a DNG with the
+// given previews.
+inline void write24MegapixelDng(const std::filesystem::path& path,
+                                const std::vector<syntheticdng::Preview>& previews = {}) {
+    const syntheticdng::Bayer bayer = syntheticdng::readBayer(sharedData() / "raw" / "colorchart.dng");
+    syntheticdng::writeDng(path, syntheticdng::tiled(bayer, 6000, 4000), previews);
+}
+
+// The 24-megapixel DNG written at `path` when the holder is made and removed
+// when it goes.
+class BigDng {
+public:
+    explicit BigDng(std::filesystem::path path, const std::vector<syntheticdng::Preview>& previews = {})
+        : path_(std::move(path)) {
+        write24MegapixelDng(path_, previews);
+    }
+    BigDng(const BigDng&) = delete;
+    BigDng& operator=(const BigDng&) = delete;
+    ~BigDng() {
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A folder of `count` small but valid JPEG files (16 × 16), named with mixed
+// case and unpadded numbers ("img_0.jpg", "DSC_1.JPG", …: every third an
+// "img_") so the natural sort works for its keep; removed when the holder
+// goes. Needs the application object (the JPEG writer is a Qt image plugin).
+class GeneratedJpegFolder {
+public:
+    GeneratedJpegFolder(const std::string& prefix, int count) {
+        path_ = std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()));
+        std::filesystem::create_directories(path_);
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "JPEG") || bytes.isEmpty()) throw std::runtime_error("no JPEG writer");
+        for (int i = 0; i < count; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, i % 3 ? "DSC_%d.JPG" : "img_%d.jpg", i);
+            std::ofstream(path_ / name, std::ios::binary).write(bytes.constData(), bytes.size());
+        }
+    }
+    GeneratedJpegFolder(const GeneratedJpegFolder&) = delete;
+    GeneratedJpegFolder& operator=(const GeneratedJpegFolder&) = delete;
+    ~GeneratedJpegFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    QString path() const { return QString::fromStdString(path_.string()); }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace qfbench
