@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "BenchSupport.h"
 #include "engine/source/ImageSource.h"
 #include "platform/vision/FaceLandmarks.h"
 #include "platform/vision/HumanDetector.h"
@@ -25,9 +26,7 @@ using qf::imaging::Bitmap;
 // A landscape canvas of the given long edge with the portrait filling its
 // height on the left; empty when the shared data is absent.
 Bitmap preview(int longEdge) {
-    // The shared data sits beside the project folder.
-    const std::filesystem::path file =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "shared/data/faces/astronaut.png";
+    const std::filesystem::path file = qfbench::sharedData() / "faces" / "astronaut.png";
     QImage portrait(QString::fromStdString(file.string()));
     if (portrait.isNull()) return {};
     const int w = longEdge, h = longEdge * 2 / 3;
