@@ -79,6 +79,45 @@ TEST(GaussianBlur, RecursiveAndDirectAgreeAndClampedFlatStaysFlat) {
     EXPECT_TRUE(filters::gaussianBlur(grey, 0).isSameAs(grey));
 }
 
+TEST(GaussianBlur, WideBlursKeepOnlyTheReducedCopyAndMatchTheReducedMethodInEveryWindow) {
+    // The graph keeps the low-res blurred copy and brings it back where it is
+    // read: the values are the reduced method's over the same pixels, in a
+    // window at any offset, and no full-size blurred image is buffered.
+    Image src = noise(200, 150, 5);
+    for (double sigma : {15.0, 36.0}) {
+        const int f = detail::gaussianReduction(sigma);
+        ASSERT_GT(f, 1);
+        Image blurred = filters::gaussianBlurKeepingEdges(src, sigma);
+        for (Rect window : {Rect{0, 0, 200, 150}, Rect{37, 11, 91, 67}, Rect{-5, 140, 30, 20}}) {
+            const qf::imaging::IRect area{int(window.x), int(window.y), int(window.width), int(window.height)};
+            const qf::imaging::IRect need = detail::gaussianInputRegion(area, sigma);
+            Pixels in = render(src.clampedToExtent(), need.toRect());
+            detail::ConstView iv{&in.px[0].r, need.w * 4, need};
+            std::vector<float> want(static_cast<std::size_t>(area.area()) * 4);
+            detail::gaussianBlurReduced(iv, {want.data(), area.w * 4, area}, area, sigma, f);
+            Pixels got = render(blurred, window);
+            double worst = 0;
+            for (int y = 0; y < area.h; ++y)
+                for (int x = 0; x < area.w; ++x) {
+                    const Pixel& g = got.at(area.x + x, area.y + y);
+                    const bool inside = area.x + x >= 0 && area.x + x < 200 && area.y + y >= 0 && area.y + y < 150;
+                    const float* w = &want[(static_cast<std::size_t>(y) * area.w + x) * 4];
+                    for (int c = 0; c < 4; ++c)
+                        worst = std::max(worst, double(std::abs((&g.r)[c] - (inside ? w[c] : 0.0f))));
+                }
+            EXPECT_LT(worst, 1e-5) << sigma << " at " << window.x << "," << window.y;
+        }
+        RenderStats st;
+        static const Context ctx;
+        ASSERT_TRUE(ctx.render(filters::additionCompositing(blurred, src), src.extent(), PixelFormat::RGBA8,
+                               Encoding::sRGB, false, &st));
+        // The clamped input over the blur's reach, and the small copy: far
+        // less than one more full-size image.
+        const auto reach = detail::gaussianInputRegion({0, 0, 200, 150}, sigma).area();
+        EXPECT_LT(st.peakBytes, std::size_t(reach + 200 * 150 / 2) * 16) << sigma;
+    }
+}
+
 TEST(MotionBlur, SpreadsEvenlyAlongItsAngleAndKeepsEnergy) {
     const int size = 61, c = 30;
     Pixels h = render(filters::motionBlur(impulse(size), 5, 0), Rect{0, 0, 61, 61});

@@ -30,6 +30,46 @@ private:
     double sigma_;
 };
 
+// A wide Gaussian in two nodes: the blurred copy reduced by f (in low-res
+// pixel coordinates: pixel j covers input pixels j·f … j·f + f − 1) and the
+// step that brings it back to full size where it is read, so the full-size
+// blurred image is never held in memory.
+class ReducedBlurNode final : public Node {
+public:
+    ReducedBlurNode(const NodePtr& in, double sigma) : Node(lowExtent(in->extent, sigma), {in}), sigma_(sigma) {}
+    NodeKind kind() const override { return NodeKind::Region; }
+    const char* name() const override { return "gaussianBlurReduced"; }
+    IRect inputRoi(int, const IRect& out) const override { return gaussianReducedInput(out, sigma_); }
+    void computeRegion(const ConstView* in, const MutView& out, const IRect& area) const override {
+        gaussianBlurLow(in[0], out, area, sigma_);
+    }
+
+private:
+    // Every low-res pixel the full-size blur's extent can read, with room.
+    static Rect lowExtent(const Rect& e, double sigma) {
+        if (e.isInfinite()) return e;
+        const double f = gaussianReduction(sigma);
+        const Rect b = e.outsetBy(gaussianMargin(sigma));
+        return Rect::fromEdges(std::floor(b.x / f) - 4, std::floor(b.y / f) - 4, std::ceil((b.x + b.width) / f) + 4,
+                               std::ceil((b.y + b.height) / f) + 4);
+    }
+    double sigma_;
+};
+
+class UpsampledBlurNode final : public Node {
+public:
+    UpsampledBlurNode(const NodePtr& low, Rect extent, double sigma) : Node(extent, {low}), sigma_(sigma) {}
+    NodeKind kind() const override { return NodeKind::Sampler; }
+    const char* name() const override { return "gaussianBlur"; }
+    IRect inputRoi(int, const IRect& out) const override { return gaussianReducedGrid(out, sigma_); }
+    void computeSampled(const ConstView& in, float* out, int x, int y, int n) const override {
+        gaussianUpsampleSpan(in, sigma_, x, y, n, out);
+    }
+
+private:
+    double sigma_;
+};
+
 // Running box sums along rows (horizontal) or columns (vertical) of a view.
 void boxAlongRows(const ConstView& in, const MutView& out, const IRect& area, int R) {
     const float k = 1.0f / float(2 * R + 1);
@@ -163,6 +203,10 @@ private:
 Image gaussianBlur(const Image& input, double radius) {
     if (!input || !std::isfinite(radius) || radius < 0) return {};
     if (radius == 0 || input.extent().isEmpty()) return input;
+    if (gaussianReduction(radius) > 1) {
+        auto low = std::make_shared<ReducedBlurNode>(input.node(), radius);
+        return Image(std::make_shared<UpsampledBlurNode>(low, input.extent().outsetBy(gaussianMargin(radius)), radius));
+    }
     return Image(std::make_shared<GaussianBlurNode>(input.node(), radius));
 }
 

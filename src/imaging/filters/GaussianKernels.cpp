@@ -371,9 +371,15 @@ IRect gaussianInputRegion(const IRect& area, double sigma) {
     return area.outset(m, m);
 }
 
-void gaussianBlurReduced(const ConstView& in, const MutView& out, const IRect& area, double sigma, int f) {
-    const ReducedPlan p = reducedPlan(area, sigma, f);
-    const IRect L = p.low;
+int gaussianReduction(double sigma) { return reduction(sigma); }
+
+IRect gaussianReducedGrid(const IRect& area, double sigma) { return reducedPlan(area, sigma, reduction(sigma)).grid; }
+
+namespace {
+
+// Steps 1 and 2 of the reduced blur: the blurred low-res pixels `grid`.
+void blurLow(const ConstView& in, const MutView& out, const IRect& gridArea, double sigmaLow, int marginLow, int f) {
+    const IRect L = gridArea.outset(marginLow, marginLow);
     // 1. Reduce: rows of taps summed over the needed columns, then columns.
     PooledFloats lowMem = acquireFloats(static_cast<std::size_t>(L.area()) * 4);
     MutView low{lowMem.get(), static_cast<std::ptrdiff_t>(L.w) * 4, L};
@@ -398,36 +404,92 @@ void gaussianBlurReduced(const ConstView& in, const MutView& out, const IRect& a
         }
     });
     // 2. Blur the reduced copy.
+    gaussianBlurRecursive(low.view(), out, gridArea, sigmaLow);
+}
+
+__attribute__((target_clones("avx2", "default"))) void weightedRows(float* __restrict out, const float* const* rows,
+                                                                    const float* w, int n) {
+    const float *__restrict a = rows[0], *__restrict b = rows[1], *__restrict c = rows[2], *__restrict d = rows[3];
+    for (int j = 0; j < n; ++j) out[j] = w[0] * a[j] + w[1] * b[j] + w[2] * c[j] + w[3] * d[j];
+}
+
+// Catmull-Rom weights of output pixel x: low-res pixels j − 1 … j + 2 where
+// j = floor((x + 0.5)/f − 0.5); both depend only on x mod f.
+struct UpsamplePhase {
+    int shift;  // j − floor(x / f)
+    float w[4];
+};
+
+void upsamplePhases(int f, std::vector<UpsamplePhase>& out) {
+    out.resize(static_cast<std::size_t>(f));
+    for (int p = 0; p < f; ++p) {
+        double u = (p + 0.5) / f - 0.5;
+        int j = static_cast<int>(std::floor(u));
+        out[p].shift = j;
+        catmullRom(static_cast<float>(u - j), out[p].w);
+    }
+}
+
+// Step 3 for n output pixels of row y from x0: Catmull-Rom, vertical into
+// a low-res row (`rowBuf`, as wide as the grid), then horizontal.
+void upsampleSpan(const ConstView& g, int f, const UpsamplePhase* phases, int x0, int y, int n, float* o,
+                  float* rowBuf) {
+    const UpsamplePhase& vp = phases[y - static_cast<long long>(floorDiv(y, f)) * f];
+    const int k = floorDiv(y, f) + vp.shift;
+    auto lowIndex = [f](int x) { return floorDiv(2LL * x + 1 - f, 2 * f); };
+    const int c0 = lowIndex(x0) - 1, c1 = lowIndex(x0 + n - 1) + 3;
+    float* rb = rowBuf + 4 * static_cast<std::ptrdiff_t>(c0 - g.rect.x0());
+    const float* rows[4];
+    for (int q = 0; q < 4; ++q) rows[q] = g.at(c0, k - 1 + q);
+    weightedRows(rb, rows, vp.w, 4 * (c1 - c0));
+    int q = floorDiv(x0, f), p = x0 - q * f;
+    for (int i = 0; i < n; ++i) {
+        const UpsamplePhase& ph = phases[p];
+        const float* s = rowBuf + 4 * static_cast<std::ptrdiff_t>(q + ph.shift - 1 - g.rect.x0());
+        store4(o + 4 * i, ph.w[0] * load4(s) + ph.w[1] * load4(s + 4) + ph.w[2] * load4(s + 8) + ph.w[3] * load4(s + 12));
+        if (++p == f) p = 0, ++q;
+    }
+}
+
+}  // namespace
+
+IRect gaussianReducedInput(const IRect& grid, double sigma) {
+    const int f = reduction(sigma);
+    const ReducedPlan p = reducedPlan(IRect{0, 0, 1, 1}, sigma, f);
+    const IRect low = grid.outset(p.marginLow, p.marginLow);
+    const int reach = f + 1;
+    return IRect::fromEdges(static_cast<long long>(low.x0()) * f - reach, static_cast<long long>(low.y0()) * f - reach,
+                            static_cast<long long>(low.x1()) * f + reach, static_cast<long long>(low.y1()) * f + reach);
+}
+
+void gaussianBlurLow(const ConstView& in, const MutView& out, const IRect& gridArea, double sigma) {
+    const int f = reduction(sigma);
+    const ReducedPlan p = reducedPlan(IRect{0, 0, 1, 1}, sigma, f);
+    blurLow(in, out, gridArea, p.sigmaLow, p.marginLow, f);
+}
+
+void gaussianUpsampleSpan(const ConstView& grid, double sigma, int x0, int y, int n, float* out) {
+    thread_local std::vector<float> rowBuf;
+    thread_local std::vector<UpsamplePhase> phases;
+    thread_local int phasesOf = 0;
+    const int f = reduction(sigma);
+    if (rowBuf.size() < static_cast<std::size_t>(grid.rect.w) * 4) rowBuf.resize(static_cast<std::size_t>(grid.rect.w) * 4);
+    if (phasesOf != f) upsamplePhases(f, phases), phasesOf = f;
+    upsampleSpan(grid, f, phases.data(), x0, y, n, out, rowBuf.data());
+}
+
+void gaussianBlurReduced(const ConstView& in, const MutView& out, const IRect& area, double sigma, int f) {
+    const ReducedPlan p = reducedPlan(area, sigma, f);
     PooledFloats gridMem = acquireFloats(static_cast<std::size_t>(p.grid.area()) * 4);
     MutView grid{gridMem.get(), static_cast<std::ptrdiff_t>(p.grid.w) * 4, p.grid};
-    gaussianBlurRecursive(low.view(), grid, p.grid, p.sigmaLow);
-    lowMem.reset();
-    // 3. Back up with Catmull-Rom: vertical into a low-res row, then horizontal.
-    std::vector<int> col(area.w);
-    std::vector<float> colW(static_cast<std::size_t>(area.w) * 4);
-    for (int i = 0; i < area.w; ++i) {
-        double u = (area.x0() + i + 0.5) / f - 0.5;
-        int j = static_cast<int>(std::floor(u));
-        col[i] = j - 1 - p.grid.x0();
-        catmullRom(static_cast<float>(u - j), &colW[4 * static_cast<std::size_t>(i)]);
-    }
+    blurLow(in, grid, p.grid, p.sigmaLow, p.marginLow, f);
     const ConstView g = grid.view();
+    std::vector<UpsamplePhase> phases;
+    upsamplePhases(f, phases);
     parallelFor(area.y0(), area.y1(), std::max(1, 2048 / std::max(1, area.w)), [&](int y0, int y1) {
         std::vector<float> rowBuf(static_cast<std::size_t>(p.grid.w) * 4);
-        for (int y = y0; y < y1; ++y) {
-            double v = (y + 0.5) / f - 0.5;
-            int k = static_cast<int>(std::floor(v));
-            float w[4];
-            catmullRom(static_cast<float>(v - k), w);
-            std::fill(rowBuf.begin(), rowBuf.end(), 0.0f);
-            for (int q = 0; q < 4; ++q) addScaledRow(rowBuf.data(), g.row(k - 1 + q), w[q], static_cast<int>(rowBuf.size()));
-            float* o = out.at(area.x0(), y);
-            for (int i = 0; i < area.w; ++i) {
-                const float* q = rowBuf.data() + 4 * static_cast<std::size_t>(col[i]);
-                const float* cw = &colW[4 * static_cast<std::size_t>(i)];
-                store4(o + 4 * i, cw[0] * load4(q) + cw[1] * load4(q + 4) + cw[2] * load4(q + 8) + cw[3] * load4(q + 12));
-            }
-        }
+        for (int y = y0; y < y1; ++y)
+            upsampleSpan(g, f, phases.data(), area.x0(), y, area.w, out.at(area.x0(), y), rowBuf.data());
     });
 }
 

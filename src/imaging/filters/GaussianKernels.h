@@ -35,6 +35,20 @@ IRect gaussianInputRegion(const IRect& area, double sigma);
 // multiples of f, so every window of an image gets the same values.
 void gaussianBlurRegion(const ConstView& in, const MutView& out, const IRect& area, double sigma);
 
+// The reduced method in two steps, so a graph can keep only the small
+// blurred copy and bring it back to full size where it is read:
+// gaussianReduction is f (1 when sigma blurs at full size);
+// gaussianReducedGrid the low-res pixels that bring back `area`;
+// gaussianReducedInput the input pixels gaussianBlurLow reads to make
+// `grid`; gaussianUpsampleSpan writes n pixels of row y from x0 (the grid
+// view must cover gaussianReducedGrid of them). Together they give exactly
+// gaussianBlurReduced's values.
+int gaussianReduction(double sigma);
+IRect gaussianReducedGrid(const IRect& area, double sigma);
+IRect gaussianReducedInput(const IRect& grid, double sigma);
+void gaussianBlurLow(const ConstView& in, const MutView& out, const IRect& grid, double sigma);
+void gaussianUpsampleSpan(const ConstView& grid, double sigma, int x0, int y, int n, float* out);
+
 // The methods, for tests: direct separable convolution with the sampled,
 // normalised kernel; fourth-order recursive (Deriche) filter; the reduced
 // one by a factor f ≥ 2.

@@ -10,6 +10,9 @@
 //   these are fused: a render evaluates them row segment by row segment in
 //   cache-sized scratch rows, never streaming a whole image per step.
 // - Clamp: edge pixels of the input repeated outward (infinite extent).
+// - Sampler: fused like a pointwise node, but it reads its one input, kept
+//   in memory over the region its ROI function asks for, around each pixel
+//   (bringing a small blurred copy back to full size as it is read).
 // - Region: anything that reads a neighbourhood (blurs, morphology,
 //   resampling, general kernels). Its inputs are materialised over the
 //   region its ROI function asks for, and it fills a whole output region.
@@ -47,7 +50,7 @@ struct MutView {
     ConstView view() const { return {base, stride, rect}; }
 };
 
-enum class NodeKind { Pointwise, Clamp, Region };
+enum class NodeKind { Pointwise, Clamp, Region, Sampler };
 
 // Pointwise nodes take at most this many inputs.
 inline constexpr int kMaxPointwiseInputs = 16;
@@ -84,7 +87,12 @@ struct Node {
     // points at the matching pixels of input i (already shifted).
     virtual void computeSpan(const float* const* in, float* out, int x, int y, int n) const;
 
-    // --- Region ---
+    // --- Sampler ---
+    // Fills `n` pixels of row y from x (inside the node's extent) from the
+    // input's pixels, which cover inputRoi of them.
+    virtual void computeSampled(const ConstView& in, float* out, int x, int y, int n) const;
+
+    // --- Region (and the input a Sampler reads) ---
     // The input pixels needed to compute output pixels `out`.
     virtual IRect inputRoi(int input, const IRect& out) const;
     // Computes `area` (inside out.rect and the extent). Inputs cover their

@@ -173,7 +173,8 @@ void Renderer::propagate() {
                     break;
                 }
                 case NodeKind::Clamp: r = clampRect(p.need, q.node->pixels); break;
-                case NodeKind::Region: r = p.node->inputRoi(s, p.need); break;
+                case NodeKind::Region:
+                case NodeKind::Sampler: r = p.node->inputRoi(s, p.need); break;
             }
             q.request = q.request.united(r);
         }
@@ -197,7 +198,7 @@ void Renderer::assignGroups() {
         for (auto [c, s] : p.consumers) {
             const PNode& q = nodes_[c];
             if (!q.live) continue;
-            if (q.kind == NodeKind::Region) {
+            if (q.kind == NodeKind::Region || q.kind == NodeKind::Sampler) {
                 forced = true;
                 break;
             }
@@ -276,7 +277,8 @@ void Renderer::assignGroups() {
         if (!I.live || !I.materialised || I.direct || I.clampGuest >= 0 || i == root_) continue;
         bool pointwiseReaders = true;
         for (auto [q, s] : I.consumers)
-            if (q != c && nodes_[q].live && nodes_[q].kind == NodeKind::Region) pointwiseReaders = false;
+            if (q != c && nodes_[q].live && (nodes_[q].kind == NodeKind::Region || nodes_[q].kind == NodeKind::Sampler))
+                pointwiseReaders = false;
         if (!pointwiseReaders) continue;
         I.clampGuest = c;
         C.sharedHost = i;
@@ -408,6 +410,14 @@ const float* Renderer::pullMember(int i, int y, int x0, int n, TaskScratch& ts, 
                 result = pullInput(i, 0, y + sh[1], x0 + sh[0], n, ts, count);
                 key = {y, x0, n, result};
                 return result;
+            } else if (p.kind == NodeKind::Sampler) {
+                // Its input is buffered over its ROI (a transparent input has no buffer).
+                const PNode& q = nodes_[p.in[0]];
+                if (q.live && q.buffer.base)
+                    p.node->computeSampled(q.buffer.view(), out + 4 * (cx0 - x0), cx0, y, cx1 - cx0);
+                else
+                    std::memset(out + 4 * (cx0 - x0), 0, sizeof(float) * 4 * static_cast<std::size_t>(cx1 - cx0));
+                count += cx1 - cx0;
             } else if (p.in.empty()) {
                 p.node->computeSpan(nullptr, out + 4 * (cx0 - x0), cx0, y, cx1 - cx0);
                 count += cx1 - cx0;
