@@ -78,7 +78,7 @@ protected:
         detecttest::savePng(detecttest::shapesPicture(900, 600, {}), plainFile());
         if (auto astronaut = qftest::sharedFile("faces/astronaut.png")) {
             const QImage portrait(QString::fromStdString(astronaut->string()));
-            detecttest::savePng(detecttest::placedOnCanvas(portrait, kW, kH, kPortrait), portraitFile());
+            detecttest::savePng(detecttest::pictureOnCanvas(portrait, kW, kH, kPortrait), portraitFile());
         }
     }
     static void TearDownTestSuite() {

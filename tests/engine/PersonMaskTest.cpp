@@ -78,7 +78,7 @@ TEST(PersonMask, PeopleAreMaskedWhereTheyStand) {
     const QImage portrait(QString::fromStdString(file.string()));
     ASSERT_FALSE(portrait.isNull());
     // The person stands on the right of a wide canvas.
-    const QImage canvas = detecttest::placedOnCanvas(portrait, 1200, 600, QRect(600, 0, 600, 600));
+    const QImage canvas = detecttest::pictureOnCanvas(portrait, 1200, 600, QRect(600, 0, 600, 600));
     const Image picture = qf::maskbits::imageOf(detecttest::rgba8Of(canvas)).translated(15, -40);
     const Image mask = PersonMask::compute(picture, context);
     ASSERT_TRUE(mask);
