@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QRect>
 
-#include <cstring>
 #include <vector>
 
 #include "imaging/Bitmap.h"
@@ -59,13 +58,6 @@ inline QImage pictureOnCanvas(const QImage& picture, int width, int height, cons
 }
 
 // A QImage's pixels as an 8-bit sRGB RGBA bitmap (empty for a null image).
-inline qf::imaging::Bitmap rgba8Of(const QImage& image) {
-    if (image.isNull()) return {};
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    qf::imaging::Bitmap out(rgba.width(), rgba.height(), qf::imaging::PixelFormat::RGBA8);
-    for (int y = 0; y < rgba.height(); ++y)
-        std::memcpy(out.row<std::uint8_t>(y), rgba.constScanLine(y), out.rowBytes());
-    return out;
-}
+inline qf::imaging::Bitmap rgba8Of(const QImage& image) { return qf::imaging::bitmapFromQImage(image); }
 
 }  // namespace qftest
