@@ -28,9 +28,19 @@ struct Cube {
     static constexpr int kChunk = 256;
 
     void operator()(const float* const* inputs, float* out, int, int, int count) const {
+        if (srgb) run<true>(inputs[0], out, count);
+        else run<false>(inputs[0], out, count);
+    }
+
+    // Branch-free per pixel (clamps as min/max, the curve tables read lane by
+    // lane), so the loops stay tight.
+    template <bool Srgb>
+    void run(const float* in, float* out, int count) const {
         const float* data = reinterpret_cast<const float*>(bytes->data());
-        const float* in = inputs[0];
         const float scale = static_cast<float>(n - 1);
+        const float* enc = curves->enc;
+        const float* dec = curves->dec;
+        const f4 zero{0, 0, 0, 0}, one{1, 1, 1, 1};
         alignas(16) float coord[4 * kChunk];
         for (int done = 0; done < count; done += kChunk) {
             const int m = std::min(kChunk, count - done);
@@ -38,14 +48,11 @@ struct Cube {
             float* dst = out + 4 * done;
             // Lattice coordinates of the unpremultiplied, clamped colour.
             for (int i = 0; i < m; ++i) {
-                const float* p = src + 4 * i;
+                f4 p = load4(src + 4 * i);
                 float a = p[3], k = a == 1.0f ? 1.0f : (a > 0 ? 1.0f / a : 0.0f);
-                for (int c = 0; c < 3; ++c) {
-                    float v = p[c] * k;
-                    v = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
-                    if (srgb) v = curves->encode01(v);
-                    coord[4 * i + c] = v * scale;
-                }
+                f4 v = vclamp(p * k, zero, one);
+                if constexpr (Srgb) v = read3(enc, UnitCurves::kEnc, v);
+                store4(coord + 4 * i, v * scale);
             }
             // Trilinear lookups.
             const std::ptrdiff_t dg = 4 * n, db = 4 * n * n;
@@ -65,20 +72,34 @@ struct Cube {
             }
             // Back to linear light, times the alphas.
             for (int i = 0; i < m; ++i) {
-                float* e = dst + 4 * i;
+                f4 e = load4(dst + 4 * i);
                 float a = src[4 * i + 3];
                 float ea = opaque ? 1.0f : e[3];
                 float k = ea == 1.0f ? 1.0f : (ea > 0 ? 1.0f / ea : 0.0f);
                 float oa = ea * a;
-                for (int c = 0; c < 3; ++c) {
-                    float v = e[c] * k;
-                    if (srgb)
-                        v = v >= 0.0f && v <= 1.0f ? curves->decode01(v) : general->decode(v);
-                    e[c] = v * oa;
+                f4 v = e * k;
+                if constexpr (Srgb) {
+                    if (v[0] >= 0.0f && v[0] <= 1.0f && v[1] >= 0.0f && v[1] <= 1.0f && v[2] >= 0.0f && v[2] <= 1.0f) {
+                        v = read3(dec, UnitCurves::kDec, v);
+                    } else {
+                        for (int c = 0; c < 3; ++c)
+                            v[c] = v[c] >= 0.0f && v[c] <= 1.0f ? curves->decode01(v[c]) : general->decode(v[c]);
+                    }
                 }
-                e[3] = oa;
+                v *= oa;
+                v[3] = oa;
+                store4(dst + 4 * i, v);
             }
         }
+    }
+
+    // UnitCurves::read on the colour lanes of v (each in 0..1); lane 3 is 0.
+    static f4 read3(const float* t, int size, f4 v) {
+        f4 x = v * static_cast<float>(size);
+        i4 i = __builtin_convertvector(x, i4);
+        f4 f = x - __builtin_convertvector(i, f4);
+        f4 a{t[i[0]], t[i[1]], t[i[2]], 0}, b{t[i[0] + 1], t[i[1] + 1], t[i[2] + 1], 0};
+        return a + f * (b - a);
     }
 };
 
