@@ -118,6 +118,31 @@ TEST(GaussianBlur, WideBlursKeepOnlyTheReducedCopyAndMatchTheReducedMethodInEver
     }
 }
 
+TEST(SharpenLuminance, AddsTheLuminanceDetailOfTheBlurInEveryWindowOfAWideImage) {
+    // Wider than one row segment and taller than one band of rows, so the
+    // luminance rows carried from row to row are checked across segments,
+    // tasks and windows at any offset.
+    Image src = noise(2300, 260, 9);
+    const float k = 0.7f;
+    for (double sigma : {1.0, 1.5, 2.5}) {
+        Image sharp = filters::sharpenLuminance(src, k, sigma);
+        for (Rect window : {Rect{0, 0, 2300, 260}, Rect{1013, 37, 1200, 201}, Rect{2290, 250, 30, 30}}) {
+            Pixels got = render(sharp, window), s = render(src, window);
+            Pixels b = render(filters::gaussianBlurKeepingEdges(src, sigma), window);
+            double worst = 0;
+            for (std::size_t i = 0; i < got.px.size(); ++i) {
+                const Pixel& p = s.px[i];
+                const Pixel& q = b.px[i];
+                float d = k * ((0.2126f * p.r + 0.7152f * p.g + 0.0722f * p.b) - (0.2126f * q.r + 0.7152f * q.g + 0.0722f * q.b));
+                if (p.a == 0) d = 0;  // outside the image
+                worst = std::max({worst, double(std::abs(got.px[i].r - (p.r + d))), double(std::abs(got.px[i].g - (p.g + d))),
+                                  double(std::abs(got.px[i].b - (p.b + d))), double(std::abs(got.px[i].a - p.a))});
+            }
+            EXPECT_LT(worst, 1e-5) << sigma << " at " << window.x << "," << window.y;
+        }
+    }
+}
+
 TEST(MotionBlur, SpreadsEvenlyAlongItsAngleAndKeepsEnergy) {
     const int size = 61, c = 30;
     Pixels h = render(filters::motionBlur(impulse(size), 5, 0), Rect{0, 0, 61, 61});

@@ -62,7 +62,7 @@ public:
     NodeKind kind() const override { return NodeKind::Sampler; }
     const char* name() const override { return "gaussianBlur"; }
     IRect inputRoi(int, const IRect& out) const override { return gaussianReducedGrid(out, sigma_); }
-    void computeSampled(const ConstView& in, float* out, int x, int y, int n) const override {
+    void computeSampled(const ConstView& in, float* out, int x, int y, int n, SampleCache&) const override {
         gaussianUpsampleSpan(in, sigma_, x, y, n, out);
     }
 

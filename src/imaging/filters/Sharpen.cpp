@@ -1,6 +1,8 @@
 #include "imaging/filters/Sharpen.h"
 
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <vector>
 
 #include "imaging/ColorTransfer.h"
@@ -102,53 +104,77 @@ private:
     float spatial_[25];
 };
 
-// Luminance sharpening with a small blur, in one node: the luminance of a
-// blur is the blur of the luminance, so only one plane is blurred (a quarter
-// of the work of blurring the colours) and no blurred image is buffered.
-// Rows are done in bands whose luminance, with the kernel's margin, stays in
-// cache. The input is read with its edges repeated (a clamped image).
+// Luminance sharpening with a small blur, in one node fused into the
+// per-pixel chain that reads it: the luminance of a blur is the blur of the
+// luminance, so only one plane is blurred (a quarter of the work of blurring
+// the colours) and neither a blurred nor a sharpened image is buffered. Each
+// row's horizontally blurred luminance is kept for the rows after it in the
+// task (a ring of 2m + 1 rows per row segment). The input is read with its
+// edges repeated (a clamped image).
 class SharpenLuminanceNode final : public Node {
 public:
     SharpenLuminanceNode(const NodePtr& clamped, Rect extent, float sharpness, double sigma)
         : Node(extent, {clamped}), k_(sharpness), m_(gaussianMargin(sigma)), w_(gaussianWeights(sigma, m_)) {}
-    NodeKind kind() const override { return NodeKind::Region; }
+    NodeKind kind() const override { return NodeKind::Sampler; }
     const char* name() const override { return "sharpenLuminance"; }
     IRect inputRoi(int, const IRect& out) const override { return out.outset(m_, m_); }
-    void computeRegion(const ConstView* in, const MutView& out, const IRect& area) const override {
-        constexpr int kBand = 32;
-        const ConstView& v = in[0];
-        const int m = m_, W = area.w, LW = W + 2 * m;
-        parallelFor(area.y0(), area.y1(), kBand, [&](int a0, int a1) {
-            std::vector<float> lum(static_cast<std::size_t>(kBand + 2 * m) * LW);
-            std::vector<float> hor(static_cast<std::size_t>(kBand + 2 * m) * W);
-            std::vector<float> blurred(W);
-            std::vector<const float*> taps(2 * m + 1);
-            for (int b0 = a0; b0 < a1; b0 += kBand) {
-                const int b1 = std::min(a1, b0 + kBand), rows = b1 - b0 + 2 * m;
-                for (int r = 0; r < rows; ++r) {
-                    const float* p = v.at(area.x0() - m, b0 - m + r);
-                    float* l = lum.data() + static_cast<std::size_t>(r) * LW;
-                    for (int x = 0; x < LW; ++x) l[x] = luma(load4(p + 4 * x));
-                    for (int k = 0; k <= 2 * m; ++k) taps[k] = l + k;
-                    gaussianTaps(taps.data(), m, w_.data(), hor.data() + static_cast<std::size_t>(r) * W, W);
-                }
-                for (int y = b0; y < b1; ++y) {
-                    const int r = y - b0;
-                    for (int k = 0; k <= 2 * m; ++k) taps[k] = hor.data() + static_cast<std::size_t>(r + k) * W;
-                    gaussianTaps(taps.data(), m, w_.data(), blurred.data(), W);
-                    const float* l = lum.data() + static_cast<std::size_t>(r + m) * LW + m;
-                    const float* s = v.at(area.x0(), y);
-                    float* o = out.at(area.x0(), y);
-                    for (int x = 0; x < W; ++x) {
-                        float d = k_ * (l[x] - blurred[x]);
-                        store4(o + 4 * x, load4(s + 4 * x) + f4{d, d, d, 0});
-                    }
-                }
-            }
-        });
+
+    void computeSampled(const ConstView& v, float* out, int x0, int y, int n, SampleCache& cache) const override {
+        const int m = m_, R = 2 * m + 1;
+        auto* st = dynamic_cast<State*>(cache.state.get());
+        if (!st || st->task != cache.task) {
+            if (!st) cache.state = std::make_unique<State>(), st = static_cast<State*>(cache.state.get());
+            st->task = cache.task;
+            st->segments.clear();
+        }
+        State::Segment* seg = nullptr;
+        for (State::Segment& s : st->segments)
+            if (s.x0 == x0 && s.n == n) seg = &s;
+        if (!seg) {
+            seg = &st->segments.emplace_back();
+            seg->x0 = x0, seg->n = n;
+            seg->rows.resize(static_cast<std::size_t>(R) * n);
+            seg->tag.assign(R, std::numeric_limits<int>::min());
+        }
+        st->lum.resize(static_cast<std::size_t>(n) + 2 * m);
+        st->blurred.resize(n);
+        st->taps.resize(R);
+        auto slot = [R](int r) { return ((r % R) + R) % R; };
+        // Horizontal luminance blur of the rows the vertical taps need.
+        for (int r = y - m; r <= y + m; ++r) {
+            const int s = slot(r);
+            if (seg->tag[s] == r) continue;
+            const float* p = v.at(x0 - m, r);
+            float* l = st->lum.data();
+            for (int x = 0; x < n + 2 * m; ++x) l[x] = luma(load4(p + 4 * x));
+            for (int k = 0; k <= 2 * m; ++k) st->taps[k] = l + k;
+            gaussianTaps(st->taps.data(), m, w_.data(), seg->rows.data() + static_cast<std::size_t>(s) * n, n);
+            seg->tag[s] = r;
+        }
+        for (int k = 0; k <= 2 * m; ++k) st->taps[k] = seg->rows.data() + static_cast<std::size_t>(slot(y - m + k)) * n;
+        gaussianTaps(st->taps.data(), m, w_.data(), st->blurred.data(), n);
+        const float* s = v.at(x0, y);
+        const float* b = st->blurred.data();
+        for (int x = 0; x < n; ++x) {
+            f4 px = load4(s + 4 * x);
+            float d = k_ * (luma(px) - b[x]);
+            store4(out + 4 * x, px + f4{d, d, d, 0});
+        }
     }
 
 private:
+    struct State final : SamplerState {
+        struct Segment {
+            int x0 = 0, n = 0;
+            std::vector<float> rows;  // R rows of n floats; row r in slot r mod R
+            std::vector<int> tag;     // the row each slot holds
+        };
+        std::uint64_t task = 0;
+        std::vector<Segment> segments;
+        std::vector<float> lum, blurred;
+        std::vector<const float*> taps;
+    };
+
     float k_;
     int m_;
     std::vector<float> w_;

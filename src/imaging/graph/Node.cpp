@@ -11,7 +11,7 @@ void Node::computeSpan(const float* const*, float* out, int, int, int n) const {
     std::memset(out, 0, sizeof(float) * 4 * static_cast<std::size_t>(n));
 }
 
-void Node::computeSampled(const ConstView&, float* out, int, int, int n) const {
+void Node::computeSampled(const ConstView&, float* out, int, int, int n, SampleCache&) const {
     std::memset(out, 0, sizeof(float) * 4 * static_cast<std::size_t>(n));
 }
 

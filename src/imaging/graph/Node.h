@@ -21,6 +21,7 @@
 // there and readers see zeros.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,17 @@ struct MutView {
 };
 
 enum class NodeKind { Pointwise, Clamp, Region, Sampler };
+
+// What a sampler keeps between the spans of one task (consecutive rows of a
+// band, on one thread): `task` changes whenever a new task starts, so state
+// from an earlier task (another render, another node) is dropped.
+struct SamplerState {
+    virtual ~SamplerState() = default;
+};
+struct SampleCache {
+    std::unique_ptr<SamplerState> state;
+    std::uint64_t task = 0;
+};
 
 // Pointwise nodes take at most this many inputs.
 inline constexpr int kMaxPointwiseInputs = 16;
@@ -89,8 +101,9 @@ struct Node {
 
     // --- Sampler ---
     // Fills `n` pixels of row y from x (inside the node's extent) from the
-    // input's pixels, which cover inputRoi of them.
-    virtual void computeSampled(const ConstView& in, float* out, int x, int y, int n) const;
+    // input's pixels, which cover inputRoi of them. Within a task, rows come
+    // in ascending order; `cache` may carry work from one row to the next.
+    virtual void computeSampled(const ConstView& in, float* out, int x, int y, int n, SampleCache& cache) const;
 
     // --- Region (and the input a Sampler reads) ---
     // The input pixels needed to compute output pixels `out`.

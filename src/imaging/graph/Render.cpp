@@ -73,13 +73,19 @@ struct MemoKey {
 };
 
 // Per-task scratch: one row segment per slot, plus memo keys.
+std::atomic<std::uint64_t> gTasks{0};
+
 struct TaskScratch {
     std::vector<float> arena;
     std::vector<MemoKey> memo;
+    std::vector<SampleCache> samplers;  // per slot
     void reset(int slots) {
         std::size_t need = static_cast<std::size_t>(slots) * kSpan * 4;
         if (arena.size() < need) arena.resize(need);
         memo.assign(static_cast<std::size_t>(slots), MemoKey{});
+        if (samplers.size() < static_cast<std::size_t>(slots)) samplers.resize(static_cast<std::size_t>(slots));
+        const std::uint64_t task = ++gTasks;
+        for (SampleCache& c : samplers) c.task = task;
     }
     float* slot(int s) { return arena.data() + static_cast<std::size_t>(s) * kSpan * 4; }
 };
@@ -414,7 +420,8 @@ const float* Renderer::pullMember(int i, int y, int x0, int n, TaskScratch& ts, 
                 // Its input is buffered over its ROI (a transparent input has no buffer).
                 const PNode& q = nodes_[p.in[0]];
                 if (q.live && q.buffer.base)
-                    p.node->computeSampled(q.buffer.view(), out + 4 * (cx0 - x0), cx0, y, cx1 - cx0);
+                    p.node->computeSampled(q.buffer.view(), out + 4 * (cx0 - x0), cx0, y, cx1 - cx0,
+                                           ts.samplers[p.memoSlot]);
                 else
                     std::memset(out + 4 * (cx0 - x0), 0, sizeof(float) * 4 * static_cast<std::size_t>(cx1 - cx0));
                 count += cx1 - cx0;
