@@ -1,5 +1,6 @@
 #include "imaging/filters/GaussianKernels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -278,11 +279,14 @@ void gaussianBlurRecursive(const ConstView& in, const MutView& out, const IRect&
             recursiveRows(x, Win, m, W, d, D, scratch.data());
         }
     });
-    const int blocks = (W * 4 + kBlock - 1) / kBlock;
+    // Narrower blocks when the region is narrow, so every core gets columns.
+    const int perCore = (W * 4 + 3 * std::max(1, maxThreads()) - 1) / (3 * std::max(1, maxThreads()));
+    const int block = std::clamp((perCore + 15) / 16 * 16, 32, kBlock);
+    const int blocks = (W * 4 + block - 1) / block;
     parallelFor(0, blocks, 1, [&](int b0, int b1) {
         std::vector<float> fwd(static_cast<std::size_t>(area.h) * kBlock);
         for (int b = b0; b < b1; ++b) {
-            int f0 = b * kBlock, nf = std::min(kBlock, W * 4 - f0);
+            int f0 = b * block, nf = std::min(block, W * 4 - f0);
             recursiveColumns(tmp + f0, ts, R, m, area.h, out.at(area.x0(), area.y0()) + f0, out.stride, nf, D,
                              fwd.data());
         }

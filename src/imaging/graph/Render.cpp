@@ -72,9 +72,11 @@ struct MemoKey {
     const float* ptr = nullptr;
 };
 
-// Per-task scratch: one row segment per slot, plus memo keys.
+// Numbers the tasks, so samplers know when their kept work is stale.
 std::atomic<std::uint64_t> gTasks{0};
 
+// Per-task scratch: one row segment per slot, plus memo keys and what
+// samplers keep between rows.
 struct TaskScratch {
     std::vector<float> arena;
     std::vector<MemoKey> memo;
