@@ -16,7 +16,7 @@ public:
     struct FolderChoice {
         QString confirmLabel;                // the confirm button ("Xuất vào đây")
         QString message;                     // shown in the chooser
-        std::optional<QString> startFolder;  // the library's open folder; else the platform's choice
+        std::optional<QString> startFolder;  // the library's open folder; else the dialog's own choice
     };
     // A modal folder chooser (folders only, new folders may be made): the
     // chosen folder, or nothing when the person cancelled.
@@ -25,7 +25,7 @@ public:
     struct SaveChoice {
         QString message;                     // may be empty
         QString proposedName;                // file name with extension
-        std::optional<QString> startFolder;  // else the platform's choice
+        std::optional<QString> startFolder;  // else the dialog's own choice
         QString fileExtension;               // the only file type offered ("jpg", "pdf" …)
         QString contentType;                 // its media type ("image/jpeg", "application/pdf" …)
     };
