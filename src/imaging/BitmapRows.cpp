@@ -122,9 +122,9 @@ void encodeBitmapRow(const float* in, int n, Bitmap& bm, int row, int x0) {
                 for (int i = 0; i < n; ++i, p += 4, in += 4) {
                     float a = in[3];
                     float k = a == 1.0f ? 1.0f : a > 0 ? 1.0f / a : 0.0f;
-                    p[0] = cv.encode8(in[0] * k);
-                    p[1] = cv.encode8(in[1] * k);
-                    p[2] = cv.encode8(in[2] * k);
+                    p[0] = cv.encode8Run(in[0] * k);
+                    p[1] = cv.encode8Run(in[1] * k);
+                    p[2] = cv.encode8Run(in[2] * k);
                     p[3] = static_cast<std::uint8_t>(clamp01(a) * 255.0f + 0.5f);
                 }
                 return;

@@ -81,6 +81,19 @@ struct Curves {
         return static_cast<std::uint8_t>(b);
     }
 
+    // encode8 with selects instead of branches, for long runs of pixels: the
+    // same codes (below 2^-13 every value rounds to 0, from threshold8[254]
+    // up to 255, so clamping into that range first changes nothing).
+    std::uint8_t encode8Run(float v) const {
+        float c = v > 0x1p-13f ? v : 0x1p-13f;  // NaN too
+        c = c < threshold8[254] ? c : threshold8[254];
+        std::uint32_t bits = std::bit_cast<std::uint32_t>(c);
+        int b = guess8[(bits >> 13) - (std::uint32_t(127 - 13) << 10)];
+        b += c >= threshold8[b];
+        b -= b > 0 && c < threshold8[b > 0 ? b - 1 : 0];
+        return static_cast<std::uint8_t>(b);
+    }
+
     float encode(float v) const {
         float s = std::fabs(v);
         float r;

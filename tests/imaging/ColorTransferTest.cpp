@@ -25,6 +25,20 @@ TEST(ColorTransfer, SrgbCurvesMatchTheExactFormulaAcrossTheExtendedRange) {
     for (double v = 1e-6; v < 1.2; v *= 1.0001)
         ASSERT_EQ(srgb::encode8(float(v)), int(std::floor(srgb::encodeExact(std::min(1.0, double(float(v)))) * 255 + 0.5)))
             << v;
+    // The branch-free form used for long rows gives the same codes,
+    // thresholds, the linear toe, out-of-range values and NaN included.
+    const srgb::Curves& cv = srgb::curves();
+    for (double v = 1e-9; v < 4; v *= 1.00003) {
+        const float f = float(v);
+        ASSERT_EQ(cv.encode8Run(f), cv.encode8(f)) << v;
+        ASSERT_EQ(cv.encode8Run(std::nextafter(f, 0.0f)), cv.encode8(std::nextafter(f, 0.0f))) << v;
+    }
+    for (int i = 0; i < 255; ++i) {
+        const float t = cv.threshold8[i];
+        for (float f : {t, std::nextafter(t, 0.0f), std::nextafter(t, 2.0f)}) ASSERT_EQ(cv.encode8Run(f), cv.encode8(f)) << i;
+    }
+    for (float f : {0.0f, -0.0f, -0.3f, 0x1p-13f, 1.0f, 1e30f, INFINITY, -INFINITY, NAN})
+        EXPECT_EQ(cv.encode8Run(f), cv.encode8(f)) << f;
     // 8- and 16-bit tables round-trip every code.
     for (int i = 0; i < 256; ++i) EXPECT_EQ(srgb::encode8(srgb::decode8(std::uint8_t(i))), i);
     for (int i = 0; i < 65536; i += 7) ASSERT_EQ(srgb::encode16(srgb::decode16(std::uint16_t(i))), i);
