@@ -2,6 +2,7 @@
 // reduced decodes, hostile and damaged input, and pixel round trips.
 #include "imaging/ColorTransfer.h"
 #include "imaging/codec/ColorConversion.h"
+#include "imaging/codec/FormatEncoders.h"
 #include "imaging/codec/ImageDecoder.h"
 #include "imaging/codec/ImageEncoder.h"
 #include "imaging/codec/Orientation.h"
@@ -395,6 +396,26 @@ TEST(ImageEncoder, PixelsSurviveEachFormat) {
         }
         if (c.tolerance == 0) EXPECT_EQ(worst, 0);
         else EXPECT_LT(total / double(expected.bytes.size()), c.tolerance);
+    }
+}
+
+// Tall images are encoded in strips joined by restart markers: the file must
+// decode to exactly the pixels of a one-pass encode, whole-MCU strips or not,
+// full-resolution colour (8-row MCUs) and subsampled (16-row MCUs).
+TEST(ImageEncoder, JpegStripsDecodeToTheOnePassPixels) {
+    Bitmap source = gradient(150, 203, PixelFormat::RGBA8);
+    for (std::size_t i = 0; i < source.bytes.size(); ++i)  // texture so every MCU has detail
+        if (i % 4 != 3) source.bytes[i] = std::uint8_t(source.bytes[i] ^ ((i * 2654435761u) >> 27));
+    for (int quality : {95, 75}) {
+        for (int stripRows : {16, 40, 64}) {
+            SCOPED_TRACE(std::to_string(quality) + " " + std::to_string(stripRows));
+            DecodedImage onePass = decodeImage(codec::encodeJpeg(source, quality, srgbIccProfile(), 1000));
+            DecodedImage strips = decodeImage(codec::encodeJpeg(source, quality, srgbIccProfile(), stripRows));
+            EXPECT_EQ(strips.iccProfile, srgbIccProfile());
+            ASSERT_EQ(strips.bitmap.width, 150);
+            ASSERT_EQ(strips.bitmap.height, 203);
+            EXPECT_TRUE(strips.bitmap.bytes == onePass.bitmap.bytes);
+        }
     }
 }
 

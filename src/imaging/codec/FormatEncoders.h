@@ -9,8 +9,12 @@
 
 namespace qf::imaging::codec {
 
-// `rgba` is RGBA8 sRGB, straight alpha; alpha is dropped.
-std::vector<std::uint8_t> encodeJpeg(const Bitmap& rgba, int quality, std::span<const std::uint8_t> icc);
+// `rgba` is RGBA8 sRGB, straight alpha; alpha is dropped. Images taller than
+// two strips of `stripRows` (0: the default) are encoded strip by strip on all
+// cores, joined by restart markers, with the standard Huffman tables; smaller
+// ones get Huffman tables optimised for their data.
+std::vector<std::uint8_t> encodeJpeg(const Bitmap& rgba, int quality, std::span<const std::uint8_t> icc,
+                                     int stripRows = 0);
 
 // `rgba` is RGBA8 or RGBA16, straight alpha; `keepAlpha` false writes RGB.
 std::vector<std::uint8_t> encodePng(const Bitmap& rgba, bool keepAlpha, std::span<const std::uint8_t> icc);

@@ -39,7 +39,11 @@ std::vector<std::uint8_t> encodeImage(const Bitmap& bitmap, const EncodeOptions&
             case EncodeFormat::jpeg: {
                 const double q = std::isfinite(options.quality) ? options.quality : 0.92;
                 const int quality = std::clamp(int(std::lround(q * 100.0)), 1, 100);
-                bytes = codec::encodeJpeg(toSrgb8(bitmap), quality, options.iccProfile);
+                // 8-bit sRGB straight pixels go to the encoder as they are (no copy).
+                const bool ready = bitmap.format == PixelFormat::RGBA8 && bitmap.encoding != Encoding::linearSRGB &&
+                                   !bitmap.premultiplied;
+                bytes = ready ? codec::encodeJpeg(bitmap, quality, options.iccProfile)
+                              : codec::encodeJpeg(toSrgb8(bitmap), quality, options.iccProfile);
                 break;
             }
             case EncodeFormat::png: {
