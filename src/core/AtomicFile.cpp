@@ -34,7 +34,10 @@ void syncFolder(const fs::path& folder) {
 
 void writeFileAtomically(const fs::path& path, std::string_view bytes) {
     const fs::path folder = path.parent_path();
-    const fs::path temp = (folder.empty() ? fs::path(".") : folder) / ("." + path.filename().string() + tempSuffix());
+    std::string tempName(".");
+    tempName += path.filename().string();
+    tempName += tempSuffix();
+    const fs::path temp = (folder.empty() ? fs::path(".") : folder) / tempName;
 
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) throw FileError("cannot create " + temp.string() + ": " + errnoText(), path);
