@@ -280,8 +280,8 @@ bool WorkspaceManager::close(Workspace& tab) {
     autosave::remove(tab);
     const QUuid id = tab.id();
     const auto it = std::find(tabs_.begin(), tabs_.end(), &tab);
-    const std::optional<size_t> position =
-        it == tabs_.end() ? std::nullopt : std::optional<size_t>(static_cast<size_t>(it - tabs_.begin()));
+    const bool found = it != tabs_.end();
+    const size_t position = found ? static_cast<size_t>(it - tabs_.begin()) : 0;
     const bool wasSelected = selectedID_ == id;
     drop(&tab);
     if (tabs_.empty()) {
@@ -289,7 +289,7 @@ bool WorkspaceManager::close(Workspace& tab) {
         persistSession();
         return true;
     }
-    if (wasSelected && position) setSelectedID(tabs_[std::min(*position, tabs_.size() - 1)]->id());
+    if (wasSelected && found) setSelectedID(tabs_[std::min(position, tabs_.size() - 1)]->id());
     persistSession();
     return true;
 }
