@@ -20,6 +20,7 @@ pkg_check_modules(GPHOTO2 REQUIRED IMPORTED_TARGET libgphoto2)
 pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(LIBHEIF REQUIRED IMPORTED_TARGET libheif)
+pkg_check_modules(LENSFUN REQUIRED IMPORTED_TARGET lensfun)
 
 # OpenCV's CMake config exports plain names; wrap them so its headers are system headers.
 add_library(qf_opencv INTERFACE)

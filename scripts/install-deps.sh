@@ -10,6 +10,7 @@ packages=(
   libopencv-dev libdlib-dev libdlib-data libraw-dev libexiv2-dev libheif-dev libimage-exiftool-perl
   liblcms2-dev libjpeg-dev libpng-dev libtiff-dev libtbb-dev
   nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libgphoto2-dev libqrencode-dev libsecret-1-dev
+  liblensfun-dev liblensfun-data-v1
   libgtest-dev libgmock-dev libbenchmark-dev googletest
   xvfb xauth dbus dbus-x11 gnome-keyring fonts-dejavu-core poppler-utils
 )

@@ -3,6 +3,7 @@
 #include "core/CancelFlag.h"
 #include "imaging/codec/Matrix3.h"
 #include "imaging/codec/Resample.h"
+#include "imaging/raw/LensProfile.h"
 #include "imaging/raw/LibRawSupport.h"
 
 #include <libraw/libraw.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -97,6 +99,22 @@ void smoothChroma(Bitmap& rgba, const cv::Mat& chroma, double sigma) {
     });
 }
 
+// The camera and lens as the file names them. EXIF's LensModel comes first;
+// maker notes fill in what it leaves out.
+LensShot lensShotOf(const LibRaw& raw) {
+    const auto& lens = raw.imgdata.lens;
+    auto text = [](const char* s, std::size_t n) { return std::string(s, strnlen(s, n)); };
+    LensShot shot;
+    shot.cameraMaker = text(raw.imgdata.idata.make, sizeof raw.imgdata.idata.make);
+    shot.cameraModel = text(raw.imgdata.idata.model, sizeof raw.imgdata.idata.model);
+    shot.lensMaker = text(lens.LensMake, sizeof lens.LensMake);
+    shot.lensModel = text(lens.Lens, sizeof lens.Lens);
+    if (shot.lensModel.empty()) shot.lensModel = text(lens.makernotes.Lens, sizeof lens.makernotes.Lens);
+    shot.focalLength = raw.imgdata.other.focal_len;
+    shot.aperture = raw.imgdata.other.aperture;
+    return shot;
+}
+
 }  // namespace
 
 struct RawDecoder::Impl {
@@ -104,6 +122,7 @@ struct RawDecoder::Impl {
     RawInfo info;
     ColorMatrix3 xyzToCamera = kSrgbFromXyz;
     std::optional<std::array<double, 3>> asShot;
+    LensProfile lens;
     std::mutex lock;
     std::unique_ptr<LibRaw> raw;  // opened and unpacked; null after a cancelled or failed development
 
@@ -164,6 +183,8 @@ RawDecoder::RawDecoder(const std::filesystem::path& path) : impl_(std::make_uniq
     info.iso = raw.imgdata.other.iso_speed;
     info.defaultLuminanceNoiseReduction = defaultLumaAmount(info.iso);
     info.defaultColorNoiseReduction = 0.5f;
+    impl_->lens = LensProfile::find(lensShotOf(raw));
+    info.lensCorrectionSupported = info.lensCorrectionDefault = impl_->lens.supported();
     const float baseline = raw.imgdata.color.dng_levels.baseline_exposure;
     if (std::isfinite(baseline) && std::abs(baseline) <= 4.0f) info.baselineExposure = baseline;
 
@@ -297,6 +318,7 @@ Bitmap RawDecoder::render(const RawSettings& settings, const CancelFlag* cancel)
     }
     raw.free_image();
     if (chromaNoise) smoothChroma(out, chroma, sigma);
+    if (settings.lensCorrection) impl_->lens.apply(out);
     return out;
 }
 

@@ -3,7 +3,8 @@
 // its RAW decoder. Opening parses the file and unpacks the sensor data once
 // (a stripped, truncated or unsupported file fails right there); each render
 // then develops that data with a white balance, noise-reduction amounts and
-// an output scale, into linear-light float RGBA with sRGB primaries, upright.
+// an output scale, into linear-light float RGBA with sRGB primaries, upright,
+// optionally with the lens's distortion, TCA and vignetting undone.
 //
 // Renders below half size develop at half resolution (one pixel per 2 × 2
 // sensor block, no demosaicing) and then shrink by area, never a full decode
@@ -37,7 +38,8 @@ struct RawInfo {
     // luminance amount grows with the ISO.
     float defaultLuminanceNoiseReduction = 0.0f, defaultColorNoiseReduction = 0.0f;
     bool luminanceNoiseReductionSupported = true, colorNoiseReductionSupported = true;
-    // No lens database is installed: lens correction is never offered.
+    // Offered (and on by default) when lensfun's database knows both the
+    // camera and the lens, with a calibration for the lens.
     bool lensCorrectionSupported = false, lensCorrectionDefault = false;
     // DNG's BaselineExposure (EV), applied by every render as the file asks;
     // 0 for other formats.
