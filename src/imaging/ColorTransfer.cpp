@@ -66,16 +66,6 @@ std::uint16_t encode16(float v) {
     return static_cast<std::uint16_t>(encode(v) * 65535.0f + 0.5f);
 }
 
-void encodeSpan(float* values, std::size_t count) {
-    const Curves& c = curves();
-    for (std::size_t i = 0; i < count; ++i) values[i] = c.encode(values[i]);
-}
-
-void decodeSpan(float* values, std::size_t count) {
-    const Curves& c = curves();
-    for (std::size_t i = 0; i < count; ++i) values[i] = c.decode(values[i]);
-}
-
 }  // namespace qf::imaging::srgb
 
 namespace qf::imaging::half {

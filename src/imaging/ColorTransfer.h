@@ -156,10 +156,6 @@ float decode16(std::uint16_t v);
 inline std::uint8_t encode8(float linear) { return curves().encode8(linear); }
 std::uint16_t encode16(float linear);
 
-// In-place over `count` floats (not pixels).
-void encodeSpan(float* values, std::size_t count);
-void decodeSpan(float* values, std::size_t count);
-
 }  // namespace qf::imaging::srgb
 
 namespace qf::imaging::half {

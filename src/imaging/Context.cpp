@@ -83,7 +83,6 @@ std::optional<Pixel> Context::averagePixel(const Image& image, const Rect& area)
     return readPixel(avg, Point{avg.extent().x, avg.extent().y});
 }
 
-void Context::releaseCachedMemory() { detail::trimPool(); }
 
 Image Context::materialize(const Image& image, PixelFormat format) const {
     if (!image) return {};

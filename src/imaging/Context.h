@@ -44,11 +44,6 @@ public:
     // those pixels with the same extent: later renders reuse the pixels
     // instead of recomputing the graph. No image when rendering fails.
     Image materialize(const Image& image, PixelFormat format = PixelFormat::RGBAh) const;
-
-    // Renders keep freed intermediate memory for the next render (up to an
-    // eighth of RAM, at most 1.5 GB); this hands it back, e.g. when the
-    // program goes idle or memory runs short.
-    static void releaseCachedMemory();
 };
 
 }  // namespace qf::imaging

@@ -4,8 +4,6 @@
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 
-#include <memory>
-#include <mutex>
 
 namespace qf::imaging {
 
@@ -18,19 +16,6 @@ void parallelFor(int begin, int end, int grain, const std::function<void(int, in
     }
     tbb::parallel_for(tbb::blocked_range<int>(begin, end, static_cast<std::size_t>(grain)),
                       [&](const tbb::blocked_range<int>& r) { fn(r.begin(), r.end()); });
-}
-
-namespace {
-std::mutex gControlLock;
-std::unique_ptr<tbb::global_control> gControl;
-}  // namespace
-
-void setMaxThreads(int threads) {
-    std::lock_guard lock(gControlLock);
-    gControl.reset();
-    if (threads > 0)
-        gControl = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism,
-                                                         static_cast<std::size_t>(threads));
 }
 
 int maxThreads() {

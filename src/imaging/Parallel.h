@@ -10,10 +10,9 @@ namespace qf::imaging {
 // a task.
 void parallelFor(int begin, int end, int grain, const std::function<void(int, int)>& fn);
 
-// Caps the threads the image graph (and everything else on TBB) uses; 0
-// lifts the cap. Callers that start other thread pools (LibRaw's OpenMP)
-// lower it for the duration so the cores are not oversubscribed.
-void setMaxThreads(int threads);
+// The threads TBB may run at once (all cores unless the process caps it).
+// RAW decodes share the cores through the number of LibRaw's OpenMP threads
+// instead (RawDecoder.cpp).
 int maxThreads();
 
 }  // namespace qf::imaging

@@ -20,10 +20,8 @@ std::string lowerExtension(const std::filesystem::path& path);
 // Case-insensitive; `extension` without the dot.
 bool isPhotoExtension(std::string_view extension);
 
-// Camera RAW by extension, standing in for a type registry's "camera RAW
-// image" test: the seventeen camera extensions of the photo list (dng … x3f)
-// plus the other camera RAW types such a registry knows and LibRaw reads
-// (kdc, dcr, k25, mrw, erf, mef, mos, raw, rwl, fff, cap, ari). jpg, jpeg, heic,
+// Camera RAW by extension: the seventeen camera extensions of the photo list
+// (dng … x3f) plus the other camera RAW formats LibRaw reads (kdc, dcr, k25, mrw, erf, mef, mos, raw, rwl, fff, cap, ari). jpg, jpeg, heic,
 // heif, tif, tiff and png are never RAW.
 bool isRawExtension(std::string_view extension);
 

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <csignal>
-#include <sys/resource.h>
 
 #include "core/AtomicFile.h"
 #include "support/TestData.h"
@@ -26,16 +24,10 @@ TEST(AtomicFile, FailedWriteLeavesOldFileWhole) {
     qftest::TempDir dir;
     fs::path p = dir / "project.qfproj";
     qf::writeFileAtomically(p, "old contents");
-    // A file-size limit makes the write fail half-way, as a full disk would.
-    struct rlimit old {};
-    getrlimit(RLIMIT_FSIZE, &old);
-    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &small);
-    EXPECT_THROW(qf::writeFileAtomically(p, std::string(1 << 20, 'n')), qf::FileError);
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, oldHandler);
+    {
+        qftest::FileSizeLimit limit(4096);
+        EXPECT_THROW(qf::writeFileAtomically(p, std::string(1 << 20, 'n')), qf::FileError);
+    }
     EXPECT_EQ(qf::readFile(p), "old contents");
     int count = 0;
     for (auto& e : fs::directory_iterator(dir.path())) (void)e, ++count;

@@ -71,13 +71,13 @@ TEST(DispatchQueue, PostToMainRunsOnTheMainThreadLater) {
             ran = true;
         });
     });
-    QTRY_VERIFY_WITH_TIMEOUT(ran.load(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran.load(); }, 5000));
     EXPECT_EQ(ranOn, QCoreApplication::instance()->thread());
 
     bool inline_ = false;
     qf::postToMain([&] { inline_ = true; });
     EXPECT_FALSE(inline_) << "posting from the main thread still goes through the event loop";
-    QTRY_VERIFY_WITH_TIMEOUT(inline_, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inline_; }, 5000));
 }
 
 TEST(Semaphore, BoundsParallelWork) {

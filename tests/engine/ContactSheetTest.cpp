@@ -9,8 +9,7 @@
 
 #include <fstream>
 
-#include <unistd.h>
-
+#include "core/AtomicFile.h"
 #include "engine/export/ContactSheet.h"
 #include "support/TestData.h"
 
@@ -154,16 +153,15 @@ TEST(ContactSheet, FailedWriteSaysSoAndLeavesNoFile) {
                                      std::nullopt));
     EXPECT_TRUE(fs::is_directory(dir / "taken.pdf"));
 
-    // An earlier file at the place stays whole when the new one cannot be written.
-    fs::create_directory(dir / "locked");
-    std::ofstream(dir / "locked" / "sheet.pdf") << "earlier";
-    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-    if (::access((dir / "locked").c_str(), W_OK) == 0) {
-        fs::permissions(dir / "locked", fs::perms::owner_all);
-        GTEST_SKIP() << "running with rights over every folder";
+    // An earlier file at the place stays whole when the new one fails
+    // half-way (a full disk), and no partial file is left beside it.
+    std::ofstream(dir / "sheet.pdf") << "earlier";
+    {
+        qftest::FileSizeLimit limit(4096);
+        EXPECT_FALSE(ContactSheet::write(dir / "sheet.pdf", QStringLiteral("anh"), s.names, s.images, s.ratings,
+                                         std::nullopt));
     }
-    EXPECT_FALSE(ContactSheet::write(dir / "locked" / "sheet.pdf", QStringLiteral("anh"), s.names, s.images,
-                                     s.ratings, std::nullopt));
-    EXPECT_EQ(fs::file_size(dir / "locked" / "sheet.pdf"), 7u);
-    fs::permissions(dir / "locked", fs::perms::owner_all);
+    EXPECT_EQ(qf::readFile(dir / "sheet.pdf"), "earlier");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2)
+        << "only the earlier sheet and the folder in a file's place";
 }

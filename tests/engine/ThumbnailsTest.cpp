@@ -82,7 +82,7 @@ TEST(Thumbnails, NoMoreThanFourReadsAtOnce) {
     for (int i = 0; i < 20; ++i) thumbs.load(QStringLiteral("/photos/%1.jpg").arg(i), done.callback());
     done.wait(20);
     EXPECT_EQ(done.results.size(), 20u);
-    EXPECT_LE(most.load(), Thumbnails::concurrentReads);
+    EXPECT_LE(most.load(), 4);
     EXPECT_GE(most.load(), 2);  // the queue does read concurrently
 }
 

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTest>
 
 #include <sys/stat.h>
 
 #include <chrono>
 #include <fstream>
 #include <system_error>
-#include <thread>
 
 #include "GalleryTestClient.h"
 #include "core/AtomicFile.h"
@@ -261,14 +261,23 @@ TEST_F(GalleryFixture, EndsItsSideAfterTheResponseAndBoundsOpenConnections) {
     ::close(fd);
 
     // Two silent clients fill the server; a third request waits in the backlog
-    // and is answered once they time out.
+    // and is answered only once the server has dropped one of them.
     int a = gallerytest::connectLoopback(port);
     int b = gallerytest::connectLoopback(port);
-    std::this_thread::sleep_for(50ms);
-    auto third = gallerytest::curlRequest(port, "/t/a.jpg");
-    EXPECT_EQ(third.status, 200);
+    int c = gallerytest::connectLoopback(port);
+    ASSERT_TRUE(a >= 0 && b >= 0 && c >= 0);
+    ::send(c, request.data(), request.size(), MSG_NOSIGNAL);
+    // a and b taken, c left waiting (a server without the bound takes all three).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gallerytest::acceptQueueLength(port) == 1; }, 3000))
+        << "waiting: " << gallerytest::acceptQueueLength(port).value_or(-1);
+    pollfd ends[3] = {{a, POLLIN, 0}, {b, POLLIN, 0}, {c, POLLIN, 0}};
+    ASSERT_GT(::poll(ends, 3, 5000), 0);
+    EXPECT_TRUE(ends[0].revents || ends[1].revents) << "the third was answered while both others were open";
+    auto third = gallerytest::readUntilClosed(c, 5000);
+    EXPECT_EQ(third.bytes.substr(0, 15), "HTTP/1.1 200 OK");
     ::close(a);
     ::close(b);
+    ::close(c);
 }
 
 TEST_F(GalleryFixture, TakesTheNextFreePortAndThrowsWhenAllAreBusy) {
@@ -303,7 +312,7 @@ TEST_F(GalleryFixture, StopKeepsAnsweringAcceptedRequestsAndDestructionIsPrompt)
     const std::uint16_t port = server->start();
 
     int accepted = gallerytest::connectLoopback(port);
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gallerytest::acceptQueueLength(port) == 0; }, 3000));
     server->stop();
     EXPECT_LT(gallerytest::connectLoopback(port), 0);
     const std::string request = "GET /t/a.jpg HTTP/1.1\r\n\r\n";

@@ -14,6 +14,9 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 
 namespace gallerytest {
@@ -103,6 +106,25 @@ inline Received rawRequest(std::uint16_t port, const std::string& bytes, int tim
     Received r = readUntilClosed(fd, timeoutMs);
     ::close(fd);
     return r;
+}
+
+// How many connections wait in the accept queue of the IPv4 socket listening
+// on port, as the kernel reports it; nullopt when nothing listens there.
+inline std::optional<int> acceptQueueLength(std::uint16_t port) {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);  // the heading
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues;
+        fields >> slot >> local >> remote >> state >> queues;
+        const auto colon = local.find(':');
+        if (state != "0A" || colon == std::string::npos) continue;  // 0A: listening
+        if (std::stoul(local.substr(colon + 1), nullptr, 16) != port) continue;
+        // "tx:rx"; for a listening socket rx is the accept queue.
+        return static_cast<int>(std::stoul(queues.substr(queues.find(':') + 1), nullptr, 16));
+    }
+    return std::nullopt;
 }
 
 inline void writeJpeg(const std::filesystem::path& path, int width, int height, QColor color = Qt::darkCyan) {

@@ -184,7 +184,7 @@ TEST(MetadataReader, ConcurrentReadsAgree) {
     for (const char* name : {"jpeg/iptc-agency-photographer-example.jpg", "heic/IMG_5195.HEIC", "tiff/tif-with-iptc-icc-xmp.tif",
                              "raw-stubs/Nikon.nef", "raw-stubs/CanonRaw.cr3", "jpeg/XMP.jpg"})
         if (auto f = qftest::sharedFile(name)) files.push_back(*f);
-    if (files.empty()) GTEST_SKIP();
+    if (files.empty()) GTEST_SKIP() << "shared test data absent: none of the metadata sample files";
     std::vector<ImageProperties> expected;
     for (const auto& f : files) expected.push_back(readImageProperties(f));
     std::atomic<int> mismatches{0};

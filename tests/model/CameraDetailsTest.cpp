@@ -149,6 +149,7 @@ TEST(CameraDetailsRead, RealCameraFiles) {
         {"ISO", "64"},                       {"Đèn flash", "Không nháy"}};
     ASSERT_GE(d.rows.size(), expected.size());
     EXPECT_EQ(d.rows.mid(0, expected.size()), expected);
+    ASSERT_TRUE(d.latitude && d.longitude);
     EXPECT_NEAR(*d.latitude, 43.46745, 1e-4);
     EXPECT_NEAR(*d.longitude, 11.88513, 1e-4);
     EXPECT_EQ(d.rows.last(), (CameraDetails::Row{"Vị trí GPS", "43.46745, 11.88513"}));

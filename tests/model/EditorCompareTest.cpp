@@ -110,7 +110,7 @@ TEST_F(EditorCompareTest, HistoryJumpsRestoreAnyStepAndKeepTheRestRedoable) {
     EXPECT_EQ(editor->adjustments(), withExposure(Adjustments(), 1));
     editor->jumpHistory(3);
     EXPECT_EQ(editor->adjustments(), withExposure(Adjustments(), 3));
-    EXPECT_EQ(*book.load(photo), withExposure(Adjustments(), 3));
+    EXPECT_EQ(book.load(photo), withExposure(Adjustments(), 3));
     EXPECT_TRUE(editor->redoStack().isEmpty());
     ASSERT_TRUE(settle());
 }

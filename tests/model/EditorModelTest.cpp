@@ -88,7 +88,7 @@ TEST_F(EditorModelTest, UndoAndRedoAcrossCommitsWriteTheBook) {
     editor->undo();
     EXPECT_EQ(editor->adjustments(), withExposure(Adjustments(), 1));
     EXPECT_EQ(editor->redoStack(), QList<Adjustments>{withExposure(Adjustments(), 2)});
-    EXPECT_EQ(*book.load(photo), withExposure(Adjustments(), 1));
+    EXPECT_EQ(book.load(photo), withExposure(Adjustments(), 1));
 
     editor->undo();
     EXPECT_EQ(editor->adjustments(), Adjustments());
@@ -99,7 +99,7 @@ TEST_F(EditorModelTest, UndoAndRedoAcrossCommitsWriteTheBook) {
     editor->redo();
     editor->redo();
     EXPECT_EQ(editor->adjustments(), withExposure(Adjustments(), 2));
-    EXPECT_EQ(*book.load(photo), withExposure(Adjustments(), 2));
+    EXPECT_EQ(book.load(photo), withExposure(Adjustments(), 2));
     EXPECT_FALSE(editor->commitPending());  // restoring starts no commit
 
     // A new change makes redo impossible; reset is one undoable change.
@@ -156,7 +156,7 @@ TEST_F(EditorModelTest, ABatchResultInTheBookIsNotOverwrittenByAStaleRecipe) {
     book.save(later, photo);
     editor->setAdjustments(withExposure(editor->adjustments(), 0.4));
     editor->flushCommit();
-    EXPECT_EQ(*book.load(photo), later);
+    EXPECT_EQ(book.load(photo), later);
     EXPECT_EQ(editor->adjustments(), later);
     editor->undo();
     EXPECT_EQ(editor->adjustments(), withExposure(batch, 0.4));
@@ -183,7 +183,7 @@ TEST_F(EditorModelTest, ResultsComputedForOnePhotoNeverLandOnAnother) {
     EXPECT_EQ(editor->adjustments(), Adjustments());
     EXPECT_TRUE(editor->message().isEmpty());
     EXPECT_FALSE(book.load(qpath(second)));
-    EXPECT_EQ(*book.load(qpath(first)), firstRecipe);
+    EXPECT_EQ(book.load(qpath(first)), firstRecipe);
 }
 
 TEST_F(EditorModelTest, WhitePickOnAGreyPatchOfAnRGBPhoto) {
@@ -225,6 +225,7 @@ TEST_F(EditorModelTest, WhitePickOnAGreyPatchOfARawPhotoNeutralisesIt) {
     ASSERT_TRUE(settle());
     const double kelvin = *editor->adjustments().rawTemperature;
     EXPECT_EQ(std::fmod(kelvin, 50), 0);
+    ASSERT_TRUE(editor->adjustments().rawTint.has_value());
     EXPECT_EQ(*editor->adjustments().rawTint, std::round(*editor->adjustments().rawTint));
     EXPECT_EQ(editor->adjustments().temperature, 0);  // sliders are for non-RAW photos
 

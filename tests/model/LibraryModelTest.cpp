@@ -36,7 +36,7 @@ TEST_F(LibraryModelTest, StartsFromStoredSettingsAndStoresEveryAssignment) {
     EXPECT_TRUE(third.autoAdvance());
 }
 
-TEST_F(LibraryModelTest, OpensAFolderInFinderOrderWithPairsAndShowsTheFirstVisiblePhoto) {
+TEST_F(LibraryModelTest, OpensAFolderInNaturalNameOrderWithPairsAndShowsTheFirstVisiblePhoto) {
     for (const char* name : {"IMG_10.jpg", "img_2.JPG", "IMG_1.jpg", "A_0001.CR3", "A_0001.JPG", "A_0002.HEIC",
                              "A_0002.cr2", "a_0003.CR3", "A_0003.jpg", ".hidden.jpg", "notes.xmp", "clip.mov",
                              "sub/IMG_9.jpg"})
@@ -116,7 +116,8 @@ TEST_F(LibraryModelTest, OnlyTheLatestOfTwoQuickOpensLands) {
     library->open(at("one"));
     library->open(at("two"));
     ASSERT_TRUE(loaded.wait(kWait));
-    QTest::qWait(100);  // the first listing has long landed, and been dropped
+    // Listings run one after another on one queue and land in order: the first
+    // one landed, and was dropped, before the second's.
     EXPECT_EQ(loaded.count(), 1);
     EXPECT_EQ(library->folder(), at("two"));
     EXPECT_EQ(namesOf(library->items()), (QStringList{"b.jpg", "c.jpg"}));
@@ -373,6 +374,7 @@ TEST_F(LibraryModelTest, ContextCommandsActOnlyOnTheSelectedPhotosThatAreVisible
 
     // With no visible photo selected, the command falls back to the current one.
     library->setSelection({at("k3.jpg")});
+    ASSERT_TRUE(library->current().has_value());
     EXPECT_EQ(library->contextTargets(), QStringList{*library->current()});
 }
 

@@ -50,8 +50,10 @@ TEST_F(LibraryWorkTest, EditorCommitsKeepEditedMarksAndThumbnails) {
     // While cropping the canvas shows the uncropped frame: the mark follows, the thumbnail stays.
     editor->setCropMode(true);
     editor->setAdjustments(exposed(0.5));
+    QSignalSpy marked(library.get(), &LibraryModel::editedChanged);
     editor->flushCommit();
-    QTest::qWait(50);
+    // The commit reaches the library a turn later; its mark comes with any new thumbnail.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return marked.count() > 0; }, kWait));
     EXPECT_TRUE(library->edited().contains(a));
     EXPECT_EQ(library->thumbVersion(a), 1);
     editor->setCropMode(false);
@@ -88,11 +90,13 @@ TEST_F(LibraryWorkTest, PasteAppliesOnlyTheCopiedGroupsToTheVisibleSelection) {
     library->setSelection({b, c, d});
     library->paste();
     EXPECT_EQ(editor->message(), fill(qfTr("Đã dán chỉnh sửa cho %lld ảnh."), {formatInteger(2)}));
+    ASSERT_TRUE(book.load(b).has_value());
     const Adjustments pastedB = *book.load(b);
     EXPECT_EQ(pastedB.exposure, 1);
     EXPECT_EQ(pastedB.contrast, 20);
     EXPECT_EQ(pastedB.temperature, -30);  // white balance was not copied
     EXPECT_EQ(pastedB.quarterTurns, 1);   // nor geometry
+    ASSERT_TRUE(book.load(c).has_value());
     EXPECT_EQ(book.load(c)->temperature, 0);
     EXPECT_FALSE(book.load(d).has_value());
     EXPECT_TRUE(library->edited().contains(b) && library->edited().contains(c));
@@ -117,6 +121,7 @@ TEST_F(LibraryWorkTest, PasteAppliesOnlyTheCopiedGroupsToTheVisibleSelection) {
     Adjustments turned = exposed(0.3);
     turned.quarterTurns = 2;
     library->paste(turned, usualSettingsGroups(), {b});
+    ASSERT_TRUE(book.load(b).has_value());
     EXPECT_EQ(book.load(b)->quarterTurns, 1);
     EXPECT_EQ(book.load(b)->exposure, 0.3);
 }
@@ -302,7 +307,8 @@ TEST_F(LibraryWorkTest, ExportsRunAsLibraryBatchesAndAClosingTabStopsThem) {
     const BatchJobPtr running = library->job();
     library.reset();
     EXPECT_TRUE(running->stopRequested());
-    QTest::qWait(50);  // the updates it posted land on a record nobody shows
+    // The updates it posted land on a record nobody shows, the last one ending it.
+    ASSERT_TRUE(waitFinished(running));
     EXPECT_LE(running->done(), 6);
 }
 

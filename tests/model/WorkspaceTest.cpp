@@ -60,9 +60,10 @@ fs::path photoFolder(const fs::path& parent, const std::string& name, int count)
     return folder;
 }
 
-void waitForFolder(Workspace& tab) {
-    QTRY_VERIFY_WITH_TIMEOUT(tab.library().folder().has_value(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(tab.library().current().has_value(), 10000);
+// True once the tab's folder is open and a photo is current.
+[[nodiscard]] bool folderOpened(Workspace& tab) {
+    return QTest::qWaitFor(
+        [&] { return tab.library().folder().has_value() && tab.library().current().has_value(); }, 10000);
 }
 
 qf::Adjustments edited(double exposure) {
@@ -96,8 +97,9 @@ TEST_F(WorkspaceFixture, UntitledTabTakesTheFolderNameAndBecomesUnsaved) {
     EXPECT_FALSE(tab.hasUnsavedChanges());
     EXPECT_TRUE(tab.isEmpty());
     manager->openPhotos(q(folder));
-    waitForFolder(tab);
-    QTRY_COMPARE_WITH_TIMEOUT(tab.name(), QString("Cuoi Minh Lan"), 5000);
+    ASSERT_TRUE(folderOpened(tab));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab.name() == QString("Cuoi Minh Lan"); }, 5000))
+        << tab.name().toStdString();
     EXPECT_TRUE(tab.hasUnsavedChanges());
     EXPECT_FALSE(tab.isEmpty());
     EXPECT_EQ(manager->tabs().size(), 1u);
@@ -118,7 +120,7 @@ TEST_F(WorkspaceFixture, SaveAndReopenKeepsEverythingAndIsByteStable) {
         auto manager = start();
         Workspace& tab = manager->current();
         manager->openPhotos(q(folder));
-        waitForFolder(tab);
+        ASSERT_TRUE(folderOpened(tab));
         tab.book().save(edited(0.5), p1);
         tab.book().setSnapshots({qf::EditSnapshot::make("ấm", edited(0.3))}, p1);
         qf::PhotoMeta meta;
@@ -154,7 +156,7 @@ TEST_F(WorkspaceFixture, SaveAndReopenKeepsEverythingAndIsByteStable) {
     EXPECT_EQ(tab.library().ratings().value(p1), 4);
     EXPECT_EQ(tab.library().sortOrder(), qf::LibrarySort::rating);
     EXPECT_TRUE(tab.library().sortDescending());
-    waitForFolder(tab);
+    ASSERT_TRUE(folderOpened(tab));
     QCoreApplication::processEvents();
     EXPECT_FALSE(tab.hasUnsavedChanges()) << "filling a tab from its file never marks it unsaved";
 }
@@ -166,10 +168,10 @@ TEST_F(WorkspaceFixture, AutosaveRestoresUnsavedTabsAndTheSelectedOne) {
     {
         auto manager = start();
         manager->openPhotos(q(a));
-        waitForFolder(manager->current());
+        ASSERT_TRUE(folderOpened(manager->current()));
         manager->openPhotos(q(b));
         Workspace& second = manager->current();
-        waitForFolder(second);
+        ASSERT_TRUE(folderOpened(second));
         second.book().save(edited(1.0), photoB);
         QCoreApplication::processEvents();
         manager->persistSession();
@@ -196,8 +198,8 @@ TEST_F(WorkspaceFixture, TerminationCommitsPendingEditsBeforePersisting) {
         auto manager = start();
         Workspace& tab = manager->current();
         manager->openPhotos(photo);
-        waitForFolder(tab);
-        QTRY_VERIFY_WITH_TIMEOUT(tab.editor().source() != nullptr, 10000);
+        ASSERT_TRUE(folderOpened(tab));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tab.editor().source() != nullptr; }, 10000));
         tab.editor().setAdjustments(edited(0.8));
         ASSERT_TRUE(tab.editor().commitPending());
         manager->persistForTermination();
@@ -271,7 +273,7 @@ TEST_F(WorkspaceFixture, ClosingTabsAsksAndMovesTheSelection) {
     auto manager = start();
     Workspace& first = manager->current();
     manager->openPhotos(q(a));
-    waitForFolder(first);
+    ASSERT_TRUE(folderOpened(first));
     Workspace& second = manager->newTab();
     Workspace& third = manager->newTab();
     (void)second;

@@ -27,6 +27,21 @@ private:
     std::filesystem::path path_;
 };
 
+// While alive, this process may write no file larger than `bytes`: a write
+// past it fails half-way, as on a full disk. Unlike a read-only folder it
+// holds for root too.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long oldSoft_ = 0;
+    void (*oldHandler_)(int) = nullptr;
+};
+
 }  // namespace qftest
 
 // Skips the current test when the shared camera file is not here.

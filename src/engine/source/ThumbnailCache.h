@@ -2,8 +2,8 @@
 // An in-memory cache of thumbnails keyed by a photo's file path, safe to use
 // from several threads. It evicts on its own: the least recently used entry
 // goes first when the count limit is passed, and also when the pixels held
-// pass a memory budget (standing in for eviction under memory pressure: 3000
-// thumbnails of 360 pixels could otherwise hold a gigabyte). An evicted
+// pass a memory budget (3000 thumbnails of 360 pixels could otherwise hold a
+// gigabyte). An evicted
 // thumbnail is simply read or rendered again.
 #include <QHash>
 #include <QImage>

@@ -311,14 +311,6 @@ Bitmap toSrgb16(const Bitmap& in) {
     return out;
 }
 
-Bitmap toLinearFloat(const Bitmap& in) {
-    Bitmap out = sameShape(in, PixelFormat::RGBAf, Encoding::linearSRGB);
-    convertRows(in, Domain::linear, [&](int y, const float* row) {
-        std::copy(row, row + std::size_t(in.width) * 4, out.row<float>(y));
-    });
-    return out;
-}
-
 namespace codec {
 
 Bitmap convertDecoded(Bitmap device, std::span<const std::uint8_t> icc, DecodeTarget target) {

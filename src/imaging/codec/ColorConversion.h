@@ -28,9 +28,6 @@ Bitmap toSrgb8(const Bitmap& bitmap);
 // The same to 16-bit sRGB-encoded RGBA (straight alpha).
 Bitmap toSrgb16(const Bitmap& bitmap);
 
-// The same to 32-bit float linear sRGB RGBA (straight alpha, unclamped).
-Bitmap toLinearFloat(const Bitmap& bitmap);
-
 namespace codec {
 
 // Device pixels from a decoder (RGBA8 or RGBA16, straight alpha) described by

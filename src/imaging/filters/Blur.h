@@ -6,8 +6,8 @@
 
 namespace qf::imaging::filters {
 
-// Gaussian blur of standard deviation `radius` pixels (the platform's radius
-// is the sigma). The extent grows by ceil(3·radius) on every side. Below
+// Gaussian blur of standard deviation `radius` pixels (the radius the
+// recipes and masks give is the sigma). The extent grows by ceil(3·radius) on every side. Below
 // radius 3 it convolves with the sampled, normalised kernel (the sum of the
 // pixels is kept exactly); from 3 on, a fourth-order recursive Gaussian
 // (Deriche) costs the same per pixel whatever the radius; from 10 on, that

@@ -1,11 +1,11 @@
 #pragma once
-// Per-pixel colour filters. Like the platform's, they work on the
-// unpremultiplied colour in the working space (linear sRGB) and return
-// premultiplied pixels; the extent is the input's. Parameters default to
-// the neutral setting where the filter has one (exposure 0, power 1, …;
-// the platform's own defaults for a few of these differ, so callers pass
-// values explicitly), otherwise to the platform's default. Non-finite
-// parameters give no image.
+// Per-pixel colour filters. They work on the unpremultiplied colour in the
+// working space (linear sRGB), so a half-transparent edge is coloured like
+// its opaque neighbours, and return premultiplied pixels; the extent is the
+// input's. Parameters default to the neutral setting where the filter has one
+// (exposure 0, power 1, …), otherwise to the filter's published default;
+// callers pass the values they mean explicitly. Non-finite parameters give
+// no image.
 #include "imaging/Image.h"
 
 namespace qf::imaging::filters {

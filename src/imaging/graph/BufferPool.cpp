@@ -86,12 +86,4 @@ PooledFloats acquireFloats(std::size_t floats) {
     return PooledFloats(static_cast<float*>(p), PoolDeleter{bytes});
 }
 
-void trimPool() {
-    Pool& pl = pool();
-    std::lock_guard lock(pl.lock);
-    for (auto& [size, p] : pl.free) std::free(p);
-    pl.free.clear();
-    pl.kept = 0;
-}
-
 }  // namespace qf::imaging::detail

@@ -18,7 +18,4 @@ using PooledFloats = std::unique_ptr<float[], PoolDeleter>;
 // std::bad_alloc when memory is exhausted.
 PooledFloats acquireFloats(std::size_t floats);
 
-// Drops the blocks kept for reuse.
-void trimPool();
-
 }  // namespace qf::imaging::detail

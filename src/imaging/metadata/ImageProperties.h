@@ -1,6 +1,6 @@
 #pragma once
-// A photo's metadata as a property tree keyed with the usual image-property
-// names (those of Apple's ImageIO, which the rest of the program reads):
+// A photo's metadata as a property tree keyed with the EXIF, TIFF, GPS and
+// IPTC tag names (the keys below, which the rest of the program reads):
 // top-level entries (pixel size, orientation, colour model) and
 // the sub-dictionaries "{TIFF}", "{Exif}", "{ExifAux}", "{GPS}" and "{IPTC}".
 // Values are numbers (qlonglong or double), texts (QString), lists

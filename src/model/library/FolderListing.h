@@ -23,7 +23,7 @@ class DispatchQueue;
 
 struct FolderContents {
     QString folder;
-    QList<LibraryItem> items;   // folder order: Finder-like name order, stable
+    QList<LibraryItem> items;   // folder order: natural name order, stable
     NameRanks nameRanks;        // each item's place in that order
     QSet<QString> pairedJPEGs;  // non-RAW files sharing their base name with a RAW file
 

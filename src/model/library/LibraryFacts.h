@@ -20,7 +20,7 @@ using CaptureTimes = QHash<QString, QDateTime>;
 // The photo's metadata record (the empty record when it has none).
 using MetaLookup = std::function<PhotoMeta(const QString& path)>;
 
-// Each file name's place in the Finder-like name order; names that compare
+// Each file name's place in the natural name order; names that compare
 // equal share a place. Made once per folder listing.
 using NameRanks = QHash<QString, int>;
 

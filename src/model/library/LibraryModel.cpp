@@ -12,7 +12,6 @@
 #include "core/DispatchQueue.h"
 #include "core/Settings.h"
 #include "engine/source/EditedThumbs.h"
-#include "imaging/PhotoFileTypes.h"
 #include "model/EditBook.h"
 #include "model/PhotoKey.h"
 #include "model/editor/EditorModel.h"
@@ -70,7 +69,6 @@ LibraryModel::LibraryModel(EditorModel& editor, QObject* parent)
       self_(this),
       editedThumbs_(std::make_shared<EditedThumbs>()),
       localAddress_(&GalleryServer::localAddress),
-      trashMover_(&moveToDesktopTrash),
       captureCancel_(std::make_shared<CancelFlag>()),
       folderThumbsCancel_(std::make_shared<CancelFlag>()),
       closing_(std::make_shared<CancelFlag>()),
@@ -129,15 +127,6 @@ LibraryModel::~LibraryModel() {
     services_ = ExportServices{};
     std::unique_lock lock(lifeline_->mutex);
     lifeline_->cv.wait(lock, [&] { return lifeline_->released; });
-}
-
-const QStringList& LibraryModel::imageExtensions() {
-    static const QStringList list = [] {
-        QStringList out;
-        for (const std::string& e : imaging::photoExtensions()) out << QString::fromStdString(e);
-        return out;
-    }();
-    return list;
 }
 
 // ---- Opening and loading a folder --------------------------------------------

@@ -64,10 +64,6 @@ public:
     // share and waits for the background work that uses the tab's edit book.
     ~LibraryModel() override;
 
-    // The 24 photo file extensions, lower case: the one list shared by
-    // import, tethering and the folder browser.
-    static const QStringList& imageExtensions();
-
     EditorModel& editor() const { return editor_; }
 
     // ---- The folder -------------------------------------------------------
@@ -252,7 +248,7 @@ public:
     // ---- The Trash --------------------------------------------------------
     // Every rejected photo, then the non-RAW companions of rejected RAW files.
     QStringList rejectedFiles() const;
-    // Moves the files to the Trash through `mover` (the library's mover when
+    // Moves the files to the Trash through `mover` (the desktop Trash when
     // empty), then takes the moved photos out of the list and the marks and
     // shows a remaining photo when the current one went.
     TrashOutcome moveToTrash(const QStringList& paths, const TrashMover& mover = {});
@@ -260,8 +256,6 @@ public:
     void trashRejectedAfterAsking();
     // The confirmation alert: true to go ahead. None set: nothing is moved.
     void setTrashConfirm(std::function<bool(const TrashQuestion&)> confirm);
-    // The desktop Trash unless a test plugs in another mover.
-    void setTrashMover(TrashMover mover);
 
     // ---- Sheets and focus requests of the library views -------------------
     bool showLabelNames() const { return showLabelNames_; }
@@ -392,7 +386,6 @@ private:
     std::function<std::optional<QString>()> localAddress_;
 
     std::function<bool(const TrashQuestion&)> trashConfirm_;
-    TrashMover trashMover_;
 
     bool showLabelNames_ = false;
     bool showMetaSheet_ = false;

@@ -329,12 +329,10 @@ void LibraryModel::setTrashConfirm(std::function<bool(const TrashQuestion&)> con
     trashConfirm_ = std::move(confirm);
 }
 
-void LibraryModel::setTrashMover(TrashMover mover) { trashMover_ = std::move(mover); }
-
 QStringList LibraryModel::rejectedFiles() const { return qf::rejectedFiles(items_, marks_); }
 
 TrashOutcome LibraryModel::moveToTrash(const QStringList& paths, const TrashMover& mover) {
-    TrashOutcome outcome = moveFilesToTrash(paths, mover ? mover : trashMover_);
+    TrashOutcome outcome = moveFilesToTrash(paths, mover ? mover : TrashMover(&moveToDesktopTrash));
     if (outcome.moved.isEmpty()) return outcome;
 
     const QSet<QString> moved(outcome.moved.cbegin(), outcome.moved.cend());

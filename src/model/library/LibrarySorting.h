@@ -1,6 +1,6 @@
 #pragma once
 // The grid's sort orders. Every order but `name` sorts by one number per photo
-// and breaks ties by the Finder-like name order; the sort is stable, and a
+// and breaks ties by the natural name order; the sort is stable, and a
 // descending sort reverses the whole result, name tie-breaks included.
 #include <QCollator>
 #include <QList>
@@ -13,7 +13,7 @@
 
 namespace qf {
 
-// Finder-like file-name order: case-insensitive, runs of digits compared by
+// Natural file-name order: case-insensitive, runs of digits compared by
 // their value (IMG_2 before IMG_10), in the interface language's collation.
 // One instance per thread: a collator is not shared between threads.
 class NameOrder {

@@ -3,8 +3,7 @@
 // normalised to the analysed bitmap, origin at the bottom left. An absent
 // joint is a missing value, never (0, 0).
 //
-// Stand-in: no body-pose model is available on this platform (Debian ships no
-// pose weights), so detect() finds no pose and callers fall back, as the
+// No body-pose model is installed (Debian ships no pose weights), so detect() finds no pose and callers fall back, as the
 // portrait detections allow, to guess(): a pose estimated from a face box
 // alone, marked `guessed`. Left joints lie at the smaller x (the picture's
 // left), the same side convention as FaceShape.

@@ -87,8 +87,6 @@ std::vector<WindowHit> scanLevel(const GrayPlane& plane, double scoreFloor) {
     return hits;
 }
 
-void prepareDetector() { singleLevelDetector(); }
-
 OverlapRule overlapRule() {
     const auto& tester = singleLevelDetector().get_overlap_tester();
     return {tester.get_iou_thresh(), tester.get_percent_covered_thresh()};

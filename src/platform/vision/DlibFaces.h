@@ -44,10 +44,6 @@ inline constexpr int cellSide = 8;
 // Thread-safe: each call works on its own copy of the detector.
 std::vector<WindowHit> scanLevel(const GrayPlane& plane, double scoreFloor);
 
-// Builds the detector now (about 0.4 s the first time) rather than on the
-// first scan.
-void prepareDetector();
-
 // When two hits count as the same face (dlib's learnt rule for this detector).
 struct OverlapRule {
     double iou = 0;      // intersection over union above this …

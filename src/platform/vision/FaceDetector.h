@@ -1,6 +1,6 @@
 #pragma once
-// Face rectangles with a confidence: stands in for the platform's face
-// rectangle request.
+// Face rectangles with a confidence, for the portrait tools, culling and the
+// people masks.
 //
 // Approximation: dlib's HOG frontal face detector (frontal faces and faces
 // turned or tilted by up to about 30°; profiles are missed). Its 80 × 80
@@ -17,10 +17,10 @@
 // callers use to count a face as a person.
 //
 // Boxes: dlib's square spans brows to chin and stops short of the cheeks; the
-// platform's face boxes take in the forehead and the whole width of the face,
-// which the portrait masks rely on. The box is therefore raised by a fifth of
-// its height at the top and widened by a twentieth of its width at each side.
-// Like the platform's, a box near the frame's edge may reach past it.
+// portrait masks need the forehead and the whole width of the face. The box
+// is therefore raised by a fifth of its height at the top and widened by a
+// twentieth of its width at each side. A box near the frame's edge may reach
+// past it.
 // Results are in the vision convention (VisionGeometry.h), ordered left to
 // right by the box's left edge (top first on a tie).
 #include <vector>

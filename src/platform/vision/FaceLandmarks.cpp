@@ -4,7 +4,6 @@
 
 #include <initializer_list>
 
-#include "core/DispatchQueue.h"
 #include "platform/vision/DlibFaces.h"
 #include "platform/vision/PupilFinder.h"
 
@@ -82,12 +81,5 @@ std::vector<FaceShape> detectFaceLandmarks(const imaging::Bitmap& bitmap, const 
 }
 
 bool landmarkModelAvailable() { return dlibfaces::landmarkModelReady(); }
-
-void preloadFaceModels() {
-    DispatchQueue::global().async([] {
-        dlibfaces::prepareDetector();
-        dlibfaces::landmarkModelReady();
-    });
-}
 
 }  // namespace qf::vision

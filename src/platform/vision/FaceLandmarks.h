@@ -1,12 +1,13 @@
 #pragma once
-// Face landmarks: stands in for the platform's face-landmark request.
+// Face landmarks: the outline of each face and its features, in the groups
+// the portrait tools work on.
 //
 // Approximation: faces come from detectFaceRectangles (FaceDetector.h) and
 // only those whose confidence is above faceDecisionConfidence are kept, since
-// every caller of this request takes each returned face as real. For each
+// every caller takes each returned face as real. For each
 // face, dlib's 68-point shape predictor (iBUG 300-W layout, Debian's
 // libdlib-data) runs on the bitmap at its own full scale, whatever scale the
-// detection used. The 68 points map onto the platform's landmark groups:
+// detection used. The 68 points map onto our landmark groups:
 //   contour     jaw points 0–16            leftBrow   17–21    rightBrow 22–26
 //   noseCrest   bridge 27–30               nose       27, 31–35 (outline)
 //   leftEye     36–41                      rightEye   42–47
@@ -16,8 +17,7 @@
 // when unsure. Left and right are as seen in the picture (FaceShape.h).
 //
 // The predictor (about 100 MB, half a second) is loaded once, on first use,
-// from whichever thread asks first; preloadFaceModels() starts that, and the
-// detector's own set-up, on a background queue.
+// from whichever thread asks first.
 // When the model is missing, faces are returned with their boxes and empty
 // landmark lists.
 #include <vector>
@@ -38,8 +38,5 @@ std::vector<FaceShape> faceLandmarks(const GreyPixels& grey, const std::vector<F
 
 // True when the 68-point model can be used; loads it on the first call.
 bool landmarkModelAvailable();
-// Prepares the face detector and loads the landmark model on the shared
-// background queue; returns at once.
-void preloadFaceModels();
 
 }  // namespace qf::vision

@@ -1,7 +1,6 @@
 #pragma once
-// Face capture quality: stands in for the platform's capture-quality score of
-// an already detected face (0..1, higher = a better captured face), used to
-// rank faces and frames against each other.
+// Face capture quality: a score of an already detected face (0..1, higher =
+// a better captured face), used to rank faces and frames against each other.
 //
 // Approximation, from the face box, its landmarks and the pixels:
 //   sharp = 1 − e^(−v / 120), v = variance of the 4-neighbour Laplacian of the

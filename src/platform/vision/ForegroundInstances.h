@@ -1,6 +1,6 @@
 #pragma once
-// Foreground instance masks: stands in for the platform's foreground-instance
-// request (the separate salient things of a photo, one soft mask each).
+// Foreground instance masks: the separate salient things of a photo, one soft
+// mask each, for the backdrop's subject finder.
 //
 // Approximation, on a copy at most 320 px long:
 //  - people are instances of their own: each person of the given person

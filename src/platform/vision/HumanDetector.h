@@ -1,6 +1,6 @@
 #pragma once
-// Human rectangles (whole bodies, not upper bodies only): stands in for the
-// platform's human-rectangle request.
+// Human rectangles (whole bodies, not upper bodies only), where the people
+// masks and body tools start.
 //
 // Approximation, two sources:
 //  - OpenCV's HOG people detector (Dalal–Triggs, 64 × 128 window) on a copy

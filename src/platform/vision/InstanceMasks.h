@@ -1,8 +1,7 @@
 #pragma once
-// Separable instances (foreground objects or people) of one analysed bitmap,
-// like the platform's instance-mask observations: a set of instance labels
-// 1 … count and, for any chosen set of labels, one merged soft mask at the
-// bitmap's size.
+// Separable instances (foreground objects or people) of one analysed bitmap:
+// a set of instance labels 1 … count and, for any chosen set of labels, one
+// merged soft mask at the bitmap's size.
 //
 // Stored as a label map (every pixel carries the label of the instance it is
 // nearest to, 0 only when there is no instance) and one soft coverage map;

@@ -1,7 +1,6 @@
 #pragma once
 // Person segmentation (a soft matte of every person) and person instance
-// masks: stands in for the platform's person-segmentation and person-instance
-// requests.
+// masks, for the people and background edits.
 //
 // Approximation: people are found first, by their faces (confidence above
 // faceDecisionConfidence) and by HOG body boxes (confidence above 0.5, only

@@ -1,6 +1,6 @@
 #pragma once
-// Pupil points: the platform's landmark request reports one pupil point per
-// eye; dlib's 68 points have none, so they are estimated here.
+// Pupil points: the landmarks carry one pupil point per eye; dlib's 68
+// points have none, so they are estimated here.
 //
 // Approximation: inside the eye outline the iris is the darkest disc about
 // 0.4 eye widths across. A disc of that size slides over the outline (only the

@@ -1,7 +1,6 @@
 #pragma once
 // Where vision results sit. Every detection of this layer reports positions
-// the way the platform vision service does: normalised to the analysed
-// bitmap, x from 0 at its left edge to 1 at its right edge and y from 0 at its
+// normalised to the analysed bitmap, x from 0 at its left edge to 1 at its right edge and y from 0 at its
 // BOTTOM edge to 1 at its top (origin bottom left, y up). Bitmaps count rows
 // from the top, and the program's stored positions (NPoint) are normalised with
 // the origin at the top left; the conversions below are the one place where

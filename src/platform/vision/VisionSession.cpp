@@ -11,8 +11,8 @@ namespace qf::vision {
 
 namespace {
 
-// A request that fails (an OpenCV error, memory) gives its empty result, as a
-// failed platform request does; it is not retried.
+// A request that fails (an OpenCV error, memory) gives its empty result, which
+// callers read as "nothing found"; it is not retried.
 template <typename F>
 void guarded(F&& compute) {
     try {

@@ -1,15 +1,15 @@
 #pragma once
-// All vision requests on one bitmap, sharing their work: the stand-in for the
-// platform's request handler, on which callers "perform" several requests in
-// one pass (the people mask asks for person segmentation, foreground instances
-// and face rectangles; the subject finder for six requests).
+// All vision requests on one bitmap, sharing their work, so a caller that
+// needs several results asks one session (the people mask asks for person
+// segmentation, foreground instances and face rectangles; the subject finder
+// for six requests) and nothing is computed twice.
 //
 // Each result is computed on first use and kept; the requests that build on
 // others reuse them (faces → landmarks, capture quality, human rectangles →
 // person segmentation → foreground instances). Safe to use from several
 // threads: concurrent first callers of one result wait for a single
 // computation. A request that fails (an OpenCV error, lack of memory) gives
-// its empty result and is not retried, as a failed platform request would.
+// its empty result and is not retried: callers treat it as "nothing found".
 // Results follow the conventions of their modules: positions normalised with
 // the origin at the bottom left, masks as 8-bit grey bitmaps of the bitmap's
 // size with rows from the top.
