@@ -1,11 +1,17 @@
 #include "core/AtomicFile.h"
 
 #include <cerrno>
+#include <cctype>
+#include <charconv>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <mutex>
 #include <random>
+#include <set>
+#include <signal.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qf {
@@ -13,17 +19,79 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string errnoText() { return std::strerror(errno); }
+std::string errnoText(int code) { return std::strerror(code); }
 
-std::string tempSuffix() {
+// Our temporaries are ".qf-<pid>-<16 hex digits>.tmp": short and independent of
+// the target's name, so a target whose name is near the file-system limit can
+// still be written, and so a later write can recognise the ones a killed
+// process left behind.
+constexpr std::string_view tempPrefix = ".qf-";
+constexpr std::string_view tempEnding = ".tmp";
+
+std::string tempName() {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
-    std::ostringstream s;
-    s << ".tmp-" << ::getpid() << '-' << std::hex << rng();
-    return s.str();
+    char hex[17];
+    const auto value = rng();
+    for (int i = 0; i < 16; ++i) hex[i] = "0123456789abcdef"[(value >> (60 - 4 * i)) & 0xf];
+    hex[16] = '\0';
+    std::string name(tempPrefix);
+    name += std::to_string(::getpid());
+    name += '-';
+    name += hex;
+    name += tempEnding;
+    return name;
+}
+
+// The process id in one of our temporary names, or nullopt for any other name.
+std::optional<pid_t> tempOwner(const std::string& name) {
+    if (name.size() < tempPrefix.size() + 2 + 16 + tempEnding.size()) return std::nullopt;
+    if (name.compare(0, tempPrefix.size(), tempPrefix) != 0) return std::nullopt;
+    if (name.compare(name.size() - tempEnding.size(), tempEnding.size(), tempEnding) != 0)
+        return std::nullopt;
+    const char* first = name.data() + tempPrefix.size();
+    const char* last = name.data() + name.size() - tempEnding.size();
+    pid_t pid = 0;
+    auto [end, ec] = std::from_chars(first, last, pid);
+    if (ec != std::errc() || end == first || pid <= 0 || *end != '-') return std::nullopt;
+    if (last - (end + 1) != 16) return std::nullopt;
+    for (const char* c = end + 1; c < last; ++c)
+        if (!std::isxdigit(static_cast<unsigned char>(*c))) return std::nullopt;
+    return pid;
+}
+
+// A temporary is stale when the process that made it has gone: no process has
+// its id any more, or the one that has it started after the file was last
+// written (the id was reused).
+bool isStale(const fs::path& file, pid_t owner) {
+    struct stat fileStat {};
+    if (::lstat(file.c_str(), &fileStat) != 0 || !S_ISREG(fileStat.st_mode)) return false;
+    if (::kill(owner, 0) != 0 && errno == ESRCH) return true;
+    struct stat processStat {};
+    const std::string proc = "/proc/" + std::to_string(owner);
+    if (::stat(proc.c_str(), &processStat) != 0) return false;
+    return processStat.st_mtim.tv_sec > fileStat.st_mtim.tv_sec + 1;
+}
+
+// Removes what killed writers left in this folder, once per folder and
+// process: the folder may hold thousands of photos, and a process's own
+// writes never leave anything behind.
+void removeStaleTemporaries(const fs::path& folder) {
+    static std::mutex mutex;
+    static std::set<fs::path> swept;
+    {
+        std::lock_guard lock(mutex);
+        if (!swept.insert(folder).second) return;
+    }
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        auto owner = tempOwner(name);
+        if (owner && isStale(it->path(), *owner)) ::unlink(it->path().c_str());
+    }
 }
 
 void syncFolder(const fs::path& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
@@ -33,22 +101,33 @@ void syncFolder(const fs::path& folder) {
 }  // namespace
 
 void writeFileAtomically(const fs::path& path, std::string_view bytes) {
-    const fs::path folder = path.parent_path();
-    std::string tempName(".");
-    tempName += path.filename().string();
-    tempName += tempSuffix();
-    const fs::path temp = (folder.empty() ? fs::path(".") : folder) / tempName;
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    removeStaleTemporaries(folder);
 
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) throw FileError("cannot create " + temp.string() + ": " + errnoText(), path);
+    // A file being replaced keeps its permission bits (a private 0600 file
+    // stays private); a new one gets the usual 0644 less the umask.
+    mode_t mode = 0644;
+    struct stat old {};
+    const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    if (replacing) mode = old.st_mode & 07777;
+
+    // Messages name the file asked for: the temporary's name means nothing to
+    // whoever reads them.
+    const fs::path temp = folder / tempName();
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : mode);
+    if (fd < 0) {
+        const int code = errno;
+        throw FileError("cannot create " + path.string() + ": " + errnoText(code), path);
+    }
 
     auto fail = [&](const std::string& step) {
-        std::string why = errnoText();
+        const std::string why = errnoText(errno);
         ::close(fd);
         ::unlink(temp.c_str());
         throw FileError(step + " " + path.string() + ": " + why, path);
     };
 
+    if (replacing && ::fchmod(fd, mode) != 0) fail("cannot set the permissions of");
     const char* p = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
@@ -62,12 +141,12 @@ void writeFileAtomically(const fs::path& path, std::string_view bytes) {
     }
     if (::fsync(fd) != 0) fail("cannot flush");
     if (::close(fd) != 0) {
-        std::string why = errnoText();
+        const std::string why = errnoText(errno);
         ::unlink(temp.c_str());
         throw FileError("cannot close " + path.string() + ": " + why, path);
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
-        std::string why = errnoText();
+        const std::string why = errnoText(errno);
         ::unlink(temp.c_str());
         throw FileError("cannot replace " + path.string() + ": " + why, path);
     }
@@ -75,6 +154,10 @@ void writeFileAtomically(const fs::path& path, std::string_view bytes) {
 }
 
 std::string readFile(const fs::path& path) {
+    // A pipe or device would be read for ever, a folder cannot be read at all.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        throw FileError(path.string() + " is not a regular file", path);
     std::ifstream in(path, std::ios::binary);
     if (!in) throw FileError("cannot open " + path.string(), path);
     std::ostringstream s;

@@ -78,28 +78,30 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
-// A rectangle of whole pixels, as the renderer works on them. Coordinates
-// stay within ±2^30 so sums and products in 64 bits never overflow.
+// A rectangle of whole pixels, as the renderer works on them. Edges stay
+// within ±2^29, so even an infinite extent clamped to the limit has a width
+// (2^30) and corners that fit in int; sums of a corner and an offset are made
+// in 64 bits before they are clamped again.
 struct IRect {
     int x = 0;
     int y = 0;
     int w = 0;
     int h = 0;
 
-    static constexpr int kLimit = 1 << 30;
+    static constexpr int kLimit = 1 << 29;
 
     int x0() const { return x; }
     int y0() const { return y; }
-    int x1() const { return x + w; }
-    int y1() const { return y + h; }
+    int x1() const { return static_cast<int>(static_cast<long long>(x) + w); }
+    int y1() const { return static_cast<int>(static_cast<long long>(y) + h); }
     bool empty() const { return w <= 0 || h <= 0; }
     long long area() const { return empty() ? 0 : static_cast<long long>(w) * h; }
 
     static IRect fromEdges(long long x0, long long y0, long long x1, long long y1) {
-        auto c = [](long long v) { return static_cast<int>(std::clamp<long long>(v, -kLimit, kLimit)); };
-        int a = c(x0), b = c(y0), e = c(x1), f = c(y1);
+        auto c = [](long long v) { return std::clamp<long long>(v, -kLimit, kLimit); };
+        const long long a = c(x0), b = c(y0), e = c(x1), f = c(y1);
         if (e <= a || f <= b) return {};
-        return {a, b, e - a, f - b};
+        return {static_cast<int>(a), static_cast<int>(b), static_cast<int>(e - a), static_cast<int>(f - b)};
     }
     // The pixels a rectangle touches (outward rounding).
     static IRect covering(const Rect& r) {

@@ -184,3 +184,15 @@ TEST(HeadlessRender, RealCameraFilesRenderWithTheirCameraDataAndAnSRGBProfile) {
         }
     }
 }
+
+TEST(HeadlessRender, AHugeMarkSizeRendersLikeTheLargestTheSliderOffers) {
+    qftest::TempDir dir;
+    writeGrey(dir / "grey.png", 96, 64);
+    writeText(dir / "marks.json", R"({"restore":{"scratches":50,"markSize":1e12}})");
+    writeText(dir / "largest.json", R"({"restore":{"scratches":50,"markSize":100}})");
+    RunResult r = render({"grey.png", "huge.png", "marks.json"}, dir.path());
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    ASSERT_EQ(render({"grey.png", "largest.png", "largest.json"}, dir.path()).code, 0);
+    EXPECT_EQ(QImage(QString::fromStdString((dir / "huge.png").string())),
+              QImage(QString::fromStdString((dir / "largest.png").string())));
+}

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <csignal>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/AtomicFile.h"
 #include "support/TestData.h"
@@ -42,4 +48,60 @@ TEST(AtomicFile, WriteIntoMissingFolderThrowsAndTargetIsADirectoryThrows) {
     EXPECT_THROW(qf::writeFileAtomically(dir / "d", "x"), qf::FileError);
     EXPECT_TRUE(fs::is_directory(dir / "d" / "inner"));
     EXPECT_FALSE(qf::tryReadFile(dir / "missing").has_value());
+}
+
+TEST(AtomicFile, NamesNearTheFileSystemLimitAndPermissionsOfAReplacedFileSurvive) {
+    qftest::TempDir dir;
+    // A 240-byte name leaves no room for a temporary named after it.
+    const fs::path longName = dir / (std::string(236, 'n') + ".jpg");
+    qf::writeFileAtomically(longName, "long");
+    EXPECT_EQ(qf::readFile(longName), "long");
+
+    const fs::path secret = dir / "private.json";
+    qf::writeFileAtomically(secret, "v1");
+    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+    qf::writeFileAtomically(secret, "v2");
+    EXPECT_EQ(qf::readFile(secret), "v2");
+    EXPECT_EQ(fs::status(secret).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(AtomicFile, FailureNamesTheFileAskedForNotTheTemporary) {
+    qftest::TempDir dir;
+    qf::writeFileAtomically(dir / "plain", "a file, not a folder");
+    const fs::path target = dir / "plain" / "x.jpg";
+    try {
+        qf::writeFileAtomically(target, "x");
+        FAIL() << "writing under a file must fail";
+    } catch (const qf::FileError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find(target.string()), std::string::npos) << what;
+        EXPECT_EQ(what.find(".qf-"), std::string::npos) << what;
+        EXPECT_EQ(what.find(".tmp"), std::string::npos) << what;
+    }
+}
+
+TEST(AtomicFile, StaleTemporariesOfKilledWritersGoAtTheNextWrite) {
+    qftest::TempDir dir;
+    // The id of a process that has ended.
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);
+
+    const std::string stale = ".qf-" + std::to_string(child) + "-0123456789abcdef.tmp";
+    const std::string live = ".qf-" + std::to_string(getpid()) + "-fedcba9876543210.tmp";
+    for (const std::string& name : {stale, live, std::string(".qf-notours.tmp"), std::string("photo.jpg")})
+        std::ofstream(dir / name) << "partial";
+    qf::writeFileAtomically(dir / "out.jpg", "new");
+    EXPECT_FALSE(fs::exists(dir / stale));
+    EXPECT_TRUE(fs::exists(dir / live)) << "a running writer's temporary stays";
+    EXPECT_TRUE(fs::exists(dir / ".qf-notours.tmp"));
+    EXPECT_TRUE(fs::exists(dir / "photo.jpg"));
+}
+
+TEST(AtomicFile, ReadingAPipeOrAFolderFailsAtOnce) {
+    qftest::TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    EXPECT_THROW(qf::readFile(dir / "fifo"), qf::FileError);
+    EXPECT_THROW(qf::readFile(dir.path()), qf::FileError);
 }

@@ -65,3 +65,24 @@ TEST(RenderLimits, OutOfScaleAndNonFiniteValuesTakeTheNearestUsableValue) {
     turns.quarterTurns = 7;
     EXPECT_EQ(limitedForRender(turns).quarterTurns, 3);
 }
+
+TEST(RenderLimits, RestorationValuesStayOnTheirSliders) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    Adjustments a;
+    a.restore.scratches = 50;
+    a.restore.markSize = 1e12;  // once an overflowing morphology radius
+    a.restore.amount = -5;
+    a.restore.sharpen = inf;
+    a.restore.grain = nan;
+    a.restore.faces = 250;
+    Adjustments l = limitedForRender(a);
+    EXPECT_EQ(l.restore.scratches, 50);
+    EXPECT_EQ(l.restore.markSize, 100);
+    EXPECT_EQ(l.restore.amount, 0);
+    EXPECT_EQ(l.restore.sharpen, 0);
+    EXPECT_EQ(l.restore.grain, 0);
+    EXPECT_EQ(l.restore.faces, 100);
+
+    a.restore.markSize = nan;
+    EXPECT_EQ(limitedForRender(a).restore.markSize, 30) << "a non-finite mark size takes the default";
+}

@@ -15,6 +15,7 @@
 
 #include "GalleryTestClient.h"
 #include "core/AtomicFile.h"
+#include "engine/gallery/ConfinedFolder.h"
 #include "engine/gallery/GalleryAddress.h"
 #include "engine/gallery/GalleryServer.h"
 #include "support/TestData.h"
@@ -278,6 +279,84 @@ TEST_F(GalleryFixture, EndsItsSideAfterTheResponseAndBoundsOpenConnections) {
     ::close(a);
     ::close(b);
     ::close(c);
+}
+
+TEST_F(GalleryFixture, AnIdleConnectionFloodFromOneClientIsBoundedInCountAndTime) {
+    GalleryServer::Limits limits = quickLimits();
+    // Only the bounds on connections can help here, not the time-outs.
+    limits.requestTimeout = 60s;
+    limits.silenceTimeout = 60s;
+    GalleryServer server(QStringLiteral("x"), photos, staging, limits);
+    const std::uint16_t port = server.start();
+
+    constexpr int floodSize = 300;
+    std::vector<int> flood;
+    for (int i = 0; i < floodSize; ++i) {
+        const int fd = gallerytest::connectLoopback(port);
+        ASSERT_GE(fd, 0);
+        flood.push_back(fd);
+    }
+    // A real request from the same address is answered at once.
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(gallerytest::curlRequest(port, "/t/a.jpg").status, 200);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
+
+    // The server keeps no more than its per-client bound of them open.
+    std::vector<bool> closed(flood.size(), false);
+    auto closedCount = [&] {
+        int count = 0;
+        for (std::size_t i = 0; i < flood.size(); ++i) {
+            if (!closed[i]) {
+                char byte;
+                closed[i] = ::recv(flood[i], &byte, 1, MSG_DONTWAIT) == 0;
+            }
+            count += closed[i];
+        }
+        return count;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closedCount() >= floodSize - limits.maxPerClient; }, 5000))
+        << closedCount() << " of " << floodSize << " closed";
+    for (int fd : flood) ::close(fd);
+}
+
+TEST_F(GalleryFixture, SilenceBeforeTheFirstBytesEndsAConnectionSoonerThanASlowRequest) {
+    GalleryServer::Limits limits = quickLimits();
+    limits.requestTimeout = 5s;
+    limits.silenceTimeout = 200ms;
+    GalleryServer server(QStringLiteral("x"), photos, staging, limits);
+    const std::uint16_t port = server.start();
+    const int silent = gallerytest::connectLoopback(port);
+    const int slow = gallerytest::connectLoopback(port);
+    ASSERT_GE(silent, 0);
+    ASSERT_GE(slow, 0);
+    ::send(slow, "GET /t/", 7, MSG_NOSIGNAL);
+    const auto s = gallerytest::readUntilClosed(silent, 3000);
+    EXPECT_TRUE(s.closed);
+    EXPECT_LT(s.after, 2s);
+    // The slow one is still there to finish its request.
+    const std::string rest = "a.jpg HTTP/1.1\r\n\r\n";
+    ::send(slow, rest.data(), rest.size(), MSG_NOSIGNAL);
+    const auto r = gallerytest::readUntilClosed(slow, 3000);
+    EXPECT_EQ(r.bytes.substr(0, 15), "HTTP/1.1 200 OK");
+    ::close(silent);
+    ::close(slow);
+}
+
+TEST_F(GalleryFixture, OneFileSentToManyClientsIsHeldOnce) {
+    qf::gallery::ConfinedFolder folder(staging);
+    auto first = folder.read("a.jpg", GalleryServer::maxFileBytes);
+    auto second = folder.read("a.jpg", GalleryServer::maxFileBytes);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->constData(), second->constData()) << "the bytes are shared, not read again";
+    // A changed file is read anew.
+    const QByteArray old = *first;
+    first.reset();
+    second.reset();
+    gallerytest::writeJpeg(staging / "a.jpg", 80, 60, Qt::green);
+    auto changed = folder.read("a.jpg", GalleryServer::maxFileBytes);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(*changed, fileBytes(staging / "a.jpg"));
+    EXPECT_NE(*changed, old);
 }
 
 TEST_F(GalleryFixture, TakesTheNextFreePortAndThrowsWhenAllAreBusy) {

@@ -453,3 +453,12 @@ TEST(ImageEncoder, WritesAtomicallyAndReportsFailures) {
     EXPECT_THROW(writeImageFile(dir / "no-such-folder" / "x.jpg", gradient(4, 4, PixelFormat::RGBA8), {}), ImageFileError);
     EXPECT_THROW(encodeImage(Bitmap(), {}), ImageFileError);
 }
+
+TEST(ImageEncoder, TheEmbeddedSrgbProfileCarriesOneFixedDateSoRendersRepeatByteForByte) {
+    const std::vector<std::uint8_t>& icc = srgbIccProfile();
+    ASSERT_GE(icc.size(), 128u);
+    // 2024-01-01 00:00:00, not the time the profile was made.
+    const std::vector<std::uint8_t> created(icc.begin() + 24, icc.begin() + 36);
+    EXPECT_EQ(created, (std::vector<std::uint8_t>{0x07, 0xE8, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(iccProfileDescription(icc), "sRGB IEC61966-2.1");
+}

@@ -110,6 +110,27 @@ TEST(ImageGraph, ExtentRules) {
     EXPECT_FALSE(Image().composited(src));
 }
 
+TEST(ImageGraph, PixelRectanglesOfInfiniteExtentsKeepTheirArithmeticInInt) {
+    // Infinite extents (constant colours, clamped images: every render with
+    // highlights, shadows, clarity or sharpening) reach the pixel limit on
+    // every side; widths, far edges and grown or moved rectangles must all be
+    // what 64-bit arithmetic gives, without wrapping round.
+    const IRect all = IRect::covering(Rect::infinite());
+    const IRect photo{0, 0, 6000, 4000};
+    for (const IRect& r : {all, all.outset(500, 500), all.offset(-300, 700), all.united(photo),
+                           all.intersected(all), photo.outset(IRect::kLimit, IRect::kLimit)}) {
+        ASSERT_FALSE(r.empty());
+        EXPECT_GT(r.w, 0);
+        EXPECT_GT(r.h, 0);
+        EXPECT_EQ(static_cast<long long>(r.x1()), static_cast<long long>(r.x) + r.w);
+        EXPECT_EQ(static_cast<long long>(r.y1()), static_cast<long long>(r.y) + r.h);
+        EXPECT_LE(r.x1(), IRect::kLimit);
+        EXPECT_GE(r.x0(), -IRect::kLimit);
+        EXPECT_TRUE(r.contains(photo));
+    }
+    EXPECT_EQ(all.intersected(photo), photo);
+}
+
 TEST(ImageGraph, CropClampAndTransformPixels) {
     Context ctx;
     Image src = Image::fromBitmap(gradientBitmap(10, 6));

@@ -186,9 +186,21 @@ TEST_F(WorkspaceFixture, AutosaveRestoresUnsavedTabsAndTheSelectedOne) {
     Workspace& selected = manager->current();
     EXPECT_EQ(selected.id(), manager->tabs()[1]->id());
     EXPECT_TRUE(selected.hasUnsavedChanges());
-    EXPECT_EQ(selected.book().load(photoB), edited(1.0));
-    // The copies read back are gone from the autosave folder.
+    ASSERT_TRUE(selected.book().load(photoB).has_value());
+    EXPECT_EQ(*selected.book().load(photoB), edited(1.0));
+    // The copies read back stay until the tabs' next autosave is written: a
+    // crash before it would otherwise lose these edits.
+    for (const auto& copy : copies) EXPECT_TRUE(fs::exists(copy)) << copy;
+    manager.reset();  // killed again before any autosave
+    manager = start();
+    ASSERT_EQ(manager->tabs().size(), 2u);
+    ASSERT_TRUE(manager->tabs()[1]->book().load(photoB).has_value());
+    EXPECT_EQ(*manager->tabs()[1]->book().load(photoB), edited(1.0));
+    manager->persistSession();
     for (const auto& copy : copies) EXPECT_FALSE(fs::exists(copy)) << copy;
+    auto rewritten = qf::json::parse(settings->data("session.tabs")->toStdString());
+    ASSERT_TRUE(rewritten && rewritten->size() == 2);
+    for (const auto& entry : *rewritten) EXPECT_TRUE(fs::exists(entry.at("autosave").get<std::string>()));
 }
 
 TEST_F(WorkspaceFixture, TerminationCommitsPendingEditsBeforePersisting) {

@@ -78,6 +78,18 @@ std::optional<QByteArray> ConfinedFolder::read(const fs::path& relative, qint64 
     struct stat st {};
     if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) return std::nullopt;
 
+    auto same = [&](const Held& h) {
+        return h.device == st.st_dev && h.inode == st.st_ino && h.size == st.st_size &&
+               h.changed.tv_sec == st.st_mtim.tv_sec && h.changed.tv_nsec == st.st_mtim.tv_nsec;
+    };
+    {
+        std::lock_guard lock(heldLock_);
+        // Bytes nobody else holds any more are let go.
+        std::erase_if(held_, [](const Held& h) { return h.bytes.isDetached(); });
+        for (const Held& h : held_)
+            if (same(h)) return h.bytes;
+    }
+
     QByteArray bytes;
     bytes.resize(static_cast<qsizetype>(st.st_size));
     qsizetype got = 0;
@@ -89,6 +101,8 @@ std::optional<QByteArray> ConfinedFolder::read(const fs::path& relative, qint64 
     }
     // A file that shrank while it was read was not read whole.
     if (got != bytes.size()) return std::nullopt;
+    std::lock_guard lock(heldLock_);
+    held_.push_back(Held{st.st_dev, st.st_ino, st.st_size, st.st_mtim, bytes});
     return bytes;
 }
 

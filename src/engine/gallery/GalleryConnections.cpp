@@ -1,6 +1,7 @@
 #include "engine/gallery/GalleryConnections.h"
 
 #include <cerrno>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -26,16 +27,35 @@ constexpr std::chrono::milliseconds acceptBackoff{100};
 struct Connection {
     enum class Phase { reading, writing, closing };
     int fd = -1;
+    QByteArray client;  // the peer's address bytes
     Phase phase = Phase::reading;
     QByteArray in;
-    QByteArray out;
-    qsizetype sent = 0;
+    QByteArray head;  // the response: head, then body
+    QByteArray body;
+    qsizetype sent = 0;  // over head and body together
     qsizetype drained = 0;
     Clock::time_point deadline;
+    Clock::time_point requestDeadline;  // for the whole request line, once bytes come
     bool done = false;  // to be closed and forgotten
 };
 
 bool wouldBlock(int e) { return e == EAGAIN || e == EWOULDBLOCK || e == EINTR; }
+
+QByteArray addressOf(const sockaddr_storage& peer) {
+    if (peer.ss_family == AF_INET) {
+        const auto& a = reinterpret_cast<const sockaddr_in&>(peer).sin_addr;
+        return QByteArray(reinterpret_cast<const char*>(&a), sizeof a);
+    }
+    if (peer.ss_family == AF_INET6) {
+        const auto& a = reinterpret_cast<const sockaddr_in6&>(peer).sin6_addr;
+        return QByteArray(reinterpret_cast<const char*>(&a), sizeof a);
+    }
+    return {};
+}
+
+// Has sent nothing and been sent nothing: the one kind of connection that
+// may make room for a new one.
+bool isIdle(const Connection& c) { return !c.done && c.phase == Connection::Phase::reading && c.in.isEmpty(); }
 
 }  // namespace
 
@@ -88,8 +108,12 @@ void ConnectionLoop::run() {
     };
 
     auto writeSome = [&](Connection& c, Clock::time_point now) {
-        while (c.sent < c.out.size()) {
-            ssize_t n = ::send(c.fd, c.out.constData() + c.sent, static_cast<size_t>(c.out.size() - c.sent),
+        const qsizetype total = c.head.size() + c.body.size();
+        while (c.sent < total) {
+            const bool inHead = c.sent < c.head.size();
+            const QByteArray& part = inHead ? c.head : c.body;
+            const qsizetype from = inHead ? c.sent : c.sent - c.head.size();
+            ssize_t n = ::send(c.fd, part.constData() + from, static_cast<size_t>(part.size() - from),
                                MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n > 0) {
                 c.sent += n;
@@ -102,19 +126,21 @@ void ConnectionLoop::run() {
         }
         // The whole response is out: end our side, then wait for the client to close.
         ::shutdown(c.fd, SHUT_WR);
-        c.out.clear();
+        c.head.clear();
+        c.body.clear();
         c.in.clear();
         c.phase = Connection::Phase::closing;
         c.deadline = now + limits_.closeDelay;
     };
 
     auto answer = [&](Connection& c, Clock::time_point now) {
-        std::optional<QByteArray> framed = handler_(c.in);
+        std::optional<Framed> framed = handler_(c.in);
         if (!framed) {
             finish(c);
             return;
         }
-        c.out = std::move(*framed);
+        c.head = std::move(framed->head);
+        c.body = std::move(framed->body);
         c.sent = 0;
         c.phase = Connection::Phase::writing;
         c.deadline = now + limits_.sendTimeout;
@@ -127,6 +153,7 @@ void ConnectionLoop::run() {
             const qsizetype room = std::min<qsizetype>(sizeof buffer, maxRequestBytes - c.in.size());
             ssize_t n = ::recv(c.fd, buffer, static_cast<size_t>(room), MSG_DONTWAIT);
             if (n > 0) {
+                if (c.in.isEmpty()) c.deadline = c.requestDeadline;
                 c.in.append(buffer, n);
                 if (hasRequestLine(c.in) || c.in.size() >= maxRequestBytes) return answer(c, now);
                 continue;
@@ -181,8 +208,10 @@ void ConnectionLoop::run() {
         fds.clear();
         polled.clear();
         fds.push_back({wakeFd_, POLLIN, 0});
-        const bool accepting = listenFd_ >= 0 && static_cast<int>(connections.size()) < limits_.maxConnections &&
-                               now >= acceptPausedUntil;
+        const bool roomForOne =
+            static_cast<int>(connections.size()) < limits_.maxConnections ||
+            std::any_of(connections.begin(), connections.end(), isIdle);
+        const bool accepting = listenFd_ >= 0 && roomForOne && now >= acceptPausedUntil;
         if (accepting) fds.push_back({listenFd_, POLLIN, 0});
         std::optional<Clock::time_point> nextDeadline;
         if (listenFd_ >= 0 && now < acceptPausedUntil) nextDeadline = acceptPausedUntil;
@@ -217,8 +246,27 @@ void ConnectionLoop::run() {
         ++at;
         if (accepting) {
             if (fds[at].revents & POLLIN) {
-                while (static_cast<int>(connections.size()) < limits_.maxConnections) {
-                    int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+                // The oldest idle connection (of one client, or of any when
+                // client is null), closed to make room; false when there is none.
+                auto dropOldestIdle = [&](const QByteArray* client) {
+                    for (Connection& c : connections)
+                        if (isIdle(c) && (!client || c.client == *client)) {
+                            finish(c);
+                            return true;
+                        }
+                    return false;
+                };
+                auto open = [&] {
+                    return static_cast<int>(std::count_if(connections.begin(), connections.end(),
+                                                          [](const Connection& c) { return !c.done; }));
+                };
+                for (;;) {
+                    if (open() >= limits_.maxConnections && !std::any_of(connections.begin(), connections.end(), isIdle))
+                        break;
+                    sockaddr_storage peer{};
+                    socklen_t peerLength = sizeof peer;
+                    int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &peerLength,
+                                       SOCK_NONBLOCK | SOCK_CLOEXEC);
                     if (fd < 0) {
                         if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
                             acceptPausedUntil = now + acceptBackoff;
@@ -226,7 +274,17 @@ void ConnectionLoop::run() {
                     }
                     Connection c;
                     c.fd = fd;
-                    c.deadline = now + limits_.requestTimeout;
+                    c.client = addressOf(peer);
+                    const auto fromClient = std::count_if(connections.begin(), connections.end(), [&](const Connection& o) {
+                        return !o.done && o.client == c.client;
+                    });
+                    if (fromClient >= limits_.maxPerClient && !dropOldestIdle(&c.client)) {
+                        ::close(fd);  // this client's connections are all busy
+                        continue;
+                    }
+                    if (open() >= limits_.maxConnections) dropOldestIdle(nullptr);
+                    c.requestDeadline = now + limits_.requestTimeout;
+                    c.deadline = std::min(c.requestDeadline, now + limits_.silenceTimeout);
                     connections.push_back(std::move(c));
                 }
             }
@@ -234,6 +292,7 @@ void ConnectionLoop::run() {
         }
         for (std::size_t i = 0; i < polled.size(); ++i) {
             Connection& c = *polled[i];
+            if (c.done) continue;  // closed above to make room
             const short revents = fds[at + i].revents;
             if (revents & POLLNVAL) {
                 finish(c);

@@ -55,16 +55,17 @@ std::optional<HttpRequest> parseRequest(const QByteArray& bytes) {
 
 HttpResponse methodNotAllowed() { return {405, "text/plain", "Method not allowed"}; }
 
-QByteArray frameResponse(const HttpResponse& response) {
+QByteArray frameResponse(const HttpResponse& response) { return frameHead(response) + response.body; }
+
+QByteArray frameHead(const HttpResponse& response) {
     QByteArray out;
-    out.reserve(response.body.size() + 192);
+    out.reserve(192);
     out += "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
     out += "Content-Type: " + response.contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     out += response.contentType.startsWith("image/") ? "Cache-Control: max-age=600\r\n"
                                                      : "Cache-Control: no-store\r\n";
     out += "Connection: close\r\n\r\n";
-    out += response.body;
     return out;
 }
 

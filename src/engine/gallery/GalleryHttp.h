@@ -43,5 +43,7 @@ HttpResponse methodNotAllowed();
 // Status line, Content-Type, Content-Length, Cache-Control (images may be
 // cached ten minutes, pages never), Connection: close, blank line, body.
 QByteArray frameResponse(const HttpResponse& response);
+// The same without the body.
+QByteArray frameHead(const HttpResponse& response);
 
 }  // namespace qf::gallery

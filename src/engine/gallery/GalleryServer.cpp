@@ -86,12 +86,13 @@ std::uint16_t GalleryServer::start() {
         if (fd < 0) continue;
         loop_.reset();
         port_ = static_cast<std::uint16_t>(port);
-        loop_ = std::make_unique<gallery::ConnectionLoop>(fd, limits_, [this](const QByteArray& request) -> std::optional<QByteArray> {
+        using Framed = gallery::ConnectionLoop::Framed;
+        loop_ = std::make_unique<gallery::ConnectionLoop>(fd, limits_, [this](const QByteArray& request) -> std::optional<Framed> {
             std::optional<gallery::HttpRequest> parsed = gallery::parseRequest(request);
             if (!parsed) return std::nullopt;
-            return gallery::frameResponse(parsed->kind == gallery::HttpRequest::Kind::get
-                                              ? response(parsed->target)
-                                              : gallery::methodNotAllowed());
+            gallery::HttpResponse r = parsed->kind == gallery::HttpRequest::Kind::get ? response(parsed->target)
+                                                                                      : gallery::methodNotAllowed();
+            return Framed{gallery::frameHead(r), std::move(r.body)};
         });
         return port_;
     }

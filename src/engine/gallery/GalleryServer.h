@@ -10,7 +10,9 @@
 // one at a time. Clients cannot hold it: a connection must send its request
 // line within Limits::requestTimeout, a response that stops moving is dropped
 // after Limits::sendTimeout, and at most Limits::maxConnections are open at
-// once (the rest wait in the listen backlog).
+// once, Limits::maxPerClient from one address; past either, a new connection
+// takes the place of the oldest one that has sent nothing. A file sent to
+// many clients at once is held in memory once.
 //
 // Only the files of the photo records are ever read, and only when they lie
 // inside the staging folder given at creation; request text never becomes a

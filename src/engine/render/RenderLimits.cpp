@@ -53,6 +53,15 @@ Adjustments limitedForRender(const Adjustments& in) {
     if (layersNeedLimits)
         for (MaskLayer& l : a.layers) l.edit = limitedForRender(l.edit);
 
+    // Restoration sliders run 0..100. The mark size reaches a morphology
+    // radius: 1e12 overflowed it, and 1e4 cost gigabytes on a small photo.
+    RestoreOld& restore = a.restore;
+    const RestoreOld neutralRestore;
+    for (double* v : {&restore.amount, &restore.scratches, &restore.yellow, &restore.contrast, &restore.grain,
+                      &restore.sharpen, &restore.faces})
+        *v = limit(*v, 0, 100);
+    restore.markSize = limit(restore.markSize, 0, 100, neutralRestore.markSize);
+
     LensFix& lens = a.lens;
     const LensFix neutral;
     lens.purple = limit(lens.purple, 0, 100);

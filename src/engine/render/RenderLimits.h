@@ -9,10 +9,11 @@
 // Limits: exposure (global and local) ±10 EV; the white-balance, tone,
 // presence, vignette, perspective and lens sliders ±100; sharpening up to
 // 150; noise reduction, grain, skin evening, fringe strengths and the
-// vignette midpoints 0..100 on top; rotation ±360°; quarter turns taken
-// modulo 4. A crop with a non-finite side is dropped (the default crop of the
-// aspect applies). Portrait, face-retouch and restoration settings are left
-// to their own engines.
+// vignette midpoints 0..100 on top; every restoration value (strengths and
+// mark size) 0..100; rotation ±360°; quarter turns taken modulo 4. A crop
+// with a non-finite side is dropped (the default crop of the aspect applies).
+// Portrait, face-retouch, backdrop and brush settings are limited by their
+// own engines.
 #include "model/recipe/Adjustments.h"
 #include "model/recipe/LocalEdit.h"
 

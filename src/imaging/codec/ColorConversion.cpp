@@ -273,6 +273,13 @@ const std::vector<std::uint8_t>& srgbIccProfile() {
         std::vector<std::uint8_t> out(size);
         cmsSaveProfileToMem(h, out.data(), &size);
         cmsCloseProfile(h);
+        // LittleCMS stamps the header with the time it made the profile; one
+        // fixed date keeps renders of the same photo byte for byte the same.
+        constexpr std::array<std::uint16_t, 6> created{2024, 1, 1, 0, 0, 0};
+        for (std::size_t i = 0; i < created.size() && out.size() >= 128; ++i) {
+            out[24 + 2 * i] = std::uint8_t(created[i] >> 8);
+            out[25 + 2 * i] = std::uint8_t(created[i] & 0xff);
+        }
         return out;
     }();
     return bytes;

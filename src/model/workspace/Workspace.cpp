@@ -152,10 +152,12 @@ fs::path fileFor(const Workspace& tab) {
     return folder() / (tab.id().toString(QUuid::WithoutBraces).toUpper().toStdString() + ".qfproj");
 }
 
-void write(const Workspace& tab) {
+bool write(const Workspace& tab) {
     try {
         tab.snapshot().write(fileFor(tab));
+        return true;
     } catch (...) {
+        return false;
     }
 }
 

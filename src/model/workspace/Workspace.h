@@ -87,8 +87,9 @@ namespace autosave {
 // Created when missing; a failure to create it is ignored.
 std::filesystem::path folder();
 std::filesystem::path fileFor(const Workspace& tab);
-// Failures are ignored: the copy is a safety net, never a reason to stop.
-void write(const Workspace& tab);
+// Failures stop nothing: the copy is a safety net.
+// False when the copy could not be written.
+bool write(const Workspace& tab);
 void remove(const Workspace& tab);
 // True when `path` names a file directly inside folder(): the only files the
 // session restore may delete.

@@ -129,11 +129,11 @@ void WorkspaceManager::restoreSession() {
             const fs::path copyPath(copy->second);
             try {
                 ProjectFile doc = ProjectFile::read(copyPath);
-                adopt(std::make_unique<Workspace>(&doc, fileURL, true));
-                // Only the program's own copies are ever deleted, whatever the
-                // stored session names.
-                std::error_code ec;
-                if (autosave::isAutosaveCopy(copyPath)) fs::remove(copyPath, ec);
+                Workspace* tab = adopt(std::make_unique<Workspace>(&doc, fileURL, true));
+                // The copy stays until the tab's next autosave or save is
+                // written. Only the program's own copies are ever deleted,
+                // whatever the stored session names.
+                if (autosave::isAutosaveCopy(copyPath)) restoredCopies_.emplace_back(tab->id(), copyPath);
                 continue;
             } catch (const std::exception&) {
                 // Fall back to the project file below.
@@ -330,16 +330,37 @@ void WorkspaceManager::writeQuitSession() {
     // the entries just written, not among the ones written earlier.
     settings_.setInt(kSelectedKey, selected);
     settings_.sync();
+    // Every tab left was saved, discarded or had nothing to save.
+    releaseRestoredCopies({}, true);
+}
+
+void WorkspaceManager::releaseRestoredCopies(const std::set<QUuid>& written, bool quitting) {
+    auto safe = [&](const std::pair<QUuid, fs::path>& restored) {
+        if (quitting || written.count(restored.first)) return true;
+        const Workspace* tab = find(restored.first);
+        return !tab || !tab->hasUnsavedChanges() || tab->isEmpty();
+    };
+    std::vector<std::pair<QUuid, fs::path>> kept;
+    for (const auto& restored : restoredCopies_) {
+        if (!safe(restored)) {
+            kept.push_back(restored);
+            continue;
+        }
+        std::error_code ec;
+        fs::remove(restored.second, ec);
+    }
+    restoredCopies_ = std::move(kept);
 }
 
 void WorkspaceManager::persistSession() {
     if (sessionOff()) return;
     std::vector<SessionEntry> entries;
+    std::set<QUuid> written;
     int selected = 0;
     for (Workspace* tab : tabs_) {
         SessionEntry entry;
         if (tab->hasUnsavedChanges() && !tab->isEmpty()) {
-            autosave::write(*tab);
+            if (autosave::write(*tab)) written.insert(tab->id());
             entry["autosave"] = autosave::fileFor(*tab).string();
             if (tab->fileURL()) entry["file"] = tab->fileURL()->toStdString();
         } else if (tab->fileURL()) {
@@ -353,6 +374,7 @@ void WorkspaceManager::persistSession() {
     writeSession(settings_, entries);
     settings_.setInt(kSelectedKey, selected);
     settings_.sync();
+    releaseRestoredCopies(written, false);
 }
 
 void WorkspaceManager::persistForTermination() {

@@ -13,6 +13,9 @@
 
 #include <memory>
 #include <optional>
+#include <filesystem>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "model/workspace/WorkspacePrompts.h"
@@ -73,6 +76,11 @@ private:
     Workspace* find(const QUuid& id) const;
     bool sessionOff() const;
     void writeQuitSession();
+    // Deletes the autosave copies restored tabs were read from, once what
+    // they held is safe elsewhere: the tab's own copy or project file was
+    // written (ids in `written`), the tab holds nothing unsaved, or it was
+    // closed. Until then a crash would lose those edits.
+    void releaseRestoredCopies(const std::set<QUuid>& written, bool quitting);
 
     WorkspacePrompts& prompts_;
     Settings& settings_;
@@ -82,6 +90,7 @@ private:
     bool showShortcuts_ = false;
     QTimer autosaveTimer_;
     QStringList restoreProblems_;
+    std::vector<std::pair<QUuid, std::filesystem::path>> restoredCopies_;  // tab id, the copy it came from
 };
 
 }  // namespace qf
