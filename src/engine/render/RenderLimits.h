@@ -11,8 +11,9 @@
 // 150; noise reduction, grain, skin evening, fringe strengths and the
 // vignette midpoints 0..100 on top; rotation ±360°; quarter turns taken
 // modulo 4. A crop with a non-finite side is dropped (the default crop of the
-// aspect applies). Portrait, face-retouch and restoration settings are left
-// to their own engines.
+// aspect applies). Portrait and face-retouch settings are limited to their
+// panels' ranges (PortraitLimits.h); restoration settings are left to their
+// own engine.
 #include "model/recipe/Adjustments.h"
 #include "model/recipe/LocalEdit.h"
 
