@@ -172,6 +172,10 @@
       <translation>Flag (picked first, rejected last)</translation>
     </message>
     <message>
+      <source>Da</source>
+      <translation>Skin</translation>
+    </message>
+    <message>
       <source>Dải chuyển</source>
       <translation>Linear gradient</translation>
     </message>
@@ -288,8 +292,20 @@
       <translation>Did not fire</translation>
     </message>
     <message>
+      <source>Không thấy ai nhắm mắt trong ảnh này.</source>
+      <translation>Nobody in this photo has their eyes closed.</translation>
+    </message>
+    <message>
+      <source>Không thấy khuôn mặt nào trong ảnh.</source>
+      <translation>No face was found in the photo.</translation>
+    </message>
+    <message>
       <source>Không tìm thấy đủ đường thẳng để nắn. Hãy dùng thước nắn hoặc thanh trượt.</source>
       <translation>Not enough straight lines found to straighten. Use the straighten tool or the slider.</translation>
+    </message>
+    <message>
+      <source>Không tìm thấy ảnh chụp liền kề nào có mắt mở. Hãy chọn ảnh bằng tay.</source>
+      <translation>No neighbouring shot with open eyes was found. Please choose a photo by hand.</translation>
     </message>
     <message>
       <source>Không đo được ảnh này nên thiết lập phục hồi được giữ nguyên.</source>
@@ -388,6 +404,14 @@
       <translation>Job ID</translation>
     </message>
     <message>
+      <source>Môi</source>
+      <translation>Lips</translation>
+    </message>
+    <message>
+      <source>Mắt, lông mày</source>
+      <translation>Eyes, eyebrows</translation>
+    </message>
+    <message>
       <source>Mềm, nhạt, nhẹ nhàng; hợp chân dung, thiếu nhi</source>
       <translation>Soft, pale and gentle; suits portraits and children</translation>
     </message>
@@ -422,6 +446,10 @@
     <message>
       <source>Ngôn ngữ / Language</source>
       <translation>Ngôn ngữ / Language</translation>
+    </message>
+    <message>
+      <source>Người được chọn</source>
+      <translation>Selected people</translation>
     </message>
     <message>
       <source>Nhiệt độ màu</source>
@@ -510,6 +538,10 @@
     <message>
       <source>Preset</source>
       <translation>Preset</translation>
+    </message>
+    <message>
+      <source>Quần áo</source>
+      <translation>Clothes</translation>
     </message>
     <message>
       <source>Quốc gia</source>
@@ -630,6 +662,10 @@
     <message>
       <source>Tít tin</source>
       <translation>Headline</translation>
+    </message>
+    <message>
+      <source>Tóc</source>
+      <translation>Hair</translation>
     </message>
     <message>
       <source>Tương phản</source>

@@ -77,16 +77,6 @@ struct Canvas {
     }
 };
 
-std::optional<NormRect> bounds(const Points& points) {
-    if (points.empty()) return std::nullopt;
-    double x0 = points[0].x, x1 = x0, y0 = points[0].y, y1 = y0;
-    for (const NormPoint& p : points) {
-        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-    }
-    return NormRect{x0, y0, x1 - x0, y1 - y0};
-}
-
 const QColor kWhite(255, 255, 255);
 const QColor kBlack(0, 0, 0);
 
@@ -152,6 +142,16 @@ void eachEye(const FaceShape& f, F&& body) {
 }
 
 }  // namespace
+
+std::optional<NormRect> bounds(const Points& points) {
+    if (points.empty()) return std::nullopt;
+    double x0 = points[0].x, x1 = x0, y0 = points[0].y, y1 = y0;
+    for (const NormPoint& p : points) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    return NormRect{x0, y0, x1 - x0, y1 - y0};
+}
 
 RasterSize rasterSize(const Rect& extent) {
     const double f = kRasterEdge / std::max(extent.width, extent.height);
@@ -328,6 +328,7 @@ FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image&
             });
     });
 
+    out.sculpt = sculptMap(faces, e);
     return out;
 }
 

@@ -24,10 +24,13 @@
 //   brows      0.001   thick strokes along each eyebrow
 //   lashes     0.0006  thin strokes along the upper eye outline
 //   sclera     0.0006  the eye less a disc around the pupil
-// `skin` is the caller's mask, stored unchanged; `person`, `sculpt` and
-// `info` are left absent (the sculpt map is drawn with the contour stage).
+//   sculpt     none    colour-coded: red where the face is usually lit,
+//                      green where it is usually shaded (FaceSculpt.cpp)
+// `skin` is the caller's mask, stored unchanged; `person` and `info` are
+// left absent.
 // A mask whose raster fails is absent; the others are unaffected. With no
 // faces every drawn mask is present and black.
+#include <optional>
 #include <vector>
 
 #include "engine/render/FaceMasks.h"
@@ -48,6 +51,14 @@ std::vector<vision::FaceShape> detect(const imaging::Bitmap& bitmap);
 // The per-part masks of the faces over `extent`, with `skin` as the skin
 // mask. A non-finite or empty extent gives every drawn mask absent.
 FaceMasks masks(const std::vector<vision::FaceShape>& faces, const imaging::Rect& extent, const imaging::Image& skin);
+
+// The bounding box of the points; nothing for none.
+std::optional<vision::NormRect> bounds(const std::vector<vision::NormPoint>& points);
+
+// The sculpt map of the faces over `extent`: red highlight and green shadow
+// spots placed on each face's landmarks; black without faces, no image for
+// an empty or infinite extent.
+imaging::Image sculptMap(const std::vector<vision::FaceShape>& faces, const imaging::Rect& extent);
 
 // The bitmap size the masks of `extent` are drawn at: 1024 on the long side,
 // at least 1 pixel each way.

@@ -25,7 +25,7 @@ constexpr std::size_t kCacheEntries = 32;
 
 struct Key {
     std::vector<std::pair<double, double>> points;
-    std::vector<std::array<double, 3>> boxes;  // x, y, width of each face box
+    std::vector<std::array<double, 4>> boxes;  // x, y, width, height of each face box
     long long aspect = 0;
     bool operator==(const Key&) const = default;
 };
@@ -70,7 +70,7 @@ Image region(const std::vector<vision::FaceShape>& faces, const Portrait& portra
 
     Key key;
     for (const NPoint& p : portrait.only) key.points.emplace_back(p.x, p.y);
-    for (const vision::FaceShape& f : faces) key.boxes.push_back({f.box.x, f.box.y, f.box.width});
+    for (const vision::FaceShape& f : faces) key.boxes.push_back({f.box.x, f.box.y, f.box.width, f.box.height});
     key.aspect = static_cast<long long>(std::trunc(extent.width / std::max(extent.height, 1.0) * 1000));
     // A key that does not equal itself (a NaN) is never stored.
     const bool storable = key == key;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/portrait/PortraitLimits.h"
+
 namespace qf {
 
 namespace {
@@ -75,6 +77,8 @@ Adjustments limitedForRender(const Adjustments& in) {
     lens.vignetteMid = limit(lens.vignetteMid, 0, 100, neutral.vignetteMid);
     lens.caRed = slider(lens.caRed);
     lens.caBlue = slider(lens.caBlue);
+    a.portrait = limitedForRender(a.portrait);
+    a.retouch = limitedForRender(a.retouch);
     return a;
 }
 

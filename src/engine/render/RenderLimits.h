@@ -12,8 +12,8 @@
 // vignette midpoints 0..100 on top; every restoration value (strengths and
 // mark size) 0..100; rotation ±360°; quarter turns taken modulo 4. A crop
 // with a non-finite side is dropped (the default crop of the aspect applies).
-// Portrait, face-retouch, backdrop and brush settings are limited by their
-// own engines.
+// Portrait and face-retouch settings are limited to their panels' ranges
+// (PortraitLimits.h); backdrop and brush settings by their own engines.
 #include "model/recipe/Adjustments.h"
 #include "model/recipe/LocalEdit.h"
 

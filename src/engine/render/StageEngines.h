@@ -5,7 +5,8 @@
 // Until an engine is built its entry point hands the input back unchanged,
 // so the chain's order, mask mapping and skip rules already hold and each
 // feature only fills its engine in. Heal strokes, mask layers and the
-// backdrop are declared by their engines' own headers, included here.
+// backdrop are declared by their engines' own headers, included here; the
+// portrait engines live in engine/portrait.
 #include <optional>
 
 #include "engine/backdrop/BackdropCompositor.h"  // BackdropRender::apply, keep

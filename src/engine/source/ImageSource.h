@@ -195,6 +195,16 @@ public:
     // the body poses (only with a body setting), the garment masks and the
     // mask kept from warping. The donor-eye slot is left empty here.
     PortraitInfo portraitInfo(const Adjustments& recipe, const imaging::Image& base);
+    // An eye donor: the donor photo opened as a source of its own (preview
+    // long edge 2400) and the faces of its neutral preview.
+    struct Donor {
+        std::shared_ptr<ImageSource> source;
+        std::vector<vision::FaceShape> faces;
+    };
+    // The donor at `path`, opened once and kept in a small cache; nothing
+    // when it is not a regular file or cannot be opened as a photo (not
+    // remembered, so a later render tries again).
+    std::optional<Donor> donor(const std::string& path);
     // The body poses of the neutral preview (cached).
     std::vector<vision::BodyPose> bodies();
     // The garment's region in the geometry-applied frame of the neutral
@@ -304,12 +314,10 @@ private:
         std::size_t operator()(const GarmentKey& k) const;
     };
     std::unordered_map<GarmentKey, imaging::Image, GarmentHash> clothesCache_;  // garment masks
-    mutable std::mutex donorLock_;  // donorCache_
-    struct Donor {
-        std::shared_ptr<ImageSource> source;
-        std::vector<vision::FaceShape> faces;
-    };
-    std::map<std::string, Donor> donorCache_;  // eye donors by file path
+    mutable std::mutex donorLock_;  // donorCache_, held while a donor opens
+    // Eye donors by file path, most recent first; bounded, since every
+    // entry keeps its decoded bases.
+    std::list<std::pair<std::string, Donor>> donorCache_;
 
     mutable std::mutex runsLock_;
     DetectionRuns runs_;

@@ -13,6 +13,7 @@
 #include "engine/detect/PortraitSelect.h"
 #include "engine/detect/RegionPicker.h"
 #include "engine/detect/SubjectInstances.h"
+#include "engine/portrait/EyeDonor.h"
 #include "engine/render/Geometry.h"
 #include "engine/source/ImageSource.h"
 #include "imaging/Filters.h"
@@ -229,7 +230,9 @@ PortraitInfo ImageSource::portraitInfo(const Adjustments& recipe, const Image& b
             info.keep = filters::gaussianBlur(grown, 0.006 * L).orElse(grown).cropped(e);
         }
 
-    // The donor eyes are placed by the eye replacement; their slot stays empty here.
+    const bool donorSet = p.openEyesFrom || std::any_of(p.eyeSwaps.begin(), p.eyeSwaps.end(),
+                                                          [](const EyeSwap& s) { return s.from.has_value(); });
+    if (donorSet && usable(base)) info.eyes = EyeDonor::place(p, base, allFaces, recipe, *this);
     for (const ClothesRecolor& garment : p.clothes) info.clothes.push_back(clothesMask(garment, recipe));
     return info;
 }
@@ -267,6 +270,30 @@ Image ImageSource::clothesMask(const ClothesRecolor& garment, const Adjustments&
         clothesCache_.insert_or_assign(key, mask);
     }
     return mask;
+}
+
+std::optional<ImageSource::Donor> ImageSource::donor(const std::string& path) {
+    constexpr std::size_t kDonors = 4;
+    const std::lock_guard hold(donorLock_);
+    for (auto it = donorCache_.begin(); it != donorCache_.end(); ++it)
+        if (it->first == path) {
+            donorCache_.splice(donorCache_.begin(), donorCache_, it);
+            return donorCache_.front().second;
+        }
+    // A pipe or device named in a foreign project must not hang the render.
+    if (!EyeDonor::openable(path)) return std::nullopt;
+    Donor d;
+    try {
+        d.source = std::make_shared<ImageSource>(path, context_, 2400);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (!d.source->faceCache())
+        if (const Image preview = d.source->neutralPreview()) d.source->faceMask(preview, false, {});
+    d.faces = d.source->faceCache().value_or(std::vector<FaceShape>{});
+    donorCache_.emplace_front(path, d);
+    while (donorCache_.size() > kDonors) donorCache_.pop_back();
+    return d;
 }
 
 // Subject instances.

@@ -17,6 +17,7 @@
 #include "model/editor/Autorun.h"
 #include "model/editor/CompareBefore.h"
 #include "model/editor/CropTool.h"
+#include "model/editor/EditorModelInternals.h"
 #include "model/editor/EditorWork.h"
 #include "model/editor/SnapshotList.h"
 #include "model/editor/StrokeTargets.h"
@@ -28,15 +29,6 @@ namespace {
 
 const QString sideBySideKey = QStringLiteral("compare.sideBySide");
 const QString guideKey = QStringLiteral("view.guide");
-
-// Values compare by equality, pictures by identity (a new render is a new
-// picture) and texts also by being absent or not.
-template <typename T>
-bool same(const T& a, const T& b) {
-    return a == b;
-}
-bool same(const QImage& a, const QImage& b) { return a.cacheKey() == b.cacheKey(); }
-bool same(const QString& a, const QString& b) { return a == b && a.isNull() == b.isNull(); }
 
 }  // namespace
 
@@ -56,28 +48,6 @@ EditorModel::EditorModel(EditBook& book, QObject* parent)
 }
 
 EditorModel::~EditorModel() { renderQueue_.reset(); }
-
-template <typename T>
-bool EditorModel::change(T& field, const T& value, void (EditorModel::*changed)()) {
-    if (same(field, value)) return false;
-    field = value;
-    emit(this->*changed)();
-    return true;
-}
-
-template <typename Result>
-void EditorModel::background(std::function<Result()> work, std::function<void(EditorModel&, Result&&)> done) {
-    QPointer<EditorModel> self(this);
-    ++jobsInFlight_;
-    renderQueue_->async([work = std::move(work), done = std::move(done), self] {
-        auto result = std::make_shared<Result>(work());
-        postToMain([done, self, result] {
-            if (!self) return;
-            --self->jobsInFlight_;
-            done(*self, std::move(*result));
-        });
-    });
-}
 
 QString EditorModel::photoPath() const { return sourcePath_; }
 
@@ -129,6 +99,10 @@ void EditorModel::install(std::shared_ptr<ImageSource> source, const QString& ph
     setCropMode(false);
     setStraightenLineMode(false);
     setSelectedLayer(QUuid());
+    setPickingClothes(false);
+    setPickingClothesColor(QUuid());
+    setPortraitBrush(std::nullopt);
+    change(portraitOverlay_, QImage(), &EditorModel::portraitOverlayChanged);
     setShowClipping(false);
     setCompareMode(false);
     setZoomed(false);
@@ -330,6 +304,7 @@ void EditorModel::requestRender() {
     }
     q.clipping = showClipping_;
     q.personOverlay = showPersonMask_ && !showOriginal_;
+    if (portraitShow_ && !showOriginal_) q.portraitArea = portraitShow_;
     if (showLayerMask_ && !showOriginal_ && !q.uncropped && !selectedLayer_.isNull())
         if (const MaskLayer* layer = StrokeTargets::layer(adjustments_, selectedLayer_)) q.layer = *layer;
 
@@ -350,6 +325,7 @@ void EditorModel::publishPreview(const std::shared_ptr<ImageSource>& rendered, P
         }
         change(clipOverlay_, r.clipOverlay, &EditorModel::clipOverlayChanged);
         change(maskOverlay_, r.personOverlay, &EditorModel::maskOverlayChanged);
+        change(portraitOverlay_, r.portraitOverlay, &EditorModel::portraitOverlayChanged);
         change(histogram_, r.histogram, &EditorModel::histogramChanged);
     }
     if (again) requestRender();

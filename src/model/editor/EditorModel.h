@@ -31,12 +31,14 @@
 #include <optional>
 
 #include "engine/export/ExportOptions.h"
+#include "engine/portrait/PortraitArea.h"
 #include "engine/source/Histogram.h"
 #include "imaging/Bitmap.h"
 #include "imaging/Context.h"
 #include "model/editor/CompositionGuide.h"
 #include "model/editor/EditorHistory.h"
 #include "model/editor/ExportPanel.h"
+#include "model/editor/PortraitTools.h"
 #include "model/editor/RenderGate.h"
 #include "model/recipe/Adjustments.h"
 #include "model/recipe/EditSnapshot.h"
@@ -235,6 +237,49 @@ public:
     bool brushErase() const { return brushErase_; }
     void setBrushErase(bool erase);
 
+    // ---- Portrait tools (EditorPortrait.cpp) -------------------------------
+    // A click on the displayed photo (normalised, origin top left): the
+    // garment eyedropper when armed, else adding a garment when picking one,
+    // else the white-balance picker when armed.
+    void canvasClick(QPointF point);
+    // The one-click portrait: skin, eye and quick-fix values scaled to the
+    // largest face, as one undo step; a message when no face is found. The
+    // faces are detected on the render queue the first time.
+    void autoPortrait();
+    // Samples the garment colour when the eyedropper is armed (it disarms);
+    // true when the tap was consumed.
+    bool portraitTap(QPointF point);
+    // Appends a neutral garment seeded at the point and stops picking.
+    void addClothes(QPointF point);
+    bool pickingClothes() const { return pickingClothes_; }
+    void setPickingClothes(bool on);
+    // Null: the eyedropper is not armed.
+    QUuid pickingClothesColor() const { return pickingClothesColor_; }
+    void setPickingClothesColor(const QUuid& garment);
+    const std::optional<PortraitBrushTarget>& portraitBrush() const { return portraitBrush_; }
+    // A target turns heal mode, the layer selection and the garment pickers
+    // off and shows the target's area; none changes nothing else.
+    void setPortraitBrush(const std::optional<PortraitBrushTarget>& target);
+    QList<BrushStroke> portraitStrokes(const PortraitBrushTarget& target) const;
+    // Replaces the list (a missing garment changes nothing) and commits at once.
+    void setPortraitStrokes(const PortraitBrushTarget& target, const QList<BrushStroke>& strokes);
+    // Appends the stroke, erasing when `brushErase` is on, to the brush's list.
+    void addPortraitStroke(const BrushStroke& stroke);
+    // Selects the face alone, adds it to or removes it from the people edited.
+    void toggleFace(const vision::FaceShape& face);
+    // The face chips, left to right, and the photo's aspect, made on the
+    // render queue; `done` is called only while the same photo is open.
+    void loadFaceThumbs(std::function<void(QList<FaceThumb>, double aspect)> done);
+    // The area whose coloured overlay every preview render also makes.
+    const std::optional<PortraitArea>& portraitShow() const { return portraitShow_; }
+    void setPortraitShow(const std::optional<PortraitArea>& area);
+    const QImage& portraitOverlay() const { return portraitOverlay_; }
+    // Looks for a neighbouring frame with open eyes in the background and
+    // sets it as the eye donor; messages when nobody's eyes are closed or no
+    // frame qualifies.
+    void findOpenEyes();
+    bool searchingEyes() const { return eyeSearches_ > 0; }
+
     // ---- AI region --------------------------------------------------------
     void paintAIRegion();
     void stopPaintingAIRegion();
@@ -292,6 +337,12 @@ signals:
     void brushSizeChanged();
     void brushEraseChanged();
     void snapshotTickChanged();
+    void pickingClothesChanged();
+    void pickingClothesColorChanged();
+    void portraitBrushChanged();
+    void portraitShowChanged();
+    void portraitOverlayChanged();
+    void searchingEyesChanged();
     // A photo was installed (after its recipe, before its first render): the
     // features that keep per-photo state (analysis, AI, agents) reset here.
     void photoOpened();
@@ -389,6 +440,13 @@ private:
     bool brushErase_ = false;
 
     int snapshotTick_ = 0;
+
+    bool pickingClothes_ = false;
+    QUuid pickingClothesColor_;
+    std::optional<PortraitBrushTarget> portraitBrush_;
+    std::optional<PortraitArea> portraitShow_;
+    QImage portraitOverlay_;
+    int eyeSearches_ = 0;  // searches in flight
 
     // Last: destroyed first, so queued work finishes while everything it
     // uses is still alive.

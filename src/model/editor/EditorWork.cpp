@@ -100,6 +100,9 @@ PreviewResult renderPreview(const PreviewRequest& q) {
         }
     }
 
+    if (q.portraitArea)
+        r.portraitOverlay = PortraitAreas::overlay(*q.portraitArea, q.recipe, source, !q.uncropped, q.context);
+
     if (main) {
         r.histogram = Histogram::compute(*main);
         if (q.clipping)

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "engine/export/ExportOptions.h"
+#include "engine/portrait/PortraitArea.h"
 #include "engine/source/Histogram.h"
 #include "imaging/Context.h"
 #include "model/recipe/Adjustments.h"
@@ -38,6 +39,7 @@ struct PreviewRequest {
     bool clipping = false;
     bool personOverlay = false;
     std::optional<MaskLayer> layer;         // whose mask to tint over the picture
+    std::optional<PortraitArea> portraitArea;  // whose overlay to make
 };
 
 struct PreviewResult {
@@ -49,6 +51,7 @@ struct PreviewResult {
     QImage clipOverlay;
     QImage personOverlay;
     QImage layerOverlay;
+    QImage portraitOverlay;
     std::optional<Histogram> histogram;
 };
 

@@ -1,0 +1,186 @@
+#include "engine/portrait/Liquify.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "engine/masks/LruCache.h"
+#include "engine/portrait/PortraitKernels.h"
+#include "model/recipe/Hasher.h"
+
+namespace qf::Liquify {
+
+using imaging::Bitmap;
+using imaging::Image;
+using imaging::Rect;
+
+namespace {
+
+constexpr int kFieldEdge = 768;
+// The farthest a render may read around the area it draws, in long-edge units.
+constexpr double kMargin = 0.1;
+
+struct Key {
+    std::vector<Push> pushes;
+    double aspect = 0;
+    bool operator==(const Key&) const = default;
+    std::size_t hash() const {
+        Hasher h;
+        h.add(std::int64_t(pushes.size()));
+        for (const Push& p : pushes) h.addAll(int(p.kind), p.x, p.y, p.rx, p.ry, p.amount, p.dx, p.dy);
+        h.add(aspect);
+        return h.finish();
+    }
+};
+
+LruCache<Key, Image>& cache() {
+    static LruCache<Key, Image> instance(12, 96u << 20);
+    return instance;
+}
+
+std::atomic<int> builds{0};
+
+bool finite(double v) { return std::isfinite(v); }
+
+// Accumulates in double and stores a bounded float, so huge opposite pushes
+// can never meet as infinities.
+void accumulate(float& v, double d) { v = float(std::clamp(double(v) + d, -1e6, 1e6)); }
+
+bool usable(const Push& p) {
+    if (!finite(p.x) || !finite(p.y) || !finite(p.amount) || !finite(p.dx) || !finite(p.dy)) return false;
+    if (!(p.rx > 0) || !finite(p.rx)) return false;
+    return p.kind == Push::Kind::lengthen || (p.ry > 0 && finite(p.ry));
+}
+
+// A window edge in field pixels, clamped before it becomes an integer.
+int edge(double v, int limit) { return int(std::clamp(std::trunc(v), -1.0, double(limit) + 1)); }
+
+class Field {
+public:
+    explicit Field(FieldSize s) : s_(s), v_(std::size_t(s.width) * s.height * 2, 0.0f) {}
+    float& red(int c, int j) { return v_[(std::size_t(j) * s_.width + c) * 2]; }
+    float& green(int c, int j) { return v_[(std::size_t(j) * s_.width + c) * 2 + 1]; }
+
+    void add(const Push& p) {
+        const int W = s_.width, H = s_.height;
+        if (p.kind == Push::Kind::lengthen) {
+            if (p.y < 0) return;
+            const int c0 = std::max(edge((p.x - p.rx) * kFieldEdge, W), 0);
+            const int c1 = std::min(edge((p.x + p.rx) * kFieldEdge, W) + 1, W - 1);
+            const int j1 = std::min(edge(p.y * kFieldEdge, H), H - 1);
+            for (int j = 0; j <= j1; ++j) {
+                const double d = p.y - (j + 0.5) / kFieldEdge;
+                for (int c = c0; c <= c1; ++c) {
+                    const double u = std::abs((c + 0.5) / kFieldEdge - p.x) / p.rx;
+                    const double w = std::max(1 - u * u, 0.0);
+                    accumulate(green(c, j), d * p.amount * w * w);
+                }
+            }
+            return;
+        }
+        const double cx = p.x * W / kFieldEdge, cy = p.y * H / kFieldEdge;
+        const int c0 = std::max(edge((cx - p.rx) * kFieldEdge, W), 0);
+        const int c1 = std::min(edge((cx + p.rx) * kFieldEdge, W) + 1, W - 1);
+        const int j0 = std::max(edge((cy - p.ry) * kFieldEdge, H), 0);
+        const int j1 = std::min(edge((cy + p.ry) * kFieldEdge, H) + 1, H - 1);
+        for (int j = j0; j <= j1; ++j)
+            for (int c = c0; c <= c1; ++c) {
+                const double dx = (c + 0.5) / kFieldEdge - cx, dy = (j + 0.5) / kFieldEdge - cy;
+                double q = 0;
+                if (p.kind == Push::Kind::squeeze) q = std::sqrt((dx / p.rx) * (dx / p.rx) + (dy / p.ry) * (dy / p.ry));
+                else q = std::sqrt(dx * dx + dy * dy) / p.rx;
+                const double w = std::max(1 - q * q, 0.0), w2 = w * w;
+                if (w2 == 0) continue;
+                switch (p.kind) {
+                    case Push::Kind::grow:
+                        accumulate(red(c, j), -dx * w2 * p.amount);
+                        accumulate(green(c, j), -dy * w2 * p.amount);
+                        break;
+                    case Push::Kind::squeeze: accumulate(red(c, j), dx * w2 * p.amount); break;
+                    case Push::Kind::shift:
+                        accumulate(red(c, j), -w2 * p.dx);
+                        accumulate(green(c, j), -w2 * p.dy);
+                        break;
+                    case Push::Kind::lengthen: break;
+                }
+            }
+    }
+
+    // The field as an image, rows stored top first, displacements limited to
+    // the margin.
+    Image image() const {
+        Bitmap bm(s_.width, s_.height, imaging::PixelFormat::RGBAf, imaging::Encoding::raw);
+        for (int row = 0; row < s_.height; ++row) {
+            float* out = bm.row<float>(row);
+            const int j = s_.height - 1 - row;
+            for (int c = 0; c < s_.width; ++c) {
+                const std::size_t i = (std::size_t(j) * s_.width + c) * 2;
+                out[4 * c] = std::clamp(v_[i], float(-kMargin), float(kMargin));
+                out[4 * c + 1] = std::clamp(v_[i + 1], float(-kMargin), float(kMargin));
+                out[4 * c + 2] = 0;
+                out[4 * c + 3] = 1;
+            }
+        }
+        return Image::fromBitmap(std::move(bm));
+    }
+
+private:
+    FieldSize s_;
+    std::vector<float> v_;
+};
+
+}  // namespace
+
+FieldSize fieldSize(double aspect) {
+    if (aspect >= 1) return {kFieldEdge, std::max(int(std::trunc(kFieldEdge / aspect)), 1)};
+    return {std::max(int(std::trunc(kFieldEdge * aspect)), 1), kFieldEdge};
+}
+
+Image field(const std::vector<Push>& list, double aspect) {
+    if (list.empty() || !(aspect > 0) || !std::isfinite(aspect)) return {};
+    Key key{list, aspect};
+    const std::size_t hash = key.hash();
+    if (auto hit = cache().find(key, hash)) return *hit;
+    const FieldSize size = fieldSize(aspect);
+    Field f(size);
+    for (const Push& p : list)
+        if (usable(p)) f.add(p);
+    const Image out = f.image();
+    ++builds;
+    if (out && key == key) cache().insert(std::move(key), hash, out, std::size_t(size.width) * size.height * 16);
+    return out;
+}
+
+Image apply(const std::vector<Push>& list, const Image& image, const Image& keep) {
+    if (list.empty() || !image) return image;
+    const Rect E = image.extent();
+    if (E.isEmpty() || E.isInfinite()) return image;
+    const double L = std::max(E.width, E.height);
+    const Image f = field(list, E.width / std::max(E.height, 1.0));
+    if (!f) return image;
+    const Rect fe = f.extent();
+    const Image placed =
+        f.transformed(imaging::AffineTransform::scale(E.width / fe.width, E.height / fe.height)).translated(E.x, E.y);
+    if (!placed) return image;
+    // Bilinear reads reach one pixel beyond the displaced position.
+    const double margin = kMargin * L + 2;
+    auto grownBy = [](const Rect& r, double m) { return Rect{r.x - m, r.y - m, r.width + 2 * m, r.height + 2 * m}; };
+    const imaging::GeneralKernel::RoiFunction roi = [=](int input, const Rect& dest) {
+        return input == 0 ? grownBy(dest, margin) : grownBy(dest, 2);
+    };
+    Image out;
+    if (keep) {
+        const imaging::GeneralKernel k = Kernels::remapKeep(L);
+        if (k.isValid()) out = k.apply(E, {image.clampedToExtent(), placed, keep.clampedToExtent()}, roi);
+    }
+    if (!out) {
+        const imaging::GeneralKernel k = Kernels::remap(L);
+        if (!k.isValid()) return image;
+        out = k.apply(E, {image.clampedToExtent(), placed}, roi);
+    }
+    return out ? out.cropped(E) : image;
+}
+
+int fieldBuilds() { return builds.load(); }
+
+}  // namespace qf::Liquify

@@ -1,0 +1,70 @@
+#pragma once
+// A displacement warp: a list of pushes rasterised into a small float field
+// (768 pixels on the long side; red the horizontal and green the vertical
+// displacement in long-edge units, y up), then the image resampled through
+// it. Centres are normalised (origin at the bottom left); radii, semi-axes,
+// shifts and the lengthen line are in long-edge units, so one list warps a
+// preview and a full-size export alike.
+//
+// Pushes with a size that is not finite or not positive, or with a centre
+// or amount that is not finite, add nothing. Displacements are limited to
+// a tenth of the long edge, the margin every render reads around the area it
+// draws. Fields are kept in a small process-wide cache (bounded, locked)
+// keyed by the pushes and the aspect themselves.
+#include <vector>
+
+#include "imaging/Image.h"
+#include "model/recipe/Portrait.h"
+#include "platform/vision/BodyPose.h"
+#include "platform/vision/FaceShape.h"
+
+namespace qf::Liquify {
+
+struct Push {
+    enum class Kind { grow, squeeze, shift, lengthen };
+    Kind kind = Kind::grow;
+    // grow, squeeze, shift: the centre; lengthen: x and top (long-edge units).
+    double x = 0, y = 0;
+    // grow, shift: the radius; squeeze: the semi-axes; lengthen: rx.
+    double rx = 0, ry = 0;
+    double amount = 0;      // grow, squeeze, lengthen
+    double dx = 0, dy = 0;  // shift
+
+    static Push grow(double x, double y, double radius, double amount) {
+        return {Kind::grow, x, y, radius, radius, amount, 0, 0};
+    }
+    static Push squeeze(double x, double y, double rx, double ry, double amount) {
+        return {Kind::squeeze, x, y, rx, ry, amount, 0, 0};
+    }
+    static Push shift(double x, double y, double radius, double dx, double dy) {
+        return {Kind::shift, x, y, radius, radius, 0, dx, dy};
+    }
+    static Push lengthen(double x, double top, double rx, double amount) {
+        return {Kind::lengthen, x, top, rx, rx, amount, 0, 0};
+    }
+    friend bool operator==(const Push&, const Push&) = default;
+};
+
+// The size of the field for an aspect (width / height).
+struct FieldSize {
+    int width = 1, height = 1;
+    bool operator==(const FieldSize&) const = default;
+};
+FieldSize fieldSize(double aspect);
+
+// The pushes of the eye, face-shape and body settings, per face then per body.
+std::vector<Push> pushes(const Portrait& p, const std::vector<vision::FaceShape>& faces,
+                         const std::vector<vision::BodyPose>& bodies, double aspect);
+
+// The field for these pushes at this aspect, from the cache when present;
+// no image for an empty list or an aspect that is not finite and positive.
+imaging::Image field(const std::vector<Push>& pushes, double aspect);
+
+// The image warped by the pushes; `keep` (optional grey mask) scales the
+// displacement per pixel. The input itself for an empty list.
+imaging::Image apply(const std::vector<Push>& pushes, const imaging::Image& image, const imaging::Image& keep = {});
+
+// How many fields have been built (not found in the cache) in this process.
+int fieldBuilds();
+
+}  // namespace qf::Liquify

@@ -1,0 +1,98 @@
+// Stage 16 of the portrait chain: garments recoloured to a target hue,
+// saturation and, optionally, a target brightness.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/portrait/EyeDonor.h"
+#include "engine/portrait/PortraitKernels.h"
+#include "engine/portrait/PortraitRetouch.h"
+#include "imaging/Filters.h"
+
+namespace qf::PortraitRetouch {
+
+using imaging::Image;
+using imaging::Rect;
+namespace filters = imaging::filters;
+
+namespace {
+
+Image white(const Rect& e) { return Image::constantColor(imaging::Color::white()).cropped(e); }
+
+}  // namespace
+
+std::optional<double> meanLuma(const Image& image, const Image& mask) {
+    const Rect e = image.extent();
+    const auto a = EyeDonor::average(times(image, mask), e);
+    const auto w = EyeDonor::average(mask, e);
+    if (!a || !w || !((*w)[0] > 0.0005)) return std::nullopt;
+    return (0.2126 * (*a)[0] + 0.7152 * (*a)[1] + 0.0722 * (*a)[2]) / (*w)[0];
+}
+
+bool onSkin(const Image& image, const ClothesRecolor& g) {
+    const Rect e = image.extent();
+    const Image n = run(Kernels::notSkin(), e, {white(e), image});
+    if (!n) return false;
+    const double s = std::max(e.width, e.height), half = 0.003 * s;
+    const double cx = e.minX() + g.point.x * e.width, cy = e.maxY() - g.point.y * e.height;
+    const Rect probe = Rect{cx - half, cy - half, 2 * half, 2 * half}.intersected(e);
+    const auto v = EyeDonor::average(n, probe);
+    return v && (*v)[0] < 0.5;
+}
+
+Image clothArea(const ClothesRecolor& g, const Image& region, const Image& image, double L) {
+    const Rect e = image.extent();
+    Image m;
+    if (region && !region.extent().isEmpty() && !region.extent().isInfinite()) {
+        const Rect r = region.extent();
+        const double sx = e.width / r.width, sy = e.height / r.height;
+        m = region.transformed(imaging::AffineTransform::scale(sx, sy))
+                .translated(e.minX() - r.minX() * sx, e.minY() - r.minY() * sy)
+                .cropped(e);
+        if (g.grow != 0) {
+            const double radius = std::max(L * std::abs(g.grow) / 100 * 0.008, 1.0);
+            const Image c = m.clampedToExtent();
+            const Image grown = g.grow > 0 ? filters::morphologyMaximum(c, radius) : filters::morphologyMinimum(c, radius);
+            if (grown) m = grown.cropped(e);
+        }
+        if (g.feather > 0) m = blur(m, L * g.feather / 100 * 0.005);
+    }
+    m = refined(m, g.strokes, e);
+    if (!m) return {};
+    if (g.keepPattern && Kernels::clothKeep().isValid()) {
+        const Image ref = blurInside(image, m, 0.012 * L);
+        if (const Image k = run(Kernels::clothKeep(), e, {white(e), blur(image, 0.0004 * L), ref})) {
+            const double r2 = std::max(0.0007 * L, 1.0);
+            if (const Image wide = filters::morphologyMaximum(k.clampedToExtent(), r2)) {
+                const Image k2 = filters::gaussianBlur(wide.cropped(e), 0.6 * r2).cropped(e);
+                if (k2) m = times(m, k2);
+            }
+        }
+    }
+    if (Kernels::notSkin().isValid() && !onSkin(image, g)) m = run(Kernels::notSkin(), e, {m, image}).orElse(m);
+    return m;
+}
+
+Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks, double L) {
+    if (!masks.info || p.clothes.isEmpty()) return image;
+    const std::vector<Image>& regions = masks.info->clothes;
+    const std::size_t n = std::min(std::size_t(p.clothes.size()), regions.size());
+    const Rect E = image.extent();
+    Image current = image;
+    for (std::size_t i = 0; i < n; ++i) {
+        const ClothesRecolor& g = p.clothes[qsizetype(i)];
+        if (!(g.color.amount > 0)) continue;
+        const Image area = clothArea(g, regions[i], current, L);
+        if (!area) continue;
+        double light = g.color.lightness / 100;
+        if (g.tone)
+            if (const std::optional<double> m = meanLuma(current, area))
+                light += std::log2(std::max(*g.tone, 0.002) / std::max(*m, 0.002));
+        const double s = std::clamp((g.saturation / 100 + 1) * 0.8, 0.0, 1.0);
+        const Image x =
+            run(Kernels::recolor(Kernels::rgb(g.color.hue, s), std::clamp(light, -4.0, 3.0)), E, {current});
+        current = through(current, x, scaled(area, g.color.amount / 100));
+    }
+    return current;
+}
+
+}  // namespace qf::PortraitRetouch

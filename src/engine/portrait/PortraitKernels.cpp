@@ -1,0 +1,271 @@
+#include "engine/portrait/PortraitKernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+namespace qf::Kernels {
+
+using imaging::Color;
+using imaging::ColorKernel;
+using imaging::GeneralKernel;
+using imaging::luminance;
+using imaging::Pixel;
+using imaging::Point;
+using imaging::Sampler;
+
+namespace {
+
+float smoothstep(float e0, float e1, float x) {
+    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+Pixel grey(float v) { return {v, v, v, 1.0f}; }
+
+bool finite(std::initializer_list<double> values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+// Display-encoded components and what the skin and hair windows read of them.
+struct Encoded {
+    float r, g, b;
+    float luma() const { return 0.299f * r + 0.587f * g + 0.114f * b; }
+    float cb() const { return 0.5f - 0.168736f * r - 0.331264f * g + 0.5f * b; }
+    float cr() const { return 0.5f + 0.5f * r - 0.418688f * g - 0.081312f * b; }
+    float saturation() const {
+        const float mx = std::max({r, g, b}), mn = std::min({r, g, b});
+        return (mx - mn) / std::max(mx, 0.02f);
+    }
+};
+
+Encoded encoded(const Pixel& p) {
+    constexpr float e = 1 / 2.2f;
+    return {std::pow(std::max(p.r, 0.0f), e), std::pow(std::max(p.g, 0.0f), e), std::pow(std::max(p.b, 0.0f), e)};
+}
+
+Pixel floored(float r, float g, float b, float a) { return {std::max(r, 0.0f), std::max(g, 0.0f), std::max(b, 0.0f), a}; }
+
+GeneralKernel warp(const char* name, int inputs, double scale) {
+    if (!std::isfinite(scale)) return {};
+    const double s = scale;
+    return GeneralKernel::perPixel(name, inputs, [s, inputs](Point p, const Sampler* in) {
+        const Pixel d = in[1].sample(p);
+        double k = s;
+        if (inputs == 3) k *= std::clamp(in[2].sample(p).r, 0.0f, 1.0f);
+        const double x = p.x + d.r * k, y = p.y + d.g * k;
+        if (!std::isfinite(x) || !std::isfinite(y)) return in[0].sample(p);
+        return in[0].sample(x, y);
+    });
+}
+
+}  // namespace
+
+GeneralKernel remap(double scale) { return warp("remap", 2, scale); }
+
+GeneralKernel remapKeep(double scale) { return warp("remapKeep", 3, scale); }
+
+const ColorKernel& skinTone() {
+    static const ColorKernel kernel = ColorKernel::perPixel<1>("skinTone", [](Point, const Pixel& p) {
+        const Encoded c = encoded(p);
+        const float cb = c.cb(), cr = c.cr(), y = c.luma();
+        const float a = smoothstep(0.27f, 0.31f, cb) * (1 - smoothstep(0.50f, 0.54f, cb));
+        const float b = smoothstep(0.51f, 0.54f, cr) * (1 - smoothstep(0.66f, 0.70f, cr));
+        const float l = smoothstep(0.08f, 0.16f, y) * (1 - smoothstep(0.97f, 1.0f, y));
+        return grey(a * b * l);
+    });
+    return kernel;
+}
+
+ColorKernel recolor(const Color& target, double light) {
+    if (!finite({target.r, target.g, target.b, light})) return {};
+    const float tl = std::max(luminance({target.r, target.g, target.b, 1}), 0.0001f);
+    const float k = float(std::exp2(light));
+    const float r = target.r / tl * k, g = target.g / tl * k, b = target.b / tl * k;
+    return ColorKernel::perPixel<1>("recolor", [=](Point, const Pixel& p) {
+        const float l = luminance(p);
+        return floored(r * l, g * l, b * l, p.a);
+    });
+}
+
+ColorKernel blacken(double strength) {
+    if (!finite({strength})) return {};
+    const float k = float(strength);
+    return ColorKernel::perPixel<1>("blacken", [k](Point, const Pixel& p) {
+        const float l = luminance(p);
+        const float t = 0.012f + 0.15f * l;
+        const float nl = l + (t - l) * k;
+        const float s = nl / std::max(l, 0.0001f), d = 0.6f * k;
+        return floored((p.r + (l - p.r) * d) * s, (p.g + (l - p.g) * d) * s, (p.b + (l - p.b) * d) * s, p.a);
+    });
+}
+
+ColorKernel detailMix(double keepAmount) {
+    if (!finite({keepAmount})) return {};
+    const float keep = float(keepAmount);
+    return ColorKernel::perPixel<3>("detailMix", [keep](Point, const Pixel& img, const Pixel& low, const Pixel& mid) {
+        return Pixel{low.r + (img.r - mid.r) * keep, low.g + (img.g - mid.g) * keep, low.b + (img.b - mid.b) * keep,
+                     img.a};
+    });
+}
+
+const ColorKernel& hairLike() {
+    static const ColorKernel kernel =
+        ColorKernel::perPixel<3>("hairLike", [](Point, const Pixel& img, const Pixel& zone, const Pixel& tone) {
+            const Encoded c = encoded(img);
+            const float l = c.luma(), sat = c.saturation();
+            const float core = zone.r * (1 - smoothstep(0.78f, 0.9f, l)) * (1 - smoothstep(0.45f, 0.6f, sat));
+            const float wide = zone.g * (1 - smoothstep(0.3f, 0.45f, l));
+            return grey(std::clamp(std::max(core, wide) * (1 - tone.r), 0.0f, 1.0f));
+        });
+    return kernel;
+}
+
+const ColorKernel& notHighlights() {
+    static const ColorKernel kernel = ColorKernel::perPixel<2>("notHighlights", [](Point, const Pixel& m, const Pixel& img) {
+        return grey(m.r * (1 - smoothstep(0.35f, 0.75f, luminance(img))));
+    });
+    return kernel;
+}
+
+ColorKernel satShift(double amount) {
+    if (!finite({amount})) return {};
+    const float k = 1 + float(amount);
+    return ColorKernel::perPixel<1>("satShift", [k](Point, const Pixel& p) {
+        const float l = luminance(p);
+        return floored(l + (p.r - l) * k, l + (p.g - l) * k, l + (p.b - l) * k, p.a);
+    });
+}
+
+ColorKernel scleraFix(double amount) {
+    if (!finite({amount})) return {};
+    const float k = float(amount);
+    return ColorKernel::perPixel<2>("scleraFix", [k](Point, const Pixel& p, const Pixel& ref) {
+        const float l = luminance(p), r = luminance(ref);
+        const float g = smoothstep(0.7f, 1.05f, l / std::max(r, 0.002f));
+        const float red = std::clamp((p.r - 0.5f * (p.g + p.b)) / std::max(l, 0.002f), 0.0f, 1.0f);
+        const float t = std::clamp(k * g * (0.35f + 1.2f * red), 0.0f, 0.85f);
+        const float lift = 1 + 0.45f * k * g * (1 - smoothstep(0.25f, 0.7f, l));
+        return floored((p.r + (0.985f * l - p.r) * t) * lift, (p.g + (l - p.g) * t) * lift,
+                       (p.b + (1.03f * l - p.b) * t) * lift, p.a);
+    });
+}
+
+ColorKernel gloss(double amount) {
+    if (!finite({amount})) return {};
+    const float k = float(amount);
+    return ColorKernel::perPixel<2>("gloss", [k](Point, const Pixel& p, const Pixel& around) {
+        const float l = luminance(p), a = luminance(around);
+        const float d = std::clamp((l - a) / std::max(a, 0.004f), 0.0f, 1.5f);
+        const float s = 1 + 0.9f * k * d;
+        return Pixel{p.r * s, p.g * s, p.b * s, p.a};
+    });
+}
+
+ColorKernel greyCover(double amount) {
+    if (!finite({amount})) return {};
+    const float k = float(amount);
+    return ColorKernel::perPixel<4>(
+        "greyCover", [k](Point, const Pixel& p, const Pixel& soft, const Pixel& sum, const Pixel& weight) {
+            const float l = luminance(p);
+            const float sat = encoded(p).saturation();
+            const float w = k * (1 - smoothstep(0.16f, 0.38f, sat)) * smoothstep(0.025f, 0.09f, l);
+            const float wr = std::max(weight.r, 0.002f);
+            const float use = smoothstep(0.03f, 0.15f, weight.r);
+            const float ratio = std::clamp(l / std::max(luminance(soft), 0.002f), 0.4f, 2.5f);
+            const float tr = (sum.r / wr * use + 0.024f * (1 - use)) * ratio;
+            const float tg = (sum.g / wr * use + 0.018f * (1 - use)) * ratio;
+            const float tb = (sum.b / wr * use + 0.014f * (1 - use)) * ratio;
+            return Pixel{p.r + (tr - p.r) * w, p.g + (tg - p.g) * w, p.b + (tb - p.b) * w, p.a};
+        });
+}
+
+const ColorKernel& darkOnly() {
+    static const ColorKernel kernel = ColorKernel::perPixel<2>("darkOnly", [](Point, const Pixel& m, const Pixel& p) {
+        return grey(m.r * (1 - smoothstep(0.035f, 0.07f, luminance(p))));
+    });
+    return kernel;
+}
+
+ColorKernel castFix(double amount) {
+    if (!finite({amount})) return {};
+    const float k = float(amount);
+    return ColorKernel::perPixel<2>("castFix", [k](Point, const Pixel& p, const Pixel& ref) {
+        const float l = luminance(p), rl = luminance(ref);
+        const float pl = std::max(l, 0.003f), rr = std::max(rl, 0.003f);
+        const float pr = p.r / pl, pg = p.g / pl, pb = p.b / pl;
+        const float qr = ref.r / rr, qg = ref.g / rr, qb = ref.b / rr;
+        const float dr = pr - qr, dg = pg - qg, db = pb - qb;
+        const float tint = std::max(dg, 0.0f) + 0.7f * std::max(db - std::max(dr, 0.0f), 0.0f);
+        const float w = smoothstep(0.06f, 0.25f, tint) * k;
+        return floored((pr + (qr - pr) * w) * l, (pg + (qg - pg) * w) * l, (pb + (qb - pb) * w) * l, p.a);
+    });
+}
+
+const ColorKernel& clothKeep() {
+    static const ColorKernel kernel =
+        ColorKernel::perPixel<3>("clothKeep", [](Point, const Pixel& m, const Pixel& p, const Pixel& ref) {
+            const float pm = std::max({p.r, p.g, p.b, 0.004f}), rm = std::max({ref.r, ref.g, ref.b, 0.004f});
+            const float dr = p.r / pm - ref.r / rm, dg = p.g / pm - ref.g / rm, db = p.b / pm - ref.b / rm;
+            const float d = std::sqrt(dr * dr + dg * dg + db * db);
+            return grey(m.r * (1 - smoothstep(0.12f, 0.3f, d)));
+        });
+    return kernel;
+}
+
+const ColorKernel& notSkin() {
+    static const ColorKernel kernel = ColorKernel::perPixel<2>("notSkin", [](Point, const Pixel& m, const Pixel& p) {
+        const Encoded c = encoded(p);
+        const float cb = c.cb(), cr = c.cr();
+        const float k = smoothstep(0.535f, 0.56f, cr) * (1 - smoothstep(0.67f, 0.7f, cr)) *
+                        smoothstep(0.27f, 0.3f, cb) * (1 - smoothstep(0.49f, 0.51f, cb)) *
+                        smoothstep(0.1f, 0.14f, c.luma()) * (1 - smoothstep(0.62f, 0.7f, c.saturation()));
+        return grey(m.r * (1 - k));
+    });
+    return kernel;
+}
+
+const ColorKernel& refine() {
+    static const ColorKernel kernel = ColorKernel::perPixel<2>("refine", [](Point, const Pixel& m, const Pixel& br) {
+        return grey(std::max(m.r, br.r) * (1 - br.g));
+    });
+    return kernel;
+}
+
+ColorKernel dodgeBurn(double amount) {
+    if (!finite({amount})) return {};
+    const float k = float(amount);
+    return ColorKernel::perPixel<2>("dodgeBurn", [k](Point, const Pixel& p, const Pixel& shape) {
+        const float s = std::exp2(k * (shape.r - shape.g));
+        return Pixel{p.r * s, p.g * s, p.b * s, p.a};
+    });
+}
+
+ColorKernel keepTop(double amount) {
+    if (!finite({amount})) return {};
+    const float cut = float(amount);
+    return ColorKernel::perPixel<2>("keepTop", [cut](Point, const Pixel& m, const Pixel& img) {
+        return grey(m.r * (1 - cut * smoothstep(0.12f, 0.5f, luminance(img))));
+    });
+}
+
+Color rgb(double hue, double saturation) {
+    double h = std::fmod(std::fmod(hue, 360.0) + 360.0, 360.0) / 60;
+    if (!std::isfinite(h)) h = 0;
+    const double c = saturation;
+    const double x = c * (1 - std::abs(h - 2 * std::trunc(h / 2) - 1));
+    double r = 0, g = 0, b = 0;
+    switch (int(std::trunc(h))) {
+        case 0: r = c, g = x; break;
+        case 1: r = x, g = c; break;
+        case 2: g = c, b = x; break;
+        case 3: g = x, b = c; break;
+        case 4: r = x, b = c; break;
+        default: r = c, b = x; break;
+    }
+    const double m = (1 - saturation) * 0.5;
+    auto lin = [](double v) { return float(std::pow(std::max(v, 0.0), 2.2)); };
+    return {lin(r + m), lin(g + m), lin(b + m), 1};
+}
+
+}  // namespace qf::Kernels

@@ -1,0 +1,67 @@
+#pragma once
+// The per-pixel kernels of the portrait and face engines, made once on first
+// use (or, for kernels with number arguments, bound per call) and shared
+// read-only by every thread. A kernel whose number arguments are not finite
+// is invalid, so the step that needs it passes its input through.
+//
+// Brightness: Y is Rec. 709 luminance on the linear values; the
+// display-encoded c = max(rgb, 0)^(1/2.2) gives the luma y = 0.299 c.r +
+// 0.587 c.g + 0.114 c.b and full-range chroma Cb, Cr (skinTone, notSkin,
+// hairLike, greyCover). Saturation is (max − min) / max(max, 0.02) of c.
+// Masks are read from their red channel; mask outputs are (v, v, v, 1).
+// darkKey, brightKey, flatArea (RestoreKernels.h) and normDiv (Kernels.h)
+// serve the portrait engines too.
+#include "engine/render/Kernels.h"
+#include "engine/restore/RestoreKernels.h"
+#include "imaging/Image.h"
+#include "imaging/Kernel.h"
+
+namespace qf::Kernels {
+
+// General kernels of the displacement warp. Inputs (image, field[, keep]):
+// the image sampled at p + field(p).rg × scale [× keep(p).r].
+imaging::GeneralKernel remap(double scale);
+imaging::GeneralKernel remapKeep(double scale);
+
+// (p): skin-tone weight from Cb, Cr and luma windows.
+const imaging::ColorKernel& skinTone();
+// (p): target chromaticity at p's luminance × 2^light.
+imaging::ColorKernel recolor(const imaging::Color& target, double light);
+// (p): darkened towards 0.012 + 0.15 Y and desaturated by 60 % at k = 1.
+imaging::ColorKernel blacken(double k);
+// (img, low, mid): low + (img − mid) × keep, alpha of img.
+imaging::ColorKernel detailMix(double keep);
+// (img, zone, tone): hair weight in the core (zone.r) and wide (zone.g)
+// hair zones, vetoed by the skin mask tone.
+const imaging::ColorKernel& hairLike();
+// (m, img): m faded out between Y 0.35 and 0.75.
+const imaging::ColorKernel& notHighlights();
+// (p): saturation scaled by 1 + k around the luminance.
+imaging::ColorKernel satShift(double k);
+// (p, ref): eye whites pulled to a cool grey and lifted.
+imaging::ColorKernel scleraFix(double k);
+// (p, around): brightened where brighter than around.
+imaging::ColorKernel gloss(double k);
+// (p, soft, sum, weight): grey hair given the colour of nearby dark hair.
+imaging::ColorKernel greyCover(double k);
+// (m, p): m kept on near-black pixels only.
+const imaging::ColorKernel& darkOnly();
+// (p, ref): a green or blue-violet cast pulled to ref's chromaticity.
+imaging::ColorKernel castFix(double k);
+// (m, p, ref): m kept where p's hue matches ref's.
+const imaging::ColorKernel& clothKeep();
+// (m, p): m with skin-coloured pixels removed.
+const imaging::ColorKernel& notSkin();
+// (m, br): max(m.r, br.r) × (1 − br.g): a brush image (paint red, erase
+// green) over a mask.
+const imaging::ColorKernel& refine();
+// (p, shape): p × 2^(k × (shape.r − shape.g)), alpha of p.
+imaging::ColorKernel dodgeBurn(double k);
+// (m, img): m × (1 − cut × smoothstep(0.12, 0.5, Y(img))).
+imaging::ColorKernel keepTop(double cut);
+
+// The linear colour of a hue (degrees, any finite value) and saturation
+// (0..1) at lightness one half, decoded from gamma 2.2.
+imaging::Color rgb(double hue, double saturation);
+
+}  // namespace qf::Kernels

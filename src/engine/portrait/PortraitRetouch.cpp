@@ -1,0 +1,175 @@
+#include "engine/portrait/PortraitRetouch.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/portrait/PortraitBrush.h"
+#include "engine/portrait/PortraitKernels.h"
+#include "engine/render/StageEngines.h"
+#include "engine/render/WhiteBalance.h"
+#include "imaging/Filters.h"
+
+namespace qf::PortraitRetouch {
+
+using imaging::Image;
+using imaging::Rect;
+namespace filters = imaging::filters;
+
+Image run(const imaging::ColorKernel& kernel, const Rect& extent, const std::vector<Image>& inputs) {
+    if (!kernel.isValid()) return {};
+    for (const Image& in : inputs)
+        if (!in) return {};
+    return kernel.apply(extent, inputs);
+}
+
+Image through(const Image& current, const Image& x, const Image& m) {
+    if (!x || !m) return current;
+    return blend(x, current, m).orElse(current);
+}
+
+Image inverted(const Image& m) {
+    if (!m) return m;
+    filters::ColorMatrix matrix;
+    matrix.r = {-1, 0, 0, 0};
+    matrix.g = {0, -1, 0, 0};
+    matrix.b = {0, 0, -1, 0};
+    matrix.bias = {1, 1, 1, 0};
+    return filters::colorClamp(filters::colorMatrix(m, matrix));
+}
+
+Image refined(const Image& mask, const QList<BrushStroke>& strokes, const Rect& extent) {
+    if (strokes.isEmpty()) return mask;
+    const Image br = PortraitBrush::mask(strokes, extent);
+    if (!br || !Kernels::refine().isValid()) return mask;
+    const Image base = mask ? mask : Image::constantColor(imaging::Color::black()).cropped(extent);
+    return run(Kernels::refine(), extent, {base, br}).orElse(mask);
+}
+
+Image bodySkin(const Image& image, const Image& person) {
+    if (!person) return {};
+    const Rect e = image.extent();
+    const Image t = run(Kernels::skinTone(), e, {image});
+    if (!t) return {};
+    return times(blur(t, 0.0015 * std::max(e.width, e.height)), person);
+}
+
+SkinAreas skinAreas(const Portrait& p, const Image& image, const FaceMasks& masks, double L) {
+    const Rect E = image.extent();
+    const Image body = p.bodySkin ? bodySkin(image, masks.person) : Image();
+    Image key;
+    if (const Image t = run(Kernels::skinTone(), E, {image})) {
+        const Image eroded = filters::morphologyMinimum(t.clampedToExtent(), std::max(0.0018 * L, 1.0));
+        if (eroded) key = blur(eroded.cropped(E), 0.001 * L);
+    }
+    Image face0;
+    if (masks.faceSkin) face0 = key ? times(masks.faceSkin, key) : masks.faceSkin;
+    Image flat;
+    if (const Image f = run(Kernels::flatArea(14), E, {blur(image, 0.0012 * L), blur(image, 0.006 * L)}))
+        flat = blur(f, 0.002 * L);
+
+    SkinAreas out;
+    out.all = refined(maxOf(face0, body), p.skinBrush, E);
+    out.smooth = out.all && flat ? times(out.all, flat) : out.all;
+    QList<BrushStroke> erasing;
+    for (const BrushStroke& s : p.skinBrush)
+        if (s.erase) erasing.push_back(s);
+    out.face = refined(face0, erasing, E);
+    return out;
+}
+
+namespace {
+
+Image smoothStage(const Portrait& p, const Image& current, const Image& smooth, double L) {
+    if (!(p.smooth > 0) || !smooth) return current;
+    const Rect E = current.extent();
+    Image m = smooth;
+    if (p.keepNatural)
+        if (const Image k = run(Kernels::darkKey(8, 0.05f, 0.6f), E, {current, blur(current, 0.004 * L)}))
+            m = times(m, inverted(blur(k, 0.0008 * L)));
+    const double keep = p.pores <= 0 ? 0 : std::min(p.pores / 100, 1.0) * 1.15;
+    const Image x = run(Kernels::detailMix(keep), E, {current, blur(current, 0.003 * L), blur(current, 0.0007 * L)});
+    return through(current, x, scaled(m, p.smooth * 0.6 / 100));
+}
+
+Image wrinkleStage(const Portrait& p, const Image& current, const Image& face, double L) {
+    if (!(p.wrinkles > 0) || !face) return current;
+    const Rect E = current.extent();
+    const Image around = blur(current, 0.0045 * L);
+    const Image k = run(Kernels::darkKey(9, 0.02f, 0.35f), E, {current, around});
+    if (!k) return current;
+    const Image x = run(Kernels::detailMix(0.35), E, {current, around, blur(current, 0.0006 * L)});
+    return through(current, x, times(times(k, face), scaled(face, p.wrinkles / 100)));
+}
+
+// Freckles and melasma: dark spots against a neighbourhood averaged inside the skin.
+Image spotStage(const Image& current, const Image& all, const Image& key, const Image& x, double strength) {
+    if (!key) return current;
+    return through(current, x, times(key, scaled(all, strength)));
+}
+
+Image shineStage(const Portrait& p, const Image& current, const FaceMasks& masks, double L) {
+    if (!(p.shine > 0) || !masks.faceSkin) return current;
+    const Rect E = current.extent();
+    const Image m = refined(masks.faceSkin, p.skinBrush, E).orElse(masks.faceSkin);
+    const Image around = blurInside(current, m, 0.007 * L);
+    const Image k = run(Kernels::brightKey(2.5f, 0.04f), E, {current, around});
+    if (!k) return current;
+    const Image x = run(Kernels::detailMix(0.75), E, {current, around, blur(current, 0.0015 * L)});
+    return through(current, x, times(blur(k, 0.0012 * L), scaled(m, p.shine * 0.9 / 100)));
+}
+
+Image skinColourStage(const Portrait& p, const Image& current, const Image& all) {
+    if ((p.skinWarmth == 0 && p.skinSaturation == 0) || !all) return current;
+    Image a = current;
+    if (p.skinWarmth != 0) {
+        const WhiteBalance::Gains g = WhiteBalance::gains(p.skinWarmth * 0.35, p.skinWarmth * 0.05);
+        filters::ColorMatrix m;
+        m.r = {float(g.r), 0, 0, 0};
+        m.g = {0, float(g.g), 0, 0};
+        m.b = {0, 0, float(g.b), 0};
+        a = filters::colorMatrix(current, m).orElse(current);
+    }
+    if (p.skinSaturation != 0)
+        a = run(Kernels::satShift(p.skinSaturation / 100 * 0.5), current.extent(), {a}).orElse(a);
+    return through(current, a, all);
+}
+
+Image contourStage(const Portrait& p, const Image& current, const FaceMasks& masks, double L) {
+    if (!(p.contour > 0) || !masks.sculpt) return current;
+    const Image shape = masks.faceSkin ? times(masks.sculpt, blur(masks.faceSkin, 0.002 * L)) : masks.sculpt;
+    return run(Kernels::dodgeBurn(p.contour * 0.4 / 100), current.extent(), {current, shape}).orElse(current);
+}
+
+}  // namespace
+
+Image apply(const Portrait& p, const Image& image, const FaceMasks& masks, double L) {
+    if (!image || !(L > 0) || !std::isfinite(L)) return image;
+    const Rect E = image.extent();
+    const SkinAreas skin = skinAreas(p, image, masks, L);
+    Image current = image;
+
+    current = smoothStage(p, current, skin.smooth, L);
+    current = wrinkleStage(p, current, skin.face, L);
+    if (p.freckles > 0 && skin.all) {
+        const Image around = blurInside(current, skin.all, 0.006 * L);
+        const Image k = run(Kernels::darkKey(8, 0.04f, 0.4f), E, {current, around});
+        const Image x = run(Kernels::detailMix(1.0), E, {current, around, blur(current, 0.0012 * L)});
+        current = spotStage(current, skin.all, k, x, p.freckles / 100);
+    }
+    if (p.melasma > 0 && skin.all) {
+        const Image a = blurInside(current, skin.all, 0.004 * L);
+        const Image b = blurInside(current, skin.all, 0.02 * L);
+        const Image k = run(Kernels::darkKey(8, 0.02f, 0.15f), E, {a, b});
+        const Image x = run(Kernels::detailMix(1.0), E, {current, b, a});
+        current = spotStage(current, skin.all, k, x, p.melasma * 0.9 / 100);
+    }
+    current = shineStage(p, current, masks, L);
+    current = skinColourStage(p, current, skin.all);
+    current = contourStage(p, current, masks, L);
+
+    current = featureStages(p, current, masks, skin.face, L);
+    current = garmentStage(p, current, masks, L);
+    return current.isSameAs(image) ? image : current.cropped(E);
+}
+
+}  // namespace qf::PortraitRetouch

@@ -1,0 +1,72 @@
+#pragma once
+// The portrait retouch chain in the output frame: skin masks refined by the
+// skin brush, the skin stages (smooth, wrinkles, freckles, melasma, shine,
+// skin warmth and saturation, contour), the eye, lip and hair stages and the
+// garment recolouring. Every radius is a fraction of the long edge L, so a
+// preview and an export look alike; each stage blends a changed image over
+// the current one through a mask and is skipped when its setting is neutral,
+// its mask absent or its kernel unavailable. The chain's entry point,
+// PortraitRetouch::apply, is declared with the other stage engines.
+#include <optional>
+#include <vector>
+
+#include "engine/render/FaceMasks.h"
+#include "engine/render/ImageHelpers.h"
+#include "imaging/Image.h"
+#include "imaging/Kernel.h"
+#include "model/recipe/Portrait.h"
+
+namespace qf::PortraitRetouch {
+
+struct SkinAreas {
+    imaging::Image all;     // face and body skin, widened by paint strokes
+    imaging::Image smooth;  // all, kept to flat skin
+    imaging::Image face;    // face skin, cut by erase strokes only
+};
+
+// The three skin masks of the image.
+SkinAreas skinAreas(const Portrait& p, const imaging::Image& image, const FaceMasks& masks, double L);
+
+// The skin-coloured parts of the person mask; no image without one.
+imaging::Image bodySkin(const imaging::Image& image, const imaging::Image& person);
+
+// The mask with painted strokes set to 1 and erased ones to 0 (a black mask
+// when `mask` is absent); the mask unchanged without strokes.
+imaging::Image refined(const imaging::Image& mask, const QList<BrushStroke>& strokes, const imaging::Rect& extent);
+
+// 1 − m, clamped to 0..1, alpha kept.
+imaging::Image inverted(const imaging::Image& m);
+
+// current blended towards x through m; current when x or m is absent or the
+// blend gives nothing.
+imaging::Image through(const imaging::Image& current, const imaging::Image& x, const imaging::Image& m);
+
+// A colour kernel over `extent`; no image when it is invalid or an input is
+// missing.
+imaging::Image run(const imaging::ColorKernel& kernel, const imaging::Rect& extent,
+                   const std::vector<imaging::Image>& inputs);
+
+// Stages 8–15: glare, lens cast, whites, iris clarity, eye colour, brows and
+// lashes, lips, hair. `faceSkin` is the chain's face skin mask.
+imaging::Image featureStages(const Portrait& p, const imaging::Image& image, const FaceMasks& masks,
+                             const imaging::Image& faceSkin, double L);
+
+// The hair mask refined by the hair brush; no image when neither finds hair.
+imaging::Image hairMask(const Portrait& p, const imaging::Image& image, const FaceMasks& masks, double L);
+
+// Stage 16: the garments, in order, each on the output of the one before.
+imaging::Image garmentStage(const Portrait& p, const imaging::Image& image, const FaceMasks& masks, double L);
+
+// The final area of one garment on the image: the region fitted, grown or
+// shrunk, feathered, refined by its strokes, with patterns and skin left out.
+imaging::Image clothArea(const ClothesRecolor& g, const imaging::Image& region, const imaging::Image& image,
+                         double L);
+
+// Whether the garment's tapped point lies on skin.
+bool onSkin(const imaging::Image& image, const ClothesRecolor& g);
+
+// The mask-weighted mean luminance of the image; nothing for an empty mask
+// or a failed read.
+std::optional<double> meanLuma(const imaging::Image& image, const imaging::Image& mask);
+
+}  // namespace qf::PortraitRetouch

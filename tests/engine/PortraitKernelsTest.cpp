@@ -1,0 +1,121 @@
+// The portrait kernels on single pixels: the hue colour function, the
+// recolouring, detail mix, darkening, brush refinement and key limits, the
+// warp kernels, and parameters that are not numbers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "RenderTestImages.h"
+#include "engine/portrait/PortraitKernels.h"
+
+using namespace qf;
+using imaging::Color;
+using imaging::Image;
+using imaging::Pixel;
+using rendertest::at;
+using rendertest::imageOf;
+
+namespace {
+
+Image pixel(Pixel p) {
+    return imageOf(1, 1, [p](int, int) { return p; });
+}
+
+Pixel run1(const imaging::ColorKernel& k, std::initializer_list<Pixel> inputs) {
+    std::vector<Image> images;
+    for (const Pixel& p : inputs) images.push_back(pixel(p));
+    const Image out = k.apply({0, 0, 1, 1}, images);
+    EXPECT_TRUE(out);
+    return at(out, 0, 0);
+}
+
+}  // namespace
+
+TEST(PortraitKernelsTest, HueColourWrapsAndHasKnownCorners) {
+    struct Row {
+        double hue, sat, other;
+    };
+    for (const Row& r : {Row{370, 0.7, 10}, Row{-30, 0.4, 330}, Row{720, 1, 0}}) {
+        const Color a = Kernels::rgb(r.hue, r.sat), b = Kernels::rgb(r.other, r.sat);
+        EXPECT_NEAR(a.r, b.r, 1e-6) << r.hue;
+        EXPECT_NEAR(a.g, b.g, 1e-6) << r.hue;
+        EXPECT_NEAR(a.b, b.b, 1e-6) << r.hue;
+    }
+    for (double hue : {0.0, 123.0, 359.0}) {
+        const Color grey = Kernels::rgb(hue, 0);
+        EXPECT_NEAR(grey.r, 0.2176, 1e-3);
+        EXPECT_NEAR(grey.g, 0.2176, 1e-3);
+        EXPECT_NEAR(grey.b, 0.2176, 1e-3);
+    }
+    const Color red = Kernels::rgb(0, 1);
+    EXPECT_NEAR(red.r, 1, 1e-6);
+    EXPECT_NEAR(red.g, 0, 1e-6);
+    EXPECT_NEAR(red.b, 0, 1e-6);
+}
+
+TEST(PortraitKernelsTest, ColourKernelsFollowTheirFormulas) {
+    const Pixel p{0.4f, 0.3f, 0.2f, 1};
+    const float l = imaging::luminance(p);
+
+    // A black target gives black; a target keeps the pixel's luminance.
+    const Pixel black = run1(Kernels::recolor({0, 0, 0, 1}, 0), {p});
+    EXPECT_FLOAT_EQ(black.r + black.g + black.b, 0);
+    const Pixel blue = run1(Kernels::recolor(Kernels::rgb(240, 0.8), 1), {p});
+    EXPECT_NEAR(imaging::luminance(blue), 2 * l, 1e-4);
+    EXPECT_GT(blue.b, blue.r);
+
+    // Detail mix: keep 0 is the wide blur; mid = low with keep 1 is the image.
+    const Pixel low{0.1f, 0.1f, 0.1f, 1}, mid{0.2f, 0.25f, 0.3f, 1};
+    const Pixel wide = run1(Kernels::detailMix(0), {p, low, mid});
+    EXPECT_FLOAT_EQ(wide.r, low.r);
+    const Pixel same = run1(Kernels::detailMix(1), {p, mid, mid});
+    EXPECT_NEAR(same.g, p.g, 1e-6);
+
+    // Blacken: k 0 keeps the pixel; k 1 takes the luminance to 0.012 + 0.15 l.
+    EXPECT_NEAR(run1(Kernels::blacken(0), {p}).b, p.b, 1e-6);
+    EXPECT_NEAR(imaging::luminance(run1(Kernels::blacken(1), {p})), 0.012f + 0.15f * l, 1e-4);
+
+    // Refine: green (erased) gives 0, red (painted) gives 1, whatever the mask.
+    EXPECT_FLOAT_EQ(run1(Kernels::refine(), {{1, 1, 1, 1}, {0, 1, 0, 1}}).r, 0);
+    EXPECT_FLOAT_EQ(run1(Kernels::refine(), {{0, 0, 0, 1}, {1, 0, 0, 1}}).r, 1);
+
+    // darkKey with ceiling 3 never cuts: a black pixel on white keeps weight 1.
+    EXPECT_FLOAT_EQ(run1(Kernels::darkKey(4, 0.06f, 3.0f), {{0, 0, 0, 1}, {1, 1, 1, 1}}).r, 1);
+
+    // Saturation shift −1 gives grey at the pixel's luminance.
+    const Pixel grey = run1(Kernels::satShift(-1), {p});
+    EXPECT_NEAR(grey.r, l, 1e-6);
+    EXPECT_NEAR(grey.b, l, 1e-6);
+
+    // Dodge and burn: red lifts by 2^k, green lowers.
+    EXPECT_NEAR(run1(Kernels::dodgeBurn(0.5), {p, {1, 0, 0, 1}}).r, p.r * std::sqrt(2.0f), 1e-5);
+    EXPECT_NEAR(run1(Kernels::dodgeBurn(0.5), {p, {0, 1, 0, 1}}).r, p.r / std::sqrt(2.0f), 1e-5);
+}
+
+TEST(PortraitKernelsTest, ParametersThatAreNotNumbersGiveNoKernel) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    EXPECT_FALSE(Kernels::recolor({nan, 0, 0, 1}, 0).isValid());
+    EXPECT_FALSE(Kernels::recolor(Kernels::rgb(10, 1), inf).isValid());
+    EXPECT_FALSE(Kernels::detailMix(nan).isValid());
+    EXPECT_FALSE(Kernels::satShift(inf).isValid());
+    EXPECT_FALSE(Kernels::dodgeBurn(nan).isValid());
+    EXPECT_FALSE(Kernels::remap(nan).isValid());
+    // An image through an invalid kernel is absent, so the step keeps its input.
+    EXPECT_FALSE(Kernels::gloss(nan).apply({0, 0, 1, 1}, {pixel({1, 1, 1, 1}), pixel({1, 1, 1, 1})}));
+}
+
+TEST(PortraitKernelsTest, RemapMovesByTheFieldScaledAndKeepHoldsStill) {
+    // A horizontal ramp; the field asks every pixel to read 2 pixels to the right.
+    const Image ramp = imageOf(16, 4, [](int x, int) { return Pixel{float(x), 0, 0, 1}; });
+    const Image field = imageOf(16, 4, [](int, int) { return Pixel{0.2f, 0, 0, 1}; });
+    const imaging::Rect e = ramp.extent();
+    const auto roi = [](int, const imaging::Rect& d) { return imaging::Rect{d.x - 4, d.y - 4, d.width + 8, d.height + 8}; };
+    const Image moved = Kernels::remap(10).apply(e, {ramp.clampedToExtent(), field}, roi);
+    ASSERT_TRUE(moved);
+    EXPECT_NEAR(at(moved, 5, 1).r, 7, 1e-4);
+    const Image still = imageOf(16, 4, [](int, int) { return Pixel{0, 0, 0, 1}; });
+    const Image kept = Kernels::remapKeep(10).apply(e, {ramp.clampedToExtent(), field, still}, roi);
+    ASSERT_TRUE(kept);
+    EXPECT_NEAR(at(kept, 5, 1).r, 5, 1e-4);
+}

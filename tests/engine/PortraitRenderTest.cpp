@@ -1,0 +1,215 @@
+// The portrait stages through the whole render chain on the real portrait:
+// neutral settings change nothing, skin smoothing stays inside the skin,
+// whites brighten the eye whites, enlarged eyes are detected larger, the
+// background keeps its place under face slimming, a preview and an export
+// agree, and hostile settings render without NaN.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/detect/FaceParts.h"
+#include "engine/detect/MaskBitmaps.h"
+#include "engine/portrait/PortraitRetouch.h"
+#include "engine/render/Pipeline.h"
+#include "engine/source/ImageSource.h"
+#include "engine/source/SourceRender.h"
+#include "imaging/Filters.h"
+#include "support/TestData.h"
+
+using namespace qf;
+using imaging::Bitmap;
+using imaging::Image;
+using imaging::Rect;
+
+namespace {
+
+const imaging::Context& context() {
+    static const imaging::Context c;
+    return c;
+}
+
+Bitmap floats(const Image& image, const Rect& r) {
+    auto bm = context().render(image, r, imaging::PixelFormat::RGBAf, imaging::Encoding::raw);
+    EXPECT_TRUE(bm);
+    return bm ? std::move(*bm) : Bitmap{};
+}
+
+float lum(const Bitmap& b, int x, int y) {
+    const float* p = b.row<float>(y) + 4 * x;
+    return 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2];
+}
+
+class PortraitRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto file = qftest::sharedFile("faces/astronaut.png");
+        if (!file) GTEST_SKIP() << "shared test data absent";
+        source = std::make_shared<ImageSource>(*file, context(), 2400);
+        base = source->previewBase(Adjustments::neutral());
+        ASSERT_TRUE(base);
+        E = base.extent();
+    }
+    Image render(const Adjustments& a) { return SourceRender::develop(*source, pipeline, a, base, true); }
+    Bitmap rendered(const Adjustments& a) { return floats(render(a), E); }
+    // A mask of the base's detections, rendered.
+    Bitmap maskOf(const Adjustments& a, Image FaceMasks::*field) {
+        const std::optional<FaceMasks> m = source->facesIfNeeded(a, base);
+        EXPECT_TRUE(m && (*m).*field);
+        return floats(m ? (*m).*field : Image(), E);
+    }
+
+    std::shared_ptr<ImageSource> source;
+    Pipeline pipeline;
+    Image base;
+    Rect E;
+};
+
+}  // namespace
+
+TEST_F(PortraitRenderTest, NeutralSettingsAreIdenticalToNoPortrait) {
+    Adjustments a;
+    a.portrait.bodySkin = false;  // a portrait, but no stage has anything to do
+    a.portrait.eyeBlend = 40;
+    const Bitmap none = rendered(Adjustments());
+    const Bitmap neutral = rendered(a);
+    ASSERT_EQ(none.bytes.size(), neutral.bytes.size());
+    EXPECT_EQ(none.bytes, neutral.bytes);
+}
+
+TEST_F(PortraitRenderTest, SmoothingLowersSkinDetailAndLeavesTheRestAlone) {
+    Adjustments a;
+    a.portrait.smooth = 60;
+    const Bitmap before = rendered(Adjustments()), after = rendered(a);
+    const std::optional<FaceMasks> masks = source->facesIfNeeded(a, base);
+    ASSERT_TRUE(masks && masks->faceSkin);
+    const double L = std::max(E.width, E.height);
+    const Bitmap skin = floats(PortraitRetouch::skinAreas(a.portrait, base, *masks, L).all, E);
+    const Bitmap face = floats(masks->faceSkin, E);
+    // Detail: each pixel against its four neighbours, summed over face skin.
+    auto detail = [&](const Bitmap& b) {
+        double sum = 0;
+        for (int y = 1; y + 1 < b.height; ++y)
+            for (int x = 1; x + 1 < b.width; ++x) {
+                if (face.row<float>(y)[4 * x] < 0.8f) continue;
+                const float c = lum(b, x, y);
+                sum += std::abs(4 * c - lum(b, x - 1, y) - lum(b, x + 1, y) - lum(b, x, y - 1) - lum(b, x, y + 1));
+            }
+        return sum;
+    };
+    EXPECT_LT(detail(after), 0.85 * detail(before));
+    int outside = 0, changed = 0;
+    for (int y = 0; y < before.height; ++y)
+        for (int x = 0; x < 4 * before.width; ++x) {
+            if (skin.row<float>(y)[x & ~3] != 0) continue;
+            ++outside;
+            if (before.row<float>(y)[x] != after.row<float>(y)[x]) ++changed;
+        }
+    EXPECT_GT(outside, 1000);
+    EXPECT_EQ(changed, 0);
+}
+
+TEST_F(PortraitRenderTest, WhitesBrightenTheEyeWhites) {
+    Adjustments a;
+    a.portrait.whites = 100;
+    const Bitmap sclera = maskOf(a, &FaceMasks::sclera);
+    const Bitmap before = rendered(Adjustments()), after = rendered(a);
+    double b = 0, f = 0, n = 0;
+    for (int y = 0; y < sclera.height; ++y)
+        for (int x = 0; x < sclera.width; ++x) {
+            const float w = sclera.row<float>(y)[4 * x];
+            if (w < 0.5f) continue;
+            b += lum(before, x, y), f += lum(after, x, y), n += 1;
+        }
+    ASSERT_GT(n, 10);
+    EXPECT_GT(f / n, 1.03 * b / n);
+}
+
+TEST_F(PortraitRenderTest, EnlargedEyesAreDetectedWider) {
+    const std::vector<vision::FaceShape> before = source->faceCache().value_or(std::vector<vision::FaceShape>{});
+    Adjustments a;
+    a.portrait.enlargeEyes = 50;
+    const Image out = render(a);
+    const std::optional<Bitmap> bm = maskbits::analysisBitmap(out, context(), 10000);
+    ASSERT_TRUE(bm);
+    const std::vector<vision::FaceShape> after = FaceParts::detect(*bm);
+    const auto faces = source->faceCache().value_or(std::vector<vision::FaceShape>{});
+    ASSERT_EQ(faces.size(), 1u);
+    ASSERT_EQ(after.size(), 1u);
+    auto width = [](const std::vector<vision::NormPoint>& eye) {
+        double lo = 1, hi = 0;
+        for (const auto& p : eye) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+        return hi - lo;
+    };
+    EXPECT_GT(width(after[0].leftEye) + width(after[0].rightEye),
+              1.01 * (width(faces[0].leftEye) + width(faces[0].rightEye)));
+}
+
+TEST_F(PortraitRenderTest, ProtectedBackgroundStaysWhereTheKeepMaskIsZero) {
+    Adjustments a;
+    a.portrait.faceSlim = 100;
+    a.portrait.chin = 100;
+    const PortraitInfo info = source->portraitInfo(a, base);
+    ASSERT_TRUE(info.keep) << "the portrait has a person mask";
+    const Bitmap keep = floats(info.keep, E);
+    const Bitmap before = rendered(Adjustments()), after = rendered(a);
+    int zero = 0, moved = 0, changedInside = 0;
+    for (int y = 0; y < keep.height; ++y)
+        for (int x = 0; x < keep.width; ++x) {
+            const bool same = std::equal(before.row<float>(y) + 4 * x, before.row<float>(y) + 4 * x + 3,
+                                         after.row<float>(y) + 4 * x);
+            if (keep.row<float>(y)[4 * x] == 0) {
+                ++zero;
+                moved += !same;
+            } else {
+                changedInside += !same;
+            }
+        }
+    EXPECT_GT(zero, 1000);
+    EXPECT_EQ(moved, 0);
+    EXPECT_GT(changedInside, 100);
+}
+
+TEST_F(PortraitRenderTest, APreviewAndATwiceAsLargeExportAgree) {
+    auto file = qftest::sharedFile("faces/astronaut.png");
+    const auto small = std::make_shared<ImageSource>(*file, context(), 256);
+    Adjustments a;
+    a.portrait.smooth = 40, a.portrait.wrinkles = 30, a.portrait.shine = 20, a.portrait.whites = 30;
+    a.portrait.lipColor.amount = 50, a.portrait.contour = 30, a.portrait.enlargeEyes = 20, a.portrait.faceSlim = 20;
+    a.portrait.hairShine = 40;
+    const Image preview = SourceRender::develop(*small, pipeline, a, small->previewBase(a), true);
+    const Image full = SourceRender::develop(*small, pipeline, a, small->fullBase(a), true);
+    ASSERT_EQ(preview.extent().width * 2, full.extent().width);
+    const Image down = imaging::filters::lanczosScaleTransform(full, 0.5);
+    const Bitmap p = floats(preview, preview.extent()), d = floats(down, preview.extent());
+    double diff = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) diff += std::abs(lum(p, x, y) - lum(d, x, y));
+    EXPECT_LT(diff / (p.width * p.height), 0.02);
+}
+
+TEST_F(PortraitRenderTest, HostileSettingsRenderWithoutNaN) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Adjustments a;
+    Portrait& p = a.portrait;
+    p.smooth = 1e9, p.wrinkles = nan, p.shine = -1e300, p.skinWarmth = 1e6, p.skinSaturation = nan;
+    p.contour = 1e12, p.whites = 1e9, p.eyeColor = {nan, 1e9, 1e9}, p.lipColor = {1e300, 100, nan};
+    p.hairShine = 1e9, p.blackHair = nan, p.greyCover = 1e9, p.enlargeEyes = 1e9, p.faceSlim = nan;
+    p.belly = 1e9, p.legs = 1e9;
+    BrushStroke s;
+    s.points = {{nan, 0.5}, {0.5, 0.5}, {1e12, -1e12}, {0.4, nan}};
+    s.radius = 0.05;
+    p.skinBrush = {s};
+    BrushStroke huge;
+    huge.points = {{0.5, 0.5}, {1e9, 1e9}};
+    huge.radius = 1e6;
+    p.hairBrush = {huge};
+    ClothesRecolor g;
+    g.point = {0.5, 0.8};
+    g.grow = 1e9, g.feather = 1e9, g.tone = nan, g.color.amount = 100;
+    p.clothes = {g};
+    a.retouch = {1e9, nan, -5, 1e300};
+    const Bitmap out = rendered(a);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < 4 * out.width; ++x) ASSERT_TRUE(std::isfinite(out.row<float>(y)[x])) << x << "," << y;
+}
