@@ -37,9 +37,7 @@ QString percent(double v) {
 }
 
 // A looked-up text that is itself a C format with one number.
-QString cformat(const char* key, double value) {
-    return QString::asprintf(qfTr(key).toUtf8().constData(), value);
-}
+QString cformat(const QString& format, double value) { return QString::asprintf(format.toUtf8().constData(), value); }
 
 QString integer(double v) { return QString::number(static_cast<long long>(std::trunc(v))); }
 
@@ -121,7 +119,7 @@ PhotoReport make(const PhotoAnalysis& analysis, const Photo& photo) {
                            {ev(t.peopleExposure), ev(t.exposure)});
         }
         list.push_back(finding("faces", fill(qfTr("Khuôn mặt (%lld)"), {QString::number(F)}), st,
-                               sentence + cformat(" Độ sáng da %.0f%% (đẹp nhất khoảng 45–65%%).", L * 100), fix));
+                               sentence + cformat(qfTr(" Độ sáng da %.0f%% (đẹp nhất khoảng 45–65%%)."), L * 100), fix));
     }
     {
         const double e = t.exposure;
@@ -136,7 +134,7 @@ PhotoReport make(const PhotoAnalysis& analysis, const Photo& photo) {
         std::optional<QString> fix;
         if (st != Status::good) fix = fill(qfTr("Phơi sáng %@"), {ev(e)});
         list.push_back(finding("exposure", qfTr("Độ sáng chung"), st,
-                               sentence + cformat(" Độ sáng giữa ảnh %.0f%%.", s.p50 * 100), fix));
+                               sentence + cformat(qfTr(" Độ sáng giữa ảnh %.0f%%."), s.p50 * 100), fix));
     }
     {
         const double h = s.clippedHighlights;
@@ -212,7 +210,7 @@ PhotoReport make(const PhotoAnalysis& analysis, const Photo& photo) {
             sentence = qfTr("Màu da tự nhiên."), st = Status::good;
         std::optional<QString> fix;
         if (st == Status::warn) fix = qfTr("Chỉnh dải màu Cam trong Trộn màu");
-        list.push_back(finding("skin", qfTr("Màu da"), st, sentence + cformat(" Sắc độ %.0f°.", H), fix));
+        list.push_back(finding("skin", qfTr("Màu da"), st, sentence + cformat(qfTr(" Sắc độ %.0f°."), H), fix));
     }
     {
         const double m = s.meanSaturation;

@@ -44,7 +44,20 @@ std::optional<Problem> problemFromRaw(const QString& text) {
     return std::nullopt;
 }
 
-QString label(Problem problem) { return qfTr(rawValue(problem)); }
+QString label(Problem problem) {
+    // Literal keys, so the translation table finds every one.
+    switch (problem) {
+        case Problem::blown: return qfTr("cháy sáng");
+        case Problem::crushed: return qfTr("tối bí");
+        case Problem::flat: return qfTr("bệt, mất tương phản");
+        case Problem::cast: return qfTr("ám màu");
+        case Problem::skinRed: return qfTr("da mặt đỏ");
+        case Problem::faceDark: return qfTr("mặt tối");
+        case Problem::faceHot: return qfTr("mặt quá sáng");
+        case Problem::oversaturated: return qfTr("màu quá rực");
+    }
+    return {};
+}
 
 const std::set<Problem>& technical() {
     static const std::set<Problem> set{Problem::blown, Problem::crushed, Problem::faceDark, Problem::faceHot};
