@@ -14,7 +14,7 @@ namespace qf::vision::faceprint {
 namespace {
 
 // Provisional: see the header.
-constexpr float distanceScale = 0.62f;
+constexpr float distanceScale = 1.1f;
 constexpr int side = 96;
 constexpr int cells = 6;
 constexpr int patterns = 59;

@@ -11,11 +11,12 @@
 //      (59 patterns) are counted over a 6 × 6 grid of cells;
 //   3. the square root of every count is taken and the vector L2-normalised;
 //   4. the values are 32-bit floats, preceded by one version tag.
-// The distance is the Euclidean distance times a fixed scale, chosen so that
-// the person-search thresholds (0.3 a sure match, 0.5 a match, 0.62 a loose
-// match) hold on the calibration pairs: transformed copies of one face stay
-// within 0.5 of the original, a different face lies beyond 0.62. These are
-// PROVISIONAL: the calibration set holds two faces only.
+// The distance is the Euclidean distance times a fixed scale (1.1), chosen so
+// that the person-search thresholds (0.3 a sure match, 0.5 a match, 0.62 a
+// loose match) hold on the calibration pairs: copies of one face scaled
+// 0.6–1.5×, turned ±10°, exposed ±0.5 EV, recompressed at JPEG quality 60 or
+// cropped stay within about 0.45 of the original, and a different face lies
+// near 0.7. These are PROVISIONAL: the calibration set holds two faces only.
 //
 // Every print starts with its version tag; prints of another version (a
 // learned embedding behind this same interface, say) differ in tag or length,
