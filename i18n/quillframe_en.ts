@@ -4,12 +4,60 @@
   <context>
     <name>Quillframe</name>
     <message>
+      <source> (đã sửa)</source>
+      <translation> (fixed)</translation>
+    </message>
+    <message>
+      <source> File RAW không có ảnh JPEG của máy, nên dùng màu trung tính.</source>
+      <translation> The RAW file holds no camera JPEG, so neutral colours are used.</translation>
+    </message>
+    <message>
+      <source> Màu gốc lấy theo màu máy ảnh, học từ ảnh JPEG máy nhúng trong file RAW (khớp </source>
+      <translation> Base colours follow the camera's look, learned from the JPEG embedded in the RAW file (match </translation>
+    </message>
+    <message>
+      <source> Sắc độ %.0f°.</source>
+      <translation> Hue %.0f°.</translation>
+    </message>
+    <message>
+      <source> Độ sáng da %.0f%% (đẹp nhất khoảng 45–65%%).</source>
+      <translation> Skin brightness %.0f%% (best around 45–65%%).</translation>
+    </message>
+    <message>
+      <source> Độ sáng giữa ảnh %.0f%%.</source>
+      <translation> Midtone brightness %.0f%%.</translation>
+    </message>
+    <message>
+      <source>%@ · bão hòa</source>
+      <translation>%@ · saturation</translation>
+    </message>
+    <message>
+      <source>%@ · sắc độ</source>
+      <translation>%@ · hue</translation>
+    </message>
+    <message>
+      <source>%@ · độ sáng</source>
+      <translation>%@ · luminance</translation>
+    </message>
+    <message>
+      <source>%@ ảnh trắng xóa, mất chi tiết (thường là trời, áo trắng, đèn).</source>
+      <translation>%@ of the photo is pure white with no detail (usually sky, white clothes, lights).</translation>
+    </message>
+    <message>
+      <source>%@ ảnh đen đặc, mất chi tiết.</source>
+      <translation>%@ of the photo is solid black with no detail.</translation>
+    </message>
+    <message>
       <source>%lld ảnh · Chạm vào ảnh để xem lớn, giữ ngón tay trên ảnh để lưu vào máy.</source>
       <translation>%lld photos · Tap a photo to view it full size; touch and hold it to save it to your device.</translation>
     </message>
     <message>
       <source>%lld ảnh · bản xem thử · %@</source>
       <translation>%lld photos · proof sheet · %@</translation>
+    </message>
+    <message>
+      <source>%lld ảnh, %lld loạt chụp: %lld ảnh tốt nhất; %lld ảnh có lỗi (%lld nhắm mắt, %lld mờ nét).</source>
+      <translation>%lld photos, %lld bursts: %lld best photos; %lld photos with faults (%lld eyes closed, %lld blurry).</translation>
     </message>
     <message>
       <source>(bản sao)</source>
@@ -60,6 +108,10 @@
       <translation>Proof sheet of %lld photos</translation>
     </message>
     <message>
+      <source>Bấm Nắn thẳng tự động</source>
+      <translation>Click Auto straighten</translation>
+    </message>
+    <message>
       <source>Bầu trời</source>
       <translation>Sky</translation>
     </message>
@@ -104,8 +156,16 @@
       <translation>People only</translation>
     </message>
     <message>
+      <source>Chỉnh dải màu Cam trong Trộn màu</source>
+      <translation>Adjust the Orange band in the Color Mixer</translation>
+    </message>
+    <message>
       <source>Chỉnh khác</source>
       <translation>Other adjustments</translation>
+    </message>
+    <message>
+      <source>Chỉnh sáng theo khuôn mặt: phơi sáng %@</source>
+      <translation>Expose for the faces: exposure %@</translation>
     </message>
     <message>
       <source>Chỉnh theo vùng (AI)</source>
@@ -132,6 +192,10 @@
       <translation>Choose a folder; each recipe gets its own subfolder</translation>
     </message>
     <message>
+      <source>Chụp ISO %lld, vùng tối dễ lấm tấm hạt.</source>
+      <translation>Shot at ISO %lld; shadows may look grainy.</translation>
+    </message>
+    <message>
       <source>Chụp lúc</source>
       <translation>Captured</translation>
     </message>
@@ -152,8 +216,20 @@
       <translation>RAW white balance</translation>
     </message>
     <message>
+      <source>Có %lld ảnh có người này.</source>
+      <translation>%lld photos show this person.</translation>
+    </message>
+    <message>
       <source>Có nháy</source>
       <translation>Fired</translation>
+    </message>
+    <message>
+      <source>Cảnh nhiều màu trắng nên màu nhạt là tự nhiên; tăng nhẹ cho các mảng màu nổi hơn.</source>
+      <translation>A mostly white scene looks naturally pale; a little boost makes the colour patches stand out.</translation>
+    </message>
+    <message>
+      <source>Cần chỉnh nhiều để ảnh đẹp.</source>
+      <translation>Needs a lot of work to look good.</translation>
     </message>
     <message>
       <source>Cắt khung</source>
@@ -176,6 +252,22 @@
       <translation>Skin</translation>
     </message>
     <message>
+      <source>Da hơi vàng/xanh, thiếu sắc hồng.</source>
+      <translation>Skin is slightly yellow/green, lacking pink.</translation>
+    </message>
+    <message>
+      <source>Da hơi đỏ/hồng.</source>
+      <translation>Skin is slightly red/pink.</translation>
+    </message>
+    <message>
+      <source>Da nhợt, thiếu sức sống.</source>
+      <translation>Skin is pale and lifeless.</translation>
+    </message>
+    <message>
+      <source>Da quá đậm màu (cam).</source>
+      <translation>Skin colour is too strong (orange).</translation>
+    </message>
+    <message>
       <source>Dải chuyển</source>
       <translation>Linear gradient</translation>
     </message>
@@ -194,6 +286,14 @@
     <message>
       <source>Giảm nhiễu</source>
       <translation>Noise reduction</translation>
+    </message>
+    <message>
+      <source>Giảm nhiễu +%lld</source>
+      <translation>Noise reduction +%lld</translation>
+    </message>
+    <message>
+      <source>Giảm vùng sáng, mở vùng tối</source>
+      <translation>Lower the highlights, open the shadows</translation>
     </message>
     <message>
       <source>Giờ chụp</source>
@@ -240,6 +340,10 @@
       <translation>Grain</translation>
     </message>
     <message>
+      <source>Hầu như không có chỗ cháy sáng.</source>
+      <translation>Almost no blown highlights.</translation>
+    </message>
+    <message>
       <source>Hồng – Chúa Nhật III Mùa Vọng, IV Mùa Chay</source>
       <translation>Rose – Third Sunday of Advent, Fourth Sunday of Lent</translation>
     </message>
@@ -252,8 +356,40 @@
       <translation>JPEG</translation>
     </message>
     <message>
+      <source>Khuôn mặt (%lld)</source>
+      <translation>Faces (%lld)</translation>
+    </message>
+    <message>
       <source>Khuôn mặt (AI)</source>
       <translation>Faces (AI)</translation>
+    </message>
+    <message>
+      <source>Khuôn mặt hơi mềm, có thể lấy nét trượt.</source>
+      <translation>Faces are slightly soft; focus may have missed.</translation>
+    </message>
+    <message>
+      <source>Khuôn mặt hơi tối.</source>
+      <translation>Faces are slightly dark.</translation>
+    </message>
+    <message>
+      <source>Khuôn mặt nét.</source>
+      <translation>Faces are sharp.</translation>
+    </message>
+    <message>
+      <source>Khuôn mặt quá sáng, dễ mất chi tiết da.</source>
+      <translation>Faces are too bright; skin detail may be lost.</translation>
+    </message>
+    <message>
+      <source>Khuôn mặt tối, khó nhìn rõ người.</source>
+      <translation>Faces are dark and hard to see.</translation>
+    </message>
+    <message>
+      <source>Khuôn mặt đủ sáng, rõ nét.</source>
+      <translation>Faces are bright enough and clear.</translation>
+    </message>
+    <message>
+      <source>Khá, chỉnh vài điểm sẽ đẹp hơn rõ.</source>
+      <translation>Good; a few adjustments will clearly improve it.</translation>
     </message>
     <message>
       <source>Không có</source>
@@ -332,8 +468,24 @@
       <translation>Blue</translation>
     </message>
     <message>
+      <source>Làm mát bớt một chút</source>
+      <translation>Cool it down a little</translation>
+    </message>
+    <message>
       <source>Làm nét</source>
       <translation>Sharpening</translation>
+    </message>
+    <message>
+      <source>Làm nét +30 (không cứu được ảnh rung nhiều)</source>
+      <translation>Sharpening +30 (cannot rescue heavy shake)</translation>
+    </message>
+    <message>
+      <source>Làm sáng riêng người %@, cả ảnh %@ (nền trắng không bị cháy)</source>
+      <translation>Brighten the people %@, the whole photo %@ (a white background stays unblown)</translation>
+    </message>
+    <message>
+      <source>Làm ấm lên một chút</source>
+      <translation>Warm it up a little</translation>
     </message>
     <message>
       <source>Lúc mở ảnh</source>
@@ -364,6 +516,14 @@
       <translation>Flip horizontal</translation>
     </message>
     <message>
+      <source>Lọc xong: %lld ảnh tốt nhất trong %lld loạt, %lld ảnh có lỗi.</source>
+      <translation>Culling done: %lld best photos in %lld bursts, %lld photos with faults.</translation>
+    </message>
+    <message>
+      <source>Lọc ảnh tự động %lld ảnh</source>
+      <translation>Automatic culling of %lld photos</translation>
+    </message>
+    <message>
       <source>Lớp chỉnh cục bộ</source>
       <translation>Local adjustment layers</translation>
     </message>
@@ -376,6 +536,14 @@
       <translation>Apple color (neutral)</translation>
     </message>
     <message>
+      <source>Màu da</source>
+      <translation>Skin colour</translation>
+    </message>
+    <message>
+      <source>Màu da tự nhiên.</source>
+      <translation>Natural skin colour.</translation>
+    </message>
+    <message>
       <source>Màu dịu, đen hơi bạc, có hạt; hoài cổ</source>
       <translation>Muted colors, silvery blacks, grain; nostalgic</translation>
     </message>
@@ -384,12 +552,40 @@
       <translation>Profile</translation>
     </message>
     <message>
+      <source>Màu hơi nhạt.</source>
+      <translation>Colours are slightly pale.</translation>
+    </message>
+    <message>
       <source>Màu máy ảnh</source>
       <translation>Camera color</translation>
     </message>
     <message>
+      <source>Màu rất nhạt, ảnh trông xỉn.</source>
+      <translation>Colours are very pale; the photo looks dull.</translation>
+    </message>
+    <message>
+      <source>Màu trắng gần chuẩn, không ám màu rõ.</source>
+      <translation>Whites are close to neutral, no clear colour cast.</translation>
+    </message>
+    <message>
+      <source>Màu tươi vừa phải.</source>
+      <translation>Colours are pleasantly vivid.</translation>
+    </message>
+    <message>
       <source>Màu tươi, đậm, có chiều sâu; hợp ảnh ngoài trời, lễ hội</source>
       <translation>Fresh, rich colors with depth; suits outdoor shots and festivals</translation>
+    </message>
+    <message>
+      <source>Màu vùng sáng</source>
+      <translation>Highlight colour</translation>
+    </message>
+    <message>
+      <source>Màu vùng tối</source>
+      <translation>Shadow colour</translation>
+    </message>
+    <message>
+      <source>Màu đã rất đậm, không nên tăng thêm.</source>
+      <translation>Colours are already very strong; don't add more.</translation>
     </message>
     <message>
       <source>Máy chưa kết nối Wi-Fi hoặc mạng nội bộ nên chưa chia sẻ được.</source>
@@ -448,8 +644,20 @@
       <translation>Ngôn ngữ / Language</translation>
     </message>
     <message>
+      <source>Người · phơi sáng</source>
+      <translation>People · exposure</translation>
+    </message>
+    <message>
+      <source>Người · tương phản</source>
+      <translation>People · contrast</translation>
+    </message>
+    <message>
       <source>Người được chọn</source>
       <translation>Selected people</translation>
+    </message>
+    <message>
+      <source>Nhiễu hạt</source>
+      <translation>Noise</translation>
     </message>
     <message>
       <source>Nhiệt độ màu</source>
@@ -458,6 +666,10 @@
     <message>
       <source>Nhãn màu</source>
       <translation>Color label</translation>
+    </message>
+    <message>
+      <source>Như lúc chụp</source>
+      <translation>As shot</translation>
     </message>
     <message>
       <source>Như ảnh gốc</source>
@@ -474,6 +686,10 @@
     <message>
       <source>Nét cọ</source>
       <translation>Brush strokes</translation>
+    </message>
+    <message>
+      <source>Nên sáng thêm để khuôn mặt rõ hơn.</source>
+      <translation>Brighten it so the faces read better.</translation>
     </message>
     <message>
       <source>Nơi chụp</source>
@@ -494,6 +710,10 @@
     <message>
       <source>Nền cũ làm mờ</source>
       <translation>Blurred original background</translation>
+    </message>
+    <message>
+      <source>Nền · phơi sáng</source>
+      <translation>Background · exposure</translation>
     </message>
     <message>
       <source>Nội dung</source>
@@ -522,6 +742,10 @@
     <message>
       <source>Phơi sáng</source>
       <translation>Exposure</translation>
+    </message>
+    <message>
+      <source>Phơi sáng %@</source>
+      <translation>Exposure %@</translation>
     </message>
     <message>
       <source>Phối cảnh dọc</source>
@@ -576,6 +800,10 @@
       <translation>Rating</translation>
     </message>
     <message>
+      <source>Sửa tự động %lld ảnh – %@</source>
+      <translation>Auto-fix %lld photos – %@</translation>
+    </message>
+    <message>
       <source>Sự kiện</source>
       <translation>Event</translation>
     </message>
@@ -590,6 +818,10 @@
     <message>
       <source>Thêm lớp</source>
       <translation>Add layer</translation>
+    </message>
+    <message>
+      <source>Thông tin trong file</source>
+      <translation>File information</translation>
     </message>
     <message>
       <source>Thư điện tử liên hệ</source>
@@ -652,6 +884,14 @@
       <translation>File name</translation>
     </message>
     <message>
+      <source>Tìm thấy %lld ảnh có người này.</source>
+      <translation>Found %lld photos of this person.</translation>
+    </message>
+    <message>
+      <source>Tìm ảnh có người này trong %lld ảnh</source>
+      <translation>Finding this person in %lld photos</translation>
+    </message>
+    <message>
       <source>Tím</source>
       <translation>Purple</translation>
     </message>
@@ -672,8 +912,24 @@
       <translation>Contrast</translation>
     </message>
     <message>
+      <source>Tương phản +%lld</source>
+      <translation>Contrast +%lld</translation>
+    </message>
+    <message>
+      <source>Tương phản gắt: sáng rất sáng, tối rất tối.</source>
+      <translation>Harsh contrast: brights very bright, darks very dark.</translation>
+    </message>
+    <message>
+      <source>Tương phản vừa phải.</source>
+      <translation>Moderate contrast.</translation>
+    </message>
+    <message>
       <source>Tải về</source>
       <translation>Download</translation>
+    </message>
+    <message>
+      <source>Tất cả</source>
+      <translation>All</translation>
     </message>
     <message>
       <source>Tệp</source>
@@ -692,12 +948,28 @@
       <translation>Shutter speed</translation>
     </message>
     <message>
+      <source>Tốt nhất mỗi loạt</source>
+      <translation>Best of each burst</translation>
+    </message>
+    <message>
       <source>Từ khóa</source>
       <translation>Keywords</translation>
     </message>
     <message>
       <source>Tự do</source>
       <translation>Freeform</translation>
+    </message>
+    <message>
+      <source>Tự kiểm: </source>
+      <translation>Self-check: </translation>
+    </message>
+    <message>
+      <source>Tự kiểm: bản chỉnh không đạt (%@), giữ ảnh gốc.</source>
+      <translation>Self-check: the edit failed (%@), keeping the original.</translation>
+    </message>
+    <message>
+      <source>Tự kiểm: không đo được ảnh nên chưa kiểm tra.</source>
+      <translation>Self-check: the photo could not be measured, so nothing was checked.</translation>
     </message>
     <message>
       <source>Tự nhiên</source>
@@ -716,8 +988,16 @@
       <translation>Gold – solemnities</translation>
     </message>
     <message>
+      <source>Vùng cháy sáng</source>
+      <translation>Blown highlights</translation>
+    </message>
+    <message>
       <source>Vùng sáng</source>
       <translation>Highlights</translation>
+    </message>
+    <message>
+      <source>Vùng sáng %lld để lấy lại chi tiết</source>
+      <translation>Highlights %lld to recover detail</translation>
     </message>
     <message>
       <source>Vùng sáng (áo lễ, tường trắng)</source>
@@ -730,6 +1010,18 @@
     <message>
       <source>Vùng tối</source>
       <translation>Shadows</translation>
+    </message>
+    <message>
+      <source>Vùng tối +%lld để mở bóng râm</source>
+      <translation>Shadows +%lld to open up the shade</translation>
+    </message>
+    <message>
+      <source>Vùng tối giữ được chi tiết.</source>
+      <translation>Shadows keep their detail.</translation>
+    </message>
+    <message>
+      <source>Vùng tối hơi bí, chi tiết trong bóng râm khó thấy.</source>
+      <translation>Shadows are a little blocked; detail in the shade is hard to see.</translation>
     </message>
     <message>
       <source>Vùng tối xanh, da ấm, như phim chiếu rạp</source>
@@ -780,16 +1072,84 @@
       <translation>Remove spots and objects</translation>
     </message>
     <message>
+      <source>bù sáng %+.1f EV</source>
+      <translation>exposure compensation %+.1f EV</translation>
+    </message>
+    <message>
+      <source>bệt, mất tương phản</source>
+      <translation>flat, lost contrast</translation>
+    </message>
+    <message>
+      <source>cháy sáng</source>
+      <translation>blown</translation>
+    </message>
+    <message>
+      <source>chế độ </source>
+      <translation>mode </translation>
+    </message>
+    <message>
       <source>chỉnh tay (M)</source>
       <translation>manual (M)</translation>
+    </message>
+    <message>
+      <source>cân bằng trắng tự động</source>
+      <translation>auto white balance</translation>
+    </message>
+    <message>
+      <source>cân bằng trắng đặt tay</source>
+      <translation>manual white balance</translation>
     </message>
     <message>
       <source>câu tóm tắt cho tin bài</source>
       <translation>one-line summary for a news story</translation>
     </message>
     <message>
+      <source>có đèn flash</source>
+      <translation>flash fired</translation>
+    </message>
+    <message>
+      <source>da mặt đỏ</source>
+      <translation>red skin</translation>
+    </message>
+    <message>
       <source>giáo xứ, nhà thờ…</source>
       <translation>parish, church…</translation>
+    </message>
+    <message>
+      <source>hơi lạnh (ám xanh)</source>
+      <translation>slightly cool (blue cast)</translation>
+    </message>
+    <message>
+      <source>hơi ấm (ám vàng)</source>
+      <translation>slightly warm (yellow cast)</translation>
+    </message>
+    <message>
+      <source>không flash</source>
+      <translation>no flash</translation>
+    </message>
+    <message>
+      <source>màu quá rực</source>
+      <translation>oversaturated</translation>
+    </message>
+    <message>
+      <source>mặt quá sáng</source>
+      <translation>face too bright</translation>
+    </message>
+    <message>
+      <source>mặt tối</source>
+      <translation>face dark</translation>
+    </message>
+    <message>
+      <source>mờ nét</source>
+      <translation>blurry</translation>
+    </message>
+    <message>
+      <source>nhắm mắt</source>
+      <translation>eyes closed</translation>
+    </message>
+    <message>
+      <source>quá tối</source>
+      <translation>too dark</translation>
     </message>
     <message>
       <source>số sự kiện, số hồ sơ</source>
@@ -798,6 +1158,10 @@
     <message>
       <source>trung tâm</source>
       <translation>center-weighted</translation>
+    </message>
+    <message>
+      <source>tối bí</source>
+      <translation>crushed shadows</translation>
     </message>
     <message>
       <source>từng phần</source>
@@ -834,6 +1198,10 @@
     <message>
       <source>Ánh vàng ấm áp, thân mật; hợp ảnh trong nhà, chiều tà</source>
       <translation>Warm golden light, intimate; suits indoor and late-afternoon shots</translation>
+    </message>
+    <message>
+      <source>ám màu</source>
+      <translation>colour cast</translation>
     </message>
     <message>
       <source>Đang chia sẻ %lld ảnh tại %@</source>
@@ -882,6 +1250,10 @@
     <message>
       <source>Đã chỉnh trước</source>
       <translation>Edited first</translation>
+    </message>
+    <message>
+      <source>Đã chỉnh tự động. Bấm Ctrl+Z nếu muốn quay lại.</source>
+      <translation>Adjusted automatically. Press Ctrl+Z to go back.</translation>
     </message>
     <message>
       <source>Đã chọn</source>
@@ -960,12 +1332,40 @@
       <translation>Saturation</translation>
     </message>
     <message>
+      <source>Độ nghiêng</source>
+      <translation>Tilt</translation>
+    </message>
+    <message>
+      <source>Độ nét</source>
+      <translation>Sharpness</translation>
+    </message>
+    <message>
       <source>Độ rõ nét</source>
       <translation>Clarity</translation>
     </message>
     <message>
+      <source>Độ rực +%lld</source>
+      <translation>Vibrance +%lld</translation>
+    </message>
+    <message>
       <source>Độ rực màu</source>
       <translation>Vibrance</translation>
+    </message>
+    <message>
+      <source>Độ sáng chung</source>
+      <translation>Overall brightness</translation>
+    </message>
+    <message>
+      <source>Độ sáng chung ổn.</source>
+      <translation>Overall brightness is fine.</translation>
+    </message>
+    <message>
+      <source>Độ tươi màu</source>
+      <translation>Colour strength</translation>
+    </message>
+    <message>
+      <source>Độ tương phản</source>
+      <translation>Contrast</translation>
     </message>
     <message>
       <source>đa vùng</source>
@@ -974,6 +1374,10 @@
     <message>
       <source>điểm</source>
       <translation>spot</translation>
+    </message>
+    <message>
+      <source>đo sáng </source>
+      <translation>metering </translation>
     </message>
     <message>
       <source>ưu tiên khẩu (Av)</source>
@@ -988,12 +1392,56 @@
       <translation>Photo</translation>
     </message>
     <message>
+      <source>Ảnh %@ so với trắng chuẩn.</source>
+      <translation>The photo is %@ compared with neutral white.</translation>
+    </message>
+    <message>
+      <source>Ảnh còn tối so với mức đẹp.</source>
+      <translation>The photo is still darker than ideal.</translation>
+    </message>
+    <message>
+      <source>Ảnh có lỗi</source>
+      <translation>Photos with faults</translation>
+    </message>
+    <message>
+      <source>Ảnh hơi dư sáng.</source>
+      <translation>The photo is slightly overexposed.</translation>
+    </message>
+    <message>
+      <source>Ảnh hơi mềm, có thể do rung tay hoặc lấy nét trượt.</source>
+      <translation>The photo is slightly soft, maybe from camera shake or missed focus.</translation>
+    </message>
+    <message>
+      <source>Ảnh hơi nhạt, thiếu chiều sâu.</source>
+      <translation>The photo is a little flat and lacks depth.</translation>
+    </message>
+    <message>
       <source>Ảnh khác</source>
       <translation>Another photo</translation>
     </message>
     <message>
+      <source>Ảnh nghiêng khoảng %@.</source>
+      <translation>The photo is tilted about %@.</translation>
+    </message>
+    <message>
+      <source>Ảnh nét.</source>
+      <translation>The photo is sharp.</translation>
+    </message>
+    <message>
+      <source>Ảnh thẳng.</source>
+      <translation>The photo is level.</translation>
+    </message>
+    <message>
+      <source>Ảnh tốt, chỉ cần chọn phong cách.</source>
+      <translation>A good photo; just pick a style.</translation>
+    </message>
+    <message>
       <source>Ảnh đã thẳng.</source>
       <translation>The photo is already straight.</translation>
+    </message>
+    <message>
+      <source>Ảnh đạt</source>
+      <translation>Passed photos</translation>
     </message>
     <message>
       <source>Ấm áp</source>
@@ -1022,6 +1470,10 @@
     <message>
       <source>‹ Tất cả ảnh</source>
       <translation>‹ All photos</translation>
+    </message>
+    <message>
+      <source>✓ không </source>
+      <translation>✓ no </translation>
     </message>
   </context>
 </TS>

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "app/AutoMode.h"
 #include "app/CameraLookMode.h"
+#include "app/CullModes.h"
 #include "app/HeadlessRender.h"
 #include "app/HorizonMode.h"
 #include "app/ShareMode.h"
@@ -19,6 +21,9 @@ Mode modeFor(const QString& flag) {
     if (flag == QLatin1String("--camera-look")) return &runCameraLook;
     if (flag == QLatin1String("--share")) return &runShare;
     if (flag == QLatin1String("--horizon")) return &runHorizon;
+    if (flag == QLatin1String("--auto")) return &runAuto;
+    if (flag == QLatin1String("--cull")) return &runCull;
+    if (flag == QLatin1String("--faces")) return &runFaces;
     return nullptr;
 }
 

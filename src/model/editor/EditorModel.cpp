@@ -9,6 +9,8 @@
 #include "core/DispatchQueue.h"
 #include "core/Localization.h"
 #include "core/Settings.h"
+#include "engine/analysis/AutoAdjust.h"
+#include "engine/analysis/PhotoAnalyzer.h"
 #include "engine/heal/Healer.h"
 #include "engine/render/Pipeline.h"
 #include "engine/source/ImageSource.h"
@@ -36,6 +38,7 @@ EditorModel::EditorModel(EditBook& book, QObject* parent)
     : QObject(parent),
       book_(book),
       pipeline_(std::make_shared<Pipeline>()),
+      analyzer_(std::make_shared<PhotoAnalyzer>(context_, pipeline_)),
       renderQueue_(std::make_unique<DispatchQueue>("quillframe.render")) {
     Settings& settings = Settings::shared();
     compareSideBySide_ = settings.boolValue(sideBySideKey, false);
@@ -121,10 +124,12 @@ void EditorModel::install(std::shared_ptr<ImageSource> source, const QString& ph
 }
 
 void EditorModel::runAutorun() {
-    // "ai" and "auto" belong to the AI features, which read the hook themselves
-    // when the photo is opened.
+    // "ai" belongs to the AI features, which read the hook themselves when
+    // the photo is opened.
     const Autorun::Action action = Autorun::fromEnvironment();
-    if (action.kind == Autorun::Action::crop)
+    if (action.kind == Autorun::Action::autoAdjust)
+        autoAdjust();
+    else if (action.kind == Autorun::Action::crop)
         setCropMode(true);
     else if (action.kind == Autorun::Action::zoom)
         toggleZoom(action.point);
@@ -569,6 +574,21 @@ void EditorModel::autoWhiteBalance() {
             a.temperature = std::round(0.8 * pick->temperature);
             a.tint = std::round(0.8 * pick->tint);
             m.setAdjustments(a);
+        });
+}
+
+void EditorModel::autoAdjust() {
+    if (!source_ || isAutoRunning_) return;
+    change(isAutoRunning_, true, &EditorModel::isAutoRunningChanged);
+    const std::shared_ptr<ImageSource> measured = source_;
+    const std::shared_ptr<PhotoAnalyzer> analyzer = analyzer_;
+    background<std::optional<PhotoAnalysis>>(
+        [measured, analyzer] { return analyzer->analysis(*measured, false); },
+        [measured](EditorModel& m, std::optional<PhotoAnalysis>&& analysis) {
+            m.change(m.isAutoRunning_, false, &EditorModel::isAutoRunningChanged);
+            if (!analysis || m.source_ != measured) return;
+            m.setAdjustments(AutoAdjust::autoResult(m.adjustments_, *analysis, AutoAdjust::Photo::of(*measured)));
+            m.setMessage(qfTr("Đã chỉnh tự động. Bấm Ctrl+Z nếu muốn quay lại."));
         });
 }
 

@@ -49,6 +49,7 @@ class DispatchQueue;
 class EditBook;
 class ImageSource;
 class Pipeline;
+class PhotoAnalyzer;
 struct PreviewResult;
 struct ZoomResult;
 
@@ -204,6 +205,17 @@ public:
     // Neutralises the photo's average colour at 80 % (non-RAW photos only).
     void autoWhiteBalance();
 
+    // ---- Automatic adjustment --------------------------------------------
+    // The tab's photo analysis, shared by every feature that measures the
+    // open photo (any thread; it locks its own cache).
+    PhotoAnalyzer& analyzer() const { return *analyzer_; }
+    // True from an autoAdjust() until its result is applied or dropped.
+    bool isAutoRunning() const { return isAutoRunning_; }
+    // Measures the open photo on the render queue and replaces its recipe
+    // with the automatic one (one undo step); a second call while one runs,
+    // or with no photo open, does nothing.
+    void autoAdjust();
+
     // ---- Crop, rotation and straightening --------------------------------
     bool cropMode() const { return cropMode_; }
     void setCropMode(bool on);
@@ -329,6 +341,7 @@ signals:
     void compareSplitChanged();
     void compareSnapshotChanged();
     void whitePickerActiveChanged();
+    void isAutoRunningChanged();
     void cropModeChanged();
     void straightenLineModeChanged();
     void strokeTickChanged();
@@ -376,6 +389,8 @@ private:
     EditBook& book_;
     imaging::Context context_;
     std::shared_ptr<Pipeline> pipeline_;
+    std::shared_ptr<PhotoAnalyzer> analyzer_;
+    bool isAutoRunning_ = false;
 
     std::shared_ptr<ImageSource> source_;
     QString sourcePath_;

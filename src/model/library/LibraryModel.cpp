@@ -1,5 +1,8 @@
 #include "model/library/LibraryModel.h"
 
+#include "engine/analysis/CullStore.h"
+#include "model/recipe/EnumText.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -80,6 +83,7 @@ LibraryModel::LibraryModel(EditorModel& editor, QObject* parent)
     autoAdvance_ = settings.boolValue(autoAdvanceKey, true);
     hidePairedJPEG_ = settings.boolValue(hidePairsKey, true);
     clipboardGroups_ = usualSettingsGroups();
+    cull_ = CullStore::load();
 
     // The editor's book, pipeline and context, lent to workers through one
     // control block whose end the destructor waits for.
@@ -150,8 +154,14 @@ void LibraryModel::afterOpenFolder() {
 }
 
 void LibraryModel::runHarnessBatches() {
-    // QUILLFRAME_BATCH and QUILLFRAME_EXPERT start the automatic and expert
-    // batches; they are acted on here once those batches exist.
+    // QUILLFRAME_BATCH names a look: every photo gets it with the automatic
+    // correction. QUILLFRAME_EXPERT belongs to the expert batch.
+    const QByteArray batchStyle = qgetenv("QUILLFRAME_BATCH");
+    if (!batchStyle.isEmpty())
+        if (const auto style = fromRaw<PhotoStyle>(batchStyle.toStdString())) {
+            selectAll();
+            batchAuto(*style, 100);
+        }
     const QByteArray exportDir = qgetenv("QUILLFRAME_EXPORT_DIR");
     if (!exportDir.isEmpty()) {
         selectAll();
@@ -426,8 +436,16 @@ LibraryFacts LibraryModel::facts() const {
 
 QList<LibraryItem> LibraryModel::visible() const {
     const LibraryFacts f = facts();
-    return sortedItems(filterItems(items_, filter_, f, hidePairedJPEG_, pairedJPEGs_), sortOrder_, sortDescending_,
-                       f);
+    const auto extra = [this](const LibraryItem& item) {
+        return accepts(cullFilter_, cullInfo(item.path)) && (!personFilter_ || personFilter_->matches(item.path));
+    };
+    QList<LibraryItem> shown = filterItems(items_, filter_, f, hidePairedJPEG_, pairedJPEGs_, extra);
+    if (!personFilter_) return sortedItems(shown, sortOrder_, sortDescending_, f);
+    // The person search shows the nearest first, the folder order among equals.
+    std::stable_sort(shown.begin(), shown.end(), [this](const LibraryItem& a, const LibraryItem& b) {
+        return personFilter_->distances.value(a.path) < personFilter_->distances.value(b.path);
+    });
+    return shown;
 }
 
 QStringList LibraryModel::visiblePaths() const { return pathsOf(visible()); }

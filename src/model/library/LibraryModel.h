@@ -35,7 +35,11 @@
 #include "engine/export/ExportOptions.h"
 #include "engine/export/ExportRecipe.h"
 #include "engine/gallery/GalleryShare.h"
+#include "engine/analysis/Culling.h"
+#include "engine/analysis/FaceSearch.h"
+#include "model/library/AnalysisFilters.h"
 #include "model/library/BatchJob.h"
+#include "model/recipe/PhotoStyle.h"
 #include "model/library/ExportPanels.h"
 #include "model/library/FolderListing.h"
 #include "model/library/LibraryExport.h"
@@ -221,6 +225,32 @@ public:
     // editor's next commit cannot write its older recipe over it.
     void applyBatchRecipe(const QString& path, const Adjustments& recipe, const QImage& thumbnail = {});
 
+    // ---- Automatic styling, culling and person search (LibraryModelAnalysis.cpp)
+    // Every selected visible photo, in grid order, gets the automatic
+    // correction plus `style` at `strength` percent (0..150), on the batch queue.
+    void batchAuto(PhotoStyle style, double strength);
+    // Verdicts of every photo ever culled, by path (read from Cull.json at start).
+    const QHash<QString, CullInfo>& cull() const { return cull_; }
+    std::optional<CullInfo> cullInfo(const QString& path) const;
+    CullFilter cullFilter() const { return cullFilter_; }
+    void setCullFilter(CullFilter filter);
+    // Measures and judges every photo of the folder (not the hidden JPEG
+    // halves of RAW pairs), four at a time; stores and saves the verdicts.
+    void runCulling();
+    // The clean best photos of the visible list become the selection.
+    void selectBest();
+    // Clean best photos of the folder below three stars get three.
+    void rateBest();
+    const std::optional<PersonFilter>& personFilter() const { return personFilter_; }
+    void setPersonFilter(std::optional<PersonFilter> filter);
+    const std::optional<PersonPick>& personPick() const { return personPick_; }
+    void setPersonPick(std::optional<PersonPick> pick);
+    // The cache of FacePrints.json; absent before the first search.
+    const std::optional<FacePrints>& facePrints() const { return facePrints_; }
+    // Indexes the folder's photos without prints (four at a time), ranks them
+    // against the face and sets the person filter.
+    void findPerson(const FaceEntry& face, const QImage& faceImage);
+
     // ---- Exports ----------------------------------------------------------
     // The window's choosers; none set: the panel commands do nothing.
     void setExportPanels(std::shared_ptr<ExportPanels> panels);
@@ -314,6 +344,10 @@ signals:
     void showLabelNamesChanged();
     void showMetaSheetChanged();
     void focusSearchChanged();
+    void cullChanged();
+    void cullFilterChanged();
+    void personFilterChanged();
+    void personPickChanged();
 
 private:
     using Then = std::function<void()>;
@@ -345,6 +379,12 @@ private:
 
     void photoEdited(const QString& path, const Adjustments& recipe);
     bool isOpenInEditor(const QString& path) const;
+    // The folder's photos for culling and person search, in folder order.
+    QStringList analysisTargets() const;
+    bool batchRunning() const;
+    void cullingDone(const std::map<std::filesystem::path, CullInfo>& verdicts, const BatchJobPtr& job);
+    void personSearchDone(FacePrints all, bool indexedAny, const BatchJobPtr& job, const QImage& face,
+                          FaceDistances distances, bool cancelled);
     EditorState editorState() const;
 
     EditorModel& editor_;
@@ -386,6 +426,12 @@ private:
     std::function<std::optional<QString>()> localAddress_;
 
     std::function<bool(const TrashQuestion&)> trashConfirm_;
+
+    QHash<QString, CullInfo> cull_;
+    CullFilter cullFilter_ = CullFilter::all;
+    std::optional<PersonFilter> personFilter_;
+    std::optional<PersonPick> personPick_;
+    std::optional<FacePrints> facePrints_;
 
     bool showLabelNames_ = false;
     bool showMetaSheet_ = false;

@@ -1,0 +1,88 @@
+#include "app/AutoMode.h"
+
+#include <QFile>
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "engine/analysis/AutoAdjust.h"
+#include "engine/analysis/PhotoAnalyzer.h"
+#include "engine/analysis/SuggestionChanges.h"
+#include "engine/export/Exporter.h"
+#include "engine/render/Pipeline.h"
+#include "engine/source/ImageSource.h"
+#include "engine/source/SourceRender.h"
+#include "model/recipe/EnumText.h"
+
+namespace qf::headless {
+
+std::string reportText(const PhotoReport& report, double sharpness, std::size_t faces) {
+    QString text = QString::asprintf("score %d — ", report.score) + report.verdict +
+                   QString::asprintf("  sharp=%.3f faces=%d\n", sharpness, int(faces));
+    for (const Finding& f : report.findings) {
+        const char* mark = f.status == Finding::Status::good ? "ok" : f.status == Finding::Status::warn ? "!" : "!!";
+        text += QStringLiteral("  [") + QLatin1String(mark) + QStringLiteral("] ") + f.title + QStringLiteral(": ") +
+                f.detail + QStringLiteral(" ") + (f.fix ? QStringLiteral("→ ") + *f.fix : QString()) +
+                QStringLiteral("\n");
+    }
+    QStringList colours;
+    for (const DominantColor& c : report.colors)
+        colours << c.name + QStringLiteral(" ") + QString::number(static_cast<long long>(std::trunc(c.share * 100))) +
+                       QStringLiteral("%");
+    text += QStringLiteral("  colours: ") + colours.join(QStringLiteral(", ")) + QStringLiteral("\n");
+    return text.toStdString();
+}
+
+int runAuto(const QStringList& arguments) {
+    if (arguments.size() < 2) {
+        std::fputs("usage: Quillframe --auto <photo> <output.jpg> [<style>]\n", stdout);
+        return 2;
+    }
+    const imaging::Context context;
+    std::shared_ptr<ImageSource> src;
+    try {
+        src = std::make_shared<ImageSource>(QFile::encodeName(arguments[0]).toStdString(), context, 2400);
+    } catch (const std::exception&) {
+        return 1;
+    }
+    auto pipeline = std::make_shared<Pipeline>();
+    PhotoAnalyzer analyzer(context, pipeline);
+    const std::optional<PhotoAnalysis> analysis = analyzer.analysis(*src, false);
+    if (!analysis) return 1;
+    if (qEnvironmentVariableIsSet("QF_REPORT")) {
+        const PhotoReport report = Diagnosis::make(*analysis, Diagnosis::Photo::of(*src));
+        std::fputs(reportText(report, analysis->stats.sharpness, analysis->stats.faces.size()).c_str(), stdout);
+    }
+    Adjustments base;
+    if (arguments.size() >= 3) base.style = fromRaw<PhotoStyle>(arguments[2].toStdString());
+    const Adjustments result = AutoAdjust::autoResult(base, *analysis, AutoAdjust::Photo::of(*src));
+    const QString measures = QString::asprintf(
+        "asShot %.0fK/%.0f measured-neutral %.0fK/%.0f p50 %.2f p99 %.2f clip %.3f\n", src->asShotTemperature(),
+        src->asShotTint(), analysis->neutralTemperature, analysis->neutralTint, analysis->stats.p50,
+        analysis->stats.p99, analysis->stats.clippedHighlights);
+    std::fputs(measures.toUtf8().constData(), stdout);
+    QStringList rows;
+    for (const SuggestionChange& c : changes(Adjustments::neutral(), result, src->isRAW()))
+        rows << c.label + QStringLiteral(" ") + c.to;
+    const QString line = QString::fromStdString(src->url().filename().string()) + QStringLiteral(" ") +
+                         rows.join(QStringLiteral(", ")) + QStringLiteral("\n");
+    std::fputs(line.toUtf8().constData(), stdout);
+
+    ExportOptions options;
+    options.format = ExportFormat::jpeg;
+    options.quality = 92;
+    options.limitSize = true;
+    options.longEdge = 700;
+    try {
+        SourceRender render(src);
+        Exporter::exportPhoto(render, result, *pipeline, context, options,
+                              QFile::encodeName(arguments[1]).toStdString(), nullptr, QString(), nullptr);
+    } catch (const std::exception&) {
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace qf::headless

@@ -1,0 +1,22 @@
+#pragma once
+// Cull.json in the application data folder: every culling verdict by photo
+// path, shared by all tabs (RecordFile.h says how reads and saves stay safe).
+#include <QHash>
+#include <QString>
+
+#include <filesystem>
+
+#include "engine/analysis/Culling.h"
+
+namespace qf::CullStore {
+
+std::filesystem::path file();
+
+// The stored verdicts; unreadable records are left out.
+QHash<QString, CullInfo> load();
+
+// Lays the verdicts over the stored ones and writes the file; failures are
+// ignored (the file stays as it was).
+void save(const QHash<QString, CullInfo>& verdicts);
+
+}  // namespace qf::CullStore

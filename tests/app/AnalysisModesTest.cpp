@@ -1,0 +1,114 @@
+// The --cull, --faces and --auto modes, run as the real executable on real
+// and generated photos.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+
+#include <filesystem>
+
+#include "support/TestData.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int code = -1;
+    QString out;
+};
+
+RunResult run(const QStringList& args, const fs::path& cwd, bool report = false) {
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("QT_QPA_PLATFORM", "offscreen");
+    e.insert("XDG_CONFIG_HOME", QString::fromStdString((cwd / "config").string()));
+    e.insert("XDG_DATA_HOME", QString::fromStdString((cwd / "data").string()));
+    e.remove("QF_REPORT");
+    if (report) e.insert("QF_REPORT", "");
+    p.setProcessEnvironment(e);
+    p.setWorkingDirectory(QString::fromStdString(cwd.string()));
+    p.start(QF_EXECUTABLE, args);
+    if (!p.waitForFinished(240000)) return {};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput())};
+}
+
+QString q(const fs::path& p) { return QString::fromStdString(p.string()); }
+
+}  // namespace
+
+TEST(CullMode, LinesPerPhotoAndTheSummary) {
+    qftest::TempDir dir;
+    RunResult r = run({"--cull"}, dir.path());
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(QRegularExpression(R"(^0 photos in \d+\.\ds\n$)").match(r.out).hasMatch()) << r.out.toStdString();
+
+    QF_SHARED_FILE_OR_SKIP(scene, "jpeg/DSCN0010.jpg");
+    QImage grey(200, 100, QImage::Format_RGB888);
+    grey.fill(QColor(128, 128, 128));
+    grey.save(q(dir / "b_flat.png"));
+    {
+        QFile broken(q(dir / "broken.jpg"));
+        broken.open(QIODevice::WriteOnly);
+        broken.write("nope");
+    }
+    r = run({"--cull", q(scene), "b_flat.png", "broken.jpg"}, dir.path());
+    EXPECT_EQ(r.code, 0);
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << r.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith("DSCN0010.jpg g")) << lines[0].toStdString();
+    const QRegularExpression flat(
+        R"(^b_flat\.png g\d+/1\*  ?score \d+ faces 0/0 closed 0 fsharp - sharp 0 q - p50 0\.50 hi 0\.000 lo 0\.000 \| .+$)");
+    EXPECT_TRUE(flat.match(lines[1]).hasMatch()) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("2 photos in "));
+}
+
+TEST(FacesMode, RanksCopiesFirstAndReportsBadFaceNumbers) {
+    QF_SHARED_FILE_OR_SKIP(portrait, "faces/astronaut.png");
+    QF_SHARED_FILE_OR_SKIP(scene, "jpeg/DSCN0010.jpg");
+    qftest::TempDir dir;
+    EXPECT_EQ(run({"--faces", q(portrait)}, dir.path()).code, 2);
+    RunResult r = run({"--faces", q(portrait), "5"}, dir.path());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(QRegularExpression(R"(^faces in ref: 1 \["0\.\d\d,0\.\d\d w0\.\d{3}"\]\n$)").match(r.out).hasMatch())
+        << r.out.toStdString();
+    EXPECT_EQ(run({"--faces", q(scene), "0"}, dir.path()).out, "faces in ref: 0 []\n");
+
+    r = run({"--faces", q(portrait), "x", q(scene), q(portrait)}, dir.path());
+    EXPECT_EQ(r.code, 0);
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], "astronaut.png 0.000 plain 0.000 faces 1");
+    EXPECT_EQ(lines[1], "DSCN0010.jpg inf plain inf faces 0");
+}
+
+TEST(AutoMode, PrintsMeasuresChangesAndOptionallyTheReport) {
+    QF_SHARED_FILE_OR_SKIP(portrait, "faces/astronaut.png");
+    qftest::TempDir dir;
+    EXPECT_EQ(run({"--auto", q(portrait)}, dir.path()).code, 2);
+    EXPECT_EQ(run({"--auto", "missing.jpg", "out.jpg"}, dir.path()).code, 1);
+
+    RunResult r = run({"--auto", q(portrait), "out.jpg", "film"}, dir.path());
+    ASSERT_EQ(r.code, 0) << r.out.toStdString();
+    QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << r.out.toStdString();
+    EXPECT_TRUE(QRegularExpression(R"(^asShot 0K/0 measured-neutral -?\d+K/-?\d+ p50 \d\.\d\d p99 \d\.\d\d clip \d\.\d{3}$)")
+                    .match(lines[0])
+                    .hasMatch())
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("astronaut.png ")) << lines[1].toStdString();
+    const QImage out(q(dir / "out.jpg"));
+    ASSERT_FALSE(out.isNull());
+    EXPECT_EQ(std::max(out.width(), out.height()), 512);  // the portrait is smaller than 700 px
+
+    r = run({"--auto", q(portrait), "out2.jpg"}, dir.path(), true);
+    ASSERT_EQ(r.code, 0);
+    lines = r.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_TRUE(QRegularExpression(R"(^score \d+ — .+  sharp=\d+\.\d{3} faces=1$)").match(lines[0]).hasMatch())
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("  ["));
+    EXPECT_TRUE(r.out.contains("  colours: "));
+}
