@@ -2,7 +2,7 @@
 # as system headers, so our warnings stay about our code.
 set(CMAKE_AUTOMOC ON)
 find_package(Threads REQUIRED)
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network Concurrent Test PrintSupport Svg SvgWidgets LinguistTools)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network Concurrent Test PrintSupport Svg SvgWidgets LinguistTools DBus)
 find_package(OpenCV REQUIRED COMPONENTS core imgproc photo objdetect dnn imgcodecs)
 find_package(dlib REQUIRED)
 find_package(exiv2 REQUIRED)
@@ -21,6 +21,7 @@ pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(LIBHEIF REQUIRED IMPORTED_TARGET libheif)
 pkg_check_modules(LENSFUN REQUIRED IMPORTED_TARGET lensfun)
+pkg_check_modules(CANBERRA REQUIRED IMPORTED_TARGET libcanberra)
 
 # OpenCV's CMake config exports plain names; wrap them so its headers are system headers.
 add_library(qf_opencv INTERFACE)

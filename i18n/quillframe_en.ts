@@ -88,6 +88,10 @@
       <translation>9 : 16 (portrait)</translation>
     </message>
     <message>
+      <source>Biểu tượng</source>
+      <translation>Icons</translation>
+    </message>
+    <message>
       <source>Bù sáng</source>
       <translation>Exposure compensation</translation>
     </message>
@@ -144,12 +148,20 @@
       <translation>Caption</translation>
     </message>
     <message>
+      <source>Chưa bật</source>
+      <translation>Off</translation>
+    </message>
+    <message>
       <source>Chưa chỉnh</source>
       <translation>Unedited</translation>
     </message>
     <message>
       <source>Chưa đánh cờ</source>
       <translation>Unflagged</translation>
+    </message>
+    <message>
+      <source>Chưa đẩy thẻ ra được (có chương trình khác đang mở thẻ). Hãy đẩy thẻ trong trình quản lý tệp.</source>
+      <translation>The card could not be ejected (another program is using it). Eject it in the file manager.</translation>
     </message>
     <message>
       <source>Chỉ người</source>
@@ -182,6 +194,10 @@
     <message>
       <source>Chọn một ảnh hoặc cả thư mục ảnh</source>
       <translation>Choose a photo or a whole folder of photos</translation>
+    </message>
+    <message>
+      <source>Chọn thư mục để duyệt</source>
+      <translation>Choose a folder to browse</translation>
     </message>
     <message>
       <source>Chọn thư mục để lưu %lld ảnh đã chỉnh</source>
@@ -244,6 +260,10 @@
       <translation>Brush</translation>
     </message>
     <message>
+      <source>Cột</source>
+      <translation>Columns</translation>
+    </message>
+    <message>
       <source>Cờ (chọn trước, loại sau)</source>
       <translation>Flag (picked first, rejected last)</translation>
     </message>
@@ -266,6 +286,14 @@
     <message>
       <source>Da quá đậm màu (cam).</source>
       <translation>Skin colour is too strong (orange).</translation>
+    </message>
+    <message>
+      <source>Danh sách</source>
+      <translation>List</translation>
+    </message>
+    <message>
+      <source>Dán chỉnh sửa đã chép</source>
+      <translation>Paste the copied edit</translation>
     </message>
     <message>
       <source>Dải chuyển</source>
@@ -298,6 +326,10 @@
     <message>
       <source>Giờ chụp</source>
       <translation>Capture time</translation>
+    </message>
+    <message>
+      <source>Giờ chụp 093015</source>
+      <translation>Capture time 093015</translation>
     </message>
     <message>
       <source>Giữa ảnh</source>
@@ -392,6 +424,14 @@
       <translation>Good; a few adjustments will clearly improve it.</translation>
     </message>
     <message>
+      <source>Không chép được ảnh từ máy: %@</source>
+      <translation>Could not copy the photo from the camera: %@</translation>
+    </message>
+    <message>
+      <source>Không chỉnh</source>
+      <translation>No edit</translation>
+    </message>
+    <message>
       <source>Không có</source>
       <translation>Not found</translation>
     </message>
@@ -418,6 +458,14 @@
     <message>
       <source>Không mở được dự án “</source>
       <translation>Couldn’t open the project “</translation>
+    </message>
+    <message>
+      <source>Không mở được kết nối máy ảnh: %@</source>
+      <translation>Could not connect to the camera: %@</translation>
+    </message>
+    <message>
+      <source>Không mở được thư mục %@</source>
+      <translation>Could not open the folder %@</translation>
     </message>
     <message>
       <source>Không mở được ảnh “%@”. Có thể định dạng này chưa được hỗ trợ.</source>
@@ -532,6 +580,10 @@
       <translation>Green</translation>
     </message>
     <message>
+      <source>Màn hình nền</source>
+      <translation>Desktop</translation>
+    </message>
+    <message>
       <source>Màu Apple (trung tính)</source>
       <translation>Apple color (neutral)</translation>
     </message>
@@ -596,6 +648,14 @@
       <translation>Camera</translation>
     </message>
     <message>
+      <source>Máy ảnh qua USB</source>
+      <translation>Camera over USB</translation>
+    </message>
+    <message>
+      <source>Máy ảnh đã ngắt. Cắm lại cáp để tiếp tục.</source>
+      <translation>The camera was disconnected. Plug the cable in again to continue.</translation>
+    </message>
+    <message>
       <source>Mã công việc</source>
       <translation>Job ID</translation>
     </message>
@@ -638,6 +698,10 @@
     <message>
       <source>Ngày chụp (lưu trữ)</source>
       <translation>Date taken (archival)</translation>
+    </message>
+    <message>
+      <source>Ngày chụp 2026-10-29</source>
+      <translation>Capture date 2026-10-29</translation>
     </message>
     <message>
       <source>Ngôn ngữ / Language</source>
@@ -690,6 +754,10 @@
     <message>
       <source>Nên sáng thêm để khuôn mặt rõ hơn.</source>
       <translation>Brighten it so the faces read better.</translation>
+    </message>
+    <message>
+      <source>Năm chụp</source>
+      <translation>Capture year</translation>
     </message>
     <message>
       <source>Nơi chụp</source>
@@ -784,6 +852,14 @@
       <translation>Next ›</translation>
     </message>
     <message>
+      <source>So dung lượng (nhanh)</source>
+      <translation>Compare sizes (fast)</translation>
+    </message>
+    <message>
+      <source>So từng byte, SHA-256 (chắc chắn, chậm hơn)</source>
+      <translation>Compare every byte, SHA-256 (certain, slower)</translation>
+    </message>
+    <message>
       <source>Sáng trong</source>
       <translation>Bright</translation>
     </message>
@@ -800,8 +876,16 @@
       <translation>Rating</translation>
     </message>
     <message>
+      <source>Số thứ tự 0001 (RAW và JPG cùng tấm chung số)</source>
+      <translation>Sequence number 0001 (RAW and JPG of one shot share it)</translation>
+    </message>
+    <message>
       <source>Sửa tự động %lld ảnh – %@</source>
       <translation>Auto-fix %lld photos – %@</translation>
+    </message>
+    <message>
+      <source>Sửa tự động + phong cách</source>
+      <translation>Automatic fix + style</translation>
     </message>
     <message>
       <source>Sự kiện</source>
@@ -816,12 +900,36 @@
       <translation>BEFORE</translation>
     </message>
     <message>
+      <source>Theo dõi thư mục</source>
+      <translation>Watch a folder</translation>
+    </message>
+    <message>
+      <source>Tháng chụp</source>
+      <translation>Capture month</translation>
+    </message>
+    <message>
       <source>Thêm lớp</source>
       <translation>Add layer</translation>
     </message>
     <message>
       <source>Thông tin trong file</source>
       <translation>File information</translation>
+    </message>
+    <message>
+      <source>Thư mục EOS Utility (hoặc Wi-Fi/FTP) đang lưu ảnh vào</source>
+      <translation>The folder EOS Utility (or Wi-Fi/FTP) is saving photos into</translation>
+    </message>
+    <message>
+      <source>Thư mục lưu ảnh chụp từ máy ảnh</source>
+      <translation>The folder that stores the photos taken with the camera</translation>
+    </message>
+    <message>
+      <source>Thư mục nhà</source>
+      <translation>Home</translation>
+    </message>
+    <message>
+      <source>Thư viện</source>
+      <translation>Gallery</translation>
     </message>
     <message>
       <source>Thư điện tử liên hệ</source>
@@ -868,6 +976,10 @@
       <translation>Not rejected</translation>
     </message>
     <message>
+      <source>Tài liệu</source>
+      <translation>Documents</translation>
+    </message>
+    <message>
       <source>Tác giả</source>
       <translation>Creator</translation>
     </message>
@@ -878,6 +990,14 @@
     <message>
       <source>Tách nền, thay nền (AI)</source>
       <translation>Cut out and replace background (AI)</translation>
+    </message>
+    <message>
+      <source>Tên gốc trên thẻ (IMG_1234)</source>
+      <translation>Name on the card (IMG_1234)</translation>
+    </message>
+    <message>
+      <source>Tên sự kiện</source>
+      <translation>Event name</translation>
     </message>
     <message>
       <source>Tên tệp</source>
@@ -1076,6 +1196,18 @@
       <translation>exposure compensation %+.1f EV</translation>
     </message>
     <message>
+      <source>bản chép khác dung lượng</source>
+      <translation>the copy's size differs</translation>
+    </message>
+    <message>
+      <source>bản chép khác nội dung (SHA-256)</source>
+      <translation>the copy's content differs (SHA-256)</translation>
+    </message>
+    <message>
+      <source>bản dự phòng: </source>
+      <translation>backup copy: </translation>
+    </message>
+    <message>
       <source>bệt, mất tương phản</source>
       <translation>flat, lost contrast</translation>
     </message>
@@ -1128,8 +1260,16 @@
       <translation>no flash</translation>
     </message>
     <message>
+      <source>không đọc lại được để kiểm tra</source>
+      <translation>could not be read back for checking</translation>
+    </message>
+    <message>
       <source>màu quá rực</source>
       <translation>oversaturated</translation>
+    </message>
+    <message>
+      <source>máy ảnh</source>
+      <translation>camera</translation>
     </message>
     <message>
       <source>mặt quá sáng</source>
@@ -1208,6 +1348,14 @@
       <translation>Sharing %lld photos at %@</translation>
     </message>
     <message>
+      <source>Đang theo dõi %@ – ảnh mới sẽ tự hiện</source>
+      <translation>Watching %@ – new photos will appear by themselves</translation>
+    </message>
+    <message>
+      <source>Đang tìm máy ảnh… Cắm cáp USB và bật máy ảnh.</source>
+      <translation>Looking for a camera… Plug in the USB cable and switch the camera on.</translation>
+    </message>
+    <message>
       <source>Đang xuất “%@”…</source>
       <translation>Exporting “%@”…</translation>
     </message>
@@ -1276,8 +1424,24 @@
       <translation>Saved “%@”.</translation>
     </message>
     <message>
+      <source>Đã nhận %lld ảnh. Ảnh mới nhất: %@</source>
+      <translation>Received %lld photos. Newest: %@</translation>
+    </message>
+    <message>
       <source>Đã nắn %+.1f°. Bấm ⌘Z nếu muốn quay lại.</source>
       <translation>Straightened by %+.1f°. Press ⌘Z to undo.</translation>
+    </message>
+    <message>
+      <source>Đã nối %@. Chụp trên máy, ảnh sẽ tự về đây.</source>
+      <translation>Connected to %@. Shoot on the camera and the photos will come here by themselves.</translation>
+    </message>
+    <message>
+      <source>Đã thấy %@, đang kết nối…</source>
+      <translation>Found %@, connecting…</translation>
+    </message>
+    <message>
+      <source>Đã tắt</source>
+      <translation>Switched off</translation>
     </message>
     <message>
       <source>Đã đưa %lld tệp vào Thùng rác.</source>
@@ -1286,6 +1450,10 @@
     <message>
       <source>Đã đưa %lld tệp vào Thùng rác; %lld tệp không chuyển được: </source>
       <translation>Moved %lld files to the Trash; %lld files could not be moved: </translation>
+    </message>
+    <message>
+      <source>Đã đẩy thẻ “</source>
+      <translation>The card “</translation>
     </message>
     <message>
       <source>Đã đặt theo độ phai, ám màu, hạt và bụi của ảnh.</source>
@@ -1366,6 +1534,10 @@
     <message>
       <source>Độ tương phản</source>
       <translation>Contrast</translation>
+    </message>
+    <message>
+      <source>Đời máy ảnh</source>
+      <translation>Camera model</translation>
     </message>
     <message>
       <source>đa vùng</source>
@@ -1450,6 +1622,10 @@
     <message>
       <source>Ống kính</source>
       <translation>Lens</translation>
+    </message>
+    <message>
+      <source>” ra, có thể rút thẻ.</source>
+      <translation>” was ejected and can be removed.</translation>
     </message>
     <message>
       <source>” trước khi thoát?</source>

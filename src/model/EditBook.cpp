@@ -28,6 +28,25 @@ std::optional<Adjustments> EditBook::load(const QString& photoPath) const {
     return *it;
 }
 
+bool EditBook::saveIfUnedited(const Adjustments& recipe, const QString& photoPath) {
+    Callback callback;
+    {
+        std::lock_guard guard(lock_);
+        const QString key = photoKey(photoPath);
+        const auto it = edits_.find(key);
+        if (it != edits_.end() && !(*it == Adjustments::neutral())) return false;
+        if (recipe == Adjustments::neutral()) return true;
+        if (it == edits_.end())
+            edits_.insert(key, recipe);
+        else
+            *it = recipe;
+        ++changeCount_;
+        callback = onChange_;
+    }
+    post(callback);
+    return true;
+}
+
 void EditBook::save(const Adjustments& recipe, const QString& photoPath) {
     Callback callback;
     {

@@ -43,6 +43,10 @@ public:
     // Stores the recipe; the neutral recipe removes the entry. Calls back only
     // when the stored state really changed.
     void save(const Adjustments& recipe, const QString& photoPath);
+    // Stores the recipe only while the photo has none (or the neutral one),
+    // in one step under the lock, so a background edit never replaces a
+    // recipe the user made meanwhile. True when it was stored.
+    bool saveIfUnedited(const Adjustments& recipe, const QString& photoPath);
 
     QList<EditSnapshot> snapshots(const QString& photoPath) const;
     // Replaces the list (an empty list removes the entry). Always calls back.

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "core/UniqueFd.h"
+
 namespace qf::gallery {
 namespace fs = std::filesystem;
 
@@ -23,21 +25,7 @@ bool isPlainComponent(const fs::path& c) {
     return !s.empty() && s != "." && s != ".." && s.find('/') == std::string::npos;
 }
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
-};
+using Fd = UniqueFd;
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "model/LegacyEdits.h"
 #include "model/editor/EditorModel.h"
 #include "model/library/LibraryModel.h"
+#include "model/tether/TetherModel.h"
 
 namespace qf {
 
@@ -31,6 +32,7 @@ Workspace::Workspace(const ProjectFile* file, std::optional<QString> fileURL, bo
     : QObject(parent), book_(makeBook(file)) {
     editor_ = std::make_unique<EditorModel>(*book_);
     library_ = std::make_unique<LibraryModel>(*editor_);
+    tether_ = std::make_unique<TetherModel>(*library_);
     fileURL_ = std::move(fileURL);
     if (file)
         name_ = file->name;
@@ -48,6 +50,7 @@ Workspace::~Workspace() {
     // The book outlives the editor and library that point at it, and its
     // change notice no longer reaches this tab.
     book_->setOnChange({});
+    tether_.reset();
     library_.reset();
     editor_.reset();
 }

@@ -22,6 +22,7 @@ namespace qf {
 class EditBook;
 class EditorModel;
 class LibraryModel;
+class TetherModel;
 
 class Workspace : public QObject {
     Q_OBJECT
@@ -41,6 +42,7 @@ public:
     const std::shared_ptr<EditBook>& sharedBook() const { return book_; }
     EditorModel& editor() const { return *editor_; }
     LibraryModel& library() const { return *library_; }
+    TetherModel& tether() const { return *tether_; }
 
     const std::optional<QString>& fileURL() const { return fileURL_; }
     void setFileURL(std::optional<QString> path);
@@ -74,6 +76,7 @@ private:
     std::shared_ptr<EditBook> book_;
     std::unique_ptr<EditorModel> editor_;
     std::unique_ptr<LibraryModel> library_;
+    std::unique_ptr<TetherModel> tether_;  // made right after the library, gone before it
     std::optional<QString> fileURL_;
     QString name_;
     bool hasUnsavedChanges_ = false;

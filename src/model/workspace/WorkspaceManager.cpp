@@ -13,6 +13,7 @@
 #include "model/editor/EditorModel.h"
 #include "model/library/LibraryModel.h"
 #include "model/project/ProjectFile.h"
+#include "model/tether/TetherModel.h"
 #include "model/workspace/Workspace.h"
 
 namespace qf {
@@ -277,6 +278,10 @@ bool WorkspaceManager::close(Workspace& tab) {
         // they came from, so they are not lost with the tab.
         if (answer == 2) tab.book().returnEarlierEdits();
     }
+    // The tab is going: its tether stops, and its camera thread and queued
+    // arrival jobs end before the models they report to are destroyed.
+    tab.tether().stop();
+    tab.tether().waitForJobs();
     autosave::remove(tab);
     const QUuid id = tab.id();
     const auto it = std::find(tabs_.begin(), tabs_.end(), &tab);

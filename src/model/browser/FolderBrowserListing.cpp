@@ -1,0 +1,151 @@
+// Listings of the folder browser: reading one folder, the background reads
+// with their cache and revision steps, the derived views and the places.
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "core/AppFolders.h"
+#include "core/DispatchQueue.h"
+#include "core/Localization.h"
+#include "imaging/PhotoFileTypes.h"
+#include "model/browser/FolderBrowserModel.h"
+#include "model/library/LibrarySorting.h"
+
+namespace qf {
+
+namespace {
+
+constexpr int kRevisionDelayMs = 40;
+
+DispatchQueue& readQueue() {
+    static DispatchQueue queue("quillframe.browser", 4);
+    return queue;
+}
+
+}  // namespace
+
+QList<FolderBrowserModel::Entry> FolderBrowserModel::read(const QString& url) {
+    QList<Entry> dirs, photos;
+    const QDir dir(url);
+    // Hidden items are left out; links are listed but never followed as folders.
+    const QFileInfoList infos =
+        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::NoSort);
+    for (const QFileInfo& info : infos) {
+        const QString path = url.endsWith(u'/') ? url + info.fileName() : url + u'/' + info.fileName();
+        if (info.isDir() && !info.isSymLink()) {
+            dirs << Entry{path, true};
+        } else if (imaging::isPhotoExtension(info.suffix().toLower().toStdString())) {
+            photos << Entry{path, false};
+        }
+    }
+    const NameOrder order;
+    auto byName = [&](const Entry& a, const Entry& b) {
+        return order.compare(QStringView(a.url).mid(a.url.lastIndexOf(u'/') + 1),
+                             QStringView(b.url).mid(b.url.lastIndexOf(u'/') + 1)) < 0;
+    };
+    std::stable_sort(dirs.begin(), dirs.end(), byName);
+    std::stable_sort(photos.begin(), photos.end(), byName);
+    return dirs + photos;
+}
+
+QList<FolderBrowserModel::Entry> FolderBrowserModel::entries(const QString& url) {
+    if (auto it = cache_.constFind(url); it != cache_.constEnd()) return *it;
+    if (loading_.contains(url)) return {};
+    const std::uint64_t generation = generation_;
+    loading_.insert(url, generation);
+    QPointer<FolderBrowserModel> self(this);
+    readQueue().async([self, url, generation] {
+        QList<Entry> listing = read(url);
+        postToMain([self, url, generation, listing = std::move(listing)] {
+            if (!self) return;
+            // A read begun before refresh() belongs to the forgotten cache.
+            if (generation != self->generation_) return;
+            self->cache_.insert(url, listing);
+            self->loading_.remove(url);
+            self->scheduleRefresh();
+        });
+    });
+    return {};
+}
+
+QList<FolderBrowserModel::Entry> FolderBrowserModel::photos(const QString& url) {
+    QList<Entry> out;
+    for (const Entry& e : entries(url))
+        if (!e.isDir) out << e;
+    return out;
+}
+
+std::optional<std::pair<int, int>> FolderBrowserModel::summary(const QString& url) {
+    entries(url);
+    const auto it = cache_.constFind(url);
+    if (it == cache_.constEnd()) return std::nullopt;
+    const int dirs = static_cast<int>(std::count_if(it->begin(), it->end(), [](const Entry& e) { return e.isDir; }));
+    return std::make_pair(dirs, static_cast<int>(it->size()) - dirs);
+}
+
+void FolderBrowserModel::walk(const QString& folder, int depth, QList<std::pair<Entry, int>>& rows) {
+    for (const Entry& e : entries(folder)) {
+        if (!e.isDir) continue;
+        rows.append({e, depth});
+        if (expanded_.contains(standardized(e.url))) walk(e.url, depth + 1, rows);
+    }
+}
+
+QList<std::pair<FolderBrowserModel::Entry, int>> FolderBrowserModel::listRows() {
+    QList<std::pair<Entry, int>> rows;
+    walk(root_, 0, rows);
+    return rows;
+}
+
+void FolderBrowserModel::scheduleRefresh() {
+    if (refreshPending_) return;
+    refreshPending_ = true;
+    QPointer<FolderBrowserModel> self(this);
+    QTimer::singleShot(kRevisionDelayMs, this, [self] {
+        if (!self) return;
+        self->refreshPending_ = false;
+        ++self->revision_;
+        emit self->revisionChanged();
+    });
+}
+
+void FolderBrowserModel::refresh() {
+    ++generation_;
+    cache_.clear();
+    loading_.clear();
+    ++revision_;
+    emit revisionChanged();
+}
+
+void FolderBrowserModel::waitForReads() { readQueue().waitIdle(); }
+
+QList<FolderBrowserModel::Place> FolderBrowserModel::places() const {
+    const QString home = QString::fromStdString(folders::home().string());
+    QList<Place> out{{home, qfTr("Thư mục nhà"), QStringLiteral("house")}};
+    // The user's standard folders as the desktop names them (XDG user dirs).
+    const std::pair<QStandardPaths::StandardLocation, Place> standard[] = {
+        {QStandardPaths::DesktopLocation, {{}, qfTr("Màn hình nền"), QStringLiteral("menubar.dock.rectangle")}},
+        {QStandardPaths::DocumentsLocation, {{}, qfTr("Tài liệu"), QStringLiteral("doc")}},
+        {QStandardPaths::PicturesLocation, {{}, qfTr("Ảnh"), QStringLiteral("photo")}},
+        {QStandardPaths::DownloadLocation, {{}, qfTr("Tải về"), QStringLiteral("arrow.down.circle")}}};
+    for (const auto& [location, place] : standard) {
+        const QString path = QDir::cleanPath(QStandardPaths::writableLocation(location));
+        if (path.isEmpty() || path == QDir::cleanPath(home) || !QFileInfo(path).isDir()) continue;
+        Place p = place;
+        p.url = path;
+        out << p;
+    }
+    for (const platform::Volume& v : platform::mountedVolumes(volumeSources_)) {
+        if (v.path == u"/") continue;
+        const bool card = v.removable || v.internal == false;
+        out << Place{v.path, v.name.isEmpty() ? QFileInfo(v.path).fileName() : v.name,
+                     card ? QStringLiteral("sdcard") : QStringLiteral("externaldrive")};
+    }
+    return out;
+}
+
+}  // namespace qf

@@ -1,0 +1,276 @@
+#include "model/importer/ImportCopy.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <openssl/evp.h>
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/Localization.h"
+#include "core/UniqueFd.h"
+
+namespace qf {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kChunk = 4 * 1024 * 1024;
+constexpr char kTempPrefix[] = ".qf-import-";
+
+QString errorText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+using Fd = UniqueFd;
+
+// Opens a regular file for reading; -1 with errno set otherwise.
+int openRegular(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+ssize_t readSome(int fd, char* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, size);
+        if (n < 0 && errno == EINTR) continue;
+        return n;
+    }
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+struct Digest {
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx{EVP_MD_CTX_new(), &EVP_MD_CTX_free};
+    Digest() { EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr); }
+    void update(const char* data, std::size_t size) { EVP_DigestUpdate(ctx.get(), data, size); }
+    std::string finish() {
+        unsigned char out[EVP_MAX_MD_SIZE];
+        unsigned int len = 0;
+        EVP_DigestFinal_ex(ctx.get(), out, &len);
+        return std::string(reinterpret_cast<char*>(out), len);
+    }
+};
+
+// The SHA-256 of the whole file behind fd, read from its start; nothing on a read error.
+std::optional<std::string> digestOf(int fd, std::vector<char>& buffer) {
+    if (::lseek(fd, 0, SEEK_SET) != 0) return std::nullopt;
+    Digest digest;
+    for (;;) {
+        const ssize_t n = readSome(fd, buffer.data(), buffer.size());
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        digest.update(buffer.data(), static_cast<std::size_t>(n));
+    }
+    return digest.finish();
+}
+
+fs::path makeTemp(const fs::path& folder, Fd& fd) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = QString::fromLatin1(kTempPrefix) + QString::number(::getpid()) + u'-' +
+                             QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".part");
+        fs::path path = folder / name.toStdString();
+        const int f = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (f >= 0) {
+            fd.reset(f);
+            return path;
+        }
+        if (errno != EEXIST) return {};
+    }
+    errno = EEXIST;
+    return {};
+}
+
+// Gives the temp file its photo name without ever replacing a file. Returns
+// the name taken, or nothing with errno set.
+std::optional<fs::path> publish(const fs::path& temp, const fs::path& folder, const QString& name) {
+    for (int n = 1; n < 100000; ++n) {
+        const fs::path target = folder / numberedName(name, n).toStdString();
+        if (::link(temp.c_str(), target.c_str()) == 0) {
+            ::unlink(temp.c_str());
+            return target;
+        }
+        if (errno == EEXIST) continue;
+        // File systems without hard links (FAT, exFAT on cards) rename without replacing.
+        if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return target;
+        if (errno == EEXIST) continue;
+        return std::nullopt;
+    }
+    errno = EEXIST;
+    return std::nullopt;
+}
+
+void syncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+QString numberedName(const QString& name, int n) {
+    if (n <= 1) return name;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0) return name + u'-' + QString::number(n);
+    return name.left(dot) + u'-' + QString::number(n) + name.mid(dot);
+}
+
+ImportCopyResult copyChecked(const fs::path& source, const fs::path& folder, const QString& name,
+                             std::int64_t expectedSize, ImportVerify mode, const ImportCopyTamper& tamper) {
+    auto fail = [](const QString& reason) { return ImportCopyResult{std::nullopt, reason}; };
+    Fd in(openRegular(source));
+    if (in.get() < 0) return fail(errorText(errno));
+    struct stat sourceStat {};
+    ::fstat(in.get(), &sourceStat);
+
+    Fd out;
+    const fs::path temp = makeTemp(folder, out);
+    if (temp.empty()) return fail(errorText(errno));
+    auto failAndRemove = [&](const QString& reason) {
+        out.reset();
+        ::unlink(temp.c_str());
+        return fail(reason);
+    };
+
+    std::vector<char> buffer(kChunk);
+    Digest sourceDigest;
+    const bool hashing = mode == ImportVerify::hash;
+    for (;;) {
+        const ssize_t n = readSome(in.get(), buffer.data(), buffer.size());
+        if (n < 0) return failAndRemove(errorText(errno));
+        if (n == 0) break;
+        if (hashing) sourceDigest.update(buffer.data(), static_cast<std::size_t>(n));
+        if (tamper) tamper(buffer.data(), static_cast<std::size_t>(n));
+        if (!writeAll(out.get(), buffer.data(), static_cast<std::size_t>(n))) return failAndRemove(errorText(errno));
+    }
+    const struct timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
+    ::futimens(out.get(), times);
+    // A copy that cannot be flushed to the disk is not a copy.
+    if (::fsync(out.get()) != 0) return failAndRemove(errorText(errno));
+
+    struct stat copyStat {};
+    if (::fstat(out.get(), &copyStat) != 0 || copyStat.st_size != expectedSize)
+        return failAndRemove(qfTr("bản chép khác dung lượng"));
+    if (hashing) {
+        out.reset();
+        // Read the copy back from the disk, not from the pages just written.
+        Fd back(openRegular(temp));
+        if (back.get() < 0) return failAndRemove(qfTr("không đọc lại được để kiểm tra"));
+        ::posix_fadvise(back.get(), 0, 0, POSIX_FADV_DONTNEED);
+        const auto copyDigest = digestOf(back.get(), buffer);
+        if (!copyDigest) return failAndRemove(qfTr("không đọc lại được để kiểm tra"));
+        if (*copyDigest != sourceDigest.finish()) return failAndRemove(qfTr("bản chép khác nội dung (SHA-256)"));
+    }
+    out.reset();
+    const auto target = publish(temp, folder, name);
+    if (!target) {
+        const int code = errno;
+        ::unlink(temp.c_str());
+        return fail(errorText(code));
+    }
+    syncFolder(folder);
+    return {target, std::nullopt};
+}
+
+ImportCopyResult placeBytes(const QByteArray& bytes, const fs::path& folder, const QString& name) {
+    Fd out;
+    const fs::path temp = makeTemp(folder, out);
+    if (temp.empty()) return {std::nullopt, errorText(errno)};
+    if (!writeAll(out.get(), bytes.constData(), static_cast<std::size_t>(bytes.size())) || ::fsync(out.get()) != 0) {
+        const int code = errno;
+        out.reset();
+        ::unlink(temp.c_str());
+        return {std::nullopt, errorText(code)};
+    }
+    out.reset();
+    const auto target = publish(temp, folder, name);
+    if (!target) {
+        const int code = errno;
+        ::unlink(temp.c_str());
+        return {std::nullopt, errorText(code)};
+    }
+    syncFolder(folder);
+    return {target, std::nullopt};
+}
+
+bool sameFileContent(const fs::path& a, const fs::path& b) {
+    Fd fa(openRegular(a)), fb(openRegular(b));
+    if (fa.get() < 0 || fb.get() < 0) return false;
+    struct stat sa {}, sb {};
+    if (::fstat(fa.get(), &sa) != 0 || ::fstat(fb.get(), &sb) != 0 || sa.st_size != sb.st_size) return false;
+    if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
+    std::vector<char> ba(1 << 20), bb(1 << 20);
+    for (;;) {
+        const ssize_t na = readSome(fa.get(), ba.data(), ba.size());
+        if (na < 0) return false;
+        ssize_t got = 0;
+        while (got < na) {
+            const ssize_t nb = readSome(fb.get(), bb.data() + got, static_cast<std::size_t>(na - got));
+            if (nb <= 0) return false;
+            got += nb;
+        }
+        if (na == 0) return readSome(fb.get(), bb.data(), 1) == 0;
+        if (std::memcmp(ba.data(), bb.data(), static_cast<std::size_t>(na)) != 0) return false;
+    }
+}
+
+std::optional<fs::path> findImported(const fs::path& source, const QString& name, std::int64_t size,
+                                     const fs::path& folder) {
+    for (int n = 1; n < 100000; ++n) {
+        const fs::path candidate = folder / numberedName(name, n).toStdString();
+        std::error_code ec;
+        const auto status = fs::symlink_status(candidate, ec);
+        if (ec || !fs::exists(status)) return std::nullopt;
+        if (!fs::is_regular_file(status)) continue;
+        const auto candidateSize = fs::file_size(candidate, ec);
+        if (ec || static_cast<std::int64_t>(candidateSize) != size) continue;
+        if (sameFileContent(source, candidate)) return candidate;
+    }
+    return std::nullopt;
+}
+
+void removeStaleTemps(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(kTempPrefix, 0) != 0) continue;
+        const std::string rest = name.substr(std::strlen(kTempPrefix));
+        const pid_t pid = static_cast<pid_t>(std::atol(rest.c_str()));
+        // The temp of a live import (this process or another) stays.
+        if (pid > 0 && (pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM)) continue;
+        std::error_code removeError;
+        if (fs::is_regular_file(it->symlink_status(removeError))) fs::remove(it->path(), removeError);
+    }
+}
+
+}  // namespace qf

@@ -1,0 +1,60 @@
+#pragma once
+// The file work of an import: copying a photo so that nothing but a checked,
+// complete copy ever carries a photo name, and telling whether the store
+// already holds a photo.
+//
+// A copy is written into a hidden temporary file beside its target (created
+// exclusively, so nothing there is replaced), flushed to the disk, checked,
+// and only then linked under the first free name: name.ext, name-2.ext …
+// A kill, a full disk or a pulled card leaves at most a hidden temporary file,
+// which removeStaleTemps() clears at the next run. The copy keeps the
+// source's modification time. Any thread.
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "model/importer/ImportSettings.h"
+
+namespace qf {
+
+struct ImportCopyResult {
+    std::optional<std::filesystem::path> target;  // the checked copy under its photo name
+    std::optional<QString> failure;                // why there is none
+};
+
+// Tests corrupt the bytes between reading and writing to prove the check.
+using ImportCopyTamper = std::function<void(char* data, std::size_t size)>;
+
+// Copies `source` into `folder` as `name` (or the next free "-n" name) and
+// checks the copy: its size against `expectedSize`, and in hash mode the
+// SHA-256 of the bytes read from the source against that of the copy read
+// back from the disk (its cached pages dropped first).
+ImportCopyResult copyChecked(const std::filesystem::path& source, const std::filesystem::path& folder,
+                             const QString& name, std::int64_t expectedSize, ImportVerify mode,
+                             const ImportCopyTamper& tamper = {});
+
+// The file among name.ext, name-2.ext, name-3.ext … in `folder` (up to the
+// first missing one) that holds the same bytes as `source`, of `size` bytes.
+std::optional<std::filesystem::path> findImported(const std::filesystem::path& source, const QString& name,
+                                                  std::int64_t size, const std::filesystem::path& folder);
+
+// True when both are regular files with equal bytes.
+bool sameFileContent(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// Writes the bytes into a hidden temporary file in `folder`, flushed to the
+// disk, then gives it the first free name among name, name-2 …; never
+// replaces a file. The placed file, else why not.
+ImportCopyResult placeBytes(const QByteArray& bytes, const std::filesystem::path& folder, const QString& name);
+
+// Removes the temporary files in `folder` left by imports whose process is gone.
+void removeStaleTemps(const std::filesystem::path& folder);
+
+// "name-2.ext" for n = 2, `name` itself for n = 1.
+QString numberedName(const QString& name, int n);
+
+}  // namespace qf

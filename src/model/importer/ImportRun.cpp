@@ -1,0 +1,158 @@
+#include "model/importer/ImportRun.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <cstring>
+#include <filesystem>
+
+#include "core/DispatchQueue.h"
+#include "core/Localization.h"
+#include "model/importer/ImportLog.h"
+
+namespace qf {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString errorText(const std::error_code& ec) { return QString::fromLocal8Bit(ec.message().c_str()); }
+
+// Makes the folder (with parents) and clears what killed imports left in it.
+std::optional<QString> prepareFolder(const QString& folder, QStringList& prepared) {
+    std::error_code ec;
+    fs::create_directories(folder.toStdString(), ec);
+    if (ec) return errorText(ec);
+    if (!fs::is_directory(folder.toStdString(), ec)) return QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    if (!prepared.contains(folder)) {
+        prepared << folder;
+        removeStaleTemps(folder.toStdString());
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+ImportRun::ImportRun(std::int64_t total, QObject* parent) : QObject(parent), total_(total) {}
+
+void ImportRun::setEjectMessage(std::optional<QString> message) {
+    if (ejectMessage_ == message) return;
+    ejectMessage_ = std::move(message);
+    emit changed();
+}
+
+std::shared_ptr<ImportRun> ImportRun::start(const QList<Importer::Item>& items, const ImportSettings& settings,
+                                            ImportLog& log, const ImportCopyTamper& tamper) {
+    auto run = std::make_shared<ImportRun>(static_cast<std::int64_t>(items.size()));
+    run->ejectOn_ = settings.eject;
+    const QHash<QString, QString> names = Importer::names(items, settings);
+    QPointer<ImportRun> target(run.get());
+    CancelFlagPtr cancel = run->cancel_;
+    ImportLog* logPtr = &log;
+    DispatchQueue::global().async([items, settings, names, target, cancel, logPtr, tamper] {
+        QStringList folders, prepared;
+        QList<Importer::Item> toLog;
+        bool anyLogged = false;
+        ImportSettings backupSettings = settings;
+        const bool backupOn = settings.backup && !settings.backup->isEmpty();
+        if (backupOn) backupSettings.destination = *settings.backup;
+
+        for (const Importer::Item& item : items) {
+            if (cancel->isCancelled()) break;
+            Outcome outcome;
+            outcome.size = item.size;
+            const QString folder = Importer::folder(item, settings);
+            const QString name = names.value(item.url, Importer::fileName(item));
+            const QString sourceName = Importer::fileName(item);
+            [&] {
+                if (auto error = prepareFolder(folder, prepared)) {
+                    outcome.reason = *error;
+                    return;
+                }
+                if (!folders.contains(folder)) folders << folder;
+                if (auto existing = findImported(item.url.toStdString(), name, item.size, folder.toStdString())) {
+                    outcome.kind = Outcome::Kind::skipped;
+                    outcome.storeFile = QString::fromStdString(existing->string());
+                    toLog << item;
+                    return;
+                }
+                const ImportCopyResult copy =
+                    copyChecked(item.url.toStdString(), folder.toStdString(), name, item.size, settings.verify, tamper);
+                if (!copy.target) {
+                    outcome.reason = copy.failure;
+                    return;
+                }
+                outcome.storeFile = QString::fromStdString(copy.target->string());
+                const QString usedName = QString::fromStdString(copy.target->filename().string());
+                if (backupOn) {
+                    const QString backupFolder = Importer::folder(item, backupSettings);
+                    if (auto error = prepareFolder(backupFolder, prepared)) {
+                        outcome.reason = *error;
+                        return;  // the good primary copy stays, but the photo counts as failed
+                    }
+                    // The same photo already backed up needs no second copy.
+                    if (!findImported(item.url.toStdString(), usedName, item.size, backupFolder.toStdString())) {
+                        const ImportCopyResult backup = copyChecked(item.url.toStdString(), backupFolder.toStdString(),
+                                                                    usedName, item.size, settings.verify, tamper);
+                        if (!backup.target) outcome.reason = qfTr("bản dự phòng: ") + backup.failure.value_or(QString());
+                    }
+                }
+                outcome.kind = Outcome::Kind::copied;
+                toLog << item;
+            }();
+            // Recorded the moment the photo is done, so a killed run loses none.
+            if (!toLog.isEmpty()) {
+                logPtr->add(toLog);
+                toLog.clear();
+                anyLogged = true;
+            }
+            postToMain([target, outcome, sourceName, folders] {
+                if (target) target->publish(outcome, sourceName, folders);
+            });
+        }
+        if (anyLogged) logPtr->flush();
+        const bool wasCancelled = cancel->isCancelled();
+        postToMain([target, wasCancelled] {
+            if (target) target->finish(wasCancelled);
+        });
+    });
+    return run;
+}
+
+void ImportRun::publish(const Outcome& outcome, const QString& fileName, const QStringList& folders) {
+    ++done_;
+    switch (outcome.kind) {
+    case Outcome::Kind::skipped: ++skipped_; break;
+    case Outcome::Kind::copied:
+        ++copied_;
+        ++verified_;
+        bytes_ += outcome.size;
+        break;
+    case Outcome::Kind::failed: break;
+    }
+    if (outcome.reason) failed_ << fileName + QStringLiteral(": ") + *outcome.reason;
+    if (outcome.storeFile) destinations_ << *outcome.storeFile;
+    folders_ = folders;
+    emit changed();
+}
+
+void ImportRun::finish(bool cancelled) {
+    cancelled_ = cancelled;
+    finished_ = true;
+    emit changed();
+}
+
+void ImportRun::ejectSource(const QString& source, const platform::VolumeEjector& ejector,
+                            const platform::VolumeSources& sources) {
+    if (!ejectOn_ || !finished_ || cancelled_ || !failed_.isEmpty()) return;
+    const auto path = Importer::ejectableVolume(source, sources);
+    if (!path) return;
+    const auto volume = platform::volumeOf(*path, sources);
+    if (volume && ejector && ejector(*volume))
+        setEjectMessage(qfTr("Đã đẩy thẻ “") + QFileInfo(*path).fileName() + qfTr("” ra, có thể rút thẻ."));
+    else
+        setEjectMessage(qfTr("Chưa đẩy thẻ ra được (có chương trình khác đang mở thẻ). Hãy đẩy thẻ trong trình quản lý tệp."));
+}
+
+}  // namespace qf

@@ -1,0 +1,249 @@
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "ImportTestSupport.h"
+#include "model/importer/ImportCopy.h"
+#include "model/importer/ImportLog.h"
+#include "model/importer/Importer.h"
+
+using namespace qf;
+using namespace importtest;
+
+namespace {
+
+QStringList photoNamesIn(const fs::path& folder) {
+    QStringList out;
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(folder, ec))
+        if (e.is_regular_file()) out << QString::fromStdString(e.path().filename().string());
+    out.sort();
+    return out;
+}
+
+std::string randomBytes(size_t size) {
+    std::string s(size, '\0');
+    QRandomGenerator gen(42);
+    for (size_t i = 0; i < size; i += 4) {
+        const quint32 v = gen.generate();
+        std::memcpy(s.data() + i, &v, std::min<size_t>(4, size - i));
+    }
+    return s;
+}
+
+// "P<i>.JPG", appended piece by piece (GCC 12 warns falsely about "P" + string).
+std::string photoName(int i) {
+    std::string name = "P";
+    name += std::to_string(i);
+    name += ".JPG";
+    return name;
+}
+
+Importer::Item itemFor(const fs::path& file, const QDateTime& date = QDateTime(QDate(2026, 5, 14), QTime(10, 0))) {
+    return {qpath(file), static_cast<std::int64_t>(fs::file_size(file)), date, {}};
+}
+
+}  // namespace
+
+// The rollover case: two different photos with one name and one size land in
+// one day folder. The second is copied as "-2"; a second run skips both.
+TEST(ImportRun, RolloverPhotoIsCopiedAndASecondRunSkipsEverything) {
+    qftest::TempDir dir;
+    auto nikon = qftest::sharedFile("jpeg/DSCN0010.jpg");
+    auto canon = qftest::sharedFile("jpeg/Canon_40D.jpg");
+    if (!nikon || !canon) GTEST_SKIP();
+    copyTo(*nikon, dir / "card/DCIM/100CANON/IMG_0001.JPG");
+    alteredCopy(*nikon, dir / "card/DCIM/101CANON/IMG_0001.JPG");
+    copyTo(*canon, dir / "card/DCIM/101CANON/IMG_0002.JPG");
+    ImportLog log(dir / "ImportLog.json");
+    ImportSettings s;
+    s.destination = qpath(dir / "store");
+    s.verify = ImportVerify::hash;
+    s.backup = qpath(dir / "backup");
+    const auto items = Importer::scan(qpath(dir / "card"), true);
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(Importer::newItems(items, s, log).size(), 3);
+
+    auto run = ImportRun::start(items, s, log);
+    ASSERT_TRUE(waitFinished(run));
+    EXPECT_EQ(run->copied(), 3);
+    EXPECT_EQ(run->verified(), 3);
+    EXPECT_TRUE(run->failed().isEmpty()) << run->failed().join("; ").toStdString();
+    EXPECT_EQ(photoNamesIn(dir / "store"), (QStringList{"IMG_0001-2.JPG", "IMG_0001.JPG", "IMG_0002.JPG"}));
+    EXPECT_EQ(photoNamesIn(dir / "backup"), photoNamesIn(dir / "store"));
+    EXPECT_EQ(run->folders().size(), 2);  // two days
+    // Each store file holds its own photo, with the source's time.
+    ASSERT_EQ(run->destinations().size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(sameFileContent(items[i].url.toStdString(), run->destinations()[i].toStdString()));
+        EXPECT_EQ(QFileInfo(run->destinations()[i]).lastModified(), QFileInfo(items[i].url).lastModified());
+    }
+    EXPECT_FALSE(sameFileContent(run->destinations()[1].toStdString(), run->destinations()[2].toStdString()));
+
+    EXPECT_TRUE(Importer::newItems(items, s, log).isEmpty());
+    // Even with the log gone, the store's content says they are there.
+    ImportLog emptyLog(dir / "Other.json");
+    EXPECT_TRUE(Importer::newItems(items, s, emptyLog).isEmpty());
+    auto again = ImportRun::start(items, s, emptyLog);
+    ASSERT_TRUE(waitFinished(again));
+    EXPECT_EQ(again->skipped(), 3);
+    EXPECT_EQ(again->copied(), 0);
+    EXPECT_EQ(again->destinations().size(), 3);
+    EXPECT_EQ(photoNamesIn(dir / "store").size(), 3);
+}
+
+TEST(ImportRun, FailedChecksLeaveNoPhotoAndAreNotLogged) {
+    qftest::TempDir dir;
+    writeBytes(dir / "card/A.JPG", randomBytes(300000));
+    writeBytes(dir / "card/B.JPG", randomBytes(1000));
+    ImportLog log(dir / "ImportLog.json");
+    ImportSettings s;
+    s.destination = qpath(dir / "store");
+    s.verify = ImportVerify::hash;
+    QList<Importer::Item> items{itemFor(dir / "card/A.JPG"), itemFor(dir / "card/B.JPG")};
+    items[1].size = 999;  // the source changed after the scan
+
+    // A copy that corrupts the bytes it writes.
+    auto corrupt = [](char* data, size_t size) {
+        if (size > 10) data[10] ^= 1;
+    };
+    auto run = ImportRun::start(items, s, log, corrupt);
+    ASSERT_TRUE(waitFinished(run));
+    EXPECT_EQ(run->copied(), 0);
+    ASSERT_EQ(run->failed().size(), 2);
+    EXPECT_EQ(run->failed()[0], "A.JPG: bản chép khác nội dung (SHA-256)");
+    EXPECT_EQ(run->failed()[1], "B.JPG: bản chép khác dung lượng");
+    EXPECT_EQ(run->done(), 2);
+    EXPECT_TRUE(photoNamesIn(dir / "store").isEmpty());  // not even a hidden temp
+    EXPECT_FALSE(fs::exists(dir / "ImportLog.json"));
+    EXPECT_FALSE(log.contains(items[0]));
+}
+
+TEST(ImportRun, BackupProblemsAndStopping) {
+    qftest::TempDir dir;
+    for (int i = 0; i < 3; ++i) writeBytes(dir / "card" / photoName(i), randomBytes(5000 + i));
+    writeBytes(dir / "blocked", "a file where the backup folder should be");
+    ImportLog log(dir / "ImportLog.json");
+    ImportSettings s;
+    s.destination = qpath(dir / "store");
+    s.byDay = false;
+    s.backup = qpath(dir / "blocked/backup");
+    QList<Importer::Item> items;
+    for (int i = 0; i < 3; ++i) items << itemFor(dir / "card" / photoName(i));
+    auto run = ImportRun::start(items, s, log);
+    ASSERT_TRUE(waitFinished(run));
+    EXPECT_EQ(run->failed().size(), 3);
+    EXPECT_EQ(run->copied(), 0);
+    EXPECT_EQ(run->destinations().size(), 3);  // the good primary copies stay
+    EXPECT_FALSE(log.contains(items[0]));
+
+    // An empty run finishes at once and writes no log.
+    ImportLog other(dir / "Empty.json");
+    auto empty = ImportRun::start({}, s, other);
+    ASSERT_TRUE(waitFinished(empty));
+    EXPECT_EQ(empty->done(), 0);
+    EXPECT_FALSE(fs::exists(dir / "Empty.json"));
+
+    // Stopping: the photo in hand completes, the rest are left.
+    s.backup.reset();
+    s.destination = qpath(dir / "store2");
+    auto stopped = ImportRun::start(items, s, log, [&](char*, size_t) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    });
+    stopped->cancel()->cancel();
+    ASSERT_TRUE(waitFinished(stopped));
+    EXPECT_TRUE(stopped->cancelled());
+    EXPECT_LT(stopped->done(), stopped->total());
+}
+
+// A full disk (a file-size limit) fails the photo and leaves no file under its name.
+TEST(ImportRun, FullDiskLeavesNoPartialPhoto) {
+    qftest::TempDir dir;
+    writeBytes(dir / "card/BIG.CR2", randomBytes(3 << 20));
+    fs::create_directories(dir / "store");
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = old;
+    limit.rlim_cur = 1 << 20;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const ImportCopyResult r =
+        copyChecked(dir / "card/BIG.CR2", dir / "store", "BIG.CR2", 3 << 20, ImportVerify::size);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(r.target);
+    EXPECT_TRUE(r.failure);
+    EXPECT_TRUE(photoNamesIn(dir / "store").isEmpty());
+}
+
+// Run inside a child process by the test below, which kills it mid-run.
+TEST(ImportRunChild, DISABLED_CopiesSlowly) {
+    const QString dir = qEnvironmentVariable("QF_IMPORT_CHILD_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "only runs as the child of KilledRunLeavesNoPartialPhoto";
+    const fs::path root = dir.toStdString();
+    ImportLog log(root / "ImportLog.json");
+    ImportSettings s;
+    s.destination = qpath(root / "store");
+    s.byDay = false;
+    QList<Importer::Item> items;
+    for (int i = 0; i < 6; ++i) items << itemFor(root / "card" / photoName(i));
+    auto run = ImportRun::start(items, s, log, [](char*, size_t) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    });
+    waitFinished(run);
+}
+
+TEST(ImportRun, KilledRunLeavesNoPartialPhotoAndLogsEveryFinishedPhoto) {
+    qftest::TempDir dir;
+    for (int i = 0; i < 6; ++i) writeBytes(dir / "card" / photoName(i), randomBytes(9 << 20));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QF_IMPORT_CHILD_DIR", qpath(dir.path()));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_also_run_disabled_tests", "--gtest_filter=ImportRunChild.DISABLED_CopiesSlowly"});
+    ASSERT_TRUE(child.waitForStarted());
+    // Wait until two photos are done and a third is being written.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QStringList names = photoNamesIn(dir / "store");
+            return names.size() >= 3 && names.first().startsWith(".qf-import-");
+        },
+        60000));
+    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished());
+
+    QStringList photos;
+    bool partial = false;
+    for (const QString& name : photoNamesIn(dir / "store")) {
+        if (name.startsWith(".qf-import-"))
+            partial = true;
+        else
+            photos << name;
+    }
+    EXPECT_TRUE(partial);
+    ASSERT_GE(photos.size(), 2);
+    ImportLog log(dir / "ImportLog.json");
+    for (const QString& name : photos) {
+        const fs::path stored = dir / "store" / name.toStdString();
+        EXPECT_EQ(fs::file_size(stored), 9u << 20) << name.toStdString();
+        EXPECT_TRUE(log.contains(itemFor(dir / "card" / name.toStdString()))) << name.toStdString();
+    }
+    // The next run clears the dead run's temp and takes the rest.
+    ImportSettings s;
+    s.destination = qpath(dir / "store");
+    s.byDay = false;
+    QList<Importer::Item> items;
+    for (int i = 0; i < 6; ++i) items << itemFor(dir / "card" / photoName(i));
+    auto run = ImportRun::start(items, s, log);
+    ASSERT_TRUE(waitFinished(run));
+    EXPECT_EQ(run->skipped(), photos.size());
+    EXPECT_EQ(run->copied() + run->skipped(), 6);
+    EXPECT_EQ(photoNamesIn(dir / "store").size(), 6);
+}

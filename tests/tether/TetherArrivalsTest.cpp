@@ -1,0 +1,136 @@
+#include <QSemaphore>
+#include <QThread>
+
+#include <atomic>
+
+#include "TetherTestSupport.h"
+#include "model/recipe/SettingsGroup.h"
+#include "model/workspace/Workspace.h"
+
+using namespace tethertest;
+
+namespace {
+
+Adjustments exposed(double ev) {
+    Adjustments a;
+    a.exposure = ev;
+    return a;
+}
+
+// Flags chosen by file name; records what it judged.
+struct ScriptedChecker : ArrivalChecker {
+    QHash<QString, QList<ArrivalFlag>> flags;
+    int judged = 0;
+    Measure measure(const QString& file) override {
+        if (file.contains("UNREADABLE")) return nullptr;
+        return std::make_shared<const QString>(file);
+    }
+    QList<ArrivalFlag> judge(const QList<Measure>& recent, LibraryModel&) override {
+        ++judged;
+        lastRecent = recent.size();
+        return flags.value(QFileInfo(*std::static_pointer_cast<const QString>(recent.last())).fileName());
+    }
+    int lastRecent = 0;
+};
+
+}  // namespace
+
+// The automatic edit lands on a photo nobody touched, and never replaces an
+// edit the user made while it was being worked out.
+TEST_F(TetherFixture, AutomaticEditNeverReplacesAUserEdit) {
+    QDir().mkpath(shot(""));
+    QSemaphore release;
+    tether->setAutoEdit([&](const QString& file, PhotoStyle style, const imaging::Context&, Pipeline&) {
+        release.acquire();
+        Adjustments a = exposed(file.endsWith("A.JPG") ? 1.0 : 2.0);
+        a.style = style;
+        return std::optional<Adjustments>(a);
+    });
+    tether->setCheckArrivals(false);
+    tether->setSource(TetherSource::folder);
+    tether->setArrivalStyle(PhotoStyle::bright);
+    tether->start();
+
+    // A: nobody touches it. B: the user edits it and moves on before the automatic edit is done.
+    writeFile(shot("A.JPG"), jpegBytes(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tether->received() == 1; }, kWait));
+    release.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return book.load(shot("A.JPG")).has_value(); }, kWait));
+    EXPECT_EQ(book.load(shot("A.JPG"))->exposure, 1.0);
+    EXPECT_EQ(book.load(shot("A.JPG"))->style, PhotoStyle::bright);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return library->edited().contains(shot("A.JPG")); }, kWait));
+
+    writeFile(shot("B.JPG"), jpegBytes(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tether->received() == 2; }, kWait));
+    book.save(exposed(-0.5), shot("B.JPG"));  // the user's committed edit
+    release.release();
+    tether->waitForJobs();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(book.load(shot("B.JPG"))->exposure, -0.5);
+}
+
+TEST_F(TetherFixture, CopiedEditAndArrivalWarnings) {
+    QDir().mkpath(shot(""));
+    auto checker = std::make_shared<ScriptedChecker>();
+    checker->flags.insert("BAD.JPG", {ArrivalFlag::blurry, ArrivalFlag::eyesClosed});
+    tether->setArrivalChecker(checker);
+    tether->setSource(TetherSource::folder);
+    tether->setArrivalEdit(ArrivalEdit::copied);
+    tether->start();
+
+    // An empty clipboard: the photo arrives unedited.
+    writeFile(shot("PLAIN.JPG"), jpegBytes(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checker->judged == 1; }, kWait));
+    EXPECT_FALSE(book.load(shot("PLAIN.JPG")));
+    EXPECT_FALSE(tether->lastWarning());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->photoPath() == shot("PLAIN.JPG"); }, kWait));
+    Adjustments warm = exposed(1.5);
+    warm.temperature = 30;
+    library->editor().setAdjustments(warm);
+    library->copySettings({SettingsGroup::whiteBalance});
+    writeFile(shot("BAD.JPG"), jpegBytes(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checker->judged == 2; }, kWait));
+    ASSERT_TRUE(book.load(shot("BAD.JPG")));
+    EXPECT_EQ(book.load(shot("BAD.JPG"))->temperature, 30);
+    EXPECT_EQ(book.load(shot("BAD.JPG"))->exposure, 0);
+    EXPECT_EQ(tether->lastWarning(), "BAD.JPG: nhắm mắt, mờ nét");
+    EXPECT_EQ(tether->warnings(), 1);
+    EXPECT_EQ(sounds, 1);
+
+    // A clean photo clears the warning but not the count; an unreadable one is not judged.
+    writeFile(shot("GOOD.JPG"), jpegBytes(3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checker->judged == 3; }, kWait));
+    EXPECT_FALSE(tether->lastWarning());
+    EXPECT_EQ(tether->warnings(), 1);
+    writeFile(shot("UNREADABLE.JPG"), jpegBytes(4));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tether->received() == 4; }, kWait));
+    tether->waitForJobs();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(checker->judged, 3);
+    EXPECT_EQ(checker->lastRecent, 3);
+}
+
+// The tab closes with arrival jobs still queued: they finish, and their
+// results find no model.
+TEST(TetherClosing, TabClosesWithQueuedArrivals) {
+    qftest::TempDir temp;
+    auto tab = std::make_unique<Workspace>(nullptr, std::nullopt, false);
+    TetherModel& tether = tab->tether();
+    const QString folder = qpath(temp / "shots");
+    QDir().mkpath(folder);
+    tether.setFolder(folder);
+    tether.setSource(TetherSource::folder);
+    std::atomic<int> edits{0};
+    tether.setAutoEdit([&](const QString&, PhotoStyle, const imaging::Context&, Pipeline&) {
+        QThread::msleep(300);
+        ++edits;
+        return std::optional<Adjustments>(exposed(1));
+    });
+    tether.start();
+    for (int i = 0; i < 4; ++i) writeFile(folder + QString("/P%1.JPG").arg(i), jpegBytes(i));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tether.received() == 4; }, kWait));
+    tab.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edits, 4);
+}
