@@ -96,6 +96,18 @@
       <translation>Exposure compensation</translation>
     </message>
     <message>
+      <source>Bạn đang dùng bản %@. Tải và cài bản mới ngay bây giờ?</source>
+      <translation>You are using version %@. Download and install the new version now?</translation>
+    </message>
+    <message>
+      <source>Bạn đang dùng bản mới nhất</source>
+      <translation>You’re up to date</translation>
+    </message>
+    <message>
+      <source>Bạn đang dùng bản mới nhất (%@).</source>
+      <translation>You are using the latest version (%@).</translation>
+    </message>
+    <message>
       <source>BẢN: </source>
       <translation>SNAPSHOT: </translation>
     </message>
@@ -104,8 +116,32 @@
       <translation>Snapshot %lld</translation>
     </message>
     <message>
+      <source>Bản cài này được làm khi chưa có địa chỉ máy chủ cập nhật. </source>
+      <translation>This copy was built without an update server address. </translation>
+    </message>
+    <message>
+      <source>Bản cập nhật lớn hơn mức cho phép nên không được tải.</source>
+      <translation>The update is larger than allowed, so it was not downloaded.</translation>
+    </message>
+    <message>
+      <source>Bản mới được dùng từ lần mở ứng dụng tới.</source>
+      <translation>The new version is used the next time you open the app.</translation>
+    </message>
+    <message>
+      <source>Bản này chưa bật tự cập nhật</source>
+      <translation>Automatic updates are off in this copy</translation>
+    </message>
+    <message>
       <source>Bản quyền</source>
       <translation>Copyright</translation>
+    </message>
+    <message>
+      <source>Bản tải về không đúng kích thước đã công bố nên đã bị bỏ.</source>
+      <translation>The download does not have the announced size, so it was discarded.</translation>
+    </message>
+    <message>
+      <source>Bản đang dùng vẫn giữ nguyên.</source>
+      <translation>The installed version is unchanged.</translation>
     </message>
     <message>
       <source>Bảng xem thử %lld ảnh</source>
@@ -218,6 +254,14 @@
     <message>
       <source>Chức danh tác giả</source>
       <translation>Creator’s job title</translation>
+    </message>
+    <message>
+      <source>Chữ ký của bản cập nhật không hợp lệ nên bản tải về đã bị bỏ.</source>
+      <translation>The update’s signature is not valid, so the download was discarded.</translation>
+    </message>
+    <message>
+      <source>Cài bản mới</source>
+      <translation>Install Update</translation>
     </message>
     <message>
       <source>Các tệp được chuyển vào Thùng rác, vẫn lấy lại được cho tới khi dọn Thùng rác.</source>
@@ -368,6 +412,10 @@
       <translation>Effects (vignette, grain)</translation>
     </message>
     <message>
+      <source>Hãy cài bản mới hơn một lần bằng tay; từ đó trở đi ứng dụng sẽ tự tìm bản mới.</source>
+      <translation>Install a newer version by hand once; from then on the app looks for new versions itself.</translation>
+    </message>
+    <message>
       <source>Hạt phim</source>
       <translation>Grain</translation>
     </message>
@@ -432,12 +480,24 @@
       <translation>No edit</translation>
     </message>
     <message>
+      <source>Không cài được bản cập nhật</source>
+      <translation>The update could not be installed</translation>
+    </message>
+    <message>
       <source>Không có</source>
       <translation>Not found</translation>
     </message>
     <message>
       <source>Không ghi được bảng xem thử “%@”.</source>
       <translation>Couldn’t save the proof sheet “%@”.</translation>
+    </message>
+    <message>
+      <source>Không kiểm tra được bản cập nhật</source>
+      <translation>Could not check for updates</translation>
+    </message>
+    <message>
+      <source>Không kết nối được tới máy chủ cập nhật.</source>
+      <translation>Could not reach the update server.</translation>
     </message>
     <message>
       <source>Không lưu</source>
@@ -476,6 +536,10 @@
       <translation>Did not fire</translation>
     </message>
     <message>
+      <source>Không thay được chương trình bằng bản mới.</source>
+      <translation>The program could not be replaced with the new version.</translation>
+    </message>
+    <message>
       <source>Không thấy ai nhắm mắt trong ảnh này.</source>
       <translation>Nobody in this photo has their eyes closed.</translation>
     </message>
@@ -492,6 +556,10 @@
       <translation>No neighbouring shot with open eyes was found. Please choose a photo by hand.</translation>
     </message>
     <message>
+      <source>Không tải được bản cập nhật.</source>
+      <translation>The update could not be downloaded.</translation>
+    </message>
+    <message>
       <source>Không đo được ảnh này nên thiết lập phục hồi được giữ nguyên.</source>
       <translation>This photo couldn’t be measured, so the restoration settings were left unchanged.</translation>
     </message>
@@ -500,8 +568,20 @@
       <translation>Aperture</translation>
     </message>
     <message>
+      <source>Khởi động lại Quillframe để dùng bản mới ngay?</source>
+      <translation>Restart Quillframe to use the new version now?</translation>
+    </message>
+    <message>
+      <source>Khởi động lại ngay</source>
+      <translation>Restart Now</translation>
+    </message>
+    <message>
       <source>Khử sương mờ</source>
       <translation>Dehaze</translation>
+    </message>
+    <message>
+      <source>Kiểm tra bản cập nhật…</source>
+      <translation>Check for Updates…</translation>
     </message>
     <message>
       <source>Kích thước</source>
@@ -642,6 +722,14 @@
     <message>
       <source>Máy chưa kết nối Wi-Fi hoặc mạng nội bộ nên chưa chia sẻ được.</source>
       <translation>This computer isn’t connected to Wi-Fi or a local network, so sharing isn’t possible yet.</translation>
+    </message>
+    <message>
+      <source>Máy chủ cập nhật chuyển tới một địa chỉ không an toàn nên đã dừng lại.</source>
+      <translation>The update server redirected to an unsafe address, so the update stopped.</translation>
+    </message>
+    <message>
+      <source>Máy chủ cập nhật trả về danh sách không hợp lệ.</source>
+      <translation>The update server returned an invalid update list.</translation>
     </message>
     <message>
       <source>Máy ảnh</source>
@@ -830,6 +918,10 @@
     <message>
       <source>Preset</source>
       <translation>Preset</translation>
+    </message>
+    <message>
+      <source>Quillframe %@ là bản mới nhất hiện có.</source>
+      <translation>Quillframe %@ is the newest version available.</translation>
     </message>
     <message>
       <source>Quần áo</source>
@@ -1352,8 +1444,16 @@
       <translation>Watching %@ – new photos will appear by themselves</translation>
     </message>
     <message>
+      <source>Đang tìm bản cập nhật…</source>
+      <translation>Checking for updates…</translation>
+    </message>
+    <message>
       <source>Đang tìm máy ảnh… Cắm cáp USB và bật máy ảnh.</source>
       <translation>Looking for a camera… Plug in the USB cable and switch the camera on.</translation>
+    </message>
+    <message>
+      <source>Đang tải Quillframe %@…</source>
+      <translation>Downloading Quillframe %@…</translation>
     </message>
     <message>
       <source>Đang xuất “%@”…</source>
@@ -1408,12 +1508,28 @@
       <translation>Picked</translation>
     </message>
     <message>
+      <source>Đã cài Quillframe %@</source>
+      <translation>Quillframe %@ installed</translation>
+    </message>
+    <message>
+      <source>Đã cài Quillframe %@. Bản mới được dùng từ lần mở ứng dụng tới.</source>
+      <translation>Quillframe %@ installed. The new version is used the next time you open the app.</translation>
+    </message>
+    <message>
+      <source>Đã có Quillframe %@.</source>
+      <translation>Quillframe %@ is available.</translation>
+    </message>
+    <message>
       <source>Đã dán chỉnh sửa cho %lld ảnh.</source>
       <translation>Pasted edits to %lld photos.</translation>
     </message>
     <message>
       <source>Đã dừng: bảng xem thử chưa được ghi.</source>
       <translation>Stopped: the proof sheet was not saved.</translation>
+    </message>
+    <message>
+      <source>Đã huỷ cập nhật.</source>
+      <translation>The update was cancelled.</translation>
     </message>
     <message>
       <source>Đã lưu dự án “</source>
@@ -1482,6 +1598,10 @@
     <message>
       <source>Đặt lại mọi chỉnh sửa</source>
       <translation>Reset all edits</translation>
+    </message>
+    <message>
+      <source>Để sau</source>
+      <translation>Later</translation>
     </message>
     <message>
       <source>Đỏ</source>
