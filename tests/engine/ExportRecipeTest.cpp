@@ -164,6 +164,28 @@ TEST_F(RecipeStoreTest, SavedListsComeBackInOrderAndCompact) {
     EXPECT_EQ(RecipeStore::load(), list);
 }
 
+// The stored key names, pinned by a file written out by hand: a key renamed
+// on both sides would pass every round trip while the recipes saved by an
+// earlier build no longer read.
+TEST_F(RecipeStoreTest, TheReferenceFileReadsWholeAndIsWrittenBackByteForByte) {
+    ExportRecipe print = sample("In ấn");
+    print.id = QUuid::fromString(QStringLiteral("00000000-0000-4000-8000-000000000001"));
+    ExportRecipe web = print;
+    web.id = QUuid::fromString(QStringLiteral("00000000-0000-4000-8000-000000000002"));
+    web.name = QStringLiteral("Web");
+    web.enabled = false;
+    web.options = ExportOptions{ExportFormat::png, 85, false, 2048};
+    web.useWatermark = false;
+    web.watermark.imagePath.reset();  // the one key that may be missing
+    web.watermark.corner = Watermark::Corner::topLeft;
+    const QList<ExportRecipe> expected{print, web};
+
+    const fs::path reference = qftest::dataFile("export/ExportRecipes.json");
+    EXPECT_EQ(RecipeStore::load(reference), expected);
+    RecipeStore::save(expected, file);
+    EXPECT_EQ(readFile(file), readFile(reference));
+}
+
 TEST_F(RecipeStoreTest, OneBadRecipeCostsOnlyThatRecipe) {
     const ExportRecipe a = sample("A"), c = sample("C");
     json::Json broken = sample("B").toJson();

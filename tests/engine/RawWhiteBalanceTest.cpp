@@ -66,7 +66,7 @@ TEST(RawWhiteBalance, SolvesAModelCameraWithinSixIterations) {
         EXPECT_TRUE(neutral(camera.colour(solved->temperature, solved->tint), 0.01)) << kelvin;
         EXPECT_NEAR(1e6 / solved->temperature, 1e6 / kelvin, 3);
         EXPECT_NEAR(solved->tint, tint, 4);
-        EXPECT_LE(camera.calls, 3 * RawWhiteBalance::maxIterations);
+        EXPECT_LE(camera.calls, 18);  // at most six rounds of three measurements
         // Probes are 5 mireds and 4 tint units from the point they belong to.
         ASSERT_GE(camera.seen.size(), 3u);
         EXPECT_NEAR(1e6 / camera.seen[1].first - 1e6 / camera.seen[0].first, 5, 1e-9);

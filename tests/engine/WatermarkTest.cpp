@@ -102,10 +102,14 @@ TEST(Watermark, TextMarkKeepsTheMarginFromBothEdges) {
 }
 
 TEST(Watermark, SmallOutputsKeepTwelvePixelText) {
-    // 200 × 0.12 × 0.35 = 8.4 px is below the floor.
-    const Image mark = textMark("Quillframe").overlay(Rect{0, 0, 300, 200});
-    ASSERT_TRUE(mark);
-    EXPECT_EQ(mark.extent().height, Watermark::textImage(QStringLiteral("Quillframe"), 12).extent().height);
+    // 200 × 0.12 × 0.35 = 8.4 px is below the floor: the text is drawn 12 px
+    // high, and its bitmap is the glyphs' height plus 0.3 × 12 above and
+    // below: 17 px for "Quillframe" in the export font.
+    for (const Rect& small : {Rect{0, 0, 300, 200}, Rect{0, 0, 90, 60}}) {
+        const Image mark = textMark("Quillframe").overlay(small);
+        ASSERT_TRUE(mark);
+        EXPECT_EQ(mark.extent().height, 17) << small.width;
+    }
 }
 
 TEST(Watermark, LogoWidthFollowsTheLongSide) {

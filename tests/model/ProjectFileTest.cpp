@@ -7,6 +7,7 @@
 #include "model/project/ProjectFile.h"
 #include "support/TestData.h"
 
+namespace fs = std::filesystem;
 using qf::ProjectFile;
 using qf::json::Json;
 
@@ -37,6 +38,34 @@ ProjectFile fullProject() {
     return p;
 }
 
+QUuid fixedId(int n) {
+    return QUuid::fromString(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QChar(u'0')));
+}
+
+// A project that uses every key of the document, with values that read back
+// exactly (the snapshot's date has a fraction).
+ProjectFile referenceProject() {
+    ProjectFile p = fullProject();
+    qf::Adjustments b;
+    b.temperature = 12;
+    b.quarterTurns = 1;
+    p.edits.insert("/photos/wedding/IMG_0002.CR3", b);
+    p.ratings.insert("/photos/wedding/IMG_0004.JPG", 5);
+    p.flags->insert("/photos/wedding/IMG_0001.CR3", qf::PhotoFlag::picked);
+    qf::EditSnapshot snap;
+    snap.id = fixedId(3);
+    snap.name = "Bản ấm";
+    snap.date = 787654321.25;
+    snap.adjustments = b;
+    (*p.snapshots)["/photos/wedding/IMG_0001.CR3"] = {snap};
+    qf::PhotoMeta m;
+    int n = 0;
+    for (const auto& info : qf::PhotoMeta::fields()) m.*info.key = QStringLiteral("trường %1").arg(++n);
+    m.keywords = {"cưới", "Đà Lạt"};
+    (*p.meta)["/photos/wedding/IMG_0001.CR3"] = m;
+    return p;
+}
+
 Json minimalDocument() {
     return Json::parse(R"({"version":1,"name":"x","edits":{},"ratings":{},"showGrid":true,"minRating":0,
                            "hidePairs":false})");
@@ -56,6 +85,17 @@ TEST(ProjectFile, RoundTripsAndSameStateGivesSameBytes) {
     EXPECT_NE(a.find('\n'), std::string::npos);
     EXPECT_LT(a.find("\"contrast\""), a.find("\"exposure\""));
     EXPECT_LT(a.find("\"edits\""), a.find("\"flags\""));
+}
+
+// The stored key names, pinned by a document written out by hand: a key
+// renamed on both sides would pass every round trip while projects saved by
+// an earlier build lost what it held.
+TEST(ProjectFile, TheReferenceDocumentReadsWholeAndIsWrittenBackByteForByte) {
+    const fs::path file = qftest::dataFile("project/reference.qfproj");
+    ProjectFile read;
+    ASSERT_NO_THROW(read = ProjectFile::read(file));
+    EXPECT_EQ(read, referenceProject());
+    EXPECT_EQ(referenceProject().encode() + "\n", qf::readFile(file));
 }
 
 TEST(ProjectFile, NewTabWritesOnlyWhatItHas) {

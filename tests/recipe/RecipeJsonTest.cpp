@@ -6,7 +6,9 @@
 #include <limits>
 
 #include "RecipeSamples.h"
+#include "core/AtomicFile.h"
 #include "model/recipe/Adjustments.h"
+#include "support/TestData.h"
 
 using namespace qf;
 using json::Json;
@@ -36,6 +38,17 @@ TEST(RecipeJson, EveryFieldAwayFromNeutralReadsBackEqual) {
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, full);
     EXPECT_EQ(back->toJson(), written);
+}
+
+// The stored key names, pinned by a file written out by hand: the round trips
+// here write and read through the same code, so a key renamed on both sides
+// would pass them while every recipe saved earlier lost that setting.
+TEST(RecipeJson, TheReferenceFileReadsToTheEditedRecipeAndIsWrittenBackByteForByte) {
+    const std::string stored = qf::readFile(qftest::dataFile("recipe/fully-edited.json"));
+    const auto read = Adjustments::fromJsonText(stored);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, qftest::fullyEdited());
+    EXPECT_EQ(json::dumpPrettySorted(qftest::fullyEdited().toJson()) + "\n", stored);
 }
 
 TEST(RecipeJson, NeutralRecipeWritesNoOptionalKeysAndReadsBackAsDefault) {
