@@ -94,10 +94,8 @@ void BM_RenderWithDonorLater(benchmark::State& state) {
         state.SkipWithError("no face");
         return;
     }
-    qf::EyeSwap swap;
-    swap.face = {faces[0].box.midX(), faces[0].box.midY()};
-    swap.from = QString::fromStdString((scratch() / "IMG_2.png").string());
-    a.portrait.eyeSwaps = {swap};
+    a.portrait.eyeSwaps = {qf::EyeSwap{.face = {faces[0].box.midX(), faces[0].box.midY()},
+                                       .from = QString::fromStdString((scratch() / "IMG_2.png").string())}};
     renderLoop(state, a);
 }
 BENCHMARK(BM_RenderWithDonorLater)->Unit(benchmark::kMillisecond)->UseRealTime();
