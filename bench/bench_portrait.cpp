@@ -72,6 +72,26 @@ BENCHMARK(BM_RenderWithoutPortrait)->Unit(benchmark::kMillisecond)->UseRealTime(
 void BM_RenderWithPortrait(benchmark::State& state) { renderLoop(state, portraitRecipe()); }
 BENCHMARK(BM_RenderWithPortrait)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One portrait setting at a time (the argument picks it), to see which
+// stage costs what.
+void BM_RenderWithOneSetting(benchmark::State& state) {
+    qf::Adjustments a = qfbench::typicalRecipe();
+    qf::Portrait& p = a.portrait;
+    switch (state.range(0)) {
+        case 0: p.smooth = 40; break;
+        case 1: p.wrinkles = 30; break;
+        case 2: p.shine = 20; break;
+        case 3: p.whites = 30; break;
+        case 4: p.lipColor.amount = 60; break;
+        case 5: p.hairShine = 40; break;
+        case 6: p.contour = 30; break;
+        case 7: p.enlargeEyes = 20; break;
+        default: p.faceSlim = 20; break;
+    }
+    renderLoop(state, a);
+}
+BENCHMARK(BM_RenderWithOneSetting)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_WarpField40Pushes(benchmark::State& state) {
     double shift = 0;
     for (auto _ : state) {
@@ -94,10 +114,8 @@ void BM_RenderWithDonorLater(benchmark::State& state) {
         state.SkipWithError("no face");
         return;
     }
-    qf::EyeSwap swap;
-    swap.face = {faces[0].box.midX(), faces[0].box.midY()};
-    swap.from = QString::fromStdString((scratch() / "IMG_2.png").string());
-    a.portrait.eyeSwaps = {swap};
+    a.portrait.eyeSwaps = {qf::EyeSwap{.face = {faces[0].box.midX(), faces[0].box.midY()},
+                                       .from = QString::fromStdString((scratch() / "IMG_2.png").string())}};
     renderLoop(state, a);
 }
 BENCHMARK(BM_RenderWithDonorLater)->Unit(benchmark::kMillisecond)->UseRealTime();

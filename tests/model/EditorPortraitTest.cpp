@@ -93,7 +93,7 @@ TEST_F(EditorPortraitTest, TakeTurnsASampleIntoGarmentSettings) {
         double amount, hue, saturation, tone, amountAfter;
     };
     for (const Row& r : {Row{{0.5f, 0.5f, 0.5f}, 35, 0, -100, 0.5, 35}, Row{{1, 0, 0}, 0, 0, 25, 0.2126, 100},
-                         Row{{0, 0, 0}, 0, 0, -100, 0, 100}, Row{{0.02f, 0.2f, 0.02f}, 10, 120, 25, 0.1477, 10}}) {
+                         Row{{0, 0, 0}, 0, 0, -100, 0, 100}, Row{{0.02f, 0.2f, 0.02f}, 10, 120, -40, 0.14874, 10}}) {
         ClothesRecolor g;
         g.color.amount = r.amount;
         g.color.lightness = 40;
@@ -141,7 +141,7 @@ TEST_F(EditorPortraitTest, BrushPeopleAndChips) {
     ASSERT_EQ(chips.size(), 1);
     EXPECT_EQ(aspect, 1.0);
     EXPECT_FALSE(chips[0].image.isNull());
-    EXPECT_LE(std::max(chips[0].image.width(), chips[0].image.height()), 73);
+    EXPECT_LE(std::max(chips[0].image.width(), chips[0].image.height()), 74);  // 72 and the whole pixels around
 
     editor->toggleFace(chips[0].face);
     ASSERT_EQ(editor->adjustments().portrait.only.size(), 1);

@@ -64,8 +64,11 @@ std::optional<std::pair<Image, Image>> place(const Portrait& p, const Image& int
     donorRecipe.rawTint = adj.rawTint;
     donorRecipe.noiseReduction = adj.noiseReduction;
     donorRecipe.lens = adj.lens;
-    const Image ownPreview = owner.previewBase(Adjustments::neutral());
-    const bool previewSized = !ownPreview || E.width <= 1.05 * ownPreview.extent().width;
+    // The preview's width from the photo's size: asking for the neutral
+    // preview here would push a RAW photo's own preview out of its cache.
+    const ImageSize full = owner.fullSize();
+    const double previewScale = std::min(owner.previewLongEdge() / std::max({full.width, full.height, 1.0}), 1.0);
+    const bool previewSized = !(full.width > 0) || E.width <= 1.05 * std::trunc(full.width * previewScale + 0.5);
 
     const double f = std::clamp(std::isfinite(p.eyeFeather) ? p.eyeFeather : 50.0, 0.0, 100.0) / 100;
     const double b = std::clamp(std::isfinite(p.eyeBlend) ? p.eyeBlend : 100.0, 0.0, 100.0) / 100;

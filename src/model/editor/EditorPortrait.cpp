@@ -249,8 +249,10 @@ void EditorModel::findOpenEyes() {
         [searched, only] {
             Faces f;
             f.faces = FaceSelection::selected(detectedFaces(*searched), only);
-            if (const Image preview = searched->previewBase(Adjustments::neutral()))
-                f.aspect = preview.extent().width / std::max(preview.extent().height, 1.0);
+            // The preview's aspect, from the photo's size (the preview cache
+            // keeps the open recipe's base).
+            const ImageSize full = searched->fullSize();
+            if (full.width > 0 && full.height > 0) f.aspect = full.width / std::max(full.height, 1.0);
             return f;
         },
         [searched](EditorModel& m, Faces&& f) {
