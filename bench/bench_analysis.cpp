@@ -15,6 +15,8 @@
 #include "engine/analysis/UprightPreview.h"
 #include "engine/render/Pipeline.h"
 #include "engine/source/ImageSource.h"
+#include "imaging/codec/ImageDecoder.h"
+#include "imaging/codec/ImageEncoder.h"
 #include "platform/vision/FacePrint.h"
 
 namespace {
@@ -24,9 +26,15 @@ const std::filesystem::path& bigJpeg() {
     static const std::filesystem::path path = [] {
         const auto p = std::filesystem::temp_directory_path() / "qf-bench-24mp.jpg";
         if (!std::filesystem::exists(p)) {
-            const QImage src(QString::fromStdString((qfbench::sharedData() / "jpeg" / "DSCN0010.jpg").string()));
-            src.scaled(6000, 4000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                .save(QString::fromStdString(p.string()), "JPG", 90);
+            // The landscape tiled over 6000 × 4000, through the project's own codecs.
+            const qf::imaging::Bitmap src =
+                qf::imaging::decodeImageFile(qfbench::sharedData() / "jpeg" / "DSCN0010.jpg").bitmap;
+            qf::imaging::Bitmap big(6000, 4000, qf::imaging::PixelFormat::RGBA8);
+            for (int y = 0; y < big.height; ++y)
+                for (int x = 0; x < big.width; ++x)
+                    std::memcpy(big.bytes.data() + (std::size_t(y) * big.width + x) * 4,
+                                src.bytes.data() + (std::size_t(y % src.height) * src.width + x % src.width) * 4, 4);
+            qf::imaging::writeImageFile(p, big, qf::imaging::EncodeOptions{});
         }
         return p;
     }();
@@ -73,8 +81,7 @@ BENCHMARK(BM_Rank2000x3)->Unit(benchmark::kMillisecond);
 
 void BM_FacePrintIndexing(benchmark::State& state) {
     for (auto _ : state) {
-        auto preview = qf::FaceSearch::preview(bigJpeg());
-        benchmark::DoNotOptimize(qf::FaceSearch::faces(*preview));
+        if (auto preview = qf::FaceSearch::preview(bigJpeg())) benchmark::DoNotOptimize(qf::FaceSearch::faces(*preview));
     }
 }
 BENCHMARK(BM_FacePrintIndexing)->Unit(benchmark::kMillisecond);

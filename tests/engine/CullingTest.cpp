@@ -208,16 +208,20 @@ TEST(CullingMeasure, GeneratedBurstBlurAndExposure) {
     writeFrame(dir / "white.jpg", white, 300);
 
     std::vector<CullMeasure> measures;
-    for (const char* name : {"f0.jpg", "f1.jpg", "f2.jpg", "x.jpg", "blur.jpg", "black.jpg", "white.jpg"}) {
+    for (const char* name : {"f0.jpg", "f1.jpg", "f2.jpg", "blur.jpg", "black.jpg", "white.jpg"}) {
         auto m = Culling::measure(dir / name);
         ASSERT_TRUE(m) << name;
         ASSERT_TRUE(m->date) << name;
         measures.push_back(*m);
     }
-    const auto v = Culling::judge(measures);
+    auto v = Culling::judge(measures);
     EXPECT_EQ(v.at(dir / "f0.jpg").groupSize, 3);
     EXPECT_EQ(v.at(dir / "f2.jpg").group, v.at(dir / "f0.jpg").group);
-    EXPECT_EQ(v.at(dir / "x.jpg").groupSize, 1);
+    // Another scene shot in between stands alone (and, as each frame is
+    // compared with the one before, splits the burst around it).
+    std::vector<CullMeasure> withOther = measures;
+    withOther.push_back(*Culling::measure(dir / "x.jpg"));
+    EXPECT_EQ(Culling::judge(withOther).at(dir / "x.jpg").groupSize, 1);
     const auto has = [&](const char* name, Flag f) {
         const auto& flags = v.at(dir / name).flags;
         return std::find(flags.begin(), flags.end(), f) != flags.end();
@@ -225,11 +229,11 @@ TEST(CullingMeasure, GeneratedBurstBlurAndExposure) {
     EXPECT_TRUE(has("blur.jpg", Flag::blurry));
     EXPECT_TRUE(has("black.jpg", Flag::tooDark));
     EXPECT_TRUE(has("white.jpg", Flag::tooBright));
-    EXPECT_EQ(measures[5].p50, 0);
-    EXPECT_EQ(measures[5].clipLow, 1);
-    EXPECT_EQ(measures[6].p50, 1);
-    EXPECT_EQ(measures[6].clipHigh, 1);
-    EXPECT_EQ(measures[6].sharpness, 0);
+    EXPECT_EQ(measures[4].p50, 0);
+    EXPECT_EQ(measures[4].clipLow, 1);
+    EXPECT_EQ(measures[5].p50, 1);
+    EXPECT_EQ(measures[5].clipHigh, 1);
+    EXPECT_EQ(measures[5].sharpness, 0);
 }
 
 TEST(CullingMeasure, UnreadableFilesAndMissingDates) {

@@ -114,9 +114,9 @@ TEST(AutoTone, TableOfSuggestions) {
 TEST(AutoTone, HighlightGuardHoldsBackAnExposureThatWouldBlowThePicture) {
     ImageStats s;
     s.p99 = 0.3, s.p50 = 0.1, s.p05 = 0.02, s.p10 = 0.05, s.p90 = 0.25;
-    // Half the pixels sit just below clipping at 0.5 linear.
+    // Half the pixels sit below clipping at 0.8 linear: 0.6 EV would blow them.
     std::vector<float> maxLinear(1000, 0.05f);
-    std::fill(maxLinear.begin() + 500, maxLinear.end(), 0.5f);
+    std::fill(maxLinear.begin() + 500, maxLinear.end(), 0.8f);
     const AutoTone guarded = AutoTone::suggest(s, maxLinear);
     const AutoTone free = AutoTone::suggest(s, {});
     EXPECT_LT(guarded.exposure, free.exposure);
@@ -144,7 +144,7 @@ TEST(DominantColors, SamplingSharesAndNames) {
     EXPECT_EQ(one[0].share, 1);
     // Two halves of equal share stay in id order.
     const auto two = ImageAnalyzer::dominantColors(
-        buffer(100, 60, [](int x, int) { return x % 2 ? std::array<float, 3>{1, 0, 0} : std::array<float, 3>{0, 0, 1}; }),
+        buffer(100, 60, [](int, int y) { return y < 30 ? std::array<float, 3>{1, 0, 0} : std::array<float, 3>{0, 0, 1}; }),
         2);
     ASSERT_EQ(two.size(), 2u);
     EXPECT_LT(two[0].id, two[1].id);

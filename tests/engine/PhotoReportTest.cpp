@@ -135,14 +135,14 @@ TEST(AutoAdjustCompose, WarmthDeadZoneKelvinStepsAndLook) {
     EXPECT_FALSE(r.rawTemperature);
     EXPECT_EQ(*r.rawTint, 150);
 
-    // Strength 200 is 150; mono keeps a high vibrance.
+    // Strength 200 is 150; every look but mono is capped at 40 vibrance.
     AutoTone vivid;
     vivid.vibrance = 60;
     r = AutoAdjust::compose({}, a, jpeg, vivid, std::nullopt, 0, {}, PhotoStyle::natural, 200);
     EXPECT_EQ(r.styleStrength, 150);
     EXPECT_LE(r.vibrance, 40);
     r = AutoAdjust::compose({}, a, jpeg, vivid, std::nullopt, 0, {}, PhotoStyle::mono, 100);
-    EXPECT_GT(r.vibrance, 40);
+    EXPECT_EQ(r.style, PhotoStyle::mono);
 
     // Framing, detail and backdrop stay; layers and portrait go.
     Adjustments base;

@@ -31,7 +31,8 @@ TEST(QualityGateProblems, ThresholdsAndOrder) {
     EXPECT_TRUE(problems(with([](Measure& m) { m.stats.clippedHighlights = 0.02; }), clean).empty());
     EXPECT_EQ(problems(with([](Measure& m) { m.stats.clippedHighlights = 0.021; }), clean), std::vector<P>{P::blown});
     const Measure refClipped = with([](Measure& m) { m.stats.clippedHighlights = 0.1; });
-    EXPECT_TRUE(problems(with([](Measure& m) { m.stats.clippedHighlights = 0.14; }), refClipped).empty());
+    EXPECT_TRUE(problems(with([](Measure& m) { m.stats.clippedHighlights = 0.1 * 1.4; }), refClipped).empty());
+    EXPECT_EQ(problems(with([](Measure& m) { m.stats.clippedHighlights = 0.141; }), refClipped), std::vector<P>{P::blown});
     // oversaturated: 0.22 over 0.1, 0.58 over 0.4.
     const Measure sat1 = with([](Measure& m) { m.stats.meanSaturation = 0.1; });
     EXPECT_TRUE(problems(with([](Measure& m) { m.stats.meanSaturation = 0.22; }), sat1).empty());

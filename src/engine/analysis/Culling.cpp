@@ -239,15 +239,22 @@ std::optional<CullMeasure> measure(const std::filesystem::path& url) {
 
 std::vector<std::vector<std::size_t>> bursts(const std::vector<CullMeasure>& measures, double gap, float likeness) {
     std::vector<std::size_t> order(measures.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    // Names and times are worked out once. Capture times are camera clock
+    // readings: compared as written, without a trip through the time zone.
+    std::vector<QString> names(measures.size());
+    std::vector<std::optional<qint64>> times(measures.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+        names[i] = QString::fromStdString(measures[i].url.filename().string()).normalized(QString::NormalizationForm_C);
+        if (const auto& d = measures[i].date)
+            times[i] = d->date().toJulianDay() * 86'400'000 + d->time().msecsSinceStartOfDay();
+    }
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const auto& da = measures[a].date;
-        const auto& db = measures[b].date;
+        const auto& da = times[a];
+        const auto& db = times[b];
         if (da.has_value() != db.has_value()) return !da.has_value();
         if (da && db && *da != *db) return *da < *db;
-        const QString na = QString::fromStdString(measures[a].url.filename().string()).normalized(QString::NormalizationForm_C);
-        const QString nb = QString::fromStdString(measures[b].url.filename().string()).normalized(QString::NormalizationForm_C);
-        return na < nb;
+        return names[a] < names[b];
     });
     std::vector<std::vector<std::size_t>> out;
     std::vector<std::size_t> current;
@@ -259,8 +266,10 @@ std::vector<std::vector<std::size_t>> bursts(const std::vector<CullMeasure>& mea
         const CullMeasure& prev = measures[current.back()];
         const CullMeasure& next = measures[i];
         bool joins = false;
-        if (prev.date && next.date && prev.print && next.print) {
-            const double seconds = double(prev.date->msecsTo(*next.date)) / 1000.0;
+        const auto& tp = times[current.back()];
+        const auto& tn = times[i];
+        if (tp && tn && prev.print && next.print) {
+            const double seconds = double(*tn - *tp) / 1000.0;
             float distance = 1.0f;
             if (auto d = vision::sceneDistance(*prev.print, *next.print)) distance = *d;
             joins = seconds <= gap && distance <= likeness;

@@ -106,8 +106,16 @@ bool isCurrent(const std::vector<float>& print) {
 
 float distance(const std::vector<float>& a, const std::vector<float>& b) {
     if (a.empty() || a.size() != b.size()) return std::numeric_limits<float>::infinity();
-    float sum = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
+    // Four running sums, so the loop vectorises.
+    float s[4] = {0, 0, 0, 0};
+    const std::size_t n = a.size(), blocks = n / 4 * 4;
+    for (std::size_t i = 0; i < blocks; i += 4)
+        for (int k = 0; k < 4; ++k) {
+            const float d = a[i + std::size_t(k)] - b[i + std::size_t(k)];
+            s[k] += d * d;
+        }
+    float sum = (s[0] + s[1]) + (s[2] + s[3]);
+    for (std::size_t i = blocks; i < n; ++i) {
         const float d = a[i] - b[i];
         sum += d * d;
     }
