@@ -4,6 +4,22 @@
   <context>
     <name>Quillframe</name>
     <message>
+      <source> Bỏ qua: </source>
+      <translation> Skipped: </translation>
+    </message>
+    <message>
+      <source> Không đọc được: </source>
+      <translation> Could not read: </translation>
+    </message>
+    <message>
+      <source> kèm cách chỉnh AI.</source>
+      <translation> with the AI editing request.</translation>
+    </message>
+    <message>
+      <source>%@ (chuẩn %@)</source>
+      <translation>%@ (base %@)</translation>
+    </message>
+    <message>
       <source>%lld ảnh · Chạm vào ảnh để xem lớn, giữ ngón tay trên ảnh để lưu vào máy.</source>
       <translation>%lld photos · Tap a photo to view it full size; touch and hold it to save it to your device.</translation>
     </message>
@@ -38,6 +54,14 @@
     <message>
       <source>9 : 16 (dọc)</source>
       <translation>9 : 16 (portrait)</translation>
+    </message>
+    <message>
+      <source>AI nhận xét: </source>
+      <translation>AI advice: </translation>
+    </message>
+    <message>
+      <source>AI tự chỉnh: </source>
+      <translation>AI edit: </translation>
     </message>
     <message>
       <source>Bù sáng</source>
@@ -244,12 +268,60 @@
       <translation>Cancel</translation>
     </message>
     <message>
+      <source>ISO %lld (chuẩn ISO %lld)</source>
+      <translation>ISO %lld (base ISO %lld)</translation>
+    </message>
+    <message>
       <source>JPEG</source>
       <translation>JPEG</translation>
     </message>
     <message>
       <source>Khuôn mặt (AI)</source>
       <translation>Faces (AI)</translation>
+    </message>
+    <message>
+      <source>Khác</source>
+      <translation>Other</translation>
+    </message>
+    <message>
+      <source>Khác </source>
+      <translation>Different </translation>
+    </message>
+    <message>
+      <source>Khác ISO</source>
+      <translation>Different ISO</translation>
+    </message>
+    <message>
+      <source>Khác bối cảnh (trong nhà / ngoài trời / thiếu sáng)</source>
+      <translation>Different scene (indoors / outdoors / low light)</translation>
+    </message>
+    <message>
+      <source>Khác khẩu độ</source>
+      <translation>Different aperture</translation>
+    </message>
+    <message>
+      <source>Khác màu ánh sáng</source>
+      <translation>Different light colour</translation>
+    </message>
+    <message>
+      <source>Khác tốc độ chụp</source>
+      <translation>Different shutter speed</translation>
+    </message>
+    <message>
+      <source>Khác đèn flash</source>
+      <translation>Different flash</translation>
+    </message>
+    <message>
+      <source>Khác độ rực màu</source>
+      <translation>Different colourfulness</translation>
+    </message>
+    <message>
+      <source>Khác độ sáng</source>
+      <translation>Different brightness</translation>
+    </message>
+    <message>
+      <source>Khác độ tương phản</source>
+      <translation>Different contrast</translation>
     </message>
     <message>
       <source>Không có</source>
@@ -260,12 +332,20 @@
       <translation>Couldn’t save the proof sheet “%@”.</translation>
     </message>
     <message>
+      <source>Không ghi được tệp danh sách preset.</source>
+      <translation>Could not write the preset list file.</translation>
+    </message>
+    <message>
       <source>Không lưu</source>
       <translation>Don’t save</translation>
     </message>
     <message>
       <source>Không lưu được dự án.</source>
       <translation>Couldn’t save the project.</translation>
+    </message>
+    <message>
+      <source>Không lưu được preset “%@”: không ghi được tệp danh sách preset.</source>
+      <translation>Could not save preset “%@”: the preset list file could not be written.</translation>
     </message>
     <message>
       <source>Không lưu được ảnh. Hãy kiểm tra lại thư mục lưu.</source>
@@ -288,12 +368,20 @@
       <translation>Did not fire</translation>
     </message>
     <message>
+      <source>Không thấy tệp preset (.xmp, .lrtemplate) nào.</source>
+      <translation>No preset files (.xmp, .lrtemplate) found.</translation>
+    </message>
+    <message>
       <source>Không tìm thấy đủ đường thẳng để nắn. Hãy dùng thước nắn hoặc thanh trượt.</source>
       <translation>Not enough straight lines found to straighten. Use the straighten tool or the slider.</translation>
     </message>
     <message>
       <source>Không đo được ảnh này nên thiết lập phục hồi được giữ nguyên.</source>
       <translation>This photo couldn’t be measured, so the restoration settings were left unchanged.</translation>
+    </message>
+    <message>
+      <source>Không đọc được tệp %@.</source>
+      <translation>Could not read the file %@.</translation>
     </message>
     <message>
       <source>Khẩu độ</source>
@@ -512,6 +600,10 @@
       <translation>Preset</translation>
     </message>
     <message>
+      <source>Preset tự lưu</source>
+      <translation>Saved presets</translation>
+    </message>
+    <message>
       <source>Quốc gia</source>
       <translation>Country</translation>
     </message>
@@ -644,6 +736,10 @@
       <translation>File</translation>
     </message>
     <message>
+      <source>Tệp %@ không có thông số chỉnh ảnh nào dùng được.</source>
+      <translation>The file %@ holds no usable develop settings.</translation>
+    </message>
+    <message>
       <source>Tệp có thể bị hỏng hoặc không phải dự án Quillframe.</source>
       <translation>The file may be damaged or may not be a Quillframe project.</translation>
     </message>
@@ -744,24 +840,124 @@
       <translation>Remove spots and objects</translation>
     </message>
     <message>
+      <source>chỉ chỉnh nhỏ</source>
+      <translation>only small changes</translation>
+    </message>
+    <message>
       <source>chỉnh tay (M)</source>
       <translation>manual (M)</translation>
+    </message>
+    <message>
+      <source>cân bằng trắng cố định (máy tự đặt theo từng ảnh)</source>
+      <translation>fixed white balance (set per photo instead)</translation>
     </message>
     <message>
       <source>câu tóm tắt cho tin bài</source>
       <translation>one-line summary for a news story</translation>
     </message>
     <message>
+      <source>có flash</source>
+      <translation>flash</translation>
+    </message>
+    <message>
+      <source>có mảng trời / cửa sáng (chuẩn: không có)</source>
+      <translation>sky or bright window (base: none)</translation>
+    </message>
+    <message>
+      <source>cứu vùng sáng %lld</source>
+      <translation>highlights recovered %lld</translation>
+    </message>
+    <message>
       <source>giáo xứ, nhà thờ…</source>
       <translation>parish, church…</translation>
+    </message>
+    <message>
+      <source>giảm sáng người </source>
+      <translation>people darker </translation>
+    </message>
+    <message>
+      <source>hồ sơ màu %@</source>
+      <translation>colour profile %@</translation>
+    </message>
+    <message>
+      <source>không flash</source>
+      <translation>no flash</translation>
+    </message>
+    <message>
+      <source>làm nét, giảm nhiễu (máy tự đặt theo ISO)</source>
+      <translation>sharpening, noise reduction (set by ISO instead)</translation>
+    </message>
+    <message>
+      <source>làm sáng người </source>
+      <translation>people brighter </translation>
+    </message>
+    <message>
+      <source>màu nhạt hơn</source>
+      <translation>less colourful</translation>
+    </message>
+    <message>
+      <source>màu rực hơn</source>
+      <translation>more colourful</translation>
+    </message>
+    <message>
+      <source>mát hơn %lld</source>
+      <translation>cooler by %lld</translation>
+    </message>
+    <message>
+      <source>máy đặt %lldK (chuẩn %lldK)</source>
+      <translation>camera set %lldK (base %lldK)</translation>
+    </message>
+    <message>
+      <source>mở vùng tối +%lld</source>
+      <translation>shadows opened +%lld</translation>
+    </message>
+    <message>
+      <source>ngoài trời (chuẩn: trong nhà)</source>
+      <translation>outdoors (base: indoors)</translation>
+    </message>
+    <message>
+      <source>nhiệt độ màu %lldK</source>
+      <translation>colour temperature %lldK</translation>
+    </message>
+    <message>
+      <source>phơi sáng </source>
+      <translation>exposure </translation>
+    </message>
+    <message>
+      <source>sáng hơn </source>
+      <translation>brighter by </translation>
     </message>
     <message>
       <source>số sự kiện, số hồ sơ</source>
       <translation>event or case number</translation>
     </message>
     <message>
+      <source>sửa méo ống kính</source>
+      <translation>lens distortion correction</translation>
+    </message>
+    <message>
+      <source>thiếu sáng</source>
+      <translation>low light</translation>
+    </message>
+    <message>
+      <source>trong nhà (chuẩn: ngoài trời)</source>
+      <translation>indoors (base: outdoors)</translation>
+    </message>
+    <message>
       <source>trung tâm</source>
       <translation>center-weighted</translation>
+    </message>
+    <message>
+      <source>tương phản mạnh hơn</source>
+      <translation>more contrast</translation>
+    </message>
+    <message>
+      <source>tương phản nhẹ hơn</source>
+      <translation>less contrast</translation>
+    </message>
+    <message>
+      <source>tối hơn </source>
+      <translation>darker by </translation>
     </message>
     <message>
       <source>từng phần</source>
@@ -798,6 +994,14 @@
     <message>
       <source>Ánh vàng ấm áp, thân mật; hợp ảnh trong nhà, chiều tà</source>
       <translation>Warm golden light, intimate; suits indoor and late-afternoon shots</translation>
+    </message>
+    <message>
+      <source>ánh sáng vàng hơn</source>
+      <translation>warmer light</translation>
+    </message>
+    <message>
+      <source>ánh sáng xanh hơn</source>
+      <translation>cooler light</translation>
     </message>
     <message>
       <source>Đang chia sẻ %lld ảnh tại %@</source>
@@ -860,8 +1064,20 @@
       <translation>Stopped: the proof sheet was not saved.</translation>
     </message>
     <message>
+      <source>Đã gỡ preset “%@”. Ctrl+Z để hoàn tác.</source>
+      <translation>Removed preset “%@”. Ctrl+Z to undo.</translation>
+    </message>
+    <message>
       <source>Đã lưu dự án “</source>
       <translation>Saved the project “</translation>
+    </message>
+    <message>
+      <source>Đã lưu preset “%@”</source>
+      <translation>Saved preset “%@”</translation>
+    </message>
+    <message>
+      <source>Đã lưu preset “%@”.</source>
+      <translation>Saved preset “%@”.</translation>
     </message>
     <message>
       <source>Đã lưu “%@”.</source>
@@ -870,6 +1086,18 @@
     <message>
       <source>Đã nắn %+.1f°. Bấm ⌘Z nếu muốn quay lại.</source>
       <translation>Straightened by %+.1f°. Press ⌘Z to undo.</translation>
+    </message>
+    <message>
+      <source>Đã thêm %lld preset.</source>
+      <translation>Added %lld presets.</translation>
+    </message>
+    <message>
+      <source>Đã thêm preset “%@”.</source>
+      <translation>Added preset “%@”.</translation>
+    </message>
+    <message>
+      <source>Đã áp “%@” cho %lld ảnh.</source>
+      <translation>Applied “%@” to %lld photos.</translation>
     </message>
     <message>
       <source>Đã đưa %lld tệp vào Thùng rác.</source>
@@ -940,6 +1168,14 @@
       <translation>spot</translation>
     </message>
     <message>
+      <source>đường cong dạng thanh trượt (parametric)</source>
+      <translation>parametric tone curve</translation>
+    </message>
+    <message>
+      <source>đủ sáng hơn hẳn</source>
+      <translation>much better lit</translation>
+    </message>
+    <message>
       <source>ưu tiên khẩu (Av)</source>
       <translation>aperture priority (Av)</translation>
     </message>
@@ -962,6 +1198,10 @@
     <message>
       <source>Ấm áp</source>
       <translation>Warm</translation>
+    </message>
+    <message>
+      <source>ấm hơn %lld</source>
+      <translation>warmer by %lld</translation>
     </message>
     <message>
       <source>Ống kính</source>

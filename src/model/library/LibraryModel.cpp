@@ -437,8 +437,10 @@ LibraryFacts LibraryModel::facts() const {
 
 QList<LibraryItem> LibraryModel::visible() const {
     const LibraryFacts f = facts();
-    return sortedItems(filterItems(items_, filter_, f, hidePairedJPEG_, pairedJPEGs_), sortOrder_, sortDescending_,
-                       f);
+    QList<LibraryItem> passing = filterItems(items_, filter_, f, hidePairedJPEG_, pairedJPEGs_);
+    if (review_ && review_->onlyThese)
+        passing.removeIf([&](const LibraryItem& item) { return !review_->reasons.contains(item.path); });
+    return sortedItems(std::move(passing), sortOrder_, sortDescending_, f);
 }
 
 QStringList LibraryModel::visiblePaths() const { return pathsOf(visible()); }

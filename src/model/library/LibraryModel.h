@@ -35,6 +35,7 @@
 #include "engine/export/ExportOptions.h"
 #include "engine/export/ExportRecipe.h"
 #include "engine/gallery/GalleryShare.h"
+#include "engine/presets/UserPreset.h"
 #include "model/library/BatchJob.h"
 #include "model/library/ExportPanels.h"
 #include "model/library/FolderListing.h"
@@ -44,6 +45,7 @@
 #include "model/library/LibraryValues.h"
 #include "model/library/PhotoMarks.h"
 #include "model/library/RejectedTrash.h"
+#include "model/presets/PresetReview.h"
 #include "model/recipe/Adjustments.h"
 #include "model/recipe/SettingsGroup.h"
 
@@ -193,6 +195,16 @@ public:
     // The tether stored an automatic edit of an arrived photo in the book.
     void arrivedEdit(const QString& path, const Adjustments& recipe);
 
+    // ---- Presets (LibraryPresets.cpp) -------------------------------------
+    // Exact apply of the preset to each photo: the open one through the
+    // editor (an undoable change), the others straight into the edit book
+    // with their edited mark and thumbnail. Reports the count.
+    void applyPreset(const UserPreset& preset, const QStringList& paths);
+    // The last batch preset run's report; while its `onlyThese` is on the
+    // visible list holds only the photos it names.
+    const std::optional<PresetReview>& review() const { return review_; }
+    void setReview(const std::optional<PresetReview>& review);
+
     // ---- Edited marks and thumbnails --------------------------------------
     const QSet<QString>& edited() const { return edited_; }
     // Per-photo counter that grows whenever the photo's edited thumbnail is
@@ -320,6 +332,7 @@ signals:
     void showLabelNamesChanged();
     void showMetaSheetChanged();
     void focusSearchChanged();
+    void reviewChanged();
 
 private:
     using Then = std::function<void()>;
@@ -393,6 +406,8 @@ private:
 
     std::function<bool(const TrashQuestion&)> trashConfirm_;
     TrashMover trashMover_;
+
+    std::optional<PresetReview> review_;
 
     bool showLabelNames_ = false;
     bool showMetaSheet_ = false;
