@@ -209,6 +209,17 @@ TEST_F(PresetOperations, ImportThroughTheEditor) {
     EXPECT_EQ(stored(), editor->presets());
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(editor->importPresets({qpath(temp.path())}), "Không thấy tệp preset (.xmp, .lrtemplate) nào.");
+
+    // An infinite hue never reaches the recipe, so the list can still be written.
+    const QString hostile = qpath(temp.path() / "inf.xmp");
+    QFile f(hostile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<x:xmpmeta crs:ColorGradeShadowHue=\"inf\" crs:ColorGradeShadowSat=\"20\"><crs:Name><rdf:Alt>"
+            "<rdf:li/></rdf:Alt></crs:Name></x:xmpmeta>");
+    f.close();
+    EXPECT_EQ(editor->importPresets({hostile}), "Đã thêm preset “inf”.");
+    EXPECT_EQ(stored().size(), 2);
+    EXPECT_EQ(stored()[1].adjustments.gradeShadows, (GradeWheel{0, 20, 0}));
 }
 
 TEST_F(PresetOperations, LibraryAppliesToManyPhotosAndReviewFilters) {
