@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <clocale>
@@ -77,11 +76,14 @@ void elementSettings(const QString& text, QHash<QString, QString>& values) {
         const qsizetype contentStart = q + 1;
         const qsizetype lt = text.indexOf(u'<', contentStart);
         if (lt < 0) return;
-        const QString name = text.mid(open + 5, nameLength);
-        const QString closing = QStringLiteral("</crs:") + name + u'>';
-        if (QStringView(text).mid(lt).startsWith(closing)) {
-            values.insert(name, text.mid(contentStart, lt - contentStart));
-            pos = lt + closing.size();
+        const QStringView name = QStringView(text).mid(open + 5, nameLength);
+        // "</crs:" NAME ">" right at the '<', compared in place.
+        const QStringView rest = QStringView(text).mid(lt);
+        const qsizetype closingLength = 6 + nameLength + 1;
+        if (rest.size() >= closingLength && rest.startsWith(u"</crs:") && rest.mid(6, nameLength) == name &&
+            rest[6 + nameLength] == u'>') {
+            values.insert(name.toString(), text.mid(contentStart, lt - contentStart));
+            pos = lt + closingLength;
         } else {
             pos = lt;  // no element starts between the opening and this '<'
         }
@@ -249,13 +251,19 @@ Imported read(const QString& path) {
     if (info.isDir() || info.size() > maxFileBytes) throw Failure(Failure::Kind::unreadable, fileName);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw Failure(Failure::Kind::unreadable, fileName);
-    const QByteArray bytes = file.read(maxFileBytes + 1);
-    if (bytes.size() > maxFileBytes || file.error() != QFileDevice::NoError)
-        throw Failure(Failure::Kind::unreadable, fileName);
+    // In pieces, so a file that is larger than it said (or has no size)
+    // still stops at the cap, and a small file costs a small buffer.
+    QByteArray bytes;
+    bytes.reserve(qsizetype(std::clamp<qint64>(file.size(), 0, maxFileBytes)));
+    char piece[64 * 1024];
+    qint64 got = 0;
+    while ((got = file.read(piece, sizeof piece)) > 0) {
+        bytes.append(piece, qsizetype(got));
+        if (bytes.size() > maxFileBytes) throw Failure(Failure::Kind::unreadable, fileName);
+    }
+    if (got < 0) throw Failure(Failure::Kind::unreadable, fileName);
 
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) text = QString::fromLatin1(bytes);
+    const QString text = bytes.isValidUtf8() ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
 
     const Parsed parsed = info.suffix().toLower() == QLatin1String("lrtemplate") ? lrtemplate(text) : xmp(text);
     Imported out = convert(parsed.values, parsed.curves);
