@@ -438,8 +438,7 @@ LibraryFacts LibraryModel::facts() const {
 QList<LibraryItem> LibraryModel::visible() const {
     const LibraryFacts f = facts();
     QList<LibraryItem> passing = filterItems(items_, filter_, f, hidePairedJPEG_, pairedJPEGs_);
-    if (review_ && review_->onlyThese)
-        passing.removeIf([&](const LibraryItem& item) { return !review_->reasons.contains(item.path); });
+    passing.removeIf([&](const LibraryItem& item) { return !passesReview(item.path); });
     return sortedItems(std::move(passing), sortOrder_, sortDescending_, f);
 }
 

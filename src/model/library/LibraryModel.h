@@ -204,6 +204,8 @@ public:
     // visible list holds only the photos it names.
     const std::optional<PresetReview>& review() const { return review_; }
     void setReview(const std::optional<PresetReview>& review);
+    // False only for a photo an `onlyThese` review leaves out.
+    bool passesReview(const QString& path) const;
 
     // ---- Edited marks and thumbnails --------------------------------------
     const QSet<QString>& edited() const { return edited_; }

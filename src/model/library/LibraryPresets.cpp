@@ -27,6 +27,10 @@ void LibraryModel::applyPreset(const UserPreset& preset, const QStringList& path
         fill(qfTr("Đã áp “%@” cho %lld ảnh."), {preset.name, formatInteger(paths.size())}));
 }
 
+bool LibraryModel::passesReview(const QString& path) const {
+    return !review_ || !review_->onlyThese || review_->reasons.contains(path);
+}
+
 void LibraryModel::setReview(const std::optional<PresetReview>& review) {
     if (review_ == review) return;
     review_ = review;
