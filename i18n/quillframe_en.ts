@@ -8,8 +8,16 @@
       <translation> (fixed)</translation>
     </message>
     <message>
+      <source> Bỏ qua: </source>
+      <translation> Skipped: </translation>
+    </message>
+    <message>
       <source> File RAW không có ảnh JPEG của máy, nên dùng màu trung tính.</source>
       <translation> The RAW file holds no camera JPEG, so neutral colours are used.</translation>
+    </message>
+    <message>
+      <source> Không đọc được: </source>
+      <translation> Could not read: </translation>
     </message>
     <message>
       <source> Màu gốc lấy theo màu máy ảnh, học từ ảnh JPEG máy nhúng trong file RAW (khớp </source>
@@ -20,12 +28,20 @@
       <translation> Hue %.0f°.</translation>
     </message>
     <message>
+      <source> kèm cách chỉnh AI.</source>
+      <translation> with the AI editing request.</translation>
+    </message>
+    <message>
       <source> Độ sáng da %.0f%% (đẹp nhất khoảng 45–65%%).</source>
       <translation> Skin brightness %.0f%% (best around 45–65%%).</translation>
     </message>
     <message>
       <source> Độ sáng giữa ảnh %.0f%%.</source>
       <translation> Midtone brightness %.0f%%.</translation>
+    </message>
+    <message>
+      <source>%@ (chuẩn %@)</source>
+      <translation>%@ (base %@)</translation>
     </message>
     <message>
       <source>%@ · bão hòa</source>
@@ -86,6 +102,14 @@
     <message>
       <source>9 : 16 (dọc)</source>
       <translation>9 : 16 (portrait)</translation>
+    </message>
+    <message>
+      <source>AI nhận xét: </source>
+      <translation>AI advice: </translation>
+    </message>
+    <message>
+      <source>AI tự chỉnh: </source>
+      <translation>AI edit: </translation>
     </message>
     <message>
       <source>Biểu tượng</source>
@@ -432,6 +456,10 @@
       <translation>Cancel</translation>
     </message>
     <message>
+      <source>ISO %lld (chuẩn ISO %lld)</source>
+      <translation>ISO %lld (base ISO %lld)</translation>
+    </message>
+    <message>
       <source>JPEG</source>
       <translation>JPEG</translation>
     </message>
@@ -472,6 +500,50 @@
       <translation>Good; a few adjustments will clearly improve it.</translation>
     </message>
     <message>
+      <source>Khác</source>
+      <translation>Other</translation>
+    </message>
+    <message>
+      <source>Khác </source>
+      <translation>Different </translation>
+    </message>
+    <message>
+      <source>Khác ISO</source>
+      <translation>Different ISO</translation>
+    </message>
+    <message>
+      <source>Khác bối cảnh (trong nhà / ngoài trời / thiếu sáng)</source>
+      <translation>Different scene (indoors / outdoors / low light)</translation>
+    </message>
+    <message>
+      <source>Khác khẩu độ</source>
+      <translation>Different aperture</translation>
+    </message>
+    <message>
+      <source>Khác màu ánh sáng</source>
+      <translation>Different light colour</translation>
+    </message>
+    <message>
+      <source>Khác tốc độ chụp</source>
+      <translation>Different shutter speed</translation>
+    </message>
+    <message>
+      <source>Khác đèn flash</source>
+      <translation>Different flash</translation>
+    </message>
+    <message>
+      <source>Khác độ rực màu</source>
+      <translation>Different colourfulness</translation>
+    </message>
+    <message>
+      <source>Khác độ sáng</source>
+      <translation>Different brightness</translation>
+    </message>
+    <message>
+      <source>Khác độ tương phản</source>
+      <translation>Different contrast</translation>
+    </message>
+    <message>
       <source>Không chép được ảnh từ máy: %@</source>
       <translation>Could not copy the photo from the camera: %@</translation>
     </message>
@@ -492,6 +564,10 @@
       <translation>Couldn’t save the proof sheet “%@”.</translation>
     </message>
     <message>
+      <source>Không ghi được tệp danh sách preset.</source>
+      <translation>Could not write the preset list file.</translation>
+    </message>
+    <message>
       <source>Không kiểm tra được bản cập nhật</source>
       <translation>Could not check for updates</translation>
     </message>
@@ -506,6 +582,10 @@
     <message>
       <source>Không lưu được dự án.</source>
       <translation>Couldn’t save the project.</translation>
+    </message>
+    <message>
+      <source>Không lưu được preset “%@”: không ghi được tệp danh sách preset.</source>
+      <translation>Could not save preset “%@”: the preset list file could not be written.</translation>
     </message>
     <message>
       <source>Không lưu được ảnh. Hãy kiểm tra lại thư mục lưu.</source>
@@ -548,6 +628,10 @@
       <translation>No face was found in the photo.</translation>
     </message>
     <message>
+      <source>Không thấy tệp preset (.xmp, .lrtemplate) nào.</source>
+      <translation>No preset files (.xmp, .lrtemplate) found.</translation>
+    </message>
+    <message>
       <source>Không tìm thấy đủ đường thẳng để nắn. Hãy dùng thước nắn hoặc thanh trượt.</source>
       <translation>Not enough straight lines found to straighten. Use the straighten tool or the slider.</translation>
     </message>
@@ -562,6 +646,10 @@
     <message>
       <source>Không đo được ảnh này nên thiết lập phục hồi được giữ nguyên.</source>
       <translation>This photo couldn’t be measured, so the restoration settings were left unchanged.</translation>
+    </message>
+    <message>
+      <source>Không đọc được tệp %@.</source>
+      <translation>Could not read the file %@.</translation>
     </message>
     <message>
       <source>Khẩu độ</source>
@@ -920,6 +1008,10 @@
       <translation>Preset</translation>
     </message>
     <message>
+      <source>Preset tự lưu</source>
+      <translation>Saved presets</translation>
+    </message>
+    <message>
       <source>Quillframe %@ là bản mới nhất hiện có.</source>
       <translation>Quillframe %@ is the newest version available.</translation>
     </message>
@@ -1148,6 +1240,10 @@
       <translation>File</translation>
     </message>
     <message>
+      <source>Tệp %@ không có thông số chỉnh ảnh nào dùng được.</source>
+      <translation>The file %@ holds no usable develop settings.</translation>
+    </message>
+    <message>
       <source>Tệp có thể bị hỏng hoặc không phải dự án Quillframe.</source>
       <translation>The file may be damaged or may not be a Quillframe project.</translation>
     </message>
@@ -1312,8 +1408,16 @@
       <translation>mode </translation>
     </message>
     <message>
+      <source>chỉ chỉnh nhỏ</source>
+      <translation>only small changes</translation>
+    </message>
+    <message>
       <source>chỉnh tay (M)</source>
       <translation>manual (M)</translation>
+    </message>
+    <message>
+      <source>cân bằng trắng cố định (máy tự đặt theo từng ảnh)</source>
+      <translation>fixed white balance (set per photo instead)</translation>
     </message>
     <message>
       <source>cân bằng trắng tự động</source>
@@ -1328,8 +1432,20 @@
       <translation>one-line summary for a news story</translation>
     </message>
     <message>
+      <source>có flash</source>
+      <translation>flash</translation>
+    </message>
+    <message>
+      <source>có mảng trời / cửa sáng (chuẩn: không có)</source>
+      <translation>sky or bright window (base: none)</translation>
+    </message>
+    <message>
       <source>có đèn flash</source>
       <translation>flash fired</translation>
+    </message>
+    <message>
+      <source>cứu vùng sáng %lld</source>
+      <translation>highlights recovered %lld</translation>
     </message>
     <message>
       <source>da mặt đỏ</source>
@@ -1340,12 +1456,20 @@
       <translation>parish, church…</translation>
     </message>
     <message>
+      <source>giảm sáng người </source>
+      <translation>people darker </translation>
+    </message>
+    <message>
       <source>hơi lạnh (ám xanh)</source>
       <translation>slightly cool (blue cast)</translation>
     </message>
     <message>
       <source>hơi ấm (ám vàng)</source>
       <translation>slightly warm (yellow cast)</translation>
+    </message>
+    <message>
+      <source>hồ sơ màu %@</source>
+      <translation>colour profile %@</translation>
     </message>
     <message>
       <source>không flash</source>
@@ -1356,8 +1480,32 @@
       <translation>could not be read back for checking</translation>
     </message>
     <message>
+      <source>làm nét, giảm nhiễu (máy tự đặt theo ISO)</source>
+      <translation>sharpening, noise reduction (set by ISO instead)</translation>
+    </message>
+    <message>
+      <source>làm sáng người </source>
+      <translation>people brighter </translation>
+    </message>
+    <message>
+      <source>màu nhạt hơn</source>
+      <translation>less colourful</translation>
+    </message>
+    <message>
       <source>màu quá rực</source>
       <translation>oversaturated</translation>
+    </message>
+    <message>
+      <source>màu rực hơn</source>
+      <translation>more colourful</translation>
+    </message>
+    <message>
+      <source>mát hơn %lld</source>
+      <translation>cooler by %lld</translation>
+    </message>
+    <message>
+      <source>máy đặt %lldK (chuẩn %lldK)</source>
+      <translation>camera set %lldK (base %lldK)</translation>
     </message>
     <message>
       <source>máy ảnh</source>
@@ -1376,24 +1524,68 @@
       <translation>blurry</translation>
     </message>
     <message>
+      <source>mở vùng tối +%lld</source>
+      <translation>shadows opened +%lld</translation>
+    </message>
+    <message>
+      <source>ngoài trời (chuẩn: trong nhà)</source>
+      <translation>outdoors (base: indoors)</translation>
+    </message>
+    <message>
+      <source>nhiệt độ màu %lldK</source>
+      <translation>colour temperature %lldK</translation>
+    </message>
+    <message>
       <source>nhắm mắt</source>
       <translation>eyes closed</translation>
+    </message>
+    <message>
+      <source>phơi sáng </source>
+      <translation>exposure </translation>
     </message>
     <message>
       <source>quá tối</source>
       <translation>too dark</translation>
     </message>
     <message>
+      <source>sáng hơn </source>
+      <translation>brighter by </translation>
+    </message>
+    <message>
       <source>số sự kiện, số hồ sơ</source>
       <translation>event or case number</translation>
+    </message>
+    <message>
+      <source>sửa méo ống kính</source>
+      <translation>lens distortion correction</translation>
+    </message>
+    <message>
+      <source>thiếu sáng</source>
+      <translation>low light</translation>
+    </message>
+    <message>
+      <source>trong nhà (chuẩn: ngoài trời)</source>
+      <translation>indoors (base: outdoors)</translation>
     </message>
     <message>
       <source>trung tâm</source>
       <translation>center-weighted</translation>
     </message>
     <message>
+      <source>tương phản mạnh hơn</source>
+      <translation>more contrast</translation>
+    </message>
+    <message>
+      <source>tương phản nhẹ hơn</source>
+      <translation>less contrast</translation>
+    </message>
+    <message>
       <source>tối bí</source>
       <translation>crushed shadows</translation>
+    </message>
+    <message>
+      <source>tối hơn </source>
+      <translation>darker by </translation>
     </message>
     <message>
       <source>từng phần</source>
@@ -1434,6 +1626,14 @@
     <message>
       <source>ám màu</source>
       <translation>colour cast</translation>
+    </message>
+    <message>
+      <source>ánh sáng vàng hơn</source>
+      <translation>warmer light</translation>
+    </message>
+    <message>
+      <source>ánh sáng xanh hơn</source>
+      <translation>cooler light</translation>
     </message>
     <message>
       <source>Đang chia sẻ %lld ảnh tại %@</source>
@@ -1528,12 +1728,24 @@
       <translation>Stopped: the proof sheet was not saved.</translation>
     </message>
     <message>
+      <source>Đã gỡ preset “%@”. Ctrl+Z để hoàn tác.</source>
+      <translation>Removed preset “%@”. Ctrl+Z to undo.</translation>
+    </message>
+    <message>
       <source>Đã huỷ cập nhật.</source>
       <translation>The update was cancelled.</translation>
     </message>
     <message>
       <source>Đã lưu dự án “</source>
       <translation>Saved the project “</translation>
+    </message>
+    <message>
+      <source>Đã lưu preset “%@”</source>
+      <translation>Saved preset “%@”</translation>
+    </message>
+    <message>
+      <source>Đã lưu preset “%@”.</source>
+      <translation>Saved preset “%@”.</translation>
     </message>
     <message>
       <source>Đã lưu “%@”.</source>
@@ -1552,12 +1764,24 @@
       <translation>Connected to %@. Shoot on the camera and the photos will come here by themselves.</translation>
     </message>
     <message>
+      <source>Đã thêm %lld preset.</source>
+      <translation>Added %lld presets.</translation>
+    </message>
+    <message>
+      <source>Đã thêm preset “%@”.</source>
+      <translation>Added preset “%@”.</translation>
+    </message>
+    <message>
       <source>Đã thấy %@, đang kết nối…</source>
       <translation>Found %@, connecting…</translation>
     </message>
     <message>
       <source>Đã tắt</source>
       <translation>Switched off</translation>
+    </message>
+    <message>
+      <source>Đã áp “%@” cho %lld ảnh.</source>
+      <translation>Applied “%@” to %lld photos.</translation>
     </message>
     <message>
       <source>Đã đưa %lld tệp vào Thùng rác.</source>
@@ -1672,6 +1896,14 @@
       <translation>metering </translation>
     </message>
     <message>
+      <source>đường cong dạng thanh trượt (parametric)</source>
+      <translation>parametric tone curve</translation>
+    </message>
+    <message>
+      <source>đủ sáng hơn hẳn</source>
+      <translation>much better lit</translation>
+    </message>
+    <message>
       <source>ưu tiên khẩu (Av)</source>
       <translation>aperture priority (Av)</translation>
     </message>
@@ -1738,6 +1970,10 @@
     <message>
       <source>Ấm áp</source>
       <translation>Warm</translation>
+    </message>
+    <message>
+      <source>ấm hơn %lld</source>
+      <translation>warmer by %lld</translation>
     </message>
     <message>
       <source>Ống kính</source>

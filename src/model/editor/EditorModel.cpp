@@ -24,6 +24,7 @@
 #include "model/editor/SnapshotList.h"
 #include "model/editor/StrokeTargets.h"
 #include "model/editor/ZoomMath.h"
+#include "model/presets/PresetLibrary.h"
 
 namespace qf {
 
@@ -48,6 +49,7 @@ EditorModel::EditorModel(EditBook& book, QObject* parent)
     commitTimer_.setTimerType(Qt::PreciseTimer);
     commitTimer_.setInterval(450);
     connect(&commitTimer_, &QTimer::timeout, this, &EditorModel::flushCommit);
+    connect(&PresetLibrary::shared(), &PresetLibrary::presetsChanged, this, &EditorModel::presetsChanged);
 }
 
 EditorModel::~EditorModel() { renderQueue_.reset(); }

@@ -32,6 +32,7 @@
 
 #include "engine/export/ExportOptions.h"
 #include "engine/portrait/PortraitArea.h"
+#include "engine/presets/UserPreset.h"
 #include "engine/source/Histogram.h"
 #include "imaging/Bitmap.h"
 #include "imaging/Context.h"
@@ -307,7 +308,40 @@ public:
     // the open photo there in the background; the outcome goes to `message`.
     void exportPanel();
 
+    // ---- Presets (EditorPresets.cpp) --------------------------------------
+    // The user's presets: one list shared by every tab (PresetLibrary). Each
+    // change below writes it at once; a write that fails says so in `message`.
+    const QList<UserPreset>& presets() const;
+    // The request behind the last AI look applied or agent run finished in
+    // this session, on whichever photo; opening a photo keeps it.
+    const std::optional<PresetRecipe>& lastAIRecipe() const { return lastAIRecipe_; }
+    void setLastAIRecipe(const std::optional<PresetRecipe>& recipe) { lastAIRecipe_ = recipe; }
+    // Exact apply: the recipe from before any preset with the preset's usual
+    // groups, carrying the applied-preset record. Presets never stack.
+    void applyPreset(const UserPreset& preset);
+    // Switches the applied preset off (back to the recipe from before it) or
+    // on again (the recipe as it was when switched off).
+    void setPresetOn(bool on);
+    // Drops the applied preset and says so.
+    void removePreset();
+    // The open photo's usual groups as a preset: a preset of that exact name is
+    // updated (id, flags and category kept), else a new one is appended.
+    void savePreset(const QString& name, bool includeAI);
+    // A refitted look from the batch sheet, in the source preset's category;
+    // replaces a preset of that exact name whole.
+    void saveFittedPreset(const QString& name, const Adjustments& look, const PresetReference& reference,
+                          const UserPreset& from);
+    // The shown categories: the user's in Finder order, then "Khác", then
+    // "Preset tự lưu", each only when a preset is shown under it.
+    QStringList presetCategories() const;
+    void movePreset(const UserPreset& preset, const QString& category);
+    void renameCategory(const QString& oldName, const QString& newName);
+    void deletePreset(const UserPreset& preset);
+    // Foreign preset files and folders into the list; returns the status text.
+    QString importPresets(const QStringList& paths);
+
 signals:
+    void presetsChanged();
     void sourceChanged();
     void adjustmentsChanged();
     void canUndoChanged();
@@ -378,6 +412,11 @@ private:
     void setIsLoading(bool on);
     void setIsExporting(bool on);
     void setDisplay(const QImage& image, bool uncropped);
+    // Writes the preset list; on failure says so in `message` and returns false.
+    bool storePresets(const QList<UserPreset>& presets);
+    // The fingerprint of the open photo for a preset saved from it; none
+    // while the open photo has no analysis.
+    std::optional<PresetReference> openPhotoFingerprint() const;
     // Stores the value and emits `changed`, only when it differs; true then.
     template <typename T>
     bool change(T& field, const T& value, void (EditorModel::*changed)());
@@ -462,6 +501,7 @@ private:
     std::optional<PortraitArea> portraitShow_;
     QImage portraitOverlay_;
     int eyeSearches_ = 0;  // searches in flight
+    std::optional<PresetRecipe> lastAIRecipe_;
 
     // Last: destroyed first, so queued work finishes while everything it
     // uses is still alive.

@@ -437,7 +437,8 @@ LibraryFacts LibraryModel::facts() const {
 QList<LibraryItem> LibraryModel::visible() const {
     const LibraryFacts f = facts();
     const auto extra = [this](const LibraryItem& item) {
-        return accepts(cullFilter_, cullInfo(item.path)) && (!personFilter_ || personFilter_->matches(item.path));
+        return accepts(cullFilter_, cullInfo(item.path)) && (!personFilter_ || personFilter_->matches(item.path)) &&
+               passesReview(item.path);
     };
     QList<LibraryItem> shown = filterItems(items_, filter_, f, hidePairedJPEG_, pairedJPEGs_, extra);
     if (!personFilter_) return sortedItems(shown, sortOrder_, sortDescending_, f);

@@ -38,6 +38,7 @@
 #include "engine/analysis/Culling.h"
 #include "engine/analysis/FaceSearch.h"
 #include "model/library/AnalysisFilters.h"
+#include "engine/presets/UserPreset.h"
 #include "model/library/BatchJob.h"
 #include "model/recipe/PhotoStyle.h"
 #include "model/library/ExportPanels.h"
@@ -48,6 +49,7 @@
 #include "model/library/LibraryValues.h"
 #include "model/library/PhotoMarks.h"
 #include "model/library/RejectedTrash.h"
+#include "model/presets/PresetReview.h"
 #include "model/recipe/Adjustments.h"
 #include "model/recipe/SettingsGroup.h"
 
@@ -192,6 +194,18 @@ public:
     void paste(const Adjustments& recipe, const SettingsGroups& groups, const QStringList& targets);
     // The tether stored an automatic edit of an arrived photo in the book.
     void arrivedEdit(const QString& path, const Adjustments& recipe);
+
+    // ---- Presets (LibraryPresets.cpp) -------------------------------------
+    // Exact apply of the preset to each photo: the open one through the
+    // editor (an undoable change), the others straight into the edit book
+    // with their edited mark and thumbnail. Reports the count.
+    void applyPreset(const UserPreset& preset, const QStringList& paths);
+    // The last batch preset run's report; while its `onlyThese` is on the
+    // visible list holds only the photos it names.
+    const std::optional<PresetReview>& review() const { return review_; }
+    void setReview(const std::optional<PresetReview>& review);
+    // False only for a photo an `onlyThese` review leaves out.
+    bool passesReview(const QString& path) const;
 
     // ---- Edited marks and thumbnails --------------------------------------
     const QSet<QString>& edited() const { return edited_; }
@@ -348,6 +362,7 @@ signals:
     void cullFilterChanged();
     void personFilterChanged();
     void personPickChanged();
+    void reviewChanged();
 
 private:
     using Then = std::function<void()>;
@@ -432,6 +447,8 @@ private:
     std::optional<PersonFilter> personFilter_;
     std::optional<PersonPick> personPick_;
     std::optional<FacePrints> facePrints_;
+
+    std::optional<PresetReview> review_;
 
     bool showLabelNames_ = false;
     bool showMetaSheet_ = false;
