@@ -233,5 +233,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    std::error_code ec;
+    fs::remove_all(fs::temp_directory_path() / "qf-bench-import-card", ec);  // the 20 MB photos
     return 0;
 }
