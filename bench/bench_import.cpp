@@ -4,18 +4,26 @@
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "core/Settings.h"
 #include "model/browser/FolderBrowserModel.h"
+#include "model/EditBook.h"
+#include "model/editor/EditorModel.h"
 #include "model/importer/ImportLog.h"
+#include "model/importer/ImportRun.h"
+#include "model/library/LibraryModel.h"
+#include "model/tether/TetherModel.h"
 #include "model/importer/Importer.h"
 
 namespace fs = std::filesystem;
@@ -122,11 +130,110 @@ void BM_ListRows(benchmark::State& state) {
 }
 BENCHMARK(BM_ListRows)->Unit(benchmark::kMicrosecond);
 
+// Photos of 20 MB for the copy comparison; QF_BENCH_IMPORT_FILES sets how
+// many (100 by default).
+int importFiles() {
+    const int n = qEnvironmentVariableIntValue("QF_BENCH_IMPORT_FILES");
+    return n > 0 ? n : 100;
+}
+
+fs::path importCard() {
+    static const fs::path card = [] {
+        const fs::path dir = scratch("card");
+        std::string bytes(20 << 20, '\0');
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+        for (int i = 0; i < importFiles(); ++i) {
+            bytes[0] = static_cast<char>(i);
+            std::ofstream(dir / numbered("IMG_", i, ".CR3"), std::ios::binary) << bytes;
+        }
+        return dir;
+    }();
+    return card;
+}
+
+void importWith(benchmark::State& state, ImportVerify mode) {
+    const fs::path card = importCard();
+    QList<Importer::Item> items;
+    for (int i = 0; i < importFiles(); ++i) {
+        const fs::path f = card / numbered("IMG_", i, ".CR3");
+        items << Importer::Item{QString::fromStdString(f.string()), static_cast<std::int64_t>(fs::file_size(f)),
+                                QDateTime::currentDateTime(), {}};
+    }
+    for (auto _ : state) {
+        const fs::path store = scratch(mode == ImportVerify::hash ? "store-hash" : "store-size");
+        ImportLog log(store / "ImportLog.json");
+        ImportSettings s;
+        s.destination = QString::fromStdString((store / "photos").string());
+        s.verify = mode;
+        auto run = ImportRun::start(items, s, log);
+        while (!run->finished()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(2);
+        }
+        state.PauseTiming();
+        fs::remove_all(store);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * importFiles() * (20 << 20));
+}
+
+// The import run in size mode and in hash mode, against cp and sync of the same files.
+void BM_ImportSizeMode(benchmark::State& state) { importWith(state, ImportVerify::size); }
+void BM_ImportHashMode(benchmark::State& state) { importWith(state, ImportVerify::hash); }
+void BM_CpAndSync(benchmark::State& state) {
+    const fs::path card = importCard();
+    for (auto _ : state) {
+        const fs::path store = scratch("store-cp");
+        const std::string command = "cp " + card.string() + "/*.CR3 " + store.string() + " && sync";
+        if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
+        state.PauseTiming();
+        fs::remove_all(store);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * importFiles() * (20 << 20));
+}
+BENCHMARK(BM_CpAndSync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_ImportSizeMode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_ImportHashMode)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// From the close of a photo written into the watched folder to its arrival.
+void BM_TetherArrival(benchmark::State& state) {
+    const fs::path dir = scratch("tether");
+    EditBook book;
+    EditorModel editor(book);
+    LibraryModel library(editor);
+    TetherModel tether(library);
+    tether.setSource(TetherSource::folder);
+    tether.setFolder(QString::fromStdString(dir.string()));
+    tether.setArrivalEdit(ArrivalEdit::none);
+    tether.setCheckArrivals(false);
+    tether.start();
+    int n = 0;
+    std::vector<double> times;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        const std::int64_t before = tether.received();
+        {
+            std::ofstream(dir / numbered("SHOT_", n++, ".JPG")) << "a photo's bytes";
+        }  // closed here
+        clock.start();
+        while (tether.received() == before) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    std::nth_element(times.begin(), times.begin() + static_cast<long>(times.size() / 2), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    tether.stop();
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_TetherArrival)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    std::error_code ec;
+    fs::remove_all(fs::temp_directory_path() / "qf-bench-import-card", ec);  // the 20 MB photos
     return 0;
 }

@@ -18,7 +18,7 @@ void playSystemSound(const char* freedesktopName) {
                     nullptr);
 }
 
-// The short, light "message" sound of the freedesktop theme stands in for "Tink".
+// The short, light "message" sound of the freedesktop theme.
 void playArrivalAlert() { playSystemSound("message"); }
 
 }  // namespace qf::platform

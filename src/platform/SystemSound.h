@@ -10,7 +10,7 @@ namespace qf::platform {
 // Plays the named event sound ("message", "bell" …) without waiting for it.
 void playSystemSound(const char* freedesktopName);
 
-// The alert a tethered arrival with a problem makes ("Tink" on other desktops).
+// The short alert of a tethered arrival with a problem.
 using SoundPlayer = std::function<void()>;
 void playArrivalAlert();
 

@@ -247,3 +247,47 @@ TEST(ImportRun, KilledRunLeavesNoPartialPhotoAndLogsEveryFinishedPhoto) {
     EXPECT_EQ(run->copied() + run->skipped(), 6);
     EXPECT_EQ(photoNamesIn(dir / "store").size(), 6);
 }
+
+// After a clean run with the eject switch on, the card's volume is ejected
+// through the disk service (a stand-in here) and the outcome is said.
+TEST(ImportRun, EjectsTheCardAfterACleanRun) {
+    qftest::TempDir dir;
+    const fs::path card = dir / "media/lan/EOS_DIGITAL";
+    writeBytes(card / "DCIM/100CANON/A.JPG", randomBytes(2000));
+    const fs::path sys = dir / "sys";
+    fs::create_directories(sys / "devices/usb1/sdc/sdc1");
+    writeBytes(sys / "devices/usb1/sdc/removable", "1\n");
+    writeBytes(sys / "devices/usb1/sdc/sdc1/partition", "1\n");
+    fs::create_directories(sys / "class/block");
+    fs::create_directory_symlink("../../devices/usb1/sdc/sdc1", sys / "class/block/sdc1");
+    writeBytes(dir / "mountinfo", "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n31 22 8:33 / " + card.string() +
+                                      " rw - exfat /dev/sdc1 rw\n");
+    const platform::VolumeSources sources{qpath(dir / "mountinfo"), qpath(sys / "class/block"), "lan"};
+    ImportLog log(dir / "ImportLog.json");
+    ImportSettings s;
+    s.destination = qpath(dir / "store");
+    s.eject = true;
+    const QList<Importer::Item> items{itemFor(card / "DCIM/100CANON/A.JPG")};
+
+    auto run = ImportRun::start(items, s, log);
+    ASSERT_TRUE(waitFinished(run));
+    QString ejected;
+    run->ejectSource(qpath(card), [&](const platform::Volume& v) {
+        ejected = v.device;
+        return true;
+    }, sources);
+    EXPECT_EQ(ejected, "/dev/sdc1");
+    EXPECT_EQ(run->ejectMessage(), "Đã đẩy thẻ “EOS_DIGITAL” ra, có thể rút thẻ.");
+
+    auto busy = ImportRun::start(items, s, log);
+    ASSERT_TRUE(waitFinished(busy));
+    busy->ejectSource(qpath(card), [](const platform::Volume&) { return false; }, sources);
+    EXPECT_EQ(busy->ejectMessage(),
+              "Chưa đẩy thẻ ra được (có chương trình khác đang mở thẻ). Hãy đẩy thẻ trong trình quản lý tệp.");
+
+    // A folder on the start-up disk: nothing to eject, nothing said.
+    auto local = ImportRun::start(items, s, log);
+    ASSERT_TRUE(waitFinished(local));
+    local->ejectSource(qpath(dir / "store"), [](const platform::Volume&) { return true; }, sources);
+    EXPECT_FALSE(local->ejectMessage());
+}

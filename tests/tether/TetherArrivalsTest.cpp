@@ -5,7 +5,10 @@
 
 #include "TetherTestSupport.h"
 #include "model/recipe/SettingsGroup.h"
+#include "core/Settings.h"
 #include "model/workspace/Workspace.h"
+#include "model/workspace/WorkspaceManager.h"
+#include "model/workspace/WorkspacePrompts.h"
 
 using namespace tethertest;
 
@@ -133,4 +136,48 @@ TEST(TetherClosing, TabClosesWithQueuedArrivals) {
     tab.reset();
     QCoreApplication::processEvents();
     EXPECT_EQ(edits, 4);
+}
+
+namespace {
+
+// Answers every save question with the given button.
+struct AnswerPrompts : WorkspacePrompts {
+    int answer = 1;
+    int asked = 0;
+    int runAlert(const WorkspaceAlert&) override {
+        ++asked;
+        return answer;
+    }
+    std::optional<QString> chooseSaveFile(const ProjectSavePanel&) override { return std::nullopt; }
+    QStringList chooseOpenFiles(const OpenPanel&) override { return {}; }
+};
+
+}  // namespace
+
+// Closing a tab stops its tether only once the save question is answered.
+TEST(TetherClosing, CancelledCloseKeepsTetheringAndAnsweredCloseStopsIt) {
+    qftest::TempDir temp;
+    AnswerPrompts prompts;
+    Settings settings(qpath(temp / "settings.ini"));
+    WorkspaceManager manager(prompts, settings);
+    Workspace& tab = manager.newTab();
+    const QString folder = qpath(temp / "shots");
+    QDir().mkpath(folder);
+    tab.tether().setFolder(folder);
+    tab.tether().setSource(TetherSource::folder);
+    tab.tether().start();
+    writeFile(folder + "/A.JPG", jpegBytes(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab.tether().received() == 1 && tab.hasUnsavedChanges(); }, kWait));
+
+    prompts.answer = 1;  // "Hủy"
+    EXPECT_FALSE(manager.close(tab));
+    EXPECT_EQ(prompts.asked, 1);
+    EXPECT_TRUE(tab.tether().active());
+
+    QPointer<TetherModel> tether(&tab.tether());
+    prompts.answer = 2;  // "Không lưu"
+    EXPECT_TRUE(manager.close(tab));
+    writeFile(folder + "/B.JPG", jpegBytes(2));
+    QTest::qWait(500);
+    EXPECT_FALSE(tether && tether->active());
 }

@@ -122,3 +122,32 @@ TEST(TetherDefaults, StartInactiveWithTodaysFolder) {
     EXPECT_EQ(arrivalWarning("A.JPG", {ArrivalFlag::tooDark, ArrivalFlag::eyesClosed, ArrivalFlag::blurry}),
               "A.JPG: nhắm mắt, mờ nét, quá tối");
 }
+
+TEST_F(TetherFixture, FolderChoiceAndTheHarnessOverride) {
+    QString asked;
+    tether->setFolderChooser([&](const QString& message, const QString&) {
+        asked = message;
+        return std::optional<QString>(qpath(temp / "chosen"));
+    });
+    tether->chooseFolder();
+    EXPECT_EQ(asked, "Thư mục lưu ảnh chụp từ máy ảnh");
+    EXPECT_EQ(tether->folder(), qpath(temp / "chosen"));
+    tether->setSource(TetherSource::folder);
+    tether->setFolderChooser([&](const QString& message, const QString&) {
+        asked = message;
+        return std::optional<QString>();
+    });
+    tether->chooseFolder();
+    EXPECT_EQ(asked, "Thư mục EOS Utility (hoặc Wi-Fi/FTP) đang lưu ảnh vào");
+    EXPECT_EQ(tether->folder(), qpath(temp / "chosen"));  // cancelled: unchanged
+
+    tether->setSource(TetherSource::usb);
+    qputenv("QUILLFRAME_TETHER_DIR", qpath(temp / "harness").toLocal8Bit());
+    tether->applyHarnessOverride();
+    qunsetenv("QUILLFRAME_TETHER_DIR");
+    EXPECT_TRUE(tether->active());
+    EXPECT_EQ(tether->source(), TetherSource::folder);
+    EXPECT_EQ(tether->folder(), qpath(temp / "harness"));
+    EXPECT_EQ(tether->arrivalStyle(), PhotoStyle::bright);
+    EXPECT_EQ(tether->status(), "Đang theo dõi harness – ảnh mới sẽ tự hiện");
+}
