@@ -46,7 +46,8 @@ bool verifyFile(std::string_view publicKey, std::string_view signature, const st
         ::close(fd);
         return verify(publicKey, signature, {});
     }
-    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    // Faulted in at once: one pass of the kernel instead of a fault per page.
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     ::close(fd);
     if (mapped == MAP_FAILED) return false;
     const bool good = verify(publicKey, signature, std::string_view(static_cast<const char*>(mapped), size));

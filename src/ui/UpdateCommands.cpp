@@ -9,7 +9,6 @@ namespace qf::ui {
 
 QAction* installUpdateCommands(QMenu* menu, AppUpdater& updater) {
     QAction* action = menu->addAction(qfTr("Kiểm tra bản cập nhật…"));
-    action->setMenuRole(QAction::ApplicationSpecificRole);
     auto refresh = [action, &updater] { action->setEnabled(!(updater.isAvailable() && !updater.canCheck())); };
     refresh();
     QObject::connect(&updater, &AppUpdater::canCheckChanged, action, refresh);

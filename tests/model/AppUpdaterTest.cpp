@@ -165,13 +165,16 @@ TEST_F(AppUpdaterTest, AFailedInstallSaysWhyAndKeepsTheProgram) {
     EXPECT_EQ(readFile(fake.program()), FakeUpdateServer::oldBytes());
     EXPECT_TRUE(fake.strayFiles().empty());
 
-    // Nothing newer: said so, nothing asked.
+    // Nothing newer: said so, nothing asked; a download a killed run left
+    // behind is gone after the check.
+    writeFileAtomically(fake.folder() / ".quillframe.download-0123456789abcdef", "partial");
     fake.edit([](FakeUpdateServer::Script& s) { s.version = "1.0"; });
     prompts.alerts.clear();
     updater.checkNow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.alerts.empty(); }, 20000));
     EXPECT_EQ(prompts.alerts[0].message, QStringLiteral("Bạn đang dùng bản mới nhất"));
     EXPECT_EQ(updater.controller()->outcome(), UpdateController::Outcome::upToDate);
+    EXPECT_TRUE(fake.strayFiles().empty());
 }
 
 TEST_F(AppUpdaterTest, WithoutUpdatesTheMenuActionExplainsAndChangesNothing) {
