@@ -5,10 +5,18 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QTest>
 
+#include <chrono>
 #include <filesystem>
+#include <fcntl.h>
 #include <fstream>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "imaging/codec/ImageDecoder.h"
 #include "imaging/metadata/MetadataReader.h"
@@ -195,4 +203,107 @@ TEST(HeadlessRender, AHugeMarkSizeRendersLikeTheLargestTheSliderOffers) {
     ASSERT_EQ(render({"grey.png", "largest.png", "largest.json"}, dir.path()).code, 0);
     EXPECT_EQ(QImage(QString::fromStdString((dir / "huge.png").string())),
               QImage(QString::fromStdString((dir / "largest.png").string())));
+}
+
+namespace {
+
+// Runs the executable with arguments given as raw bytes (QProcess would
+// re-encode them), from `cwd`; the exit code, or -1 when it does not end
+// within the time allowed.
+int renderRaw(const std::vector<std::string>& args, const fs::path& cwd, std::string* err = nullptr,
+              int timeoutMs = 120000) {
+    std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + (cwd / "config").string(),
+                                 "XDG_RUNTIME_DIR=" + (cwd / "runtime").string(), "HOME=" + cwd.string()};
+    if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+    fs::create_directories(cwd / "runtime");
+    fs::permissions(cwd / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    std::vector<std::string> all{QF_EXECUTABLE, "--render"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv, envp;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const fs::path errFile = cwd / "stderr.txt";
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(cwd.c_str()) != 0) _exit(127);
+        int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd >= 0) dup2(fd, 2);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    int status = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (timer.elapsed() > timeoutMs) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        QTest::qWait(20);
+    }
+    if (err) {
+        std::ifstream in(errFile);
+        err->assign(std::istreambuf_iterator<char>(in), {});
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string fileText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// An uncompressed 8 × `declared` grey TIFF with one strip of `held` rows
+// (and no entries for the strips its height would need beyond).
+std::string tiffWithFalseHeight(std::uint32_t declared, std::uint32_t held) {
+    std::string t("II*\0", 4);
+    auto u16 = [&](std::uint16_t v) { t.push_back(char(v & 0xff)), t.push_back(char(v >> 8)); };
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) t.push_back(char((v >> (8 * i)) & 0xff));
+    };
+    u32(8);
+    const std::uint16_t entries = 8;
+    const std::uint32_t pixels = 8 + 2 + entries * 12 + 4;
+    u16(entries);
+    auto tag = [&](std::uint16_t id, std::uint16_t type, std::uint32_t value) {
+        u16(id), u16(type), u32(1);
+        if (type == 3) u16(std::uint16_t(value)), u16(0);
+        else u32(value);
+    };
+    tag(256, 3, 8);           // width
+    tag(257, 4, declared);    // height
+    tag(258, 3, 8);           // bits per sample
+    tag(259, 3, 1);           // no compression
+    tag(262, 3, 1);           // black is zero
+    tag(273, 4, pixels);      // strip offset
+    tag(278, 4, held);        // rows per strip: the rest would be in strips never written
+    tag(279, 4, 8 * held);    // strip bytes
+    u32(0);
+    for (std::uint32_t i = 0; i < 8 * held; ++i) t.push_back(char(i * 7));
+    return t;
+}
+
+}  // namespace
+
+TEST(HeadlessRender, APipeOrAFolderAsThePhotoFailsAtOnceWithItsOwnReason) {
+    qftest::TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "photo.jpg").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.jpg");
+    fs::create_symlink("loop-b.jpg", dir / "loop-a.jpg");
+    fs::create_symlink("loop-a.jpg", dir / "loop-b.jpg");
+    struct Case {
+        const char* input;
+        const char* reason;
+    } cases[] = {{"photo.jpg", "not a regular file"}, {"folder.jpg", "a folder"}, {"loop-a.jpg", "loop"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        std::string err;
+        // Before, the pipe blocked the render for ever.
+        EXPECT_EQ(renderRaw({c.input, "out.jpg"}, dir.path(), &err, 30000), 1);
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+        EXPECT_FALSE(fs::exists(dir / "out.jpg"));
+    }
 }

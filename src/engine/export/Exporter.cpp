@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "core/Localization.h"
 #include "core/TextTrim.h"
 #include "engine/export/PhotoMetaWriter.h"
 #include "engine/export/Watermark.h"
+#include "imaging/Bitmap.h"
 #include "imaging/Filters.h"
 #include "imaging/codec/ColorConversion.h"
+#include "imaging/codec/ImageFileError.h"
 #include "imaging/codec/ImageEncoder.h"
 
 namespace qf::Exporter {
@@ -71,6 +74,15 @@ void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline&
     Image base;
     try {
         base = source.fullBase(adjustments);
+    } catch (const std::bad_alloc&) {
+        fail(ExportError::Code::readCorrupt, "Không đủ bộ nhớ để mở ảnh gốc", {});
+    } catch (const imaging::BitmapTooLarge&) {
+        fail(ExportError::Code::readCorrupt, "Không đủ bộ nhớ để mở ảnh gốc", {});
+    } catch (const imaging::ImageFileError& e) {
+        // Not damaged: too many pixels for the memory there is.
+        if (e.kind() == imaging::ImageFileError::Kind::tooLarge)
+            fail(ExportError::Code::readCorrupt, "Không đủ bộ nhớ để mở ảnh gốc", e.what());
+        fail(ExportError::Code::readCorrupt, "Không đọc được ảnh gốc", e.what());
     } catch (const std::exception& e) {
         fail(ExportError::Code::readCorrupt, "Không đọc được ảnh gốc", e.what());
     }
@@ -107,6 +119,8 @@ void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline&
     std::optional<imaging::Bitmap> bitmap;
     try {
         bitmap = context.render(image, bounds, format, imaging::Encoding::sRGB, false);
+    } catch (const std::bad_alloc&) {
+        fail(ExportError::Code::writeFailed, "Không đủ bộ nhớ để dựng ảnh", {});
     } catch (const std::exception& e) {
         fail(ExportError::Code::writeFailed, "Không dựng được ảnh", e.what());
     }

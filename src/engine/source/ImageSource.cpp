@@ -83,6 +83,8 @@ ImageSource::ImageSource(std::filesystem::path url, const imaging::Context& cont
     : previewLongEdge_(std::isfinite(previewLongEdge) ? std::max(previewLongEdge, 1.0) : 2400.0),
       url_(std::move(url)),
       context_(context) {
+    // Refused before any reader opens it: a pipe would block every one of them.
+    imaging::requireRegularFile(url_);
     properties_ = imaging::readImageProperties(url_);
     info_ = PhotoInfo::read(properties_);
     orientation_ = 1;
