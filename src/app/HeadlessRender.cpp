@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/HeadlessModes.h"
 #include "core/AtomicFile.h"
 #include "core/Json.h"
 #include "core/Localization.h"
@@ -32,8 +33,6 @@ void printError(const std::string& text) {
     std::fputs((text + '\n').c_str(), stderr);
     std::fflush(stderr);
 }
-
-fs::path pathOf(const QString& argument) { return fs::path(QFile::encodeName(argument).toStdString()); }
 
 // The recipe in the file, or the reason it cannot be used.
 std::optional<Adjustments> readRecipe(const fs::path& path, std::string& why) {
@@ -88,18 +87,26 @@ int run(const QStringList& arguments) {
         printError("usage: Quillframe --render <input> <output> [adjustments.json]");
         return 2;
     }
-    const fs::path input = pathOf(arguments[0]);
-    const fs::path output = pathOf(arguments[1]);
+    const fs::path input = headless::pathArgument(arguments, 0);
+    const fs::path output = headless::pathArgument(arguments, 1);
 
     Adjustments recipe;
     if (arguments.size() >= 3) {
         std::string why;
-        auto read = readRecipe(pathOf(arguments[2]), why);
+        auto read = readRecipe(headless::pathArgument(arguments, 2), why);
         if (!read) {
             printError("bad adjustments: " + why);
             return 2;
         }
         recipe = *read;
+    }
+
+    // The render would replace the original itself, reached through this or
+    // another path or a link.
+    std::error_code sameError;
+    if (fs::equivalent(input, output, sameError)) {
+        printError("bad output: " + output.string() + " is the input photo");
+        return 2;
     }
 
     const imaging::Context context;

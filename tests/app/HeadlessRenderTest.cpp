@@ -307,3 +307,46 @@ TEST(HeadlessRender, APipeOrAFolderAsThePhotoFailsAtOnceWithItsOwnReason) {
         EXPECT_FALSE(fs::exists(dir / "out.jpg"));
     }
 }
+
+TEST(HeadlessRender, TheOutputMayNotBeTheInputThroughAnyPathAndAReplacedOutputKeepsItsPermissions) {
+    qftest::TempDir dir;
+    writeGrey(dir / "grey.png");
+    fs::create_directory(dir / "sub");
+    fs::create_symlink("../grey.png", dir / "sub" / "link.png");
+    fs::create_hard_link(dir / "grey.png", dir / "hard.png");
+    const std::string original = fileText(dir / "grey.png");
+    for (const char* output : {"grey.png", "./sub/../grey.png", "sub/link.png", "hard.png"}) {
+        SCOPED_TRACE(output);
+        RunResult r = render({"grey.png", output}, dir.path());
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.err.startsWith("bad output: ")) << r.err.toStdString();
+        EXPECT_EQ(fileText(dir / "grey.png"), original);
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "sub" / "link.png"));
+
+    writeText(dir / "private.jpg", "old");
+    fs::permissions(dir / "private.jpg", fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    ASSERT_EQ(render({"grey.png", "private.jpg"}, dir.path()).code, 0);
+    EXPECT_EQ(formatOf(dir / "private.jpg"), ImageFileFormat::jpeg);
+    EXPECT_EQ(fs::status(dir / "private.jpg").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(HeadlessRender, FileNamesKeepTheirBytesAndLongNamesAreWritten) {
+    qftest::TempDir dir;
+    writeGrey(dir / "grey.png");
+    // Latin-1 "é": not valid UTF-8.
+    const std::string input = "caf\xe9.png", output = "r\xe9sultat.jpg";
+    fs::copy_file(dir / "grey.png", dir / input);
+    std::string err;
+    ASSERT_EQ(renderRaw({input, output}, dir.path(), &err), 0) << err;
+    EXPECT_EQ(formatOf(dir / output), ImageFileFormat::jpeg);
+    EXPECT_FALSE(fs::exists(dir / "r\xef\xbf\xbdsultat.jpg")) << "not under a replacement character";
+
+    // 240 bytes: room for the name, none for a temporary named after it.
+    const std::string longName = std::string(236, 'n') + ".jpg";
+    ASSERT_EQ(renderRaw({"grey.png", longName}, dir.path(), &err), 0) << err;
+    EXPECT_EQ(formatOf(dir / longName), ImageFileFormat::jpeg);
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << "a temporary was left behind";
+}
