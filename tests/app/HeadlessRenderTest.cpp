@@ -350,3 +350,26 @@ TEST(HeadlessRender, FileNamesKeepTheirBytesAndLongNamesAreWritten) {
     for (const auto& entry : fs::directory_iterator(dir.path()))
         EXPECT_NE(entry.path().filename().string().front(), '.') << "a temporary was left behind";
 }
+
+TEST(HeadlessRender, DamagedFilesAreReportedNotRenderedAsSomethingElse) {
+    qftest::TempDir dir;
+    writeText(dir / "tall.tif", tiffWithFalseHeight(65535, 23));
+    RunResult r = render({"tall.tif", "out.jpg"}, dir.path());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.startsWith("failed: ")) << r.err.toStdString();
+    EXPECT_FALSE(fs::exists(dir / "out.jpg"));
+    // The same file with its true height renders.
+    writeText(dir / "true.tif", tiffWithFalseHeight(23, 23));
+    EXPECT_EQ(render({"true.tif", "out.jpg"}, dir.path()).code, 0);
+}
+
+TEST(HeadlessRender, ATruncatedRawFileIsReportedNotRenderedAsItsThumbnail) {
+    QF_SHARED_FILE_OR_SKIP(kdc, "raw/RAW_KODAK_DC50_é.KDC");
+    qftest::TempDir dir;
+    const std::string whole = fileText(kdc);
+    writeText(dir / "cut.KDC", whole.substr(0, whole.size() / 2));
+    RunResult r = render({"cut.KDC", "out.jpg"}, dir.path());
+    EXPECT_EQ(r.code, 1) << r.out.toStdString();
+    EXPECT_TRUE(r.err.startsWith("failed: ")) << r.err.toStdString();
+    EXPECT_FALSE(fs::exists(dir / "out.jpg"));
+}
