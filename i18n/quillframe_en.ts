@@ -52,6 +52,10 @@
       <translation>Snapshot %lld</translation>
     </message>
     <message>
+      <source>Bản chỉnh sửa có quá nhiều %1 (%2, tối đa %3).</source>
+      <translation>The edit has too many %1 (%2, at most %3).</translation>
+    </message>
+    <message>
       <source>Bản quyền</source>
       <translation>Copyright</translation>
     </message>
@@ -756,6 +760,14 @@
       <translation>parish, church…</translation>
     </message>
     <message>
+      <source>lớp mặt nạ</source>
+      <translation>mask layers</translation>
+    </message>
+    <message>
+      <source>nét cọ trong một lớp</source>
+      <translation>brush strokes in one layer</translation>
+    </message>
+    <message>
       <source>số sự kiện, số hồ sơ</source>
       <translation>event or case number</translation>
     </message>
@@ -938,6 +950,18 @@
     <message>
       <source>điểm</source>
       <translation>spot</translation>
+    </message>
+    <message>
+      <source>điểm cọ</source>
+      <translation>brush points</translation>
+    </message>
+    <message>
+      <source>điểm sửa vết</source>
+      <translation>heal spots</translation>
+    </message>
+    <message>
+      <source>điểm trong một nét cọ</source>
+      <translation>points in one brush stroke</translation>
     </message>
     <message>
       <source>ưu tiên khẩu (Av)</source>

@@ -19,15 +19,12 @@
 #include "engine/source/ImageSource.h"
 #include "imaging/Context.h"
 #include "model/recipe/Adjustments.h"
+#include "model/recipe/RecipeLimits.h"
 
 namespace qf::HeadlessRender {
 namespace fs = std::filesystem;
 
 namespace {
-
-// A recipe is a few kilobytes; anything far larger is not one (and a device
-// or pipe named as the recipe must not be read for ever).
-constexpr std::uintmax_t maxRecipeBytes = 64u << 20;
 
 void printError(const std::string& text) {
     std::fputs((text + '\n').c_str(), stderr);
@@ -46,7 +43,9 @@ std::optional<Adjustments> readRecipe(const fs::path& path, std::string& why) {
         why = path.string() + " is not a regular file";
         return std::nullopt;
     }
-    if (fs::file_size(path, ec) > maxRecipeBytes) {
+    // A recipe is a few kilobytes; parsing tens of megabytes of numbers
+    // would cost a minute and gigabytes for nothing.
+    if (fs::file_size(path, ec) > RecipeLimits::maxRecipeFileBytes) {
         why = path.string() + " is too large for a recipe";
         return std::nullopt;
     }
@@ -63,7 +62,14 @@ std::optional<Adjustments> readRecipe(const fs::path& path, std::string& why) {
         return std::nullopt;
     }
     auto recipe = Adjustments::fromJson(*j);
-    if (!recipe) why = "the JSON is not an object";
+    if (!recipe) {
+        why = "the JSON is not an object";
+        return std::nullopt;
+    }
+    if (std::optional<QString> excess = RecipeLimits::excess(*recipe)) {
+        why = excess->toStdString();
+        return std::nullopt;
+    }
     return recipe;
 }
 

@@ -373,3 +373,28 @@ TEST(HeadlessRender, ATruncatedRawFileIsReportedNotRenderedAsItsThumbnail) {
     EXPECT_TRUE(r.err.startsWith("failed: ")) << r.err.toStdString();
     EXPECT_FALSE(fs::exists(dir / "out.jpg"));
 }
+
+TEST(HeadlessRender, HostileRecipesAreRefusedQuicklyAndWhole) {
+    qftest::TempDir dir;
+    writeGrey(dir / "grey.png");
+    // 2000 heal spots: past what any real edit has.
+    std::string spots = R"({"heals":[)";
+    for (int i = 0; i < 2000; ++i)
+        spots += std::string(i ? "," : "") + R"({"points":[{"x":0.5,"y":0.5}],"radius":0.01,"erase":false})";
+    spots += "]}";
+    writeText(dir / "spots.json", spots);
+    // Ten megabytes of empty objects: no recipe is that large.
+    std::string objects = "[";
+    while (objects.size() < (10u << 20)) objects += "{},";
+    objects += "{}]";
+    writeText(dir / "objects.json", objects);
+    for (const char* recipe : {"spots.json", "objects.json"}) {
+        SCOPED_TRACE(recipe);
+        const auto before = std::chrono::steady_clock::now();
+        RunResult r = render({"grey.png", "out.jpg", recipe}, dir.path());
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.err.startsWith("bad adjustments: ")) << r.err.toStdString();
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(20));
+        EXPECT_FALSE(fs::exists(dir / "out.jpg"));
+    }
+}

@@ -240,6 +240,21 @@ TEST(Exporter, RunningOutOfMemorySaysSo) {
     }
 }
 
+TEST(Exporter, ARecipePastWhatAnyRealEditAsksIsRefusedWhole) {
+    qftest::TempDir dir;
+    FakeSource src(greyBase());
+    Adjustments spots;
+    for (int i = 0; i < 2000; ++i) spots.heals.push_back(qf::BrushStroke{{{0.5, 0.5}}, 0.01, false, std::nullopt});
+    try {
+        exportTo(src, spots, ExportOptions{}, dir / "x.jpg");
+        FAIL() << "no error";
+    } catch (const ExportError& e) {
+        EXPECT_EQ(e.code(), ExportError::Code::writeFailed);
+        EXPECT_NE(std::string(e.what()).find("2000"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(dir / "x.jpg"));
+}
+
 TEST(Exporter, RealCameraFilesDevelopAndKeepTheirCameraData) {
     QF_SHARED_FILE_OR_SKIP(dng, "raw/colorchart.dng");
     QF_SHARED_FILE_OR_SKIP(jpeg, "jpeg/Canon_40D.jpg");

@@ -13,6 +13,7 @@
 #include "imaging/codec/ColorConversion.h"
 #include "imaging/codec/ImageFileError.h"
 #include "imaging/codec/ImageEncoder.h"
+#include "model/recipe/RecipeLimits.h"
 
 namespace qf::Exporter {
 
@@ -70,6 +71,10 @@ imaging::ImageProperties outputProperties(const imaging::ImageProperties& source
 void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline& pipeline,
                  const imaging::Context& context, const ExportOptions& options, const std::filesystem::path& to,
                  const Watermark* watermark, const QString& copyright, const PhotoMeta* meta) {
+    // A recipe past what any real edit asks is refused whole, before any work.
+    if (std::optional<QString> why = RecipeLimits::excess(adjustments))
+        throw ExportError(ExportError::Code::writeFailed, why->toStdString());
+
     // 1–3: the full-size base, the detections the recipe needs, the render.
     Image base;
     try {
