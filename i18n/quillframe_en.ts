@@ -140,6 +140,10 @@
       <translation>Snapshot %lld</translation>
     </message>
     <message>
+      <source>Bản chỉnh sửa có quá nhiều %1 (%2, tối đa %3).</source>
+      <translation>The edit has too many %1 (%2, at most %3).</translation>
+    </message>
+    <message>
       <source>Bản cài này được làm khi chưa có địa chỉ máy chủ cập nhật. </source>
       <translation>This copy was built without an update server address. </translation>
     </message>
@@ -1488,6 +1492,10 @@
       <translation>people brighter </translation>
     </message>
     <message>
+      <source>lớp mặt nạ</source>
+      <translation>mask layers</translation>
+    </message>
+    <message>
       <source>màu nhạt hơn</source>
       <translation>less colourful</translation>
     </message>
@@ -1538,6 +1546,10 @@
     <message>
       <source>nhắm mắt</source>
       <translation>eyes closed</translation>
+    </message>
+    <message>
+      <source>nét cọ trong một lớp</source>
+      <translation>brush strokes in one layer</translation>
     </message>
     <message>
       <source>phơi sáng </source>
@@ -1890,6 +1902,18 @@
     <message>
       <source>điểm</source>
       <translation>spot</translation>
+    </message>
+    <message>
+      <source>điểm cọ</source>
+      <translation>brush points</translation>
+    </message>
+    <message>
+      <source>điểm sửa vết</source>
+      <translation>heal spots</translation>
+    </message>
+    <message>
+      <source>điểm trong một nét cọ</source>
+      <translation>points in one brush stroke</translation>
     </message>
     <message>
       <source>đo sáng </source>

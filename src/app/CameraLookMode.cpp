@@ -1,4 +1,5 @@
 #include "app/CameraLookMode.h"
+#include "app/HeadlessModes.h"
 
 #include <QFile>
 
@@ -25,8 +26,6 @@ namespace {
 
 void say(const std::string& line) { std::fputs((line + '\n').c_str(), stdout); }
 
-std::filesystem::path pathOf(const QString& argument) { return QFile::encodeName(argument).toStdString(); }
-
 // The image as an sRGB JPEG with the sRGB profile; throws on failure.
 void writeJpeg(const imaging::Image& image, const std::filesystem::path& path, const imaging::Context& context) {
     auto bitmap = context.render(image, image.extent(), imaging::PixelFormat::RGBA8);
@@ -45,7 +44,7 @@ int runCameraLook(const QStringList& arguments) {
         return 2;
     }
     const imaging::Context context;
-    const std::filesystem::path raw = pathOf(arguments[0]);
+    const std::filesystem::path raw = pathArgument(arguments, 0);
     try {
         ImageSource source(raw, context, 2400);
         const imaging::Image neutral = source.previewBase(Adjustments());
@@ -78,9 +77,9 @@ int runCameraLook(const QStringList& arguments) {
             say("failed: the fitted cube could not be applied");
             return 1;
         }
-        writeJpeg(neutral, pathOf(arguments[1]), context);
-        writeJpeg(fitted, pathOf(arguments[2]), context);
-        if (arguments.size() > 3) writeJpeg(camera, pathOf(arguments[3]), context);
+        writeJpeg(neutral, pathArgument(arguments, 1), context);
+        writeJpeg(fitted, pathArgument(arguments, 2), context);
+        if (arguments.size() > 3) writeJpeg(camera, pathArgument(arguments, 3), context);
     } catch (const std::exception& e) {
         say(std::string("failed: ") + e.what());
         return 1;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/HeadlessModes.h"
 #include "core/AppLanguage.h"
@@ -69,7 +71,11 @@ int runWindowed(int argc, char** argv) {
 int main(int argc, char** argv) {
     const QStringList arguments = argumentList(argc, argv);
     AppLanguage::startInChosenLanguage();
-    if (auto call = findMode(arguments)) std::exit(runHeadless(*call, argc, argv));
+    if (auto call = findMode(arguments)) {
+        // Taken before the application object, which removes its own options from argv.
+        headless::setNativeArguments(std::vector<std::string>(argv + (argc - call->arguments.size()), argv + argc));
+        std::exit(runHeadless(*call, argc, argv));
+    }
     runWindowed(argc, argv);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "app/HeadlessModes.h"
 
+#include <QFile>
+
 #include <cstdio>
 
 #include "app/AutoMode.h"
@@ -14,6 +16,24 @@ namespace qf::headless {
 int unavailable(const QString& flag) {
     std::fprintf(stderr, "Chế độ %s chưa có trong bản Quillframe này.\n", flag.toUtf8().constData());
     return 1;
+}
+
+namespace {
+std::vector<std::string>& nativeArguments() {
+    static std::vector<std::string> arguments;
+    return arguments;
+}
+}  // namespace
+
+void setNativeArguments(std::vector<std::string> arguments) { nativeArguments() = std::move(arguments); }
+
+std::filesystem::path pathArgument(const QStringList& arguments, qsizetype index) {
+    const std::vector<std::string>& native = nativeArguments();
+    const QString& text = arguments.at(index);
+    if (native.size() == std::size_t(arguments.size()) &&
+        QString::fromLocal8Bit(QByteArray::fromStdString(native[std::size_t(index)])) == text)
+        return std::filesystem::path(native[std::size_t(index)]);
+    return std::filesystem::path(QFile::encodeName(text).toStdString());
 }
 
 Mode modeFor(const QString& flag) {

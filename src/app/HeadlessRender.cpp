@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/HeadlessModes.h"
 #include "core/AtomicFile.h"
 #include "core/Json.h"
 #include "core/Localization.h"
@@ -18,22 +19,17 @@
 #include "engine/source/ImageSource.h"
 #include "imaging/Context.h"
 #include "model/recipe/Adjustments.h"
+#include "model/recipe/RecipeLimits.h"
 
 namespace qf::HeadlessRender {
 namespace fs = std::filesystem;
 
 namespace {
 
-// A recipe is a few kilobytes; anything far larger is not one (and a device
-// or pipe named as the recipe must not be read for ever).
-constexpr std::uintmax_t maxRecipeBytes = 64u << 20;
-
 void printError(const std::string& text) {
     std::fputs((text + '\n').c_str(), stderr);
     std::fflush(stderr);
 }
-
-fs::path pathOf(const QString& argument) { return fs::path(QFile::encodeName(argument).toStdString()); }
 
 // The recipe in the file, or the reason it cannot be used.
 std::optional<Adjustments> readRecipe(const fs::path& path, std::string& why) {
@@ -47,7 +43,9 @@ std::optional<Adjustments> readRecipe(const fs::path& path, std::string& why) {
         why = path.string() + " is not a regular file";
         return std::nullopt;
     }
-    if (fs::file_size(path, ec) > maxRecipeBytes) {
+    // A recipe is a few kilobytes; parsing tens of megabytes of numbers
+    // would cost a minute and gigabytes for nothing.
+    if (fs::file_size(path, ec) > RecipeLimits::maxRecipeFileBytes) {
         why = path.string() + " is too large for a recipe";
         return std::nullopt;
     }
@@ -64,7 +62,14 @@ std::optional<Adjustments> readRecipe(const fs::path& path, std::string& why) {
         return std::nullopt;
     }
     auto recipe = Adjustments::fromJson(*j);
-    if (!recipe) why = "the JSON is not an object";
+    if (!recipe) {
+        why = "the JSON is not an object";
+        return std::nullopt;
+    }
+    if (std::optional<QString> excess = RecipeLimits::excess(*recipe)) {
+        why = excess->toStdString();
+        return std::nullopt;
+    }
     return recipe;
 }
 
@@ -88,18 +93,26 @@ int run(const QStringList& arguments) {
         printError("usage: Quillframe --render <input> <output> [adjustments.json]");
         return 2;
     }
-    const fs::path input = pathOf(arguments[0]);
-    const fs::path output = pathOf(arguments[1]);
+    const fs::path input = headless::pathArgument(arguments, 0);
+    const fs::path output = headless::pathArgument(arguments, 1);
 
     Adjustments recipe;
     if (arguments.size() >= 3) {
         std::string why;
-        auto read = readRecipe(pathOf(arguments[2]), why);
+        auto read = readRecipe(headless::pathArgument(arguments, 2), why);
         if (!read) {
             printError("bad adjustments: " + why);
             return 2;
         }
         recipe = *read;
+    }
+
+    // The render would replace the original itself, reached through this or
+    // another path or a link.
+    std::error_code sameError;
+    if (fs::equivalent(input, output, sameError)) {
+        printError("bad output: " + output.string() + " is the input photo");
+        return 2;
     }
 
     const imaging::Context context;

@@ -8,6 +8,7 @@
 #include <exception>
 #include <string_view>
 
+#include "app/HeadlessModes.h"
 #include "core/Localization.h"
 #include "engine/horizon/Straighten.h"
 #include "engine/render/Geometry.h"
@@ -58,7 +59,7 @@ int runHorizon(const QStringList& arguments) {
         options.target = imaging::DecodeTarget::linearFloat;
         options.applyOrientation = false;
         image = imaging::Image::fromBitmap(
-            imaging::decodeImageFile(QFile::encodeName(arguments[0]).toStdString(), options).bitmap);
+            imaging::decodeImageFile(pathArgument(arguments, 0), options).bitmap);
     } catch (const std::exception& e) {
         std::fputs((std::string("failed: ") + e.what() + '\n').c_str(), stdout);
         return 1;

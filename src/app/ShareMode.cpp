@@ -9,6 +9,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include "app/HeadlessModes.h"
 #include "core/Localization.h"
 #include "engine/gallery/GalleryServer.h"
 #include "engine/gallery/GalleryShare.h"
@@ -36,7 +37,9 @@ int runShare(const QStringList& arguments) {
     // gallery is served empty.
     const fs::path folder = gallery::makePrivateFolder(temp, "qfshare-" + std::to_string(::getpid()) + "-");
     std::vector<GalleryServer::Photo> photos;
-    if (!folder.empty()) photos = gallery::stageShareCopies(arguments, folder);
+    std::vector<fs::path> files;
+    for (qsizetype i = 0; i < arguments.size(); ++i) files.push_back(pathArgument(arguments, i));
+    if (!folder.empty()) photos = gallery::stageShareCopies(files, folder);
 
     GalleryServer server(QStringLiteral("Thử chia sẻ"), photos, folder);
     std::uint16_t port = 0;

@@ -5,10 +5,18 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QTest>
 
+#include <chrono>
 #include <filesystem>
+#include <fcntl.h>
 #include <fstream>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "imaging/codec/ImageDecoder.h"
 #include "imaging/metadata/MetadataReader.h"
@@ -195,4 +203,198 @@ TEST(HeadlessRender, AHugeMarkSizeRendersLikeTheLargestTheSliderOffers) {
     ASSERT_EQ(render({"grey.png", "largest.png", "largest.json"}, dir.path()).code, 0);
     EXPECT_EQ(QImage(QString::fromStdString((dir / "huge.png").string())),
               QImage(QString::fromStdString((dir / "largest.png").string())));
+}
+
+namespace {
+
+// Runs the executable with arguments given as raw bytes (QProcess would
+// re-encode them), from `cwd`; the exit code, or -1 when it does not end
+// within the time allowed.
+int renderRaw(const std::vector<std::string>& args, const fs::path& cwd, std::string* err = nullptr,
+              int timeoutMs = 120000) {
+    std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + (cwd / "config").string(),
+                                 "XDG_RUNTIME_DIR=" + (cwd / "runtime").string(), "HOME=" + cwd.string()};
+    if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+    fs::create_directories(cwd / "runtime");
+    fs::permissions(cwd / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    std::vector<std::string> all{QF_EXECUTABLE, "--render"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv, envp;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const fs::path errFile = cwd / "stderr.txt";
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(cwd.c_str()) != 0) _exit(127);
+        int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd >= 0) dup2(fd, 2);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    int status = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (timer.elapsed() > timeoutMs) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        QTest::qWait(20);
+    }
+    if (err) {
+        std::ifstream in(errFile);
+        err->assign(std::istreambuf_iterator<char>(in), {});
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string fileText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// An uncompressed 8 × `declared` grey TIFF with one strip of `held` rows
+// (and no entries for the strips its height would need beyond).
+std::string tiffWithFalseHeight(std::uint32_t declared, std::uint32_t held) {
+    std::string t("II*\0", 4);
+    auto u16 = [&](std::uint16_t v) { t.push_back(char(v & 0xff)), t.push_back(char(v >> 8)); };
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) t.push_back(char((v >> (8 * i)) & 0xff));
+    };
+    u32(8);
+    const std::uint16_t entries = 8;
+    const std::uint32_t pixels = 8 + 2 + entries * 12 + 4;
+    u16(entries);
+    auto tag = [&](std::uint16_t id, std::uint16_t type, std::uint32_t value) {
+        u16(id), u16(type), u32(1);
+        if (type == 3) u16(std::uint16_t(value)), u16(0);
+        else u32(value);
+    };
+    tag(256, 3, 8);           // width
+    tag(257, 4, declared);    // height
+    tag(258, 3, 8);           // bits per sample
+    tag(259, 3, 1);           // no compression
+    tag(262, 3, 1);           // black is zero
+    tag(273, 4, pixels);      // strip offset
+    tag(278, 4, held);        // rows per strip: the rest would be in strips never written
+    tag(279, 4, 8 * held);    // strip bytes
+    u32(0);
+    for (std::uint32_t i = 0; i < 8 * held; ++i) t.push_back(char(i * 7));
+    return t;
+}
+
+}  // namespace
+
+TEST(HeadlessRender, APipeOrAFolderAsThePhotoFailsAtOnceWithItsOwnReason) {
+    qftest::TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "photo.jpg").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.jpg");
+    fs::create_symlink("loop-b.jpg", dir / "loop-a.jpg");
+    fs::create_symlink("loop-a.jpg", dir / "loop-b.jpg");
+    struct Case {
+        const char* input;
+        const char* reason;
+    } cases[] = {{"photo.jpg", "not a regular file"}, {"folder.jpg", "a folder"}, {"loop-a.jpg", "loop"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        std::string err;
+        // Before, the pipe blocked the render for ever.
+        EXPECT_EQ(renderRaw({c.input, "out.jpg"}, dir.path(), &err, 30000), 1);
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+        EXPECT_FALSE(fs::exists(dir / "out.jpg"));
+    }
+}
+
+TEST(HeadlessRender, TheOutputMayNotBeTheInputThroughAnyPathAndAReplacedOutputKeepsItsPermissions) {
+    qftest::TempDir dir;
+    writeGrey(dir / "grey.png");
+    fs::create_directory(dir / "sub");
+    fs::create_symlink("../grey.png", dir / "sub" / "link.png");
+    fs::create_hard_link(dir / "grey.png", dir / "hard.png");
+    const std::string original = fileText(dir / "grey.png");
+    for (const char* output : {"grey.png", "./sub/../grey.png", "sub/link.png", "hard.png"}) {
+        SCOPED_TRACE(output);
+        RunResult r = render({"grey.png", output}, dir.path());
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.err.startsWith("bad output: ")) << r.err.toStdString();
+        EXPECT_EQ(fileText(dir / "grey.png"), original);
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "sub" / "link.png"));
+
+    writeText(dir / "private.jpg", "old");
+    fs::permissions(dir / "private.jpg", fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    ASSERT_EQ(render({"grey.png", "private.jpg"}, dir.path()).code, 0);
+    EXPECT_EQ(formatOf(dir / "private.jpg"), ImageFileFormat::jpeg);
+    EXPECT_EQ(fs::status(dir / "private.jpg").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(HeadlessRender, FileNamesKeepTheirBytesAndLongNamesAreWritten) {
+    qftest::TempDir dir;
+    writeGrey(dir / "grey.png");
+    // Latin-1 "é": not valid UTF-8.
+    const std::string input = "caf\xe9.png", output = "r\xe9sultat.jpg";
+    fs::copy_file(dir / "grey.png", dir / input);
+    std::string err;
+    ASSERT_EQ(renderRaw({input, output}, dir.path(), &err), 0) << err;
+    EXPECT_EQ(formatOf(dir / output), ImageFileFormat::jpeg);
+    EXPECT_FALSE(fs::exists(dir / "r\xef\xbf\xbdsultat.jpg")) << "not under a replacement character";
+
+    // 240 bytes: room for the name, none for a temporary named after it.
+    const std::string longName = std::string(236, 'n') + ".jpg";
+    ASSERT_EQ(renderRaw({"grey.png", longName}, dir.path(), &err), 0) << err;
+    EXPECT_EQ(formatOf(dir / longName), ImageFileFormat::jpeg);
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << "a temporary was left behind";
+}
+
+TEST(HeadlessRender, DamagedFilesAreReportedNotRenderedAsSomethingElse) {
+    qftest::TempDir dir;
+    writeText(dir / "tall.tif", tiffWithFalseHeight(65535, 23));
+    RunResult r = render({"tall.tif", "out.jpg"}, dir.path());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.startsWith("failed: ")) << r.err.toStdString();
+    EXPECT_FALSE(fs::exists(dir / "out.jpg"));
+    // The same file with its true height renders.
+    writeText(dir / "true.tif", tiffWithFalseHeight(23, 23));
+    EXPECT_EQ(render({"true.tif", "out.jpg"}, dir.path()).code, 0);
+}
+
+TEST(HeadlessRender, ATruncatedRawFileIsReportedNotRenderedAsItsThumbnail) {
+    QF_SHARED_FILE_OR_SKIP(kdc, "raw/RAW_KODAK_DC50_é.KDC");
+    qftest::TempDir dir;
+    const std::string whole = fileText(kdc);
+    writeText(dir / "cut.KDC", whole.substr(0, whole.size() / 2));
+    RunResult r = render({"cut.KDC", "out.jpg"}, dir.path());
+    EXPECT_EQ(r.code, 1) << r.out.toStdString();
+    EXPECT_TRUE(r.err.startsWith("failed: ")) << r.err.toStdString();
+    EXPECT_FALSE(fs::exists(dir / "out.jpg"));
+}
+
+TEST(HeadlessRender, HostileRecipesAreRefusedQuicklyAndWhole) {
+    qftest::TempDir dir;
+    writeGrey(dir / "grey.png");
+    // 2000 heal spots: past what any real edit has.
+    std::string spots = R"({"heals":[)";
+    for (int i = 0; i < 2000; ++i)
+        spots += std::string(i ? "," : "") + R"({"points":[{"x":0.5,"y":0.5}],"radius":0.01,"erase":false})";
+    spots += "]}";
+    writeText(dir / "spots.json", spots);
+    // Ten megabytes of empty objects: no recipe is that large.
+    std::string objects = "[";
+    while (objects.size() < (10u << 20)) objects += "{},";
+    objects += "{}]";
+    writeText(dir / "objects.json", objects);
+    for (const char* recipe : {"spots.json", "objects.json"}) {
+        SCOPED_TRACE(recipe);
+        const auto before = std::chrono::steady_clock::now();
+        RunResult r = render({"grey.png", "out.jpg", recipe}, dir.path());
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.err.startsWith("bad adjustments: ")) << r.err.toStdString();
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(20));
+        EXPECT_FALSE(fs::exists(dir / "out.jpg"));
+    }
 }

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 #include "RenderTestImages.h"
+#include "core/Localization.h"
 #include "engine/export/Exporter.h"
 #include "engine/render/DecodedPhoto.h"
 #include "imaging/codec/ImageDecoder.h"
@@ -35,6 +37,7 @@ public:
     ImageProperties properties() const override { return properties_; }
     Image fullBase(const Adjustments&) override {
         if (throws) throw std::runtime_error("truncated");
+        if (outOfMemory) throw std::bad_alloc();
         return base_;
     }
     ImageProperties properties_{
@@ -49,6 +52,7 @@ public:
         {props::makerCanonDictionary, QVariantMap{{"LensModel", "x"}}},
     };
     bool throws = false;
+    bool outOfMemory = false;
 
 private:
     Image base_;
@@ -222,6 +226,33 @@ TEST(Exporter, FailuresThrowAndLeaveNoFileUnderTheTargetName) {
     int files = 0;
     for (const auto& entry : fs::directory_iterator(dir.path())) files += entry.is_regular_file();
     EXPECT_EQ(files, 1);  // keep.jpg only
+}
+
+TEST(Exporter, RunningOutOfMemorySaysSo) {
+    qftest::TempDir dir;
+    FakeSource src(greyBase());
+    src.outOfMemory = true;
+    try {
+        exportTo(src, Adjustments{}, ExportOptions{}, dir / "x.jpg");
+        FAIL() << "no error";
+    } catch (const ExportError& e) {
+        EXPECT_EQ(std::string(e.what()), qfTr("Không đủ bộ nhớ để mở ảnh gốc").toStdString());
+    }
+}
+
+TEST(Exporter, ARecipePastWhatAnyRealEditAsksIsRefusedWhole) {
+    qftest::TempDir dir;
+    FakeSource src(greyBase());
+    Adjustments spots;
+    for (int i = 0; i < 2000; ++i) spots.heals.push_back(qf::BrushStroke{{{0.5, 0.5}}, 0.01, false, std::nullopt});
+    try {
+        exportTo(src, spots, ExportOptions{}, dir / "x.jpg");
+        FAIL() << "no error";
+    } catch (const ExportError& e) {
+        EXPECT_EQ(e.code(), ExportError::Code::writeFailed);
+        EXPECT_NE(std::string(e.what()).find("2000"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(dir / "x.jpg"));
 }
 
 TEST(Exporter, RealCameraFilesDevelopAndKeepTheirCameraData) {

@@ -14,6 +14,7 @@
 #include "engine/gallery/GalleryStaging.h"
 #include "engine/gallery/ShareCopies.h"
 #include "engine/gallery/UprightJpeg.h"
+#include "imaging/codec/ImageEncoder.h"
 #include "support/TestData.h"
 
 using namespace qf::gallery;
@@ -166,15 +167,20 @@ TEST(GalleryStaging, CommandLineCopiesAreUprightAndNamedAfterThePhoto) {
     writeOrientedJpeg(sources / "big.jpg", 3000, 2000, 6);
     qf::writeFileAtomically(sources / "notes.txt", "text");
 
-    const auto photos = stageShareCopies({QString::fromStdString((sources / "one" / "IMG.jpg").string()),
-                                          QString::fromStdString((sources / "notes.txt").string()),
-                                          QString::fromStdString((sources / "two" / "IMG.png").string()),
-                                          QString::fromStdString((sources / "big.jpg").string())},
+    // A 16-bit TIFF, which Qt's own image readers do not open.
+    qf::imaging::Bitmap tiff = qf::imaging::bitmapFromQImage(png);
+    qf::imaging::EncodeOptions tiffOptions;
+    tiffOptions.format = qf::imaging::EncodeFormat::tiff16;
+    qf::imaging::writeImageFile(sources / "scan.tif", tiff, tiffOptions);
+
+    const auto photos = stageShareCopies({sources / "one" / "IMG.jpg", sources / "notes.txt", sources / "two" / "IMG.png",
+                                          sources / "big.jpg", sources / "scan.tif"},
                                          folder.path());
-    ASSERT_EQ(photos.size(), 3u);
+    ASSERT_EQ(photos.size(), 4u);
     EXPECT_EQ(photos[0].name, QStringLiteral("IMG.jpg"));
     EXPECT_EQ(photos[1].name, QStringLiteral("IMG.jpg"));
     EXPECT_EQ(photos[2].name, QStringLiteral("big.jpg"));
+    EXPECT_EQ(photos[3].name, QStringLiteral("scan.jpg"));
     for (const auto& p : photos) {
         EXPECT_EQ(p.full, folder / p.name.toStdString());
         EXPECT_EQ(p.thumb, p.full);
@@ -182,7 +188,8 @@ TEST(GalleryStaging, CommandLineCopiesAreUprightAndNamedAfterThePhoto) {
     // The later photo of a name replaces the earlier one.
     EXPECT_EQ(readImage(folder / "IMG.jpg").size(), QSize(30, 20));
     EXPECT_EQ(readImage(folder / "big.jpg").size(), QSize(1600, 2400));
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
+    EXPECT_EQ(readImage(folder / "scan.jpg").size(), QSize(30, 20));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 3);
 }
 
 class GalleryShareWorker : public ::testing::Test {
@@ -257,4 +264,18 @@ TEST_F(GalleryShareWorker, CancelledOrFailedSharesStartNoServer) {
 
     job.exportPhoto = [](const fs::path&, const fs::path&) -> bool { throw std::runtime_error("render failed"); };
     EXPECT_EQ(prepareShare(job).state, ShareOutcome::State::nothingShared);
+}
+
+TEST(GalleryShareCopies, HeicAndRawPhotosAreStagedThroughOurOwnDecoders) {
+    QF_SHARED_FILE_OR_SKIP(heic, "heic/IMG_5195.HEIC");
+    QF_SHARED_FILE_OR_SKIP(dng, "raw/colorchart.dng");
+    qftest::TempDir folder;
+    const auto photos = stageShareCopies({heic, dng}, folder.path());
+    ASSERT_EQ(photos.size(), 2u);
+    for (const auto& p : photos) {
+        const QImage copy = readImage(p.full);
+        EXPECT_FALSE(copy.isNull()) << p.name.toStdString();
+        EXPECT_LE(std::max(copy.width(), copy.height()), 2400);
+        EXPECT_GE(std::max(copy.width(), copy.height()), 160) << "not a tiny thumbnail";
+    }
 }

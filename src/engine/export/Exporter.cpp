@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "core/Localization.h"
 #include "core/TextTrim.h"
 #include "engine/export/PhotoMetaWriter.h"
 #include "engine/export/Watermark.h"
+#include "imaging/Bitmap.h"
 #include "imaging/Filters.h"
 #include "imaging/codec/ColorConversion.h"
+#include "imaging/codec/ImageFileError.h"
 #include "imaging/codec/ImageEncoder.h"
+#include "model/recipe/RecipeLimits.h"
 
 namespace qf::Exporter {
 
@@ -67,10 +71,23 @@ imaging::ImageProperties outputProperties(const imaging::ImageProperties& source
 void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline& pipeline,
                  const imaging::Context& context, const ExportOptions& options, const std::filesystem::path& to,
                  const Watermark* watermark, const QString& copyright, const PhotoMeta* meta) {
+    // A recipe past what any real edit asks is refused whole, before any work.
+    if (std::optional<QString> why = RecipeLimits::excess(adjustments))
+        throw ExportError(ExportError::Code::writeFailed, why->toStdString());
+
     // 1–3: the full-size base, the detections the recipe needs, the render.
     Image base;
     try {
         base = source.fullBase(adjustments);
+    } catch (const std::bad_alloc&) {
+        fail(ExportError::Code::readCorrupt, "Không đủ bộ nhớ để mở ảnh gốc", {});
+    } catch (const imaging::BitmapTooLarge&) {
+        fail(ExportError::Code::readCorrupt, "Không đủ bộ nhớ để mở ảnh gốc", {});
+    } catch (const imaging::ImageFileError& e) {
+        // Not damaged: too many pixels for the memory there is.
+        if (e.kind() == imaging::ImageFileError::Kind::tooLarge)
+            fail(ExportError::Code::readCorrupt, "Không đủ bộ nhớ để mở ảnh gốc", e.what());
+        fail(ExportError::Code::readCorrupt, "Không đọc được ảnh gốc", e.what());
     } catch (const std::exception& e) {
         fail(ExportError::Code::readCorrupt, "Không đọc được ảnh gốc", e.what());
     }
@@ -107,6 +124,8 @@ void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline&
     std::optional<imaging::Bitmap> bitmap;
     try {
         bitmap = context.render(image, bounds, format, imaging::Encoding::sRGB, false);
+    } catch (const std::bad_alloc&) {
+        fail(ExportError::Code::writeFailed, "Không đủ bộ nhớ để dựng ảnh", {});
     } catch (const std::exception& e) {
         fail(ExportError::Code::writeFailed, "Không dựng được ảnh", e.what());
     }

@@ -1,5 +1,6 @@
 #include "engine/export/Watermark.h"
 
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -200,7 +201,8 @@ QString label(Watermark::Corner corner) {
 }
 
 imaging::Bitmap loadLogoBitmap(const QString& path) {
-    if (path.isEmpty()) return {};
+    // A pipe would block Qt's readers for ever.
+    if (path.isEmpty() || !imaging::isRegularFile(QFile::encodeName(path).toStdString())) return {};
     try {
         imaging::DecodeOptions options;
         options.target = imaging::DecodeTarget::sRGB8;

@@ -17,6 +17,7 @@ constexpr int shareCopyLongEdge = 2400;
 // be decoded or written is left out without a word; two files with the same
 // name without extension give one copy (the later replaces the earlier) and
 // two records of that name.
-std::vector<GalleryServer::Photo> stageShareCopies(const QStringList& files, const std::filesystem::path& folder);
+std::vector<GalleryServer::Photo> stageShareCopies(const std::vector<std::filesystem::path>& files,
+                                                   const std::filesystem::path& folder);
 
 }  // namespace qf::gallery

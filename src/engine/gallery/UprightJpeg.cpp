@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 
@@ -10,29 +9,39 @@
 #include <cmath>
 
 #include "core/AtomicFile.h"
+#include "imaging/PhotoFileTypes.h"
+#include "imaging/codec/ImageDecoder.h"
+#include "imaging/codec/Resample.h"
+#include "imaging/codec/Thumbnail.h"
 
 namespace qf::gallery {
 
 namespace {
 
-QSize shrunk(QSize size, int maxLongEdge) {
-    const int longEdge = std::max(size.width(), size.height());
-    if (longEdge <= maxLongEdge) return size;
-    const double s = double(maxLongEdge) / longEdge;
-    return {std::max(1, int(std::lround(size.width() * s))), std::max(1, int(std::lround(size.height() * s)))};
-}
-
-QImage decodeUpright(const QString& file, int maxLongEdge) {
-    QImageReader reader(file);
-    reader.setAutoTransform(true);
-    // The stored size; the long edge is the same before and after turning it upright.
-    const QSize stored = reader.size();
-    if (stored.isValid()) reader.setScaledSize(shrunk(stored, maxLongEdge));
-    QImage image = reader.read();
-    if (image.isNull()) return image;
-    const QSize target = shrunk(image.size(), maxLongEdge);
-    if (target != image.size()) image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image;
+// Through the program's own decoders, so every photo it opens can be shared:
+// a RAW file gives its camera preview (developed at reduced size when it has
+// none), any other file its own pixels, DCT-scaled where the format allows.
+QImage decodeUpright(const std::filesystem::path& file, int maxLongEdge) {
+    try {
+        imaging::Bitmap bitmap;
+        if (imaging::isRawFile(file)) {
+            imaging::ThumbnailOptions options;
+            options.maxPixelSize = maxLongEdge;
+            bitmap = imaging::readThumbnail(file, options);
+        } else {
+            imaging::DecodeOptions options;
+            options.minLongEdge = maxLongEdge;
+            bitmap = imaging::decodeImageFile(file, options).bitmap;
+        }
+        int w = 0, h = 0;
+        imaging::fitLongEdge(bitmap.width, bitmap.height, maxLongEdge, w, h);
+        if (w != bitmap.width || h != bitmap.height) bitmap = imaging::shrinkByArea(bitmap, w, h);
+        return imaging::toQImage(bitmap);
+    } catch (const imaging::ImageFileError&) {
+    } catch (const imaging::BitmapTooLarge&) {
+    } catch (const std::bad_alloc&) {
+    }
+    return {};
 }
 
 QImage opaqueRgb(const QImage& image) {
@@ -50,7 +59,7 @@ QImage opaqueRgb(const QImage& image) {
 bool writeUprightJpeg(const std::filesystem::path& from, const std::filesystem::path& to, int maxLongEdge,
                       int quality) {
     if (maxLongEdge <= 0) return false;
-    QImage image = decodeUpright(QString::fromStdString(from.string()), maxLongEdge);
+    QImage image = decodeUpright(from, maxLongEdge);
     if (image.isNull()) return false;
     image = opaqueRgb(image);
 

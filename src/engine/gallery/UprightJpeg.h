@@ -2,9 +2,8 @@
 // Small JPEG copies of photos for the gallery: the staged copies of the share
 // command-line mode and the thumbnails of a share.
 //
-// Decoding goes through Qt's image readers (JPEG, PNG and whatever plugins are
-// installed) behind this one function, so it can move to the project's own
-// decoders without its callers noticing.
+// Decoding goes through the program's own decoders: JPEG, PNG, TIFF, HEIF and
+// RAW files are all shared.
 #include <filesystem>
 
 namespace qf::gallery {

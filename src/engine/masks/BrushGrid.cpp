@@ -92,8 +92,23 @@ Grid settle(const Image& grid, Size s) {
         x0 = std::min(x0, int(first - p)), x1 = std::max(x1, int(last - p));
         y0 = std::min(y0, s.h - 1 - row), y1 = std::max(y1, s.h - row);
     }
-    return {Image::fromBitmap(std::make_shared<const Bitmap>(std::move(*bm))),
-            imaging::IRect::fromEdges(x0, y0, x1, y1)};
+    const imaging::IRect support = imaging::IRect::fromEdges(x0, y0, x1, y1);
+    const Image black = Image::constantColor({0, 0, 0, 1}).cropped(gridRect(s));
+    if (support.empty()) return {black, support};
+    // Only the painted part is kept (with a black pixel round it for the
+    // stretching's interpolation), laid on black: a small heal spot holds a
+    // few hundred bytes instead of a whole grid, so hundreds of spots stay cheap.
+    const imaging::IRect kept = support.outset(1, 1).intersected({0, 0, s.w, s.h});
+    if (kept.area() * 2 > static_cast<long long>(s.w) * s.h)
+        return {Image::fromBitmap(std::make_shared<const Bitmap>(std::move(*bm))), support};
+    Bitmap part(kept.w, kept.h, PixelFormat::Gray8, Encoding::raw);
+    for (int r = 0; r < kept.h; ++r) {
+        const std::uint8_t* from = bm->row<std::uint8_t>(s.h - kept.y1() + r) + kept.x;
+        std::copy(from, from + kept.w, part.row<std::uint8_t>(r));
+    }
+    const Image painted = Image::fromBitmap(std::make_shared<const Bitmap>(std::move(part)))
+                              .translated(kept.x, kept.y);
+    return {painted.composited(black), support};
 }
 
 // A grey canvas, rows from the top, drawn with anti-aliased discs.

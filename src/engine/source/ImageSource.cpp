@@ -14,6 +14,7 @@
 #include "imaging/codec/Orientation.h"
 #include "imaging/codec/Resample.h"
 #include "imaging/metadata/MetadataReader.h"
+#include "imaging/metadata/RawMetadata.h"
 
 namespace qf {
 namespace {
@@ -77,12 +78,29 @@ std::shared_ptr<const imaging::Bitmap> develop(imaging::RawDecoder& raw, const i
     return nullptr;
 }
 
+// True when the picture is far smaller than the camera size the file's
+// metadata gives (a quarter of its long edge or less).
+bool farSmallerThanCamera(const std::filesystem::path& path, const imaging::ImageProperties& properties,
+                          ImageSize picture) {
+    imaging::ImageProperties sizes = properties;
+    if (!imaging::propertyInteger(sizes, imaging::props::pixelWidth)) {
+        sizes.remove(imaging::props::pixelHeight);
+        imaging::meta::fillFromLibRaw(path, sizes);
+    }
+    const auto w = imaging::propertyInteger(sizes, imaging::props::pixelWidth);
+    const auto h = imaging::propertyInteger(sizes, imaging::props::pixelHeight);
+    if (!w || !h || *w <= 0 || *h <= 0) return false;
+    return std::max(picture.width, picture.height) * 4 <= double(std::max(*w, *h));
+}
+
 }  // namespace
 
 ImageSource::ImageSource(std::filesystem::path url, const imaging::Context& context, double previewLongEdge)
     : previewLongEdge_(std::isfinite(previewLongEdge) ? std::max(previewLongEdge, 1.0) : 2400.0),
       url_(std::move(url)),
       context_(context) {
+    // Refused before any reader opens it: a pipe would block every one of them.
+    imaging::requireRegularFile(url_);
     properties_ = imaging::readImageProperties(url_);
     info_ = PhotoInfo::read(properties_);
     orientation_ = 1;
@@ -150,6 +168,10 @@ ImageSource::ImageSource(std::filesystem::path url, const imaging::Context& cont
             if (rawError) throw *rawError;
             throw;
         }
+        // A damaged RAW file the RAW decoder refused can still hold a small
+        // picture the image decoders read (its embedded thumbnail): that is
+        // not the photo, and opening it would hide the damage.
+        if (rawError && farSmallerThanCamera(url_, properties_, fullSize_)) throw *rawError;
     }
 }
 

@@ -2,6 +2,7 @@
 // container's rotation and mirroring are applied by libheif whenever the caller
 // wants the upright image.
 #include "imaging/codec/ColorConversion.h"
+#include "imaging/codec/ImageFileError.h"
 #include "imaging/codec/FormatDecoders.h"
 
 #include <libheif/heif.h>
@@ -47,6 +48,7 @@ std::vector<std::uint8_t> profileOf(const heif_image_handle* h) {
 
 bool probeHeifSize(const std::filesystem::path& path, int& width, int& height) {
     std::unique_ptr<heif_context, ContextFree> ctx(heif_context_alloc());
+    if (!isRegularFile(path)) return false;
     if (!ctx || heif_context_read_from_file(ctx.get(), path.c_str(), nullptr).code != heif_error_Ok) return false;
     heif_image_handle* raw = nullptr;
     if (heif_context_get_primary_image_handle(ctx.get(), &raw).code != heif_error_Ok) return false;

@@ -14,6 +14,7 @@ class ImageFileError : public std::runtime_error {
 public:
     enum class Kind {
         missing,      // no such file
+        notAFile,     // a folder, pipe, socket or device where a photo was expected
         unreadable,   // the file exists but cannot be read (permissions, I/O)
         empty,        // zero bytes
         unsupported,  // not a format this decoder reads
@@ -36,12 +37,18 @@ private:
     std::filesystem::path path_;
 };
 
+// Throws an ImageFileError unless the path (after symbolic links) names a
+// regular file: a pipe would block the reader for ever, a folder has no
+// bytes. Missing files, link loops and folders each get their own message.
+void requireRegularFile(const std::filesystem::path& path);
+bool isRegularFile(const std::filesystem::path& path) noexcept;
+
 // The whole file, refusing empty and oversized files with an ImageFileError.
 std::vector<std::uint8_t> readImageFileBytes(const std::filesystem::path& path,
                                              std::uint64_t maxBytes = 4ull << 30);
 
 // Up to the first `count` bytes (fewer for a short file, none when it cannot
-// be read); never throws.
+// be read or is not a regular file); never throws.
 std::vector<std::uint8_t> readImageFileHead(const std::filesystem::path& path, std::size_t count);
 
 }  // namespace qf::imaging

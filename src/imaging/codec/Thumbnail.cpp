@@ -1,5 +1,6 @@
 #include "imaging/codec/Thumbnail.h"
 
+#include "imaging/codec/ImageFileError.h"
 #include "imaging/PhotoFileTypes.h"
 #include "imaging/codec/ColorConversion.h"
 #include "imaging/codec/ExifBlock.h"
@@ -38,6 +39,7 @@ std::optional<DecodedImage> decodeSmallJpeg(std::span<const std::uint8_t> jpeg, 
 }  // namespace
 
 Bitmap readThumbnail(const std::filesystem::path& path, const ThumbnailOptions& options) {
+    requireRegularFile(path);
     const int maxSize = std::max(1, options.maxPixelSize);
     // A JPEG's APP1 segment sits in its first 64 KB.
     const std::vector<std::uint8_t> head = readImageFileHead(path, 70 * 1024);

@@ -59,6 +59,12 @@ void readDirect(TIFF* tif, const TiffMemory& mem, Bitmap& device, int colorChann
                                                             buf.data(), chunkBytes);
                 if (got < 0) fail(mem, "cannot read the image data");
                 const std::uint32_t rows = std::min(ch, h - y0), cols = std::min(cw, w - x0);
+                // A file that ends before its declared rows must not render
+                // the rest as whatever the buffer held.
+                const std::uint64_t needed =
+                    tiled ? std::uint64_t(chunkBytes) : std::uint64_t(rows) * cw * samplesInChunk * sizeof(T);
+                if (std::uint64_t(got) < needed)
+                    throw ImageFileError(ImageFileError::Kind::truncated, "TIFF: the image data ends before its last row");
                 for (std::uint32_t r = 0; r < rows; ++r) {
                     T* out = device.row<T>(int(y0 + r)) + std::size_t(x0) * 4;
                     const T* in = buf.data() + std::size_t(r) * cw * samplesInChunk;
@@ -113,6 +119,14 @@ DevicePixels decodeTiff(std::span<const std::uint8_t> data, const DecodeOptions&
         const std::uint64_t raw = std::uint64_t(w) * h * spp * std::max<std::uint16_t>(bps, 1) / 8;
         if (raw > stored * 5000 + 1048576)
             throw ImageFileError(ImageFileError::Kind::corrupt, "TIFF: the image data is too short for its size");
+        // Every strip or tile the declared size needs must be in the file: a
+        // header claiming more rows than were written would otherwise render
+        // the missing ones from whatever libtiff makes of absent strips.
+        for (std::uint32_t i = 0; i < chunks; ++i) {
+            const std::uint64_t offset = TIFFGetStrileOffset(t, i), count = TIFFGetStrileByteCount(t, i);
+            if (offset == 0 || count == 0 || offset > data.size() || count > data.size() - offset)
+                throw ImageFileError(ImageFileError::Kind::truncated, "TIFF: the image data ends before its last row");
+        }
     }
 
     DevicePixels out;

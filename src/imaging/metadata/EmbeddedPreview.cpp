@@ -1,5 +1,6 @@
 #include "imaging/metadata/EmbeddedPreview.h"
 
+#include "imaging/codec/ImageFileError.h"
 #include "imaging/codec/ExifBlock.h"
 #include "imaging/metadata/Exiv2Support.h"
 #include "imaging/raw/LibRawSupport.h"
@@ -79,6 +80,8 @@ std::optional<EmbeddedJpeg> fromLibRaw(const std::filesystem::path& path) {
 }  // namespace
 
 std::optional<EmbeddedJpeg> embeddedJpeg(const std::filesystem::path& path, PreviewChoice choice, int minLongEdge) {
+    // Exiv2 and LibRaw would wait for ever on a pipe.
+    if (!isRegularFile(path)) return std::nullopt;
     if (auto found = fromExiv2(path, choice, minLongEdge)) return found;
     return fromLibRaw(path);
 }

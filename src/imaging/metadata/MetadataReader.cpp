@@ -1,5 +1,6 @@
 #include "imaging/metadata/MetadataReader.h"
 
+#include "imaging/codec/ImageFileError.h"
 #include "imaging/PhotoFileTypes.h"
 #include "imaging/codec/ColorConversion.h"
 #include "imaging/codec/FormatDecoders.h"
@@ -343,6 +344,8 @@ bool missingShootingData(const ImageProperties& props) {
 }  // namespace
 
 ImageProperties readImageProperties(const std::filesystem::path& path) {
+    // Exiv2 would wait for ever on a pipe; a folder has no properties.
+    if (!isRegularFile(path)) return {};
     meta::ensureExiv2();
     const bool raw = isRawFile(path);
     ImageProperties props;

@@ -1,5 +1,6 @@
 #include "imaging/metadata/RawMetadata.h"
 
+#include "imaging/codec/ImageFileError.h"
 #include "imaging/raw/LibRawSupport.h"
 
 #include <charconv>
@@ -38,6 +39,7 @@ double widen(float v) {
 }  // namespace
 
 bool fillFromLibRaw(const std::filesystem::path& path, ImageProperties& props) {
+    if (!isRegularFile(path)) return false;
     auto raw = raw::quietLibRaw();
     if (raw->open_file(path.c_str()) != LIBRAW_SUCCESS) return false;
     const auto& id = raw->imgdata.idata;

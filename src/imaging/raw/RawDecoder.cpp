@@ -1,5 +1,6 @@
 #include "imaging/raw/RawDecoder.h"
 
+#include "imaging/codec/ImageFileError.h"
 #include "core/CancelFlag.h"
 #include "imaging/codec/Matrix3.h"
 #include "imaging/codec/Resample.h"
@@ -129,6 +130,7 @@ struct RawDecoder::Impl {
     // Opens and unpacks the file, refusing stripped and truncated ones.
     void load() {
         raw.reset();
+        requireRegularFile(path);
         auto fresh = raw::quietLibRaw();
         if (int rc = fresh->open_file(path.c_str()); rc != LIBRAW_SUCCESS) throw libRawError(rc, "open", path);
         const auto& sizes = fresh->imgdata.sizes;
@@ -154,7 +156,7 @@ struct RawDecoder::Impl {
 RawDecoder::RawDecoder(const std::filesystem::path& path) : impl_(std::make_unique<Impl>()) {
     impl_->path = path;
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) throw ImageFileError(ImageFileError::Kind::missing, "no such file", path);
+    requireRegularFile(path);
     if (std::filesystem::file_size(path, ec) == 0) throw ImageFileError(ImageFileError::Kind::empty, "empty file", path);
 
     // The developed size (Fuji's turned sensors, non-square pixels, the
