@@ -1,12 +1,11 @@
 #include "app/Entry.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <cstdio>
 
 #include "app/HeadlessModes.h"
 #include "core/AppLanguage.h"
-#include "ui/MainWindow.h"
+#include "app/WindowedApp.h"
 
 namespace qf::entry {
 
@@ -54,24 +53,13 @@ int runHeadless(const ModeCall& call, int argc, char** argv) {
     return status;
 }
 
-int runWindowed(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillframe"));
-    AppLanguage::installTranslation();
-    ui::applyDarkAppearance(app);
-    ui::MainWindow window;
-    window.show();
-    return app.exec();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const QStringList arguments = argumentList(argc, argv);
     AppLanguage::startInChosenLanguage();
     if (auto call = findMode(arguments)) std::exit(runHeadless(*call, argc, argv));
-    runWindowed(argc, argv);
-    return 0;
+    return app::runWindowed(argc, argv);
 }
 
 }  // namespace qf::entry
