@@ -22,6 +22,7 @@
 #include "BenchSupport.h"
 #include "core/Settings.h"
 #include "model/editor/EditorModel.h"
+#include "model/library/LibraryModel.h"
 #include "model/workspace/Workspace.h"
 #include "model/workspace/WorkspaceManager.h"
 #include "ui/canvas/CanvasView.h"

@@ -13,6 +13,7 @@
 #include "ui/canvas/CanvasView.h"
 #include "ui/canvas/EmptyState.h"
 #include "ui/canvas/StatusBar.h"
+#include "ui/window/Shortcuts.h"
 #include "ui/window/TabStrip.h"
 
 using namespace uitest;
@@ -163,6 +164,24 @@ TEST_F(MainWindowTest, ADroppedCorruptJpegIsReportedAndKept) {
     const QString before = editor().photoPath();
     QApplication::sendEvent(view, &remoteDrop);
     EXPECT_EQ(editor().photoPath(), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ShortcutSheetFollowsTheManagerFlag) {
+    const auto groups = qf::ui::shortcutGroups();
+    ASSERT_EQ(groups.size(), 6);
+    int rows = 0;
+    for (const auto& g : groups) rows += int(g.items.size());
+    EXPECT_EQ(rows, 43);
+    manager->setShowShortcuts(true);
+    auto* sheet = window->findChild<qf::ui::ShortcutsSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_FALSE(manager->showShortcuts()) << "closing the sheet lowers the flag";
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ EmptyState::EmptyState(WorkspaceManager& manager, QWidget* parent) : QWidget(par
     open_ = new QPushButton(qfTr("Mở ảnh hoặc thư mục…"), box_);
     open_->setDefault(true);
     open_->setMinimumHeight(32);
+    open_->setMinimumWidth(open_->fontMetrics().horizontalAdvance(open_->text()) + 40);  // a large button
     open_->setToolTip(withNativeShortcuts(
         qfTr("Bấm để chọn một ảnh hoặc cả thư mục ảnh (⌘O). Cũng có thể kéo thả ảnh vào đây.")));
     project_ = new QPushButton(qfTr("Mở dự án đã lưu…"), box_);
