@@ -28,14 +28,20 @@ void paintChip(QPainter& painter, const QRectF& rect, const QString& text, const
 }
 
 void paintShadow(QPainter& painter, const QRectF& rect, double radius, double opacity) {
+    // Square rings without antialiasing: the shadow is drawn on every paint
+    // of a large picture and must cost next to nothing.
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::NoBrush);
+    painter.setRenderHint(QPainter::Antialiasing, false);
     const int steps = std::max(1, int(radius));
+    const QRect r = rect.toAlignedRect();
     for (int i = 1; i <= steps; ++i) {
         const double t = double(i) / steps;
-        painter.setPen(QPen(theme::black(opacity * (1 - t) * (1 - t) / steps * 2.5), 1.0));
-        painter.drawRoundedRect(rect.adjusted(-i + 0.5, -i + 0.5, i - 0.5, i - 0.5), i, i);
+        const QColor c = theme::black(opacity * (1 - t) * (1 - t) / steps * 2.5);
+        const QRect ring = r.adjusted(-i, -i, i, i);
+        painter.fillRect(QRect(ring.left(), ring.top(), ring.width(), 1), c);
+        painter.fillRect(QRect(ring.left(), ring.bottom(), ring.width(), 1), c);
+        painter.fillRect(QRect(ring.left(), ring.top() + 1, 1, ring.height() - 2), c);
+        painter.fillRect(QRect(ring.right(), ring.top() + 1, 1, ring.height() - 2), c);
     }
     painter.restore();
 }

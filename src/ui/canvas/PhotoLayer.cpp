@@ -29,7 +29,8 @@ void paintCheckerboard(QPainter& p, const QRectF& r) {
 
 PhotoLayer::PhotoLayer(EditorModel& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
     setMouseTracking(true);
-    setAttribute(Qt::WA_AcceptTouchEvents, false);
+    // The layer paints its own background, so a repaint never repaints the canvas below.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     clickTimer_.setSingleShot(true);
     connect(&clickTimer_, &QTimer::timeout, this, &PhotoLayer::singleClick);
     auto repaint = [this] { update(); };
@@ -58,12 +59,13 @@ void PhotoLayer::noteFrame() {
 void PhotoLayer::resizeEvent(QResizeEvent*) { noteFrame(); }
 
 void PhotoLayer::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), theme::grey(0.11));
     const QImage& image = editor_.displayImage();
     if (image.isNull()) return;
     const QRectF f = frame();
     const qreal dpr = devicePixelRatioF();
     const QSize device = (f.size() * dpr).toSize();
-    QPainter p(this);
     p.save();
     if (pinch_ != 1) {
         // A pinch only magnifies what is drawn; the frame and overlays keep their size.
