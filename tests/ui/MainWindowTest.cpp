@@ -37,6 +37,10 @@ TEST_F(MainWindowTest, EmptyTabShowsEmptyStateAndDisabledEditorTools) {
     EXPECT_EQ(view->statusBar()->height(), 26);
     EXPECT_FALSE(view->statusBar()->fileLabel()->isVisible());
     saveScreen(window.get(), QStringLiteral("empty"));
+    // Return presses the empty state's open button; a cancelled panel changes nothing.
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_EQ(prompts.openPanels, 1);
+    EXPECT_EQ(view->canvas()->slot(), CanvasView::Slot::empty);
 }
 
 TEST_F(MainWindowTest, StatusLineToolbarAndCompareFollowTheEditor) {

@@ -40,7 +40,11 @@ struct ScriptedPrompts : qf::WorkspacePrompts {
         return x;
     }
     std::optional<QString> chooseSaveFile(const qf::ProjectSavePanel&) override { return std::nullopt; }
-    QStringList chooseOpenFiles(const qf::OpenPanel&) override { return {}; }
+    int openPanels = 0;
+    QStringList chooseOpenFiles(const qf::OpenPanel&) override {
+        ++openPanels;
+        return {};
+    }
     void noteRecentDocument(const QString& path) override { recent << path; }
 };
 
