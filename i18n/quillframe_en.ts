@@ -64,6 +64,14 @@
       <translation>%@ of the photo is solid black with no detail.</translation>
     </message>
     <message>
+      <source>%lld</source>
+      <translation>%lld</translation>
+    </message>
+    <message>
+      <source>%lld × %lld</source>
+      <translation>%lld × %lld</translation>
+    </message>
+    <message>
       <source>%lld ảnh · Chạm vào ảnh để xem lớn, giữ ngón tay trên ảnh để lưu vào máy.</source>
       <translation>%lld photos · Tap a photo to view it full size; touch and hold it to save it to your device.</translation>
     </message>
@@ -76,12 +84,24 @@
       <translation>%lld photos, %lld bursts: %lld best photos; %lld photos with faults (%lld eyes closed, %lld blurry).</translation>
     </message>
     <message>
+      <source>%lld ảnh. Người dùng cùng mạng Wi-Fi quét mã bằng camera điện thoại để xem và lưu ảnh. Ảnh chỉ được chia sẻ khi máy này đang mở Quillframe và chưa bấm Dừng.</source>
+      <translation>%lld photos. People on the same Wi-Fi network scan the code with their phone camera to view and save the photos. Photos are shared only while Quillframe is open on this computer and Stop has not been pressed.</translation>
+    </message>
+    <message>
       <source>(bản sao)</source>
       <translation>(copy)</translation>
     </message>
     <message>
       <source>(tương đương %@ mm)</source>
       <translation>(%@ mm equivalent)</translation>
+    </message>
+    <message>
+      <source>100%</source>
+      <translation>100%</translation>
+    </message>
+    <message>
+      <source>1080 px (mạng xã hội)</source>
+      <translation>1080 px (social media)</translation>
     </message>
     <message>
       <source>2 : 3 (dọc)</source>
@@ -92,16 +112,32 @@
       <translation>2026-10-29, or just the year 1968</translation>
     </message>
     <message>
+      <source>2048 px</source>
+      <translation>2048 px</translation>
+    </message>
+    <message>
       <source>3 : 4 (dọc)</source>
       <translation>3 : 4 (portrait)</translation>
+    </message>
+    <message>
+      <source>3000 px</source>
+      <translation>3000 px</translation>
     </message>
     <message>
       <source>4 : 5 (dọc)</source>
       <translation>4 : 5 (portrait)</translation>
     </message>
     <message>
+      <source>4096 px</source>
+      <translation>4096 px</translation>
+    </message>
+    <message>
       <source>9 : 16 (dọc)</source>
       <translation>9 : 16 (portrait)</translation>
+    </message>
+    <message>
+      <source>AI</source>
+      <translation>AI</translation>
     </message>
     <message>
       <source>AI nhận xét: </source>
@@ -168,28 +204,96 @@
       <translation>The download does not have the announced size, so it was discarded.</translation>
     </message>
     <message>
+      <source>Bản tự lưu của dự án “%@” không đọc được (%@); bản này được giữ lại ở “%@”.</source>
+      <translation>The autosaved copy of project “%@” could not be read (%@); it has been kept at “%@”.</translation>
+    </message>
+    <message>
       <source>Bản đang dùng vẫn giữ nguyên.</source>
       <translation>The installed version is unchanged.</translation>
+    </message>
+    <message>
+      <source>Bảng phím tắt này</source>
+      <translation>This shortcut table</translation>
     </message>
     <message>
       <source>Bảng xem thử %lld ảnh</source>
       <translation>Proof sheet of %lld photos</translation>
     </message>
     <message>
+      <source>Bảng xem thử PDF…</source>
+      <translation>PDF Proof Sheet…</translation>
+    </message>
+    <message>
+      <source>Bấm (hoặc Enter) để chọn thư mục và tên tệp, rồi xuất ảnh</source>
+      <translation>Click (or press Enter) to choose a folder and file name, then export the photo</translation>
+    </message>
+    <message>
       <source>Bấm Nắn thẳng tự động</source>
       <translation>Click Auto straighten</translation>
+    </message>
+    <message>
+      <source>Bấm đúp hoặc chụm hai ngón tay để phóng to cả hai ảnh cùng chỗ; kéo để di chuyển, bấm đúp lần nữa để xem cả ảnh.</source>
+      <translation>Double-click or pinch to zoom both photos at the same spot; drag to move, double-click again to see the whole photo.</translation>
+    </message>
+    <message>
+      <source>Bấm để chép địa chỉ trang ảnh, rồi dán gửi qua tin nhắn cho người cùng mạng Wi-Fi.</source>
+      <translation>Click to copy the gallery address, then paste it into a message to people on the same Wi-Fi network.</translation>
+    </message>
+    <message>
+      <source>Bấm để chọn một ảnh hoặc cả thư mục ảnh (⌘O). Cũng có thể kéo thả ảnh vào đây.</source>
+      <translation>Click to choose a photo or a whole folder of photos (⌘O). You can also drag photos here.</translation>
+    </message>
+    <message>
+      <source>Bấm để hủy việc chuẩn bị ảnh và đóng bảng này.</source>
+      <translation>Click to cancel preparing the photos and close this sheet.</translation>
+    </message>
+    <message>
+      <source>Bấm để mở trang ảnh trong trình duyệt của máy này, xem trước như trên điện thoại.</source>
+      <translation>Click to open the gallery in this computer’s browser and preview it as a phone would show it.</translation>
+    </message>
+    <message>
+      <source>Bấm để tắt chia sẻ. Điện thoại sẽ không xem được ảnh nữa.</source>
+      <translation>Click to stop sharing. Phones will no longer be able to see the photos.</translation>
+    </message>
+    <message>
+      <source>Bấm để đóng bảng này (Return). Ảnh vẫn tiếp tục được chia sẻ.</source>
+      <translation>Click to close this sheet (Return). The photos stay shared.</translation>
+    </message>
+    <message>
+      <source>Bấm để đóng bảng này.</source>
+      <translation>Click to close this sheet.</translation>
     </message>
     <message>
       <source>Bầu trời</source>
       <translation>Sky</translation>
     </message>
     <message>
+      <source>Bật cọ xóa vết  (Q)</source>
+      <translation>Turn On Healing Brush  (Q)</translation>
+    </message>
+    <message>
+      <source>Bật để thu nhỏ ảnh xuất theo cạnh dài; tắt để giữ nguyên kích thước</source>
+      <translation>Turn on to shrink the exported photo by its long edge; off keeps the full size</translation>
+    </message>
+    <message>
+      <source>Bật/tắt cọ xóa vết</source>
+      <translation>Healing brush on/off</translation>
+    </message>
+    <message>
       <source>Bị loại</source>
       <translation>Rejected</translation>
     </message>
     <message>
+      <source>Bỏ chọn</source>
+      <translation>Deselect</translation>
+    </message>
+    <message>
       <source>Bỏ lớp</source>
       <translation>Remove layer</translation>
+    </message>
+    <message>
+      <source>Bỏ mọi bộ lọc</source>
+      <translation>Clear All Filters</translation>
     </message>
     <message>
       <source>Cam</source>
@@ -200,12 +304,44 @@
       <translation>Detail (sharpening, noise reduction, lens)</translation>
     </message>
     <message>
+      <source>Chia ba</source>
+      <translation>Thirds</translation>
+    </message>
+    <message>
+      <source>Chia sẻ qua Wi-Fi bằng mã QR…</source>
+      <translation>Share over Wi-Fi with a QR Code…</translation>
+    </message>
+    <message>
+      <source>Chia sẻ ảnh qua Wi-Fi</source>
+      <translation>Share Photos over Wi-Fi</translation>
+    </message>
+    <message>
+      <source>Chia đôi</source>
+      <translation>Split</translation>
+    </message>
+    <message>
       <source>Chuẩn bị %lld ảnh để chia sẻ qua Wi-Fi</source>
       <translation>Preparing %lld photos for sharing over Wi-Fi</translation>
     </message>
     <message>
       <source>Chân dung</source>
       <translation>Portrait</translation>
+    </message>
+    <message>
+      <source>Chân dung tự động</source>
+      <translation>Auto Portrait</translation>
+    </message>
+    <message>
+      <source>Chép / dán chỉnh sửa</source>
+      <translation>Copy / paste edits</translation>
+    </message>
+    <message>
+      <source>Chép chỉnh sửa</source>
+      <translation>Copy Edits</translation>
+    </message>
+    <message>
+      <source>Chép ảnh từ thẻ nhớ vào kho ảnh: mỗi ngày một thư mục theo tên sự kiện, bỏ qua ảnh đã chép, có thể chép thêm bản dự phòng (⌃⌘I).</source>
+      <translation>Copy photos from a memory card into the library: one folder per day named after the event, photos already copied are skipped, and a backup copy can be made too (⌃⌘I).</translation>
     </message>
     <message>
       <source>Chú thích</source>
@@ -216,8 +352,16 @@
       <translation>Off</translation>
     </message>
     <message>
+      <source>Chưa chia sẻ được.</source>
+      <translation>Nothing could be shared.</translation>
+    </message>
+    <message>
       <source>Chưa chỉnh</source>
       <translation>Unedited</translation>
+    </message>
+    <message>
+      <source>Chưa lưu</source>
+      <translation>Not saved</translation>
     </message>
     <message>
       <source>Chưa đánh cờ</source>
@@ -226,6 +370,14 @@
     <message>
       <source>Chưa đẩy thẻ ra được (có chương trình khác đang mở thẻ). Hãy đẩy thẻ trong trình quản lý tệp.</source>
       <translation>The card could not be ejected (another program is using it). Eject it in the file manager.</translation>
+    </message>
+    <message>
+      <source>Chấm sao / bỏ sao</source>
+      <translation>Rate / remove rating</translation>
+    </message>
+    <message>
+      <source>Chất lượng</source>
+      <translation>Quality</translation>
     </message>
     <message>
       <source>Chỉ người</source>
@@ -244,6 +396,10 @@
       <translation>Expose for the faces: exposure %@</translation>
     </message>
     <message>
+      <source>Chỉnh sửa</source>
+      <translation>Edit</translation>
+    </message>
+    <message>
       <source>Chỉnh theo vùng (AI)</source>
       <translation>Adjust by area (AI)</translation>
     </message>
@@ -252,12 +408,24 @@
       <translation>Adjust by area (people / background)</translation>
     </message>
     <message>
+      <source>Chỉnh tự động</source>
+      <translation>Auto Adjust</translation>
+    </message>
+    <message>
+      <source>Chỉnh ảnh</source>
+      <translation>Editing</translation>
+    </message>
+    <message>
       <source>Chọn dự án Quillframe (.qfproj)</source>
       <translation>Choose a Quillframe project (.qfproj)</translation>
     </message>
     <message>
       <source>Chọn một ảnh hoặc cả thư mục ảnh</source>
       <translation>Choose a photo or a whole folder of photos</translation>
+    </message>
+    <message>
+      <source>Chọn nơi lưu…</source>
+      <translation>Choose Where to Save…</translation>
     </message>
     <message>
       <source>Chọn thư mục để duyệt</source>
@@ -270,6 +438,30 @@
     <message>
       <source>Chọn thư mục; mỗi công thức có thư mục con riêng</source>
       <translation>Choose a folder; each recipe gets its own subfolder</translation>
+    </message>
+    <message>
+      <source>Chọn tất cả</source>
+      <translation>Select All</translation>
+    </message>
+    <message>
+      <source>Chọn tất cả / bỏ chọn</source>
+      <translation>Select all / deselect</translation>
+    </message>
+    <message>
+      <source>Chọn điểm trắng</source>
+      <translation>Pick white point</translation>
+    </message>
+    <message>
+      <source>Chọn điểm trắng  (W)</source>
+      <translation>Pick White Point  (W)</translation>
+    </message>
+    <message>
+      <source>Chọn định dạng tệp xuất ra</source>
+      <translation>Choose the file format to export</translation>
+    </message>
+    <message>
+      <source>Chọn độ dài cạnh dài của ảnh xuất; 1080 px hợp để đăng mạng xã hội</source>
+      <translation>Choose the long edge of the exported photo; 1080 px suits social media</translation>
     </message>
     <message>
       <source>Chụp ISO %lld, vùng tối dễ lấm tấm hạt.</source>
@@ -312,6 +504,18 @@
       <translation>Fired</translation>
     </message>
     <message>
+      <source>Có thay đổi chưa lưu (⌘S để lưu)</source>
+      <translation>Unsaved changes (⌘S to save)</translation>
+    </message>
+    <message>
+      <source>Cơ bản</source>
+      <translation>Basic</translation>
+    </message>
+    <message>
+      <source>Cạnh nhau</source>
+      <translation>Side by Side</translation>
+    </message>
+    <message>
       <source>Cảnh nhiều màu trắng nên màu nhạt là tự nhiên; tăng nhẹ cho các mảng màu nổi hơn.</source>
       <translation>A mostly white scene looks naturally pale; a little boost makes the colour patches stand out.</translation>
     </message>
@@ -320,12 +524,44 @@
       <translation>Needs a lot of work to look good.</translation>
     </message>
     <message>
+      <source>Cắt &amp; nắn</source>
+      <translation>Crop &amp; Straighten</translation>
+    </message>
+    <message>
+      <source>Cắt &amp; nắn thẳng  (R)</source>
+      <translation>Crop &amp; Straighten  (R)</translation>
+    </message>
+    <message>
       <source>Cắt khung</source>
       <translation>Crop</translation>
     </message>
     <message>
+      <source>Cắt khung, nắn thẳng, chỉnh phối cảnh (phím R)</source>
+      <translation>Crop, straighten and fix perspective (R key)</translation>
+    </message>
+    <message>
       <source>Cắt khung, nắn thẳng, phối cảnh</source>
       <translation>Crop, straighten, perspective</translation>
+    </message>
+    <message>
+      <source>Cắt và nắn thẳng (Return / Esc để xong)</source>
+      <translation>Crop and straighten (Return / Esc when done)</translation>
+    </message>
+    <message>
+      <source>Cọ lớn hơn  (])</source>
+      <translation>Larger Brush  (])</translation>
+    </message>
+    <message>
+      <source>Cọ nhỏ hơn  ([)</source>
+      <translation>Smaller Brush  ([)</translation>
+    </message>
+    <message>
+      <source>Cọ nhỏ hơn / lớn hơn</source>
+      <translation>Smaller / larger brush</translation>
+    </message>
+    <message>
+      <source>Cọ và vùng chỉnh</source>
+      <translation>Brushes and Areas</translation>
     </message>
     <message>
       <source>Cọ vẽ</source>
@@ -338,6 +574,10 @@
     <message>
       <source>Cờ (chọn trước, loại sau)</source>
       <translation>Flag (picked first, rejected last)</translation>
+    </message>
+    <message>
+      <source>Cờ chọn / loại / bỏ cờ</source>
+      <translation>Pick / reject / clear flag</translation>
     </message>
     <message>
       <source>Da</source>
@@ -364,6 +604,10 @@
       <translation>List</translation>
     </message>
     <message>
+      <source>Dán chỉnh sửa cho ảnh đang chọn</source>
+      <translation>Paste Edits to Selected Photos</translation>
+    </message>
+    <message>
       <source>Dán chỉnh sửa đã chép</source>
       <translation>Paste the copied edit</translation>
     </message>
@@ -372,12 +616,28 @@
       <translation>Linear gradient</translation>
     </message>
     <message>
+      <source>Dừng chia sẻ</source>
+      <translation>Stop Sharing</translation>
+    </message>
+    <message>
       <source>Dự án</source>
       <translation>Project</translation>
     </message>
     <message>
+      <source>Dự án Quillframe</source>
+      <translation>Quillframe project</translation>
+    </message>
+    <message>
       <source>Dự án mới</source>
       <translation>New project</translation>
+    </message>
+    <message>
+      <source>Dự án mới (⌘T)</source>
+      <translation>New project (⌘T)</translation>
+    </message>
+    <message>
+      <source>Dự án mới / đóng dự án</source>
+      <translation>New project / close project</translation>
     </message>
     <message>
       <source>Ghi công</source>
@@ -428,8 +688,36 @@
       <translation>This includes %lld JPG files shot alongside the RAW photos.</translation>
     </message>
     <message>
+      <source>Hiện cột chỉnh sửa  (Tab)</source>
+      <translation>Show Editing Column  (Tab)</translation>
+    </message>
+    <message>
       <source>Hiện diện (độ rõ, độ rực…)</source>
       <translation>Presence (clarity, vibrance…)</translation>
+    </message>
+    <message>
+      <source>Hiện khung thư mục</source>
+      <translation>Show Folder Pane</translation>
+    </message>
+    <message>
+      <source>Hiện khung thư mục để duyệt ảnh trong máy (⌃⌘S)</source>
+      <translation>Show the folder pane to browse photos on this computer (⌃⌘S)</translation>
+    </message>
+    <message>
+      <source>Hiện vùng cháy sáng  (J)</source>
+      <translation>Show Clipping  (J)</translation>
+    </message>
+    <message>
+      <source>Hiện vùng cháy sáng / quá tối</source>
+      <translation>Show blown highlights / crushed shadows</translation>
+    </message>
+    <message>
+      <source>Hiện/ẩn vùng đang chỉnh</source>
+      <translation>Show/hide the edited area</translation>
+    </message>
+    <message>
+      <source>Hiện/ẩn vùng đang chỉnh  (O)</source>
+      <translation>Show/Hide Edited Area  (O)</translation>
     </message>
     <message>
       <source>Hiệu chỉnh ống kính</source>
@@ -438,6 +726,18 @@
     <message>
       <source>Hiệu ứng (viền tối, hạt phim)</source>
       <translation>Effects (vignette, grain)</translation>
+    </message>
+    <message>
+      <source>Hoàn tác</source>
+      <translation>Undo</translation>
+    </message>
+    <message>
+      <source>Hoàn tác (⌘Z)</source>
+      <translation>Undo (⌘Z)</translation>
+    </message>
+    <message>
+      <source>Hoàn tác / làm lại</source>
+      <translation>Undo / redo</translation>
     </message>
     <message>
       <source>Hãy cài bản mới hơn một lần bằng tay; từ đó trở đi ứng dụng sẽ tự tìm bản mới.</source>
@@ -454,6 +754,10 @@
     <message>
       <source>Hồng – Chúa Nhật III Mùa Vọng, IV Mùa Chay</source>
       <translation>Rose – Third Sunday of Advent, Fourth Sunday of Lent</translation>
+    </message>
+    <message>
+      <source>Hỗ trợ ảnh RAW (Canon, Nikon, Sony, Fujifilm, DNG…), JPEG, HEIC, TIFF, PNG</source>
+      <translation>Supports RAW photos (Canon, Nikon, Sony, Fujifilm, DNG…), JPEG, HEIC, TIFF, PNG</translation>
     </message>
     <message>
       <source>Hủy</source>
@@ -548,6 +852,10 @@
       <translation>Different contrast</translation>
     </message>
     <message>
+      <source>Không</source>
+      <translation>None</translation>
+    </message>
+    <message>
       <source>Không chép được ảnh từ máy: %@</source>
       <translation>Could not copy the photo from the camera: %@</translation>
     </message>
@@ -594,6 +902,10 @@
     <message>
       <source>Không lưu được ảnh. Hãy kiểm tra lại thư mục lưu.</source>
       <translation>Couldn’t save the photo. Please check the destination folder.</translation>
+    </message>
+    <message>
+      <source>Không mở lại được một số dự án của lần trước.</source>
+      <translation>Some projects from last time could not be reopened.</translation>
     </message>
     <message>
       <source>Không mở được cổng chia sẻ trên máy này.</source>
@@ -676,6 +988,14 @@
       <translation>Check for Updates…</translation>
     </message>
     <message>
+      <source>Kéo thả ảnh hoặc cả thư mục ảnh vào đây</source>
+      <translation>Drop photos or a whole folder of photos here</translation>
+    </message>
+    <message>
+      <source>Kéo để chọn chất lượng JPEG: cao hơn thì đẹp hơn nhưng tệp nặng hơn</source>
+      <translation>Drag to choose the JPEG quality: higher looks better but makes larger files</translation>
+    </message>
+    <message>
       <source>Kích thước</source>
       <translation>Dimensions</translation>
     </message>
@@ -686,6 +1006,14 @@
     <message>
       <source>Lam</source>
       <translation>Blue</translation>
+    </message>
+    <message>
+      <source>Làm lại</source>
+      <translation>Redo</translation>
+    </message>
+    <message>
+      <source>Làm lại (⇧⌘Z)</source>
+      <translation>Redo (⇧⌘Z)</translation>
     </message>
     <message>
       <source>Làm mát bớt một chút</source>
@@ -716,8 +1044,24 @@
       <translation>Save</translation>
     </message>
     <message>
+      <source>Lưu bản chụp nhanh</source>
+      <translation>Save Snapshot</translation>
+    </message>
+    <message>
+      <source>Lưu dự án</source>
+      <translation>Save Project</translation>
+    </message>
+    <message>
       <source>Lưu dự án (gồm thư mục ảnh, chỉnh sửa và sao; ảnh gốc không bị chép hay đổi)</source>
       <translation>Save project (photo folder, edits and star ratings; original photos are never copied or changed)</translation>
+    </message>
+    <message>
+      <source>Lưu dự án / lưu thành</source>
+      <translation>Save project / save as</translation>
+    </message>
+    <message>
+      <source>Lưu dự án thành…</source>
+      <translation>Save Project As…</translation>
     </message>
     <message>
       <source>Lưu thay đổi của dự án “</source>
@@ -732,8 +1076,24 @@
       <translation>Save edited photo</translation>
     </message>
     <message>
+      <source>Lưới bố cục</source>
+      <translation>Composition Guide</translation>
+    </message>
+    <message>
+      <source>Lưới ảnh  (G)</source>
+      <translation>Photo Grid  (G)</translation>
+    </message>
+    <message>
+      <source>Lưới ảnh (thư viện)</source>
+      <translation>Photo grid (library)</translation>
+    </message>
+    <message>
       <source>Lật ngang</source>
       <translation>Flip horizontal</translation>
+    </message>
+    <message>
+      <source>Lịch sử</source>
+      <translation>History</translation>
     </message>
     <message>
       <source>Lọc xong: %lld ảnh tốt nhất trong %lld loạt, %lld ảnh có lỗi.</source>
@@ -872,6 +1232,50 @@
       <translation>Solid color</translation>
     </message>
     <message>
+      <source>Mở</source>
+      <translation>Open</translation>
+    </message>
+    <message>
+      <source>Mở Thông tin ảnh (từ khóa)</source>
+      <translation>Open photo info (keywords)</translation>
+    </message>
+    <message>
+      <source>Mở dự án (⇧⌘O)</source>
+      <translation>Open project (⇧⌘O)</translation>
+    </message>
+    <message>
+      <source>Mở dự án đã lưu…</source>
+      <translation>Open Saved Project…</translation>
+    </message>
+    <message>
+      <source>Mở dự án…</source>
+      <translation>Open Project…</translation>
+    </message>
+    <message>
+      <source>Mở lại dự án Quillframe (.qfproj) đã lưu, gồm ảnh và các chỉnh sửa</source>
+      <translation>Reopen a saved Quillframe project (.qfproj) with its photos and edits</translation>
+    </message>
+    <message>
+      <source>Mở thử</source>
+      <translation>Open Preview</translation>
+    </message>
+    <message>
+      <source>Mở ảnh hoặc cả thư mục ảnh (⌘O)</source>
+      <translation>Open a photo or a whole folder of photos (⌘O)</translation>
+    </message>
+    <message>
+      <source>Mở ảnh hoặc thư mục / mở dự án</source>
+      <translation>Open photos or folder / open project</translation>
+    </message>
+    <message>
+      <source>Mở ảnh hoặc thư mục…</source>
+      <translation>Open Photos or Folder…</translation>
+    </message>
+    <message>
+      <source>Mức phóng. Chụm/mở hai ngón trên touchpad để phóng, kéo hai ngón để di chuyển; bấm đúp để chuyển vừa khung ↔ 100%.</source>
+      <translation>Zoom level. Pinch on the touchpad to zoom, drag with two fingers to move; double-click to switch fit ↔ 100%.</translation>
+    </message>
+    <message>
       <source>Nguồn</source>
       <translation>Source</translation>
     </message>
@@ -912,6 +1316,10 @@
       <translation>Color label</translation>
     </message>
     <message>
+      <source>Nhãn đỏ, vàng, xanh lá, xanh dương</source>
+      <translation>Red, yellow, green, blue label</translation>
+    </message>
+    <message>
       <source>Như lúc chụp</source>
       <translation>As shot</translation>
     </message>
@@ -926,6 +1334,18 @@
     <message>
       <source>Nhận ra ảnh đen trắng: đưa về xám trung tính.</source>
       <translation>Black-and-white photo detected: brought to neutral gray.</translation>
+    </message>
+    <message>
+      <source>Nhập thẻ nhớ</source>
+      <translation>Import Card</translation>
+    </message>
+    <message>
+      <source>Nhập ảnh từ thẻ nhớ</source>
+      <translation>Import photos from a memory card</translation>
+    </message>
+    <message>
+      <source>Nhập ảnh từ thẻ nhớ…</source>
+      <translation>Import from Memory Card…</translation>
     </message>
     <message>
       <source>Nét cọ</source>
@@ -950,6 +1370,10 @@
     <message>
       <source>Nắn thẳng</source>
       <translation>Straighten</translation>
+    </message>
+    <message>
+      <source>Nắn thẳng tự động</source>
+      <translation>Auto Straighten</translation>
     </message>
     <message>
       <source>Nếu không lưu, các chỉnh sửa và sao trong dự án này sẽ mất.</source>
@@ -986,6 +1410,34 @@
     <message>
       <source>Phân màu</source>
       <translation>Color grading</translation>
+    </message>
+    <message>
+      <source>Phân tích bằng AI</source>
+      <translation>Analyse with AI</translation>
+    </message>
+    <message>
+      <source>Phím một chữ chỉ có tác dụng khi không gõ trong ô chữ.</source>
+      <translation>Single-letter keys work only when you are not typing in a text field.</translation>
+    </message>
+    <message>
+      <source>Phím tắt</source>
+      <translation>Keyboard Shortcuts</translation>
+    </message>
+    <message>
+      <source>Phóng 100% / vừa khung</source>
+      <translation>Zoom 100% / fit</translation>
+    </message>
+    <message>
+      <source>Phóng to</source>
+      <translation>Zoom In</translation>
+    </message>
+    <message>
+      <source>Phóng to (⌘+)</source>
+      <translation>Zoom in (⌘+)</translation>
+    </message>
+    <message>
+      <source>Phóng to, thu nhỏ, vừa khung, 100%</source>
+      <translation>Zoom in, zoom out, fit, 100%</translation>
     </message>
     <message>
       <source>Phơi sáng</source>
@@ -1036,12 +1488,36 @@
       <translation>Vivid</translation>
     </message>
     <message>
+      <source>SAU</source>
+      <translation>AFTER</translation>
+    </message>
+    <message>
+      <source>Sao chép địa chỉ</source>
+      <translation>Copy Address</translation>
+    </message>
+    <message>
       <source>Sau ›</source>
       <translation>Next ›</translation>
     </message>
     <message>
       <source>So dung lượng (nhanh)</source>
       <translation>Compare sizes (fast)</translation>
+    </message>
+    <message>
+      <source>So sánh chia đôi  (Y)</source>
+      <translation>Split Compare  (Y)</translation>
+    </message>
+    <message>
+      <source>So sánh cạnh nhau  (⇧Y)</source>
+      <translation>Side-by-Side Compare  (⇧Y)</translation>
+    </message>
+    <message>
+      <source>So sánh trước/sau trên cùng một ảnh, kéo vạch giữa để dời chỗ chia (phím Y). Phím \ để xem nhanh ảnh gốc.</source>
+      <translation>Compare before/after on one photo, drag the divider to move the split (Y key). Press \ to glance at the original.</translation>
+    </message>
+    <message>
+      <source>So sánh trước/sau: chia đôi / cạnh nhau</source>
+      <translation>Compare before/after: split / side by side</translation>
     </message>
     <message>
       <source>So từng byte, SHA-256 (chắc chắn, chậm hơn)</source>
@@ -1060,6 +1536,10 @@
       <translation>Tint</translation>
     </message>
     <message>
+      <source>Sắp xếp theo</source>
+      <translation>Sort By</translation>
+    </message>
+    <message>
       <source>Số sao</source>
       <translation>Rating</translation>
     </message>
@@ -1068,12 +1548,28 @@
       <translation>Sequence number 0001 (RAW and JPG of one shot share it)</translation>
     </message>
     <message>
+      <source>Sửa</source>
+      <translation>Edit</translation>
+    </message>
+    <message>
       <source>Sửa tự động %lld ảnh – %@</source>
       <translation>Auto-fix %lld photos – %@</translation>
     </message>
     <message>
       <source>Sửa tự động + phong cách</source>
       <translation>Automatic fix + style</translation>
+    </message>
+    <message>
+      <source>Sửa ảnh</source>
+      <translation>Fix</translation>
+    </message>
+    <message>
+      <source>Sửa ảnh  (E)</source>
+      <translation>Edit Photo  (E)</translation>
+    </message>
+    <message>
+      <source>Sửa ảnh đang chọn</source>
+      <translation>Edit the selected photo</translation>
     </message>
     <message>
       <source>Sự kiện</source>
@@ -1092,16 +1588,72 @@
       <translation>Watch a folder</translation>
     </message>
     <message>
+      <source>Thoát Quillframe</source>
+      <translation>Quit Quillframe</translation>
+    </message>
+    <message>
+      <source>Thoát chế độ đang bật (cọ, so sánh, chọn áo…)</source>
+      <translation>Leave the active mode (brush, compare, garment picking…)</translation>
+    </message>
+    <message>
+      <source>Thu nhỏ</source>
+      <translation>Zoom Out</translation>
+    </message>
+    <message>
+      <source>Thu nhỏ (⌘−)</source>
+      <translation>Zoom out (⌘−)</translation>
+    </message>
+    <message>
+      <source>Thu nhỏ cạnh dài còn</source>
+      <translation>Shrink the long edge to</translation>
+    </message>
+    <message>
       <source>Tháng chụp</source>
       <translation>Capture month</translation>
+    </message>
+    <message>
+      <source>Thêm dải chuyển  (M)</source>
+      <translation>Add Linear Gradient  (M)</translation>
+    </message>
+    <message>
+      <source>Thêm dải chuyển / vùng tròn</source>
+      <translation>Add linear gradient / radial area</translation>
     </message>
     <message>
       <source>Thêm lớp</source>
       <translation>Add layer</translation>
     </message>
     <message>
+      <source>Thêm lớp cọ vẽ</source>
+      <translation>Add brush layer</translation>
+    </message>
+    <message>
+      <source>Thêm lớp cọ vẽ  (K)</source>
+      <translation>Add Brush Layer  (K)</translation>
+    </message>
+    <message>
+      <source>Thêm vùng tròn  (⇧M)</source>
+      <translation>Add Radial Area  (⇧M)</translation>
+    </message>
+    <message>
+      <source>Thông tin</source>
+      <translation>Info</translation>
+    </message>
+    <message>
+      <source>Thông tin cho các ảnh đang chọn</source>
+      <translation>Info for the selected photos</translation>
+    </message>
+    <message>
       <source>Thông tin trong file</source>
       <translation>File information</translation>
+    </message>
+    <message>
+      <source>Thông tin ảnh cho các ảnh đang chọn…</source>
+      <translation>Photo Info for Selected Photos…</translation>
+    </message>
+    <message>
+      <source>Thông tin ảnh, từ khóa</source>
+      <translation>Photo Info, Keywords</translation>
     </message>
     <message>
       <source>Thư mục EOS Utility (hoặc Wi-Fi/FTP) đang lưu ảnh vào</source>
@@ -1120,8 +1672,20 @@
       <translation>Gallery</translation>
     </message>
     <message>
+      <source>Thư viện: xem, lọc, chọn ảnh (phím G). Chỉnh sửa: chỉnh từng ảnh (phím E).</source>
+      <translation>Library: view, filter and pick photos (G key). Edit: edit one photo at a time (E key).</translation>
+    </message>
+    <message>
       <source>Thư điện tử liên hệ</source>
       <translation>Contact email</translation>
+    </message>
+    <message>
+      <source>Thẻ Cơ bản, Chân dung, AI, Sửa ảnh, Thông tin</source>
+      <translation>Basic, Portrait, AI, Fix, Info tabs</translation>
+    </message>
+    <message>
+      <source>Thẻ chỉnh sửa</source>
+      <translation>Editing Tab</translation>
     </message>
     <message>
       <source>Tiêu cự</source>
@@ -1130,6 +1694,10 @@
     <message>
       <source>Tiêu đề</source>
       <translation>Title</translation>
+    </message>
+    <message>
+      <source>Toàn màn hình</source>
+      <translation>Full screen</translation>
     </message>
     <message>
       <source>Trang nghiêm</source>
@@ -1158,6 +1726,10 @@
     <message>
       <source>Trộn màu và phân màu</source>
       <translation>Color mixer and grading</translation>
+    </message>
+    <message>
+      <source>Trợ giúp</source>
+      <translation>Help</translation>
     </message>
     <message>
       <source>Trừ ảnh loại</source>
@@ -1194,6 +1766,14 @@
     <message>
       <source>Tìm thấy %lld ảnh có người này.</source>
       <translation>Found %lld photos of this person.</translation>
+    </message>
+    <message>
+      <source>Tìm ảnh</source>
+      <translation>Find Photos</translation>
+    </message>
+    <message>
+      <source>Tìm ảnh (tên, chú thích, từ khóa)</source>
+      <translation>Find photos (name, caption, keywords)</translation>
     </message>
     <message>
       <source>Tìm ảnh có người này trong %lld ảnh</source>
@@ -1240,6 +1820,18 @@
       <translation>All</translation>
     </message>
     <message>
+      <source>Tắt cọ xóa vết  (Q)</source>
+      <translation>Turn Off Healing Brush  (Q)</translation>
+    </message>
+    <message>
+      <source>Tắt so sánh  (Y)</source>
+      <translation>Stop Comparing  (Y)</translation>
+    </message>
+    <message>
+      <source>Tắt so sánh  (⇧Y)</source>
+      <translation>Stop Comparing  (⇧Y)</translation>
+    </message>
+    <message>
       <source>Tệp</source>
       <translation>File</translation>
     </message>
@@ -1250,6 +1842,14 @@
     <message>
       <source>Tệp có thể bị hỏng hoặc không phải dự án Quillframe.</source>
       <translation>The file may be damaged or may not be a Quillframe project.</translation>
+    </message>
+    <message>
+      <source>Tệp và dự án</source>
+      <translation>Files and projects</translation>
+    </message>
+    <message>
+      <source>Tỉ lệ vàng</source>
+      <translation>Golden ratio</translation>
     </message>
     <message>
       <source>Tỉnh, thành phố</source>
@@ -1348,6 +1948,10 @@
       <translation>Fit</translation>
     </message>
     <message>
+      <source>Vừa khung  (⌘0)</source>
+      <translation>Fit  (⌘0)</translation>
+    </message>
+    <message>
       <source>Xanh dương</source>
       <translation>Blue</translation>
     </message>
@@ -1364,20 +1968,96 @@
       <translation>Aqua</translation>
     </message>
     <message>
+      <source>Xem</source>
+      <translation>View</translation>
+    </message>
+    <message>
+      <source>Xem nhanh ảnh gốc</source>
+      <translation>Glance at the original</translation>
+    </message>
+    <message>
+      <source>Xem và di chuyển</source>
+      <translation>Viewing and moving</translation>
+    </message>
+    <message>
+      <source>Xem ảnh gốc  (\)</source>
+      <translation>Show Original  (\)</translation>
+    </message>
+    <message>
+      <source>Xem ảnh đã chỉnh  (\)</source>
+      <translation>Show Edited  (\)</translation>
+    </message>
+    <message>
       <source>Xoay</source>
       <translation>Rotate</translation>
+    </message>
+    <message>
+      <source>Xoay phải 90°</source>
+      <translation>Rotate Right 90°</translation>
+    </message>
+    <message>
+      <source>Xoay trái / phải 90°</source>
+      <translation>Rotate left / right 90°</translation>
+    </message>
+    <message>
+      <source>Xoay trái 90°</source>
+      <translation>Rotate Left 90°</translation>
+    </message>
+    <message>
+      <source>Xong</source>
+      <translation>Done</translation>
+    </message>
+    <message>
+      <source>Xong cắt khung  (R)</source>
+      <translation>Finish Cropping  (R)</translation>
+    </message>
+    <message>
+      <source>Xuất</source>
+      <translation>Export</translation>
     </message>
     <message>
       <source>Xuất %lld ảnh</source>
       <translation>Export %lld photos</translation>
     </message>
     <message>
+      <source>Xuất %lld ảnh theo công thức (lưu trữ, Facebook, Zalo…)…</source>
+      <translation>Export %lld photos with recipes (archive, Facebook, Zalo…)…</translation>
+    </message>
+    <message>
       <source>Xuất %lld ảnh × %lld công thức</source>
       <translation>Export %lld photos × %lld recipes</translation>
     </message>
     <message>
+      <source>Xuất các ảnh đang chọn…</source>
+      <translation>Export Selected Photos…</translation>
+    </message>
+    <message>
+      <source>Xuất nhanh %lld ảnh đang chọn…</source>
+      <translation>Quick Export %lld Selected Photos…</translation>
+    </message>
+    <message>
       <source>Xuất vào đây</source>
       <translation>Export here</translation>
+    </message>
+    <message>
+      <source>Xuất ảnh</source>
+      <translation>Export Photo</translation>
+    </message>
+    <message>
+      <source>Xuất ảnh / xuất các ảnh đang chọn</source>
+      <translation>Export photo / export selected photos</translation>
+    </message>
+    <message>
+      <source>Xuất ảnh đang mở…</source>
+      <translation>Export Open Photo…</translation>
+    </message>
+    <message>
+      <source>Xuất ảnh: ảnh đang mở, nhiều ảnh theo công thức (nhiều cỡ, logo, đặt tên tự động), hoặc bảng xem thử PDF</source>
+      <translation>Export photos: the open photo, many photos with recipes (several sizes, logo, automatic names), or a PDF proof sheet</translation>
+    </message>
+    <message>
+      <source>Xuất ảnh…</source>
+      <translation>Export Photo…</translation>
     </message>
     <message>
       <source>Xóa vết, vật thừa</source>
@@ -1406,6 +2086,10 @@
     <message>
       <source>cháy sáng</source>
       <translation>blown</translation>
+    </message>
+    <message>
+      <source>chưa lưu</source>
+      <translation>not saved</translation>
     </message>
     <message>
       <source>chế độ </source>
@@ -1652,6 +2336,18 @@
       <translation>Sharing %lld photos at %@</translation>
     </message>
     <message>
+      <source>Đang chuẩn bị ảnh (%lld/%lld)…</source>
+      <translation>Preparing photos (%lld/%lld)…</translation>
+    </message>
+    <message>
+      <source>Đang dựng ảnh cỡ gốc…</source>
+      <translation>Rendering at full size…</translation>
+    </message>
+    <message>
+      <source>Đang mở ảnh…</source>
+      <translation>Opening photo…</translation>
+    </message>
+    <message>
       <source>Đang theo dõi %@ – ảnh mới sẽ tự hiện</source>
       <translation>Watching %@ – new photos will appear by themselves</translation>
     </message>
@@ -1666,6 +2362,10 @@
     <message>
       <source>Đang tải Quillframe %@…</source>
       <translation>Downloading Quillframe %@…</translation>
+    </message>
+    <message>
+      <source>Đang xuất ảnh…</source>
+      <translation>Exporting photo…</translation>
     </message>
     <message>
       <source>Đang xuất “%@”…</source>
@@ -1700,6 +2400,10 @@
       <translation>Cinematic</translation>
     </message>
     <message>
+      <source>Đánh dấu ảnh</source>
+      <translation>Marking photos</translation>
+    </message>
+    <message>
       <source>Đã chép chỉnh sửa. Chọn các ảnh khác rồi bấm Dán (⇧⌘V).</source>
       <translation>Edits copied. Select other photos, then choose Paste (⇧⌘V).</translation>
     </message>
@@ -1714,6 +2418,10 @@
     <message>
       <source>Đã chỉnh tự động. Bấm Ctrl+Z nếu muốn quay lại.</source>
       <translation>Adjusted automatically. Press Ctrl+Z to go back.</translation>
+    </message>
+    <message>
+      <source>Đã chỉnh · ảnh gốc giữ nguyên</source>
+      <translation>Edited · original unchanged</translation>
     </message>
     <message>
       <source>Đã chọn</source>
@@ -1816,6 +2524,18 @@
       <translation>Flash</translation>
     </message>
     <message>
+      <source>Đóng</source>
+      <translation>Close</translation>
+    </message>
+    <message>
+      <source>Đóng dự án</source>
+      <translation>Close Project</translation>
+    </message>
+    <message>
+      <source>Đóng dự án (⌘W)</source>
+      <translation>Close project (⌘W)</translation>
+    </message>
+    <message>
       <source>Đúng màu, sáng vừa, giữ cảm giác thật</source>
       <translation>True colors, balanced brightness, a natural feel</translation>
     </message>
@@ -1828,8 +2548,20 @@
       <translation>Move to Trash</translation>
     </message>
     <message>
+      <source>Đường chéo</source>
+      <translation>Diagonals</translation>
+    </message>
+    <message>
       <source>Đường cong</source>
       <translation>Tone curve</translation>
+    </message>
+    <message>
+      <source>Đường giữa</source>
+      <translation>Centre lines</translation>
+    </message>
+    <message>
+      <source>Đảo ngược thứ tự</source>
+      <translation>Reverse Order</translation>
     </message>
     <message>
       <source>Đặt lại mọi chỉnh sửa</source>
@@ -1838,6 +2570,10 @@
     <message>
       <source>Để sau</source>
       <translation>Later</translation>
+    </message>
+    <message>
+      <source>Định dạng</source>
+      <translation>Format</translation>
     </message>
     <message>
       <source>Đỏ</source>
@@ -1936,6 +2672,10 @@
       <translation>shutter priority (Tv)</translation>
     </message>
     <message>
+      <source>ẢNH GỐC</source>
+      <translation>ORIGINAL</translation>
+    </message>
+    <message>
       <source>Ảnh</source>
       <translation>Photo</translation>
     </message>
@@ -1950,6 +2690,14 @@
     <message>
       <source>Ảnh có lỗi</source>
       <translation>Photos with faults</translation>
+    </message>
+    <message>
+      <source>Ảnh gốc không bị thay đổi. Thông tin máy ảnh (EXIF) được giữ lại.</source>
+      <translation>The original is not changed. Camera information (EXIF) is kept.</translation>
+    </message>
+    <message>
+      <source>Ảnh gốc và ảnh đã sửa đặt cạnh nhau (⇧Y). Bấm đúp để phóng to cả hai cùng chỗ, ở độ nét gốc.</source>
+      <translation>Original and edited photo side by side (⇧Y). Double-click to zoom both at the same spot, at full resolution.</translation>
     </message>
     <message>
       <source>Ảnh hơi dư sáng.</source>
@@ -1980,6 +2728,10 @@
       <translation>The photo is level.</translation>
     </message>
     <message>
+      <source>Ảnh trước / ảnh sau</source>
+      <translation>Previous / next photo</translation>
+    </message>
+    <message>
       <source>Ảnh tốt, chỉ cần chọn phong cách.</source>
       <translation>A good photo; just pick a style.</translation>
     </message>
@@ -1998,6 +2750,34 @@
     <message>
       <source>ấm hơn %lld</source>
       <translation>warmer by %lld</translation>
+    </message>
+    <message>
+      <source>Ẩn cột chỉnh sửa  (Tab)</source>
+      <translation>Hide Editing Column  (Tab)</translation>
+    </message>
+    <message>
+      <source>Ẩn khung thư mục</source>
+      <translation>Hide Folder Pane</translation>
+    </message>
+    <message>
+      <source>Ẩn khung thư mục (⌃⌘S)</source>
+      <translation>Hide the folder pane (⌃⌘S)</translation>
+    </message>
+    <message>
+      <source>Ẩn vùng cháy sáng  (J)</source>
+      <translation>Hide Clipping  (J)</translation>
+    </message>
+    <message>
+      <source>Ẩn/hiện cột chỉnh sửa</source>
+      <translation>Hide/show the editing column</translation>
+    </message>
+    <message>
+      <source>Ẩn/hiện khung thư mục</source>
+      <translation>Hide/show the folder pane</translation>
+    </message>
+    <message>
+      <source>Ẩn/hiện mọi khung (chỉ còn ảnh)</source>
+      <translation>Hide/show every pane (photo only)</translation>
     </message>
     <message>
       <source>Ống kính</source>

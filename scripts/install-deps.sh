@@ -12,7 +12,7 @@ packages=(
   nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libgphoto2-dev libqrencode-dev libsecret-1-dev
   liblensfun-dev liblensfun-data-v1 libcanberra-dev
   libgtest-dev libgmock-dev libbenchmark-dev googletest
-  xvfb xauth dbus dbus-x11 gnome-keyring fonts-dejavu-core poppler-utils
+  xvfb xauth dbus dbus-x11 gnome-keyring fonts-dejavu-core fonts-noto-ui-core breeze-icon-theme poppler-utils
 )
 
 missing=()

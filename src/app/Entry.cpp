@@ -1,6 +1,5 @@
 #include "app/Entry.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <cstdio>
 #include <string>
@@ -8,7 +7,7 @@
 
 #include "app/HeadlessModes.h"
 #include "core/AppLanguage.h"
-#include "ui/MainWindow.h"
+#include "app/WindowedApp.h"
 
 namespace qf::entry {
 
@@ -56,16 +55,6 @@ int runHeadless(const ModeCall& call, int argc, char** argv) {
     return status;
 }
 
-int runWindowed(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillframe"));
-    AppLanguage::installTranslation();
-    ui::applyDarkAppearance(app);
-    ui::MainWindow window;
-    window.show();
-    return app.exec();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,8 +65,7 @@ int main(int argc, char** argv) {
         headless::setNativeArguments(std::vector<std::string>(argv + (argc - call->arguments.size()), argv + argc));
         std::exit(runHeadless(*call, argc, argv));
     }
-    runWindowed(argc, argv);
-    return 0;
+    return app::runWindowed(argc, argv);
 }
 
 }  // namespace qf::entry

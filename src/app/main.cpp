@@ -1,6 +1,5 @@
 #include "app/Entry.h"
 
 int main(int argc, char** argv) {
-    qf::entry::main(argc, argv);
-    return 0;
+    return qf::entry::main(argc, argv);
 }

@@ -240,6 +240,32 @@ TEST_F(WorkspaceFixture, RestoreNeverDeletesFilesOutsideTheAutosaveFolder) {
     EXPECT_EQ(manager->tabs().size(), 1u);
 }
 
+TEST_F(WorkspaceFixture, AnUnreadableAutosaveCopyIsReportedAndKeptAside) {
+    fs::path project = dir / "cuoi.qfproj";
+    qf::ProjectFile doc;
+    doc.name = "cuoi";
+    doc.write(project);
+    const fs::path copy = qf::autosave::folder() / "0A0B0C0D-0000-4000-8000-000000000001.qfproj";
+    qf::writeFileAtomically(copy, "{\"version\":1,");
+    qf::json::Json session = qf::json::Json::array();
+    session.push_back({{"autosave", copy.string()}, {"file", project.string()}});
+    settings->setData("session.tabs", QByteArray::fromStdString(session.dump()));
+    auto manager = start();
+    // The older project file opens in its place, and the person is told.
+    ASSERT_EQ(manager->tabs().size(), 1u);
+    EXPECT_EQ(manager->current().name(), QStringLiteral("cuoi"));
+    ASSERT_EQ(manager->restoreProblems().size(), 1);
+    EXPECT_TRUE(manager->restoreProblems()[0].contains("cuoi.qfproj"));
+    // The copy survives the next session write under a name no tab's copy takes.
+    manager->current().setHasUnsavedChanges(true);
+    manager->persistSession();
+    const fs::path aside = qf::autosave::folder() / "0A0B0C0D-0000-4000-8000-000000000001.unreadable.qfproj";
+    EXPECT_TRUE(fs::exists(aside));
+    EXPECT_EQ(qf::readFile(aside), "{\"version\":1,");
+    EXPECT_TRUE(manager->restoreProblems()[0].contains(QString::fromStdString(aside.string())));
+    fs::remove(aside);
+}
+
 TEST_F(WorkspaceFixture, SessionEdgeCases) {
     fs::path p1 = dir / "one.qfproj", p2 = dir / "two.qfproj";
     for (auto& p : {p1, p2}) {

@@ -771,17 +771,19 @@ void EditorModel::exportPanel() {
     if (!source_) return;
     flushCommit();
     if (!exportPanel_) return;
-    const std::optional<QString> destination = exportPanel_(exportPanelRequest(sourcePath_, exportOptions_.format));
-    if (!destination || destination->isEmpty()) return;
-
-    ++exportsInFlight_;
-    setIsExporting(true);
+    // The photo named in the save panel is the one written, even when another
+    // photo finished opening while the panel was up.
     const std::shared_ptr<ImageSource> source = source_;
     const std::shared_ptr<Pipeline> pipeline = pipeline_;
     const Adjustments recipe = adjustments_;
     const imaging::Context context = context_;
     const ExportOptions options = exportOptions_;
     const PhotoMeta meta = book_.meta(sourcePath_);
+    const std::optional<QString> destination = exportPanel_(exportPanelRequest(sourcePath_, options.format));
+    if (!destination || destination->isEmpty()) return;
+
+    ++exportsInFlight_;
+    setIsExporting(true);
     const QString path = *destination;
     background<bool>(
         [=] {

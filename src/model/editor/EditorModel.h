@@ -293,6 +293,18 @@ public:
     void findOpenEyes();
     bool searchingEyes() const { return eyeSearches_ > 0; }
 
+    // ---- Keyboard actions (also the menu's) -------------------------------
+    // Ends the first active mode (crop, levelling line, white picker, heal,
+    // selected layer, compare, unedited view, zoom); false when none was on.
+    bool escape();
+    // The brush 1.2 times larger (or smaller), kept within 0.004 … 0.25.
+    void stepBrush(bool up);
+    // A new layer of that kind, numbered after the first of its kind,
+    // selected, with the inspector on its "fix" tab. Nothing with no photo.
+    void addLayer(MaskLayer::Kind kind);
+    // Shows or hides the selected layer's mask (else the layer mask switch).
+    void toggleAreaOverlay();
+
     // ---- AI region --------------------------------------------------------
     void paintAIRegion();
     void stopPaintingAIRegion();

@@ -62,6 +62,23 @@ QString openFailure(const QString& path) {
     return qfTr("Không mở được dự án “") + fileNameOf(path) + qfTr("”.");
 }
 
+// Moves an autosave copy that does not read to "<id>.unreadable.qfproj"
+// beside it (only the program's own copies are moved) and returns the
+// sentence that says so.
+QString keepUnreadableCopy(const fs::path& copy, const std::optional<QString>& fileURL, const QString& why) {
+    fs::path kept = copy;
+    if (autosave::isAutosaveCopy(copy)) {
+        fs::path aside = copy;
+        aside.replace_extension(".unreadable.qfproj");
+        std::error_code ec;
+        fs::rename(copy, aside, ec);
+        if (!ec) kept = aside;
+    }
+    const QString name = fileURL ? fileNameOf(*fileURL) : Workspace::defaultName();
+    return fill(qfTr("Bản tự lưu của dự án “%@” không đọc được (%@); bản này được giữ lại ở “%@”."),
+                {name, why, QString::fromStdString(kept.string())});
+}
+
 }  // namespace
 
 WorkspaceManager::WorkspaceManager(WorkspacePrompts& prompts, Settings& settings, QObject* parent)
@@ -136,8 +153,11 @@ void WorkspaceManager::restoreSession() {
                 // whatever the stored session names.
                 if (autosave::isAutosaveCopy(copyPath)) restoredCopies_.emplace_back(tab->id(), copyPath);
                 continue;
-            } catch (const std::exception&) {
-                // Fall back to the project file below.
+            } catch (const std::exception& e) {
+                // The project file (if any) opens below, but the newer edits
+                // in the copy must not silently vanish: the copy is kept aside
+                // under a name no tab's copy takes, and the person is told.
+                restoreProblems_ << keepUnreadableCopy(copyPath, fileURL, QString::fromUtf8(e.what()));
             }
         }
         if (!fileURL) continue;

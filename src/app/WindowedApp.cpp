@@ -1,0 +1,120 @@
+#include "app/WindowedApp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "app/AppCommands.h"
+#include "app/TerminationSignal.h"
+#include "core/AppLanguage.h"
+#include "core/Localization.h"
+#include "core/Settings.h"
+#include "model/workspace/Workspace.h"
+#include "model/workspace/WorkspaceManager.h"
+#include "platform/RecentDocuments.h"
+#include "ui/LanguageCommands.h"
+#include "ui/common/Theme.h"
+#include "ui/window/KeyRouter.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/WindowDialogs.h"
+
+namespace qf::app {
+
+namespace {
+
+QString mimeTypeFor(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("qfproj")) return QStringLiteral("application/x-quillframe-project");
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) return QStringLiteral("image/jpeg");
+    if (suffix == QLatin1String("png")) return QStringLiteral("image/png");
+    if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff")) return QStringLiteral("image/tiff");
+    if (suffix == QLatin1String("heic") || suffix == QLatin1String("heif")) return QStringLiteral("image/heif");
+    if (QFileInfo(path).isDir()) return QStringLiteral("inode/directory");
+    return QStringLiteral("application/octet-stream");
+}
+
+void showRestoreProblems(QWidget* window, const QStringList& problems) {
+    if (problems.isEmpty()) return;
+    QMessageBox box(window);
+    box.setIcon(QMessageBox::Warning);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(qfTr("Không mở lại được một số dự án của lần trước."));
+    box.setInformativeText(problems.join(QLatin1Char('\n')));
+    box.exec();
+}
+
+}  // namespace
+
+QString commandLineOpenRequest(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        if (!arguments[i].startsWith(QLatin1Char('-')) && !arguments[i].isEmpty()) return arguments[i];
+    return {};
+}
+
+double snapshotDelay(const QByteArray& value) {
+    bool ok = false;
+    const double seconds = QString::fromUtf8(value).trimmed().toDouble(&ok);
+    return ok && seconds >= 0 ? seconds : 4.0;
+}
+
+int runWindowed(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillframe"));
+    AppLanguage::installTranslation();
+    ui::theme::applyDarkAppearance(app);
+
+    QString pending = commandLineOpenRequest(QApplication::arguments());
+    ui::WindowPrompts prompts([](const QString& path) { recent::add(path, mimeTypeFor(path)); });
+    WorkspaceManager manager(prompts, Settings::shared());
+    ui::MainWindow window(manager);
+    prompts.setWindow(&window);
+    auto equipAll = [&] {
+        for (Workspace* tab : manager.tabs()) ui::equipTab(*tab, &window);
+    };
+    QObject::connect(&manager, &WorkspaceManager::tabsChanged, &window, equipAll);
+    equipAll();
+
+    AppCommands commands(manager, window.menuBar(), &window);
+    QMenu* appMenu = window.menuBar()->addMenu(QStringLiteral("Quillframe"));
+    ui::installLanguageCommands(appMenu, &window);
+    QAction* quit = appMenu->addAction(qfTr("Thoát Quillframe"));
+    quit->setShortcut(QKeySequence::Quit);
+    QObject::connect(quit, &QAction::triggered, &window, &QWidget::close);
+
+    ui::KeyRouter keys([&manager]() -> Workspace& { return manager.current(); }, &window);
+    app.installEventFilter(&keys);
+    TerminationSignal termination([&manager] { manager.persistForTermination(); });
+    window.setQuitGate([&manager] { return manager.closeAllForQuit(); });
+
+    window.setOnFirstShow([&] {
+        if (!pending.isEmpty()) {
+            const QString path = std::exchange(pending, QString());
+            manager.openPhotos(path);
+        }
+        const QStringList problems = manager.restoreProblems();
+        QTimer::singleShot(0, &window, [&window, problems] { showRestoreProblems(&window, problems); });
+        if (const QByteArray path = qgetenv("QUILLFRAME_SNAPSHOT"); !path.isEmpty()) {
+            const int ms = int(snapshotDelay(qgetenv("QUILLFRAME_SNAPSHOT_DELAY")) * 1000);
+            QTimer::singleShot(ms, &window, [&window, path] {
+                if (window.isVisible()) window.grab().save(QString::fromLocal8Bit(path), "PNG");
+            });
+        }
+        if (const QByteArray path = qgetenv("QUILLFRAME_SAVE_PROJECT"); !path.isEmpty()) {
+            QTimer::singleShot(3000, &window, [&manager, path] {
+                try {
+                    manager.current().save(QString::fromLocal8Bit(path));
+                } catch (...) {
+                }
+                manager.persistSession();
+            });
+        }
+    });
+    window.show();
+    return app.exec();
+}
+
+}  // namespace qf::app

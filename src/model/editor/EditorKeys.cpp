@@ -1,0 +1,61 @@
+// The editor's actions behind single keys and their menu items: leaving the
+// active mode, the brush size, new layers and the area overlay.
+#include <algorithm>
+
+#include "core/Settings.h"
+#include "model/editor/EditorModel.h"
+
+namespace qf {
+
+namespace {
+constexpr double kBrushStep = 1.2;
+constexpr double kBrushMin = 0.004;
+constexpr double kBrushMax = 0.25;
+const QString kInspectorTab = QStringLiteral("inspector.tab");
+}  // namespace
+
+bool EditorModel::escape() {
+    if (cropMode_) {
+        setCropMode(false);
+    } else if (straightenLineMode_) {
+        setStraightenLineMode(false);
+    } else if (whitePickerActive_) {
+        setWhitePickerActive(false);
+    } else if (healMode_) {
+        setHealMode(false);
+    } else if (!selectedLayer_.isNull()) {
+        setSelectedLayer(QUuid());
+        setShowLayerMask(false);
+    } else if (compareMode_) {
+        setCompareMode(false);
+    } else if (showOriginal_) {
+        setShowOriginal(false);
+    } else if (zoomed_) {
+        setZoom(std::nullopt);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void EditorModel::stepBrush(bool up) {
+    const double next = up ? brushSize_ * kBrushStep : brushSize_ / kBrushStep;
+    setBrushSize(std::clamp(next, kBrushMin, kBrushMax));
+}
+
+void EditorModel::addLayer(MaskLayer::Kind kind) {
+    if (!source_) return;
+    MaskLayer layer = MaskLayer::make(kind);
+    const auto sameKind = std::count_if(adjustments_.layers.begin(), adjustments_.layers.end(),
+                                        [kind](const MaskLayer& l) { return l.kind == kind; });
+    if (sameKind > 0) layer.name += QLatin1Char(' ') + QString::number(sameKind + 1);
+    Adjustments recipe = adjustments_;
+    recipe.layers.append(layer);
+    setAdjustments(recipe);
+    setSelectedLayer(layer.id);
+    Settings::shared().setString(kInspectorTab, QStringLiteral("fix"));
+}
+
+void EditorModel::toggleAreaOverlay() { setShowLayerMask(!showLayerMask_); }
+
+}  // namespace qf

@@ -1,0 +1,62 @@
+#pragma once
+// The middle of the editor layout: a flat background holding, in one main
+// slot, the zoom view, the compare view, the fitted photo or the empty state,
+// and above whatever that slot shows the unedited-view badge, the progress
+// card and the status message (cleared 4 s after it was last set, or by a
+// click). The canvas tells the editor its size in device pixels.
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+namespace qf {
+class EditorModel;
+class WorkspaceManager;
+}  // namespace qf
+
+namespace qf::ui {
+
+class CompareView;
+class EmptyState;
+class PhotoLayer;
+class ZoomView;
+
+class CanvasView : public QWidget {
+    Q_OBJECT
+public:
+    CanvasView(EditorModel& editor, WorkspaceManager& manager, QWidget* parent = nullptr);
+
+    enum class Slot { none, zoom, compare, photo, empty };
+    Slot slot() const { return slot_; }
+    PhotoLayer* photo() const { return photo_; }
+    CompareView* compare() const { return compare_; }
+    ZoomView* zoom() const { return zoom_; }
+    EmptyState* emptyState() const { return empty_; }
+    // The message chip (hidden while there is no message).
+    QWidget* messageChip() const { return message_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void updateSlot();
+    void messageChanged();
+    void expireMessage();
+    void layoutChildren();
+    void noteCanvasPixels();
+
+    EditorModel& editor_;
+    PhotoLayer* photo_;
+    CompareView* compare_;
+    ZoomView* zoom_;
+    EmptyState* empty_;
+    QWidget* chrome_;
+    QWidget* message_;
+    Slot slot_ = Slot::none;
+    QTimer messageTimer_;
+    QString timedMessage_;
+};
+
+}  // namespace qf::ui

@@ -1,0 +1,42 @@
+#pragma once
+// The thin row under the canvas: the open photo's file name, pixel size,
+// camera and lens; the zoom controls; and whether the photo carries an edit.
+// Everything is derived from the tab's editor whenever a field it reads changes.
+#include <QWidget>
+
+class QLabel;
+class QToolButton;
+
+namespace qf {
+class EditorModel;
+}
+
+namespace qf::ui {
+
+class StatusBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit StatusBar(EditorModel& editor, QWidget* parent = nullptr);
+
+    QLabel* fileLabel() const { return file_; }
+    QLabel* sizeLabel() const { return size_; }
+    QLabel* cameraLabel() const { return camera_; }
+    QLabel* lensLabel() const { return lens_; }
+    QLabel* editedLabel() const { return edited_; }
+    QToolButton* zoomOutButton() const { return zoomOut_; }
+    QToolButton* zoomMenuButton() const { return zoomMenu_; }
+    QToolButton* zoomInButton() const { return zoomIn_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void refresh();
+
+    EditorModel& editor_;
+    QLabel *file_, *size_, *camera_, *lens_, *edited_;
+    QWidget* zoomGroup_;
+    QToolButton *zoomOut_, *zoomMenu_, *zoomIn_;
+};
+
+}  // namespace qf::ui

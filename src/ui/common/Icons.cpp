@@ -1,0 +1,91 @@
+#include "ui/common/Icons.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+#include "ui/common/Theme.h"
+
+namespace qf::ui {
+
+namespace {
+
+const QHash<QString, QString>& table() {
+    static const QHash<QString, QString> map{
+        {"sidebar.left", "sidebar-expand-left"},
+        {"folder", "document-open-folder"},
+        {"square.grid.3x3", "view-grid"},
+        {"slider.horizontal.3", "adjustlevels"},
+        {"wand.and.stars.inverse", "tools-wizard"},
+        {"sdcard", "media-flash-sd-mmc"},
+        {"camera.badge.ellipsis", "camera-photo"},
+        {"square.and.arrow.up", "document-export"},
+        {"arrow.uturn.backward", "edit-undo"},
+        {"arrow.uturn.forward", "edit-redo"},
+        {"crop.rotate", "transform-crop-and-resize"},
+        {"square.split.2x1", "view-split-left-right"},
+        {"rectangle.split.2x1", "object-columns"},
+        {"plus", "list-add"},
+        {"folder.badge.gearshape", "document-open"},
+        {"doc.richtext", "application-rtf"},
+        {"doc", "text-x-generic"},
+        {"xmark", "window-close"},
+        {"photo.on.rectangle.angled", "image-x-generic"},
+        {"minus.magnifyingglass", "zoom-out"},
+        {"plus.magnifyingglass", "zoom-in"},
+        {"qrcode", "view-barcode-qr"},
+    };
+    return map;
+}
+
+// A glyph of our own: the two-headed arrow of the compare divider, or the
+// symbol's first letter in a rounded square for anything else.
+QIcon paintedGlyph(const QString& symbol) {
+    QIcon icon;
+    for (int side : {16, 22, 32, 44, 64}) {
+        for (qreal dpr : {1.0, 2.0}) {
+            QPixmap pm(QSize(side, side) * dpr);
+            pm.setDevicePixelRatio(dpr);
+            pm.fill(Qt::transparent);
+            QPainter p(&pm);
+            p.setRenderHint(QPainter::Antialiasing);
+            const QColor ink = theme::text();
+            const qreal s = side;
+            if (symbol == QLatin1String("arrow.left.and.right")) {
+                QPen pen(ink, s * 0.1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+                p.setPen(pen);
+                p.drawLine(QPointF(s * 0.15, s * 0.5), QPointF(s * 0.85, s * 0.5));
+                p.drawPolyline(QPolygonF{{s * 0.35, s * 0.3}, {s * 0.15, s * 0.5}, {s * 0.35, s * 0.7}});
+                p.drawPolyline(QPolygonF{{s * 0.65, s * 0.3}, {s * 0.85, s * 0.5}, {s * 0.65, s * 0.7}});
+            } else {
+                p.setPen(QPen(ink, std::max(1.0, s * 0.06)));
+                p.drawRoundedRect(QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8), s * 0.18, s * 0.18);
+                p.setFont(theme::font(s * 0.5, QFont::DemiBold));
+                p.drawText(QRectF(0, 0, s, s), Qt::AlignCenter, symbol.left(1).toUpper());
+            }
+            p.end();
+            icon.addPixmap(pm);
+        }
+    }
+    return icon;
+}
+
+}  // namespace
+
+QString themeIconName(const QString& symbol) { return table().value(symbol); }
+
+QIcon symbolIcon(const QString& symbol) {
+    // Per theme: an icon looked up before the theme was set is looked up again.
+    static QHash<QString, QIcon> cache;
+    const QString key = QIcon::themeName() + QLatin1Char('/') + symbol;
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd()) return *it;
+    const QString name = themeIconName(symbol);
+    QIcon icon = name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
+    if (icon.isNull()) icon = paintedGlyph(symbol);
+    cache.insert(key, icon);
+    return icon;
+}
+
+}  // namespace qf::ui

@@ -1,0 +1,58 @@
+#include "ui/common/ShortcutText.h"
+
+#include <QRegularExpression>
+
+namespace qf::ui {
+
+QKeySequence glyphSequence(const QString& glyphs) {
+    QString spec;
+    QString key;
+    for (QChar c : glyphs) {
+        switch (c.unicode()) {
+            case 0x2318: spec += QStringLiteral("Ctrl+"); break;   // ⌘
+            case 0x2303: spec += QStringLiteral("Meta+"); break;   // ⌃
+            case 0x2325: spec += QStringLiteral("Alt+"); break;    // ⌥
+            case 0x21E7: spec += QStringLiteral("Shift+"); break;  // ⇧
+            case 0x2212: key += QLatin1Char('-'); break;           // − (minus sign)
+            default: key += c;
+        }
+    }
+    key = key.trimmed();
+    if (key.isEmpty()) return {};
+    return QKeySequence(spec + key.toUpper(), QKeySequence::PortableText);
+}
+
+QString withNativeShortcuts(const QString& text) {
+    static const QRegularExpression combo(QStringLiteral("\\(([⌘⌃⌥⇧]+[^()\\s]+)\\)"));
+    QString out;
+    qsizetype last = 0;
+    auto it = combo.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out += text.mid(last, m.capturedStart() - last);
+        const QKeySequence seq = glyphSequence(m.captured(1));
+        out += seq.isEmpty() ? m.captured(0)
+                             : QLatin1Char('(') + seq.toString(QKeySequence::NativeText) + QLatin1Char(')');
+        last = m.capturedEnd();
+    }
+    out += text.mid(last);
+    return out;
+}
+
+QString nativeKeyText(const QString& keys) {
+    static const QRegularExpression word(QStringLiteral("[⌘⌃⌥⇧]+\\S+"));
+    QString out;
+    qsizetype last = 0;
+    auto it = word.globalMatch(keys);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out += keys.mid(last, m.capturedStart() - last);
+        const QKeySequence seq = glyphSequence(m.captured(0));
+        out += seq.isEmpty() ? m.captured(0) : seq.toString(QKeySequence::NativeText);
+        last = m.capturedEnd();
+    }
+    out += keys.mid(last);
+    return out;
+}
+
+}  // namespace qf::ui

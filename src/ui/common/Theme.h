@@ -1,0 +1,31 @@
+#pragma once
+// The one theme of the window: greys by white level, text colours, the
+// interface font and the dark application palette. Sizes are logical pixels
+// (one point of the layout); fonts are sized in pixels, never in points.
+#include <QColor>
+#include <QFont>
+
+class QApplication;
+
+namespace qf::ui::theme {
+
+// An opaque grey of white level g (0..1).
+QColor grey(double g);
+// The primary text colour and its secondary (55 %) and tertiary (30 %) forms.
+QColor text();
+QColor secondaryText();
+QColor tertiaryText();
+// Black or white at an opacity.
+QColor black(double opacity);
+QColor white(double opacity);
+
+// The interface font ("Noto Sans UI", then "DejaVu Sans") at `pixels`.
+QFont font(double pixels, QFont::Weight weight = QFont::Normal);
+// The same with digits of equal width.
+QFont monospacedDigitsFont(double pixels, QFont::Weight weight = QFont::Normal);
+
+// The Fusion style with the dark palette, the interface font and the
+// breeze-dark icon theme, for the whole application.
+void applyDarkAppearance(QApplication& app);
+
+}  // namespace qf::ui::theme

@@ -1,0 +1,85 @@
+#include "ui/export/ExportMenu.h"
+
+#include <QMenu>
+
+#include "core/Localization.h"
+#include "engine/export/RecipeStore.h"
+#include "model/editor/EditorModel.h"
+#include "model/library/BatchJob.h"
+#include "model/library/LibraryExport.h"
+#include "model/library/LibraryModel.h"
+#include "ui/common/Icons.h"
+#include "ui/export/ShareSheet.h"
+
+namespace qf::ui {
+
+ExportMenu::ExportMenu(LibraryModel& library, EditorModel& editor, QWidget* parent)
+    : QToolButton(parent), library_(library), editor_(editor) {
+    setText(qfTr("Xuất"));
+    setIcon(symbolIcon(QStringLiteral("square.and.arrow.up")));
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setPopupMode(QToolButton::InstantPopup);
+    setToolTip(qfTr("Xuất ảnh: ảnh đang mở, nhiều ảnh theo công thức (nhiều cỡ, logo, đặt tên tự động), hoặc bảng "
+                    "xem thử PDF"));
+    auto* menu = new QMenu(this);
+    single_ = menu->addAction(qfTr("Xuất ảnh đang mở…"), this, [this] { emit singleRequested(); });
+    recipes_ = menu->addAction(QString(), this, [this] {
+        if (openRecipes_) openRecipes_();
+    });
+    recipes_->setVisible(false);
+    quick_ = menu->addAction(QString(), this, [this] { library_.batchExportPanel(); });
+    share_ = menu->addAction(symbolIcon(QStringLiteral("qrcode")), qfTr("Chia sẻ qua Wi-Fi bằng mã QR…"), this,
+                             &ExportMenu::startShare);
+    menu->addSeparator();
+    proof_ = menu->addAction(qfTr("Bảng xem thử PDF…"), this,
+                             [this] { library_.contactSheetPanel(proofSheetLogo(RecipeStore::load())); });
+    setMenu(menu);
+    connect(menu, &QMenu::aboutToShow, this, &ExportMenu::refresh);
+    for (auto signal : {&LibraryModel::selectionChanged, &LibraryModel::itemsChanged, &LibraryModel::currentChanged,
+                        &LibraryModel::jobChanged, &LibraryModel::searchTextChanged, &LibraryModel::flagFilterChanged,
+                        &LibraryModel::minRatingChanged, &LibraryModel::labelFiltersChanged})
+        connect(&library_, signal, this, &ExportMenu::refresh);
+    for (auto signal : {&EditorModel::sourceChanged, &EditorModel::isExportingChanged})
+        connect(&editor_, signal, this, &ExportMenu::refresh);
+    refresh();
+}
+
+void ExportMenu::setRecipeSheetOpener(std::function<void()> open) {
+    openRecipes_ = std::move(open);
+    refresh();
+}
+
+void ExportMenu::refresh() {
+    const LibraryShown shown = library_.shown();
+    const qsizetype targets = exportTargets(shown).size();
+    // The quick export writes only the selected photos the filters show, so
+    // that is the number it names.
+    const qsizetype selected = selectedVisible(shown).size();
+    const auto& job = library_.job();
+    const bool jobRunning = job && !job->finished();
+    const bool hasPhotos = !library_.items().isEmpty();
+    const bool photoOpen = editor_.source() != nullptr;
+
+    setEnabled(!(jobRunning && !photoOpen));
+    single_->setEnabled(photoOpen && !editor_.isExporting());
+    recipes_->setVisible(bool(openRecipes_));
+    recipes_->setText(fill(qfTr("Xuất %lld ảnh theo công thức (lưu trữ, Facebook, Zalo…)…"),
+                           {QString::number(targets)}));
+    recipes_->setEnabled(targets > 0);
+    quick_->setText(fill(qfTr("Xuất nhanh %lld ảnh đang chọn…"), {QString::number(selected)}));
+    quick_->setEnabled(selected > 0);
+    share_->setEnabled(hasPhotos && !jobRunning);
+    proof_->setEnabled(hasPhotos);
+}
+
+void ExportMenu::startShare() {
+    // The sheet shows the sentence this share leaves in the status line, not
+    // one left over from before.
+    editor_.setMessage(QString());
+    library_.shareGallery();
+    auto* sheet = new ShareSheet(library_, editor_.message(), window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+
+}  // namespace qf::ui

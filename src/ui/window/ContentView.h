@@ -1,0 +1,85 @@
+#pragma once
+// The content of one tab: the toolbar in three groups, then the main area —
+// the library grid in library mode with photos, else the editor layout (the
+// canvas above its status line). Files dropped on the main area open through
+// the workspace manager. The folder browser, grid, inspector, filmstrip,
+// culling, expert batch, tether and batch views are placed here by their own
+// parts of the window.
+//
+// Persisted view settings shared by every tab: "browser.visible",
+// "inspector.visible", "browser.width". Main thread only; the view lives as
+// long as its tab.
+#include <QPointer>
+#include <QWidget>
+
+class QAction;
+class QStackedWidget;
+class QToolBar;
+class QToolButton;
+
+namespace qf {
+class Workspace;
+class WorkspaceManager;
+}  // namespace qf
+
+namespace qf::ui {
+
+class CanvasView;
+class ExportMenu;
+class ExportPopover;
+class StatusBar;
+
+class ContentView : public QWidget {
+    Q_OBJECT
+public:
+    ContentView(Workspace& tab, WorkspaceManager& manager, QWidget* parent = nullptr);
+
+    Workspace& tab() const { return tab_; }
+    QToolBar* toolbar() const { return toolbar_; }
+    CanvasView* canvas() const { return canvas_; }
+    StatusBar* statusBar() const { return status_; }
+    ExportMenu* exportMenu() const { return exportMenu_; }
+    // The editor layout is showing (not the grid).
+    bool showsEditor() const;
+    // The open quick-export popover, or null.
+    ExportPopover* exportPopover() const;
+    void openExportPopover();
+
+    QAction* browserToggle() const { return browserToggle_; }
+    QAction* openAction() const { return open_; }
+    QToolButton* libraryMode() const { return libraryMode_; }
+    QToolButton* editMode() const { return editMode_; }
+    QAction* importAction() const { return import_; }
+    QAction* undoAction() const { return undo_; }
+    QAction* redoAction() const { return redo_; }
+    QAction* cropToggle() const { return crop_; }
+    QAction* splitToggle() const { return split_; }
+    QAction* sideBySideToggle() const { return sideBySide_; }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void buildToolbar();
+    void refresh();
+
+    Workspace& tab_;
+    WorkspaceManager& manager_;
+    QToolBar* toolbar_;
+    QStackedWidget* main_;
+    QWidget* gridHost_;
+    QWidget* editorLayout_;
+    CanvasView* canvas_;
+    StatusBar* status_;
+    ExportMenu* exportMenu_ = nullptr;
+    QPointer<ExportPopover> popover_;
+
+    QAction *browserToggle_, *open_, *modeAction_, *import_, *exportAction_;
+    QToolButton *libraryMode_, *editMode_;
+    QAction *trailingSpacer_, *undo_, *redo_, *crop_, *split_, *sideBySide_;
+    QList<QAction*> trailing_;
+};
+
+}  // namespace qf::ui

@@ -1,0 +1,102 @@
+#include "ui/window/MainWindow.h"
+
+#include <QCloseEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "core/Localization.h"
+#include "model/workspace/Workspace.h"
+#include "model/workspace/WorkspaceManager.h"
+#include "ui/window/ContentView.h"
+#include "ui/window/Shortcuts.h"
+#include "ui/window/TabStrip.h"
+
+namespace qf::ui {
+
+MainWindow::MainWindow(WorkspaceManager& manager, QWidget* parent) : QMainWindow(parent), manager_(manager) {
+    setMinimumSize(1000, 640);
+    resize(1440, 900);
+    auto* root = new QWidget(this);
+    auto* col = new QVBoxLayout(root);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    strip_ = new TabStrip(manager, root);
+    stack_ = new QStackedWidget(root);
+    col->addWidget(strip_);
+    col->addWidget(stack_, 1);
+    setCentralWidget(root);
+    connect(&manager_, &WorkspaceManager::tabsChanged, this, &MainWindow::syncTabs);
+    connect(&manager_, &WorkspaceManager::selectedIDChanged, this, &MainWindow::showCurrent);
+    connect(&manager_, &WorkspaceManager::showShortcutsChanged, this, &MainWindow::presentShortcuts);
+    showCurrent();
+}
+
+ContentView* MainWindow::currentContent() {
+    Workspace& tab = manager_.current();
+    ContentView* view = contents_.value(tab.id());
+    if (!view) {
+        view = new ContentView(tab, manager_, stack_);
+        contents_.insert(tab.id(), view);
+        stack_->addWidget(view);
+    }
+    return view;
+}
+
+void MainWindow::syncTabs() {
+    // Views of closed tabs go at once, before their tab's models do.
+    QSet<QUuid> open;
+    for (Workspace* tab : manager_.tabs()) open.insert(tab->id());
+    for (auto it = contents_.begin(); it != contents_.end();) {
+        if (open.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        stack_->removeWidget(it.value());
+        delete it.value();
+        it = contents_.erase(it);
+    }
+    if (!manager_.tabs().empty()) showCurrent();
+}
+
+void MainWindow::showCurrent() {
+    ContentView* view = currentContent();
+    stack_->setCurrentWidget(view);
+    Workspace& tab = view->tab();
+    for (auto& c : titleConns_) disconnect(c);
+    titleConns_[0] = connect(&tab, &Workspace::nameChanged, this, &MainWindow::updateTitle);
+    titleConns_[1] = connect(&tab, &Workspace::hasUnsavedChangesChanged, this, &MainWindow::updateTitle);
+    updateTitle();
+}
+
+void MainWindow::updateTitle() {
+    Workspace& tab = manager_.current();
+    QString title = tab.name();
+    if (tab.hasUnsavedChanges()) title += QStringLiteral(" — ") + qfTr("chưa lưu");
+    setWindowTitle(title);
+}
+
+void MainWindow::presentShortcuts() {
+    if (!manager_.showShortcuts() || shortcuts_) return;
+    shortcuts_ = new ShortcutsSheet(this);
+    shortcuts_->setAttribute(Qt::WA_DeleteOnClose);
+    // However the sheet goes, the flag goes down with it.
+    connect(shortcuts_, &QDialog::finished, this, [this] { manager_.setShowShortcuts(false); });
+    shortcuts_->open();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    if (onFirstShow_) onFirstShow_();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (quitGate_ && !quitGate_()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+}  // namespace qf::ui

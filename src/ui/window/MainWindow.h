@@ -1,0 +1,66 @@
+#pragma once
+// The one main window: the tab strip above one content view per open
+// project, made when its tab is first shown and deleted when the tab closes.
+// The title names the current project and whether it is unsaved; the
+// shortcut table shows while the manager asks for it. Closing the
+// window asks the workspace manager's quit gate first.
+#include <QHash>
+#include <QDialog>
+#include <QMainWindow>
+#include <QPointer>
+#include <QUuid>
+
+#include <functional>
+
+class QStackedWidget;
+
+namespace qf {
+class Workspace;
+class WorkspaceManager;
+}  // namespace qf
+
+namespace qf::ui {
+
+class ContentView;
+class TabStrip;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // 1440 × 900 by default, never smaller than 1000 × 640.
+    explicit MainWindow(WorkspaceManager& manager, QWidget* parent = nullptr);
+
+    WorkspaceManager& manager() const { return manager_; }
+    TabStrip* tabStrip() const { return strip_; }
+    // The content view of the current tab (made now when it was not yet).
+    ContentView* currentContent();
+    // The content view of a tab, or null when it was not made yet.
+    ContentView* contentFor(const QUuid& id) const { return contents_.value(id); }
+
+    // Asked before the window closes; false keeps it open. None: it closes.
+    void setQuitGate(std::function<bool()> gate) { quitGate_ = std::move(gate); }
+    // Runs once, the first time the window is shown.
+    void setOnFirstShow(std::function<void()> hook) { onFirstShow_ = std::move(hook); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void syncTabs();
+    void showCurrent();
+    void updateTitle();
+    void presentShortcuts();
+
+    WorkspaceManager& manager_;
+    TabStrip* strip_;
+    QStackedWidget* stack_;
+    QHash<QUuid, ContentView*> contents_;
+    QMetaObject::Connection titleConns_[2];
+    std::function<bool()> quitGate_;
+    std::function<void()> onFirstShow_;
+    bool shown_ = false;
+    QPointer<QDialog> shortcuts_;
+};
+
+}  // namespace qf::ui

@@ -1,0 +1,214 @@
+#include "ui/window/TabStrip.h"
+
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QToolTip>
+
+#include "core/Localization.h"
+#include "model/workspace/Workspace.h"
+#include "model/workspace/WorkspaceManager.h"
+#include "ui/common/Icons.h"
+#include "ui/common/ShortcutText.h"
+#include "ui/common/Theme.h"
+
+namespace qf::ui {
+
+namespace {
+constexpr int kIconSlot = 14;
+constexpr int kPadding = 10;
+constexpr int kSpacing = 6;
+
+QToolButton* stripButton(const QString& symbol, const QString& tip, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setAutoRaise(true);
+    b->setFixedSize(26, 26);
+    b->setIconSize(QSize(16, 16));
+    b->setIcon(symbolIcon(symbol));
+    b->setToolTip(withNativeShortcuts(tip));
+    return b;
+}
+}  // namespace
+
+TabStrip::TabStrip(WorkspaceManager& manager, QWidget* parent) : QWidget(parent), manager_(manager) {
+    setFixedHeight(30);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 0, 6, 0);
+    layout->setSpacing(1);
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFixedHeight(30);
+    scroll_->viewport()->setAutoFillBackground(false);
+    row_ = new QWidget(scroll_);
+    row_->setAutoFillBackground(false);
+    rowLayout_ = new QHBoxLayout(row_);
+    rowLayout_->setContentsMargins(0, 2, 0, 2);
+    rowLayout_->setSpacing(1);
+    rowLayout_->addStretch(1);
+    scroll_->setWidget(row_);
+    scroll_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    new_ = stripButton(QStringLiteral("plus"), qfTr("Dự án mới (⌘T)"), this);
+    open_ = stripButton(QStringLiteral("folder.badge.gearshape"), qfTr("Mở dự án (⇧⌘O)"), this);
+    layout->addWidget(scroll_, 0);
+    layout->addWidget(new_);
+    layout->addWidget(open_);
+    layout->addStretch(1);
+    WorkspaceManager* m = &manager_;
+    connect(new_, &QToolButton::clicked, this, [m] { m->newTab(); });
+    connect(open_, &QToolButton::clicked, this, [m] { m->openProjectPanel(); });
+    connect(&manager_, &WorkspaceManager::tabsChanged, this, &TabStrip::rebuild);
+    connect(&manager_, &WorkspaceManager::selectedIDChanged, this, &TabStrip::rebuild);
+    rebuild();
+}
+
+void TabStrip::rebuild() {
+    QHash<QUuid, TabButton*> kept;
+    for (Workspace* tab : manager_.tabs()) {
+        TabButton* b = buttons_.take(tab->id());
+        if (!b) b = new TabButton(manager_, *tab, row_);
+        kept.insert(tab->id(), b);
+    }
+    for (TabButton* gone : std::as_const(buttons_)) {
+        // Later: the button may be the one whose click closed its tab.
+        gone->hide();
+        gone->deleteLater();
+    }
+    buttons_ = kept;
+    // Re-lay in the order of the tabs, the stretch last.
+    while (QLayoutItem* item = rowLayout_->takeAt(0)) delete item;
+    const QUuid current = manager_.tabs().empty() ? QUuid() : manager_.current().id();
+    for (Workspace* tab : manager_.tabs()) {
+        TabButton* b = buttons_.value(tab->id());
+        b->setSelected(tab->id() == current);
+        rowLayout_->addWidget(b);
+    }
+    rowLayout_->addStretch(1);
+    // The scrolling row takes only the room its tabs need, up to what is left.
+    int want = 0;
+    for (TabButton* b : std::as_const(buttons_)) want += b->sizeHint().width() + 1;
+    scroll_->setMinimumWidth(0);
+    scroll_->setMaximumWidth(std::max(0, want));
+    scroll_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void TabStrip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), theme::grey(0.1));
+}
+
+TabButton::TabButton(WorkspaceManager& manager, Workspace& workspace, QWidget* parent)
+    : QWidget(parent), manager_(manager), workspace_(workspace) {
+    setFixedHeight(26);
+    setMinimumWidth(120);
+    setMaximumWidth(240);
+    setAttribute(Qt::WA_Hover);
+    for (auto signal : {&Workspace::nameChanged, &Workspace::fileURLChanged, &Workspace::hasUnsavedChangesChanged})
+        connect(&workspace_, signal, this, &TabButton::refresh);
+    refresh();
+}
+
+void TabButton::refresh() {
+    updateGeometry();
+    update();
+}
+
+void TabButton::setSelected(bool on) {
+    if (selected_ == on) return;
+    selected_ = on;
+    refresh();
+}
+
+QSize TabButton::sizeHint() const {
+    const QFont nameFont = theme::font(11, selected_ ? QFont::DemiBold : QFont::Normal);
+    const int text = QFontMetrics(nameFont).horizontalAdvance(workspace_.name());
+    const int w = kPadding * 2 + 12 + kSpacing + text + kSpacing + kIconSlot;
+    return {std::clamp(w, 120, 240), 26};
+}
+
+QRectF TabButton::closeRect() const {
+    const double right = width() - kPadding;
+    return {right - kIconSlot, (height() - kIconSlot) / 2.0, double(kIconSlot), double(kIconSlot)};
+}
+
+bool TabButton::showsDot() const { return !hover_ && workspace_.hasUnsavedChanges(); }
+
+void TabButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(theme::grey(selected_ ? 0.2 : hover_ ? 0.15 : 0.12));
+    p.drawRoundedRect(QRectF(rect()), 5, 5);
+
+    // Content centred within the padding: icon, name, slot.
+    const QFont nameFont = theme::font(11, selected_ ? QFont::DemiBold : QFont::Normal);
+    const QFontMetrics fm(nameFont);
+    const int room = width() - 2 * kPadding - 12 - 2 * kSpacing - kIconSlot;
+    const QString name = fm.elidedText(workspace_.name(), Qt::ElideRight, std::max(10, room));
+    const int content = 12 + kSpacing + fm.horizontalAdvance(name) + kSpacing + kIconSlot;
+    double x = std::max<double>(kPadding, (width() - content) / 2.0);
+    const QIcon icon = symbolIcon(workspace_.fileURL() ? QStringLiteral("doc.richtext") : QStringLiteral("doc"));
+    p.setOpacity(0.55);
+    icon.paint(&p, QRect(int(x), (height() - 12) / 2, 12, 12));
+    p.setOpacity(1);
+    x += 12 + kSpacing;
+    p.setFont(nameFont);
+    p.setPen(theme::text());
+    p.drawText(QRectF(x, 0, fm.horizontalAdvance(name) + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, name);
+
+    const QRectF slot = closeRect();
+    if (showsDot()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgbF(0.95f, 0.7f, 0.25f));
+        p.drawEllipse(QRectF(slot.center().x() - 3, slot.center().y() - 3, 6, 6));
+    } else {
+        p.setOpacity(hover_ || selected_ ? 1.0 : 0.4);
+        p.setPen(QPen(theme::text(), 1.5, Qt::SolidLine, Qt::RoundCap));
+        const QPointF c = slot.center();
+        p.drawLine(c + QPointF(-3.5, -3.5), c + QPointF(3.5, 3.5));
+        p.drawLine(c + QPointF(3.5, -3.5), c + QPointF(-3.5, 3.5));
+        p.setOpacity(1);
+    }
+}
+
+void TabButton::enterEvent(QEnterEvent*) {
+    hover_ = true;
+    update();
+}
+
+void TabButton::leaveEvent(QEvent*) {
+    hover_ = false;
+    update();
+}
+
+void TabButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+    if (!showsDot() && closeRect().adjusted(-3, -3, 3, 3).contains(event->position())) {
+        manager_.close(workspace_);  // may delete this button
+        return;
+    }
+    manager_.setSelectedID(workspace_.id());
+    manager_.persistSession();
+}
+
+bool TabButton::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        QString tip;
+        if (closeRect().adjusted(-3, -3, 3, 3).contains(help->pos()))
+            tip = withNativeShortcuts(showsDot() ? qfTr("Có thay đổi chưa lưu (⌘S để lưu)") : qfTr("Đóng dự án (⌘W)"));
+        else
+            tip = workspace_.fileURL() ? workspace_.fileURL()->toHtmlEscaped() : qfTr("Chưa lưu");
+        QToolTip::showText(help->globalPos(), tip, this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+}  // namespace qf::ui

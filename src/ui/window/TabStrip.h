@@ -1,0 +1,76 @@
+#pragma once
+// The strip of project tabs above the content area: one painted TabButton
+// per open workspace in a sideways-scrolling row, then the new-project and
+// open-project buttons. Every action goes through the workspace manager.
+#include <QHash>
+#include <QUuid>
+#include <QWidget>
+
+class QHBoxLayout;
+class QScrollArea;
+class QToolButton;
+
+namespace qf {
+class Workspace;
+class WorkspaceManager;
+}  // namespace qf
+
+namespace qf::ui {
+
+class TabButton;
+
+class TabStrip : public QWidget {
+    Q_OBJECT
+public:
+    explicit TabStrip(WorkspaceManager& manager, QWidget* parent = nullptr);
+    // The button of a tab, or null.
+    TabButton* button(const QUuid& id) const { return buttons_.value(id); }
+    QToolButton* newButton() const { return new_; }
+    QToolButton* openButton() const { return open_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void rebuild();
+
+    WorkspaceManager& manager_;
+    QScrollArea* scroll_;
+    QWidget* row_;
+    QHBoxLayout* rowLayout_;
+    QHash<QUuid, TabButton*> buttons_;
+    QToolButton* new_;
+    QToolButton* open_;
+};
+
+// One tab: its document icon, its name and, in a 14-point slot, the unsaved
+// dot or the close button.
+class TabButton : public QWidget {
+    Q_OBJECT
+public:
+    TabButton(WorkspaceManager& manager, Workspace& workspace, QWidget* parent = nullptr);
+    void setSelected(bool on);
+    bool selected() const { return selected_; }
+    bool hovered() const { return hover_; }
+    // The close button's rectangle, and whether the unsaved dot shows now.
+    QRectF closeRect() const;
+    bool showsDot() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void refresh();
+
+    WorkspaceManager& manager_;
+    Workspace& workspace_;
+    bool selected_ = false;
+    bool hover_ = false;
+};
+
+}  // namespace qf::ui

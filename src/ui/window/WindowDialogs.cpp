@@ -1,0 +1,124 @@
+#include "ui/window/WindowDialogs.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+#include "core/Localization.h"
+#include "engine/export/ExportFormat.h"
+#include "model/editor/EditorModel.h"
+#include "model/library/LibraryModel.h"
+#include "model/library/RejectedTrash.h"
+#include "model/workspace/Workspace.h"
+
+namespace qf::ui {
+
+namespace {
+
+const QString kImageFilter = QStringLiteral(
+    "*.jpg *.jpeg *.png *.tif *.tiff *.heic *.heif *.dng *.cr2 *.cr3 *.nef *.nrw *.arw *.srf *.sr2 *.raf *.orf "
+    "*.rw2 *.pef *.srw *.raw *.3fr *.iiq *.x3f *.erf *.mrw");
+
+int alert(QWidget* parent, const QString& message, const QString& informative, const QStringList& buttons) {
+    QMessageBox box(parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setIcon(QMessageBox::Warning);
+    box.setText(message);
+    box.setInformativeText(informative);
+    QList<QAbstractButton*> made;
+    for (int i = 0; i < buttons.size(); ++i) {
+        QPushButton* b = box.addButton(buttons[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+        if (i == 0) box.setDefaultButton(b);
+        made << b;
+    }
+    box.exec();
+    const int index = int(made.indexOf(box.clickedButton()));
+    return index < 0 ? std::max(0, int(buttons.size()) - 1) : index;
+}
+
+}  // namespace
+
+int WindowPrompts::runAlert(const WorkspaceAlert& a) { return alert(window_, a.message, a.informative, a.buttons); }
+
+std::optional<QString> WindowPrompts::chooseSaveFile(const ProjectSavePanel& panel) {
+    QFileDialog dialog(window_, panel.message);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(qfTr("Dự án Quillframe") + QStringLiteral(" (*.qfproj)"));
+    dialog.setDefaultSuffix(QStringLiteral("qfproj"));
+    if (panel.startFolder) dialog.setDirectory(*panel.startFolder);
+    dialog.selectFile(panel.proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+QStringList WindowPrompts::chooseOpenFiles(const OpenPanel& panel) {
+    QFileDialog dialog(window_, panel.message);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (panel.projects) {
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        dialog.setNameFilter(qfTr("Dự án Quillframe") + QStringLiteral(" (*.qfproj)"));
+    } else {
+        // One photo or one folder: Qt's own dialog lets both be picked.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilter(qfTr("Ảnh") + QStringLiteral(" (") + kImageFilter + QLatin1Char(')'));
+    }
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles();
+}
+
+void WindowPrompts::noteRecentDocument(const QString& path) {
+    if (recent_) recent_(path);
+}
+
+std::optional<QString> WindowExportPanels::chooseFolder(const FolderChoice& choice) {
+    QFileDialog dialog(window_, choice.message);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setLabelText(QFileDialog::Accept, choice.confirmLabel);
+    if (choice.startFolder) dialog.setDirectory(*choice.startFolder);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+std::optional<QString> WindowExportPanels::chooseSaveFile(const SaveChoice& choice) {
+    QFileDialog dialog(window_, choice.message);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(choice.fileExtension.toUpper() + QStringLiteral(" (*.") + choice.fileExtension +
+                         QLatin1Char(')'));
+    dialog.setDefaultSuffix(choice.fileExtension);
+    if (choice.startFolder) dialog.setDirectory(*choice.startFolder);
+    dialog.selectFile(choice.proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+void WindowExportPanels::reveal(const QString& path) {
+    // The folder in the desktop's file manager.
+    const QFileInfo info(path);
+    const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void equipTab(Workspace& tab, QWidget* window) {
+    QPointer<QWidget> w = window;
+    tab.library().setExportPanels(std::make_shared<WindowExportPanels>(window));
+    tab.editor().setExportPanel([w](const ExportPanelRequest& request) -> std::optional<QString> {
+        WindowExportPanels panels(w);
+        ExportPanels::SaveChoice choice;
+        choice.message = request.message;
+        choice.proposedName = request.proposedName;
+        choice.startFolder = request.folder;
+        choice.fileExtension = QFileInfo(request.proposedName).suffix();
+        return panels.chooseSaveFile(choice);
+    });
+    tab.library().setTrashConfirm([w](const TrashQuestion& q) {
+        return alert(w, q.message, q.informative, {q.confirm, q.cancel}) == 0;
+    });
+}
+
+}  // namespace qf::ui

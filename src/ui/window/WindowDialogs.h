@@ -1,0 +1,49 @@
+#pragma once
+// The questions the models ask, answered at the window with modal Qt
+// dialogs: the workspace manager's alerts and project panels, the library's
+// folder and save choosers, the editor's save panel and the trash
+// confirmation. Outside text (file names) goes into the dialogs as plain text.
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+#include "model/library/ExportPanels.h"
+#include "model/workspace/WorkspacePrompts.h"
+
+namespace qf {
+class Workspace;
+}
+
+namespace qf::ui {
+
+class WindowPrompts : public WorkspacePrompts {
+public:
+    // `recent` is told of every project opened or saved (may be empty).
+    explicit WindowPrompts(std::function<void(const QString&)> recent = {}) : recent_(std::move(recent)) {}
+    void setWindow(QWidget* window) { window_ = window; }
+    int runAlert(const WorkspaceAlert& alert) override;
+    std::optional<QString> chooseSaveFile(const ProjectSavePanel& panel) override;
+    QStringList chooseOpenFiles(const OpenPanel& panel) override;
+    void noteRecentDocument(const QString& path) override;
+
+private:
+    QPointer<QWidget> window_;
+    std::function<void(const QString&)> recent_;
+};
+
+class WindowExportPanels : public ExportPanels {
+public:
+    explicit WindowExportPanels(QWidget* window) : window_(window) {}
+    std::optional<QString> chooseFolder(const FolderChoice& choice) override;
+    std::optional<QString> chooseSaveFile(const SaveChoice& choice) override;
+    void reveal(const QString& path) override;
+
+private:
+    QPointer<QWidget> window_;
+};
+
+// Gives a tab's editor and library the window's dialogs. Safe to call again.
+void equipTab(Workspace& tab, QWidget* window);
+
+}  // namespace qf::ui

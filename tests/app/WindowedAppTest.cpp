@@ -1,0 +1,178 @@
+// The windowed program: its command-line open request, the snapshot hook,
+// SIGTERM (the pending edit is in the autosave, the exit status is 0) and the
+// menus that follow the current tab.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenuBar>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+
+#include <csignal>
+#include <deque>
+
+#include "app/AppCommands.h"
+#include "app/TerminationSignal.h"
+#include "app/WindowedApp.h"
+#include "core/Settings.h"
+#include "model/editor/EditorModel.h"
+#include "model/library/LibraryModel.h"
+#include "model/project/ProjectFile.h"
+#include "model/workspace/Workspace.h"
+#include "model/workspace/WorkspaceManager.h"
+#include "support/TestData.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWait = 60000;
+
+QString qpath(const fs::path& p) { return QString::fromStdString(p.string()); }
+
+struct QuietPrompts : qf::WorkspacePrompts {
+    int answer = 0;  // the button pressed in every alert
+    int runAlert(const qf::WorkspaceAlert&) override { return answer; }
+    std::optional<QString> chooseSaveFile(const qf::ProjectSavePanel&) override { return std::nullopt; }
+    QStringList chooseOpenFiles(const qf::OpenPanel&) override { return {}; }
+};
+
+TEST(WindowedApp, OpenRequestAndSnapshotDelayReadTheirTexts) {
+    using qf::app::commandLineOpenRequest;
+    EXPECT_EQ(commandLineOpenRequest({"qf", "a.jpg", "b.jpg"}), QStringLiteral("a.jpg"));
+    EXPECT_EQ(commandLineOpenRequest({"qf", "-platform", "offscreen"}), QStringLiteral("offscreen"));
+    EXPECT_EQ(commandLineOpenRequest({"qf"}), QString());
+    using qf::app::snapshotDelay;
+    EXPECT_EQ(snapshotDelay(""), 4.0);
+    EXPECT_EQ(snapshotDelay("abc"), 4.0);
+    EXPECT_EQ(snapshotDelay("0.5"), 0.5);
+    EXPECT_EQ(snapshotDelay("0"), 0.0);
+}
+
+TEST(WindowedApp, OpensTheCommandLinePhotoOnceShownAndEndsCleanlyOnSigterm) {
+    QF_SHARED_FILE_OR_SKIP(photo, "jpeg/DSCN0010.jpg");
+    qftest::TempDir home;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", qpath(home / "config"));
+    env.insert("XDG_DATA_HOME", qpath(home / "data"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QUILLFRAME_SNAPSHOT", qpath(home / "first.png"));
+    env.insert("QUILLFRAME_SNAPSHOT_DELAY", "0");
+    env.insert("QUILLFRAME_SAVE_PROJECT", qpath(home / "saved.qfproj"));
+    p.setProcessEnvironment(env);
+    p.start(QF_EXECUTABLE, {qpath(photo)});
+    ASSERT_TRUE(p.waitForStarted(30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(home / "saved.qfproj"); }, kWait));
+    EXPECT_TRUE(fs::exists(home / "first.png"));
+    const qf::ProjectFile saved = qf::ProjectFile::read(home / "saved.qfproj");
+    ASSERT_TRUE(saved.folder.has_value());
+    EXPECT_EQ(fs::path(saved.folder->toStdString()), photo.parent_path());
+    ::kill(pid_t(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+}
+
+TEST(WindowedAppDeathTest, SigtermKeepsThePendingEditInTheAutosave) {
+    QF_SHARED_FILE_OR_SKIP(photo, "jpeg/DSCN0010.jpg");
+    qunsetenv("QUILLFRAME_FRESH");
+    const fs::path folder = qf::autosave::folder();
+    EXPECT_EXIT(
+        {
+            QuietPrompts prompts;
+            qf::WorkspaceManager manager(prompts, qf::Settings::shared());
+            manager.openPhotos(qpath(photo));
+            qf::EditorModel& editor = manager.current().editor();
+            if (!QTest::qWaitFor([&] { return !editor.displayImage().isNull() && !editor.hasBackgroundWork(); },
+                                 kWait))
+                std::_Exit(2);
+            qf::Adjustments a = editor.adjustments();
+            a.exposure = 0.75;
+            editor.setAdjustments(a);  // waits for its commit pause
+            qf::app::TerminationSignal termination([&manager] { manager.persistForTermination(); });
+            ::raise(SIGTERM);
+            QTest::qWait(20000);
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    // The autosave copy the terminated process wrote holds the edit.
+    bool found = false;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const qf::ProjectFile copy = qf::ProjectFile::read(entry.path());
+        for (const qf::Adjustments& recipe : copy.edits) found = found || recipe.exposure == 0.75;
+    }
+    EXPECT_TRUE(found);
+}
+
+class AppCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("QUILLFRAME_FRESH", "1");
+        manager = std::make_unique<qf::WorkspaceManager>(prompts, qf::Settings::shared());
+        commands = std::make_unique<qf::app::AppCommands>(*manager, &bar, &window);
+    }
+    void TearDown() override {
+        commands.reset();
+        manager.reset();
+    }
+    QAction* act(const char* key) {
+        QAction* a = commands->action(key);
+        EXPECT_NE(a, nullptr) << key;
+        return a;
+    }
+
+    QuietPrompts prompts;
+    std::unique_ptr<qf::WorkspaceManager> manager;
+    QWidget window;
+    QMenuBar bar{&window};
+    std::unique_ptr<qf::app::AppCommands> commands;
+};
+
+TEST_F(AppCommandsTest, MenusFollowTheTabAfterASwitch) {
+    QF_SHARED_FILE_OR_SKIP(photo, "jpeg/DSCN0010.jpg");
+    qf::Workspace& first = manager->current();
+    manager->openPhotos(qpath(photo));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.editor().source() != nullptr; }, kWait));
+    EXPECT_TRUE(act("Xuất ảnh…")->isEnabled());
+    EXPECT_TRUE(act("Phóng to")->isEnabled());
+    first.editor().compare(false);
+    EXPECT_EQ(act("So sánh chia đôi  (Y)")->text(), QStringLiteral("Tắt so sánh  (Y)"));
+
+    qf::Workspace& second = manager->newTab();
+    EXPECT_EQ(&manager->current(), &second);
+    EXPECT_FALSE(act("Xuất ảnh…")->isEnabled());
+    EXPECT_FALSE(act("Phóng to")->isEnabled());
+    EXPECT_EQ(act("So sánh chia đôi  (Y)")->text(), QStringLiteral("So sánh chia đôi  (Y)"));
+    EXPECT_TRUE(act("Dự án mới")->isEnabled());
+    EXPECT_TRUE(act("Ẩn khung thư mục")->isEnabled());
+
+    // Actions look the tab up when they fire: ⌘W closes the current one.
+    manager->setSelectedID(first.id());
+    EXPECT_TRUE(act("Xuất ảnh…")->isEnabled());
+    prompts.answer = 2;  // "Không lưu"
+    act("Đóng dự án")->trigger();
+    ASSERT_EQ(manager->tabs().size(), 1u);
+    EXPECT_EQ(manager->tabs().front(), &second);
+    EXPECT_FALSE(act("Xuất ảnh…")->isEnabled());
+}
+
+TEST_F(AppCommandsTest, ColumnSwitchesAndShortcuts) {
+    qf::Settings& s = qf::Settings::shared();
+    s.remove(QStringLiteral("browser.visible"));
+    commands->refresh();
+    EXPECT_EQ(act("Ẩn khung thư mục")->text(), QStringLiteral("Ẩn khung thư mục"));
+    act("Ẩn khung thư mục")->trigger();
+    EXPECT_FALSE(s.boolValue(QStringLiteral("browser.visible"), true));
+    EXPECT_EQ(act("Ẩn khung thư mục")->text(), QStringLiteral("Hiện khung thư mục"));
+    EXPECT_EQ(act("Ẩn khung thư mục")->shortcut(), QKeySequence(QStringLiteral("Meta+Ctrl+S")));
+    EXPECT_EQ(act("Làm lại")->shortcut(), QKeySequence(QStringLiteral("Shift+Ctrl+Z")));
+    EXPECT_TRUE(act("Phóng to")->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+="))));
+    s.setBool(QStringLiteral("inspector.visible"), false);
+    act("Thông tin")->trigger();
+    EXPECT_EQ(s.stringValue(QStringLiteral("inspector.tab")), QStringLiteral("info"));
+    EXPECT_TRUE(s.boolValue(QStringLiteral("inspector.visible"), false));
+}
+
+}  // namespace

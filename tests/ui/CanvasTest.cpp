@@ -1,0 +1,220 @@
+// The canvas, compare and zoom views on a real photo: pre-scaled painting,
+// gestures, the status message, the split divider and a pixel-exact zoom.
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
+
+#include <climits>
+#include <cmath>
+
+#include "UiTestSupport.h"
+#include "ui/canvas/CanvasView.h"
+#include "ui/canvas/CompareView.h"
+#include "ui/canvas/CompositionOverlay.h"
+#include "ui/canvas/FitFrame.h"
+#include "ui/canvas/PhotoLayer.h"
+#include "ui/canvas/ZoomView.h"
+
+using namespace uitest;
+using qf::ui::CanvasView;
+
+namespace {
+
+void pinch(QWidget* w, QPointF at, double magnification) {
+    const QPointingDevice* dev = QPointingDevice::primaryPointingDevice();
+    const QPointF global = w->mapToGlobal(at);
+    QNativeGestureEvent begin(Qt::BeginNativeGesture, dev, 2, at, at, global, 0, {});
+    QApplication::sendEvent(w, &begin);
+    QNativeGestureEvent step(Qt::ZoomNativeGesture, dev, 2, at, at, global, magnification - 1, {});
+    QApplication::sendEvent(w, &step);
+    QNativeGestureEvent end(Qt::EndNativeGesture, dev, 2, at, at, global, 0, {});
+    QApplication::sendEvent(w, &end);
+}
+
+TEST(FitFrame, KeepsMarginsEnlargesAndNeverCollapses) {
+    struct Case {
+        QSizeF area;
+        QSize pixels;
+        QRectF frame;
+    };
+    const Case cases[] = {
+        {{1000, 600}, {2000, 1000}, {28, 300 - 236, 944, 472}},  // width limits: 28 pt each side
+        {{1000, 600}, {100, 100}, {500 - 272, 28, 544, 544}},     // small photo enlarged
+        {{60, 60}, {100, 50}, {25, 27.5, 10, 5}},                 // less than the margins: 10 pt of room
+    };
+    for (const Case& c : cases) EXPECT_EQ(qf::ui::fitFrame(c.area, c.pixels, 28), c.frame);
+}
+
+TEST(CompositionGuides, LinesPerGuide) {
+    using qf::CompositionGuide;
+    EXPECT_TRUE(qf::ui::guideLines(CompositionGuide::none).isEmpty());
+    const auto diagonals = qf::ui::guideLines(CompositionGuide::diagonals);
+    ASSERT_EQ(diagonals.size(), 2);
+    EXPECT_EQ(diagonals[0], QLineF(0, 0, 1, 1));
+    EXPECT_EQ(diagonals[1], QLineF(1, 0, 0, 1));
+    const auto golden = qf::ui::guideLines(CompositionGuide::golden);
+    ASSERT_EQ(golden.size(), 4);
+    EXPECT_EQ(golden[0], QLineF(0.382, 0, 0.382, 1));
+    EXPECT_EQ(golden[3], QLineF(0, 0.618, 1, 0.618));
+    EXPECT_EQ(qf::ui::guideLines(CompositionGuide::center).size(), 4);
+}
+
+class CanvasTest : public WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        auto photo = qftest::sharedFile("jpeg/IMG_5910.jpg");
+        if (!photo) GTEST_SKIP() << "shared test data absent";
+        ASSERT_TRUE(openPhoto(*photo));
+        library().setShowGrid(false);
+        canvas = content()->canvas();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->photo()->isVisible(); }, kWait));
+    }
+    QPoint frameCentre() { return canvas->photo()->frame().center().toPoint(); }
+
+    CanvasView* canvas = nullptr;
+};
+
+TEST_F(CanvasTest, PaintsFromOneScaledCopyAndTellsTheEditorItsSize) {
+    auto* photo = canvas->photo();
+    const qreal scale = canvas->devicePixelRatioF();
+    EXPECT_EQ(editor().canvasPixels(), QSizeF(canvas->width() * scale, canvas->height() * scale));
+    photo->repaint();
+    const int scaled = photo->picture().scaleCount();
+    for (int i = 0; i < 5; ++i) photo->repaint();
+    EXPECT_EQ(photo->picture().scaleCount(), scaled) << "painting again does not scale again";
+    editor().setGuide(qf::CompositionGuide::thirds);
+    photo->repaint();
+    EXPECT_EQ(photo->picture().scaleCount(), scaled);
+    editor().setGuide(qf::CompositionGuide::none);
+}
+
+TEST_F(CanvasTest, PinchZoomsOnlyPastTheThreshold) {
+    auto* photo = canvas->photo();
+    const double fit = editor().fitLevel();
+    pinch(photo, frameCentre(), 1.04);
+    EXPECT_FALSE(editor().zoomed());
+    EXPECT_EQ(photo->pinchScale(), 1.0);
+    pinch(photo, frameCentre(), 0.5);
+    EXPECT_FALSE(editor().zoomed());
+    if (fit * 1.2 <= fit * 1.03) GTEST_SKIP();
+    pinch(photo, frameCentre(), 1.2);
+    EXPECT_TRUE(editor().zoomed());
+    EXPECT_NEAR(editor().zoomLevel(), fit * 1.2, 1e-9);
+    EXPECT_EQ(canvas->slot(), CanvasView::Slot::zoom);
+    editor().setZoom(std::nullopt);
+    // Cropping: no pinch zoom.
+    editor().setCropMode(true);
+    pinch(photo, frameCentre(), 1.5);
+    EXPECT_FALSE(editor().zoomed());
+    editor().setCropMode(false);
+}
+
+TEST_F(CanvasTest, DoubleClickZoomsAndSingleClickWaitsForThePicker) {
+    auto* photo = canvas->photo();
+    if (editor().fitLevel() * 1.03 >= 1) GTEST_SKIP() << "the photo fits at 100 %";
+    const qf::Adjustments before = editor().adjustments();
+    editor().setWhitePickerActive(true);
+    QTest::mouseDClick(photo, Qt::LeftButton, {}, frameCentre());
+    EXPECT_TRUE(editor().zoomed()) << "a double click enters 100 %";
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    EXPECT_EQ(editor().adjustments(), before) << "a double click runs only its own handler";
+    editor().setZoom(std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->slot() == CanvasView::Slot::photo; }, kWait));
+    QTest::mouseClick(photo, Qt::LeftButton, {}, frameCentre() + QPoint(-40, 0));
+    EXPECT_EQ(editor().adjustments(), before) << "the single click waits for a second one";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(editor().adjustments() == before); }, 5000));
+    editor().setWhitePickerActive(false);
+}
+
+TEST_F(CanvasTest, StatusMessageClearsOnClickAndWhenTheCanvasGoes) {
+    editor().setMessage(QStringLiteral("Đã lưu “a.jpg”."));
+    auto* chip = canvas->messageChip();
+    ASSERT_TRUE(chip->isVisible());
+    QTest::mouseClick(chip, Qt::LeftButton);
+    EXPECT_TRUE(editor().message().isEmpty());
+    EXPECT_FALSE(chip->isVisible());
+    editor().setMessage(QStringLiteral("Một"));
+    canvas->hide();
+    EXPECT_TRUE(editor().message().isEmpty()) << "the canvas going away ends the wait";
+    canvas->show();
+    // The timer clears only its own text.
+    editor().setMessage(QStringLiteral("Hai"));
+    QTest::qWait(1000);
+    editor().setMessage(QStringLiteral("Ba"));
+    QTest::qWait(3300);
+    EXPECT_EQ(editor().message(), QStringLiteral("Ba"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().message().isEmpty(); }, 2000));
+}
+
+TEST_F(CanvasTest, SplitDividerFollowsTheDragWithinThePicture) {
+    editor().compare(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->slot() == CanvasView::Slot::compare; }, kWait));
+    auto* compare = canvas->compare();
+    const QRectF f = compare->splitFrame();
+    const QPoint start = f.center().toPoint();
+    QTest::mousePress(compare, Qt::LeftButton, {}, start);
+    EXPECT_NEAR(editor().compareSplit(), 0.5, 0.01);
+    QTest::mouseMove(compare, QPoint(int(f.right()) + 80, start.y()));
+    EXPECT_EQ(editor().compareSplit(), 1.0);
+    QTest::mouseMove(compare, QPoint(int(f.left()) - 80, start.y()));
+    EXPECT_EQ(editor().compareSplit(), 0.0);
+    QTest::mouseRelease(compare, Qt::LeftButton, {}, QPoint(int(f.left()) - 80, start.y()));
+    const QPoint quarter(int(f.left() + f.width() / 4), start.y());
+    QTest::mouseClick(compare, Qt::LeftButton, {}, quarter);
+    EXPECT_NEAR(editor().compareSplit(), 0.25, 0.01);
+    // The split layout has no zoom.
+    QTest::mouseDClick(compare, Qt::LeftButton, {}, start);
+    EXPECT_FALSE(editor().zoomed());
+    saveScreen(window.get(), QStringLiteral("compare-split"));
+    editor().compare(true);
+    ASSERT_TRUE(editor().compareSideBySide());
+    compare->repaint();
+    EXPECT_GT(distinctColours(compare), 20);
+    saveScreen(window.get(), QStringLiteral("compare-side-by-side"));
+    editor().compare(true);
+    EXPECT_FALSE(editor().compareMode());
+}
+
+TEST_F(CanvasTest, ZoomViewPlacesEachRenderedPixelOnOneDevicePixel) {
+    // Twice the fitted level: zoomed at either scale factor.
+    editor().setZoom(std::max(1.0, editor().fitLevel() * 2), QPointF(0.5, 0.5));
+    ASSERT_TRUE(editor().zoomed());
+    auto* zoom = canvas->zoom();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor().zoomImage().isNull() && settled(); }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().zoomImageCenter() == editor().zoomCenter(); }, kWait));
+    const qreal scale = zoom->devicePixelRatioF();
+    const QImage shown = zoom->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage rendered = editor().zoomImage().convertToFormat(QImage::Format_RGB32);
+    const int left = int(std::lround((zoom->width() - rendered.width() / scale) / 2 * scale));
+    const int top = int(std::lround((zoom->height() - rendered.height() / scale) / 2 * scale));
+    // Every rendered pixel lands on one device pixel: at some whole-pixel
+    // placement near the centred one, the two agree exactly.
+    auto mismatchesAt = [&](int dx, int dy) {
+        int count = 0;
+        for (int y = shown.height() / 2 - 40; y < shown.height() / 2 + 40; ++y)
+            for (int x = shown.width() / 2 - 40; x < shown.width() / 2 + 40; ++x)
+                if (shown.pixel(x, y) != rendered.pixel(x - left + dx, y - top + dy)) ++count;
+        return count;
+    };
+    int best = INT_MAX;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) best = std::min(best, mismatchesAt(dx, dy));
+    EXPECT_EQ(best, 0) << "scale " << scale;
+    saveScreen(window.get(), QStringLiteral("zoom"));
+
+    // A drag pans by its distance in device pixels.
+    const QPointF centre = editor().zoomCenter();
+    const QPoint mid = zoom->rect().center();
+    QTest::mousePress(zoom, Qt::LeftButton, {}, mid);
+    QTest::mouseMove(zoom, mid + QPoint(50, 0));
+    QTest::mouseRelease(zoom, Qt::LeftButton, {}, mid + QPoint(50, 0));
+    const auto full = editor().fullOutputSize();
+    ASSERT_TRUE(full.has_value());
+    EXPECT_NEAR(editor().zoomCenter().x(), centre.x() - 50 * scale / editor().zoomLevel() / full->width(), 1e-9);
+    // A double click leaves the zoom.
+    QTest::mouseDClick(zoom, Qt::LeftButton, {}, mid);
+    EXPECT_FALSE(editor().zoomed());
+    EXPECT_TRUE(editor().zoomImage().isNull());
+}
+
+}  // namespace

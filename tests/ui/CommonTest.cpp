@@ -1,0 +1,59 @@
+// The shared pieces of the views: shortcut texts, icons, the theme's greys.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QIcon>
+
+#include "ui/common/Icons.h"
+#include "ui/common/ShortcutText.h"
+#include "ui/common/Theme.h"
+
+namespace {
+
+TEST(ShortcutText, GlyphsBecomeQtSequences) {
+    using qf::ui::glyphSequence;
+    const std::pair<const char*, const char*> cases[] = {
+        {"⌘Z", "Ctrl+Z"},        {"⇧⌘Z", "Shift+Ctrl+Z"}, {"⌃⌘S", "Meta+Ctrl+S"}, {"⌥⌘1", "Alt+Ctrl+1"},
+        {"⌘−", "Ctrl+-"},        {"⌘+", "Ctrl++"},        {"⌘/", "Ctrl+/"},       {"⌘[", "Ctrl+["},
+    };
+    for (const auto& [glyphs, portable] : cases)
+        EXPECT_EQ(glyphSequence(QString::fromUtf8(glyphs)), QKeySequence(QString::fromLatin1(portable)))
+            << glyphs;
+    EXPECT_TRUE(glyphSequence(QString()).isEmpty());
+}
+
+TEST(ShortcutText, ParenthesisedCombinationsUseTheNativeText) {
+    using qf::ui::withNativeShortcuts;
+    const QString native = QKeySequence(QStringLiteral("Shift+Ctrl+Z")).toString(QKeySequence::NativeText);
+    EXPECT_EQ(withNativeShortcuts(QStringLiteral("Làm lại (⇧⌘Z)")), QStringLiteral("Làm lại (") + native + ")");
+    // Single keys and texts without modifiers stay as they are.
+    EXPECT_EQ(withNativeShortcuts(QStringLiteral("Cắt khung (phím R)")), QStringLiteral("Cắt khung (phím R)"));
+    EXPECT_EQ(withNativeShortcuts(QStringLiteral("Sửa ảnh  (E)")), QStringLiteral("Sửa ảnh  (E)"));
+}
+
+TEST(Icons, EverySymbolDrawsSomething) {
+    qf::ui::theme::applyDarkAppearance(*qApp);
+    for (const char* symbol : {"sidebar.left", "folder", "square.grid.3x3", "slider.horizontal.3", "sdcard",
+                               "square.and.arrow.up", "arrow.uturn.backward", "arrow.uturn.forward", "crop.rotate",
+                               "square.split.2x1", "rectangle.split.2x1", "plus", "folder.badge.gearshape",
+                               "doc.richtext", "doc", "xmark", "photo.on.rectangle.angled", "minus.magnifyingglass",
+                               "plus.magnifyingglass", "qrcode", "arrow.left.and.right", "no.such.symbol"}) {
+        const QImage image = qf::ui::symbolIcon(QString::fromLatin1(symbol)).pixmap(22, 22).toImage();
+        if (!qf::ui::themeIconName(QString::fromLatin1(symbol)).isEmpty())
+            EXPECT_FALSE(QIcon::fromTheme(qf::ui::themeIconName(QString::fromLatin1(symbol))).isNull()) << symbol;
+        ASSERT_FALSE(image.isNull()) << symbol;
+        int painted = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) painted += qAlpha(image.pixel(x, y)) > 0;
+        EXPECT_GT(painted, 10) << symbol;
+    }
+}
+
+TEST(Theme, GreysAndTextLevels) {
+    EXPECT_EQ(qf::ui::theme::grey(0.11), QColor::fromRgbF(0.11f, 0.11f, 0.11f));
+    EXPECT_NEAR(qf::ui::theme::secondaryText().alphaF(), 0.55, 0.01);
+    EXPECT_NEAR(qf::ui::theme::tertiaryText().alphaF(), 0.30, 0.01);
+    EXPECT_EQ(qf::ui::theme::font(11).pixelSize(), 11);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// Single keys through the application's key router: text fields, alerts and
+// modifier keys keep their keys; marks go to the library, modes to the editor.
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "UiTestSupport.h"
+#include "ui/canvas/CanvasView.h"
+#include "ui/window/KeyRouter.h"
+
+using namespace uitest;
+
+namespace {
+
+class KeyRouterTest : public WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        auto folder = qftest::sharedFile("jpeg");
+        if (!folder) GTEST_SKIP() << "shared test data absent";
+        router = std::make_unique<qf::ui::KeyRouter>([this]() -> qf::Workspace& { return manager->current(); },
+                                                     window.get());
+        qApp->installEventFilter(router.get());
+        ASSERT_TRUE(openPhoto(*folder / "DSCN0010.jpg"));
+        library().setShowGrid(false);
+        content()->canvas()->setFocus();
+        field = new QLineEdit(content());
+        field->setGeometry(10, 60, 120, 24);
+        field->show();
+    }
+    void TearDown() override {
+        router.reset();
+        WindowFixture::TearDown();
+    }
+    QString current() { return *library().current(); }
+
+    std::unique_ptr<qf::ui::KeyRouter> router;
+    QLineEdit* field = nullptr;
+};
+
+TEST_F(KeyRouterTest, DigitsRateOutsideTextFieldsOnly) {
+    field->setFocus();
+    QTest::keyClick(field, '5', {}, 0);
+    EXPECT_EQ(field->text(), QStringLiteral("5"));
+    EXPECT_EQ(library().rating(current()), 0);
+
+    content()->canvas()->setFocus();
+    QTest::keyClick(content()->canvas(), '5');
+    EXPECT_EQ(library().rating(current()), 5);
+    QTest::keyClick(content()->canvas(), '0');
+    EXPECT_EQ(library().rating(current()), 0);
+    // Ctrl, Alt and Meta keys belong to the menus.
+    for (auto mod : {Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier}) {
+        QTest::keyClick(content()->canvas(), '5', mod);
+        EXPECT_EQ(library().rating(current()), 0);
+    }
+}
+
+TEST_F(KeyRouterTest, NoSingleKeyActsWhileAnAlertIsOpen) {
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        QTest::keyClick(box, '5');
+        QTest::keyClick(box, 'r');
+        EXPECT_EQ(library().rating(current()), 0);
+        EXPECT_FALSE(editor().cropMode());
+        checked = true;
+        static_cast<QDialog*>(box)->reject();
+    });
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("t"), QStringLiteral("x"), QMessageBox::Ok, window.get());
+    box.exec();
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(KeyRouterTest, EscapeEndsOneModeAtATime) {
+    QWidget* target = content()->canvas();
+    QTest::keyClick(target, 'r');
+    EXPECT_TRUE(editor().cropMode());
+    QTest::keyClick(target, '5');
+    EXPECT_EQ(library().rating(current()), 0) << "no library keys while cropping";
+    editor().compare(false);
+    QTest::keyClick(target, Qt::Key_Escape);
+    EXPECT_FALSE(editor().cropMode());
+    EXPECT_TRUE(editor().compareMode());
+    QTest::keyClick(target, Qt::Key_Escape);
+    EXPECT_FALSE(editor().compareMode());
+    QTest::keyClick(target, 'z');
+    if (editor().zoomed()) {
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_FALSE(editor().zoomed());
+        EXPECT_TRUE(editor().zoomImage().isNull());
+    }
+    EXPECT_FALSE(editor().escape()) << "nothing left to end";
+    // Brush steps stay within their range.
+    editor().setBrushSize(0.004);
+    QTest::keyClick(target, '[', {}, 0);
+    EXPECT_DOUBLE_EQ(editor().brushSize(), 0.004);
+    editor().setBrushSize(0.24);
+    QTest::keyClick(target, ']');
+    EXPECT_DOUBLE_EQ(editor().brushSize(), 0.25);
+}
+
+TEST_F(KeyRouterTest, TabAndBacktabToggleTheColumns) {
+    qf::Settings& s = qf::Settings::shared();
+    QWidget* target = content()->canvas();
+    QTest::keyClick(target, Qt::Key_Tab);
+    EXPECT_FALSE(s.boolValue(QStringLiteral("inspector.visible"), true));
+    QTest::keyClick(target, Qt::Key_Tab);
+    EXPECT_TRUE(s.boolValue(QStringLiteral("inspector.visible"), false));
+    s.setBool(QStringLiteral("browser.visible"), false);
+    QTest::keyClick(target, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_FALSE(s.boolValue(QStringLiteral("inspector.visible"), true));
+    EXPECT_FALSE(s.boolValue(QStringLiteral("browser.visible"), true));
+    QTest::keyClick(target, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(s.boolValue(QStringLiteral("inspector.visible"), false));
+    EXPECT_TRUE(s.boolValue(QStringLiteral("browser.visible"), false));
+}
+
+TEST_F(KeyRouterTest, GridKeysAndLayers) {
+    QWidget* target = content()->canvas();
+    QTest::keyClick(target, 'g');
+    EXPECT_TRUE(library().showGrid());
+    QTest::keyClick(window.get(), 'r');
+    EXPECT_FALSE(editor().cropMode()) << "editor keys do nothing over the grid";
+    QTest::keyClick(window.get(), 'e');
+    EXPECT_FALSE(library().showGrid());
+    QTest::keyClick(target, 'M', Qt::ShiftModifier);
+    QTest::keyClick(target, 'M', Qt::ShiftModifier);
+    const auto& layers = editor().adjustments().layers;
+    ASSERT_EQ(layers.size(), 2);
+    EXPECT_EQ(layers[0].kind, qf::MaskLayer::Kind::radial);
+    EXPECT_EQ(layers[1].name, layers[0].name + QStringLiteral(" 2"));
+    EXPECT_EQ(editor().selectedLayer(), layers[1].id);
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// The window root, tab strip, toolbar, status line and drops, driven through
+// the real widgets over real camera files.
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "UiTestSupport.h"
+#include "core/Localization.h"
+#include "ui/canvas/CanvasView.h"
+#include "ui/canvas/EmptyState.h"
+#include "ui/canvas/StatusBar.h"
+#include "ui/window/Shortcuts.h"
+#include "ui/window/TabStrip.h"
+
+using namespace uitest;
+using qf::ui::CanvasView;
+
+namespace {
+
+class MainWindowTest : public WindowFixture {};
+
+TEST_F(MainWindowTest, EmptyTabShowsEmptyStateAndDisabledEditorTools) {
+    auto* view = content();
+    EXPECT_EQ(window->tabStrip()->height(), 30);
+    EXPECT_EQ(view->canvas()->slot(), CanvasView::Slot::empty);
+    EXPECT_TRUE(view->canvas()->emptyState()->isVisible());
+    EXPECT_TRUE(view->showsEditor());
+    EXPECT_FALSE(view->libraryMode()->isVisible());
+    EXPECT_TRUE(view->undoAction()->isVisible());
+    EXPECT_FALSE(view->cropToggle()->isEnabled());
+    EXPECT_FALSE(view->splitToggle()->isEnabled());
+    EXPECT_EQ(window->windowTitle(), qf::Workspace::defaultName());
+    EXPECT_EQ(view->statusBar()->height(), 26);
+    EXPECT_FALSE(view->statusBar()->fileLabel()->isVisible());
+    saveScreen(window.get(), QStringLiteral("empty"));
+    // Return presses the empty state's open button; a cancelled panel changes nothing.
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_EQ(prompts.openPanels, 1);
+    EXPECT_EQ(view->canvas()->slot(), CanvasView::Slot::empty);
+}
+
+TEST_F(MainWindowTest, StatusLineToolbarAndCompareFollowTheEditor) {
+    QF_SHARED_FILE_OR_SKIP(dng, "raw/colorchart.dng");
+    ASSERT_TRUE(openPhoto(dng));
+    library().setShowGrid(false);
+    auto* view = content();
+    auto* status = view->statusBar();
+    EXPECT_EQ(status->height(), 26);
+    // The photo's full size is the DNG's default crop of its 1888 × 1182 sensor.
+    EXPECT_EQ(status->sizeLabel()->text(), QStringLiteral("1734 × 1156"));
+    EXPECT_EQ(status->fileLabel()->text(), QStringLiteral("colorchart.dng"));
+    EXPECT_FALSE(status->editedLabel()->isVisible());
+    EXPECT_EQ(view->canvas()->slot(), CanvasView::Slot::photo);
+    EXPECT_GT(distinctColours(view->canvas()), 20) << "the canvas shows the photo";
+
+    // Compare toggles ask the editor for their style.
+    view->splitToggle()->trigger();
+    EXPECT_TRUE(editor().compareMode());
+    EXPECT_FALSE(editor().compareSideBySide());
+    EXPECT_TRUE(view->splitToggle()->isChecked());
+    EXPECT_FALSE(status->zoomMenuButton()->isEnabled()) << "no zoom while comparing";
+    view->sideBySideToggle()->trigger();
+    EXPECT_TRUE(editor().compareMode());
+    EXPECT_TRUE(editor().compareSideBySide());
+    EXPECT_FALSE(view->splitToggle()->isChecked());
+    EXPECT_TRUE(view->sideBySideToggle()->isChecked());
+    view->sideBySideToggle()->trigger();
+    EXPECT_FALSE(editor().compareMode());
+    EXPECT_FALSE(view->sideBySideToggle()->isChecked());
+
+    // An edit: undo enabled at once, the edited note, the crop toggle.
+    qf::Adjustments a = editor().adjustments();
+    a.exposure = 0.7;
+    editor().setAdjustments(a);
+    EXPECT_TRUE(view->undoAction()->isEnabled());
+    EXPECT_TRUE(status->editedLabel()->isVisible());
+    view->cropToggle()->trigger();
+    EXPECT_TRUE(editor().cropMode());
+    EXPECT_TRUE(view->cropToggle()->isChecked());
+    view->cropToggle()->trigger();
+    EXPECT_FALSE(editor().cropMode());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, kWait));
+    saveScreen(window.get(), QStringLiteral("editor"));
+}
+
+TEST_F(MainWindowTest, LibraryModeOnAFolderHidesTheEditorGroup) {
+    QF_SHARED_FILE_OR_SKIP(folder, "jpeg");
+    manager->openPhotos(qpath(folder));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !library().items().isEmpty() && !library().isLoading(); }, kWait));
+    auto* view = content();
+    EXPECT_TRUE(library().showGrid());
+    EXPECT_FALSE(view->showsEditor());
+    // The toolbar lays its items out again on the next turn of the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->libraryMode()->isVisible(); }, 2000));
+    EXPECT_TRUE(view->libraryMode()->isChecked());
+    EXPECT_FALSE(view->undoAction()->isVisible());
+    EXPECT_FALSE(view->canvas()->isVisible());
+    saveScreen(window.get(), QStringLiteral("library"));
+    // "Chỉnh sửa" in the mode picker shows the canvas.
+    QTest::mouseClick(view->editMode(), Qt::LeftButton);
+    EXPECT_FALSE(library().showGrid());
+    EXPECT_TRUE(view->showsEditor());
+    EXPECT_TRUE(view->undoAction()->isVisible());
+}
+
+TEST_F(MainWindowTest, TabsSwitchCloseAndTitleFollowTheManager) {
+    qf::Workspace& first = tab();
+    auto* firstView = content();
+    QTest::mouseClick(window->tabStrip()->newButton(), Qt::LeftButton);
+    ASSERT_EQ(manager->tabs().size(), 2u);
+    qf::Workspace& second = tab();
+    EXPECT_NE(&first, &second);
+    EXPECT_NE(content(), firstView);
+    // A click on the first tab selects it.
+    auto* firstButton = window->tabStrip()->button(first.id());
+    ASSERT_NE(firstButton, nullptr);
+    QTest::mouseClick(firstButton, Qt::LeftButton, {}, QPoint(20, 13));
+    EXPECT_EQ(&tab(), &first);
+    EXPECT_EQ(content(), firstView);
+    // Unsaved: the title says so.
+    first.setHasUnsavedChanges(true);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(firstButton, &leave);
+    EXPECT_EQ(window->windowTitle(), first.name() + QStringLiteral(" — ") + qfTr("chưa lưu"));
+    EXPECT_TRUE(firstButton->showsDot());
+    first.setHasUnsavedChanges(false);
+    // The close button of the second tab closes it and its view goes.
+    auto* secondButton = window->tabStrip()->button(second.id());
+    const QUuid secondId = second.id();
+    QTest::mouseClick(secondButton, Qt::LeftButton, {}, secondButton->closeRect().center().toPoint());
+    ASSERT_EQ(manager->tabs().size(), 1u);
+    EXPECT_EQ(window->contentFor(secondId), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->tabStrip()->button(secondId), nullptr);
+}
+
+TEST_F(MainWindowTest, ADroppedCorruptJpegIsReportedAndKept) {
+    qftest::TempDir temp;
+    const QString broken = qpath(temp / "hong.jpg");
+    const QByteArray bytes("\xFF\xD8\xFF\xE0 not really a jpeg at all", 30);
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    auto* view = content();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(broken), QUrl::fromLocalFile(qpath(temp / "other.jpg"))});
+    QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(view, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(view, &drop);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor().message().isEmpty(); }, kWait));
+    EXPECT_TRUE(editor().message().startsWith(QStringLiteral("Không mở được ảnh"))) << editor().message().toStdString();
+    EXPECT_TRUE(view->canvas()->messageChip()->isVisible());
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes) << "the dropped file is untouched";
+    // A drop from elsewhere than a local file opens nothing.
+    QMimeData remote;
+    remote.setUrls({QUrl(QStringLiteral("http://127.0.0.1/x.jpg"))});
+    QDropEvent remoteDrop(QPointF(400, 300), Qt::CopyAction, &remote, Qt::LeftButton, {});
+    const QString before = editor().photoPath();
+    QApplication::sendEvent(view, &remoteDrop);
+    EXPECT_EQ(editor().photoPath(), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, ShortcutSheetFollowsTheManagerFlag) {
+    const auto groups = qf::ui::shortcutGroups();
+    ASSERT_EQ(groups.size(), 6);
+    int rows = 0;
+    for (const auto& g : groups) rows += int(g.items.size());
+    EXPECT_EQ(rows, 43);
+    manager->setShowShortcuts(true);
+    auto* sheet = window->findChild<qf::ui::ShortcutsSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_FALSE(manager->showShortcuts()) << "closing the sheet lowers the flag";
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#pragma once
+// The window tests' fixture: a workspace manager answered by a script, the
+// real main window over it (offscreen), helpers to open real photos and wait
+// for their pictures, and screenshots under build/screens/.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+
+#include "model/editor/EditorModel.h"
+#include "model/library/LibraryModel.h"
+#include "model/workspace/Workspace.h"
+#include "model/workspace/WorkspaceManager.h"
+#include "core/Settings.h"
+#include "support/TestData.h"
+#include "ui/common/Theme.h"
+#include "ui/window/ContentView.h"
+#include "ui/window/MainWindow.h"
+
+namespace uitest {
+
+inline constexpr int kWait = 60000;
+
+inline QString qpath(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+
+struct ScriptedPrompts : qf::WorkspacePrompts {
+    std::deque<int> answers;
+    std::vector<qf::WorkspaceAlert> alerts;
+    QStringList recent;
+    int runAlert(const qf::WorkspaceAlert& a) override {
+        alerts.push_back(a);
+        if (answers.empty()) return 0;
+        const int x = answers.front();
+        answers.pop_front();
+        return x;
+    }
+    std::optional<QString> chooseSaveFile(const qf::ProjectSavePanel&) override { return std::nullopt; }
+    int openPanels = 0;
+    QStringList chooseOpenFiles(const qf::OpenPanel&) override {
+        ++openPanels;
+        return {};
+    }
+    void noteRecentDocument(const QString& path) override { recent << path; }
+};
+
+// Saves a grab of the widget as build/screens/<name>.png.
+inline void saveScreen(QWidget* w, const QString& name) {
+    const QString dir = QStringLiteral(QF_SCREENS_DIR);
+    QDir().mkpath(dir);
+    const qreal scale = w->devicePixelRatioF();
+    w->grab().save(dir + QLatin1Char('/') + name + (scale > 1 ? QStringLiteral("@2x") : QString()) +
+                   QStringLiteral(".png"));
+}
+
+// How many distinct colours a grab of the widget holds in a coarse sample.
+inline int distinctColours(QWidget* w) {
+    const QImage image = w->grab().toImage();
+    QSet<QRgb> seen;
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7) seen.insert(image.pixel(x, y));
+    return int(seen.size());
+}
+
+class WindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("QUILLFRAME_FRESH", "1");
+        qf::ui::theme::applyDarkAppearance(*qApp);
+        qf::Settings::shared().remove(QStringLiteral("browser.visible"));
+        qf::Settings::shared().remove(QStringLiteral("inspector.visible"));
+        manager = std::make_unique<qf::WorkspaceManager>(prompts, qf::Settings::shared());
+        window = std::make_unique<qf::ui::MainWindow>(*manager);
+        window->resize(1440, 900);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override {
+        window.reset();
+        manager.reset();
+        QCoreApplication::processEvents();
+    }
+
+    qf::Workspace& tab() { return manager->current(); }
+    qf::EditorModel& editor() { return tab().editor(); }
+    qf::LibraryModel& library() { return tab().library(); }
+    qf::ui::ContentView* content() { return window->currentContent(); }
+
+    bool settled() { return !editor().hasBackgroundWork() && !editor().commitPending() && !editor().isLoading(); }
+    // Opens a photo (its folder in the library) and waits for its first picture.
+    bool openPhoto(const std::filesystem::path& photo) {
+        manager->openPhotos(qpath(photo));
+        return QTest::qWaitFor(
+            [&] {
+                return editor().photoPath() == qpath(photo) && !editor().displayImage().isNull() && settled() &&
+                       !library().isLoading();
+            },
+            kWait);
+    }
+
+    ScriptedPrompts prompts;
+    std::unique_ptr<qf::WorkspaceManager> manager;
+    std::unique_ptr<qf::ui::MainWindow> window;
+};
+
+}  // namespace uitest
