@@ -88,6 +88,10 @@
       <translation>9 : 16 (portrait)</translation>
     </message>
     <message>
+      <source>AI trên máy không trả lời. Thử lại, hoặc chọn mô hình nhỏ hơn ở nút bánh răng.</source>
+      <translation>The on-device AI is not answering. Try again, or choose a smaller model with the gear button.</translation>
+    </message>
+    <message>
       <source>Biểu tượng</source>
       <translation>Icons</translation>
     </message>
@@ -424,6 +428,10 @@
       <translation>Almost no blown highlights.</translation>
     </message>
     <message>
+      <source>Hệ thống đang chặn Quillframe dùng mạng nội bộ nên không gọi được máy AI. Cho phép Quillframe dùng mạng cục bộ trong tường lửa hoặc cài đặt quyền riêng tư của hệ thống, rồi mở lại Quillframe.</source>
+      <translation>The system is blocking Quillframe from the local network, so the AI machine cannot be reached. Allow Quillframe on the local network in the firewall or the system's privacy settings, then reopen Quillframe.</translation>
+    </message>
+    <message>
       <source>Hồng – Chúa Nhật III Mùa Vọng, IV Mùa Chay</source>
       <translation>Rose – Third Sunday of Advent, Fourth Sunday of Lent</translation>
     </message>
@@ -494,6 +502,10 @@
     <message>
       <source>Không kiểm tra được bản cập nhật</source>
       <translation>Could not check for updates</translation>
+    </message>
+    <message>
+      <source>Không kết nối được máy AI (%@). Nút Tự động vẫn dùng được.</source>
+      <translation>Cannot connect to the AI machine (%@). The Auto button still works.</translation>
     </message>
     <message>
       <source>Không kết nối được tới máy chủ cập nhật.</source>
@@ -590,6 +602,18 @@
     <message>
       <source>Kết cấu</source>
       <translation>Texture</translation>
+    </message>
+    <message>
+      <source>Kết nối tốt. Máy AI đang chạy mô hình “%@”, đã chuyển sang dùng mô hình này.</source>
+      <translation>Connected. The AI machine is running the model “%@”; switched to that model.</translation>
+    </message>
+    <message>
+      <source>Kết nối tốt. Mô hình “%@” sẵn sàng.</source>
+      <translation>Connected. The model “%@” is ready.</translation>
+    </message>
+    <message>
+      <source>Kết nối được, nhưng máy không có mô hình “%@”. Có: %@. Gõ một tên vào ô Mô hình.</source>
+      <translation>Connected, but the machine has no model “%@”. Available: %@. Type a name into the Model field.</translation>
     </message>
     <message>
       <source>Lam</source>
@@ -718,6 +742,10 @@
     <message>
       <source>Màu đã rất đậm, không nên tăng thêm.</source>
       <translation>Colours are already very strong; don't add more.</translation>
+    </message>
+    <message>
+      <source>Máy AI trả lời không đúng dạng: %@</source>
+      <translation>The AI machine's reply is not in the right form: %@</translation>
     </message>
     <message>
       <source>Máy chưa kết nối Wi-Fi hoặc mạng nội bộ nên chưa chia sẻ được.</source>
