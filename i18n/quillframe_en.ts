@@ -444,6 +444,10 @@
       <translation>JPEG</translation>
     </message>
     <message>
+      <source>JSON lỗi</source>
+      <translation>bad JSON</translation>
+    </message>
+    <message>
       <source>Khuôn mặt (%lld)</source>
       <translation>Faces (%lld)</translation>
     </message>
@@ -1376,6 +1380,10 @@
       <translation>slightly warm (yellow cast)</translation>
     </message>
     <message>
+      <source>không có JSON</source>
+      <translation>no JSON</translation>
+    </message>
+    <message>
       <source>không flash</source>
       <translation>no flash</translation>
     </message>
@@ -1390,6 +1398,10 @@
     <message>
       <source>máy ảnh</source>
       <translation>camera</translation>
+    </message>
+    <message>
+      <source>mã %lld</source>
+      <translation>code %lld</translation>
     </message>
     <message>
       <source>mặt quá sáng</source>
@@ -1414,6 +1426,10 @@
     <message>
       <source>số sự kiện, số hồ sơ</source>
       <translation>event or case number</translation>
+    </message>
+    <message>
+      <source>thiếu nội dung</source>
+      <translation>content missing</translation>
     </message>
     <message>
       <source>trung tâm</source>
