@@ -92,6 +92,18 @@
       <translation>The on-device AI is not answering. Try again, or choose a smaller model with the gear button.</translation>
     </message>
     <message>
+      <source>AI trả lời không đúng dạng.</source>
+      <translation>The AI's reply is not in the right form.</translation>
+    </message>
+    <message>
+      <source>AI từ chối yêu cầu này.</source>
+      <translation>The AI declined this request.</translation>
+    </message>
+    <message>
+      <source>AI từ chối yêu cầu này: %@</source>
+      <translation>The AI declined this request: %@</translation>
+    </message>
+    <message>
       <source>Biểu tượng</source>
       <translation>Icons</translation>
     </message>
@@ -196,6 +208,10 @@
       <translation>Unedited</translation>
     </message>
     <message>
+      <source>Chưa có khóa API của Anthropic. Bấm nút bánh răng trong Trợ lý AI để dán khóa.</source>
+      <translation>No Anthropic API key yet. Click the gear button in the AI Assistant to paste a key.</translation>
+    </message>
+    <message>
       <source>Chưa đánh cờ</source>
       <translation>Unflagged</translation>
     </message>
@@ -264,6 +280,10 @@
       <translation>The update’s signature is not valid, so the download was discarded.</translation>
     </message>
     <message>
+      <source>Claude từ chối xem ảnh này</source>
+      <translation>Claude declined to look at this photo</translation>
+    </message>
+    <message>
       <source>Cài bản mới</source>
       <translation>Install Update</translation>
     </message>
@@ -278,6 +298,10 @@
     <message>
       <source>Cân bằng trắng RAW</source>
       <translation>RAW white balance</translation>
+    </message>
+    <message>
+      <source>Câu trả lời của AI bị cắt ngắn giữa chừng.</source>
+      <translation>The AI's reply was cut off midway.</translation>
     </message>
     <message>
       <source>Có %lld ảnh có người này.</source>
@@ -484,6 +508,10 @@
       <translation>Good; a few adjustments will clearly improve it.</translation>
     </message>
     <message>
+      <source>Khóa API không đúng hoặc đã bị thu hồi (401).</source>
+      <translation>The API key is wrong or has been revoked (401).</translation>
+    </message>
+    <message>
       <source>Không chép được ảnh từ máy: %@</source>
       <translation>Could not copy the photo from the camera: %@</translation>
     </message>
@@ -506,6 +534,10 @@
     <message>
       <source>Không kiểm tra được bản cập nhật</source>
       <translation>Could not check for updates</translation>
+    </message>
+    <message>
+      <source>Không kết nối được Internet tới Anthropic.</source>
+      <translation>Cannot reach Anthropic over the Internet.</translation>
     </message>
     <message>
       <source>Không kết nối được máy AI (%@). Nút Tự động vẫn dùng được.</source>
@@ -754,6 +786,10 @@
     <message>
       <source>Máy chưa kết nối Wi-Fi hoặc mạng nội bộ nên chưa chia sẻ được.</source>
       <translation>This computer isn’t connected to Wi-Fi or a local network, so sharing isn’t possible yet.</translation>
+    </message>
+    <message>
+      <source>Máy chủ AI báo lỗi %lld: %@</source>
+      <translation>The AI server reported error %lld: %@</translation>
     </message>
     <message>
       <source>Máy chủ cập nhật chuyển tới một địa chỉ không an toàn nên đã dừng lại.</source>
@@ -1482,6 +1518,10 @@
     <message>
       <source>Đang chia sẻ %lld ảnh tại %@</source>
       <translation>Sharing %lld photos at %@</translation>
+    </message>
+    <message>
+      <source>Đang gửi quá nhiều yêu cầu hoặc hết hạn mức (429). Thử lại sau ít phút.</source>
+      <translation>Too many requests or the quota is used up (429). Try again in a few minutes.</translation>
     </message>
     <message>
       <source>Đang theo dõi %@ – ảnh mới sẽ tự hiện</source>

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/CancelFlag.h"
@@ -41,5 +42,24 @@ inline constexpr std::chrono::seconds kOnDeviceTimeout{300};
 AIAdvice advise(const std::vector<std::uint8_t>& jpeg, const QString& prompt, const QString& baseURL,
                 const QString& model, std::chrono::seconds timeout, const json::Json& schema,
                 const CancelFlag* cancel = nullptr);
+
+// The Anthropic Messages API (production: kAnthropicEndpoint; tests pass a
+// loopback address, the only place plain http is allowed).
+inline constexpr const char* kAnthropicEndpoint = "https://api.anthropic.com/v1/messages";
+inline constexpr const char* kAnthropicVersion = "2026-10-21";
+inline constexpr std::chrono::seconds kAnthropicTimeout{300};
+
+// Whether the Claude model takes the server-side fallback (opus, sonnet, fable).
+bool isFallbackModel(const QString& model);
+
+// One request to the Messages API, the photo first, then the prompt; sent
+// once, never redirected. The key goes in x-api-key to the endpoint only; a
+// blank key sends nothing. Throws AgentError (noKey; http with status 0 and
+// "Không kết nối được Internet tới Anthropic." for a transport failure, else
+// the status and the server's message), AIError (badReply for a refusal or
+// decode's), and http::Error with Failure::cancelled.
+AIAdvice adviseClaude(const std::vector<std::uint8_t>& jpeg, const QString& prompt, const QString& model,
+                      const QString& apiKey, const std::string& endpoint = kAnthropicEndpoint,
+                      const CancelFlag* cancel = nullptr);
 
 }  // namespace qf::AIAdvisor
