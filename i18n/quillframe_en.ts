@@ -92,6 +92,14 @@
       <translation>The on-device AI is not answering. Try again, or choose a smaller model with the gear button.</translation>
     </message>
     <message>
+      <source>AI trên máy này</source>
+      <translation>On-device AI</translation>
+    </message>
+    <message>
+      <source>AI trên máy này (không cần mạng)</source>
+      <translation>AI on this computer (no network needed)</translation>
+    </message>
+    <message>
       <source>AI trả lời không đúng dạng.</source>
       <translation>The AI's reply is not in the right form.</translation>
     </message>
@@ -278,6 +286,22 @@
     <message>
       <source>Chữ ký của bản cập nhật không hợp lệ nên bản tải về đã bị bỏ.</source>
       <translation>The update’s signature is not valid, so the download was discarded.</translation>
+    </message>
+    <message>
+      <source>Claude (Anthropic, qua Internet)</source>
+      <translation>Claude (Anthropic, over the Internet)</translation>
+    </message>
+    <message>
+      <source>Claude Haiku 5.5 — rẻ nhất</source>
+      <translation>Claude Haiku 5.5 — cheapest</translation>
+    </message>
+    <message>
+      <source>Claude Opus 5.5 — giỏi nhất (khuyên dùng)</source>
+      <translation>Claude Opus 5.5 — best (recommended)</translation>
+    </message>
+    <message>
+      <source>Claude Sonnet 5.5 — nhanh, rẻ hơn</source>
+      <translation>Claude Sonnet 5.5 — faster, cheaper</translation>
     </message>
     <message>
       <source>Claude từ chối xem ảnh này</source>
@@ -596,6 +620,10 @@
       <translation>No face was found in the photo.</translation>
     </message>
     <message>
+      <source>Không thấy tệp %@ trong thư mục đã chọn.</source>
+      <translation>The file %@ is not in the chosen folder.</translation>
+    </message>
+    <message>
       <source>Không tìm thấy đủ đường thẳng để nắn. Hãy dùng thước nắn hoặc thanh trượt.</source>
       <translation>Not enough straight lines found to straighten. Use the straighten tool or the slider.</translation>
     </message>
@@ -778,6 +806,10 @@
     <message>
       <source>Màu đã rất đậm, không nên tăng thêm.</source>
       <translation>Colours are already very strong; don't add more.</translation>
+    </message>
+    <message>
+      <source>Máy AI nội bộ</source>
+      <translation>Local AI machine</translation>
     </message>
     <message>
       <source>Máy AI trả lời không đúng dạng: %@</source>
@@ -1000,6 +1032,26 @@
       <translation>Country</translation>
     </message>
     <message>
+      <source>Qwen3-VL 2B — nhẹ nhất (máy 8 GB RAM)</source>
+      <translation>Qwen3-VL 2B — lightest (8 GB RAM computers)</translation>
+    </message>
+    <message>
+      <source>Qwen3-VL 4B — bản cũ, có thể xóa</source>
+      <translation>Qwen3-VL 4B — old version, can be removed</translation>
+    </message>
+    <message>
+      <source>Qwen3-VL 8B — bản cũ, có thể xóa</source>
+      <translation>Qwen3-VL 8B — old version, can be removed</translation>
+    </message>
+    <message>
+      <source>Qwen3.5 4B — cân bằng (máy từ 12 GB RAM)</source>
+      <translation>Qwen3.5 4B — balanced (computers with 12 GB RAM or more)</translation>
+    </message>
+    <message>
+      <source>Qwen3.5 9B — tốt nhất (máy từ 24 GB RAM)</source>
+      <translation>Qwen3.5 9B — best (computers with 24 GB RAM or more)</translation>
+    </message>
+    <message>
       <source>RAW</source>
       <translation>RAW</translation>
     </message>
@@ -1204,6 +1256,10 @@
       <translation>Moderate contrast.</translation>
     </message>
     <message>
+      <source>Tải mô hình không thành công: %@</source>
+      <translation>Model download failed: %@</translation>
+    </message>
+    <message>
       <source>Tải về</source>
       <translation>Download</translation>
     </message>
@@ -1214,6 +1270,10 @@
     <message>
       <source>Tệp</source>
       <translation>File</translation>
+    </message>
+    <message>
+      <source>Tệp %@ bị hỏng hoặc không đúng (mã kiểm tra không khớp).</source>
+      <translation>The file %@ is damaged or wrong (checksum mismatch).</translation>
     </message>
     <message>
       <source>Tệp có thể bị hỏng hoặc không phải dự án Quillframe.</source>
