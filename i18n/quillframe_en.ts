@@ -144,6 +144,30 @@
       <translation>AI advice: </translation>
     </message>
     <message>
+      <source>AI trên máy không trả lời. Thử lại, hoặc chọn mô hình nhỏ hơn ở nút bánh răng.</source>
+      <translation>The on-device AI is not answering. Try again, or choose a smaller model with the gear button.</translation>
+    </message>
+    <message>
+      <source>AI trên máy này</source>
+      <translation>On-device AI</translation>
+    </message>
+    <message>
+      <source>AI trên máy này (không cần mạng)</source>
+      <translation>AI on this computer (no network needed)</translation>
+    </message>
+    <message>
+      <source>AI trả lời không đúng dạng.</source>
+      <translation>The AI's reply is not in the right form.</translation>
+    </message>
+    <message>
+      <source>AI từ chối yêu cầu này.</source>
+      <translation>The AI declined this request.</translation>
+    </message>
+    <message>
+      <source>AI từ chối yêu cầu này: %@</source>
+      <translation>The AI declined this request: %@</translation>
+    </message>
+    <message>
       <source>AI tự chỉnh: </source>
       <translation>AI edit: </translation>
     </message>
@@ -360,6 +384,10 @@
       <translation>Unedited</translation>
     </message>
     <message>
+      <source>Chưa có khóa API của Anthropic. Bấm nút bánh răng trong Trợ lý AI để dán khóa.</source>
+      <translation>No Anthropic API key yet. Click the gear button in the AI Assistant to paste a key.</translation>
+    </message>
+    <message>
       <source>Chưa lưu</source>
       <translation>Not saved</translation>
     </message>
@@ -480,6 +508,26 @@
       <translation>The update’s signature is not valid, so the download was discarded.</translation>
     </message>
     <message>
+      <source>Claude (Anthropic, qua Internet)</source>
+      <translation>Claude (Anthropic, over the Internet)</translation>
+    </message>
+    <message>
+      <source>Claude Haiku 5.5 — rẻ nhất</source>
+      <translation>Claude Haiku 5.5 — cheapest</translation>
+    </message>
+    <message>
+      <source>Claude Opus 5.5 — giỏi nhất (khuyên dùng)</source>
+      <translation>Claude Opus 5.5 — best (recommended)</translation>
+    </message>
+    <message>
+      <source>Claude Sonnet 5.5 — nhanh, rẻ hơn</source>
+      <translation>Claude Sonnet 5.5 — faster, cheaper</translation>
+    </message>
+    <message>
+      <source>Claude từ chối xem ảnh này</source>
+      <translation>Claude declined to look at this photo</translation>
+    </message>
+    <message>
       <source>Cài bản mới</source>
       <translation>Install Update</translation>
     </message>
@@ -494,6 +542,10 @@
     <message>
       <source>Cân bằng trắng RAW</source>
       <translation>RAW white balance</translation>
+    </message>
+    <message>
+      <source>Câu trả lời của AI bị cắt ngắn giữa chừng.</source>
+      <translation>The AI's reply was cut off midway.</translation>
     </message>
     <message>
       <source>Có %lld ảnh có người này.</source>
@@ -752,6 +804,10 @@
       <translation>Almost no blown highlights.</translation>
     </message>
     <message>
+      <source>Hệ thống đang chặn Quillframe dùng mạng nội bộ nên không gọi được máy AI. Cho phép Quillframe dùng mạng cục bộ trong tường lửa hoặc cài đặt quyền riêng tư của hệ thống, rồi mở lại Quillframe.</source>
+      <translation>The system is blocking Quillframe from the local network, so the AI machine cannot be reached. Allow Quillframe on the local network in the firewall or the system's privacy settings, then reopen Quillframe.</translation>
+    </message>
+    <message>
       <source>Hồng – Chúa Nhật III Mùa Vọng, IV Mùa Chay</source>
       <translation>Rose – Third Sunday of Advent, Fourth Sunday of Lent</translation>
     </message>
@@ -770,6 +826,10 @@
     <message>
       <source>JPEG</source>
       <translation>JPEG</translation>
+    </message>
+    <message>
+      <source>JSON lỗi</source>
+      <translation>bad JSON</translation>
     </message>
     <message>
       <source>Khuôn mặt (%lld)</source>
@@ -852,6 +912,10 @@
       <translation>Different contrast</translation>
     </message>
     <message>
+      <source>Khóa API không đúng hoặc đã bị thu hồi (401).</source>
+      <translation>The API key is wrong or has been revoked (401).</translation>
+    </message>
+    <message>
       <source>Không</source>
       <translation>None</translation>
     </message>
@@ -882,6 +946,14 @@
     <message>
       <source>Không kiểm tra được bản cập nhật</source>
       <translation>Could not check for updates</translation>
+    </message>
+    <message>
+      <source>Không kết nối được Internet tới Anthropic.</source>
+      <translation>Cannot reach Anthropic over the Internet.</translation>
+    </message>
+    <message>
+      <source>Không kết nối được máy AI (%@). Nút Tự động vẫn dùng được.</source>
+      <translation>Cannot connect to the AI machine (%@). The Auto button still works.</translation>
     </message>
     <message>
       <source>Không kết nối được tới máy chủ cập nhật.</source>
@@ -944,6 +1016,10 @@
       <translation>No face was found in the photo.</translation>
     </message>
     <message>
+      <source>Không thấy tệp %@ trong thư mục đã chọn.</source>
+      <translation>The file %@ is not in the chosen folder.</translation>
+    </message>
+    <message>
       <source>Không thấy tệp preset (.xmp, .lrtemplate) nào.</source>
       <translation>No preset files (.xmp, .lrtemplate) found.</translation>
     </message>
@@ -1002,6 +1078,18 @@
     <message>
       <source>Kết cấu</source>
       <translation>Texture</translation>
+    </message>
+    <message>
+      <source>Kết nối tốt. Máy AI đang chạy mô hình “%@”, đã chuyển sang dùng mô hình này.</source>
+      <translation>Connected. The AI machine is running the model “%@”; switched to that model.</translation>
+    </message>
+    <message>
+      <source>Kết nối tốt. Mô hình “%@” sẵn sàng.</source>
+      <translation>Connected. The model “%@” is ready.</translation>
+    </message>
+    <message>
+      <source>Kết nối được, nhưng máy không có mô hình “%@”. Có: %@. Gõ một tên vào ô Mô hình.</source>
+      <translation>Connected, but the machine has no model “%@”. Available: %@. Type a name into the Model field.</translation>
     </message>
     <message>
       <source>Lam</source>
@@ -1172,8 +1260,20 @@
       <translation>Colours are already very strong; don't add more.</translation>
     </message>
     <message>
+      <source>Máy AI nội bộ</source>
+      <translation>Local AI machine</translation>
+    </message>
+    <message>
+      <source>Máy AI trả lời không đúng dạng: %@</source>
+      <translation>The AI machine's reply is not in the right form: %@</translation>
+    </message>
+    <message>
       <source>Máy chưa kết nối Wi-Fi hoặc mạng nội bộ nên chưa chia sẻ được.</source>
       <translation>This computer isn’t connected to Wi-Fi or a local network, so sharing isn’t possible yet.</translation>
+    </message>
+    <message>
+      <source>Máy chủ AI báo lỗi %lld: %@</source>
+      <translation>The AI server reported error %lld: %@</translation>
     </message>
     <message>
       <source>Máy chủ cập nhật chuyển tới một địa chỉ không an toàn nên đã dừng lại.</source>
@@ -1478,6 +1578,26 @@
     <message>
       <source>Quốc gia</source>
       <translation>Country</translation>
+    </message>
+    <message>
+      <source>Qwen3-VL 2B — nhẹ nhất (máy 8 GB RAM)</source>
+      <translation>Qwen3-VL 2B — lightest (8 GB RAM computers)</translation>
+    </message>
+    <message>
+      <source>Qwen3-VL 4B — bản cũ, có thể xóa</source>
+      <translation>Qwen3-VL 4B — old version, can be removed</translation>
+    </message>
+    <message>
+      <source>Qwen3-VL 8B — bản cũ, có thể xóa</source>
+      <translation>Qwen3-VL 8B — old version, can be removed</translation>
+    </message>
+    <message>
+      <source>Qwen3.5 4B — cân bằng (máy từ 12 GB RAM)</source>
+      <translation>Qwen3.5 4B — balanced (computers with 12 GB RAM or more)</translation>
+    </message>
+    <message>
+      <source>Qwen3.5 9B — tốt nhất (máy từ 24 GB RAM)</source>
+      <translation>Qwen3.5 9B — best (computers with 24 GB RAM or more)</translation>
     </message>
     <message>
       <source>RAW</source>
@@ -1812,6 +1932,10 @@
       <translation>Moderate contrast.</translation>
     </message>
     <message>
+      <source>Tải mô hình không thành công: %@</source>
+      <translation>Model download failed: %@</translation>
+    </message>
+    <message>
       <source>Tải về</source>
       <translation>Download</translation>
     </message>
@@ -1834,6 +1958,10 @@
     <message>
       <source>Tệp</source>
       <translation>File</translation>
+    </message>
+    <message>
+      <source>Tệp %@ bị hỏng hoặc không đúng (mã kiểm tra không khớp).</source>
+      <translation>The file %@ is damaged or wrong (checksum mismatch).</translation>
     </message>
     <message>
       <source>Tệp %@ không có thông số chỉnh ảnh nào dùng được.</source>
@@ -2160,6 +2288,10 @@
       <translation>colour profile %@</translation>
     </message>
     <message>
+      <source>không có JSON</source>
+      <translation>no JSON</translation>
+    </message>
+    <message>
       <source>không flash</source>
       <translation>no flash</translation>
     </message>
@@ -2202,6 +2334,10 @@
     <message>
       <source>máy ảnh</source>
       <translation>camera</translation>
+    </message>
+    <message>
+      <source>mã %lld</source>
+      <translation>code %lld</translation>
     </message>
     <message>
       <source>mặt quá sáng</source>
@@ -2254,6 +2390,10 @@
     <message>
       <source>sửa méo ống kính</source>
       <translation>lens distortion correction</translation>
+    </message>
+    <message>
+      <source>thiếu nội dung</source>
+      <translation>content missing</translation>
     </message>
     <message>
       <source>thiếu sáng</source>
@@ -2342,6 +2482,10 @@
     <message>
       <source>Đang dựng ảnh cỡ gốc…</source>
       <translation>Rendering at full size…</translation>
+    </message>
+    <message>
+      <source>Đang gửi quá nhiều yêu cầu hoặc hết hạn mức (429). Thử lại sau ít phút.</source>
+      <translation>Too many requests or the quota is used up (429). Try again in a few minutes.</translation>
     </message>
     <message>
       <source>Đang mở ảnh…</source>

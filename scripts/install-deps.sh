@@ -9,7 +9,7 @@ packages=(
   qt6-svg-dev libqt6svg6 libqt6opengl6-dev libgl-dev qt6-translations-l10n
   libopencv-dev libdlib-dev libdlib-data libraw-dev libexiv2-dev libheif-dev libimage-exiftool-perl
   liblcms2-dev libjpeg-dev libpng-dev libtiff-dev libtbb-dev
-  nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libgphoto2-dev libqrencode-dev libsecret-1-dev
+  nlohmann-json3-dev libcurl4-openssl-dev libssl-dev ca-certificates libgphoto2-dev libqrencode-dev libsecret-1-dev
   liblensfun-dev liblensfun-data-v1 libcanberra-dev
   libgtest-dev libgmock-dev libbenchmark-dev googletest
   xvfb xauth dbus dbus-x11 gnome-keyring fonts-dejavu-core fonts-noto-ui-core breeze-icon-theme poppler-utils

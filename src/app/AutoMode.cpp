@@ -1,4 +1,5 @@
 #include "app/AutoMode.h"
+#include "app/ReducedJpeg.h"
 
 #include <QFile>
 
@@ -10,10 +11,8 @@
 #include "engine/analysis/AutoAdjust.h"
 #include "engine/analysis/PhotoAnalyzer.h"
 #include "engine/analysis/SuggestionChanges.h"
-#include "engine/export/Exporter.h"
 #include "engine/render/Pipeline.h"
 #include "engine/source/ImageSource.h"
-#include "engine/source/SourceRender.h"
 #include "model/recipe/EnumText.h"
 
 namespace qf::headless {
@@ -70,15 +69,8 @@ int runAuto(const QStringList& arguments) {
                          rows.join(QStringLiteral(", ")) + QStringLiteral("\n");
     std::fputs(line.toUtf8().constData(), stdout);
 
-    ExportOptions options;
-    options.format = ExportFormat::jpeg;
-    options.quality = 92;
-    options.limitSize = true;
-    options.longEdge = 700;
     try {
-        SourceRender render(src);
-        Exporter::exportPhoto(render, result, *pipeline, context, options,
-                              QFile::encodeName(arguments[1]).toStdString(), nullptr, QString(), nullptr);
+        writeReducedJpeg(src, result, *pipeline, context, arguments[1], 700);
     } catch (const std::exception&) {
         return 1;
     }

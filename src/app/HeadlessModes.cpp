@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/AdviseMode.h"
 #include "app/AutoMode.h"
 #include "app/CameraLookMode.h"
 #include "app/CullModes.h"
@@ -41,6 +42,7 @@ Mode modeFor(const QString& flag) {
     if (flag == QLatin1String("--camera-look")) return &runCameraLook;
     if (flag == QLatin1String("--share")) return &runShare;
     if (flag == QLatin1String("--horizon")) return &runHorizon;
+    if (flag == QLatin1String("--advise")) return &runAdvise;
     if (flag == QLatin1String("--auto")) return &runAuto;
     if (flag == QLatin1String("--cull")) return &runCull;
     if (flag == QLatin1String("--faces")) return &runFaces;

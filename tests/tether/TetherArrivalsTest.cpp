@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "TetherTestSupport.h"
+#include "engine/analysis/CullStore.h"
 #include "model/recipe/SettingsGroup.h"
 #include "core/Settings.h"
 #include "model/workspace/Workspace.h"
@@ -180,4 +181,51 @@ TEST(TetherClosing, CancelledCloseKeepsTetheringAndAnsweredCloseStopsIt) {
     writeFile(folder + "/B.JPG", jpegBytes(2));
     QTest::qWait(500);
     EXPECT_FALSE(tether && tether->active());
+}
+
+// A tab's tether edits and checks arrivals with the real analysis and culling:
+// the photo gets the one-click automatic recipe with the arrival look, and
+// every checked arrival gets a culling record in the library and Cull.json.
+TEST(TetherWorkspace, ArrivalsGetTheAutomaticEditAndTheCullingCheck) {
+    QF_SHARED_FILE_OR_SKIP(photo, "jpeg/DSCN0010.jpg");
+    qftest::TempDir temp;
+    auto tab = std::make_unique<Workspace>(nullptr, std::nullopt, false);
+    TetherModel& tether = tab->tether();
+    LibraryModel& library = tab->library();
+    int sounds = 0;
+    tether.setAlertSound([&] { ++sounds; });
+    const QString folder = qpath(temp / "shots");
+    QDir().mkpath(folder);
+    tether.setFolder(folder);
+    tether.setSource(TetherSource::folder);
+    tether.setArrivalStyle(PhotoStyle::bright);
+    ASSERT_EQ(tether.arrivalEdit(), ArrivalEdit::automatic);
+    ASSERT_TRUE(tether.checkArrivals());
+    tether.start();
+
+    const QString real = folder + "/DSCN0010.jpg";
+    ASSERT_TRUE(QFile::copy(qpath(photo), real));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return library.cullInfo(real).has_value(); }, kWait));
+    const std::optional<Adjustments> recipe = tab->editor().book().load(real);
+    ASSERT_TRUE(recipe);
+    EXPECT_EQ(recipe->style, PhotoStyle::bright);
+    EXPECT_EQ(recipe->styleStrength, 100);
+    EXPECT_NE(*recipe, Adjustments::neutral());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return library.edited().contains(real); }, kWait));
+
+    // A featureless frame has no sharpness at all: it is flagged and warned about.
+    const QString flat = folder + "/FLAT.JPG";
+    writeFile(flat, jpegBytes(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return library.cullInfo(flat).has_value(); }, kWait));
+    const CullInfo flatInfo = *library.cullInfo(flat);
+    EXPECT_NE(std::find(flatInfo.flags.begin(), flatInfo.flags.end(), CullInfo::Flag::blurry), flatInfo.flags.end());
+    ASSERT_TRUE(tether.lastWarning());
+    EXPECT_TRUE(tether.lastWarning()->startsWith("FLAT.JPG: "));
+    EXPECT_TRUE(tether.lastWarning()->contains(QString::fromUtf8("mờ nét")));
+    EXPECT_GE(sounds, 1);
+    const QHash<QString, CullInfo> stored = CullStore::load();
+    EXPECT_TRUE(stored.contains(real));
+    EXPECT_EQ(stored.value(flat), flatInfo);
+    tether.stop();
+    tether.waitForJobs();
 }

@@ -251,6 +251,9 @@ public:
     // Measures and judges every photo of the folder (not the hidden JPEG
     // halves of RAW pairs), four at a time; stores and saves the verdicts.
     void runCulling();
+    // Lays the verdicts over the library's, announces the change and saves
+    // every verdict to Cull.json (the tether's arrival check uses it too).
+    void storeCull(const std::map<std::filesystem::path, CullInfo>& verdicts);
     // The clean best photos of the visible list become the selection.
     void selectBest();
     // Clean best photos of the folder below three stars get three.

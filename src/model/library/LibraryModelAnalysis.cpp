@@ -133,10 +133,14 @@ void LibraryModel::runCulling() {
     });
 }
 
-void LibraryModel::cullingDone(const std::map<std::filesystem::path, CullInfo>& verdicts, const BatchJobPtr& job) {
+void LibraryModel::storeCull(const std::map<std::filesystem::path, CullInfo>& verdicts) {
     for (const auto& [url, info] : verdicts) cull_.insert(qPath(url), info);
     emit cullChanged();
     CullStore::save(cull_);
+}
+
+void LibraryModel::cullingDone(const std::map<std::filesystem::path, CullInfo>& verdicts, const BatchJobPtr& job) {
+    storeCull(verdicts);
     std::set<std::int64_t> groups;
     long long best = 0, flagged = 0, eyes = 0, blurry = 0;
     for (const auto& [url, info] : verdicts) {

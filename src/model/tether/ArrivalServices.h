@@ -41,4 +41,14 @@ public:
     virtual QList<ArrivalFlag> judge(const QList<Measure>& recent, LibraryModel& library) = 0;
 };
 
+// The automatic edit every tab's tether uses: the one-click automatic recipe
+// (tone and white balance from a fresh analysis) with the arrival's look at
+// full strength.
+ArrivalAutoEdit automaticArrivalEdit();
+
+// The arrival check every tab's tether uses: the culling measure, and a
+// judging of the recent arrivals whose verdicts go to the library's culling
+// records and Cull.json.
+std::shared_ptr<ArrivalChecker> cullingArrivalChecker();
+
 }  // namespace qf

@@ -8,6 +8,7 @@
 #include "model/LegacyEdits.h"
 #include "model/editor/EditorModel.h"
 #include "model/library/LibraryModel.h"
+#include "model/tether/ArrivalServices.h"
 #include "model/tether/TetherModel.h"
 
 namespace qf {
@@ -33,6 +34,8 @@ Workspace::Workspace(const ProjectFile* file, std::optional<QString> fileURL, bo
     editor_ = std::make_unique<EditorModel>(*book_);
     library_ = std::make_unique<LibraryModel>(*editor_);
     tether_ = std::make_unique<TetherModel>(*library_);
+    tether_->setAutoEdit(automaticArrivalEdit());
+    tether_->setArrivalChecker(cullingArrivalChecker());
     fileURL_ = std::move(fileURL);
     if (file)
         name_ = file->name;

@@ -50,9 +50,9 @@ bool isLoopbackHost(const std::string& host) {
     return (ntohl(address.s_addr) >> 24) == 127;
 }
 
-bool partsAllowed(const UrlParts& parts) {
+bool partsAllowed(const UrlParts& parts, bool plainHttpAnyHost = false) {
     if (parts.scheme == "https") return true;
-    return parts.scheme == "http" && isLoopbackHost(parts.host);
+    return parts.scheme == "http" && (plainHttpAnyHost || isLoopbackHost(parts.host));
 }
 
 void initialiseOnce() {
@@ -163,7 +163,7 @@ Response exchange(const Request& request, const BodySink* sink) {
     initialiseOnce();
     const auto first = parseUrl(request.url);
     if (!first) throw Error(Failure::badUrl, "not an absolute address: " + request.url);
-    if (!partsAllowed(*first)) throw Error(Failure::refusedUrl, "address refused: " + request.url);
+    if (!partsAllowed(*first, request.plainHttpAnyHost)) throw Error(Failure::refusedUrl, "address refused: " + request.url);
 
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), curl_easy_cleanup);
     if (!handle) throw Error(Failure::network, "curl_easy_init failed");
@@ -239,7 +239,7 @@ Response exchange(const Request& request, const BodySink* sink) {
             if (hop >= request.maxRedirects) throw Error(Failure::tooManyRedirects, "too many redirects: " + url);
             const std::string next(location);
             const auto parts = parseUrl(next);
-            if (!parts || !partsAllowed(*parts) || parts->scheme != current.scheme)
+            if (!parts || !partsAllowed(*parts, request.plainHttpAnyHost) || parts->scheme != current.scheme)
                 throw Error(Failure::refusedRedirect, "redirect refused: " + url + " -> " + next);
             // As browsers do: 303 always, and 301/302 after a POST, go on as GET.
             if (status == 303 || ((status == 301 || status == 302) && method == "POST")) {

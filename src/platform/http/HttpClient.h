@@ -42,6 +42,9 @@ struct Request {
     std::chrono::seconds stallTimeout{30};
     std::uint64_t maxBodyBytes = 16ull << 20;
     int maxRedirects = 5;
+    // Plain http to any host, not only loopback: for a server the user runs on
+    // the local network, which has no certificate. Other schemes stay refused.
+    bool plainHttpAnyHost = false;
 
     // Polled while the exchange runs; raising it ends the call with Error::cancelled.
     const CancelFlag* cancel = nullptr;

@@ -1,0 +1,137 @@
+#include "app/AdviseMode.h"
+#include "app/ReducedJpeg.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "core/Localization.h"
+#include "engine/ai/AISettings.h"
+#include "engine/ai/AdviceRecipe.h"
+#include "engine/ai/AdviceRequests.h"
+#include "engine/ai/AgentError.h"
+#include "engine/analysis/PhotoAnalyzer.h"
+#include "engine/analysis/PhotoReport.h"
+#include "engine/analysis/SuggestionChanges.h"
+#include "engine/render/Pipeline.h"
+#include "engine/source/ImageSource.h"
+#include "platform/http/HttpClient.h"
+
+namespace qf::headless {
+
+namespace {
+
+QString num(double v) {
+    QString text = QString::fromStdString(formatShortest(v));
+    if (std::isfinite(v) && !text.contains(u'.') && !text.contains(u'e')) text += QStringLiteral(".0");
+    return text;
+}
+
+QString field(const char* name, const QString& value) { return QLatin1String(name) + QStringLiteral(": ") + value; }
+
+QString statsDump(const ImageStats& s) {
+    QStringList faces;
+    for (const FaceInfo& f : s.faces)
+        faces << QStringLiteral("FaceInfo(luma: %1, hue: %2, saturation: %3)").arg(num(f.luma), num(f.hue), num(f.saturation));
+    QStringList colors;
+    for (const DominantColor& c : s.colors) colors << QStringLiteral("%1 %2").arg(c.name, num(c.share));
+    const QStringList fields = {
+        field("p1", num(s.p1)), field("p5", num(s.p5)), field("p50", num(s.p50)), field("p95", num(s.p95)),
+        field("p99", num(s.p99)), field("p05", num(s.p05)), field("p10", num(s.p10)), field("p90", num(s.p90)),
+        field("p98", num(s.p98)), field("p995", num(s.p995)), field("faces", u'[' + faces.join(", ") + u']'),
+        field("colors", u'[' + colors.join(", ") + u']'), field("sharpness", num(s.sharpness)),
+        field("lean", s.lean ? num(*s.lean) : QStringLiteral("nil")), field("leanConfidence", num(s.leanConfidence)),
+        field("peopleCoverage", num(s.peopleCoverage)), field("mean", num(s.mean)),
+        field("clippedHighlights", num(s.clippedHighlights)), field("clippedShadows", num(s.clippedShadows)),
+        field("meanSaturation", num(s.meanSaturation)), field("skin", num(s.skin)), field("sky", num(s.sky)),
+        field("foliage", num(s.foliage)), field("castR", num(s.castR)), field("castB", num(s.castB))};
+    return QStringLiteral("ImageStats(") + fields.join(QStringLiteral(", ")) + u')';
+}
+
+QString toneDump(const AutoTone& a) {
+    const QStringList fields = {field("exposure", num(a.exposure)),     field("contrast", num(a.contrast)),
+                                field("highlights", num(a.highlights)), field("shadows", num(a.shadows)),
+                                field("whites", num(a.whites)),         field("blacks", num(a.blacks)),
+                                field("vibrance", num(a.vibrance)),     field("saturation", num(a.saturation)),
+                                field("clarity", num(a.clarity)),       field("dehaze", num(a.dehaze)),
+                                field("peopleExposure", num(a.peopleExposure))};
+    return QStringLiteral("AutoTone(") + fields.join(QStringLiteral(", ")) + u')';
+}
+
+void print(const QString& line) {
+    std::fputs((line + u'\n').toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int runAdvise(const QStringList& arguments) {
+    if (arguments.isEmpty()) return 2;
+    const imaging::Context context;
+    std::shared_ptr<ImageSource> src;
+    try {
+        src = std::make_shared<ImageSource>(QFile::encodeName(arguments[0]).toStdString(), context, 2400);
+    } catch (const std::exception&) {
+        return 1;
+    }
+    auto pipeline = std::make_shared<Pipeline>();
+    QElapsedTimer clock;
+    clock.start();
+    PhotoAnalyzer analyzer(context, pipeline);
+    const std::optional<PhotoAnalysis> analysis = analyzer.analysis(*src, true);
+    if (!analysis || !analysis->jpeg) return 1;
+    print(QStringLiteral("measured in %1s: ").arg(QString::fromStdString(formatFixed(clock.elapsed() / 1000.0, 2))) +
+          statsDump(analysis->stats));
+    print(QStringLiteral("auto: ") + toneDump(analysis->autoTone) + QStringLiteral("  neutral: ") +
+          num(analysis->neutralTemperature) + QStringLiteral(" / ") + num(analysis->neutralTint));
+
+    // The request blocks this thread, which nothing else needs meanwhile.
+    clock.restart();
+    const bool isRAW = src->isRAW();
+    double warmth = analysis->neutralTemperature;
+    if (analysis->lookWarmth)
+        warmth = *analysis->lookWarmth;
+    else if (isRAW)
+        warmth = 1e6 / std::max(src->asShotTemperature(), 1000.0) - 1e6 / std::max(analysis->neutralTemperature, 1000.0);
+    const PhotoReport report = Diagnosis::make(*analysis, Diagnosis::Photo::of(*src));
+    AIAdvice advice;
+    try {
+        const QString prompt = AIAdvisor::prompt(analysis->stats, analysis->autoTone, warmth, isRAW, report,
+                                                 PhotoStyle::natural);
+        advice = AIAdvisor::advise(*analysis->jpeg, prompt, AISettings::url(), AISettings::model(),
+                                   AIAdvisor::kLocalNetworkTimeout, AIAdvisor::schema());
+    } catch (const AIError& e) {
+        print(QStringLiteral("failed: ") + e.description());
+        return 1;
+    } catch (const std::exception& e) {
+        print(QStringLiteral("failed: ") + QString::fromUtf8(e.what()));
+        return 1;
+    }
+    const Adjustments recipe = adjustments(advice, Adjustments::neutral(), *analysis, AutoAdjust::Photo::of(*src));
+    print(QStringLiteral("AI in %1s").arg(QString::fromStdString(formatFixed(clock.elapsed() / 1000.0, 1))));
+    print(QStringLiteral("scene: ") + advice.scene + QStringLiteral("\nlight: ") + advice.lighting +
+          QStringLiteral("\ncast: ") + advice.colorCast + QStringLiteral(" keep=") +
+          (advice.keepMood ? QStringLiteral("true") : QStringLiteral("false")));
+    QStringList issues;
+    for (const QString& issue : advice.issues) issues << u'"' + issue + u'"';
+    print(QStringLiteral("issues: [") + issues.join(QStringLiteral(", ")) + QStringLiteral("]\nwhy: ") +
+          advice.explanation + QStringLiteral("\nstyle: ") + advice.style);
+    for (const SuggestionChange& c : changes(Adjustments::neutral(), recipe, isRAW))
+        print(QStringLiteral("  ") + c.label + QStringLiteral(": ") + c.from + QStringLiteral(" -> ") + c.to);
+
+    if (arguments.size() < 2) return 0;
+    try {
+        writeReducedJpeg(src, recipe, *pipeline, context, arguments[1], 1200);
+    } catch (const std::exception& e) {
+        print(QStringLiteral("failed: ") + QString::fromUtf8(e.what()));
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace qf::headless
