@@ -1,4 +1,5 @@
 #include "app/AdviseMode.h"
+#include "app/HeadlessModes.h"
 #include "app/ReducedJpeg.h"
 
 #include <QElapsedTimer>
@@ -75,7 +76,7 @@ int runAdvise(const QStringList& arguments) {
     const imaging::Context context;
     std::shared_ptr<ImageSource> src;
     try {
-        src = std::make_shared<ImageSource>(QFile::encodeName(arguments[0]).toStdString(), context, 2400);
+        src = std::make_shared<ImageSource>(pathArgument(arguments, 0), context, 2400);
     } catch (const std::exception&) {
         return 1;
     }
@@ -126,7 +127,7 @@ int runAdvise(const QStringList& arguments) {
 
     if (arguments.size() < 2) return 0;
     try {
-        writeReducedJpeg(src, recipe, *pipeline, context, arguments[1], 1200);
+        writeReducedJpeg(src, recipe, *pipeline, context, pathArgument(arguments, 1), 1200);
     } catch (const std::exception& e) {
         print(QStringLiteral("failed: ") + QString::fromUtf8(e.what()));
         return 1;

@@ -1,4 +1,5 @@
 #include "app/AutoMode.h"
+#include "app/HeadlessModes.h"
 #include "app/ReducedJpeg.h"
 
 #include <QFile>
@@ -42,7 +43,7 @@ int runAuto(const QStringList& arguments) {
     const imaging::Context context;
     std::shared_ptr<ImageSource> src;
     try {
-        src = std::make_shared<ImageSource>(QFile::encodeName(arguments[0]).toStdString(), context, 2400);
+        src = std::make_shared<ImageSource>(pathArgument(arguments, 0), context, 2400);
     } catch (const std::exception&) {
         return 1;
     }
@@ -70,7 +71,7 @@ int runAuto(const QStringList& arguments) {
     std::fputs(line.toUtf8().constData(), stdout);
 
     try {
-        writeReducedJpeg(src, result, *pipeline, context, arguments[1], 700);
+        writeReducedJpeg(src, result, *pipeline, context, pathArgument(arguments, 1), 700);
     } catch (const std::exception&) {
         return 1;
     }

@@ -1,7 +1,6 @@
 #include "app/CullModes.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <algorithm>
 #include <charconv>
@@ -10,6 +9,7 @@
 #include <limits>
 #include <mutex>
 
+#include "app/HeadlessModes.h"
 #include "core/DispatchQueue.h"
 #include "engine/analysis/FaceSearch.h"
 
@@ -20,7 +20,6 @@ namespace {
 // At most four photos decoded at once, whatever the core count.
 constexpr int parallelPhotos = 4;
 
-std::filesystem::path pathOf(const QString& argument) { return QFile::encodeName(argument).toStdString(); }
 
 QString nameOf(const std::filesystem::path& p) {
     return QString::fromStdString(p.filename().string()).normalized(QString::NormalizationForm_C);
@@ -70,7 +69,7 @@ int runCull(const QStringList& arguments) {
     std::vector<std::optional<CullMeasure>> results(std::size_t(arguments.size()));
     std::mutex lock;
     concurrently(arguments.size(), [&](qsizetype i) {
-        std::optional<CullMeasure> m = Culling::measure(pathOf(arguments[i]));
+        std::optional<CullMeasure> m = Culling::measure(pathArgument(arguments, i));
         std::lock_guard guard(lock);
         results[std::size_t(i)] = std::move(m);
     });
@@ -93,7 +92,7 @@ int runFaces(const QStringList& arguments) {
         return 2;
     }
     std::vector<FaceEntry> reference;
-    if (auto preview = FaceSearch::preview(pathOf(arguments[0]))) reference = FaceSearch::faces(*preview);
+    if (auto preview = FaceSearch::preview(pathArgument(arguments, 0))) reference = FaceSearch::faces(*preview);
     const long long number = faceNumber(arguments[1]);
     if (number < 0 || number >= static_cast<long long>(reference.size())) {
         QStringList entries;
@@ -109,7 +108,7 @@ int runFaces(const QStringList& arguments) {
     FacePrints prints;
     std::mutex lock;
     concurrently(photos.size(), [&](qsizetype i) {
-        const std::filesystem::path path = pathOf(photos[i]);
+        const std::filesystem::path path = pathArgument(arguments, i + 2);
         std::vector<FaceEntry> faces;
         if (auto preview = FaceSearch::preview(path)) faces = FaceSearch::faces(*preview);
         std::lock_guard guard(lock);
@@ -122,8 +121,8 @@ int runFaces(const QStringList& arguments) {
         float score;
     };
     std::vector<Row> rows;
-    for (const QString& p : photos) {
-        const std::filesystem::path path = pathOf(p);
+    for (qsizetype i = 0; i < photos.size(); ++i) {
+        const std::filesystem::path path = pathArgument(arguments, i + 2);
         rows.push_back({path, scores.value(QString::fromStdString(path.string()), inf)});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.score < b.score; });

@@ -2,8 +2,7 @@
 // The small JPEG the headless analysis modes write: quality 92, long edge at
 // most the given size, no watermark, no metadata; the file name's extension
 // does not change the format. Throws the exporter's errors.
-#include <QString>
-
+#include <filesystem>
 #include <memory>
 
 #include "imaging/Context.h"
@@ -17,7 +16,7 @@ struct Adjustments;
 namespace headless {
 
 void writeReducedJpeg(const std::shared_ptr<ImageSource>& src, const Adjustments& recipe, Pipeline& pipeline,
-                      const imaging::Context& context, const QString& path, int longEdge);
+                      const imaging::Context& context, const std::filesystem::path& path, int longEdge);
 
 }  // namespace headless
 }  // namespace qf
