@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "app/AppCommands.h"
+#include "app/AppMenu.h"
 #include "app/TerminationSignal.h"
 #include "core/AppLanguage.h"
 #include "core/Localization.h"
@@ -16,7 +17,6 @@
 #include "model/workspace/Workspace.h"
 #include "model/workspace/WorkspaceManager.h"
 #include "platform/RecentDocuments.h"
-#include "ui/LanguageCommands.h"
 #include "ui/common/Theme.h"
 #include "ui/window/KeyRouter.h"
 #include "ui/window/MainWindow.h"
@@ -79,11 +79,7 @@ int runWindowed(int argc, char** argv) {
     equipAll();
 
     AppCommands commands(manager, window.menuBar(), &window);
-    QMenu* appMenu = window.menuBar()->addMenu(QStringLiteral("Quillframe"));
-    ui::installLanguageCommands(appMenu, &window);
-    QAction* quit = appMenu->addAction(qfTr("Thoát Quillframe"));
-    quit->setShortcut(QKeySequence::Quit);
-    QObject::connect(quit, &QAction::triggered, &window, &QWidget::close);
+    installAppMenu(window.menuBar(), &window, prompts);
 
     ui::KeyRouter keys([&manager]() -> Workspace& { return manager.current(); }, &window);
     app.installEventFilter(&keys);

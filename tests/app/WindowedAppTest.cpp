@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -13,9 +14,12 @@
 #include <deque>
 
 #include "app/AppCommands.h"
+#include "app/AppMenu.h"
 #include "app/TerminationSignal.h"
 #include "app/WindowedApp.h"
+#include "core/Localization.h"
 #include "core/Settings.h"
+#include "model/update/AppUpdater.h"
 #include "model/editor/EditorModel.h"
 #include "model/library/LibraryModel.h"
 #include "model/project/ProjectFile.h"
@@ -33,7 +37,11 @@ QString qpath(const fs::path& p) { return QString::fromStdString(p.string()); }
 
 struct QuietPrompts : qf::WorkspacePrompts {
     int answer = 0;  // the button pressed in every alert
-    int runAlert(const qf::WorkspaceAlert&) override { return answer; }
+    int alerts = 0;  // how many alerts were shown
+    int runAlert(const qf::WorkspaceAlert&) override {
+        ++alerts;
+        return answer;
+    }
     std::optional<QString> chooseSaveFile(const qf::ProjectSavePanel&) override { return std::nullopt; }
     QStringList chooseOpenFiles(const qf::OpenPanel&) override { return {}; }
 };
@@ -176,3 +184,24 @@ TEST_F(AppCommandsTest, ColumnSwitchesAndShortcuts) {
 }
 
 }  // namespace
+
+TEST(AppMenu, UpdateCheckComesFirstAndAlertsThroughTheWindowPromptsWhileTheMenuLives) {
+    QuietPrompts prompts;
+    QWidget window;
+    auto* bar = new QMenuBar(&window);
+    QMenu* menu = qf::app::installAppMenu(bar, &window, prompts);
+    const QList<QAction*> items = menu->actions();
+    ASSERT_GE(items.size(), 3);
+    EXPECT_EQ(items[0]->text(), qfTr("Kiểm tra bản cập nhật…"));
+    EXPECT_NE(items[1]->menu(), nullptr);  // the language submenu follows
+    EXPECT_EQ(items.last()->text(), qfTr("Thoát Quillframe"));
+
+    qf::AppUpdater& updater = qf::AppUpdater::shared();
+    if (updater.isAvailable()) GTEST_SKIP() << "this build carries an update feed; a check would go online";
+    items[0]->trigger();
+    EXPECT_EQ(prompts.alerts, 1);  // the explanation that self-updating is off
+
+    delete menu;
+    updater.checkNow();
+    EXPECT_EQ(prompts.alerts, 1);  // the updater no longer holds the window's prompts
+}
