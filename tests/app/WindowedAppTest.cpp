@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -19,6 +21,7 @@
 #include "app/WindowedApp.h"
 #include "core/Localization.h"
 #include "core/Settings.h"
+#include "model/tether/TetherModel.h"
 #include "model/update/AppUpdater.h"
 #include "model/editor/EditorModel.h"
 #include "model/library/LibraryModel.h"
@@ -204,4 +207,23 @@ TEST(AppMenu, UpdateCheckComesFirstAndAlertsThroughTheWindowPromptsWhileTheMenuL
     delete menu;
     updater.checkNow();
     EXPECT_EQ(prompts.alerts, 1);  // the updater no longer holds the window's prompts
+}
+
+TEST_F(AppCommandsTest, FirstShowStartsTetheringFromTheHarnessFolderOnlyWhenSet) {
+    QString pending;
+    qf::TetherModel& tether = manager->current().tether();
+    qf::app::runFirstShowHooks(*manager, &window, pending);
+    EXPECT_FALSE(tether.active());
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    qputenv("QUILLFRAME_TETHER_DIR", folder.path().toLocal8Bit());
+    qf::app::runFirstShowHooks(*manager, &window, pending);
+    qunsetenv("QUILLFRAME_TETHER_DIR");
+    EXPECT_EQ(tether.source(), qf::TetherSource::folder);
+    EXPECT_EQ(QFileInfo(tether.folder()).canonicalFilePath(), QFileInfo(folder.path()).canonicalFilePath());
+    EXPECT_EQ(tether.arrivalStyle(), qf::PhotoStyle::bright);
+    EXPECT_TRUE(tether.active());
+    EXPECT_FALSE(tether.lastError().has_value());
+    tether.stop();
 }
