@@ -9,14 +9,15 @@
 #include <QTimer>
 
 #include "app/AppCommands.h"
+#include "app/AppMenu.h"
 #include "app/TerminationSignal.h"
 #include "core/AppLanguage.h"
 #include "core/Localization.h"
 #include "core/Settings.h"
+#include "model/tether/TetherModel.h"
 #include "model/workspace/Workspace.h"
 #include "model/workspace/WorkspaceManager.h"
 #include "platform/RecentDocuments.h"
-#include "ui/LanguageCommands.h"
 #include "ui/common/Theme.h"
 #include "ui/window/KeyRouter.h"
 #include "ui/window/MainWindow.h"
@@ -61,6 +62,31 @@ double snapshotDelay(const QByteArray& value) {
     return ok && seconds >= 0 ? seconds : 4.0;
 }
 
+void runFirstShowHooks(WorkspaceManager& manager, QWidget* window, QString& pending) {
+    if (!pending.isEmpty()) {
+        const QString path = std::exchange(pending, QString());
+        manager.openPhotos(path);
+    }
+    const QStringList problems = manager.restoreProblems();
+    QTimer::singleShot(0, window, [window, problems] { showRestoreProblems(window, problems); });
+    if (const QByteArray path = qgetenv("QUILLFRAME_SNAPSHOT"); !path.isEmpty()) {
+        const int ms = int(snapshotDelay(qgetenv("QUILLFRAME_SNAPSHOT_DELAY")) * 1000);
+        QTimer::singleShot(ms, window, [window, path] {
+            if (window->isVisible()) window->grab().save(QString::fromLocal8Bit(path), "PNG");
+        });
+    }
+    if (const QByteArray path = qgetenv("QUILLFRAME_SAVE_PROJECT"); !path.isEmpty()) {
+        QTimer::singleShot(3000, window, [&manager, path] {
+            try {
+                manager.current().save(QString::fromLocal8Bit(path));
+            } catch (...) {
+            }
+            manager.persistSession();
+        });
+    }
+    manager.current().tether().applyHarnessOverride();
+}
+
 int runWindowed(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillframe"));
@@ -79,40 +105,14 @@ int runWindowed(int argc, char** argv) {
     equipAll();
 
     AppCommands commands(manager, window.menuBar(), &window);
-    QMenu* appMenu = window.menuBar()->addMenu(QStringLiteral("Quillframe"));
-    ui::installLanguageCommands(appMenu, &window);
-    QAction* quit = appMenu->addAction(qfTr("Thoát Quillframe"));
-    quit->setShortcut(QKeySequence::Quit);
-    QObject::connect(quit, &QAction::triggered, &window, &QWidget::close);
+    installAppMenu(window.menuBar(), &window, prompts);
 
     ui::KeyRouter keys([&manager]() -> Workspace& { return manager.current(); }, &window);
     app.installEventFilter(&keys);
     TerminationSignal termination([&manager] { manager.persistForTermination(); });
     window.setQuitGate([&manager] { return manager.closeAllForQuit(); });
 
-    window.setOnFirstShow([&] {
-        if (!pending.isEmpty()) {
-            const QString path = std::exchange(pending, QString());
-            manager.openPhotos(path);
-        }
-        const QStringList problems = manager.restoreProblems();
-        QTimer::singleShot(0, &window, [&window, problems] { showRestoreProblems(&window, problems); });
-        if (const QByteArray path = qgetenv("QUILLFRAME_SNAPSHOT"); !path.isEmpty()) {
-            const int ms = int(snapshotDelay(qgetenv("QUILLFRAME_SNAPSHOT_DELAY")) * 1000);
-            QTimer::singleShot(ms, &window, [&window, path] {
-                if (window.isVisible()) window.grab().save(QString::fromLocal8Bit(path), "PNG");
-            });
-        }
-        if (const QByteArray path = qgetenv("QUILLFRAME_SAVE_PROJECT"); !path.isEmpty()) {
-            QTimer::singleShot(3000, &window, [&manager, path] {
-                try {
-                    manager.current().save(QString::fromLocal8Bit(path));
-                } catch (...) {
-                }
-                manager.persistSession();
-            });
-        }
-    });
+    window.setOnFirstShow([&] { runFirstShowHooks(manager, &window, pending); });
     window.show();
     return app.exec();
 }

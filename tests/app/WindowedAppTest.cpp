@@ -4,18 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFileInfo>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <deque>
 
 #include "app/AppCommands.h"
+#include "app/AppMenu.h"
 #include "app/TerminationSignal.h"
 #include "app/WindowedApp.h"
+#include "core/Localization.h"
 #include "core/Settings.h"
+#include "model/tether/TetherModel.h"
+#include "model/update/AppUpdater.h"
 #include "model/editor/EditorModel.h"
 #include "model/library/LibraryModel.h"
 #include "model/project/ProjectFile.h"
@@ -33,7 +40,11 @@ QString qpath(const fs::path& p) { return QString::fromStdString(p.string()); }
 
 struct QuietPrompts : qf::WorkspacePrompts {
     int answer = 0;  // the button pressed in every alert
-    int runAlert(const qf::WorkspaceAlert&) override { return answer; }
+    int alerts = 0;  // how many alerts were shown
+    int runAlert(const qf::WorkspaceAlert&) override {
+        ++alerts;
+        return answer;
+    }
     std::optional<QString> chooseSaveFile(const qf::ProjectSavePanel&) override { return std::nullopt; }
     QStringList chooseOpenFiles(const qf::OpenPanel&) override { return {}; }
 };
@@ -176,3 +187,43 @@ TEST_F(AppCommandsTest, ColumnSwitchesAndShortcuts) {
 }
 
 }  // namespace
+
+TEST(AppMenu, UpdateCheckComesFirstAndAlertsThroughTheWindowPromptsWhileTheMenuLives) {
+    QuietPrompts prompts;
+    QWidget window;
+    auto* bar = new QMenuBar(&window);
+    QMenu* menu = qf::app::installAppMenu(bar, &window, prompts);
+    const QList<QAction*> items = menu->actions();
+    ASSERT_GE(items.size(), 3);
+    EXPECT_EQ(items[0]->text(), qfTr("Kiểm tra bản cập nhật…"));
+    EXPECT_NE(items[1]->menu(), nullptr);  // the language submenu follows
+    EXPECT_EQ(items.last()->text(), qfTr("Thoát Quillframe"));
+
+    qf::AppUpdater& updater = qf::AppUpdater::shared();
+    if (updater.isAvailable()) GTEST_SKIP() << "this build carries an update feed; a check would go online";
+    items[0]->trigger();
+    EXPECT_EQ(prompts.alerts, 1);  // the explanation that self-updating is off
+
+    delete menu;
+    updater.checkNow();
+    EXPECT_EQ(prompts.alerts, 1);  // the updater no longer holds the window's prompts
+}
+
+TEST_F(AppCommandsTest, FirstShowStartsTetheringFromTheHarnessFolderOnlyWhenSet) {
+    QString pending;
+    qf::TetherModel& tether = manager->current().tether();
+    qf::app::runFirstShowHooks(*manager, &window, pending);
+    EXPECT_FALSE(tether.active());
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    qputenv("QUILLFRAME_TETHER_DIR", folder.path().toLocal8Bit());
+    qf::app::runFirstShowHooks(*manager, &window, pending);
+    qunsetenv("QUILLFRAME_TETHER_DIR");
+    EXPECT_EQ(tether.source(), qf::TetherSource::folder);
+    EXPECT_EQ(QFileInfo(tether.folder()).canonicalFilePath(), QFileInfo(folder.path()).canonicalFilePath());
+    EXPECT_EQ(tether.arrivalStyle(), qf::PhotoStyle::bright);
+    EXPECT_TRUE(tether.active());
+    EXPECT_FALSE(tether.lastError().has_value());
+    tether.stop();
+}

@@ -218,3 +218,63 @@ TEST_F(CanvasTest, ZoomViewPlacesEachRenderedPixelOnOneDevicePixel) {
 }
 
 }  // namespace
+
+TEST_F(CanvasTest, ClicksGoToTheGarmentPickerBeforeTheWhitePicker) {
+    auto* photo = canvas->photo();
+    const QRectF f = photo->frame();
+    const QPoint at = (f.topLeft() + QPointF(f.width() * 0.25, f.height() * 0.75)).toPoint();
+    const double temperature = editor().adjustments().temperature;
+    editor().setWhitePickerActive(true);
+    editor().setPickingClothes(true);
+    EXPECT_EQ(photo->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(photo, at);
+    EXPECT_EQ(photo->cursor().shape(), Qt::CrossCursor);
+    QTest::mouseClick(photo, Qt::LeftButton, {}, at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor().adjustments().portrait.clothes.isEmpty(); }, 5000));
+    const qf::ClothesRecolor garment = editor().adjustments().portrait.clothes.first();
+    EXPECT_NEAR(garment.point.x, (at.x() - f.left()) / f.width(), 0.01);
+    EXPECT_NEAR(garment.point.y, (at.y() - f.top()) / f.height(), 0.01);
+    EXPECT_FALSE(editor().pickingClothes());
+    EXPECT_EQ(editor().adjustments().temperature, temperature) << "the click added a garment only";
+    EXPECT_TRUE(editor().whitePickerActive());
+    editor().setWhitePickerActive(false);
+}
+
+TEST_F(CanvasTest, DragsPaintTheChosenPortraitBrushAndEscapeEndsThePortraitModes) {
+    auto* photo = canvas->photo();
+    const QRectF f = photo->frame();
+    auto point = [&](double x, double y) { return (f.topLeft() + QPointF(f.width() * x, f.height() * y)).toPoint(); };
+    editor().setPortraitBrush(qf::PortraitBrushTarget::skin());
+    QTest::mousePress(photo, Qt::LeftButton, {}, point(0.3, 0.3));
+    QTest::mouseMove(photo, point(0.4, 0.35));
+    QTest::mouseMove(photo, point(0.5, 0.4));
+    saveScreen(canvas, QStringLiteral("canvas-portrait-stroke"));
+    QTest::mouseRelease(photo, Qt::LeftButton, {}, point(0.5, 0.4));
+    const QList<qf::BrushStroke> strokes = editor().portraitStrokes(qf::PortraitBrushTarget::skin());
+    ASSERT_EQ(strokes.size(), 1);
+    ASSERT_GE(strokes[0].points.size(), 2);
+    EXPECT_NEAR(strokes[0].points.first().x, 0.3, 0.01);
+    EXPECT_NEAR(strokes[0].points.last().y, 0.4, 0.01);
+    EXPECT_EQ(strokes[0].radius, editor().brushSize());
+    EXPECT_FALSE(editor().zoomed());
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    EXPECT_EQ(editor().portraitStrokes(qf::PortraitBrushTarget::skin()).size(), 1) << "a stroke is not a click";
+
+    // Escape: the brush first, then the area it showed; the garment pickers before both.
+    editor().setCompareMode(true);
+    editor().setPickingClothesColor(QUuid::createUuid());
+    EXPECT_TRUE(editor().escape());
+    EXPECT_TRUE(editor().pickingClothesColor().isNull());
+    EXPECT_TRUE(editor().portraitBrush().has_value());
+    EXPECT_TRUE(editor().escape());
+    EXPECT_FALSE(editor().portraitBrush().has_value());
+    EXPECT_TRUE(editor().portraitShow().has_value());
+    EXPECT_TRUE(editor().escape());
+    EXPECT_FALSE(editor().portraitShow().has_value());
+    EXPECT_TRUE(editor().compareMode());
+    EXPECT_TRUE(editor().escape());
+    EXPECT_FALSE(editor().compareMode());
+    editor().setPickingClothes(true);
+    EXPECT_TRUE(editor().escape());
+    EXPECT_FALSE(editor().pickingClothes());
+}

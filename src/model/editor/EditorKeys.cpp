@@ -21,11 +21,19 @@ bool EditorModel::escape() {
         setStraightenLineMode(false);
     } else if (whitePickerActive_) {
         setWhitePickerActive(false);
+    } else if (pickingClothes_) {
+        setPickingClothes(false);
+    } else if (!pickingClothesColor_.isNull()) {
+        setPickingClothesColor(QUuid());
+    } else if (portraitBrush_) {
+        setPortraitBrush(std::nullopt);
     } else if (healMode_) {
         setHealMode(false);
     } else if (!selectedLayer_.isNull()) {
         setSelectedLayer(QUuid());
         setShowLayerMask(false);
+    } else if (portraitShow_) {
+        setPortraitShow(std::nullopt);
     } else if (compareMode_) {
         setCompareMode(false);
     } else if (showOriginal_) {

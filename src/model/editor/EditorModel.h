@@ -294,8 +294,9 @@ public:
     bool searchingEyes() const { return eyeSearches_ > 0; }
 
     // ---- Keyboard actions (also the menu's) -------------------------------
-    // Ends the first active mode (crop, levelling line, white picker, heal,
-    // selected layer, compare, unedited view, zoom); false when none was on.
+    // Ends the first active mode (crop, levelling line, white picker, garment
+    // picker, garment eyedropper, portrait brush, heal, selected layer,
+    // portrait area shown, compare, unedited view, zoom); false when none was on.
     bool escape();
     // The brush 1.2 times larger (or smaller), kept within 0.004 … 0.25.
     void stepBrush(bool up);

@@ -40,11 +40,13 @@ PhotoLayer::PhotoLayer(EditorModel& editor, QWidget* parent) : QWidget(parent), 
                         &EditorModel::showLayerMaskChanged, &EditorModel::selectedLayerChanged,
                         &EditorModel::guideChanged, &EditorModel::cropModeChanged,
                         &EditorModel::straightenLineModeChanged, &EditorModel::showOriginalChanged,
-                        &EditorModel::adjustmentsChanged})
+                        &EditorModel::adjustmentsChanged, &EditorModel::portraitOverlayChanged,
+                        &EditorModel::portraitShowChanged, &EditorModel::compareModeChanged})
         connect(&editor_, signal, this, repaint);
     connect(&editor_, &EditorModel::displayImageChanged, this, &PhotoLayer::noteFrame);
-    connect(&editor_, &EditorModel::whitePickerActiveChanged, this,
-            [this] { updateCursor(mapFromGlobal(QCursor::pos())); });
+    for (auto signal : {&EditorModel::whitePickerActiveChanged, &EditorModel::pickingClothesChanged,
+                        &EditorModel::pickingClothesColorChanged})
+        connect(&editor_, signal, this, [this] { updateCursor(mapFromGlobal(QCursor::pos())); });
 }
 
 QRectF PhotoLayer::frame() const { return fitFrame(size(), editor_.displayImage().size(), kMargin); }
@@ -90,6 +92,31 @@ void PhotoLayer::paintEvent(QPaintEvent*) {
         overlay(layer_, editor_.layerOverlay());
     if (editor_.guide() != CompositionGuide::none && !editor_.cropMode() && !editor_.straightenLineMode())
         paintCompositionGuide(p, editor_.guide(), f);
+    if (portraitVisible() && editor_.portraitShow()) overlay(portrait_, editor_.portraitOverlay());
+    if (painting_ && !stroke_.isEmpty()) {
+        // Orange while painting, blue while erasing, as wide as the brush.
+        const double width = 2 * editor_.brushSize() * std::max(f.width(), f.height());
+        QPen pen(editor_.brushErase() ? QColor(60, 130, 255, 150) : QColor(255, 150, 30, 150), width,
+                 Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(pen);
+        QPolygonF line;
+        for (const QPointF& n : stroke_) line << QPointF(f.left() + n.x() * f.width(), f.top() + n.y() * f.height());
+        if (line.size() == 1) line << line.first();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.drawPolyline(line);
+    }
+}
+
+bool PhotoLayer::portraitVisible() const {
+    return !editor_.cropMode() && !editor_.showOriginal() && !editor_.compareMode();
+}
+
+bool PhotoLayer::portraitBrushing() const {
+    return portraitVisible() && editor_.portraitBrush() && !editor_.healMode() && editor_.selectedLayer().isNull();
+}
+
+bool PhotoLayer::anyPickerArmed() const {
+    return editor_.whitePickerActive() || editor_.pickingClothes() || !editor_.pickingClothesColor().isNull();
 }
 
 bool PhotoLayer::gesturesAllowed() const { return !editor_.cropMode() && !editor_.straightenLineMode(); }
@@ -124,10 +151,30 @@ bool PhotoLayer::event(QEvent* event) {
 
 void PhotoLayer::mousePressEvent(QMouseEvent* event) {
     pressInFrame_ = event->button() == Qt::LeftButton && frame().contains(event->position());
-    if (!pressInFrame_) event->ignore();
+    if (!pressInFrame_) {
+        event->ignore();
+        return;
+    }
+    if (portraitBrushing()) {
+        // The brush takes the press: a drag is a stroke, a click a single dab.
+        pressInFrame_ = false;
+        painting_ = true;
+        stroke_ = {normalised(event->position())};
+        update();
+    }
 }
 
 void PhotoLayer::mouseReleaseEvent(QMouseEvent* event) {
+    if (painting_ && event->button() == Qt::LeftButton) {
+        painting_ = false;
+        BrushStroke stroke;
+        for (const QPointF& n : std::exchange(stroke_, {})) stroke.points.append(NPoint{n.x(), n.y()});
+        stroke.radius = editor_.brushSize();
+        stroke.erase = editor_.brushErase();
+        update();
+        if (editor_.portraitBrush()) editor_.addPortraitStroke(stroke);
+        return;
+    }
     if (!pressInFrame_ || event->button() != Qt::LeftButton) return;
     pressInFrame_ = false;
     if (!frame().contains(event->position())) return;
@@ -138,6 +185,10 @@ void PhotoLayer::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void PhotoLayer::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (portraitBrushing()) {
+        mousePressEvent(event);  // a second dab, not a zoom
+        return;
+    }
     clickTimer_.stop();
     pressInFrame_ = false;
     if (event->button() != Qt::LeftButton || !frame().contains(event->position())) return;
@@ -148,16 +199,20 @@ void PhotoLayer::mouseDoubleClickEvent(QMouseEvent* event) {
         editor_.setZoom(1.0, normalised(event->position()));
 }
 
-void PhotoLayer::singleClick() {
-    if (editor_.whitePickerActive()) editor_.pickWhite(clickPoint_);
-}
+void PhotoLayer::singleClick() { editor_.canvasClick(clickPoint_); }
 
 void PhotoLayer::updateCursor(QPointF position) {
     const bool over = frame().contains(position) && rect().contains(position.toPoint());
-    setCursor(over && editor_.whitePickerActive() ? Qt::CrossCursor : Qt::ArrowCursor);
+    setCursor(over && anyPickerArmed() ? Qt::CrossCursor : Qt::ArrowCursor);
 }
 
-void PhotoLayer::mouseMoveEvent(QMouseEvent* event) { updateCursor(event->position()); }
+void PhotoLayer::mouseMoveEvent(QMouseEvent* event) {
+    if (painting_) {
+        stroke_.append(normalised(event->position()));
+        update();
+    }
+    updateCursor(event->position());
+}
 
 void PhotoLayer::leaveEvent(QEvent*) { setCursor(Qt::ArrowCursor); }
 
