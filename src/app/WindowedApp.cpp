@@ -8,12 +8,17 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <filesystem>
+
 #include "app/AppCommands.h"
 #include "app/AppMenu.h"
 #include "app/TerminationSignal.h"
+#include "core/AtomicFile.h"
+#include "core/DispatchQueue.h"
 #include "core/AppLanguage.h"
 #include "core/Localization.h"
 #include "core/Settings.h"
+#include "engine/ai/AIPing.h"
 #include "model/tether/TetherModel.h"
 #include "model/workspace/Workspace.h"
 #include "model/workspace/WorkspaceManager.h"
@@ -46,6 +51,25 @@ void showRestoreProblems(QWidget* window, const QStringList& problems) {
     box.setText(qfTr("Không mở lại được một số dự án của lần trước."));
     box.setInformativeText(problems.join(QLatin1Char('\n')));
     box.exec();
+}
+
+// The AI server's connection test for the test harness: "OK <status>" or
+// "FAIL <sentence> | <underlying failure>", written whole; a failed write is ignored.
+void writePingResult(const std::filesystem::path& file) {
+    const AIAdvisor::PingResult result = AIAdvisor::ping();
+    QString text;
+    if (result.status) {
+        text = QStringLiteral("OK ") + *result.status;
+    } else {
+        const QString sentence = result.error ? result.error->description() : QString();
+        const std::optional<std::string> underlying = AIAdvisor::lastPingError();
+        text = QStringLiteral("FAIL ") + sentence + QStringLiteral(" | ") +
+               (underlying ? QString::fromStdString(*underlying) : sentence);
+    }
+    try {
+        writeFileAtomically(file, text.toStdString());
+    } catch (...) {
+    }
 }
 
 }  // namespace
@@ -83,6 +107,10 @@ void runFirstShowHooks(WorkspaceManager& manager, QWidget* window, QString& pend
             }
             manager.persistSession();
         });
+    }
+    if (const QByteArray path = qgetenv("QUILLFRAME_PING_OUT"); !path.isEmpty()) {
+        static DispatchQueue pingQueue("quillframe.ping");
+        pingQueue.async([file = std::filesystem::path(path.toStdString())] { writePingResult(file); });
     }
     manager.current().tether().applyHarnessOverride();
 }

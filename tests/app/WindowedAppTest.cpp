@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -226,4 +227,23 @@ TEST_F(AppCommandsTest, FirstShowStartsTetheringFromTheHarnessFolderOnlyWhenSet)
     EXPECT_TRUE(tether.active());
     EXPECT_FALSE(tether.lastError().has_value());
     tether.stop();
+}
+
+TEST_F(AppCommandsTest, FirstShowWritesTheAIServerPingWhenAsked) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString out = folder.filePath(QStringLiteral("ping.txt"));
+    // Nothing listens on port 1: the connection test fails at once.
+    qf::Settings::shared().setString(QStringLiteral("ai.url"), QStringLiteral("http://127.0.0.1:1/v1"));
+    QString pending;
+    qputenv("QUILLFRAME_PING_OUT", QFile::encodeName(out));
+    qf::app::runFirstShowHooks(*manager, &window, pending);
+    qunsetenv("QUILLFRAME_PING_OUT");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(out); }, 15000));
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("FAIL "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(" | "))) << text.toStdString();
+    qf::Settings::shared().setString(QStringLiteral("ai.url"), QString());
 }
