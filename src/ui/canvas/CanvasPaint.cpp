@@ -59,4 +59,12 @@ void paintSpinner(QPainter& painter, QPointF centre, double diameter, double pha
 
 double spinnerPhase() { return double(QDateTime::currentMSecsSinceEpoch() % 1000) / 1000.0; }
 
+void applyPinch(QPainter& painter, const QRectF& frame, QPointF anchor, double scale) {
+    if (scale == 1) return;
+    const QPointF a(frame.left() + anchor.x() * frame.width(), frame.top() + anchor.y() * frame.height());
+    painter.translate(a);
+    painter.scale(scale, scale);
+    painter.translate(-a);
+}
+
 }  // namespace qf::ui

@@ -97,12 +97,7 @@ void CompareView::paintPanel(QPainter& p, int side) {
     if (f.isEmpty()) return;
     const qreal dpr = devicePixelRatioF();
     p.save();
-    if (pinch_ != 1) {
-        const QPointF a(f.left() + pinchAnchor_.x() * f.width(), f.top() + pinchAnchor_.y() * f.height());
-        p.translate(a);
-        p.scale(pinch_, pinch_);
-        p.translate(-a);
-    }
+    applyPinch(p, f, pinchAnchor_, pinch_);
     paintShadow(p, f, 6, 0.5);
     p.drawPixmap(f.topLeft(), (side == 0 ? before_ : after_).at(image, (f.size() * dpr).toSize(), dpr));
     const QFont font = theme::font(10, QFont::Bold);

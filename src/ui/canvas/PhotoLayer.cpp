@@ -69,13 +69,8 @@ void PhotoLayer::paintEvent(QPaintEvent*) {
     const qreal dpr = devicePixelRatioF();
     const QSize device = (f.size() * dpr).toSize();
     p.save();
-    if (pinch_ != 1) {
-        // A pinch only magnifies what is drawn; the frame and overlays keep their size.
-        const QPointF a(f.left() + pinchAnchor_.x() * f.width(), f.top() + pinchAnchor_.y() * f.height());
-        p.translate(a);
-        p.scale(pinch_, pinch_);
-        p.translate(-a);
-    }
+    // A pinch only magnifies what is drawn; the frame and overlays keep their size.
+    applyPinch(p, f, pinchAnchor_, pinch_);
     paintShadow(p, f, 8, 0.5);
     const auto& backdrop = editor_.adjustments().backdrop;
     if (backdrop && backdrop->on && backdrop->kind == Backdrop::Kind::transparent && !editor_.showOriginal())
