@@ -25,12 +25,14 @@
 #include "ui/common/Theme.h"
 #include "ui/export/ExportMenu.h"
 #include "ui/export/ExportPopover.h"
+#include "ui/inspector/InspectorView.h"
 
 namespace qf::ui {
 
 namespace {
 
 const QString kBrowserVisible = QStringLiteral("browser.visible");
+const QString kInspectorVisible = QStringLiteral("inspector.visible");
 
 QWidget* spacer(QWidget* parent) {
     auto* w = new QWidget(parent);
@@ -68,13 +70,20 @@ ContentView::ContentView(Workspace& tab, WorkspaceManager& manager, QWidget* par
     gridHost_->setLayout(new QVBoxLayout);
     gridHost_->layout()->setContentsMargins(0, 0, 0, 0);
     editorLayout_ = new QWidget(main_);
-    auto* editorCol = new QVBoxLayout(editorLayout_);
+    // The editor layout: the canvas over its status line, the inspector at the right.
+    auto* editorRow = new QHBoxLayout(editorLayout_);
+    editorRow->setContentsMargins(0, 0, 0, 0);
+    editorRow->setSpacing(0);
+    auto* editorCol = new QVBoxLayout;
     editorCol->setContentsMargins(0, 0, 0, 0);
     editorCol->setSpacing(0);
+    editorRow->addLayout(editorCol, 1);
     canvas_ = new CanvasView(tab.editor(), manager, editorLayout_);
     status_ = new StatusBar(tab.editor(), editorLayout_);
     editorCol->addWidget(canvas_, 1);
     editorCol->addWidget(status_);
+    inspector_ = new InspectorView(PanelContext{tab.editor(), tab.library()}, editorLayout_);
+    editorRow->addWidget(inspector_);
     main_->addWidget(gridHost_);
     main_->addWidget(editorLayout_);
     col->addWidget(main_, 1);
@@ -89,7 +98,7 @@ ContentView::ContentView(Workspace& tab, WorkspaceManager& manager, QWidget* par
                         &EditorModel::compareSideBySideChanged})
         connect(&editor, signal, this, &ContentView::refresh);
     connect(&Settings::shared(), &Settings::changed, this, [this](const QString& key) {
-        if (key == kBrowserVisible) refresh();
+        if (key == kBrowserVisible || key == kInspectorVisible) refresh();
     });
     refresh();
 }
@@ -193,6 +202,7 @@ void ContentView::refresh() {
     editMode_->setChecked(!library.showGrid());
 
     for (QAction* a : trailing_) a->setVisible(editorShown);
+    inspector_->setVisible(Settings::shared().boolValue(kInspectorVisible, true));
     const bool open = editor.source() != nullptr;
     undo_->setEnabled(editor.canUndo());
     redo_->setEnabled(editor.canRedo());

@@ -27,6 +27,7 @@ namespace qf::ui {
 class CanvasView;
 class ExportMenu;
 class ExportPopover;
+class InspectorView;
 class StatusBar;
 
 class ContentView : public QWidget {
@@ -39,6 +40,7 @@ public:
     CanvasView* canvas() const { return canvas_; }
     StatusBar* statusBar() const { return status_; }
     ExportMenu* exportMenu() const { return exportMenu_; }
+    InspectorView* inspector() const { return inspector_; }
     // The editor layout is showing (not the grid).
     bool showsEditor() const;
     // The open quick-export popover, or null.
@@ -73,6 +75,7 @@ private:
     QWidget* editorLayout_;
     CanvasView* canvas_;
     StatusBar* status_;
+    InspectorView* inspector_;
     ExportMenu* exportMenu_ = nullptr;
     QPointer<ExportPopover> popover_;
 

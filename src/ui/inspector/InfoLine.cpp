@@ -1,0 +1,59 @@
+#include "ui/inspector/InfoLine.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "core/Localization.h"
+#include "engine/source/ImageSource.h"
+#include "model/editor/EditorModel.h"
+#include "ui/common/Theme.h"
+
+namespace qf::ui {
+
+InfoLine::InfoLine(EditorModel& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, theme::secondaryText());
+    for (int i = 0; i < 4; ++i) {
+        auto* l = new QLabel(this);
+        l->setFont(theme::monospacedDigitsFont(10));
+        l->setTextFormat(Qt::PlainText);
+        l->setPalette(pal);
+        row->addWidget(l);
+        labels_ << l;
+    }
+    row->addStretch(1);
+    badge_ = new QLabel(qfTr("RAW"), this);
+    badge_->setFont(theme::font(9, QFont::Bold));
+    badge_->setStyleSheet(QStringLiteral("QLabel { color: rgba(230,230,230,140); border: 1px solid rgba(230,230,230,140);"
+                                         " border-radius: 3px; padding: 1px 4px; }"));
+    row->addWidget(badge_);
+    connect(&editor_, &EditorModel::sourceChanged, this, &InfoLine::refresh);
+    refresh();
+}
+
+void InfoLine::refresh() {
+    const auto& source = editor_.source();
+    setVisible(source != nullptr);
+    if (!source) return;
+    const PhotoInfo& info = source->info();
+    const std::optional<QString> texts[] = {info.iso, info.focal, info.aperture, info.shutter};
+    for (int i = 0; i < 4; ++i) {
+        labels_[i]->setText(texts[i].value_or(QString()));
+        labels_[i]->setVisible(texts[i].has_value());
+    }
+    badge_->setVisible(source->isRAW());
+}
+
+QStringList InfoLine::items() const {
+    QStringList out;
+    if (!editor_.source()) return out;
+    for (QLabel* l : labels_)
+        if (!l->isHidden()) out << l->text();
+    if (!badge_->isHidden()) out << badge_->text();
+    return out;
+}
+
+}  // namespace qf::ui
