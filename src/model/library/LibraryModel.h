@@ -40,7 +40,9 @@
 #include "model/library/AnalysisFilters.h"
 #include "engine/presets/UserPreset.h"
 #include "model/library/BatchJob.h"
+#include "model/recipe/EditSnapshot.h"
 #include "model/recipe/PhotoStyle.h"
+#include "model/recipe/SettingsGroup.h"
 #include "model/library/ExportPanels.h"
 #include "model/library/FolderListing.h"
 #include "model/library/LibraryExport.h"
@@ -200,6 +202,11 @@ public:
     // editor (an undoable change), the others straight into the edit book
     // with their edited mark and thumbnail. Reports the count.
     void applyPreset(const UserPreset& preset, const QStringList& paths);
+    // The chosen groups of the snapshot's recipe into each listed photo's
+    // stored recipe (the photo open in the editor is skipped), with edited
+    // marks and thumbnails; the count goes to the editor's message
+    // (LibrarySnapshots.cpp).
+    void applySnapshot(const EditSnapshot& snapshot, const QStringList& paths, const SettingsGroups& groups);
     // The last batch preset run's report; while its `onlyThese` is on the
     // visible list holds only the photos it names.
     const std::optional<PresetReview>& review() const { return review_; }

@@ -35,6 +35,23 @@ const QHash<QString, QString>& table() {
         {"minus.magnifyingglass", "zoom-out"},
         {"plus.magnifyingglass", "zoom-in"},
         {"qrcode", "view-barcode-qr"},
+        {"person.crop.circle", "user-identity"},
+        {"sparkles", "tools-wizard"},
+        {"bandage", "draw-brush"},
+        {"info.circle", "help-about"},
+        {"eyedropper", "color-picker"},
+        {"crop", "transform-crop"},
+        {"checkmark", "dialog-ok-apply"},
+        {"rotate.left", "object-rotate-left"},
+        {"rotate.right", "object-rotate-right"},
+        {"arrow.left.and.right.righttriangle.left.righttriangle.right", "object-flip-horizontal"},
+        {"rectangle.portrait.rotate", "transform-rotate"},
+        {"level", "transform-rotate"},
+        {"line.diagonal", "draw-line"},
+        {"camera", "camera-photo"},
+        {"camera.fill", "camera-photo"},
+        {"rectangle.split.2x1.fill", "object-columns"},
+        {"person.fill.viewfinder", "user-identity"},
     };
     return map;
 }

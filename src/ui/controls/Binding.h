@@ -34,6 +34,7 @@ public:
     }
     void end() { inGesture_ = false; }
     bool inGesture() const { return inGesture_; }
+    const PhotoId& photoId() const { return photo_; }
     // Another photo was opened since the gesture began.
     bool stale() const { return inGesture_ && currentPhoto() != start_; }
 

@@ -5,7 +5,14 @@
 #include "model/editor/EditorModel.h"
 #include "ui/inspector/EditedTests.h"
 #include "ui/inspector/SectionResets.h"
+#include "ui/panels/CurvePanel.h"
+#include "ui/panels/GeometryPanel.h"
+#include "ui/panels/GradingPanel.h"
+#include "ui/panels/HistoryPanel.h"
+#include "ui/panels/LocalPanel.h"
+#include "ui/panels/MixerPanel.h"
 #include "ui/panels/SliderColumn.h"
+#include "ui/panels/WhiteBalancePanel.h"
 
 namespace qf::ui {
 
@@ -36,11 +43,20 @@ std::vector<InspectorSection> build() {
     namespace E = EditedTests;
     namespace R = SectionResets;
     return {
+        {"wb", TITLE("Cân bằng trắng"), T::basic, test(E::wb), reset(R::wb), panel<WhiteBalancePanel>()},
         {"light", TITLE("Ánh sáng"), T::basic, test(E::light), reset(R::light), sliders(SliderColumn::light)},
         {"presence", TITLE("Hiện diện"), T::basic, test(E::presence), reset(R::presence),
          sliders(SliderColumn::presence)},
+        {"curve", TITLE("Đường cong"), T::basic, test(E::curve), reset(R::curve), panel<CurvePanel>()},
+        {"mixer", TITLE("Trộn màu (HSL)"), T::basic, test(E::mixer), reset(R::mixer), panel<MixerPanel>()},
+        {"grading", TITLE("Phân màu"), T::basic, test(E::grading), reset(R::grading), panel<GradingPanel>()},
         {"detail", TITLE("Chi tiết"), T::basic, test(E::detail), reset(R::detail), sliders(SliderColumn::detail)},
         {"effects", TITLE("Hiệu ứng"), T::basic, test(E::effects), reset(R::effects), sliders(SliderColumn::effects)},
+        {"local", TITLE("Chỉnh theo vùng (AI)"), T::ai, test(E::local), reset(R::local), panel<LocalPanel>()},
+        {"geometry", TITLE("Cắt & nắn thẳng"), T::fix, test(E::geometry), reset(R::geometry), panel<GeometryPanel>()},
+        {"history", TITLE("Lịch sử & bản chụp nhanh"), T::info,
+         [](const EditorModel& e) { return e.source() && !e.snapshots().isEmpty(); },
+         [](EditorModel& e) { e.jumpHistory(0); }, panel<HistoryPanel>()},
     };
 }
 

@@ -19,18 +19,7 @@ SliderColumn::SliderColumn(const PanelContext& context, const std::vector<Slider
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
     for (const SliderRow& row : rows) {
-        auto field = row.field;
-        auto getter = [field](const Adjustments& a) { return field(const_cast<Adjustments&>(a)); };
-        EditorModel& e = editor();
-        Binding<double> binding(
-            [&e, getter] { return getter(e.adjustments()); },
-            [&e, field](const double& v) {
-                Adjustments recipe = e.adjustments();
-                field(recipe) = v;
-                e.setAdjustments(recipe);
-            },
-            openPhotoOf(e));
-        auto* slider = new AdjustSlider(row.spec, binding, this);
+        auto* slider = new AdjustSlider(row.spec, fieldBinding(editor(), row.field), this);
         col->addWidget(slider);
         sliders_ << slider;
     }

@@ -12,7 +12,7 @@ namespace qf::ui {
 
 struct SliderRow {
     SliderSpec spec;
-    std::function<double&(Adjustments&)> field;
+    std::function<double&(Adjustments&)> field;  // the field the slider edits
 };
 
 class SliderColumn : public EditorPanel {
