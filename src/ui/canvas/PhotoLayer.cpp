@@ -9,6 +9,8 @@
 #include "ui/canvas/CompositionOverlay.h"
 #include "ui/canvas/FitFrame.h"
 #include "ui/common/Theme.h"
+#include "ui/controls/CropOverlay.h"
+#include "ui/controls/StraightenLineOverlay.h"
 
 namespace qf::ui {
 
@@ -44,6 +46,9 @@ PhotoLayer::PhotoLayer(EditorModel& editor, QWidget* parent) : QWidget(parent), 
                         &EditorModel::portraitShowChanged, &EditorModel::compareModeChanged})
         connect(&editor_, signal, this, repaint);
     connect(&editor_, &EditorModel::displayImageChanged, this, &PhotoLayer::noteFrame);
+    // The geometry tools lie over the frame and place themselves there.
+    new CropOverlay(editor_, *this);
+    new StraightenLineOverlay(editor_, *this);
     for (auto signal : {&EditorModel::whitePickerActiveChanged, &EditorModel::pickingClothesChanged,
                         &EditorModel::pickingClothesColorChanged})
         connect(&editor_, signal, this, [this] { updateCursor(mapFromGlobal(QCursor::pos())); });
