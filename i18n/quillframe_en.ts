@@ -32,6 +32,10 @@
       <translation> with the AI editing request.</translation>
     </message>
     <message>
+      <source> về mặc định</source>
+      <translation> to its default</translation>
+    </message>
+    <message>
       <source> Độ sáng da %.0f%% (đẹp nhất khoảng 45–65%%).</source>
       <translation> Skin brightness %.0f%% (best around 45–65%%).</translation>
     </message>
@@ -160,6 +164,10 @@
       <translation>The AI's reply is not in the right form.</translation>
     </message>
     <message>
+      <source>AI tách người hoặc vật nổi bật khỏi nền, rồi thay bằng nền trong suốt, một màu, nền cũ làm mờ hoặc ảnh khác. Xuất PNG/TIFF để giữ nền trong suốt.</source>
+      <translation>AI separates the person or main subject from the background, then replaces it with transparency, a plain colour, the original blurred, or another photo. Export PNG/TIFF to keep a transparent background.</translation>
+    </message>
+    <message>
       <source>AI từ chối yêu cầu này.</source>
       <translation>The AI declined this request.</translation>
     </message>
@@ -172,8 +180,28 @@
       <translation>AI edit: </translation>
     </message>
     <message>
+      <source>AI tự tách người và nền. Chọn Người hoặc Nền rồi kéo thanh trượt để chỉnh riêng phần đó, ví dụ làm sáng người mà không đổi nền.</source>
+      <translation>AI separates people from the background. Choose People or Background, then drag the sliders to adjust that part alone, for example brighten the people without changing the background.</translation>
+    </message>
+    <message>
+      <source>AI tự tìm khuôn mặt trên máy: kéo thanh để đều màu da, xóa mụn, sáng mắt, giảm quầng thâm, trắng răng. Chỉ tác động lên khuôn mặt.</source>
+      <translation>AI finds faces on this computer: drag the sliders to even skin tone, remove spots, brighten eyes, reduce dark circles, whiten teeth. Only faces are affected.</translation>
+    </message>
+    <message>
       <source>Biểu tượng</source>
       <translation>Icons</translation>
+    </message>
+    <message>
+      <source>Biểu đồ sáng tối. Tam giác góc sáng lên khi vùng tối hoặc vùng sáng bị cháy.</source>
+      <translation>Histogram. The corner triangles light up when shadows or highlights clip.</translation>
+    </message>
+    <message>
+      <source>Bão hòa</source>
+      <translation>Saturation</translation>
+    </message>
+    <message>
+      <source>Bóng râm</source>
+      <translation>Shade</translation>
     </message>
     <message>
       <source>Bù sáng</source>
@@ -202,6 +230,10 @@
     <message>
       <source>Bản chỉnh sửa có quá nhiều %1 (%2, tối đa %3).</source>
       <translation>The edit has too many %1 (%2, at most %3).</translation>
+    </message>
+    <message>
+      <source>Bản chụp nhanh</source>
+      <translation>Snapshots</translation>
     </message>
     <message>
       <source>Bản cài này được làm khi chưa có địa chỉ máy chủ cập nhật. </source>
@@ -252,12 +284,48 @@
       <translation>Click (or press Enter) to choose a folder and file name, then export the photo</translation>
     </message>
     <message>
+      <source>Bấm Chọn quần áo rồi bấm lên chiếc áo trên ảnh để đổi màu cả mảnh vải; chỉnh Độ lan nếu chọn thiếu hoặc lan sang chỗ khác.</source>
+      <translation>Click Pick clothes, then click the garment in the photo to recolour the whole piece of fabric; adjust Spread if the selection misses parts or spills over.</translation>
+    </message>
+    <message>
       <source>Bấm Nắn thẳng tự động</source>
       <translation>Click Auto straighten</translation>
     </message>
     <message>
+      <source>Bấm Sửa tự động (⇧⌘U) để máy tự sửa sáng tối, màu; xem điểm và nhận xét về ảnh; bấm một ô Phong cách để áp phong cách.</source>
+      <translation>Click Auto fix (⇧⌘U) to correct exposure and colour automatically; see the photo's score and comments; click a Style tile to apply a style.</translation>
+    </message>
+    <message>
+      <source>Bấm Thêm lớp để chỉnh riêng một vùng: dải chuyển (làm tối trời), vùng tròn, cọ tô… Mỗi lớp có vùng chọn và thanh chỉnh riêng.</source>
+      <translation>Click Add layer to adjust one area: a gradient (darken the sky), a radial area, a brush… Each layer has its own selection and sliders.</translation>
+    </message>
+    <message>
+      <source>Bấm một bước để quay về đúng lúc đó; các bước sau vẫn làm lại được (⇧⌘Z) cho tới khi chỉnh tiếp. Bấm phải để lưu bước thành bản chụp nhanh.</source>
+      <translation>Click a step to go back to exactly that moment; the later steps can still be redone (⇧⌘Z) until you edit again. Right-click to save the step as a snapshot.</translation>
+    </message>
+    <message>
+      <source>Bấm tiêu đề để mở/thu gọn mục.</source>
+      <translation>Click the title to expand or collapse the section.</translation>
+    </message>
+    <message>
+      <source>Bấm vào chỗ màu xám hoặc trắng trên ảnh.</source>
+      <translation>Click a grey or white spot on the photo.</translation>
+    </message>
+    <message>
+      <source>Bấm vào khuôn mặt để chỉ chỉnh người đó (bấm thêm để chọn nhiều người). Không chọn ai thì chỉnh tất cả. Áp cho da, mắt, tóc, khuôn mặt, dáng người, mở mắt.</source>
+      <translation>Click a face to edit only that person (click more to choose several). With nobody chosen, everyone is edited. Applies to skin, eyes, hair, face, figure and open eyes.</translation>
+    </message>
+    <message>
+      <source>Bấm vào số để gõ giá trị chính xác.</source>
+      <translation>Click the number to type an exact value.</translation>
+    </message>
+    <message>
       <source>Bấm đúp hoặc chụm hai ngón tay để phóng to cả hai ảnh cùng chỗ; kéo để di chuyển, bấm đúp lần nữa để xem cả ảnh.</source>
       <translation>Double-click or pinch to zoom both photos at the same spot; drag to move, double-click again to see the whole photo.</translation>
+    </message>
+    <message>
+      <source>Bấm đúp để đặt lại.</source>
+      <translation>Double-click to reset.</translation>
     </message>
     <message>
       <source>Bấm để chép địa chỉ trang ảnh, rồi dán gửi qua tin nhắn cho người cùng mạng Wi-Fi.</source>
@@ -276,8 +344,16 @@
       <translation>Click to open the gallery in this computer’s browser and preview it as a phone would show it.</translation>
     </message>
     <message>
+      <source>Bấm để thêm điểm, kéo để uốn, bấm đúp vào điểm để xóa.</source>
+      <translation>Click to add a point, drag to bend, double-click a point to delete it.</translation>
+    </message>
+    <message>
       <source>Bấm để tắt chia sẻ. Điện thoại sẽ không xem được ảnh nữa.</source>
       <translation>Click to stop sharing. Phones will no longer be able to see the photos.</translation>
+    </message>
+    <message>
+      <source>Bấm để xem bản này (⌘Z để quay lại). Bấm phải để so sánh, nhân bản, áp cho ảnh khác, đổi tên hoặc xóa.</source>
+      <translation>Click to view this snapshot (⌘Z to go back). Right-click to compare, duplicate, apply to other photos, rename or delete.</translation>
     </message>
     <message>
       <source>Bấm để đóng bảng này (Return). Ảnh vẫn tiếp tục được chia sẻ.</source>
@@ -288,8 +364,16 @@
       <translation>Click to close this sheet.</translation>
     </message>
     <message>
+      <source>Bấm để đặt lại mục </source>
+      <translation>Click to reset </translation>
+    </message>
+    <message>
       <source>Bầu trời</source>
       <translation>Sky</translation>
+    </message>
+    <message>
+      <source>Bật cọ xóa rồi tô kín vật cần xóa (bụi, dây điện, chân micro…); nhả chuột là máy lấp bằng vùng xung quanh. ⌘Z để hoàn tác.</source>
+      <translation>Turn on the removal brush and paint over what to remove (dust, wires, microphone stands…); on release it is filled from the surroundings. ⌘Z to undo.</translation>
     </message>
     <message>
       <source>Bật cọ xóa vết  (Q)</source>
@@ -320,6 +404,18 @@
       <translation>Clear All Filters</translation>
     </message>
     <message>
+      <source>Bớt hạt nhiễu của ảnh chụp ISO cao; để quá cao ảnh sẽ mất chi tiết.</source>
+      <translation>Reduces the grain of high-ISO photos; too much loses detail.</translation>
+    </message>
+    <message>
+      <source>Bớt vệt lóa sáng trên tròng kính.</source>
+      <translation>Reduces bright glare on glasses.</translation>
+    </message>
+    <message>
+      <source>Bớt ám màu do lớp phủ của tròng kính.</source>
+      <translation>Reduces the colour cast of lens coatings on glasses.</translation>
+    </message>
+    <message>
       <source>Cam</source>
       <translation>Orange</translation>
     </message>
@@ -342,6 +438,10 @@
     <message>
       <source>Chia đôi</source>
       <translation>Split</translation>
+    </message>
+    <message>
+      <source>Cho ảnh in cũ được scan: lấy lại màu phai, bỏ ố vàng, xóa vết xước và bụi.</source>
+      <translation>For scanned old prints: bring back faded colour, remove yellowing, scratches and dust.</translation>
     </message>
     <message>
       <source>Chuẩn bị %lld ảnh để chia sẻ qua Wi-Fi</source>
@@ -384,6 +484,14 @@
       <translation>Unedited</translation>
     </message>
     <message>
+      <source>Chưa có bước nào từ lúc mở ảnh.</source>
+      <translation>No steps yet since the photo was opened.</translation>
+    </message>
+    <message>
+      <source>Chưa có bản nào. Lưu vài bản (ấm, lạnh, đen trắng…) rồi bấm từng bản để so.</source>
+      <translation>No snapshots yet. Save a few (warm, cool, black and white…), then click each one to compare.</translation>
+    </message>
+    <message>
       <source>Chưa có khóa API của Anthropic. Bấm nút bánh răng trong Trợ lý AI để dán khóa.</source>
       <translation>No Anthropic API key yet. Click the gear button in the AI Assistant to paste a key.</translation>
     </message>
@@ -408,6 +516,10 @@
       <translation>Quality</translation>
     </message>
     <message>
+      <source>Chỉ chọn những chỗ sáng hơn mức này (ví dụ cửa sổ, nến, áo trắng).</source>
+      <translation>Selects only the parts brighter than this level (for example windows, candles, white clothes).</translation>
+    </message>
+    <message>
       <source>Chỉ người</source>
       <translation>People only</translation>
     </message>
@@ -420,8 +532,20 @@
       <translation>Other adjustments</translation>
     </message>
     <message>
+      <source>Chỉnh màu trắng cho đúng: bấm ống hút (W) rồi bấm vào chỗ xám/trắng trên ảnh, chọn kiểu ánh sáng, hoặc kéo Nhiệt độ màu và Sắc thái.</source>
+      <translation>Correct the whites: click the eyedropper (W), then a grey or white spot on the photo, choose the light, or drag Temperature and Tint.</translation>
+    </message>
+    <message>
+      <source>Chỉnh riêng từng màu (đỏ, cam, vàng, lục…): chọn Sắc độ, Bão hòa hoặc Độ sáng rồi kéo thanh của màu cần chỉnh.</source>
+      <translation>Adjust each colour on its own (red, orange, yellow, green…): choose Hue, Saturation or Luminance, then drag that colour's slider.</translation>
+    </message>
+    <message>
       <source>Chỉnh sáng theo khuôn mặt: phơi sáng %@</source>
       <translation>Expose for the faces: exposure %@</translation>
+    </message>
+    <message>
+      <source>Chỉnh sáng tối và màu bằng đường cong: chọn kênh RGB/Đỏ/Lục/Lam, bấm để thêm điểm, kéo để uốn, bấm đúp vào điểm để xóa.</source>
+      <translation>Adjust tone and colour with a curve: choose the RGB/Red/Green/Blue channel, click to add a point, drag to bend, double-click a point to delete it.</translation>
     </message>
     <message>
       <source>Chỉnh sửa</source>
@@ -440,12 +564,36 @@
       <translation>Auto Adjust</translation>
     </message>
     <message>
+      <source>Chỉnh độ sáng tổng thể: phơi sáng, tương phản, vùng sáng, vùng tối, điểm trắng, điểm đen. Kéo thanh để chỉnh, bấm đúp thanh để đặt lại.</source>
+      <translation>Adjust overall light: exposure, contrast, highlights, shadows, whites, blacks. Drag a slider to adjust, double-click it to reset.</translation>
+    </message>
+    <message>
       <source>Chỉnh ảnh</source>
       <translation>Editing</translation>
     </message>
     <message>
+      <source>Chọn Người hoặc Nền; các thanh bên dưới chỉ chỉnh phần đang chọn</source>
+      <translation>Choose People or Background; the sliders below adjust only the chosen part</translation>
+    </message>
+    <message>
+      <source>Chọn Như lúc chụp để bỏ chỉnh cân bằng trắng, hoặc Tự động để máy tự cân</source>
+      <translation>Choose As shot to remove the white-balance edit, or Auto to balance automatically</translation>
+    </message>
+    <message>
       <source>Chọn dự án Quillframe (.qfproj)</source>
       <translation>Choose a Quillframe project (.qfproj)</translation>
+    </message>
+    <message>
+      <source>Chọn kiểu ánh sáng lúc chụp (nắng, mây, bóng râm, đèn…) để đặt nhanh cân bằng trắng</source>
+      <translation>Choose the light at capture (sun, cloud, shade, lamps…) to set the white balance quickly</translation>
+    </message>
+    <message>
+      <source>Chọn kênh để chỉnh: RGB chỉnh sáng tối chung, Đỏ/Lục/Lam chỉnh riêng từng màu</source>
+      <translation>Choose the channel: RGB adjusts overall brightness, Red/Green/Blue adjust each colour</translation>
+    </message>
+    <message>
+      <source>Chọn màu mới: kéo để đổi sắc màu.</source>
+      <translation>Chooses the new colour: drag to change the hue.</translation>
     </message>
     <message>
       <source>Chọn một ảnh hoặc cả thư mục ảnh</source>
@@ -476,12 +624,24 @@
       <translation>Select all / deselect</translation>
     </message>
     <message>
+      <source>Chọn tỉ lệ khung cắt (1:1, 4:5…); chọn xong là bật chế độ cắt khung</source>
+      <translation>Choose the crop ratio (1:1, 4:5…); choosing it turns crop mode on</translation>
+    </message>
+    <message>
+      <source>Chọn điều cần chỉnh cho từng màu: Sắc độ (đổi màu), Bão hòa (đậm/nhạt), Độ sáng (sáng/tối)</source>
+      <translation>Choose what to adjust for each colour: Hue (change the colour), Saturation (stronger/paler), Luminance (lighter/darker)</translation>
+    </message>
+    <message>
       <source>Chọn điểm trắng</source>
       <translation>Pick white point</translation>
     </message>
     <message>
       <source>Chọn điểm trắng  (W)</source>
       <translation>Pick White Point  (W)</translation>
+    </message>
+    <message>
+      <source>Chọn điểm trắng (W): bấm vào một chỗ lẽ ra có màu xám hoặc trắng trên ảnh</source>
+      <translation>Pick the white point (W): click a spot that should be grey or white</translation>
     </message>
     <message>
       <source>Chọn định dạng tệp xuất ra</source>
@@ -536,6 +696,10 @@
       <translation>The files are moved to the Trash and can be recovered until the Trash is emptied.</translation>
     </message>
     <message>
+      <source>Cân bằng</source>
+      <translation>Balance</translation>
+    </message>
+    <message>
       <source>Cân bằng trắng</source>
       <translation>White balance</translation>
     </message>
@@ -576,6 +740,10 @@
       <translation>Needs a lot of work to look good.</translation>
     </message>
     <message>
+      <source>Cập nhật theo cách chỉnh hiện tại</source>
+      <translation>Update to the current edit</translation>
+    </message>
+    <message>
       <source>Cắt &amp; nắn</source>
       <translation>Crop &amp; Straighten</translation>
     </message>
@@ -588,6 +756,14 @@
       <translation>Crop</translation>
     </message>
     <message>
+      <source>Cắt khung (R). Bấm đúp vào khung hoặc bấm Xong để kết thúc.</source>
+      <translation>Crop (R). Double-click the frame or click Done to finish.</translation>
+    </message>
+    <message>
+      <source>Cắt khung theo tỉ lệ, nắn thẳng (tự động hoặc kéo thước), xoay 90°, lật gương, chỉnh phối cảnh cho tường, cột bị chụm. Phím R để bật cắt khung.</source>
+      <translation>Crop to a ratio, straighten (automatically or with the rule), rotate 90°, mirror, and correct the perspective of converging walls and columns. Press R for crop mode.</translation>
+    </message>
+    <message>
       <source>Cắt khung, nắn thẳng, chỉnh phối cảnh (phím R)</source>
       <translation>Crop, straighten and fix perspective (R key)</translation>
     </message>
@@ -598,6 +774,10 @@
     <message>
       <source>Cắt và nắn thẳng (Return / Esc để xong)</source>
       <translation>Crop and straighten (Return / Esc when done)</translation>
+    </message>
+    <message>
+      <source>Cắt và nắn thẳng, xóa vết và vật thừa, lớp chỉnh cục bộ, phục hồi ảnh cũ</source>
+      <translation>Crop and straighten, remove spots and objects, local adjustment layers, old-photo restoration</translation>
     </message>
     <message>
       <source>Cọ lớn hơn  (])</source>
@@ -652,6 +832,10 @@
       <translation>Skin colour is too strong (orange).</translation>
     </message>
     <message>
+      <source>Da, mắt, răng, tóc, quần áo, dáng người</source>
+      <translation>Skin, eyes, teeth, hair, clothes, figure</translation>
+    </message>
+    <message>
       <source>Danh sách</source>
       <translation>List</translation>
     </message>
@@ -666,6 +850,22 @@
     <message>
       <source>Dải chuyển</source>
       <translation>Linear gradient</translation>
+    </message>
+    <message>
+      <source>Dồn mức phóng mắt sang mắt bên trái (trái) hoặc bên phải (phải) của ảnh.</source>
+      <translation>Shifts the eye enlargement towards the eye on the left (left) or right (right) of the photo.</translation>
+    </message>
+    <message>
+      <source>Dời chủ thể lên hoặc xuống trên nền mới.</source>
+      <translation>Moves the subject up or down on the new background.</translation>
+    </message>
+    <message>
+      <source>Dời chủ thể sang trái hoặc phải trên nền mới.</source>
+      <translation>Moves the subject left or right on the new background.</translation>
+    </message>
+    <message>
+      <source>Dời con ngươi để người trong ảnh nhìn thẳng vào máy ảnh.</source>
+      <translation>Moves the pupils so the person looks straight into the camera.</translation>
     </message>
     <message>
       <source>Dừng chia sẻ</source>
@@ -692,6 +892,10 @@
       <translation>New project / close project</translation>
     </message>
     <message>
+      <source>Dựng thẳng tường, cột bị chụm khi chụp ngước lên.</source>
+      <translation>Straightens walls and columns that converge when shot from below.</translation>
+    </message>
+    <message>
       <source>Ghi công</source>
       <translation>Credit line</translation>
     </message>
@@ -716,6 +920,14 @@
       <translation>Capture time 093015</translation>
     </message>
     <message>
+      <source>Giữ cách chỉnh hiện tại thành một bản có tên, để quay lại hoặc so sánh sau này. Được lưu cùng dự án. Phím ⇧⌘N lưu nhanh không cần tên.</source>
+      <translation>Keep the current edit as a named version to come back to or compare later. Saved with the project. ⇧⌘N saves one quickly without a name.</translation>
+    </message>
+    <message>
+      <source>Giữ lại bao nhiêu lỗ chân lông và vân da khi làm mịn.</source>
+      <translation>How much pore and skin texture stays when smoothing.</translation>
+    </message>
+    <message>
       <source>Giữa ảnh</source>
       <translation>Center</translation>
     </message>
@@ -736,8 +948,16 @@
       <translation>Top left</translation>
     </message>
     <message>
+      <source>Gõ yêu cầu bằng lời (ví dụ: sáng mặt người, ấm hơn) rồi bấm Gửi; AI tự chỉnh, xem lại và giải thích. Để trống để AI chỉnh như chuyên gia.</source>
+      <translation>Type a request in words (for example: brighter faces, warmer), then click Send; the AI edits, reviews and explains. Leave it empty for an expert edit.</translation>
+    </message>
+    <message>
       <source>Gồm cả %lld tệp JPG chụp kèm ảnh RAW.</source>
       <translation>This includes %lld JPG files shot alongside the RAW photos.</translation>
+    </message>
+    <message>
+      <source>H %lld°  S %lld</source>
+      <translation>H %lld°  S %lld</translation>
     </message>
     <message>
       <source>Hiện cột chỉnh sửa  (Tab)</source>
@@ -762,6 +982,10 @@
     <message>
       <source>Hiện vùng cháy sáng / quá tối</source>
       <translation>Show blown highlights / crushed shadows</translation>
+    </message>
+    <message>
+      <source>Hiện vùng người</source>
+      <translation>Show people area</translation>
     </message>
     <message>
       <source>Hiện/ẩn vùng đang chỉnh</source>
@@ -794,6 +1018,10 @@
     <message>
       <source>Hãy cài bản mới hơn một lần bằng tay; từ đó trở đi ứng dụng sẽ tự tìm bản mới.</source>
       <translation>Install a newer version by hand once; from then on the app looks for new versions itself.</translation>
+    </message>
+    <message>
+      <source>Hòa trộn</source>
+      <translation>Blending</translation>
     </message>
     <message>
       <source>Hạt phim</source>
@@ -1064,12 +1292,160 @@
       <translation>Check for Updates…</translation>
     </message>
     <message>
+      <source>Kéo một đường dọc theo chân tường, mái nhà hoặc cột đứng</source>
+      <translation>Drag a line along the foot of a wall, a roof or an upright post</translation>
+    </message>
+    <message>
+      <source>Kéo một đường dọc theo chân tường, mái nhà hoặc cột đứng để ảnh xoay theo</source>
+      <translation>Drag a line along the foot of a wall, a roof or an upright post and the photo turns to match</translation>
+    </message>
+    <message>
+      <source>Kéo phải cho bụng gọn hơn.</source>
+      <translation>Drag right for a flatter belly.</translation>
+    </message>
+    <message>
+      <source>Kéo phải cho chỗ sáng sáng hơn, chỗ tối tối hơn; kéo trái cho ảnh dịu hơn.</source>
+      <translation>Drag right to make bright parts brighter and dark parts darker; left for a softer photo.</translation>
+    </message>
+    <message>
+      <source>Kéo phải cho cánh tay thon hơn.</source>
+      <translation>Drag right for slimmer arms.</translation>
+    </message>
+    <message>
+      <source>Kéo phải cho cằm dài hơn, kéo trái cho cằm ngắn lại.</source>
+      <translation>Drag right for a longer chin, left for a shorter one.</translation>
+    </message>
+    <message>
+      <source>Kéo phải cho cọ to hơn, kéo trái cho nhỏ lại.</source>
+      <translation>Drag right for a bigger brush, left for a smaller one.</translation>
+    </message>
+    <message>
+      <source>Kéo phải cho da tươi màu hơn, kéo trái cho da nhạt màu đi.</source>
+      <translation>Drag right for more colourful skin, left for paler skin.</translation>
+    </message>
+    <message>
+      <source>Kéo phải cho da ấm hơn, kéo trái cho da mát hơn.</source>
+      <translation>Drag right for warmer skin, left for cooler skin.</translation>
+    </message>
+    <message>
+      <source>Kéo phải cho dáng người thon gọn hơn.</source>
+      <translation>Drag right for a slimmer figure.</translation>
+    </message>
+    <message>
+      <source>Kéo phải cho eo thon hơn.</source>
+      <translation>Drag right for a slimmer waist.</translation>
+    </message>
+    <message>
+      <source>Kéo phải cho hai mắt xa nhau hơn, kéo trái cho gần lại.</source>
+      <translation>Drag right to set the eyes further apart, left to bring them closer.</translation>
+    </message>
+    <message>
+      <source>Kéo phải cho khuôn mặt thon gọn hơn.</source>
+      <translation>Drag right for a slimmer face.</translation>
+    </message>
+    <message>
+      <source>Kéo phải cho miệng rộng hơn, kéo trái cho miệng hẹp lại.</source>
+      <translation>Drag right for a wider mouth, left for a narrower one.</translation>
+    </message>
+    <message>
+      <source>Kéo phải cho màu mới sáng hơn, kéo trái cho tối hơn.</source>
+      <translation>Drag right for a lighter new colour, left for a darker one.</translation>
+    </message>
+    <message>
+      <source>Kéo phải cho màu tươi hơn, kéo trái cho màu nhạt đi.</source>
+      <translation>Drag right for stronger colour, left for paler colour.</translation>
+    </message>
+    <message>
+      <source>Kéo phải cho môi tươi màu hơn, kéo trái cho môi nhạt đi.</source>
+      <translation>Drag right for more colourful lips, left for paler lips.</translation>
+    </message>
+    <message>
+      <source>Kéo phải cho mũi dài hơn, kéo trái cho mũi ngắn lại.</source>
+      <translation>Drag right for a longer nose, left for a shorter one.</translation>
+    </message>
+    <message>
+      <source>Kéo phải cho mũi thon gọn hơn.</source>
+      <translation>Drag right for a slimmer nose.</translation>
+    </message>
+    <message>
+      <source>Kéo phải cho nền mờ hơn.</source>
+      <translation>Drag right for a blurrier background.</translation>
+    </message>
+    <message>
+      <source>Kéo phải cho nền sáng hơn, kéo trái cho tối đi.</source>
+      <translation>Drag right for a brighter background, left for a darker one.</translation>
+    </message>
+    <message>
+      <source>Kéo phải cho trán cao hơn, kéo trái cho trán thấp lại.</source>
+      <translation>Drag right for a higher forehead, left for a lower one.</translation>
+    </message>
+    <message>
+      <source>Kéo phải cho vai rộng hơn, kéo trái cho vai hẹp lại.</source>
+      <translation>Drag right for wider shoulders, left for narrower ones.</translation>
+    </message>
+    <message>
+      <source>Kéo phải cho viền chủ thể mềm hơn.</source>
+      <translation>Drag right for a softer subject edge.</translation>
+    </message>
+    <message>
+      <source>Kéo phải cho viền nét cọ mềm hơn.</source>
+      <translation>Drag right for a softer brush edge.</translation>
+    </message>
+    <message>
+      <source>Kéo phải cho viền vùng chọn mềm hơn.</source>
+      <translation>Drag right for a softer selection edge.</translation>
+    </message>
+    <message>
+      <source>Kéo phải cho đôi chân dài hơn.</source>
+      <translation>Drag right for longer legs.</translation>
+    </message>
+    <message>
+      <source>Kéo phải cho ảnh ấm (vàng) hơn, kéo trái cho mát (xanh) hơn. Dùng khi ảnh bị ám màu đèn.</source>
+      <translation>Drag right for a warmer (yellower) photo, left for a cooler (bluer) one. Use it when the lights cast a colour.</translation>
+    </message>
+    <message>
+      <source>Kéo phải thêm hồng tím, kéo trái thêm xanh lá. Sửa ám màu xanh của đèn huỳnh quang.</source>
+      <translation>Drag right for more magenta, left for more green. Fixes the green cast of fluorescent lights.</translation>
+    </message>
+    <message>
+      <source>Kéo phải để bớt sương mờ, khói; kéo trái để thêm sương.</source>
+      <translation>Drag right to cut haze and smoke; left to add haze.</translation>
+    </message>
+    <message>
+      <source>Kéo phải để màu vùng sáng lan rộng hơn, kéo trái để màu vùng tối lan rộng hơn.</source>
+      <translation>Drag right to widen the highlight tint, left to widen the shadow tint.</translation>
+    </message>
+    <message>
+      <source>Kéo phải để thấy rõ chi tiết trong bóng tối; kéo trái cho bóng tối đậm hơn.</source>
+      <translation>Drag right to reveal detail in the shadows; left for deeper shadows.</translation>
+    </message>
+    <message>
       <source>Kéo thả ảnh hoặc cả thư mục ảnh vào đây</source>
       <translation>Drop photos or a whole folder of photos here</translation>
     </message>
     <message>
+      <source>Kéo trái cho bốn góc tối đi, kéo phải cho sáng lên.</source>
+      <translation>Drag left to darken the corners, right to brighten them.</translation>
+    </message>
+    <message>
+      <source>Kéo trái để co viền chủ thể vào, kéo phải để nới ra.</source>
+      <translation>Drag left to pull the subject's edge in, right to push it out.</translation>
+    </message>
+    <message>
+      <source>Kéo trái để lấy lại chi tiết ở trời, áo trắng; kéo phải làm vùng sáng sáng thêm.</source>
+      <translation>Drag left to recover detail in skies and white clothes; right to brighten the highlights.</translation>
+    </message>
+    <message>
+      <source>Kéo để chỉnh, giữ Alt để chỉnh nhỏ; bấm đúp để đặt lại.</source>
+      <translation>Drag to adjust, hold Alt for fine steps; double-click to reset.</translation>
+    </message>
+    <message>
       <source>Kéo để chọn chất lượng JPEG: cao hơn thì đẹp hơn nhưng tệp nặng hơn</source>
       <translation>Drag to choose the JPEG quality: higher looks better but makes larger files</translation>
+    </message>
+    <message>
+      <source>Kéo để chọn màu và độ mạnh. Bấm đúp để đặt lại.</source>
+      <translation>Drag to choose the colour and strength. Double-click to reset.</translation>
     </message>
     <message>
       <source>Kích thước</source>
@@ -1096,6 +1472,30 @@
       <translation>Blue</translation>
     </message>
     <message>
+      <source>Làm cả ảnh sáng hoặc tối hơn, tính bằng EV (1 EV = gấp đôi lượng sáng).</source>
+      <translation>Makes the whole photo brighter or darker, in EV (1 EV = twice the light).</translation>
+    </message>
+    <message>
+      <source>Làm da mịn hơn mà vẫn giữ lỗ chân lông nhỏ; mắt, môi, gọng kính, tóc giữ nguyên. Khoảng 20–40 là tự nhiên.</source>
+      <translation>Smooths skin while keeping fine pores; eyes, lips, glasses and hair stay as they are. About 20–40 looks natural.</translation>
+    </message>
+    <message>
+      <source>Làm dịu chỗ da bóng dầu trên trán, mũi, má.</source>
+      <translation>Tones down oily shine on the forehead, nose and cheeks.</translation>
+    </message>
+    <message>
+      <source>Làm lòng trắng mắt trắng và sạch hơn.</source>
+      <translation>Makes the whites of the eyes whiter and clearer.</translation>
+    </message>
+    <message>
+      <source>Làm lông mi đậm và rõ hơn.</source>
+      <translation>Makes the eyelashes darker and more defined.</translation>
+    </message>
+    <message>
+      <source>Làm lông mày đậm và rõ hơn.</source>
+      <translation>Makes the eyebrows darker and more defined.</translation>
+    </message>
+    <message>
       <source>Làm lại</source>
       <translation>Redo</translation>
     </message>
@@ -1104,8 +1504,36 @@
       <translation>Redo (⇧⌘Z)</translation>
     </message>
     <message>
+      <source>Làm màu da đều hơn, bớt chỗ đỏ, chỗ sạm.</source>
+      <translation>Evens out skin colour, reducing red and dark patches.</translation>
+    </message>
+    <message>
       <source>Làm mát bớt một chút</source>
       <translation>Cool it down a little</translation>
+    </message>
+    <message>
+      <source>Làm mềm đường viền quanh vùng được thay.</source>
+      <translation>Softens the edge around the replaced area.</translation>
+    </message>
+    <message>
+      <source>Làm mống mắt rõ nét và có chiều sâu hơn.</source>
+      <translation>Makes the irises crisper and deeper.</translation>
+    </message>
+    <message>
+      <source>Làm mờ mụn và vết thâm nhỏ trên da.</source>
+      <translation>Fades spots and small marks on the skin.</translation>
+    </message>
+    <message>
+      <source>Làm mờ nếp nhăn trên khuôn mặt.</source>
+      <translation>Softens wrinkles on the face.</translation>
+    </message>
+    <message>
+      <source>Làm mờ tàn nhang và đồi mồi.</source>
+      <translation>Fades freckles and age spots.</translation>
+    </message>
+    <message>
+      <source>Làm mờ vết nám và da rám nắng không đều.</source>
+      <translation>Fades melasma and uneven sun tan.</translation>
     </message>
     <message>
       <source>Làm nét</source>
@@ -1116,12 +1544,44 @@
       <translation>Sharpening +30 (cannot rescue heavy shake)</translation>
     </message>
     <message>
+      <source>Làm nét để ảnh sắc hơn, Giảm nhiễu để bớt hạt khi chụp ISO cao. Nên phóng 100% để xem kết quả.</source>
+      <translation>Sharpening makes the photo crisper, Noise reduction removes grain from high-ISO shots. Zoom to 100% to judge the result.</translation>
+    </message>
+    <message>
+      <source>Làm rõ hoặc làm mềm các chi tiết nhỏ như da, vải, lá cây.</source>
+      <translation>Brings out or softens fine detail such as skin, fabric and leaves.</translation>
+    </message>
+    <message>
+      <source>Làm răng trắng hơn.</source>
+      <translation>Whitens the teeth.</translation>
+    </message>
+    <message>
+      <source>Làm sáng quầng thâm dưới mắt.</source>
+      <translation>Lightens dark circles under the eyes.</translation>
+    </message>
+    <message>
       <source>Làm sáng riêng người %@, cả ảnh %@ (nền trắng không bị cháy)</source>
       <translation>Brighten the people %@, the whole photo %@ (a white background stays unblown)</translation>
     </message>
     <message>
+      <source>Làm tóc đen (che tóc bạc) hoặc nhuộm màu khác; máy tự tìm tóc quanh đầu mỗi người.</source>
+      <translation>Darken hair (cover grey) or dye it another colour; the hair around each head is found automatically.</translation>
+    </message>
+    <message>
+      <source>Làm tóc đen hơn, che tóc bạc.</source>
+      <translation>Darkens the hair and hides grey hairs.</translation>
+    </message>
+    <message>
+      <source>Làm đôi mắt sáng và có hồn hơn.</source>
+      <translation>Makes the eyes brighter and livelier.</translation>
+    </message>
+    <message>
       <source>Làm ấm lên một chút</source>
       <translation>Warm it up a little</translation>
+    </message>
+    <message>
+      <source>Lòng trắng mắt, mống mắt, lông mày, lông mi, môi; mắt sáng, bớt quầng thâm, mắt to, nhìn thẳng vào máy ảnh, giảm lóa trên kính, trắng răng, đổi màu mắt, và mở mắt cho người lỡ nhắm (lấy từ tấm chụp liền kề).</source>
+      <translation>Eye whites, irises, brows, lashes, lips; bright eyes, fewer dark circles, bigger eyes, looking into the camera, less glare on glasses, whiter teeth, eye colour, and open eyes for someone who blinked (taken from a neighbouring frame).</translation>
     </message>
     <message>
       <source>Lúc mở ảnh</source>
@@ -1130,6 +1590,10 @@
     <message>
       <source>Lưu</source>
       <translation>Save</translation>
+    </message>
+    <message>
+      <source>Lưu bước này thành bản chụp nhanh</source>
+      <translation>Save this step as a snapshot</translation>
     </message>
     <message>
       <source>Lưu bản chụp nhanh</source>
@@ -1176,12 +1640,28 @@
       <translation>Photo grid (library)</translation>
     </message>
     <message>
+      <source>Lấy lại màu đã phai của ảnh in cũ.</source>
+      <translation>Brings back the faded colours of an old print.</translation>
+    </message>
+    <message>
+      <source>Lật gương ngang</source>
+      <translation>Mirror horizontally</translation>
+    </message>
+    <message>
       <source>Lật ngang</source>
       <translation>Flip horizontal</translation>
     </message>
     <message>
       <source>Lịch sử</source>
       <translation>History</translation>
+    </message>
+    <message>
+      <source>Lịch sử chỉnh sửa</source>
+      <translation>Edit history</translation>
+    </message>
+    <message>
+      <source>Lịch sử chỉnh sửa, bản chụp nhanh, thông tin ảnh (IPTC)</source>
+      <translation>Edit history, snapshots, photo information (IPTC)</translation>
     </message>
     <message>
       <source>Lọc xong: %lld ảnh tốt nhất trong %lld loạt, %lld ảnh có lỗi.</source>
@@ -1284,6 +1764,10 @@
       <translation>The update server returned an invalid update list.</translation>
     </message>
     <message>
+      <source>Máy tự tách người trong ảnh (kể cả ảnh đông người). Chỉnh ở đây chỉ tác động lên người.</source>
+      <translation>People in the photo are separated automatically (crowds included). Adjustments here affect only the people.</translation>
+    </message>
+    <message>
       <source>Máy ảnh</source>
       <translation>Camera</translation>
     </message>
@@ -1312,12 +1796,20 @@
       <translation>Soft, pale and gentle; suits portraits and children</translation>
     </message>
     <message>
+      <source>Mịn da, đều màu, xóa mụn, nếp nhăn, tàn nhang, đồi mồi, nám. Máy tự tìm da mặt (và da tay, cổ nếu bật), chừa mắt, môi, gọng kính, tóc. Bấm Chân dung tự động để có mức vừa phải.</source>
+      <translation>Smooth skin, even tone, remove spots, wrinkles, freckles, age spots, melasma. Facial skin (and hands and neck when on) is found automatically, leaving eyes, lips, glasses and hair. Click Auto portrait for moderate settings.</translation>
+    </message>
+    <message>
       <source>Mọi cờ</source>
       <translation>All flags</translation>
     </message>
     <message>
       <source>Mọi loại tệp</source>
       <translation>All file types</translation>
+    </message>
+    <message>
+      <source>Mọi thứ trừ người: tường, trời, cảnh vật.</source>
+      <translation>Everything except the people: walls, sky, scenery.</translation>
     </message>
     <message>
       <source>Mọi vật nổi bật</source>
@@ -1372,8 +1864,36 @@
       <translation>Open Photos or Folder…</translation>
     </message>
     <message>
+      <source>Mục này đã được chỉnh</source>
+      <translation>This section has been edited</translation>
+    </message>
+    <message>
+      <source>Mức hòa đôi mắt lấy từ tấm khác vào ảnh này.</source>
+      <translation>How strongly the eyes taken from another frame blend in.</translation>
+    </message>
+    <message>
       <source>Mức phóng. Chụm/mở hai ngón trên touchpad để phóng, kéo hai ngón để di chuyển; bấm đúp để chuyển vừa khung ↔ 100%.</source>
       <translation>Zoom level. Pinch on the touchpad to zoom, drag with two fingers to move; double-click to switch fit ↔ 100%.</translation>
+    </message>
+    <message>
+      <source>Mức áp phong cách đã chọn: 100 là đủ, thấp hơn cho nhẹ đi.</source>
+      <translation>How strongly the chosen style applies: 100 is full, lower is lighter.</translation>
+    </message>
+    <message>
+      <source>Mức đổi môi sang màu đã chọn.</source>
+      <translation>How far the lips take the chosen colour.</translation>
+    </message>
+    <message>
+      <source>Mức đổi mống mắt sang màu đã chọn.</source>
+      <translation>How far the irises take the chosen colour.</translation>
+    </message>
+    <message>
+      <source>Mức đổi sang màu mới; 100 là đổi hẳn.</source>
+      <translation>How far to change to the new colour; 100 changes it completely.</translation>
+    </message>
+    <message>
+      <source>Mức đổi tóc sang màu đã chọn.</source>
+      <translation>How far the hair takes the chosen colour.</translation>
     </message>
     <message>
       <source>Nguồn</source>
@@ -1390,6 +1910,10 @@
     <message>
       <source>Ngôn ngữ / Language</source>
       <translation>Ngôn ngữ / Language</translation>
+    </message>
+    <message>
+      <source>Người</source>
+      <translation>People</translation>
     </message>
     <message>
       <source>Người · phơi sáng</source>
@@ -1410,6 +1934,10 @@
     <message>
       <source>Nhiệt độ màu</source>
       <translation>Temperature</translation>
+    </message>
+    <message>
+      <source>Nhân bản</source>
+      <translation>Duplicate</translation>
     </message>
     <message>
       <source>Nhãn màu</source>
@@ -1468,6 +1996,10 @@
       <translation>Location and date</translation>
     </message>
     <message>
+      <source>Nắn nhẹ khuôn mặt theo các điểm mặt máy nhận ra: mặt thon, cằm, trán, mũi, miệng, khoảng cách hai mắt.</source>
+      <translation>Gently reshape the face along the detected landmarks: slimmer face, chin, forehead, nose, mouth, eye distance.</translation>
+    </message>
+    <message>
       <source>Nắn thẳng</source>
       <translation>Straighten</translation>
     </message>
@@ -1480,6 +2012,10 @@
       <translation>If you don’t save, the edits and star ratings in this project will be lost.</translation>
     </message>
     <message>
+      <source>Nền</source>
+      <translation>Background</translation>
+    </message>
+    <message>
       <source>Nền cũ làm mờ</source>
       <translation>Blurred original background</translation>
     </message>
@@ -1490,6 +2026,10 @@
     <message>
       <source>Nội dung</source>
       <translation>Content</translation>
+    </message>
+    <message>
+      <source>Nới rộng hoặc thu hẹp vùng được chọn.</source>
+      <translation>Grows or shrinks the selected area.</translation>
     </message>
     <message>
       <source>OK</source>
@@ -1528,12 +2068,20 @@
       <translation>Zoom 100% / fit</translation>
     </message>
     <message>
+      <source>Phóng nhẹ hai mắt. Nên giữ dưới 30 để tự nhiên.</source>
+      <translation>Enlarges both eyes slightly. Keep it under 30 to look natural.</translation>
+    </message>
+    <message>
       <source>Phóng to</source>
       <translation>Zoom In</translation>
     </message>
     <message>
       <source>Phóng to (⌘+)</source>
       <translation>Zoom in (⌘+)</translation>
+    </message>
+    <message>
+      <source>Phóng to hoặc thu nhỏ chủ thể trên nền mới (100 là cỡ gốc).</source>
+      <translation>Enlarges or shrinks the subject on the new background (100 is the original size).</translation>
     </message>
     <message>
       <source>Phóng to, thu nhỏ, vừa khung, 100%</source>
@@ -1552,6 +2100,10 @@
       <translation>Vertical perspective</translation>
     </message>
     <message>
+      <source>Phối cảnh dọc: dựng thẳng tường, cột bị chụm khi chụp ngước lên.</source>
+      <translation>Vertical perspective: straightens walls and columns that converge when shot from below.</translation>
+    </message>
+    <message>
       <source>Phối cảnh ngang</source>
       <translation>Horizontal perspective</translation>
     </message>
@@ -1560,12 +2112,24 @@
       <translation>Restore old photos</translation>
     </message>
     <message>
+      <source>Phủ màu lên những sợi tóc bạc.</source>
+      <translation>Covers grey hairs with colour.</translation>
+    </message>
+    <message>
+      <source>Phủ tông màu cho vùng tối, trung tính, vùng sáng hoặc toàn ảnh: kéo chấm trên vòng màu để chọn màu và độ mạnh, bấm đúp vòng để đặt lại.</source>
+      <translation>Tint the shadows, midtones, highlights or the whole photo: drag the dot on a wheel to choose colour and strength, double-click the wheel to reset.</translation>
+    </message>
+    <message>
       <source>Preset</source>
       <translation>Preset</translation>
     </message>
     <message>
       <source>Preset tự lưu</source>
       <translation>Saved presets</translation>
+    </message>
+    <message>
+      <source>Quay về bước này</source>
+      <translation>Go back to this step</translation>
     </message>
     <message>
       <source>Quillframe %@ là bản mới nhất hiện có.</source>
@@ -1620,6 +2184,10 @@
       <translation>Next ›</translation>
     </message>
     <message>
+      <source>So bản này (trái) với cách chỉnh hiện tại (phải), cạnh nhau.</source>
+      <translation>Compare this snapshot (left) with the current edit (right), side by side.</translation>
+    </message>
+    <message>
       <source>So dung lượng (nhanh)</source>
       <translation>Compare sizes (fast)</translation>
     </message>
@@ -1640,6 +2208,10 @@
       <translation>Compare before/after: split / side by side</translation>
     </message>
     <message>
+      <source>So sánh với cách chỉnh hiện tại</source>
+      <translation>Compare with the current edit</translation>
+    </message>
+    <message>
       <source>So từng byte, SHA-256 (chắc chắn, chậm hơn)</source>
       <translation>Compare every byte, SHA-256 (certain, slower)</translation>
     </message>
@@ -1656,6 +2228,10 @@
       <translation>Tint</translation>
     </message>
     <message>
+      <source>Sắc độ</source>
+      <translation>Hue</translation>
+    </message>
+    <message>
       <source>Sắp xếp theo</source>
       <translation>Sort By</translation>
     </message>
@@ -1670,6 +2246,14 @@
     <message>
       <source>Sửa</source>
       <translation>Edit</translation>
+    </message>
+    <message>
+      <source>Sửa lỗi do ống kính: méo hình, tối bốn góc, viền màu lệch ở mép ảnh, viền tím/xanh dọc mép tương phản. Bấm Tự động sửa ống kính để máy đo và đặt sẵn.</source>
+      <translation>Fix lens faults: distortion, dark corners, colour fringes at the edges, purple/green fringes along contrasty edges. Click Auto lens correction to measure and set them.</translation>
+    </message>
+    <message>
+      <source>Sửa tường bị xiên khi chụp chếch sang một bên.</source>
+      <translation>Fixes walls that slant when shot from one side.</translation>
     </message>
     <message>
       <source>Sửa tự động %lld ảnh – %@</source>
@@ -1704,8 +2288,20 @@
       <translation>BEFORE</translation>
     </message>
     <message>
+      <source>Thay</source>
+      <translation>Replace</translation>
+    </message>
+    <message>
+      <source>Thay bản “%@” bằng cách chỉnh hiện tại?</source>
+      <translation>Replace snapshot “%@” with the current edit?</translation>
+    </message>
+    <message>
       <source>Theo dõi thư mục</source>
       <translation>Watch a folder</translation>
+    </message>
+    <message>
+      <source>Thon mũi, gọn bụng, thu gọn người bằng cách nắn nhẹ ảnh theo khuôn mặt và dáng người.</source>
+      <translation>Slimmer nose, flatter belly, slimmer figure by gently warping the photo along the face and body.</translation>
     </message>
     <message>
       <source>Thoát Quillframe</source>
@@ -1732,12 +2328,20 @@
       <translation>Capture month</translation>
     </message>
     <message>
+      <source>Thêm bóng đổ dưới chủ thể trên nền mới.</source>
+      <translation>Adds a shadow under the subject on the new background.</translation>
+    </message>
+    <message>
       <source>Thêm dải chuyển  (M)</source>
       <translation>Add Linear Gradient  (M)</translation>
     </message>
     <message>
       <source>Thêm dải chuyển / vùng tròn</source>
       <translation>Add linear gradient / radial area</translation>
+    </message>
+    <message>
+      <source>Thêm hạt như ảnh phim.</source>
+      <translation>Adds grain like film.</translation>
     </message>
     <message>
       <source>Thêm lớp</source>
@@ -1752,8 +2356,20 @@
       <translation>Add Brush Layer  (K)</translation>
     </message>
     <message>
+      <source>Thêm sáng tối nhẹ cho khuôn mặt có khối hơn.</source>
+      <translation>Adds gentle light and shade to give the face more shape.</translation>
+    </message>
+    <message>
+      <source>Thêm viền tối/sáng quanh ảnh (Điểm giữa chỉnh độ rộng viền) và hạt phim. Kéo thanh để chỉnh, bấm đúp thanh để đặt lại.</source>
+      <translation>Add a dark or light vignette (Midpoint sets its width) and film grain. Drag a slider to adjust, double-click it to reset.</translation>
+    </message>
+    <message>
       <source>Thêm vùng tròn  (⇧M)</source>
       <translation>Add Radial Area  (⇧M)</translation>
+    </message>
+    <message>
+      <source>Thêm độ bóng cho tóc.</source>
+      <translation>Adds shine to the hair.</translation>
     </message>
     <message>
       <source>Thông tin</source>
@@ -1800,6 +2416,10 @@
       <translation>Contact email</translation>
     </message>
     <message>
+      <source>Thước nắn</source>
+      <translation>Levelling rule</translation>
+    </message>
+    <message>
       <source>Thẻ Cơ bản, Chân dung, AI, Sửa ảnh, Thông tin</source>
       <translation>Basic, Portrait, AI, Fix, Info tabs</translation>
     </message>
@@ -1816,8 +2436,16 @@
       <translation>Title</translation>
     </message>
     <message>
+      <source>Tiêu đề, chú thích, từ khóa, tác giả, bản quyền, nơi chụp… được ghi vào ảnh khi xuất. Có mẫu thông tin, danh sách từ khóa và thông số máy ảnh.</source>
+      <translation>Title, caption, keywords, author, copyright, location… are written into the photo on export. With templates, keyword lists and camera details.</translation>
+    </message>
+    <message>
       <source>Toàn màn hình</source>
       <translation>Full screen</translation>
+    </message>
+    <message>
+      <source>Toàn ảnh</source>
+      <translation>Whole image</translation>
     </message>
     <message>
       <source>Trang nghiêm</source>
@@ -1830,6 +2458,10 @@
     <message>
       <source>Trong suốt</source>
       <translation>Transparent</translation>
+    </message>
+    <message>
+      <source>Trung tính</source>
+      <translation>Midtones</translation>
     </message>
     <message>
       <source>Trầm, sâu, tối góc nhẹ; hợp thánh lễ, nghi thức</source>
@@ -1848,8 +2480,16 @@
       <translation>Color mixer and grading</translation>
     </message>
     <message>
+      <source>Trời mây</source>
+      <translation>Cloudy</translation>
+    </message>
+    <message>
       <source>Trợ giúp</source>
       <translation>Help</translation>
+    </message>
+    <message>
+      <source>Trợ lý AI, phân tích, phong cách, preset, chỉnh theo vùng, tách nền</source>
+      <translation>AI assistant, analysis, styles, presets, people/background adjustment, background removal</translation>
     </message>
     <message>
       <source>Trừ ảnh loại</source>
@@ -1870,6 +2510,10 @@
     <message>
       <source>Tách nền, thay nền (AI)</source>
       <translation>Cut out and replace background (AI)</translation>
+    </message>
+    <message>
+      <source>Tên bản (ví dụ: Bản ấm)</source>
+      <translation>Snapshot name (for example: Warm)</translation>
     </message>
     <message>
       <source>Tên gốc trên thẻ (IMG_1234)</source>
@@ -1916,6 +2560,34 @@
       <translation>Hair</translation>
     </message>
     <message>
+      <source>Tô cam phần máy nhận là người, để kiểm tra vùng chọn</source>
+      <translation>Paints orange what is taken for people, to check the selection</translation>
+    </message>
+    <message>
+      <source>Tùy chỉnh</source>
+      <translation>Custom</translation>
+    </message>
+    <message>
+      <source>Tăng giảm kết cấu, độ rõ nét, khử sương mờ và độ đậm màu. Kéo thanh để chỉnh, bấm đúp thanh để đặt lại.</source>
+      <translation>Raise or lower texture, clarity, dehaze and colour strength. Drag a slider to adjust, double-click it to reset.</translation>
+    </message>
+    <message>
+      <source>Tăng hoặc giảm đều mọi màu. Kéo hết sang trái để thành ảnh đen trắng.</source>
+      <translation>Raises or lowers every colour evenly. Drag fully left for black and white.</translation>
+    </message>
+    <message>
+      <source>Tăng màu nhạt nhiều hơn màu đã đậm, giữ màu da tự nhiên.</source>
+      <translation>Boosts muted colours more than strong ones and keeps skin tones natural.</translation>
+    </message>
+    <message>
+      <source>Tăng độ sắc cạnh khi xem và khi xuất. Ảnh RAW nên để khoảng 30–50.</source>
+      <translation>Sharpens edges on screen and on export. RAW photos do well at about 30–50.</translation>
+    </message>
+    <message>
+      <source>Tăng độ tương phản ở các vùng trung tính cho ảnh có chiều sâu; kéo trái để ảnh mềm mơ.</source>
+      <translation>Adds midtone contrast for depth; drag left for a soft, dreamy look.</translation>
+    </message>
+    <message>
       <source>Tương phản</source>
       <translation>Contrast</translation>
     </message>
@@ -1944,8 +2616,16 @@
       <translation>All</translation>
     </message>
     <message>
+      <source>Tắt</source>
+      <translation>Off</translation>
+    </message>
+    <message>
       <source>Tắt cọ xóa vết  (Q)</source>
       <translation>Turn Off Healing Brush  (Q)</translation>
+    </message>
+    <message>
+      <source>Tắt so sánh</source>
+      <translation>Stop comparing</translation>
     </message>
     <message>
       <source>Tắt so sánh  (Y)</source>
@@ -1954,6 +2634,14 @@
     <message>
       <source>Tắt so sánh  (⇧Y)</source>
       <translation>Stop Comparing  (⇧Y)</translation>
+    </message>
+    <message>
+      <source>Tắt so sánh với bản này.</source>
+      <translation>Stop comparing with this snapshot.</translation>
+    </message>
+    <message>
+      <source>Tắt so sánh, trở lại xem một ảnh.</source>
+      <translation>Stop comparing and go back to one image.</translation>
     </message>
     <message>
       <source>Tệp</source>
@@ -1996,6 +2684,10 @@
       <translation>Keywords</translation>
     </message>
     <message>
+      <source>Từng bước đã chỉnh từ lúc mở ảnh (bấm để quay về), và các bản chụp nhanh có tên để so sánh hoặc áp cho ảnh khác.</source>
+      <translation>Every step since the photo was opened (click to go back), and named snapshots to compare or apply to other photos.</translation>
+    </message>
+    <message>
       <source>Tự do</source>
       <translation>Freeform</translation>
     </message>
@@ -2014,6 +2706,18 @@
     <message>
       <source>Tự nhiên</source>
       <translation>Natural</translation>
+    </message>
+    <message>
+      <source>Tự nắn thẳng theo các đường đứng và ngang trong ảnh (⇧⌘L)</source>
+      <translation>Straighten automatically from the vertical and horizontal lines in the photo (⇧⌘L)</translation>
+    </message>
+    <message>
+      <source>Tự động</source>
+      <translation>Auto</translation>
+    </message>
+    <message>
+      <source>Viền tối bắt đầu từ đâu: số nhỏ lan sâu vào giữa ảnh, số lớn chỉ ở sát góc.</source>
+      <translation>Where the vignette starts: low values reach deep into the middle, high values stay in the corners.</translation>
     </message>
     <message>
       <source>Viền tối/sáng</source>
@@ -2124,12 +2828,24 @@
       <translation>Rotate Right 90°</translation>
     </message>
     <message>
+      <source>Xoay phải 90° (⌘])</source>
+      <translation>Rotate right 90° (⌘])</translation>
+    </message>
+    <message>
       <source>Xoay trái / phải 90°</source>
       <translation>Rotate left / right 90°</translation>
     </message>
     <message>
       <source>Xoay trái 90°</source>
       <translation>Rotate Left 90°</translation>
+    </message>
+    <message>
+      <source>Xoay trái 90° (⌘[)</source>
+      <translation>Rotate left 90° (⌘[)</translation>
+    </message>
+    <message>
+      <source>Xoay ảnh để đường chân trời, cột nhà thờ thẳng đứng. Nắn tự động: ⇧⌘L.</source>
+      <translation>Rotates the photo so the horizon and columns stand straight. Auto straighten: ⇧⌘L.</translation>
     </message>
     <message>
       <source>Xong</source>
@@ -2186,6 +2902,22 @@
     <message>
       <source>Xuất ảnh…</source>
       <translation>Export Photo…</translation>
+    </message>
+    <message>
+      <source>Xóa</source>
+      <translation>Delete</translation>
+    </message>
+    <message>
+      <source>Xóa bản này</source>
+      <translation>Delete this snapshot</translation>
+    </message>
+    <message>
+      <source>Xóa bản “%@”? Không hoàn tác được.</source>
+      <translation>Delete snapshot “%@”? This cannot be undone.</translation>
+    </message>
+    <message>
+      <source>Xóa vết xước và bụi trên ảnh scan.</source>
+      <translation>Removes scratches and dust from a scan.</translation>
     </message>
     <message>
       <source>Xóa vết, vật thừa</source>
@@ -2452,12 +3184,32 @@
       <translation>© 2026 …</translation>
     </message>
     <message>
+      <source>Ánh nắng</source>
+      <translation>Daylight</translation>
+    </message>
+    <message>
       <source>Ánh sáng</source>
       <translation>Light</translation>
     </message>
     <message>
+      <source>Ánh sáng, màu, đường cong, chi tiết, ống kính, hiệu ứng</source>
+      <translation>Light, colour, curve, detail, lens, effects</translation>
+    </message>
+    <message>
       <source>Ánh vàng ấm áp, thân mật; hợp ảnh trong nhà, chiều tà</source>
       <translation>Warm golden light, intimate; suits indoor and late-afternoon shots</translation>
+    </message>
+    <message>
+      <source>Áp cho %lld ảnh khác đang chọn (giữ cắt khung từng ảnh)</source>
+      <translation>Apply to %lld other selected photos (keeping each photo's crop)</translation>
+    </message>
+    <message>
+      <source>Áp cho các ảnh đang chọn (chọn thêm ảnh trong Thư viện)</source>
+      <translation>Apply to the selected photos (select more photos in the Library)</translation>
+    </message>
+    <message>
+      <source>Áp preset đã lưu hoặc preset Lightroom đã nhập (Thêm…). Preset nhập được tự cân sáng tối, cân bằng trắng cho từng ảnh; có thể tắt/bật hoặc gỡ.</source>
+      <translation>Apply a saved preset or an imported Lightroom preset (Add…). Imported presets adapt exposure and white balance to each photo; they can be switched off and on or removed.</translation>
     </message>
     <message>
       <source>ám màu</source>
@@ -2490,6 +3242,10 @@
     <message>
       <source>Đang mở ảnh…</source>
       <translation>Opening photo…</translation>
+    </message>
+    <message>
+      <source>Đang so “%@” (trái) với cách chỉnh hiện tại (phải)</source>
+      <translation>Comparing “%@” (left) with the current edit (right)</translation>
     </message>
     <message>
       <source>Đang theo dõi %@ – ảnh mới sẽ tự hiện</source>
@@ -2526,6 +3282,10 @@
     <message>
       <source>Điều kiện sử dụng</source>
       <translation>Usage terms</translation>
+    </message>
+    <message>
+      <source>Điểm giữa</source>
+      <translation>Midpoint</translation>
     </message>
     <message>
       <source>Điểm trắng</source>
@@ -2644,6 +3404,10 @@
       <translation>Switched off</translation>
     </message>
     <message>
+      <source>Đã áp bản “%@” cho %lld ảnh.</source>
+      <translation>Applied snapshot “%@” to %lld photos.</translation>
+    </message>
+    <message>
       <source>Đã áp “%@” cho %lld ảnh.</source>
       <translation>Applied “%@” to %lld photos.</translation>
     </message>
@@ -2666,6 +3430,14 @@
     <message>
       <source>Đèn flash</source>
       <translation>Flash</translation>
+    </message>
+    <message>
+      <source>Đèn huỳnh quang</source>
+      <translation>Fluorescent</translation>
+    </message>
+    <message>
+      <source>Đèn sợi đốt</source>
+      <translation>Incandescent</translation>
     </message>
     <message>
       <source>Đóng</source>
@@ -2712,6 +3484,14 @@
       <translation>Reset all edits</translation>
     </message>
     <message>
+      <source>Đặt mức trắng nhất của ảnh: kéo phải cho trắng sáng hơn, kéo trái để giữ chi tiết.</source>
+      <translation>Sets the brightest level: drag right for brighter whites, left to keep detail.</translation>
+    </message>
+    <message>
+      <source>Đặt mức đen nhất của ảnh: kéo trái cho đen sâu hơn, kéo phải cho đen nhạt đi.</source>
+      <translation>Sets the darkest level: drag left for deeper blacks, right for lighter ones.</translation>
+    </message>
+    <message>
       <source>Để sau</source>
       <translation>Later</translation>
     </message>
@@ -2732,8 +3512,24 @@
       <translation>Red – Holy Spirit, martyrs, Palm Sunday</translation>
     </message>
     <message>
+      <source>Đổi khung dọc ↔ ngang</source>
+      <translation>Swap portrait ↔ landscape frame</translation>
+    </message>
+    <message>
+      <source>Đổi tên…</source>
+      <translation>Rename…</translation>
+    </message>
+    <message>
       <source>Độ bão hòa</source>
       <translation>Saturation</translation>
+    </message>
+    <message>
+      <source>Độ chồng lên nhau của vùng tối, trung tính và vùng sáng khi phủ màu.</source>
+      <translation>How much the shadow, midtone and highlight tints overlap.</translation>
+    </message>
+    <message>
+      <source>Độ lan của vùng chọn sang các màu gần giống.</source>
+      <translation>How far the selection spreads to similar colours.</translation>
     </message>
     <message>
       <source>Độ nghiêng</source>
@@ -2756,12 +3552,20 @@
       <translation>Vibrance</translation>
     </message>
     <message>
+      <source>Độ sáng</source>
+      <translation>Luminance</translation>
+    </message>
+    <message>
       <source>Độ sáng chung</source>
       <translation>Overall brightness</translation>
     </message>
     <message>
       <source>Độ sáng chung ổn.</source>
       <translation>Overall brightness is fine.</translation>
+    </message>
+    <message>
+      <source>Độ sáng của vùng này</source>
+      <translation>Brightness of this range</translation>
     </message>
     <message>
       <source>Độ tươi màu</source>
