@@ -1,7 +1,11 @@
 // The window's speed, offscreen: launch to a first-frame snapshot (against a
 // bare QMainWindow program in the same run), repainting a 2400-pixel preview
-// into a 1600 × 1000 canvas, switching tabs to painted content, and one pan
-// frame of the zoom view.
+// into a 1600 × 1000 canvas, switching tabs to painted content, one pan
+// frame of the zoom view, and the inspector: an exposure drag on the 24 MP
+// DNG to the repainted canvas (median under 70 ms, at most 1.2 times the
+// editor alone in the same run; the largest gap between handled moves at
+// 120 moves/s under 16 ms), one inspector update per recipe change (under
+// 2 ms) and an inspector tab switch (under 30 ms).
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_ui
 #include <benchmark/benchmark.h>
@@ -15,8 +19,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <filesystem>
+#include <vector>
 #include <thread>
 
 #include "BenchSupport.h"
@@ -28,6 +35,11 @@
 #include "ui/canvas/CanvasView.h"
 #include "ui/canvas/PhotoLayer.h"
 #include "ui/canvas/ZoomView.h"
+#include "ui/controls/AdjustSlider.h"
+#include "ui/controls/SliderTrack.h"
+#include "ui/inspector/InspectorView.h"
+#include "ui/inspector/PanelSection.h"
+#include "ui/panels/SliderColumn.h"
 #include "ui/window/ContentView.h"
 #include "ui/window/MainWindow.h"
 
@@ -148,6 +160,165 @@ void BM_ZoomPanFrame(benchmark::State& state) {
     QTest::mouseRelease(zoom, Qt::LeftButton, {}, mid + QPoint(dx, 0));
 }
 BENCHMARK(BM_ZoomPanFrame)->Unit(benchmark::kMillisecond);
+
+// ---- The inspector -------------------------------------------------------
+
+const fs::path& bigDng() {
+    static const qfbench::BigDng dng(fs::temp_directory_path() / "quillframe-bench-ui-24mp.dng");
+    return dng.path();
+}
+
+qf::ui::SliderTrack* exposureTrack(Window& w) {
+    auto* inspector = w.window.currentContent()->inspector();
+    inspector->chooseTab(qf::ui::InspectorTab::basic);
+    auto* light = inspector->section(QStringLiteral("light"));
+    auto* column = light ? qobject_cast<qf::ui::SliderColumn*>(light->content()) : nullptr;
+    return column ? column->sliders().value(0)->track() : nullptr;
+}
+
+void sendMouse(QWidget* w, QEvent::Type type, double x) {
+    const QPointF pos(x, w->height() / 2.0);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    auto* e = new QMouseEvent(type, pos, w->mapToGlobal(pos), button, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::postEvent(w, e);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Counts the paints of a widget.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+void BM_ExposureDragToCanvas(benchmark::State& state) {
+    Window w;
+    if (!w.open(bigDng())) return state.SkipWithError("no photo");
+    qf::EditorModel& e = w.manager.current().editor();
+    e.setAdjustments(qfbench::typicalRecipe());
+    QTest::qWaitFor([&] { return !e.hasBackgroundWork(); }, 60000);
+    qf::ui::SliderTrack* track = exposureTrack(w);
+    if (!track) return state.SkipWithError("no exposure slider");
+    auto* photo = w.window.currentContent()->canvas()->photo();
+    PaintCounter counter;
+    photo->installEventFilter(&counter);
+    int published = 0;
+    QObject::connect(&e, &qf::EditorModel::displayImageChanged, &counter, [&] { ++published; });
+    auto waitFor = [](auto done) {
+        while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 5);
+    };
+
+    // The editor alone: a recipe change to the published preview.
+    std::vector<double> editorOnly;
+    for (int i = 0; i < 9; ++i) {
+        qf::Adjustments a = e.adjustments();
+        a.exposure = 0.01 * (i + 1);
+        const int before = published;
+        QElapsedTimer t;
+        t.start();
+        e.setAdjustments(a);
+        waitFor([&] { return published > before && !e.hasBackgroundWork(); });
+        editorOnly.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+
+    // A drag through the event loop to the repainted canvas.
+    double x = track->knobX();
+    sendMouse(track, QEvent::MouseButtonPress, x);
+    waitFor([&] { return !e.hasBackgroundWork(); });
+    std::vector<double> drag;
+    for (auto _ : state) {
+        x = x + 3 > track->width() ? track->knobX() - 60 : x + 3;
+        const int paintsBefore = counter.paints, before = published;
+        QElapsedTimer t;
+        t.start();
+        sendMouse(track, QEvent::MouseMove, x);
+        waitFor([&] { return published > before && counter.paints > paintsBefore && !e.hasBackgroundWork(); });
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        drag.push_back(ms);
+        state.SetIterationTime(ms / 1000);
+    }
+    sendMouse(track, QEvent::MouseButtonRelease, x);
+    QCoreApplication::processEvents();
+    std::vector<double> sorted = drag;
+    std::sort(sorted.begin(), sorted.end());
+    state.counters["median_ms"] = median(drag);
+    state.counters["p95_ms"] = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
+    state.counters["editor_ms"] = median(editorOnly);
+    state.counters["ratio"] = median(drag) / std::max(median(editorOnly), 1e-3);
+}
+BENCHMARK(BM_ExposureDragToCanvas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// Moves posted at 120 per second for two seconds: the largest gap between
+// two handled moves on the main thread.
+void BM_DragEventGaps(benchmark::State& state) {
+    Window w;
+    if (!w.open(bigDng())) return state.SkipWithError("no photo");
+    qf::ui::SliderTrack* track = exposureTrack(w);
+    if (!track) return state.SkipWithError("no exposure slider");
+    struct Stamp : QObject {
+        std::vector<double> at;
+        QElapsedTimer clock;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::MouseMove) at.push_back(double(clock.nsecsElapsed()) / 1e6);
+            return false;
+        }
+    } stamp;
+    track->installEventFilter(&stamp);
+    double worst = 0;
+    for (auto _ : state) {
+        stamp.at.clear();
+        stamp.clock.start();
+        double x = track->knobX();
+        sendMouse(track, QEvent::MouseButtonPress, x);
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        int moves = 0;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            x = std::fmod(x + 2, double(track->width()));
+            sendMouse(track, QEvent::MouseMove, x);
+            ++moves;
+        });
+        timer.start(1000 / 120);
+        while (moves < 240) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 5);
+        timer.stop();
+        sendMouse(track, QEvent::MouseButtonRelease, x);
+        QCoreApplication::processEvents();
+        // The gap beyond the 8.3 ms the moves are apart.
+        for (size_t i = 1; i < stamp.at.size(); ++i) worst = std::max(worst, stamp.at[i] - stamp.at[i - 1] - 1000.0 / 120);
+    }
+    state.counters["worst_gap_ms"] = worst;
+}
+BENCHMARK(BM_DragEventGaps)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_InspectorUpdate(benchmark::State& state) {
+    Window w;
+    if (!w.open(qfbench::sharedData() / "raw" / "colorchart.dng")) return state.SkipWithError("no photo");
+    qf::EditorModel& e = w.manager.current().editor();
+    w.window.currentContent()->inspector()->chooseTab(qf::ui::InspectorTab::basic);
+    // Every test and visible control follows one recipe change.
+    for (auto _ : state) emit e.adjustmentsChanged();
+}
+BENCHMARK(BM_InspectorUpdate)->Unit(benchmark::kMicrosecond);
+
+void BM_InspectorTabSwitch(benchmark::State& state) {
+    Window w;
+    if (!w.open(qfbench::sharedData() / "raw" / "colorchart.dng")) return state.SkipWithError("no photo");
+    auto* inspector = w.window.currentContent()->inspector();
+    bool toFix = true;
+    for (auto _ : state) {
+        inspector->chooseTab(toFix ? qf::ui::InspectorTab::fix : qf::ui::InspectorTab::basic);
+        inspector->repaint();
+        toFix = !toFix;
+    }
+    inspector->chooseTab(qf::ui::InspectorTab::basic);
+}
+BENCHMARK(BM_InspectorTabSwitch)->Unit(benchmark::kMillisecond);
 
 // The baseline of the launch benchmark: a bare main window that writes the
 // same snapshot once shown.
