@@ -188,6 +188,13 @@ TEST(ValueField, TypesCommitsCancelsAndKeepsItsTextAgainstEchoes) {
     QTest::keyClick(field->lineEdit(), Qt::Key_Return);
     EXPECT_FALSE(field->editing());
     EXPECT_EQ(held.value, 2);
+    // ... and closes as soon as the model reports the switch.
+    QTest::mouseClick(field, Qt::LeftButton);
+    field->lineEdit()->setText("40");
+    held.photo = reinterpret_cast<const void*>(4);
+    slider.refresh();
+    EXPECT_FALSE(field->editing());
+    EXPECT_EQ(held.value, 2);
 
     // Double-clicking the label restores the default; the label dims.
     QTest::mouseDClick(slider.labelWidget(), Qt::LeftButton);

@@ -37,6 +37,11 @@ ValueField::ValueField(Binding<double> value, SliderRange range, int decimals, b
 QString ValueField::shownText() const { return label_->text(); }
 
 void ValueField::refresh() {
+    // Another photo was opened while typing: the entry closes unwritten.
+    if (editing_ && value_.stale()) {
+        close();
+        return;
+    }
     // While typing, an echo of the model never touches the text being typed.
     label_->setText(SliderMath::formatted(value_.get(), decimals_, showSign_));
 }
