@@ -349,3 +349,26 @@ TEST_F(PanelsTest, SnapshotsSaveLoadCompareDeleteAndApply) {
     EXPECT_TRUE(editor().message().contains(QStringLiteral("2")));
     for (const QString& p : others) editor().book().save(Adjustments::neutral(), p);
 }
+
+TEST_F(PanelsTest, HistoryListsTheNewestSixtyStepsAndJumps) {
+    if (!open("faces/astronaut.png")) GTEST_SKIP() << "shared test data absent";
+    QTest::mouseClick(inspector()->tabs()->button(InspectorTab::info), Qt::LeftButton);
+    auto* history = panel<qf::ui::HistoryPanel>("history");
+    ASSERT_NE(history, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return history->stepRows().size() == 1; }, 1000));
+    EXPECT_EQ(history->stepRows()[0]->objectName(), QStringLiteral("step:0"));
+    for (int i = 1; i <= 74; ++i) {
+        Adjustments a = editor().adjustments();
+        a.contrast = i;
+        editor().setAdjustments(a);
+        editor().flushCommit();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return history->stepRows().size() == 60; }, 2000));
+    EXPECT_EQ(history->stepRows().first()->objectName(), QStringLiteral("step:74"));
+    EXPECT_EQ(history->stepRows().last()->objectName(), QStringLiteral("step:15"));
+    // A click on a row three steps back returns there; the later steps stay for redo.
+    QWidget* row = history->stepRows()[3];
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() / 2));
+    EXPECT_EQ(editor().adjustments().contrast, 71);
+    EXPECT_TRUE(editor().canRedo());
+}
