@@ -4,6 +4,10 @@
   <context>
     <name>Quillframe</name>
     <message>
+      <source> %lld ảnh không đọc được.</source>
+      <translation> %lld photos could not be read.</translation>
+    </message>
+    <message>
       <source> (đã sửa)</source>
       <translation> (fixed)</translation>
     </message>
@@ -66,6 +70,10 @@
     <message>
       <source>%lld</source>
       <translation>%lld</translation>
+    </message>
+    <message>
+      <source>%lld nhóm khác (%lld ảnh) chỉnh lại preset theo nhóm.</source>
+      <translation>%lld other groups (%lld photos) had the preset refitted per group.</translation>
     </message>
     <message>
       <source>%lld × %lld</source>
@@ -134,6 +142,10 @@
     <message>
       <source>9 : 16 (dọc)</source>
       <translation>9 : 16 (portrait)</translation>
+    </message>
+    <message>
+      <source>; tự kiểm đã sửa: </source>
+      <translation>; self-check fixed: </translation>
     </message>
     <message>
       <source>AI</source>
@@ -442,6 +454,10 @@
     <message>
       <source>Chỉnh ảnh</source>
       <translation>Editing</translation>
+    </message>
+    <message>
+      <source>Chọn các ảnh cần khớp (trong lưới ảnh), rồi chạy lại.</source>
+      <translation>Select the photos to match (in the grid), then run it again.</translation>
     </message>
     <message>
       <source>Chọn dự án Quillframe (.qfproj)</source>
@@ -796,6 +812,10 @@
       <translation>Install a newer version by hand once; from then on the app looks for new versions itself.</translation>
     </message>
     <message>
+      <source>Hãy mở và chỉnh một ảnh làm mẫu trước.</source>
+      <translation>Open and edit a model photo first.</translation>
+    </message>
+    <message>
       <source>Hạt phim</source>
       <translation>Grain</translation>
     </message>
@@ -1036,6 +1056,10 @@
       <translation>The update could not be downloaded.</translation>
     </message>
     <message>
+      <source>Không đo được ảnh mẫu: chưa khớp ảnh nào.</source>
+      <translation>The model photo could not be measured: no photo was matched.</translation>
+    </message>
+    <message>
       <source>Không đo được ảnh này nên thiết lập phục hồi được giữ nguyên.</source>
       <translation>This photo couldn’t be measured, so the restoration settings were left unchanged.</translation>
     </message>
@@ -1046,6 +1070,14 @@
     <message>
       <source>Khẩu độ</source>
       <translation>Aperture</translation>
+    </message>
+    <message>
+      <source>Khớp %lld ảnh theo %@</source>
+      <translation>Match %lld photos to %@</translation>
+    </message>
+    <message>
+      <source>Khớp theo %@: %@. %@</source>
+      <translation>Matched to %@: %@. %@</translation>
     </message>
     <message>
       <source>Khởi động lại Quillframe để dùng bản mới ngay?</source>
@@ -1566,6 +1598,14 @@
     <message>
       <source>Preset tự lưu</source>
       <translation>Saved presets</translation>
+    </message>
+    <message>
+      <source>Preset “%@”, nhóm %lld (chỉnh chung cho nhóm): %@.</source>
+      <translation>Preset “%@”, group %lld (one adjustment for the group): %@.</translation>
+    </message>
+    <message>
+      <source>Preset “%@”: cùng thông số với ảnh chuẩn, áp y nguyên.</source>
+      <translation>Preset “%@”: same settings as the base photo, applied as is.</translation>
     </message>
     <message>
       <source>Quillframe %@ là bản mới nhất hiện có.</source>
@@ -2236,6 +2276,10 @@
       <translation>fixed white balance (set per photo instead)</translation>
     </message>
     <message>
+      <source>cân bằng trắng theo ảnh</source>
+      <translation>white balance from the photo</translation>
+    </message>
+    <message>
       <source>cân bằng trắng tự động</source>
       <translation>auto white balance</translation>
     </message>
@@ -2246,6 +2290,14 @@
     <message>
       <source>câu tóm tắt cho tin bài</source>
       <translation>one-line summary for a news story</translation>
+    </message>
+    <message>
+      <source>còn </source>
+      <translation>still </translation>
+    </message>
+    <message>
+      <source>còn: </source>
+      <translation>left: </translation>
     </message>
     <message>
       <source>có flash</source>
@@ -2296,8 +2348,20 @@
       <translation>no flash</translation>
     </message>
     <message>
+      <source>không lưu được</source>
+      <translation>could not be stored</translation>
+    </message>
+    <message>
       <source>không đọc lại được để kiểm tra</source>
       <translation>could not be read back for checking</translation>
+    </message>
+    <message>
+      <source>không đọc được</source>
+      <translation>could not be read</translation>
+    </message>
+    <message>
+      <source>khớp sẵn</source>
+      <translation>already matching</translation>
     </message>
     <message>
       <source>làm nét, giảm nhiễu (máy tự đặt theo ISO)</source>
@@ -2326,6 +2390,10 @@
     <message>
       <source>mát hơn %lld</source>
       <translation>cooler by %lld</translation>
+    </message>
+    <message>
+      <source>mát hơn để khớp màu trắng</source>
+      <translation>cooler to match the white</translation>
     </message>
     <message>
       <source>máy đặt %lldK (chuẩn %lldK)</source>
@@ -2374,6 +2442,18 @@
     <message>
       <source>phơi sáng </source>
       <translation>exposure </translation>
+    </message>
+    <message>
+      <source>phơi sáng %+.2f EV</source>
+      <translation>exposure %+.2f EV</translation>
+    </message>
+    <message>
+      <source>phơi sáng riêng %+.2f EV</source>
+      <translation>own exposure %+.2f EV</translation>
+    </message>
+    <message>
+      <source>preset “%@”</source>
+      <translation>preset “%@”</translation>
     </message>
     <message>
       <source>quá tối</source>
@@ -2426,6 +2506,10 @@
     <message>
       <source>từng phần</source>
       <translation>partial</translation>
+    </message>
+    <message>
+      <source>tự kiểm đã sửa: </source>
+      <translation>self-check fixed: </translation>
     </message>
     <message>
       <source>tự động (P)</source>
@@ -2516,6 +2600,10 @@
       <translation>Exporting “%@”…</translation>
     </message>
     <message>
+      <source>Đang áp “%@” và cân chỉnh theo ảnh này…</source>
+      <translation>Applying “%@” and fitting it to this photo…</translation>
+    </message>
+    <message>
       <source>Đen trắng</source>
       <translation>Black &amp; white</translation>
     </message>
@@ -2588,8 +2676,16 @@
       <translation>Pasted edits to %lld photos.</translation>
     </message>
     <message>
+      <source>Đã dừng áp “%@”: %lld ảnh đã áp, %lld ảnh chưa áp.</source>
+      <translation>Stopped applying “%@”: %lld photos done, %lld not done.</translation>
+    </message>
+    <message>
       <source>Đã dừng: bảng xem thử chưa được ghi.</source>
       <translation>Stopped: the proof sheet was not saved.</translation>
+    </message>
+    <message>
+      <source>Đã dừng: đã khớp %lld/%lld ảnh theo ảnh mẫu.</source>
+      <translation>Stopped: %lld of %lld photos matched to the model photo.</translation>
     </message>
     <message>
       <source>Đã gỡ preset “%@”. Ctrl+Z để hoàn tác.</source>
@@ -2598,6 +2694,10 @@
     <message>
       <source>Đã huỷ cập nhật.</source>
       <translation>The update was cancelled.</translation>
+    </message>
+    <message>
+      <source>Đã khớp %lld ảnh theo ảnh mẫu.</source>
+      <translation>Matched %lld photos to the model photo.</translation>
     </message>
     <message>
       <source>Đã lưu dự án “</source>
@@ -2644,8 +2744,16 @@
       <translation>Switched off</translation>
     </message>
     <message>
+      <source>Đã áp </source>
+      <translation>Applied </translation>
+    </message>
+    <message>
       <source>Đã áp “%@” cho %lld ảnh.</source>
       <translation>Applied “%@” to %lld photos.</translation>
+    </message>
+    <message>
+      <source>Đã áp “%@” cho %lld ảnh: %lld ảnh dùng chung preset, </source>
+      <translation>Applied “%@” to %lld photos: %lld photos share the preset, </translation>
     </message>
     <message>
       <source>Đã đưa %lld tệp vào Thùng rác.</source>
@@ -2894,6 +3002,10 @@
     <message>
       <source>ấm hơn %lld</source>
       <translation>warmer by %lld</translation>
+    </message>
+    <message>
+      <source>ấm hơn để khớp màu trắng</source>
+      <translation>warmer to match the white</translation>
     </message>
     <message>
       <source>Ẩn cột chỉnh sửa  (Tab)</source>
