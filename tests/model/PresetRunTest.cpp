@@ -45,7 +45,8 @@ protected:
     // Copies of real photos (skips when the shared data is absent) plus a file
     // that is no photo.
     bool realFolder() {
-        for (const char* name : {"jpeg/DSCN0010.jpg", "jpeg/Canon_40D.jpg", "raw/colorchart.dng"}) {
+        for (const char* name :
+             {"jpeg/DSCN0010.jpg", "jpeg/Canon_40D.jpg", "raw/colorchart.dng", "raw/RAW_KODAK_DC50_é.KDC"}) {
             const auto file = qftest::sharedFile(name);
             if (!file) return false;
             QFile::copy(QString::fromStdString(file->string()), at(QString::fromUtf8(name).section(u'/', 1)));
@@ -176,7 +177,7 @@ TEST_F(PresetRun, MatchingTunesTheSelectedPhotosAndCountsWhatWasWritten) {
 
     // Stopped before the first target: nothing written, and said so.
     library->matchToOpenPhoto();
-    EXPECT_EQ(library->job()->total(), 3);
+    EXPECT_EQ(library->job()->total(), 3);  // the KDC is not listed in a folder
     library->job()->requestStop();
     ASSERT_TRUE(jobFinished());
     EXPECT_EQ(editor->message(), fill(qfTr("Đã dừng: đã khớp %lld/%lld ảnh theo ảnh mẫu."), {"0", "3"}));
@@ -203,7 +204,8 @@ TEST_F(PresetRun, MatchingTunesTheSelectedPhotosAndCountsWhatWasWritten) {
 TEST_F(PresetRun, BatchRunMeasuresGroupsAppliesAndReviews) {
     if (!realFolder()) GTEST_SKIP() << "shared test data absent";
     ASSERT_TRUE(openAndWait(folder()));
-    const QStringList paths{at("DSCN0010.jpg"), at("Canon_40D.jpg"), at("colorchart.dng"), at("z_broken.jpg")};
+    const QStringList paths{at("DSCN0010.jpg"), at("Canon_40D.jpg"), at("colorchart.dng"),
+                            at(QString::fromUtf8("RAW_KODAK_DC50_é.KDC")), at("z_broken.jpg")};
     library->show(paths[0]);
     ASSERT_TRUE(editorShows(paths[0]));
     Adjustments earlier;
@@ -218,12 +220,12 @@ TEST_F(PresetRun, BatchRunMeasuresGroupsAppliesAndReviews) {
     run->measure(library->lentTools());
     run->toggle(paths[0]);  // measuring: nothing happens
     ASSERT_TRUE(runIn(run, PresetBatchRun::Phase::ready));
-    EXPECT_EQ(run->measured(), 4);
+    EXPECT_EQ(run->measured(), 5);
     EXPECT_FALSE(run->baseIsSample());
     ASSERT_TRUE(run->base());
     ASSERT_EQ(run->unreadable().size(), 1);
-    EXPECT_EQ(run->unreadable()[0].url, paths[3]);
-    EXPECT_EQ(run->same().size() + run->fitted().size(), 3);
+    EXPECT_EQ(run->unreadable()[0].url, paths[4]);
+    EXPECT_EQ(run->same().size() + run->fitted().size(), 4);
     for (const PresetBatchRun::Row& row : run->rows()) EXPECT_EQ(row.fit, !row.differences.isEmpty());
     qsizetype members = 0;
     for (const PresetBatchRun::Group& g : run->groups()) members += g.members.size();
@@ -239,9 +241,9 @@ TEST_F(PresetRun, BatchRunMeasuresGroupsAppliesAndReviews) {
     run->apply(*library);
     EXPECT_EQ(library->presetRun(), run);
     ASSERT_TRUE(runIn(run, PresetBatchRun::Phase::done));
-    EXPECT_EQ(run->applied(), 3);
+    EXPECT_EQ(run->applied(), 4);
     ASSERT_TRUE(run->sharedEdit());
-    for (qsizetype i = 0; i < 3; ++i) {
+    for (qsizetype i = 0; i < 4; ++i) {
         SCOPED_TRACE(paths[i].toStdString());
         const std::optional<Adjustments> stored = book.load(paths[i]);
         ASSERT_TRUE(stored);
@@ -257,7 +259,7 @@ TEST_F(PresetRun, BatchRunMeasuresGroupsAppliesAndReviews) {
     ASSERT_TRUE(editorSettled());
     EXPECT_EQ(editor->adjustments().preset->id, preset.id);
     EXPECT_TRUE(editor->message().startsWith(fill(qfTr("Đã áp “%@” cho %lld ảnh: %lld ảnh dùng chung preset, "),
-                                                  {"A", "3", QString::number(run->same().size())})));
+                                                  {"A", "4", QString::number(run->same().size())})));
     EXPECT_TRUE(editor->message().endsWith(fill(qfTr(" %lld ảnh không đọc được."), {"1"})));
     // The review names exactly the rows with differences or problems.
     for (const PresetBatchRun::Row& row : run->rows())
