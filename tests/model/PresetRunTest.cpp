@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "LibraryTestSupport.h"
+#include "core/DispatchQueue.h"
 #include "core/Localization.h"
 #include "engine/analysis/PhotoAnalyzer.h"
 #include "engine/presets/PresetStore.h"
@@ -283,7 +284,8 @@ TEST_F(PresetRun, SampleBaseStopsAndClosingTheTabMidRun) {
     const auto stopped = PresetBatchRun::create(sampled, paths);
     stopped->flag()->cancel();
     stopped->measure(library->lentTools());
-    QTest::qWait(200);
+    DispatchQueue::global().waitIdle();  // the measuring worker has ended
+    QCoreApplication::processEvents();
     EXPECT_EQ(stopped->measured(), 0);
     EXPECT_EQ(stopped->phase(), PresetBatchRun::Phase::measuring);
 

@@ -198,14 +198,21 @@ void PresetBatchRun::got(const std::optional<PresetReference>& reference, qsizet
 }
 
 void PresetBatchRun::chooseBaseAndGroups() {
+    std::optional<PresetReference> base;
+    bool sample = false;
     if (preset_.reference && preset_.reference->shutter && !preset_.importedFrom) {
-        base_ = preset_.reference;
-        baseIsSample_ = true;
+        base = preset_.reference;
+        sample = true;
     } else {
         PresetBatch::Fingerprints shots;
         for (qsizetype i = 0; i < rows_.size(); ++i)
             if (rows_[i].reference && rowOf(rows_[i].url) == i) shots.push_back({rows_[i].url, *rows_[i].reference});
-        if (const auto main = PresetBatch::mainGroup(shots)) base_ = main->base;
+        if (const auto main = PresetBatch::mainGroup(shots)) base = main->base;
+    }
+    if (base_ != base || baseIsSample_ != sample) {
+        base_ = base;
+        baseIsSample_ = sample;
+        emit baseChanged();
     }
     PresetBatch::Fingerprints differing;
     for (qsizetype i = 0; i < rows_.size(); ++i) {
@@ -228,7 +235,6 @@ void PresetBatchRun::chooseBaseAndGroups() {
         }
     }
     groups_ = std::move(groups);
-    emit baseChanged();
     emit rowsChanged();
     emit groupsChanged();
     setPhase(Phase::ready);
