@@ -273,10 +273,11 @@ TEST(PresetFit, NoteTable) {
 TEST(PresetFit, WholeFitOnRealPhotos) {
     QF_SHARED_FILE_OR_SKIP(jpegFile, "jpeg/DSCN0010.jpg");
     QF_SHARED_FILE_OR_SKIP(rawFile, "raw/colorchart.dng");
+    QF_SHARED_FILE_OR_SKIP(kodakFile, "raw/RAW_KODAK_DC50_é.KDC");
     const imaging::Context context;
     auto pipeline = std::make_shared<Pipeline>();
     UserPreset preset = presetWith([](UserPreset& p) { p.adaptive = true; });
-    for (const auto& file : {jpegFile, rawFile}) {
+    for (const auto& file : {jpegFile, rawFile, kodakFile}) {
         SCOPED_TRACE(file.string());
         ImageSource src(file, context, 1200);
         const std::optional<PhotoAnalysis> analysis = PhotoAnalyzer(context, pipeline).analysis(src, false);

@@ -302,10 +302,14 @@ TEST_F(PresetRun, SampleBaseStopsAndClosingTheTabMidRun) {
     EXPECT_EQ(editor->message(), fill(qfTr("Đã dừng áp “%@”: %lld ảnh đã áp, %lld ảnh chưa áp."), {"S", "0", "3"}));
     for (const QString& p : paths) EXPECT_FALSE(book.load(p));
 
-    // Closing the tab while a run applies: the library waits for the worker.
+    // Closing the tab while a run applies and a match runs: the library
+    // waits for both workers.
     const auto late = PresetBatchRun::create(lookPreset("L", false), paths);
     late->measure(library->lentTools());
     ASSERT_TRUE(runIn(late, PresetBatchRun::Phase::ready));
+    openAnalysed(paths[0]);
+    library->selectAll();
+    library->matchToOpenPhoto();
     late->apply(*library);
     library.reset();
     editor.reset();
