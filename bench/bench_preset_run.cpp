@@ -2,7 +2,9 @@
 // 1200 px, analysed and fingerprinted three at a time (target ≤ 1.5× the
 // baseline), against opening the same photos at 1200 px three at a time.
 // The photos are links to one generated JPEG, so both sides read the same
-// bytes from the page cache and decode them in full each time.
+// bytes from the page cache and decode them in full each time. For one photo,
+// where the measuring time goes: opening, the whole analysis, and its face
+// detection alone.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,6 +13,7 @@
 
 #include "BenchSupport.h"
 #include "core/DispatchQueue.h"
+#include "engine/analysis/AnalysisFaceDetector.h"
 #include "engine/analysis/PhotoAnalyzer.h"
 #include "engine/presets/PresetReference.h"
 #include "engine/render/Pipeline.h"
@@ -76,6 +79,33 @@ void BM_OpenHundredBaseline(benchmark::State& state) {
         });
 }
 BENCHMARK(BM_OpenHundredBaseline)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_OnePhotoOpen(benchmark::State& state) {
+    const qf::imaging::Context context;
+    for (auto _ : state) {
+        qf::ImageSource src(batch().front(), context, 1200);
+        benchmark::DoNotOptimize(src.previewBase(qf::Adjustments()));
+    }
+}
+BENCHMARK(BM_OnePhotoOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OnePhotoAnalysis(benchmark::State& state) {
+    const qf::imaging::Context context;
+    auto pipeline = std::make_shared<qf::Pipeline>();
+    qf::ImageSource src(batch().front(), context, 1200);
+    for (auto _ : state) benchmark::DoNotOptimize(qf::PhotoAnalyzer(context, pipeline).analysis(src, false));
+}
+BENCHMARK(BM_OnePhotoAnalysis)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OnePhotoFaceDetection(benchmark::State& state) {
+    const qf::imaging::Context context;
+    qf::Pipeline pipeline;
+    qf::ImageSource src(batch().front(), context, 1200);
+    const qf::imaging::Image rendered =
+        pipeline.apply(qf::Adjustments(), src.previewBase(qf::Adjustments()), false, src.cameraLUT(), true);
+    for (auto _ : state) benchmark::DoNotOptimize(qf::FaceDetector::detect(rendered, context));
+}
+BENCHMARK(BM_OnePhotoFaceDetection)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
