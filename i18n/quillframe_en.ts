@@ -4,6 +4,10 @@
   <context>
     <name>Quillframe</name>
     <message>
+      <source> %lld ảnh không đọc được.</source>
+      <translation> %lld photos could not be read.</translation>
+    </message>
+    <message>
       <source> (đã sửa)</source>
       <translation> (fixed)</translation>
     </message>
@@ -72,6 +76,10 @@
       <translation>%lld</translation>
     </message>
     <message>
+      <source>%lld nhóm khác (%lld ảnh) chỉnh lại preset theo nhóm.</source>
+      <translation>%lld other groups (%lld photos) had the preset refitted per group.</translation>
+    </message>
+    <message>
       <source>%lld × %lld</source>
       <translation>%lld × %lld</translation>
     </message>
@@ -138,6 +146,10 @@
     <message>
       <source>9 : 16 (dọc)</source>
       <translation>9 : 16 (portrait)</translation>
+    </message>
+    <message>
+      <source>; tự kiểm đã sửa: </source>
+      <translation>; self-check fixed: </translation>
     </message>
     <message>
       <source>AI</source>
@@ -580,6 +592,10 @@
       <translation>Choose As shot to remove the white-balance edit, or Auto to balance automatically</translation>
     </message>
     <message>
+      <source>Chọn các ảnh cần khớp (trong lưới ảnh), rồi chạy lại.</source>
+      <translation>Select the photos to match (in the grid), then run it again.</translation>
+    </message>
+    <message>
       <source>Chọn dự án Quillframe (.qfproj)</source>
       <translation>Choose a Quillframe project (.qfproj)</translation>
     </message>
@@ -1020,6 +1036,10 @@
       <translation>Install a newer version by hand once; from then on the app looks for new versions itself.</translation>
     </message>
     <message>
+      <source>Hãy mở và chỉnh một ảnh làm mẫu trước.</source>
+      <translation>Open and edit a model photo first.</translation>
+    </message>
+    <message>
       <source>Hòa trộn</source>
       <translation>Blending</translation>
     </message>
@@ -1264,6 +1284,10 @@
       <translation>The update could not be downloaded.</translation>
     </message>
     <message>
+      <source>Không đo được ảnh mẫu: chưa khớp ảnh nào.</source>
+      <translation>The model photo could not be measured: no photo was matched.</translation>
+    </message>
+    <message>
       <source>Không đo được ảnh này nên thiết lập phục hồi được giữ nguyên.</source>
       <translation>This photo couldn’t be measured, so the restoration settings were left unchanged.</translation>
     </message>
@@ -1274,6 +1298,14 @@
     <message>
       <source>Khẩu độ</source>
       <translation>Aperture</translation>
+    </message>
+    <message>
+      <source>Khớp %lld ảnh theo %@</source>
+      <translation>Match %lld photos to %@</translation>
+    </message>
+    <message>
+      <source>Khớp theo %@: %@. %@</source>
+      <translation>Matched to %@: %@. %@</translation>
     </message>
     <message>
       <source>Khởi động lại Quillframe để dùng bản mới ngay?</source>
@@ -2128,6 +2160,14 @@
       <translation>Saved presets</translation>
     </message>
     <message>
+      <source>Preset “%@”, nhóm %lld (chỉnh chung cho nhóm): %@.</source>
+      <translation>Preset “%@”, group %lld (one adjustment for the group): %@.</translation>
+    </message>
+    <message>
+      <source>Preset “%@”: cùng thông số với ảnh chuẩn, áp y nguyên.</source>
+      <translation>Preset “%@”: same settings as the base photo, applied as is.</translation>
+    </message>
+    <message>
       <source>Quay về bước này</source>
       <translation>Go back to this step</translation>
     </message>
@@ -2968,6 +3008,10 @@
       <translation>fixed white balance (set per photo instead)</translation>
     </message>
     <message>
+      <source>cân bằng trắng theo ảnh</source>
+      <translation>white balance from the photo</translation>
+    </message>
+    <message>
       <source>cân bằng trắng tự động</source>
       <translation>auto white balance</translation>
     </message>
@@ -2978,6 +3022,14 @@
     <message>
       <source>câu tóm tắt cho tin bài</source>
       <translation>one-line summary for a news story</translation>
+    </message>
+    <message>
+      <source>còn </source>
+      <translation>still </translation>
+    </message>
+    <message>
+      <source>còn: </source>
+      <translation>left: </translation>
     </message>
     <message>
       <source>có flash</source>
@@ -3028,8 +3080,20 @@
       <translation>no flash</translation>
     </message>
     <message>
+      <source>không lưu được</source>
+      <translation>could not be stored</translation>
+    </message>
+    <message>
       <source>không đọc lại được để kiểm tra</source>
       <translation>could not be read back for checking</translation>
+    </message>
+    <message>
+      <source>không đọc được</source>
+      <translation>could not be read</translation>
+    </message>
+    <message>
+      <source>khớp sẵn</source>
+      <translation>already matching</translation>
     </message>
     <message>
       <source>làm nét, giảm nhiễu (máy tự đặt theo ISO)</source>
@@ -3058,6 +3122,10 @@
     <message>
       <source>mát hơn %lld</source>
       <translation>cooler by %lld</translation>
+    </message>
+    <message>
+      <source>mát hơn để khớp màu trắng</source>
+      <translation>cooler to match the white</translation>
     </message>
     <message>
       <source>máy đặt %lldK (chuẩn %lldK)</source>
@@ -3106,6 +3174,18 @@
     <message>
       <source>phơi sáng </source>
       <translation>exposure </translation>
+    </message>
+    <message>
+      <source>phơi sáng %+.2f EV</source>
+      <translation>exposure %+.2f EV</translation>
+    </message>
+    <message>
+      <source>phơi sáng riêng %+.2f EV</source>
+      <translation>own exposure %+.2f EV</translation>
+    </message>
+    <message>
+      <source>preset “%@”</source>
+      <translation>preset “%@”</translation>
     </message>
     <message>
       <source>quá tối</source>
@@ -3158,6 +3238,10 @@
     <message>
       <source>từng phần</source>
       <translation>partial</translation>
+    </message>
+    <message>
+      <source>tự kiểm đã sửa: </source>
+      <translation>self-check fixed: </translation>
     </message>
     <message>
       <source>tự động (P)</source>
@@ -3272,6 +3356,10 @@
       <translation>Exporting “%@”…</translation>
     </message>
     <message>
+      <source>Đang áp “%@” và cân chỉnh theo ảnh này…</source>
+      <translation>Applying “%@” and fitting it to this photo…</translation>
+    </message>
+    <message>
       <source>Đen trắng</source>
       <translation>Black &amp; white</translation>
     </message>
@@ -3348,8 +3436,16 @@
       <translation>Pasted edits to %lld photos.</translation>
     </message>
     <message>
+      <source>Đã dừng áp “%@”: %lld ảnh đã áp, %lld ảnh chưa áp.</source>
+      <translation>Stopped applying “%@”: %lld photos done, %lld not done.</translation>
+    </message>
+    <message>
       <source>Đã dừng: bảng xem thử chưa được ghi.</source>
       <translation>Stopped: the proof sheet was not saved.</translation>
+    </message>
+    <message>
+      <source>Đã dừng: đã khớp %lld/%lld ảnh theo ảnh mẫu.</source>
+      <translation>Stopped: %lld of %lld photos matched to the model photo.</translation>
     </message>
     <message>
       <source>Đã gỡ preset “%@”. Ctrl+Z để hoàn tác.</source>
@@ -3358,6 +3454,10 @@
     <message>
       <source>Đã huỷ cập nhật.</source>
       <translation>The update was cancelled.</translation>
+    </message>
+    <message>
+      <source>Đã khớp %lld ảnh theo ảnh mẫu.</source>
+      <translation>Matched %lld photos to the model photo.</translation>
     </message>
     <message>
       <source>Đã lưu dự án “</source>
@@ -3404,12 +3504,20 @@
       <translation>Switched off</translation>
     </message>
     <message>
+      <source>Đã áp </source>
+      <translation>Applied </translation>
+    </message>
+    <message>
       <source>Đã áp bản “%@” cho %lld ảnh.</source>
       <translation>Applied snapshot “%@” to %lld photos.</translation>
     </message>
     <message>
       <source>Đã áp “%@” cho %lld ảnh.</source>
       <translation>Applied “%@” to %lld photos.</translation>
+    </message>
+    <message>
+      <source>Đã áp “%@” cho %lld ảnh: %lld ảnh dùng chung preset, </source>
+      <translation>Applied “%@” to %lld photos: %lld photos share the preset, </translation>
     </message>
     <message>
       <source>Đã đưa %lld tệp vào Thùng rác.</source>
@@ -3698,6 +3806,10 @@
     <message>
       <source>ấm hơn %lld</source>
       <translation>warmer by %lld</translation>
+    </message>
+    <message>
+      <source>ấm hơn để khớp màu trắng</source>
+      <translation>warmer to match the white</translation>
     </message>
     <message>
       <source>Ẩn cột chỉnh sửa  (Tab)</source>

@@ -47,30 +47,49 @@ bool EditBook::saveIfUnedited(const Adjustments& recipe, const QString& photoPat
     return true;
 }
 
+bool EditBook::storeLocked(const QString& key, const Adjustments& recipe) {
+    auto it = edits_.find(key);
+    bool changed;
+    if (recipe == Adjustments::neutral()) {
+        changed = it != edits_.end();
+        if (changed) edits_.erase(it);
+    } else if (it == edits_.end()) {
+        edits_.insert(key, recipe);
+        changed = true;
+    } else {
+        // Compared before storing: a recipe holding a NaN never equals the
+        // stored one, so storing it always counts as a change.
+        changed = !(*it == recipe);
+        *it = recipe;
+    }
+    if (changed) ++changeCount_;
+    return changed;
+}
+
 void EditBook::save(const Adjustments& recipe, const QString& photoPath) {
     Callback callback;
     {
         std::lock_guard guard(lock_);
-        const QString key = photoKey(photoPath);
-        auto it = edits_.find(key);
-        bool changed;
-        if (recipe == Adjustments::neutral()) {
-            changed = it != edits_.end();
-            if (changed) edits_.erase(it);
-        } else if (it == edits_.end()) {
-            edits_.insert(key, recipe);
-            changed = true;
-        } else {
-            // Compared before storing: a recipe holding a NaN never equals the
-            // stored one, so storing it always counts as a change.
-            changed = !(*it == recipe);
-            *it = recipe;
-        }
-        if (!changed) return;
-        ++changeCount_;
+        if (!storeLocked(photoKey(photoPath), recipe)) return;
         callback = onChange_;
     }
     post(callback);
+}
+
+Adjustments EditBook::update(const QString& photoPath,
+                             const std::function<Adjustments(const std::optional<Adjustments>&)>& change) {
+    Callback callback;
+    Adjustments stored;
+    {
+        std::lock_guard guard(lock_);
+        const QString key = photoKey(photoPath);
+        const auto it = edits_.constFind(key);
+        stored = change(it == edits_.cend() ? std::nullopt : std::optional<Adjustments>(*it));
+        if (!storeLocked(key, stored)) return stored;
+        callback = onChange_;
+    }
+    post(callback);
+    return stored;
 }
 
 QList<EditSnapshot> EditBook::snapshots(const QString& photoPath) const {

@@ -47,6 +47,12 @@ public:
     // in one step under the lock, so a background edit never replaces a
     // recipe the user made meanwhile. True when it was stored.
     bool saveIfUnedited(const Adjustments& recipe, const QString& photoPath);
+    // Reads the photo's recipe (nothing when unedited), makes the new one
+    // from it and stores that, in one step under the lock, so two writers
+    // never lose each other's change. `change` must not call the book.
+    // Returns the recipe stored.
+    Adjustments update(const QString& photoPath,
+                       const std::function<Adjustments(const std::optional<Adjustments>&)>& change);
 
     QList<EditSnapshot> snapshots(const QString& photoPath) const;
     // Replaces the list (an empty list removes the entry). Always calls back.
@@ -92,6 +98,8 @@ public:
 private:
     // Posts `callback` (if any) to the main thread; never runs it here.
     static void post(const Callback& callback);
+    // Stores under the held lock; true when the stored state changed.
+    bool storeLocked(const QString& key, const Adjustments& recipe);
 
     mutable std::mutex lock_;  // not re-entrant; guards every member below
     Edits edits_;

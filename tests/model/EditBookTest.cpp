@@ -161,3 +161,29 @@ TEST_F(EditBookTest, CallbackReplacedOrCleared) {
     book.save(edited(2), photo);  // no callback set: nothing posted
     EXPECT_EQ(settledCalls(), 1);
 }
+
+TEST_F(EditBookTest, UpdateIsOneStepUnderTheLock) {
+    // Many writers each adding to the stored exposure: no step is lost.
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([this] {
+            for (int i = 0; i < 250; ++i)
+                book.update(photo, [](const std::optional<Adjustments>& now) {
+                    Adjustments a = now.value_or(Adjustments::neutral());
+                    a.exposure += 0.001;
+                    return a;
+                });
+        });
+    for (std::thread& w : writers) w.join();
+    EXPECT_NEAR(book.load(photo)->exposure, 1.0, 1e-9);
+    EXPECT_GE(settledCalls(), 1);
+
+    // The neutral result removes the entry; an unchanged one calls nobody.
+    const int before = settledCalls();
+    EXPECT_EQ(book.update(photo, [](const std::optional<Adjustments>& now) { return *now; }), *book.load(photo));
+    EXPECT_EQ(settledCalls(), before);
+    book.update(photo, [](const std::optional<Adjustments>&) { return Adjustments::neutral(); });
+    EXPECT_FALSE(book.load(photo));
+    EXPECT_EQ(settledCalls(), before + 1);
+    EXPECT_FALSE(offMain);
+}

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ai/AgentDeskKelvin.h"
+
 namespace qf::KelvinRule {
 
 // A mired value as the stored RAW temperature: 12000 K at or below 83.33
@@ -15,16 +17,7 @@ inline double fromMired(double mired) {
 // mired(k) with k raised to at least 1000.
 inline double mired(double kelvin) { return 1'000'000.0 / std::max(kelvin, 1000.0); }
 
-// The agent desk's rule for a proposed RAW temperature v: a magnitude below
-// 2000 is an offset from `now`; the value is then held within now ± 1500,
-// raised to at least shot − 2500 and 2500, lowered to at most shot + 2500 and
-// 10000 (upper limits win), and rounded to a multiple of 50.
-inline double deskKelvin(double v, double now, double shot) {
-    if (std::abs(v) < 2000) v += now;
-    v = std::clamp(v, now - 1500, now + 1500);
-    v = std::max({v, shot - 2500, 2500.0});
-    v = std::min({v, shot + 2500, 10000.0});
-    return std::round(v / 50.0) * 50.0;
-}
+// The agent desk's rule for a proposed RAW temperature (agentDeskKelvin).
+inline double deskKelvin(double v, double now, double shot) { return agentDeskKelvin(v, now, shot); }
 
 }  // namespace qf::KelvinRule

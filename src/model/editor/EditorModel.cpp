@@ -99,6 +99,7 @@ void EditorModel::install(std::shared_ptr<ImageSource> source, const QString& ph
     strokeRedo_.clear();
     historyMoved();
 
+    reportAnalysis_.reset();
     setShowOriginal(false);
     setWhitePickerActive(false);
     setCropMode(false);

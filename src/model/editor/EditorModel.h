@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/analysis/PhotoAnalyzer.h"
 #include "engine/export/ExportOptions.h"
 #include "engine/portrait/PortraitArea.h"
 #include "engine/presets/UserPreset.h"
@@ -352,6 +353,17 @@ public:
     void deletePreset(const UserPreset& preset);
     // Foreign preset files and folders into the list; returns the status text.
     QString importPresets(const QStringList& paths);
+    // The analysis of the open photo made with its report; cleared when
+    // another photo opens. Saved presets take their fingerprint from it, and
+    // the adaptive apply and the look matching need it.
+    const std::optional<PhotoAnalysis>& reportAnalysis() const { return reportAnalysis_; }
+    void setReportAnalysis(const std::optional<PhotoAnalysis>& analysis) { reportAnalysis_ = analysis; }
+    // An adaptive preset is fitted to the open photo on the render queue and
+    // lands only if that photo is still open and no later apply was asked
+    // for; other presets, or a photo without analysis, are applied exactly.
+    void applyPresetFitted(const UserPreset& preset);
+    // Switches the stored preset with that id between adaptive and exact.
+    void setAdaptive(const UserPreset& preset, bool on);
 
 signals:
     void presetsChanged();
@@ -515,6 +527,8 @@ private:
     QImage portraitOverlay_;
     int eyeSearches_ = 0;  // searches in flight
     std::optional<PresetRecipe> lastAIRecipe_;
+    std::optional<PhotoAnalysis> reportAnalysis_;
+    int presetFitTicket_ = 0;  // the latest adaptive apply; older fits are dropped
 
     // Last: destroyed first, so queued work finishes while everything it
     // uses is still alive.

@@ -4,8 +4,11 @@
 
 #include "core/Localization.h"
 #include "core/TextTrim.h"
+#include "engine/presets/PresetFit.h"
 #include "engine/presets/PresetListImport.h"
+#include "engine/source/ImageSource.h"
 #include "model/editor/EditorModel.h"
+#include "model/editor/EditorModelInternals.h"
 #include "model/library/LibrarySorting.h"
 #include "model/presets/PresetLibrary.h"
 
@@ -37,9 +40,10 @@ bool EditorModel::storePresets(const QList<UserPreset>& presets) {
 }
 
 std::optional<PresetReference> EditorModel::openPhotoFingerprint() const {
-    // The open photo is not analysed in this build: presets are saved
-    // without the fingerprint of their sample shot.
-    return std::nullopt;
+    if (!source_ || !reportAnalysis_) return std::nullopt;
+    const std::optional<double> kelvin =
+        source_->isRAW() ? std::optional<double>(source_->asShotTemperature()) : std::nullopt;
+    return PresetReference(reportAnalysis_->stats, source_->info(), kelvin);
 }
 
 void EditorModel::applyPreset(const UserPreset& preset) {
@@ -48,6 +52,41 @@ void EditorModel::applyPreset(const UserPreset& preset) {
     applied.preset = AppliedPreset{preset.id, preset.name, true, AppliedPreset::recipeBytes(withoutRecord(base)),
                                    std::nullopt};
     setAdjustments(applied);
+}
+
+void EditorModel::applyPresetFitted(const UserPreset& preset) {
+    // Any apply makes an adaptive fit still running stale.
+    const int ticket = ++presetFitTicket_;
+    if (!preset.adaptive.value_or(false) || !source_ || !reportAnalysis_) {
+        applyPreset(preset);
+        return;
+    }
+    const Adjustments start = adjustments_.withoutPreset();
+    setMessage(fill(qfTr("Đang áp “%@” và cân chỉnh theo ảnh này…"), {preset.name}));
+    const std::shared_ptr<ImageSource> fitted = source_;
+    const PhotoAnalysis analysis = *reportAnalysis_;
+    const std::shared_ptr<Pipeline> pipeline = pipeline_;
+    const imaging::Context context = context_;
+    background<PresetFit::Fit>(
+        [preset, fitted, analysis, start, pipeline, context] {
+            return PresetFit::fit(preset, *fitted, analysis, start, *pipeline, context);
+        },
+        [preset, fitted, start, ticket](EditorModel& m, PresetFit::Fit&& fit) {
+            if (m.source_ != fitted || m.presetFitTicket_ != ticket) return;
+            Adjustments recipe = std::move(fit.recipe);
+            recipe.preset = AppliedPreset{preset.id, preset.name, true,
+                                          AppliedPreset::recipeBytes(withoutRecord(start)), std::nullopt};
+            m.setAdjustments(recipe);
+            m.setMessage(qfTr("Đã áp ") + fit.note);
+        });
+}
+
+void EditorModel::setAdaptive(const UserPreset& preset, bool on) {
+    QList<UserPreset> list = presets();
+    const auto it = std::find_if(list.begin(), list.end(), [&](const UserPreset& p) { return p.id == preset.id; });
+    if (it == list.end()) return;
+    it->adaptive = on;
+    storePresets(list);
 }
 
 void EditorModel::setPresetOn(bool on) {

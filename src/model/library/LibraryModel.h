@@ -48,6 +48,7 @@
 #include "model/library/LibraryExport.h"
 #include "model/library/LibraryFilter.h"
 #include "model/library/LibraryItem.h"
+#include "model/library/LentTools.h"
 #include "model/library/LibraryValues.h"
 #include "model/library/PhotoMarks.h"
 #include "model/library/RejectedTrash.h"
@@ -59,6 +60,7 @@ namespace qf {
 
 class DispatchQueue;
 class EditorModel;
+class PresetBatchRun;
 struct EditedThumbs;
 
 class LibraryModel : public QObject {
@@ -213,6 +215,17 @@ public:
     void setReview(const std::optional<PresetReview>& review);
     // False only for a photo an `onlyThese` review leaves out.
     bool passesReview(const QString& path) const;
+    // The last batch preset run that started applying (its report can be shown again).
+    const std::shared_ptr<PresetBatchRun>& presetRun() const { return presetRun_; }
+    void setPresetRun(std::shared_ptr<PresetBatchRun> run);
+    // The selected visible photos (not the open one) take the open photo's
+    // look and are tuned to its brightness and white, as a library batch.
+    void matchToOpenPhoto();
+    // Main thread: a worker stored this recipe in the book; the edited mark
+    // and the open editor (as an undo step) or the thumbnail follow.
+    void storedByWorker(const QString& path, const Adjustments& recipe);
+    // The editor's book, pipeline and context for a worker, and the closing flag.
+    LentTools lentTools() const;
 
     // ---- Edited marks and thumbnails --------------------------------------
     const QSet<QString>& edited() const { return edited_; }
@@ -373,6 +386,7 @@ signals:
     void personFilterChanged();
     void personPickChanged();
     void reviewChanged();
+    void presetRunChanged();
 
 private:
     using Then = std::function<void()>;
@@ -459,6 +473,7 @@ private:
     std::optional<FacePrints> facePrints_;
 
     std::optional<PresetReview> review_;
+    std::shared_ptr<PresetBatchRun> presetRun_;
 
     bool showLabelNames_ = false;
     bool showMetaSheet_ = false;
