@@ -35,6 +35,21 @@ const QHash<QString, QString>& table() {
         {"minus.magnifyingglass", "zoom-out"},
         {"plus.magnifyingglass", "zoom-in"},
         {"qrcode", "view-barcode-qr"},
+        // The library and metadata views.
+        {"wand.and.stars", "tools-wizard"},
+        {"doc.on.doc", "edit-copy"},
+        {"doc.on.clipboard", "edit-paste"},
+        {"magnifyingglass", "edit-find"},
+        {"xmark.circle.fill", "edit-clear"},
+        {"tag", "tag"},
+        {"line.3.horizontal.decrease.circle.fill", "view-filter"},
+        {"arrow.down", "arrow-down"},
+        {"arrow.up", "arrow-up"},
+        {"photo", "image-x-generic"},
+        {"square.and.arrow.up.on.square", "document-export"},
+        {"person.crop.rectangle.stack", "user-identity"},
+        {"doc.text.below.ecg", "document-edit"},
+        {"person.crop.circle", "user"},
     };
     return map;
 }

@@ -24,8 +24,13 @@ class WorkspaceManager;
 
 namespace qf::ui {
 
+class BatchProgressView;
 class CanvasView;
 class ExportMenu;
+class Filmstrip;
+class GridView;
+class LibraryListModel;
+class ThumbnailFeed;
 class ExportPopover;
 class StatusBar;
 
@@ -39,6 +44,10 @@ public:
     CanvasView* canvas() const { return canvas_; }
     StatusBar* statusBar() const { return status_; }
     ExportMenu* exportMenu() const { return exportMenu_; }
+    GridView* gridView() const { return grid_; }
+    Filmstrip* filmstrip() const { return filmstrip_; }
+    BatchProgressView* batchPanel() const { return batch_; }
+    LibraryListModel* listModel() const { return list_; }
     // The editor layout is showing (not the grid).
     bool showsEditor() const;
     // The open quick-export popover, or null.
@@ -74,6 +83,12 @@ private:
     CanvasView* canvas_;
     StatusBar* status_;
     ExportMenu* exportMenu_ = nullptr;
+    LibraryListModel* list_;
+    ThumbnailFeed* feed_;
+    GridView* grid_;
+    QWidget* stripDivider_;
+    Filmstrip* filmstrip_;
+    BatchProgressView* batch_;
     QPointer<ExportPopover> popover_;
 
     QAction *browserToggle_, *open_, *modeAction_, *import_, *exportAction_;
