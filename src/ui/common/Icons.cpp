@@ -50,6 +50,7 @@ const QHash<QString, QString>& table() {
         {"person.crop.rectangle.stack", "user-identity"},
         {"doc.text.below.ecg", "document-edit"},
         {"person.crop.circle", "user"},
+        {"sparkle.magnifyingglass", "system-search"},
     };
     return map;
 }

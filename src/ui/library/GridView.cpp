@@ -24,6 +24,7 @@
 #include "ui/library/LabelNamesSheet.h"
 #include "ui/library/LibraryBar.h"
 #include "ui/library/LibraryListModel.h"
+#include "ui/library/PersonBanner.h"
 #include "ui/library/PhotoListView.h"
 #include "ui/library/ThumbCellDelegate.h"
 #include "ui/meta/MetaBatchSheet.h"
@@ -93,8 +94,8 @@ GridView::GridView(LibraryListModel& list, ThumbnailFeed& feed, QWidget* parent)
     auto* bannerCol = new QVBoxLayout(banners_);
     bannerCol->setContentsMargins(0, 0, 0, 0);
     bannerCol->setSpacing(0);
-    banners_->hide();
     col->addWidget(banners_);
+    bannerCol->addWidget(new PersonBanner(list, banners_));
 
     grid_ = new PhotoListView(PhotoListView::Kind::grid, list, feed, this);
     grid_->cellDelegate()->setCellToolTip(withNativeShortcuts(
@@ -152,7 +153,6 @@ GridView::GridView(LibraryListModel& list, ThumbnailFeed& feed, QWidget* parent)
 void GridView::addBanner(QWidget* banner) {
     banner->setParent(banners_);
     banners_->layout()->addWidget(banner);
-    banners_->show();
 }
 
 void GridView::refreshBanner() {

@@ -1,6 +1,7 @@
 #pragma once
 // Library mode of a tab: the library bar, the filter bar, the culling filter
-// banner (while a culling filter is set), the grid of thumbnail cells and the
+// banner (while a culling filter is set), the person banner (while a person
+// filter is set), the grid of thumbnail cells and the
 // footer with the key hint and the cell-size slider ("grid.size", 100 to 280
 // points). Columns are at least "grid.size" and at most 1.4 times it wide,
 // centred; the image box is 0.72 × "grid.size" tall. Each time the grid is
@@ -42,7 +43,7 @@ public:
     PhotoListView* grid() const { return grid_; }
     QWidget* footer() const { return footer_; }
     QSlider* sizeSlider() const { return slider_; }
-    // Puts a banner (the person search's) between the culling banner and the grid.
+    // Puts a further banner under the person search's, above the grid.
     void addBanner(QWidget* banner);
     // The open sheets, or null.
     QWidget* labelNamesSheet() const { return labelSheet_; }

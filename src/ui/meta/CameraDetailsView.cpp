@@ -69,6 +69,7 @@ void CameraDetailsView::setDetails(const CameraDetails& details) {
         h->addWidget(label, 0, Qt::AlignTop);
         h->addWidget(value, 1, Qt::AlignTop);
         rows_->addWidget(line);
+        line->show();
         lines_ << line;
         values_ << value;
     }

@@ -107,7 +107,8 @@ void KeywordEditor::fitHeight() {
     // One line growing to four; beyond that it scrolls.
     const QFontMetricsF fm(field_->font());
     const int lines = std::clamp(int(field_->document()->size().height()), 1, 4);
-    const int frame = 2 * field_->frameWidth() + int(2 * field_->document()->documentMargin());
+    const QMargins m = field_->contentsMargins();
+    const int frame = m.top() + m.bottom() + int(std::ceil(2 * field_->document()->documentMargin())) + 2;
     field_->setFixedHeight(int(std::ceil(lines * fm.lineSpacing())) + frame);
 }
 

@@ -103,7 +103,8 @@ void MetaField::fitHeight() {
     const QFontMetricsF fm(box_->font());
     const int wanted = std::max(1, int(box_->document()->size().height()));
     const int lines = std::clamp(wanted, info_.lines, std::max(info_.lines, 6));
-    const int frame = 2 * box_->frameWidth() + int(2 * box_->document()->documentMargin());
+    const QMargins m = box_->contentsMargins();
+    const int frame = m.top() + m.bottom() + int(std::ceil(2 * box_->document()->documentMargin())) + 2;
     box_->setFixedHeight(int(std::ceil(lines * fm.lineSpacing())) + frame);
 }
 

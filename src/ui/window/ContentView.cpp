@@ -26,6 +26,7 @@
 #include "ui/export/ExportMenu.h"
 #include "ui/export/ExportPopover.h"
 #include "ui/library/BatchProgressView.h"
+#include "ui/library/CullMenu.h"
 #include "ui/library/Filmstrip.h"
 #include "ui/library/GridView.h"
 #include "ui/library/LibraryListModel.h"
@@ -150,6 +151,8 @@ void ContentView::buildToolbar() {
 
     // Centre: workflow. The culling menu, expert batch and tether controls
     // take their places here with their own views.
+    cullMenu_ = new CullMenu(*library, toolbar_);
+    toolbar_->addWidget(cullMenu_);
     import_ = toolbar_->addAction(symbolIcon(QStringLiteral("sdcard")), qfTr("Nhập thẻ nhớ"));
     import_->setToolTip(withNativeShortcuts(
         qfTr("Chép ảnh từ thẻ nhớ vào kho ảnh: mỗi ngày một thư mục theo tên sự kiện, bỏ qua ảnh đã chép, có thể "

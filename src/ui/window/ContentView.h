@@ -26,6 +26,7 @@ namespace qf::ui {
 
 class BatchProgressView;
 class CanvasView;
+class CullMenu;
 class ExportMenu;
 class Filmstrip;
 class GridView;
@@ -45,6 +46,7 @@ public:
     StatusBar* statusBar() const { return status_; }
     ExportMenu* exportMenu() const { return exportMenu_; }
     GridView* gridView() const { return grid_; }
+    CullMenu* cullMenu() const { return cullMenu_; }
     Filmstrip* filmstrip() const { return filmstrip_; }
     BatchProgressView* batchPanel() const { return batch_; }
     LibraryListModel* listModel() const { return list_; }
@@ -86,6 +88,7 @@ private:
     LibraryListModel* list_;
     ThumbnailFeed* feed_;
     GridView* grid_;
+    CullMenu* cullMenu_;
     QWidget* stripDivider_;
     Filmstrip* filmstrip_;
     BatchProgressView* batch_;
