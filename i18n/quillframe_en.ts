@@ -40,6 +40,10 @@
       <translation> Midtone brightness %.0f%%.</translation>
     </message>
     <message>
+      <source> để ghi vào ảnh khi xuất.</source>
+      <translation> to write into the photo on export.</translation>
+    </message>
+    <message>
       <source>%@ (chuẩn %@)</source>
       <translation>%@ (base %@)</translation>
     </message>
@@ -78,6 +82,10 @@
     <message>
       <source>%lld ảnh · bản xem thử · %@</source>
       <translation>%lld photos · proof sheet · %@</translation>
+    </message>
+    <message>
+      <source>%lld ảnh · đã chỉnh %lld · đang chọn %lld</source>
+      <translation>%lld photos · %lld edited · %lld selected</translation>
     </message>
     <message>
       <source>%lld ảnh, %lld loạt chụp: %lld ảnh tốt nhất; %lld ảnh có lỗi (%lld nhắm mắt, %lld mờ nét).</source>
@@ -260,12 +268,48 @@
       <translation>Double-click or pinch to zoom both photos at the same spot; drag to move, double-click again to see the whole photo.</translation>
     </message>
     <message>
+      <source>Bấm đúp để sửa ảnh · ⌘/⇧ chọn nhiều · 1–5 sao · P chọn, X loại, U bỏ cờ · 6–9 nhãn màu · ⌘F tìm</source>
+      <translation>Double-click to edit · ⌘/⇧ to select several · 1–5 stars · P pick, X reject, U unflag · 6–9 colour labels · ⌘F find</translation>
+    </message>
+    <message>
+      <source>Bấm để bỏ lọc theo người và hiện lại mọi ảnh trong thư mục.</source>
+      <translation>Click to stop filtering by person and show every photo of the folder again.</translation>
+    </message>
+    <message>
+      <source>Bấm để bỏ lọc ảnh tự động và hiện lại mọi ảnh trong thư mục.</source>
+      <translation>Click to stop the automatic culling filter and show every photo of the folder again.</translation>
+    </message>
+    <message>
+      <source>Bấm để bỏ mọi bộ lọc và hiện lại tất cả ảnh trong thư mục.</source>
+      <translation>Click to clear every filter and show all photos of the folder again.</translation>
+    </message>
+    <message>
+      <source>Bấm để bỏ từ khóa “%@”.</source>
+      <translation>Click to remove the keyword “%@”.</translation>
+    </message>
+    <message>
+      <source>Bấm để chép các nhóm đã đánh dấu (Return). Sau đó chọn ảnh khác và bấm Dán (⇧⌘V).</source>
+      <translation>Click to copy the ticked groups (Return). Then select other photos and click Paste (⇧⌘V).</translation>
+    </message>
+    <message>
       <source>Bấm để chép địa chỉ trang ảnh, rồi dán gửi qua tin nhắn cho người cùng mạng Wi-Fi.</source>
       <translation>Click to copy the gallery address, then paste it into a message to people on the same Wi-Fi network.</translation>
     </message>
     <message>
+      <source>Bấm để chọn mọi ảnh có người này, rồi xuất hoặc sửa tự động cùng lúc.</source>
+      <translation>Click to select every photo of this person, then export or auto-fix them together.</translation>
+    </message>
+    <message>
       <source>Bấm để chọn một ảnh hoặc cả thư mục ảnh (⌘O). Cũng có thể kéo thả ảnh vào đây.</source>
       <translation>Click to choose a photo or a whole folder of photos (⌘O). You can also drag photos here.</translation>
+    </message>
+    <message>
+      <source>Bấm để chọn, ⌘/⇧ + bấm để chọn nhiều, bấm đúp để mở sửa. Bấm phải để xuất hoặc tìm người.</source>
+      <translation>Click to select, ⌘/⇧ + click to select several, double-click to edit. Right-click to export or find people.</translation>
+    </message>
+    <message>
+      <source>Bấm để dừng việc đang chạy giữa chừng.</source>
+      <translation>Click to stop the running work part-way.</translation>
     </message>
     <message>
       <source>Bấm để hủy việc chuẩn bị ảnh và đóng bảng này.</source>
@@ -276,8 +320,24 @@
       <translation>Click to open the gallery in this computer’s browser and preview it as a phone would show it.</translation>
     </message>
     <message>
+      <source>Bấm để mở ảnh này. ⌘ + bấm hoặc ⇧ + bấm để chọn nhiều ảnh. Bấm phải để xuất hoặc tìm người.</source>
+      <translation>Click to open this photo. ⌘ + click or ⇧ + click to select several photos. Right-click to export or find people.</translation>
+    </message>
+    <message>
+      <source>Bấm để thêm “%@” (dùng gần đây).</source>
+      <translation>Click to add “%@” (recently used).</translation>
+    </message>
+    <message>
+      <source>Bấm để thêm “%@” (đang có ở %lld ảnh).</source>
+      <translation>Click to add “%@” (on %lld photos).</translation>
+    </message>
+    <message>
       <source>Bấm để tắt chia sẻ. Điện thoại sẽ không xem được ảnh nữa.</source>
       <translation>Click to stop sharing. Phones will no longer be able to see the photos.</translation>
+    </message>
+    <message>
+      <source>Bấm để đánh dấu mọi nhóm chỉnh sửa, kể cả cắt khung.</source>
+      <translation>Click to tick every group of settings, crop included.</translation>
     </message>
     <message>
       <source>Bấm để đóng bảng này (Return). Ảnh vẫn tiếp tục được chia sẻ.</source>
@@ -286,6 +346,14 @@
     <message>
       <source>Bấm để đóng bảng này.</source>
       <translation>Click to close this sheet.</translation>
+    </message>
+    <message>
+      <source>Bấm để đóng bảng tiến trình (Return).</source>
+      <translation>Click to close the progress panel (Return).</translation>
+    </message>
+    <message>
+      <source>Bấm để đóng mà không tìm (Esc).</source>
+      <translation>Click to close without searching (Esc).</translation>
     </message>
     <message>
       <source>Bầu trời</source>
@@ -308,8 +376,32 @@
       <translation>Rejected</translation>
     </message>
     <message>
+      <source>Bị loại (X). Bấm U để bỏ cờ.</source>
+      <translation>Rejected (X). Press U to unflag.</translation>
+    </message>
+    <message>
       <source>Bỏ chọn</source>
       <translation>Deselect</translation>
+    </message>
+    <message>
+      <source>Bỏ cờ  (U)</source>
+      <translation>Unflag  (U)</translation>
+    </message>
+    <message>
+      <source>Bỏ dấu để thay hẳn từ khóa của mọi ảnh bằng các từ khóa ở trên.</source>
+      <translation>Untick to replace the keywords of every photo with the keywords above.</translation>
+    </message>
+    <message>
+      <source>Bỏ lọc</source>
+      <translation>Clear filter</translation>
+    </message>
+    <message>
+      <source>Bỏ lọc (%lld)</source>
+      <translation>Clear filters (%lld)</translation>
+    </message>
+    <message>
+      <source>Bỏ lọc theo người</source>
+      <translation>Stop filtering by person</translation>
     </message>
     <message>
       <source>Bỏ lớp</source>
@@ -318,6 +410,10 @@
     <message>
       <source>Bỏ mọi bộ lọc</source>
       <translation>Clear All Filters</translation>
+    </message>
+    <message>
+      <source>Bỏ nhãn</source>
+      <translation>Remove label</translation>
     </message>
     <message>
       <source>Cam</source>
@@ -356,12 +452,20 @@
       <translation>Auto Portrait</translation>
     </message>
     <message>
+      <source>Chép</source>
+      <translation>Copy</translation>
+    </message>
+    <message>
       <source>Chép / dán chỉnh sửa</source>
       <translation>Copy / paste edits</translation>
     </message>
     <message>
       <source>Chép chỉnh sửa</source>
       <translation>Copy Edits</translation>
+    </message>
+    <message>
+      <source>Chép chỉnh sửa của ảnh đang mở (⇧⌘C)</source>
+      <translation>Copy the edits of the open photo (⇧⌘C)</translation>
     </message>
     <message>
       <source>Chép ảnh từ thẻ nhớ vào kho ảnh: mỗi ngày một thư mục theo tên sự kiện, bỏ qua ảnh đã chép, có thể chép thêm bản dự phòng (⌃⌘I).</source>
@@ -388,6 +492,14 @@
       <translation>No Anthropic API key yet. Click the gear button in the AI Assistant to paste a key.</translation>
     </message>
     <message>
+      <source>Chưa có mẫu nào</source>
+      <translation>No templates yet</translation>
+    </message>
+    <message>
+      <source>Chưa có nhãn</source>
+      <translation>No label</translation>
+    </message>
+    <message>
       <source>Chưa lưu</source>
       <translation>Not saved</translation>
     </message>
@@ -396,8 +508,20 @@
       <translation>Unflagged</translation>
     </message>
     <message>
+      <source>Chưa đúng dạng ngày: gõ năm-tháng-ngày (2026-10-29), năm-tháng hoặc chỉ năm.</source>
+      <translation>Not a date: type year-month-day (2026-10-29), year-month or just the year.</translation>
+    </message>
+    <message>
       <source>Chưa đẩy thẻ ra được (có chương trình khác đang mở thẻ). Hãy đẩy thẻ trong trình quản lý tệp.</source>
       <translation>The card could not be ejected (another program is using it). Eject it in the file manager.</translation>
+    </message>
+    <message>
+      <source>Chạy lọc tự động</source>
+      <translation>Run automatic culling</translation>
+    </message>
+    <message>
+      <source>Chấm 3 sao cho ảnh tốt nhất mỗi loạt</source>
+      <translation>Give the best photo of each burst 3 stars</translation>
     </message>
     <message>
       <source>Chấm sao / bỏ sao</source>
@@ -406,6 +530,10 @@
     <message>
       <source>Chất lượng</source>
       <translation>Quality</translation>
+    </message>
+    <message>
+      <source>Chỉ hiện ảnh đã chỉnh, hoặc chỉ ảnh chưa chỉnh.</source>
+      <translation>Show only edited photos, or only unedited ones.</translation>
     </message>
     <message>
       <source>Chỉ người</source>
@@ -444,8 +572,24 @@
       <translation>Editing</translation>
     </message>
     <message>
+      <source>Chọn các ảnh tốt nhất</source>
+      <translation>Select the best photos</translation>
+    </message>
+    <message>
       <source>Chọn dự án Quillframe (.qfproj)</source>
       <translation>Choose a Quillframe project (.qfproj)</translation>
+    </message>
+    <message>
+      <source>Chọn hết</source>
+      <translation>Select all</translation>
+    </message>
+    <message>
+      <source>Chọn một hoặc nhiều nhãn màu để chỉ hiện các ảnh mang nhãn đó. Phím 6 đỏ, 7 vàng, 8 xanh lá, 9 xanh dương.</source>
+      <translation>Choose one or more colour labels to show only the photos carrying them. Keys 6 red, 7 yellow, 8 green, 9 blue.</translation>
+    </message>
+    <message>
+      <source>Chọn một khuôn mặt trong %@. Máy so khuôn mặt với mọi ảnh trong thư mục (lần đầu đọc cả thư mục, lần sau rất nhanh).</source>
+      <translation>Choose a face in %@. The face is compared with every photo of the folder (the first time reads the whole folder, later searches are very fast).</translation>
     </message>
     <message>
       <source>Chọn một ảnh hoặc cả thư mục ảnh</source>
@@ -536,6 +680,14 @@
       <translation>The files are moved to the Trash and can be recovered until the Trash is emptied.</translation>
     </message>
     <message>
+      <source>Các ô đưa vào mẫu:</source>
+      <translation>Fields to put in the template:</translation>
+    </message>
+    <message>
+      <source>Cách so số sao: ≥ từ đó trở lên, = đúng bằng, ≤ từ đó trở xuống.</source>
+      <translation>How stars are compared: ≥ that many or more, = exactly, ≤ that many or fewer.</translation>
+    </message>
+    <message>
       <source>Cân bằng trắng</source>
       <translation>White balance</translation>
     </message>
@@ -586,6 +738,10 @@
     <message>
       <source>Cắt khung</source>
       <translation>Crop</translation>
+    </message>
+    <message>
+      <source>Cắt khung thường khác nhau giữa các ảnh nên mặc định không chép.</source>
+      <translation>Crops usually differ between photos, so they are not copied by default.</translation>
     </message>
     <message>
       <source>Cắt khung, nắn thẳng, chỉnh phối cảnh (phím R)</source>
@@ -656,6 +812,10 @@
       <translation>List</translation>
     </message>
     <message>
+      <source>Dán</source>
+      <translation>Paste</translation>
+    </message>
+    <message>
       <source>Dán chỉnh sửa cho ảnh đang chọn</source>
       <translation>Paste Edits to Selected Photos</translation>
     </message>
@@ -664,8 +824,16 @@
       <translation>Paste the copied edit</translation>
     </message>
     <message>
+      <source>Dán chỉnh sửa đã chép cho các ảnh đang chọn (⇧⌘V)</source>
+      <translation>Paste the copied edits onto the selected photos (⇧⌘V)</translation>
+    </message>
+    <message>
       <source>Dải chuyển</source>
       <translation>Linear gradient</translation>
+    </message>
+    <message>
+      <source>Dừng</source>
+      <translation>Stop</translation>
     </message>
     <message>
       <source>Dừng chia sẻ</source>
@@ -690,6 +858,10 @@
     <message>
       <source>Dự án mới / đóng dự án</source>
       <translation>New project / close project</translation>
+    </message>
+    <message>
+      <source>Ghi các ô đã sửa vào mọi ảnh đang chọn; ô không sửa giữ nguyên.</source>
+      <translation>Write the edited fields to every selected photo; fields not edited stay as they are.</translation>
     </message>
     <message>
       <source>Ghi công</source>
@@ -736,8 +908,36 @@
       <translation>Top left</translation>
     </message>
     <message>
+      <source>Gõ </source>
+      <translation>Type the </translation>
+    </message>
+    <message>
+      <source>Gõ từ khóa, cách nhau bằng dấu phẩy; bấm Return để lưu. Bấm các từ khóa bên dưới để thêm hoặc bỏ.</source>
+      <translation>Type keywords separated by commas; press Return to save. Click the keywords below to add or remove them.</translation>
+    </message>
+    <message>
+      <source>Gõ vài chữ (không cần dấu) để tìm trong tên tệp, tiêu đề, chú thích, từ khóa, sự kiện, nơi chụp (⌘F). Esc để xóa.</source>
+      <translation>Type a few letters (no accents needed) to search file names, titles, captions, keywords, events and places (⌘F). Esc clears.</translation>
+    </message>
+    <message>
+      <source>Gõ vài chữ để tìm trong danh sách từ khóa.</source>
+      <translation>Type a few letters to search the keyword list.</translation>
+    </message>
+    <message>
+      <source>Gõ ý nghĩa của nhãn %@; hiện trong menu và khi rê chuột lên ảnh.</source>
+      <translation>Type what the %@ label means; it shows in menus and when hovering over photos.</translation>
+    </message>
+    <message>
       <source>Gồm cả %lld tệp JPG chụp kèm ảnh RAW.</source>
       <translation>This includes %lld JPG files shot alongside the RAW photos.</translation>
+    </message>
+    <message>
+      <source>Gồm cả ảnh nghiêng mặt, khác nét mặt — có thể lẫn vài người khác</source>
+      <translation>Include turned faces and other expressions — a few other people may slip in</translation>
+    </message>
+    <message>
+      <source>Hiện</source>
+      <translation>Show</translation>
     </message>
     <message>
       <source>Hiện cột chỉnh sửa  (Tab)</source>
@@ -756,12 +956,20 @@
       <translation>Show the folder pane to browse photos on this computer (⌃⌘S)</translation>
     </message>
     <message>
+      <source>Hiện trong thư mục</source>
+      <translation>Show in Folder</translation>
+    </message>
+    <message>
       <source>Hiện vùng cháy sáng  (J)</source>
       <translation>Show Clipping  (J)</translation>
     </message>
     <message>
       <source>Hiện vùng cháy sáng / quá tối</source>
       <translation>Show blown highlights / crushed shadows</translation>
+    </message>
+    <message>
+      <source>Hiện ảnh</source>
+      <translation>Show photos</translation>
     </message>
     <message>
       <source>Hiện/ẩn vùng đang chỉnh</source>
@@ -1016,6 +1224,10 @@
       <translation>No face was found in the photo.</translation>
     </message>
     <message>
+      <source>Không thấy khuôn mặt đủ lớn trong ảnh này.</source>
+      <translation>No face large enough was found in this photo.</translation>
+    </message>
+    <message>
       <source>Không thấy tệp %@ trong thư mục đã chọn.</source>
       <translation>The file %@ is not in the chosen folder.</translation>
     </message>
@@ -1072,6 +1284,10 @@
       <translation>Drag to choose the JPEG quality: higher looks better but makes larger files</translation>
     </message>
     <message>
+      <source>Kéo để phóng to hoặc thu nhỏ ảnh trong lưới.</source>
+      <translation>Drag to make the grid photos larger or smaller.</translation>
+    </message>
+    <message>
       <source>Kích thước</source>
       <translation>Dimensions</translation>
     </message>
@@ -1090,6 +1306,10 @@
     <message>
       <source>Kết nối được, nhưng máy không có mô hình “%@”. Có: %@. Gõ một tên vào ô Mô hình.</source>
       <translation>Connected, but the machine has no model “%@”. Available: %@. Type a name into the Model field.</translation>
+    </message>
+    <message>
+      <source>Kết quả lọc ảnh tự động</source>
+      <translation>Automatic culling results</translation>
     </message>
     <message>
       <source>Lam</source>
@@ -1136,6 +1356,10 @@
       <translation>Save Snapshot</translation>
     </message>
     <message>
+      <source>Lưu các ô đã đánh dấu thành mẫu, dùng lại cho ảnh khác và khi nhập thẻ nhớ.</source>
+      <translation>Save the ticked fields as a template, to reuse for other photos and when importing memory cards.</translation>
+    </message>
+    <message>
       <source>Lưu dự án</source>
       <translation>Save Project</translation>
     </message>
@@ -1152,8 +1376,28 @@
       <translation>Save Project As…</translation>
     </message>
     <message>
+      <source>Lưu lại với cùng tên sẽ cập nhật mẫu cũ.</source>
+      <translation>Saving under the same name updates the old template.</translation>
+    </message>
+    <message>
+      <source>Lưu mẫu</source>
+      <translation>Save Template</translation>
+    </message>
+    <message>
+      <source>Lưu mẫu thông tin</source>
+      <translation>Save Metadata Template</translation>
+    </message>
+    <message>
       <source>Lưu thay đổi của dự án “</source>
       <translation>Save changes to the project “</translation>
+    </message>
+    <message>
+      <source>Lưu thông tin hiện tại thành mẫu…</source>
+      <translation>Save Current Metadata as Template…</translation>
+    </message>
+    <message>
+      <source>Lưu tên các nhãn màu.</source>
+      <translation>Save the label names.</translation>
     </message>
     <message>
       <source>Lưu ý khi dùng</source>
@@ -1184,12 +1428,36 @@
       <translation>History</translation>
     </message>
     <message>
+      <source>Lọc theo cờ: P đánh cờ chọn, X loại, U bỏ cờ.</source>
+      <translation>Filter by flag: P picks, X rejects, U unflags.</translation>
+    </message>
+    <message>
+      <source>Lọc theo loại tệp: RAW, JPEG, hay TIFF/PNG/HEIC.</source>
+      <translation>Filter by file type: RAW, JPEG or TIFF/PNG/HEIC.</translation>
+    </message>
+    <message>
+      <source>Lọc theo số sao (phím 1–5 để chấm sao).</source>
+      <translation>Filter by stars (keys 1–5 rate photos).</translation>
+    </message>
+    <message>
+      <source>Lọc từ khóa…</source>
+      <translation>Filter keywords…</translation>
+    </message>
+    <message>
       <source>Lọc xong: %lld ảnh tốt nhất trong %lld loạt, %lld ảnh có lỗi.</source>
       <translation>Culling done: %lld best photos in %lld bursts, %lld photos with faults.</translation>
     </message>
     <message>
+      <source>Lọc ảnh</source>
+      <translation>Cull</translation>
+    </message>
+    <message>
       <source>Lọc ảnh tự động %lld ảnh</source>
       <translation>Automatic culling of %lld photos</translation>
+    </message>
+    <message>
+      <source>Lọc ảnh tự động: nhắm mắt, mờ nét, sai sáng, tấm đẹp nhất mỗi loạt; tìm ảnh có một người. Chạy trên máy này.</source>
+      <translation>Automatic culling: closed eyes, blur, bad exposure, the best shot of each burst; find the photos of one person. Runs on this computer.</translation>
     </message>
     <message>
       <source>Lớp chỉnh cục bộ</source>
@@ -1272,6 +1540,10 @@
       <translation>This computer isn’t connected to Wi-Fi or a local network, so sharing isn’t possible yet.</translation>
     </message>
     <message>
+      <source>Máy chụp mỗi tấm ra cả RAW và JPG. Bật để chỉ hiện bản RAW.</source>
+      <translation>The camera saved each shot as both RAW and JPG. Turn on to show only the RAW.</translation>
+    </message>
+    <message>
       <source>Máy chủ AI báo lỗi %lld: %@</source>
       <translation>The AI server reported error %lld: %@</translation>
     </message>
@@ -1304,6 +1576,10 @@
       <translation>Lips</translation>
     </message>
     <message>
+      <source>Mẫu thông tin</source>
+      <translation>Metadata Templates</translation>
+    </message>
+    <message>
       <source>Mắt, lông mày</source>
       <translation>Eyes, eyebrows</translation>
     </message>
@@ -1320,12 +1596,24 @@
       <translation>All file types</translation>
     </message>
     <message>
+      <source>Mọi nhãn</source>
+      <translation>All Labels</translation>
+    </message>
+    <message>
+      <source>Mọi số sao</source>
+      <translation>Any rating</translation>
+    </message>
+    <message>
       <source>Mọi vật nổi bật</source>
       <translation>All salient subjects</translation>
     </message>
     <message>
       <source>Mọi ảnh</source>
       <translation>All photos</translation>
+    </message>
+    <message>
+      <source>Một kiểu cho tất cả (nhanh)</source>
+      <translation>One style for all (fast)</translation>
     </message>
     <message>
       <source>Một màu</source>
@@ -1354,6 +1642,10 @@
     <message>
       <source>Mở lại dự án Quillframe (.qfproj) đã lưu, gồm ảnh và các chỉnh sửa</source>
       <translation>Reopen a saved Quillframe project (.qfproj) with its photos and edits</translation>
+    </message>
+    <message>
+      <source>Mở nơi chụp (theo GPS trong ảnh) bằng ứng dụng Bản đồ.</source>
+      <translation>Open where the photo was taken (from its GPS) in the maps application.</translation>
     </message>
     <message>
       <source>Mở thử</source>
@@ -1404,6 +1696,14 @@
       <translation>Selected people</translation>
     </message>
     <message>
+      <source>Nhiều giá trị khác nhau</source>
+      <translation>Multiple values</translation>
+    </message>
+    <message>
+      <source>Nhiều giá trị khác nhau — gõ để thay cho tất cả</source>
+      <translation>Multiple values — type to replace them all</translation>
+    </message>
+    <message>
       <source>Nhiễu hạt</source>
       <translation>Noise</translation>
     </message>
@@ -1412,8 +1712,16 @@
       <translation>Temperature</translation>
     </message>
     <message>
+      <source>Nhãn</source>
+      <translation>Labels</translation>
+    </message>
+    <message>
       <source>Nhãn màu</source>
       <translation>Color label</translation>
+    </message>
+    <message>
+      <source>Nhãn màu: </source>
+      <translation>Colour label: </translation>
     </message>
     <message>
       <source>Nhãn đỏ, vàng, xanh lá, xanh dương</source>
@@ -1454,6 +1762,10 @@
     <message>
       <source>Nên sáng thêm để khuôn mặt rõ hơn.</source>
       <translation>Brighten it so the faces read better.</translation>
+    </message>
+    <message>
+      <source>Nên xem lại: </source>
+      <translation>Worth another look: </translation>
     </message>
     <message>
       <source>Năm chụp</source>
@@ -1514,6 +1826,10 @@
     <message>
       <source>Phân tích bằng AI</source>
       <translation>Analyse with AI</translation>
+    </message>
+    <message>
+      <source>Phân tích từng ảnh đang chọn, sửa sáng tối và màu, rồi áp phong cách. Preset của tôi: ảnh giống ảnh mẫu thì áp preset, ảnh khác thì được chỉnh riêng.</source>
+      <translation>Analyse each selected photo, fix its light and colour, then apply a style. My presets: photos like the sample get the preset, others are adjusted on their own.</translation>
     </message>
     <message>
       <source>Phím một chữ chỉ có tác dụng khi không gõ trong ô chữ.</source>
@@ -1672,6 +1988,10 @@
       <translation>Edit</translation>
     </message>
     <message>
+      <source>Sửa tự động</source>
+      <translation>Auto Fix</translation>
+    </message>
+    <message>
       <source>Sửa tự động %lld ảnh – %@</source>
       <translation>Auto-fix %lld photos – %@</translation>
     </message>
@@ -1752,6 +2072,10 @@
       <translation>Add Brush Layer  (K)</translation>
     </message>
     <message>
+      <source>Thêm vào từ khóa sẵn có của từng ảnh (không xóa từ khóa cũ)</source>
+      <translation>Add to each photo’s own keywords (old keywords are kept)</translation>
+    </message>
+    <message>
       <source>Thêm vùng tròn  (⇧M)</source>
       <translation>Add Radial Area  (⇧M)</translation>
     </message>
@@ -1760,8 +2084,16 @@
       <translation>Info</translation>
     </message>
     <message>
+      <source>Thông tin cho %lld ảnh</source>
+      <translation>Metadata for %lld photos</translation>
+    </message>
+    <message>
       <source>Thông tin cho các ảnh đang chọn</source>
       <translation>Info for the selected photos</translation>
+    </message>
+    <message>
+      <source>Thông tin máy ảnh (chỉ xem)</source>
+      <translation>Camera details (read only)</translation>
     </message>
     <message>
       <source>Thông tin trong file</source>
@@ -1806,6 +2138,10 @@
     <message>
       <source>Thẻ chỉnh sửa</source>
       <translation>Editing Tab</translation>
+    </message>
+    <message>
+      <source>Thứ tự ảnh trong lưới: theo tên, giờ chụp, số sao, ảnh đã chỉnh, cờ hoặc nhãn màu.</source>
+      <translation>Order of the grid: by name, capture time, stars, edited photos, flag or colour label.</translation>
     </message>
     <message>
       <source>Tiêu cự</source>
@@ -1872,8 +2208,16 @@
       <translation>Cut out and replace background (AI)</translation>
     </message>
     <message>
+      <source>Tên cho nhãn màu</source>
+      <translation>Colour Label Names</translation>
+    </message>
+    <message>
       <source>Tên gốc trên thẻ (IMG_1234)</source>
       <translation>Name on the card (IMG_1234)</translation>
+    </message>
+    <message>
+      <source>Tên mẫu (ví dụ: Ban Truyền thông Giáo phận)</source>
+      <translation>Template name (for example: Diocese Communications Office)</translation>
     </message>
     <message>
       <source>Tên sự kiện</source>
@@ -1884,8 +2228,16 @@
       <translation>File name</translation>
     </message>
     <message>
+      <source>Tìm rộng hơn</source>
+      <translation>Broader match</translation>
+    </message>
+    <message>
       <source>Tìm thấy %lld ảnh có người này.</source>
       <translation>Found %lld photos of this person.</translation>
+    </message>
+    <message>
+      <source>Tìm tên tệp, tiêu đề, chú thích, từ khóa…</source>
+      <translation>Search names, titles, captions, keywords…</translation>
     </message>
     <message>
       <source>Tìm ảnh</source>
@@ -1896,8 +2248,24 @@
       <translation>Find photos (name, caption, keywords)</translation>
     </message>
     <message>
+      <source>Tìm ảnh có người này</source>
+      <translation>Find Photos of This Person</translation>
+    </message>
+    <message>
       <source>Tìm ảnh có người này trong %lld ảnh</source>
       <translation>Finding this person in %lld photos</translation>
+    </message>
+    <message>
+      <source>Tìm ảnh có người trong ảnh này…</source>
+      <translation>Find Photos of People in This Photo…</translation>
+    </message>
+    <message>
+      <source>Tìm ảnh có người trong ảnh đang mở…</source>
+      <translation>Find Photos of People in the Open Photo…</translation>
+    </message>
+    <message>
+      <source>Tìm ảnh nhắm mắt, mờ nét, sai sáng; chọn tấm đẹp nhất mỗi loạt chụp liên tiếp</source>
+      <translation>Finds closed eyes, blur and bad exposure; picks the best shot of each burst</translation>
     </message>
     <message>
       <source>Tím</source>
@@ -1938,6 +2306,10 @@
     <message>
       <source>Tải về</source>
       <translation>Download</translation>
+    </message>
+    <message>
+      <source>Tấm tốt nhất của loạt %lld ảnh</source>
+      <translation>Best shot of a burst of %lld photos</translation>
     </message>
     <message>
       <source>Tất cả</source>
@@ -1996,6 +2368,10 @@
       <translation>Keywords</translation>
     </message>
     <message>
+      <source>Từ khóa trong dự án và dùng gần đây</source>
+      <translation>Project and recent keywords</translation>
+    </message>
+    <message>
       <source>Tự do</source>
       <translation>Freeform</translation>
     </message>
@@ -2014,6 +2390,10 @@
     <message>
       <source>Tự nhiên</source>
       <translation>Natural</translation>
+    </message>
+    <message>
+      <source>Tự sang ảnh kế tiếp sau P / X</source>
+      <translation>Move to the Next Photo after P / X</translation>
     </message>
     <message>
       <source>Viền tối/sáng</source>
@@ -2108,6 +2488,10 @@
       <translation>Viewing and moving</translation>
     </message>
     <message>
+      <source>Xem vị trí trên bản đồ</source>
+      <translation>Show on Map</translation>
+    </message>
+    <message>
       <source>Xem ảnh gốc  (\)</source>
       <translation>Show Original  (\)</translation>
     </message>
@@ -2136,6 +2520,10 @@
       <translation>Done</translation>
     </message>
     <message>
+      <source>Xong %lld/%lld ảnh</source>
+      <translation>Done %lld/%lld photos</translation>
+    </message>
+    <message>
       <source>Xong cắt khung  (R)</source>
       <translation>Finish Cropping  (R)</translation>
     </message>
@@ -2154,6 +2542,10 @@
     <message>
       <source>Xuất %lld ảnh × %lld công thức</source>
       <translation>Export %lld photos × %lld recipes</translation>
+    </message>
+    <message>
+      <source>Xuất %lld ảnh đang chọn…</source>
+      <translation>Export %lld Selected Photos…</translation>
     </message>
     <message>
       <source>Xuất các ảnh đang chọn…</source>
@@ -2176,6 +2568,10 @@
       <translation>Export photo / export selected photos</translation>
     </message>
     <message>
+      <source>Xuất ảnh này…</source>
+      <translation>Export This Photo…</translation>
+    </message>
+    <message>
       <source>Xuất ảnh đang mở…</source>
       <translation>Export Open Photo…</translation>
     </message>
@@ -2188,8 +2584,24 @@
       <translation>Export Photo…</translation>
     </message>
     <message>
+      <source>Xóa</source>
+      <translation>Delete</translation>
+    </message>
+    <message>
+      <source>Xóa mẫu</source>
+      <translation>Delete Template</translation>
+    </message>
+    <message>
+      <source>Xóa mẫu “%@”?</source>
+      <translation>Delete the template “%@”?</translation>
+    </message>
+    <message>
       <source>Xóa vết, vật thừa</source>
       <translation>Remove spots and objects</translation>
+    </message>
+    <message>
+      <source>Xóa ô tìm kiếm.</source>
+      <translation>Clear the search field.</translation>
     </message>
     <message>
       <source>bù sáng %+.1f EV</source>
@@ -2230,6 +2642,10 @@
     <message>
       <source>chỉnh tay (M)</source>
       <translation>manual (M)</translation>
+    </message>
+    <message>
+      <source>cách nhau bằng dấu phẩy, Return để lưu</source>
+      <translation>separated by commas, Return saves</translation>
     </message>
     <message>
       <source>cân bằng trắng cố định (máy tự đặt theo từng ảnh)</source>
@@ -2452,12 +2868,28 @@
       <translation>© 2026 …</translation>
     </message>
     <message>
+      <source>· %lld ảnh lỗi</source>
+      <translation>· %lld photos failed</translation>
+    </message>
+    <message>
       <source>Ánh sáng</source>
       <translation>Light</translation>
     </message>
     <message>
       <source>Ánh vàng ấm áp, thân mật; hợp ảnh trong nhà, chiều tà</source>
       <translation>Warm golden light, intimate; suits indoor and late-afternoon shots</translation>
+    </message>
+    <message>
+      <source>Áp cho %lld ảnh</source>
+      <translation>Apply to %lld Photos</translation>
+    </message>
+    <message>
+      <source>Ô để trống có ghi “nhiều giá trị” sẽ giữ nguyên thông tin riêng của từng ảnh.</source>
+      <translation>Empty fields marked “multiple values” keep each photo’s own metadata.</translation>
+    </message>
+    <message>
+      <source>Ý nghĩa (để trống nếu không cần)</source>
+      <translation>Meaning (leave empty if not needed)</translation>
     </message>
     <message>
       <source>ám màu</source>
@@ -2488,6 +2920,14 @@
       <translation>Too many requests or the quota is used up (429). Try again in a few minutes.</translation>
     </message>
     <message>
+      <source>Đang hiện: %@ — %lld ảnh</source>
+      <translation>Showing: %@ — %lld photos</translation>
+    </message>
+    <message>
+      <source>Đang làm %lld/%lld…</source>
+      <translation>Working %lld/%lld…</translation>
+    </message>
+    <message>
       <source>Đang mở ảnh…</source>
       <translation>Opening photo…</translation>
     </message>
@@ -2498,6 +2938,10 @@
     <message>
       <source>Đang tìm bản cập nhật…</source>
       <translation>Checking for updates…</translation>
+    </message>
+    <message>
+      <source>Đang tìm khuôn mặt…</source>
+      <translation>Looking for faces…</translation>
     </message>
     <message>
       <source>Đang tìm máy ảnh… Cắm cáp USB và bật máy ảnh.</source>
@@ -2524,6 +2968,18 @@
       <translation>High-contrast black and white; suits portraits and candid moments</translation>
     </message>
     <message>
+      <source>Điền cùng lúc các thông tin hay dùng (tác giả, bản quyền, ghi công…) từ một mẫu đã lưu. Từ khóa của mẫu được thêm vào, không thay từ khóa cũ.</source>
+      <translation>Fill the usual metadata (author, copyright, credit…) at once from a saved template. The template’s keywords are added, the old keywords stay.</translation>
+    </message>
+    <message>
+      <source>Điền tên tác giả đã dùng lần trước</source>
+      <translation>Fill in the author used last time</translation>
+    </message>
+    <message>
+      <source>Điền: </source>
+      <translation>Fills: </translation>
+    </message>
+    <message>
       <source>Điều kiện sử dụng</source>
       <translation>Usage terms</translation>
     </message>
@@ -2542,6 +2998,26 @@
     <message>
       <source>Điện ảnh</source>
       <translation>Cinematic</translation>
+    </message>
+    <message>
+      <source>Đánh cờ chọn  (P)</source>
+      <translation>Flag as Pick  (P)</translation>
+    </message>
+    <message>
+      <source>Đánh cờ loại  (X)</source>
+      <translation>Flag as Reject  (X)</translation>
+    </message>
+    <message>
+      <source>Đánh dấu để chép nhóm “%@”; bỏ dấu để giữ nguyên nhóm này ở ảnh được dán.</source>
+      <translation>Tick to copy the “%@” group; untick to keep that group as it is on the pasted photos.</translation>
+    </message>
+    <message>
+      <source>Đánh dấu để mẫu thêm các từ khóa này.</source>
+      <translation>Tick for the template to add these keywords.</translation>
+    </message>
+    <message>
+      <source>Đánh dấu để mẫu điền ô “%@”.</source>
+      <translation>Tick for the template to fill “%@”.</translation>
     </message>
     <message>
       <source>Đánh dấu ảnh</source>
@@ -2572,6 +3048,10 @@
       <translation>Picked</translation>
     </message>
     <message>
+      <source>Đã chọn (P). Bấm U để bỏ cờ.</source>
+      <translation>Picked (P). Press U to unflag.</translation>
+    </message>
+    <message>
       <source>Đã cài Quillframe %@</source>
       <translation>Quillframe %@ installed</translation>
     </message>
@@ -2586,6 +3066,10 @@
     <message>
       <source>Đã dán chỉnh sửa cho %lld ảnh.</source>
       <translation>Pasted edits to %lld photos.</translation>
+    </message>
+    <message>
+      <source>Đã dừng %lld/%lld ảnh</source>
+      <translation>Stopped at %lld/%lld photos</translation>
     </message>
     <message>
       <source>Đã dừng: bảng xem thử chưa được ghi.</source>
@@ -2680,6 +3164,18 @@
       <translation>Close project (⌘W)</translation>
     </message>
     <message>
+      <source>Đóng mà không lưu mẫu.</source>
+      <translation>Close without saving the template.</translation>
+    </message>
+    <message>
+      <source>Đóng mà không đổi thông tin ảnh.</source>
+      <translation>Close without changing the photos’ metadata.</translation>
+    </message>
+    <message>
+      <source>Đóng mà không đổi tên nhãn.</source>
+      <translation>Close without renaming the labels.</translation>
+    </message>
+    <message>
       <source>Đúng màu, sáng vừa, giữ cảm giác thật</source>
       <translation>True colors, balanced brightness, a natural feel</translation>
     </message>
@@ -2690,6 +3186,10 @@
     <message>
       <source>Đưa vào Thùng rác</source>
       <translation>Move to Trash</translation>
+    </message>
+    <message>
+      <source>Đưa ảnh bị loại vào Thùng rác…</source>
+      <translation>Move Rejected Photos to the Trash…</translation>
     </message>
     <message>
       <source>Đường chéo</source>
@@ -2704,12 +3204,24 @@
       <translation>Centre lines</translation>
     </message>
     <message>
+      <source>Được ghi vào ảnh khi xuất (IPTC), đi theo ảnh lên Facebook, trang web, kho lưu trữ. Điền cho nhiều ảnh một lúc: chọn ảnh trong Thư viện rồi vào Thư viện → Thông tin ảnh cho các ảnh đang chọn (⌥⌘I).</source>
+      <translation>Written into the photo on export (IPTC), so it travels with the photo to Facebook, websites and archives. To fill many photos at once, select them in the Library, then choose Library → Metadata for Selected Photos (⌥⌘I).</translation>
+    </message>
+    <message>
       <source>Đảo ngược thứ tự</source>
       <translation>Reverse Order</translation>
     </message>
     <message>
       <source>Đặt lại mọi chỉnh sửa</source>
       <translation>Reset all edits</translation>
+    </message>
+    <message>
+      <source>Đặt tên cho nhãn màu…</source>
+      <translation>Name the Colour Labels…</translation>
+    </message>
+    <message>
+      <source>Đặt ý nghĩa chung cho cả nhóm, ví dụ Đỏ = Gửi in ấn, Xanh lá = Đăng trang web. Tên được lưu trên máy này.</source>
+      <translation>Give the labels a meaning the whole team shares, for example Red = Send to print, Green = Post on the website. The names are kept on this computer.</translation>
     </message>
     <message>
       <source>Để sau</source>
@@ -2836,6 +3348,10 @@
       <translation>Photos with faults</translation>
     </message>
     <message>
+      <source>Ảnh có người này: %lld ảnh (gần giống nhất trước)</source>
+      <translation>Photos of this person: %lld (closest first)</translation>
+    </message>
+    <message>
       <source>Ảnh gốc không bị thay đổi. Thông tin máy ảnh (EXIF) được giữ lại.</source>
       <translation>The original is not changed. Camera information (EXIF) is kept.</translation>
     </message>
@@ -2860,8 +3376,16 @@
       <translation>Another photo</translation>
     </message>
     <message>
+      <source>Ảnh không có thông tin máy ảnh.</source>
+      <translation>The photo has no camera details.</translation>
+    </message>
+    <message>
       <source>Ảnh nghiêng khoảng %@.</source>
       <translation>The photo is tilted about %@.</translation>
+    </message>
+    <message>
+      <source>Ảnh này chưa có thông tin nào. Hãy điền trước rồi lưu thành mẫu.</source>
+      <translation>This photo has no metadata yet. Fill some in first, then save it as a template.</translation>
     </message>
     <message>
       <source>Ảnh nét.</source>
@@ -2894,6 +3418,10 @@
     <message>
       <source>ấm hơn %lld</source>
       <translation>warmer by %lld</translation>
+    </message>
+    <message>
+      <source>Ẩn JPG trùng RAW</source>
+      <translation>Hide JPG of RAW pairs</translation>
     </message>
     <message>
       <source>Ẩn cột chỉnh sửa  (Tab)</source>

@@ -131,6 +131,24 @@ TEST_F(LibraryViewsTest, GridShowsTheFolderAndClicksSelectAndOpen) {
     EXPECT_TRUE(content()->showsEditor());
 }
 
+TEST_F(LibraryViewsTest, AnUnreadablePhotoGetsAStillPlaceholder) {
+    qftest::TempDir dir;
+    ASSERT_TRUE(QFile::copy(at("DSCN0010.jpg"), qpath(dir / "good.jpg")));
+    {
+        QFile bad(qpath(dir / "bad.jpg"));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("not a photo");
+    }
+    ASSERT_TRUE(openFolder(dir.path()));
+    ASSERT_TRUE(thumbnailsShown(cells()));
+    ThumbnailFeed* feed = content()->findChild<ThumbnailFeed*>();
+    for (const qf::LibraryItem& item : library().items()) {
+        const auto state = feed->thumbnail(item.path, QSize(100, 80), 1).state;
+        EXPECT_EQ(state, item.path.endsWith("bad.jpg") ? ThumbnailFeed::State::failed : ThumbnailFeed::State::ready)
+            << item.path.toStdString();
+    }
+}
+
 TEST_F(LibraryViewsTest, OrientedPhotosAndTheSizeSlider) {
     ASSERT_TRUE(openFolder(folder / "orientation"));
     auto* view = cells();

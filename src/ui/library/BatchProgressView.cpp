@@ -69,9 +69,7 @@ BatchProgressView::BatchProgressView(LibraryModel& library, QWidget* parent) : Q
     status_->setFont(theme::monospacedDigitsFont(11));
     failures_ = new QLabel(panel_);
     failures_->setFont(theme::font(11));
-    QPalette red = failures_->palette();
-    red.setColor(QPalette::WindowText, QColor(255, 69, 58));
-    failures_->setPalette(red);
+    theme::setTextColor(failures_, QColor(255, 69, 58));
     button_ = new QPushButton(panel_);
     row->addWidget(status_);
     row->addWidget(failures_);

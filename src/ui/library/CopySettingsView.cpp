@@ -35,9 +35,7 @@ CopySettingsView::CopySettingsView(LibraryModel& library, std::function<void()> 
     auto* note = new QLabel(qfTr("Cắt khung thường khác nhau giữa các ảnh nên mặc định không chép."), this);
     note->setWordWrap(true);
     note->setFont(theme::font(10));
-    QPalette pal = note->palette();
-    pal.setColor(QPalette::WindowText, theme::secondaryText());
-    note->setPalette(pal);
+    theme::setTextColor(note, theme::secondaryText());
     col->addWidget(note);
     auto* row = new QHBoxLayout;
     all_ = new QPushButton(qfTr("Chọn hết"), this);

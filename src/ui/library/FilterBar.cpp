@@ -144,9 +144,7 @@ FilterBar::FilterBar(LibraryModel& library, QWidget* parent) : QWidget(parent), 
     clearAll_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     clearAll_->setIcon(symbolIcon(QStringLiteral("line.3.horizontal.decrease.circle.fill")));
     clearAll_->setToolTip(qfTr("Bấm để bỏ mọi bộ lọc và hiện lại tất cả ảnh trong thư mục."));
-    QPalette orange = clearAll_->palette();
-    orange.setColor(QPalette::ButtonText, QColor(255, 149, 0));
-    clearAll_->setPalette(orange);
+    theme::setTextColor(clearAll_, QColor(255, 149, 0));
     connect(clearAll_, &QToolButton::clicked, this, [this] { library_.clearFilters(); });
     row->addWidget(clearAll_);
 

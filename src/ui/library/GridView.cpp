@@ -35,10 +35,6 @@ namespace {
 constexpr double kMinSize = 100, kMaxSize = 280, kDefaultSize = 150;
 constexpr int kGap = 6, kPad = 10;
 
-QPalette secondary(QPalette pal) {
-    pal.setColor(QPalette::WindowText, theme::secondaryText());
-    return pal;
-}
 
 class FilledRow : public QWidget {
 public:
@@ -116,7 +112,7 @@ GridView::GridView(LibraryListModel& list, ThumbnailFeed& feed, QWidget* parent)
                                                      "bỏ cờ · 6–9 nhãn màu · ⌘F tìm")),
                             footer_);
     hint->setFont(theme::font(10));
-    hint->setPalette(secondary(hint->palette()));
+    theme::setTextColor(hint, theme::secondaryText());
     foot->addWidget(hint);
     foot->addStretch(1);
     auto* small = new QLabel(footer_);

@@ -9,6 +9,7 @@
 
 #include "core/Localization.h"
 #include "model/library/LabelNames.h"
+#include "ui/common/SheetButtons.h"
 #include "ui/common/Theme.h"
 
 namespace qf::ui {
@@ -44,9 +45,7 @@ LabelNamesSheet::LabelNamesSheet(QWidget* parent) : QDialog(parent) {
                             this);
     hint->setWordWrap(true);
     hint->setFont(theme::font(11));
-    QPalette pal = hint->palette();
-    pal.setColor(QPalette::WindowText, theme::secondaryText());
-    hint->setPalette(pal);
+    theme::setTextColor(hint, theme::secondaryText());
     col->addWidget(hint);
     LabelNames& names = LabelNames::shared();
     for (ColorLabel c : allCases<ColorLabel>()) {
@@ -68,19 +67,10 @@ LabelNamesSheet::LabelNamesSheet(QWidget* parent) : QDialog(parent) {
         fields_[c] = field;
         col->addLayout(row);
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cancel_ = new QPushButton(qfTr("Hủy"), this);
-    cancel_->setToolTip(qfTr("Đóng mà không đổi tên nhãn."));
-    cancel_->setAutoDefault(false);
-    save_ = new QPushButton(qfTr("Lưu"), this);
-    save_->setToolTip(qfTr("Lưu tên các nhãn màu."));
-    save_->setDefault(true);
-    buttons->addWidget(cancel_);
-    buttons->addWidget(save_);
-    col->addLayout(buttons);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(save_, &QPushButton::clicked, this, &QDialog::accept);
+    const SheetButtons buttons = addSheetButtons(this, col, qfTr("Hủy"), qfTr("Đóng mà không đổi tên nhãn."), qfTr("Lưu"),
+                                                 qfTr("Lưu tên các nhãn màu."));
+    cancel_ = buttons.cancel;
+    save_ = buttons.confirm;
 }
 
 void LabelNamesSheet::accept() {

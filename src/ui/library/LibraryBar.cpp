@@ -51,9 +51,7 @@ LibraryBar::LibraryBar(LibraryListModel& list, QWidget* parent)
     counts_ = new QLabel(this);
     counts_->setTextFormat(Qt::PlainText);
     counts_->setFont(theme::font(10));
-    QPalette pal = counts_->palette();
-    pal.setColor(QPalette::WindowText, theme::secondaryText());
-    counts_->setPalette(pal);
+    theme::setTextColor(counts_, theme::secondaryText());
     names->addStretch(1);
     names->addWidget(folder_);
     names->addWidget(counts_);

@@ -4,13 +4,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 
 #include "core/Localization.h"
 #include "model/library/LibraryModel.h"
 #include "ui/common/Icons.h"
 #include "ui/common/Theme.h"
+#include "ui/library/FacePicture.h"
 #include "ui/library/LibraryListModel.h"
 
 namespace qf::ui {
@@ -18,23 +18,6 @@ namespace qf::ui {
 namespace {
 const QColor kTeal(48, 176, 199);
 
-QPixmap circleFace(const QImage& face) {
-    constexpr int side = 26;
-    QPixmap pm(QSize(side, side) * 2);
-    pm.setDevicePixelRatio(2);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    QPainterPath clip;
-    clip.addEllipse(QRectF(0, 0, side, side));
-    p.setClipPath(clip);
-    // Scaled to fill the square, the overflow cut off.
-    const QImage filled = face.scaled(QSize(side, side) * 2, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    const QRectF source((filled.width() - side * 2) / 2.0, (filled.height() - side * 2) / 2.0, side * 2, side * 2);
-    p.drawImage(QRectF(0, 0, side, side), filled, source);
-    return pm;
-}
 }  // namespace
 
 PersonBanner::PersonBanner(LibraryListModel& list, QWidget* parent) : QWidget(parent), list_(list) {
@@ -81,7 +64,7 @@ void PersonBanner::refresh() {
     const std::optional<PersonFilter>& filter = list_.library().personFilter();
     setVisible(filter.has_value());
     if (!filter) return;
-    if (!filter->face.isNull()) face_->setPixmap(circleFace(filter->face));
+    if (!filter->face.isNull()) face_->setPixmap(facePicture(filter->face, 26, 13, false));
     else face_->setPixmap(symbolIcon(QStringLiteral("person.crop.circle")).pixmap(26, 26));
     count_->setText(fill(qfTr("Ảnh có người này: %lld ảnh (gần giống nhất trước)"), {QString::number(list_.rowCount())}));
     const QSignalBlocker block(loose_);

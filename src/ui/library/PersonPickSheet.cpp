@@ -4,8 +4,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -17,38 +15,13 @@
 #include "core/Localization.h"
 #include "model/library/LibraryModel.h"
 #include "ui/common/Theme.h"
+#include "ui/library/FacePicture.h"
 
 namespace qf::ui {
 
 namespace {
 constexpr int kTile = 96;
 
-// The face filling a rounded 96-point square, with a faint inner border.
-QIcon tileIcon(const QImage& face) {
-    QPixmap pm(QSize(kTile, kTile) * 2);
-    pm.setDevicePixelRatio(2);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(0, 0, kTile, kTile), 8, 8);
-    p.setClipPath(clip);
-    const QImage filled = face.scaled(QSize(kTile, kTile) * 2, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    p.drawImage(QRectF(0, 0, kTile, kTile), filled,
-                QRectF((filled.width() - kTile * 2) / 2.0, (filled.height() - kTile * 2) / 2.0, kTile * 2, kTile * 2));
-    p.setClipping(false);
-    p.setPen(QPen(theme::white(0.3), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(0.5, 0.5, kTile - 1, kTile - 1), 8, 8);
-    p.end();
-    return QIcon(pm);
-}
-
-QPalette secondary(QPalette pal) {
-    pal.setColor(QPalette::WindowText, theme::secondaryText());
-    return pal;
-}
 }  // namespace
 
 PersonPickSheet::PersonPickSheet(LibraryModel& library, const QString& photoPath, QWidget* parent)
@@ -70,7 +43,7 @@ PersonPickSheet::PersonPickSheet(LibraryModel& library, const QString& photoPath
     sentence->setTextFormat(Qt::PlainText);
     sentence->setWordWrap(true);
     sentence->setFont(theme::font(11));
-    sentence->setPalette(secondary(sentence->palette()));
+    theme::setTextColor(sentence, theme::secondaryText());
     col->addWidget(sentence);
 
     busyRow_ = new QWidget(this);
@@ -81,13 +54,13 @@ PersonPickSheet::PersonPickSheet(LibraryModel& library, const QString& photoPath
     spinner->setFixedWidth(40);
     spinner->setTextVisible(false);
     busy_ = new QLabel(qfTr("Đang tìm khuôn mặt…"), busyRow_);
-    busy_->setPalette(secondary(busy_->palette()));
+    theme::setTextColor(busy_, theme::secondaryText());
     busy->addWidget(spinner);
     busy->addWidget(busy_);
     busy->addStretch(1);
     col->addWidget(busyRow_);
     none_ = new QLabel(qfTr("Không thấy khuôn mặt đủ lớn trong ảnh này."), this);
-    none_->setPalette(secondary(none_->palette()));
+    theme::setTextColor(none_, theme::secondaryText());
     none_->hide();
     col->addWidget(none_);
     strip_ = new QScrollArea(this);
@@ -134,7 +107,7 @@ void PersonPickSheet::showFaces(std::vector<FaceTile> tiles) {
     for (const FaceTile& tile : tiles) {
         auto* b = new QToolButton(row);
         b->setAutoRaise(true);
-        b->setIcon(tileIcon(tile.image));
+        b->setIcon(QIcon(facePicture(tile.image, kTile, 8, true)));
         b->setIconSize(QSize(kTile, kTile));
         b->setToolTip(qfTr("Tìm ảnh có người này"));
         connect(b, &QToolButton::clicked, this, [this, entry = tile.entry, image = tile.image] {

@@ -120,12 +120,13 @@ void ThumbCellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
     }
 
     // The image box and its badges, dimmed together for a rejected photo.
-    QPainterPath clip;
-    clip.addRoundedRect(l.box, 4, 4);
+    // No clip path (costly per cell): the box is a rounded fill and a
+    // picture that reaches its corners comes with them rounded.
     p->save();
-    p->setClipPath(clip, Qt::IntersectClip);
     if (rejected) p->setOpacity(0.4);
-    p->fillRect(l.box, theme::grey(0.17));
+    p->setPen(Qt::NoPen);
+    p->setBrush(theme::grey(0.17));
+    p->drawRoundedRect(l.box, 4, 4);
     const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
     const QSize boxPx = (l.box.size() * dpr).toSize();
     const ThumbnailFeed::Thumb thumb = boxPx.isEmpty() ? ThumbnailFeed::Thumb{} : feed_.thumbnail(path, boxPx, dpr);
@@ -206,10 +207,23 @@ void ThumbCellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
     // The file name, cut in the middle.
     p->setFont(nameFont());
     p->setPen(theme::secondaryText());
-    const QString name = index.data(Qt::DisplayRole).toString();
     p->drawText(l.name, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
-                QFontMetricsF(nameFont()).elidedText(name, Qt::ElideMiddle, l.name.width()));
+                elidedName(index.data(Qt::DisplayRole).toString(), l.name.width()));
     p->restore();
+}
+
+QString ThumbCellDelegate::elidedName(const QString& name, qreal width) const {
+    // Names are cut once per width, not on every frame.
+    if (width != elidedWidth_) {
+        elided_.clear();
+        elidedWidth_ = width;
+    }
+    auto it = elided_.constFind(name);
+    if (it != elided_.constEnd()) return *it;
+    if (elided_.size() > 20000) elided_.clear();
+    const QString cut = QFontMetricsF(nameFont()).elidedText(name, Qt::ElideMiddle, width);
+    elided_.insert(name, cut);
+    return cut;
 }
 
 bool ThumbCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,

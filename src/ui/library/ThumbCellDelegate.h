@@ -8,6 +8,7 @@
 //
 // Badge tooltips come from helpEvent; elsewhere the host's tooltip shows.
 // File names and reasons are drawn and shown as plain text.
+#include <QHash>
 #include <QStyledItemDelegate>
 
 namespace qf {
@@ -52,12 +53,16 @@ public:
                    const QModelIndex& index) override;
 
 private:
+    QString elidedName(const QString& name, qreal width) const;
+
     LibraryModel& library_;
     ThumbnailFeed& feed_;
     qreal imageHeight_ = 108;
     qreal gapX_ = 3, gapY_ = 3;
     QString cellTip_;
     int phase_ = 0;
+    mutable QHash<QString, QString> elided_;  // file name → cut to elidedWidth_
+    mutable qreal elidedWidth_ = -1;
 };
 
 }  // namespace qf::ui

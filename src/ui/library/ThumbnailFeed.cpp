@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPainter>
 #include <QPointer>
 
 #include "engine/source/Thumbnails.h"
@@ -38,7 +39,22 @@ ThumbnailFeed::Thumb ThumbnailFeed::thumbnail(const QString& path, QSize box, qr
         request(path, version);
         return {State::loading, {}};
     }
-    QPixmap pixmap = QPixmap::fromImage(source.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    QImage fitted = source.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // A picture that fills the box takes the box's rounded corners now, once,
+    // so painting needs no clip path.
+    if (box.width() - fitted.width() < 2 && box.height() - fitted.height() < 2) {
+        QImage rounded(fitted.size(), QImage::Format_ARGB32_Premultiplied);
+        rounded.fill(Qt::transparent);
+        QPainter p(&rounded);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QBrush(fitted));
+        const qreal r = 4 * pixelRatio;
+        p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(fitted.size())), r, r);
+        p.end();
+        fitted = std::move(rounded);
+    }
+    QPixmap pixmap = QPixmap::fromImage(std::move(fitted));
     pixmap.setDevicePixelRatio(pixelRatio);
     pixmaps_.insert(key, new QPixmap(pixmap), std::max(1, int(pixmap.width() * pixmap.height() * 4 / 1024)));
     return {State::ready, pixmap};

@@ -13,20 +13,13 @@
 
 namespace qf::ui {
 
-namespace {
-QPalette inkOf(QPalette pal, const QColor& c) {
-    pal.setColor(QPalette::WindowText, c);
-    return pal;
-}
-}  // namespace
-
 CameraDetailsView::CameraDetailsView(QWidget* parent) : QWidget(parent) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(2);
     empty_ = new QLabel(qfTr("Ảnh không có thông tin máy ảnh."), this);
     empty_->setFont(theme::font(10));
-    empty_->setPalette(inkOf(empty_->palette(), theme::secondaryText()));
+    theme::setTextColor(empty_, theme::secondaryText());
     col->addWidget(empty_);
     rows_ = new QVBoxLayout;
     rows_->setSpacing(2);
@@ -57,7 +50,7 @@ void CameraDetailsView::setDetails(const CameraDetails& details) {
         label->setFont(theme::font(10));
         label->setFixedWidth(78);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setPalette(inkOf(label->palette(), theme::secondaryText()));
+        theme::setTextColor(label, theme::secondaryText());
         auto* value = new QLabel(row.value, line);
         value->setTextFormat(Qt::PlainText);
         value->setFont(theme::font(10));

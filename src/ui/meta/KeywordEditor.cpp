@@ -27,13 +27,10 @@ KeywordEditor::KeywordEditor(QWidget* parent) : QWidget(parent) {
     head->setSpacing(4);
     auto* title = new QLabel(qfTr("Từ khóa"), this);
     title->setFont(theme::font(10, QFont::Medium));
-    QPalette pal = title->palette();
-    pal.setColor(QPalette::WindowText, theme::secondaryText());
-    title->setPalette(pal);
+    theme::setTextColor(title, theme::secondaryText());
     auto* hint = new QLabel(qfTr("cách nhau bằng dấu phẩy, Return để lưu"), this);
     hint->setFont(theme::font(9));
-    pal.setColor(QPalette::WindowText, theme::tertiaryText());
-    hint->setPalette(pal);
+    theme::setTextColor(hint, theme::tertiaryText());
     head->addWidget(title);
     head->addWidget(hint);
     head->addStretch(1);

@@ -11,6 +11,7 @@
 #include "model/EditBook.h"
 #include "model/meta/MetaPreset.h"
 #include "model/meta/MetaSummary.h"
+#include "ui/common/SheetButtons.h"
 #include "ui/common/Theme.h"
 #include "ui/meta/KeywordChips.h"
 #include "ui/meta/KeywordEditor.h"
@@ -100,25 +101,16 @@ MetaBatchSheet::MetaBatchSheet(const QStringList& photoPaths, EditBook& book, QW
     scroll->setMinimumHeight(std::min(560, body->sizeHint().height()));
     col->addWidget(scroll, 1);
 
-    auto* foot = new QHBoxLayout;
+    const SheetButtons buttons =
+        addSheetButtons(this, col, qfTr("Hủy"), qfTr("Đóng mà không đổi thông tin ảnh."), fill(qfTr("Áp cho %lld ảnh"), {count}),
+                        qfTr("Ghi các ô đã sửa vào mọi ảnh đang chọn; ô không sửa giữ nguyên."));
+    cancel_ = buttons.cancel;
+    apply_ = buttons.confirm;
     auto* note = new QLabel(qfTr("Ô để trống có ghi “nhiều giá trị” sẽ giữ nguyên thông tin riêng của từng ảnh."), this);
     note->setFont(theme::font(10));
     note->setWordWrap(true);
-    QPalette pal = note->palette();
-    pal.setColor(QPalette::WindowText, theme::secondaryText());
-    note->setPalette(pal);
-    foot->addWidget(note, 1);
-    cancel_ = new QPushButton(qfTr("Hủy"), this);
-    cancel_->setToolTip(qfTr("Đóng mà không đổi thông tin ảnh."));
-    cancel_->setAutoDefault(false);
-    apply_ = new QPushButton(fill(qfTr("Áp cho %lld ảnh"), {count}), this);
-    apply_->setToolTip(qfTr("Ghi các ô đã sửa vào mọi ảnh đang chọn; ô không sửa giữ nguyên."));
-    apply_->setDefault(true);
-    foot->addWidget(cancel_);
-    foot->addWidget(apply_);
-    col->addLayout(foot);
-    connect(cancel_, &QPushButton::clicked, this, &MetaBatchSheet::reject);
-    connect(apply_, &QPushButton::clicked, this, &MetaBatchSheet::accept);
+    theme::setTextColor(note, theme::secondaryText());
+    buttons.row->insertWidget(0, note, 1);
     refresh();
 }
 

@@ -13,13 +13,6 @@
 
 namespace qf::ui {
 
-namespace {
-QPalette inkOf(QPalette pal, const QColor& c) {
-    pal.setColor(QPalette::WindowText, c);
-    return pal;
-}
-}  // namespace
-
 QString mixedPlaceholder() { return qfTr("Nhiều giá trị khác nhau — gõ để thay cho tất cả"); }
 
 MetaField::MetaField(const MetaFieldInfo& info, QWidget* parent) : QWidget(parent), info_(info) {
@@ -31,13 +24,13 @@ MetaField::MetaField(const MetaFieldInfo& info, QWidget* parent) : QWidget(paren
     auto* label = new QLabel(info.label, this);
     label->setTextFormat(Qt::PlainText);
     label->setFont(theme::font(10, QFont::Medium));
-    label->setPalette(inkOf(label->palette(), theme::secondaryText()));
+    theme::setTextColor(label, theme::secondaryText());
     head->addWidget(label);
     if (info.hint) {
         auto* hint = new QLabel(*info.hint, this);
         hint->setTextFormat(Qt::PlainText);
         hint->setFont(theme::font(9));
-        hint->setPalette(inkOf(hint->palette(), theme::tertiaryText()));
+        theme::setTextColor(hint, theme::tertiaryText());
         head->addWidget(hint);
     }
     head->addStretch(1);
@@ -64,7 +57,7 @@ MetaField::MetaField(const MetaFieldInfo& info, QWidget* parent) : QWidget(paren
         warning_ = new QLabel(qfTr("Chưa đúng dạng ngày: gõ năm-tháng-ngày (2026-10-29), năm-tháng hoặc chỉ năm."), this);
         warning_->setFont(theme::font(9));
         warning_->setWordWrap(true);
-        warning_->setPalette(inkOf(warning_->palette(), QColor(255, 149, 0)));
+        theme::setTextColor(warning_, QColor(255, 149, 0));
         warning_->hide();
         col->addWidget(warning_);
     }

@@ -113,9 +113,7 @@ MetaPanel::MetaPanel(EditorModel& editor, QWidget* parent) : QWidget(parent), ed
                             this);
     note->setWordWrap(true);
     note->setFont(theme::font(10));
-    QPalette pal = note->palette();
-    pal.setColor(QPalette::WindowText, theme::secondaryText());
-    note->setPalette(pal);
+    theme::setTextColor(note, theme::secondaryText());
     col->addWidget(note);
     col->addStretch(1);
 

@@ -11,6 +11,7 @@
 #include "core/Localization.h"
 #include "core/TextTrim.h"
 #include "model/meta/MetaStore.h"
+#include "ui/common/SheetButtons.h"
 #include "ui/common/Theme.h"
 
 namespace qf::ui {
@@ -43,9 +44,7 @@ SaveMetaPresetSheet::SaveMetaPresetSheet(const PhotoMeta& meta, QWidget* parent)
     col->addWidget(name_);
     auto* choose = new QLabel(qfTr("Các ô đưa vào mẫu:"), this);
     choose->setFont(theme::font(11));
-    QPalette pal = choose->palette();
-    pal.setColor(QPalette::WindowText, theme::secondaryText());
-    choose->setPalette(pal);
+    theme::setTextColor(choose, theme::secondaryText());
     col->addWidget(choose);
 
     bool anyFilled = !meta.keywords.isEmpty();
@@ -75,9 +74,7 @@ SaveMetaPresetSheet::SaveMetaPresetSheet(const PhotoMeta& meta, QWidget* parent)
         auto* empty = new QLabel(qfTr("Ảnh này chưa có thông tin nào. Hãy điền trước rồi lưu thành mẫu."), this);
         empty->setWordWrap(true);
         empty->setFont(theme::font(11));
-        QPalette orange = empty->palette();
-        orange.setColor(QPalette::WindowText, QColor(255, 149, 0));
-        empty->setPalette(orange);
+        theme::setTextColor(empty, QColor(255, 149, 0));
         col->addWidget(empty);
     }
     auto* scroll = new QScrollArea(this);
@@ -88,19 +85,11 @@ SaveMetaPresetSheet::SaveMetaPresetSheet(const PhotoMeta& meta, QWidget* parent)
     scroll->setMaximumHeight(300);
     col->addWidget(scroll);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cancel_ = new QPushButton(qfTr("Hủy"), this);
-    cancel_->setToolTip(qfTr("Đóng mà không lưu mẫu."));
-    cancel_->setAutoDefault(false);
-    save_ = new QPushButton(qfTr("Lưu mẫu"), this);
-    save_->setToolTip(qfTr("Lưu các ô đã đánh dấu thành mẫu, dùng lại cho ảnh khác và khi nhập thẻ nhớ."));
-    save_->setDefault(true);
-    buttons->addWidget(cancel_);
-    buttons->addWidget(save_);
-    col->addLayout(buttons);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(save_, &QPushButton::clicked, this, &QDialog::accept);
+    const SheetButtons buttons =
+        addSheetButtons(this, col, qfTr("Hủy"), qfTr("Đóng mà không lưu mẫu."), qfTr("Lưu mẫu"),
+                        qfTr("Lưu các ô đã đánh dấu thành mẫu, dùng lại cho ảnh khác và khi nhập thẻ nhớ."));
+    cancel_ = buttons.cancel;
+    save_ = buttons.confirm;
     connect(name_, &QLineEdit::textChanged, this, &SaveMetaPresetSheet::refresh);
     refresh();
 }
