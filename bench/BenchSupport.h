@@ -18,8 +18,16 @@
 
 #include "../tests/engine/SyntheticDng.h"
 #include "model/recipe/Adjustments.h"
+#include "model/workspace/WorkspacePrompts.h"
 
 namespace qfbench {
+
+// Window benchmarks: every question the workspace asks is answered "no".
+struct NoPrompts : qf::WorkspacePrompts {
+    int runAlert(const qf::WorkspaceAlert&) override { return 0; }
+    std::optional<QString> chooseSaveFile(const qf::ProjectSavePanel&) override { return std::nullopt; }
+    QStringList chooseOpenFiles(const qf::OpenPanel&) override { return {}; }
+};
 
 // The shared camera files beside the project folder.
 inline std::filesystem::path sharedData() {

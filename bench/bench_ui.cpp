@@ -47,11 +47,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct NoPrompts : qf::WorkspacePrompts {
-    int runAlert(const qf::WorkspaceAlert&) override { return 0; }
-    std::optional<QString> chooseSaveFile(const qf::ProjectSavePanel&) override { return std::nullopt; }
-    QStringList chooseOpenFiles(const qf::OpenPanel&) override { return {}; }
-};
+using qfbench::NoPrompts;
 
 // Milliseconds from starting `program` until it wrote its snapshot.
 double launchToSnapshot(const QString& program, const QStringList& args, const fs::path& home) {

@@ -48,6 +48,10 @@
       <translation> Midtone brightness %.0f%%.</translation>
     </message>
     <message>
+      <source> để ghi vào ảnh khi xuất.</source>
+      <translation> to write into the photo on export.</translation>
+    </message>
+    <message>
       <source>%@ (chuẩn %@)</source>
       <translation>%@ (base %@)</translation>
     </message>
@@ -90,6 +94,10 @@
     <message>
       <source>%lld ảnh · bản xem thử · %@</source>
       <translation>%lld photos · proof sheet · %@</translation>
+    </message>
+    <message>
+      <source>%lld ảnh · đã chỉnh %lld · đang chọn %lld</source>
+      <translation>%lld photos · %lld edited · %lld selected</translation>
     </message>
     <message>
       <source>%lld ảnh, %lld loạt chụp: %lld ảnh tốt nhất; %lld ảnh có lỗi (%lld nhắm mắt, %lld mờ nét).</source>
@@ -336,16 +344,52 @@
       <translation>Double-click or pinch to zoom both photos at the same spot; drag to move, double-click again to see the whole photo.</translation>
     </message>
     <message>
+      <source>Bấm đúp để sửa ảnh · ⌘/⇧ chọn nhiều · 1–5 sao · P chọn, X loại, U bỏ cờ · 6–9 nhãn màu · ⌘F tìm</source>
+      <translation>Double-click to edit · ⌘/⇧ to select several · 1–5 stars · P pick, X reject, U unflag · 6–9 colour labels · ⌘F find</translation>
+    </message>
+    <message>
       <source>Bấm đúp để đặt lại.</source>
       <translation>Double-click to reset.</translation>
+    </message>
+    <message>
+      <source>Bấm để bỏ lọc theo người và hiện lại mọi ảnh trong thư mục.</source>
+      <translation>Click to stop filtering by person and show every photo of the folder again.</translation>
+    </message>
+    <message>
+      <source>Bấm để bỏ lọc ảnh tự động và hiện lại mọi ảnh trong thư mục.</source>
+      <translation>Click to stop the automatic culling filter and show every photo of the folder again.</translation>
+    </message>
+    <message>
+      <source>Bấm để bỏ mọi bộ lọc và hiện lại tất cả ảnh trong thư mục.</source>
+      <translation>Click to clear every filter and show all photos of the folder again.</translation>
+    </message>
+    <message>
+      <source>Bấm để bỏ từ khóa “%@”.</source>
+      <translation>Click to remove the keyword “%@”.</translation>
+    </message>
+    <message>
+      <source>Bấm để chép các nhóm đã đánh dấu (Return). Sau đó chọn ảnh khác và bấm Dán (⇧⌘V).</source>
+      <translation>Click to copy the ticked groups (Return). Then select other photos and click Paste (⇧⌘V).</translation>
     </message>
     <message>
       <source>Bấm để chép địa chỉ trang ảnh, rồi dán gửi qua tin nhắn cho người cùng mạng Wi-Fi.</source>
       <translation>Click to copy the gallery address, then paste it into a message to people on the same Wi-Fi network.</translation>
     </message>
     <message>
+      <source>Bấm để chọn mọi ảnh có người này, rồi xuất hoặc sửa tự động cùng lúc.</source>
+      <translation>Click to select every photo of this person, then export or auto-fix them together.</translation>
+    </message>
+    <message>
       <source>Bấm để chọn một ảnh hoặc cả thư mục ảnh (⌘O). Cũng có thể kéo thả ảnh vào đây.</source>
       <translation>Click to choose a photo or a whole folder of photos (⌘O). You can also drag photos here.</translation>
+    </message>
+    <message>
+      <source>Bấm để chọn, ⌘/⇧ + bấm để chọn nhiều, bấm đúp để mở sửa. Bấm phải để xuất hoặc tìm người.</source>
+      <translation>Click to select, ⌘/⇧ + click to select several, double-click to edit. Right-click to export or find people.</translation>
+    </message>
+    <message>
+      <source>Bấm để dừng việc đang chạy giữa chừng.</source>
+      <translation>Click to stop the running work part-way.</translation>
     </message>
     <message>
       <source>Bấm để hủy việc chuẩn bị ảnh và đóng bảng này.</source>
@@ -356,8 +400,20 @@
       <translation>Click to open the gallery in this computer’s browser and preview it as a phone would show it.</translation>
     </message>
     <message>
+      <source>Bấm để mở ảnh này. ⌘ + bấm hoặc ⇧ + bấm để chọn nhiều ảnh. Bấm phải để xuất hoặc tìm người.</source>
+      <translation>Click to open this photo. ⌘ + click or ⇧ + click to select several photos. Right-click to export or find people.</translation>
+    </message>
+    <message>
       <source>Bấm để thêm điểm, kéo để uốn, bấm đúp vào điểm để xóa.</source>
       <translation>Click to add a point, drag to bend, double-click a point to delete it.</translation>
+    </message>
+    <message>
+      <source>Bấm để thêm “%@” (dùng gần đây).</source>
+      <translation>Click to add “%@” (recently used).</translation>
+    </message>
+    <message>
+      <source>Bấm để thêm “%@” (đang có ở %lld ảnh).</source>
+      <translation>Click to add “%@” (on %lld photos).</translation>
     </message>
     <message>
       <source>Bấm để tắt chia sẻ. Điện thoại sẽ không xem được ảnh nữa.</source>
@@ -368,12 +424,24 @@
       <translation>Click to view this snapshot (⌘Z to go back). Right-click to compare, duplicate, apply to other photos, rename or delete.</translation>
     </message>
     <message>
+      <source>Bấm để đánh dấu mọi nhóm chỉnh sửa, kể cả cắt khung.</source>
+      <translation>Click to tick every group of settings, crop included.</translation>
+    </message>
+    <message>
       <source>Bấm để đóng bảng này (Return). Ảnh vẫn tiếp tục được chia sẻ.</source>
       <translation>Click to close this sheet (Return). The photos stay shared.</translation>
     </message>
     <message>
       <source>Bấm để đóng bảng này.</source>
       <translation>Click to close this sheet.</translation>
+    </message>
+    <message>
+      <source>Bấm để đóng bảng tiến trình (Return).</source>
+      <translation>Click to close the progress panel (Return).</translation>
+    </message>
+    <message>
+      <source>Bấm để đóng mà không tìm (Esc).</source>
+      <translation>Click to close without searching (Esc).</translation>
     </message>
     <message>
       <source>Bấm để đặt lại mục </source>
@@ -404,8 +472,32 @@
       <translation>Rejected</translation>
     </message>
     <message>
+      <source>Bị loại (X). Bấm U để bỏ cờ.</source>
+      <translation>Rejected (X). Press U to unflag.</translation>
+    </message>
+    <message>
       <source>Bỏ chọn</source>
       <translation>Deselect</translation>
+    </message>
+    <message>
+      <source>Bỏ cờ  (U)</source>
+      <translation>Unflag  (U)</translation>
+    </message>
+    <message>
+      <source>Bỏ dấu để thay hẳn từ khóa của mọi ảnh bằng các từ khóa ở trên.</source>
+      <translation>Untick to replace the keywords of every photo with the keywords above.</translation>
+    </message>
+    <message>
+      <source>Bỏ lọc</source>
+      <translation>Clear filter</translation>
+    </message>
+    <message>
+      <source>Bỏ lọc (%lld)</source>
+      <translation>Clear filters (%lld)</translation>
+    </message>
+    <message>
+      <source>Bỏ lọc theo người</source>
+      <translation>Stop filtering by person</translation>
     </message>
     <message>
       <source>Bỏ lớp</source>
@@ -414,6 +506,10 @@
     <message>
       <source>Bỏ mọi bộ lọc</source>
       <translation>Clear All Filters</translation>
+    </message>
+    <message>
+      <source>Bỏ nhãn</source>
+      <translation>Remove label</translation>
     </message>
     <message>
       <source>Bớt hạt nhiễu của ảnh chụp ISO cao; để quá cao ảnh sẽ mất chi tiết.</source>
@@ -468,12 +564,20 @@
       <translation>Auto Portrait</translation>
     </message>
     <message>
+      <source>Chép</source>
+      <translation>Copy</translation>
+    </message>
+    <message>
       <source>Chép / dán chỉnh sửa</source>
       <translation>Copy / paste edits</translation>
     </message>
     <message>
       <source>Chép chỉnh sửa</source>
       <translation>Copy Edits</translation>
+    </message>
+    <message>
+      <source>Chép chỉnh sửa của ảnh đang mở (⇧⌘C)</source>
+      <translation>Copy the edits of the open photo (⇧⌘C)</translation>
     </message>
     <message>
       <source>Chép ảnh từ thẻ nhớ vào kho ảnh: mỗi ngày một thư mục theo tên sự kiện, bỏ qua ảnh đã chép, có thể chép thêm bản dự phòng (⌃⌘I).</source>
@@ -508,6 +612,14 @@
       <translation>No Anthropic API key yet. Click the gear button in the AI Assistant to paste a key.</translation>
     </message>
     <message>
+      <source>Chưa có mẫu nào</source>
+      <translation>No templates yet</translation>
+    </message>
+    <message>
+      <source>Chưa có nhãn</source>
+      <translation>No label</translation>
+    </message>
+    <message>
       <source>Chưa lưu</source>
       <translation>Not saved</translation>
     </message>
@@ -516,8 +628,20 @@
       <translation>Unflagged</translation>
     </message>
     <message>
+      <source>Chưa đúng dạng ngày: gõ năm-tháng-ngày (2026-10-29), năm-tháng hoặc chỉ năm.</source>
+      <translation>Not a date: type year-month-day (2026-10-29), year-month or just the year.</translation>
+    </message>
+    <message>
       <source>Chưa đẩy thẻ ra được (có chương trình khác đang mở thẻ). Hãy đẩy thẻ trong trình quản lý tệp.</source>
       <translation>The card could not be ejected (another program is using it). Eject it in the file manager.</translation>
+    </message>
+    <message>
+      <source>Chạy lọc tự động</source>
+      <translation>Run automatic culling</translation>
+    </message>
+    <message>
+      <source>Chấm 3 sao cho ảnh tốt nhất mỗi loạt</source>
+      <translation>Give the best photo of each burst 3 stars</translation>
     </message>
     <message>
       <source>Chấm sao / bỏ sao</source>
@@ -530,6 +654,10 @@
     <message>
       <source>Chỉ chọn những chỗ sáng hơn mức này (ví dụ cửa sổ, nến, áo trắng).</source>
       <translation>Selects only the parts brighter than this level (for example windows, candles, white clothes).</translation>
+    </message>
+    <message>
+      <source>Chỉ hiện ảnh đã chỉnh, hoặc chỉ ảnh chưa chỉnh.</source>
+      <translation>Show only edited photos, or only unedited ones.</translation>
     </message>
     <message>
       <source>Chỉ người</source>
@@ -596,8 +724,16 @@
       <translation>Select the photos to match (in the grid), then run it again.</translation>
     </message>
     <message>
+      <source>Chọn các ảnh tốt nhất</source>
+      <translation>Select the best photos</translation>
+    </message>
+    <message>
       <source>Chọn dự án Quillframe (.qfproj)</source>
       <translation>Choose a Quillframe project (.qfproj)</translation>
+    </message>
+    <message>
+      <source>Chọn hết</source>
+      <translation>Select all</translation>
     </message>
     <message>
       <source>Chọn kiểu ánh sáng lúc chụp (nắng, mây, bóng râm, đèn…) để đặt nhanh cân bằng trắng</source>
@@ -610,6 +746,14 @@
     <message>
       <source>Chọn màu mới: kéo để đổi sắc màu.</source>
       <translation>Chooses the new colour: drag to change the hue.</translation>
+    </message>
+    <message>
+      <source>Chọn một hoặc nhiều nhãn màu để chỉ hiện các ảnh mang nhãn đó. Phím 6 đỏ, 7 vàng, 8 xanh lá, 9 xanh dương.</source>
+      <translation>Choose one or more colour labels to show only the photos carrying them. Keys 6 red, 7 yellow, 8 green, 9 blue.</translation>
+    </message>
+    <message>
+      <source>Chọn một khuôn mặt trong %@. Máy so khuôn mặt với mọi ảnh trong thư mục (lần đầu đọc cả thư mục, lần sau rất nhanh).</source>
+      <translation>Choose a face in %@. The face is compared with every photo of the folder (the first time reads the whole folder, later searches are very fast).</translation>
     </message>
     <message>
       <source>Chọn một ảnh hoặc cả thư mục ảnh</source>
@@ -712,6 +856,14 @@
       <translation>The files are moved to the Trash and can be recovered until the Trash is emptied.</translation>
     </message>
     <message>
+      <source>Các ô đưa vào mẫu:</source>
+      <translation>Fields to put in the template:</translation>
+    </message>
+    <message>
+      <source>Cách so số sao: ≥ từ đó trở lên, = đúng bằng, ≤ từ đó trở xuống.</source>
+      <translation>How stars are compared: ≥ that many or more, = exactly, ≤ that many or fewer.</translation>
+    </message>
+    <message>
       <source>Cân bằng</source>
       <translation>Balance</translation>
     </message>
@@ -778,6 +930,10 @@
     <message>
       <source>Cắt khung theo tỉ lệ, nắn thẳng (tự động hoặc kéo thước), xoay 90°, lật gương, chỉnh phối cảnh cho tường, cột bị chụm. Phím R để bật cắt khung.</source>
       <translation>Crop to a ratio, straighten (automatically or with the rule), rotate 90°, mirror, and correct the perspective of converging walls and columns. Press R for crop mode.</translation>
+    </message>
+    <message>
+      <source>Cắt khung thường khác nhau giữa các ảnh nên mặc định không chép.</source>
+      <translation>Crops usually differ between photos, so they are not copied by default.</translation>
     </message>
     <message>
       <source>Cắt khung, nắn thẳng, chỉnh phối cảnh (phím R)</source>
@@ -856,12 +1012,20 @@
       <translation>List</translation>
     </message>
     <message>
+      <source>Dán</source>
+      <translation>Paste</translation>
+    </message>
+    <message>
       <source>Dán chỉnh sửa cho ảnh đang chọn</source>
       <translation>Paste Edits to Selected Photos</translation>
     </message>
     <message>
       <source>Dán chỉnh sửa đã chép</source>
       <translation>Paste the copied edit</translation>
+    </message>
+    <message>
+      <source>Dán chỉnh sửa đã chép cho các ảnh đang chọn (⇧⌘V)</source>
+      <translation>Paste the copied edits onto the selected photos (⇧⌘V)</translation>
     </message>
     <message>
       <source>Dải chuyển</source>
@@ -882,6 +1046,10 @@
     <message>
       <source>Dời con ngươi để người trong ảnh nhìn thẳng vào máy ảnh.</source>
       <translation>Moves the pupils so the person looks straight into the camera.</translation>
+    </message>
+    <message>
+      <source>Dừng</source>
+      <translation>Stop</translation>
     </message>
     <message>
       <source>Dừng chia sẻ</source>
@@ -910,6 +1078,10 @@
     <message>
       <source>Dựng thẳng tường, cột bị chụm khi chụp ngước lên.</source>
       <translation>Straightens walls and columns that converge when shot from below.</translation>
+    </message>
+    <message>
+      <source>Ghi các ô đã sửa vào mọi ảnh đang chọn; ô không sửa giữ nguyên.</source>
+      <translation>Write the edited fields to every selected photo; fields not edited stay as they are.</translation>
     </message>
     <message>
       <source>Ghi công</source>
@@ -964,16 +1136,44 @@
       <translation>Top left</translation>
     </message>
     <message>
+      <source>Gõ </source>
+      <translation>Type the </translation>
+    </message>
+    <message>
+      <source>Gõ từ khóa, cách nhau bằng dấu phẩy; bấm Return để lưu. Bấm các từ khóa bên dưới để thêm hoặc bỏ.</source>
+      <translation>Type keywords separated by commas; press Return to save. Click the keywords below to add or remove them.</translation>
+    </message>
+    <message>
+      <source>Gõ vài chữ (không cần dấu) để tìm trong tên tệp, tiêu đề, chú thích, từ khóa, sự kiện, nơi chụp (⌘F). Esc để xóa.</source>
+      <translation>Type a few letters (no accents needed) to search file names, titles, captions, keywords, events and places (⌘F). Esc clears.</translation>
+    </message>
+    <message>
+      <source>Gõ vài chữ để tìm trong danh sách từ khóa.</source>
+      <translation>Type a few letters to search the keyword list.</translation>
+    </message>
+    <message>
       <source>Gõ yêu cầu bằng lời (ví dụ: sáng mặt người, ấm hơn) rồi bấm Gửi; AI tự chỉnh, xem lại và giải thích. Để trống để AI chỉnh như chuyên gia.</source>
       <translation>Type a request in words (for example: brighter faces, warmer), then click Send; the AI edits, reviews and explains. Leave it empty for an expert edit.</translation>
+    </message>
+    <message>
+      <source>Gõ ý nghĩa của nhãn %@; hiện trong menu và khi rê chuột lên ảnh.</source>
+      <translation>Type what the %@ label means; it shows in menus and when hovering over photos.</translation>
     </message>
     <message>
       <source>Gồm cả %lld tệp JPG chụp kèm ảnh RAW.</source>
       <translation>This includes %lld JPG files shot alongside the RAW photos.</translation>
     </message>
     <message>
+      <source>Gồm cả ảnh nghiêng mặt, khác nét mặt — có thể lẫn vài người khác</source>
+      <translation>Include turned faces and other expressions — a few other people may slip in</translation>
+    </message>
+    <message>
       <source>H %lld°  S %lld</source>
       <translation>H %lld°  S %lld</translation>
+    </message>
+    <message>
+      <source>Hiện</source>
+      <translation>Show</translation>
     </message>
     <message>
       <source>Hiện cột chỉnh sửa  (Tab)</source>
@@ -992,6 +1192,10 @@
       <translation>Show the folder pane to browse photos on this computer (⌃⌘S)</translation>
     </message>
     <message>
+      <source>Hiện trong thư mục</source>
+      <translation>Show in Folder</translation>
+    </message>
+    <message>
       <source>Hiện vùng cháy sáng  (J)</source>
       <translation>Show Clipping  (J)</translation>
     </message>
@@ -1002,6 +1206,10 @@
     <message>
       <source>Hiện vùng người</source>
       <translation>Show people area</translation>
+    </message>
+    <message>
+      <source>Hiện ảnh</source>
+      <translation>Show photos</translation>
     </message>
     <message>
       <source>Hiện/ẩn vùng đang chỉnh</source>
@@ -1264,6 +1472,10 @@
       <translation>No face was found in the photo.</translation>
     </message>
     <message>
+      <source>Không thấy khuôn mặt đủ lớn trong ảnh này.</source>
+      <translation>No face large enough was found in this photo.</translation>
+    </message>
+    <message>
       <source>Không thấy tệp %@ trong thư mục đã chọn.</source>
       <translation>The file %@ is not in the chosen folder.</translation>
     </message>
@@ -1480,6 +1692,10 @@
       <translation>Drag to choose the colour and strength. Double-click to reset.</translation>
     </message>
     <message>
+      <source>Kéo để phóng to hoặc thu nhỏ ảnh trong lưới.</source>
+      <translation>Drag to make the grid photos larger or smaller.</translation>
+    </message>
+    <message>
       <source>Kích thước</source>
       <translation>Dimensions</translation>
     </message>
@@ -1498,6 +1714,10 @@
     <message>
       <source>Kết nối được, nhưng máy không có mô hình “%@”. Có: %@. Gõ một tên vào ô Mô hình.</source>
       <translation>Connected, but the machine has no model “%@”. Available: %@. Type a name into the Model field.</translation>
+    </message>
+    <message>
+      <source>Kết quả lọc ảnh tự động</source>
+      <translation>Automatic culling results</translation>
     </message>
     <message>
       <source>Lam</source>
@@ -1632,6 +1852,10 @@
       <translation>Save Snapshot</translation>
     </message>
     <message>
+      <source>Lưu các ô đã đánh dấu thành mẫu, dùng lại cho ảnh khác và khi nhập thẻ nhớ.</source>
+      <translation>Save the ticked fields as a template, to reuse for other photos and when importing memory cards.</translation>
+    </message>
+    <message>
       <source>Lưu dự án</source>
       <translation>Save Project</translation>
     </message>
@@ -1648,8 +1872,28 @@
       <translation>Save Project As…</translation>
     </message>
     <message>
+      <source>Lưu lại với cùng tên sẽ cập nhật mẫu cũ.</source>
+      <translation>Saving under the same name updates the old template.</translation>
+    </message>
+    <message>
+      <source>Lưu mẫu</source>
+      <translation>Save Template</translation>
+    </message>
+    <message>
+      <source>Lưu mẫu thông tin</source>
+      <translation>Save Metadata Template</translation>
+    </message>
+    <message>
       <source>Lưu thay đổi của dự án “</source>
       <translation>Save changes to the project “</translation>
+    </message>
+    <message>
+      <source>Lưu thông tin hiện tại thành mẫu…</source>
+      <translation>Save Current Metadata as Template…</translation>
+    </message>
+    <message>
+      <source>Lưu tên các nhãn màu.</source>
+      <translation>Save the label names.</translation>
     </message>
     <message>
       <source>Lưu ý khi dùng</source>
@@ -1696,12 +1940,36 @@
       <translation>Edit history, snapshots, photo information (IPTC)</translation>
     </message>
     <message>
+      <source>Lọc theo cờ: P đánh cờ chọn, X loại, U bỏ cờ.</source>
+      <translation>Filter by flag: P picks, X rejects, U unflags.</translation>
+    </message>
+    <message>
+      <source>Lọc theo loại tệp: RAW, JPEG, hay TIFF/PNG/HEIC.</source>
+      <translation>Filter by file type: RAW, JPEG or TIFF/PNG/HEIC.</translation>
+    </message>
+    <message>
+      <source>Lọc theo số sao (phím 1–5 để chấm sao).</source>
+      <translation>Filter by stars (keys 1–5 rate photos).</translation>
+    </message>
+    <message>
+      <source>Lọc từ khóa…</source>
+      <translation>Filter keywords…</translation>
+    </message>
+    <message>
       <source>Lọc xong: %lld ảnh tốt nhất trong %lld loạt, %lld ảnh có lỗi.</source>
       <translation>Culling done: %lld best photos in %lld bursts, %lld photos with faults.</translation>
     </message>
     <message>
+      <source>Lọc ảnh</source>
+      <translation>Cull</translation>
+    </message>
+    <message>
       <source>Lọc ảnh tự động %lld ảnh</source>
       <translation>Automatic culling of %lld photos</translation>
+    </message>
+    <message>
+      <source>Lọc ảnh tự động: nhắm mắt, mờ nét, sai sáng, tấm đẹp nhất mỗi loạt; tìm ảnh có một người. Chạy trên máy này.</source>
+      <translation>Automatic culling: closed eyes, blur, bad exposure, the best shot of each burst; find the photos of one person. Runs on this computer.</translation>
     </message>
     <message>
       <source>Lớp chỉnh cục bộ</source>
@@ -1784,6 +2052,10 @@
       <translation>This computer isn’t connected to Wi-Fi or a local network, so sharing isn’t possible yet.</translation>
     </message>
     <message>
+      <source>Máy chụp mỗi tấm ra cả RAW và JPG. Bật để chỉ hiện bản RAW.</source>
+      <translation>The camera saved each shot as both RAW and JPG. Turn on to show only the RAW.</translation>
+    </message>
+    <message>
       <source>Máy chủ AI báo lỗi %lld: %@</source>
       <translation>The AI server reported error %lld: %@</translation>
     </message>
@@ -1820,6 +2092,10 @@
       <translation>Lips</translation>
     </message>
     <message>
+      <source>Mẫu thông tin</source>
+      <translation>Metadata Templates</translation>
+    </message>
+    <message>
       <source>Mắt, lông mày</source>
       <translation>Eyes, eyebrows</translation>
     </message>
@@ -1840,6 +2116,14 @@
       <translation>All file types</translation>
     </message>
     <message>
+      <source>Mọi nhãn</source>
+      <translation>All Labels</translation>
+    </message>
+    <message>
+      <source>Mọi số sao</source>
+      <translation>Any rating</translation>
+    </message>
+    <message>
       <source>Mọi thứ trừ người: tường, trời, cảnh vật.</source>
       <translation>Everything except the people: walls, sky, scenery.</translation>
     </message>
@@ -1850,6 +2134,10 @@
     <message>
       <source>Mọi ảnh</source>
       <translation>All photos</translation>
+    </message>
+    <message>
+      <source>Một kiểu cho tất cả (nhanh)</source>
+      <translation>One style for all (fast)</translation>
     </message>
     <message>
       <source>Một màu</source>
@@ -1878,6 +2166,10 @@
     <message>
       <source>Mở lại dự án Quillframe (.qfproj) đã lưu, gồm ảnh và các chỉnh sửa</source>
       <translation>Reopen a saved Quillframe project (.qfproj) with its photos and edits</translation>
+    </message>
+    <message>
+      <source>Mở nơi chụp (theo GPS trong ảnh) bằng ứng dụng Bản đồ.</source>
+      <translation>Open where the photo was taken (from its GPS) in the maps application.</translation>
     </message>
     <message>
       <source>Mở thử</source>
@@ -1960,6 +2252,14 @@
       <translation>Selected people</translation>
     </message>
     <message>
+      <source>Nhiều giá trị khác nhau</source>
+      <translation>Multiple values</translation>
+    </message>
+    <message>
+      <source>Nhiều giá trị khác nhau — gõ để thay cho tất cả</source>
+      <translation>Multiple values — type to replace them all</translation>
+    </message>
+    <message>
       <source>Nhiễu hạt</source>
       <translation>Noise</translation>
     </message>
@@ -1972,8 +2272,16 @@
       <translation>Duplicate</translation>
     </message>
     <message>
+      <source>Nhãn</source>
+      <translation>Labels</translation>
+    </message>
+    <message>
       <source>Nhãn màu</source>
       <translation>Color label</translation>
+    </message>
+    <message>
+      <source>Nhãn màu: </source>
+      <translation>Colour label: </translation>
     </message>
     <message>
       <source>Nhãn đỏ, vàng, xanh lá, xanh dương</source>
@@ -2014,6 +2322,10 @@
     <message>
       <source>Nên sáng thêm để khuôn mặt rõ hơn.</source>
       <translation>Brighten it so the faces read better.</translation>
+    </message>
+    <message>
+      <source>Nên xem lại: </source>
+      <translation>Worth another look: </translation>
     </message>
     <message>
       <source>Năm chụp</source>
@@ -2086,6 +2398,10 @@
     <message>
       <source>Phân tích bằng AI</source>
       <translation>Analyse with AI</translation>
+    </message>
+    <message>
+      <source>Phân tích từng ảnh đang chọn, sửa sáng tối và màu, rồi áp phong cách. Preset của tôi: ảnh giống ảnh mẫu thì áp preset, ảnh khác thì được chỉnh riêng.</source>
+      <translation>Analyse each selected photo, fix its light and colour, then apply a style. My presets: photos like the sample get the preset, others are adjusted on their own.</translation>
     </message>
     <message>
       <source>Phím một chữ chỉ có tác dụng khi không gõ trong ô chữ.</source>
@@ -2296,6 +2612,10 @@
       <translation>Fixes walls that slant when shot from one side.</translation>
     </message>
     <message>
+      <source>Sửa tự động</source>
+      <translation>Auto Fix</translation>
+    </message>
+    <message>
       <source>Sửa tự động %lld ảnh – %@</source>
       <translation>Auto-fix %lld photos – %@</translation>
     </message>
@@ -2404,6 +2724,10 @@
       <translation>Add a dark or light vignette (Midpoint sets its width) and film grain. Drag a slider to adjust, double-click it to reset.</translation>
     </message>
     <message>
+      <source>Thêm vào từ khóa sẵn có của từng ảnh (không xóa từ khóa cũ)</source>
+      <translation>Add to each photo’s own keywords (old keywords are kept)</translation>
+    </message>
+    <message>
       <source>Thêm vùng tròn  (⇧M)</source>
       <translation>Add Radial Area  (⇧M)</translation>
     </message>
@@ -2416,8 +2740,16 @@
       <translation>Info</translation>
     </message>
     <message>
+      <source>Thông tin cho %lld ảnh</source>
+      <translation>Metadata for %lld photos</translation>
+    </message>
+    <message>
       <source>Thông tin cho các ảnh đang chọn</source>
       <translation>Info for the selected photos</translation>
+    </message>
+    <message>
+      <source>Thông tin máy ảnh (chỉ xem)</source>
+      <translation>Camera details (read only)</translation>
     </message>
     <message>
       <source>Thông tin trong file</source>
@@ -2466,6 +2798,10 @@
     <message>
       <source>Thẻ chỉnh sửa</source>
       <translation>Editing Tab</translation>
+    </message>
+    <message>
+      <source>Thứ tự ảnh trong lưới: theo tên, giờ chụp, số sao, ảnh đã chỉnh, cờ hoặc nhãn màu.</source>
+      <translation>Order of the grid: by name, capture time, stars, edited photos, flag or colour label.</translation>
     </message>
     <message>
       <source>Tiêu cự</source>
@@ -2556,8 +2892,16 @@
       <translation>Snapshot name (for example: Warm)</translation>
     </message>
     <message>
+      <source>Tên cho nhãn màu</source>
+      <translation>Colour Label Names</translation>
+    </message>
+    <message>
       <source>Tên gốc trên thẻ (IMG_1234)</source>
       <translation>Name on the card (IMG_1234)</translation>
+    </message>
+    <message>
+      <source>Tên mẫu (ví dụ: Ban Truyền thông Giáo phận)</source>
+      <translation>Template name (for example: Diocese Communications Office)</translation>
     </message>
     <message>
       <source>Tên sự kiện</source>
@@ -2568,8 +2912,16 @@
       <translation>File name</translation>
     </message>
     <message>
+      <source>Tìm rộng hơn</source>
+      <translation>Broader match</translation>
+    </message>
+    <message>
       <source>Tìm thấy %lld ảnh có người này.</source>
       <translation>Found %lld photos of this person.</translation>
+    </message>
+    <message>
+      <source>Tìm tên tệp, tiêu đề, chú thích, từ khóa…</source>
+      <translation>Search names, titles, captions, keywords…</translation>
     </message>
     <message>
       <source>Tìm ảnh</source>
@@ -2580,8 +2932,24 @@
       <translation>Find photos (name, caption, keywords)</translation>
     </message>
     <message>
+      <source>Tìm ảnh có người này</source>
+      <translation>Find Photos of This Person</translation>
+    </message>
+    <message>
       <source>Tìm ảnh có người này trong %lld ảnh</source>
       <translation>Finding this person in %lld photos</translation>
+    </message>
+    <message>
+      <source>Tìm ảnh có người trong ảnh này…</source>
+      <translation>Find Photos of People in This Photo…</translation>
+    </message>
+    <message>
+      <source>Tìm ảnh có người trong ảnh đang mở…</source>
+      <translation>Find Photos of People in the Open Photo…</translation>
+    </message>
+    <message>
+      <source>Tìm ảnh nhắm mắt, mờ nét, sai sáng; chọn tấm đẹp nhất mỗi loạt chụp liên tiếp</source>
+      <translation>Finds closed eyes, blur and bad exposure; picks the best shot of each burst</translation>
     </message>
     <message>
       <source>Tím</source>
@@ -2650,6 +3018,10 @@
     <message>
       <source>Tải về</source>
       <translation>Download</translation>
+    </message>
+    <message>
+      <source>Tấm tốt nhất của loạt %lld ảnh</source>
+      <translation>Best shot of a burst of %lld photos</translation>
     </message>
     <message>
       <source>Tất cả</source>
@@ -2724,6 +3096,10 @@
       <translation>Keywords</translation>
     </message>
     <message>
+      <source>Từ khóa trong dự án và dùng gần đây</source>
+      <translation>Project and recent keywords</translation>
+    </message>
+    <message>
       <source>Từng bước đã chỉnh từ lúc mở ảnh (bấm để quay về), và các bản chụp nhanh có tên để so sánh hoặc áp cho ảnh khác.</source>
       <translation>Every step since the photo was opened (click to go back), and named snapshots to compare or apply to other photos.</translation>
     </message>
@@ -2750,6 +3126,10 @@
     <message>
       <source>Tự nắn thẳng theo các đường đứng và ngang trong ảnh (⇧⌘L)</source>
       <translation>Straighten automatically from the vertical and horizontal lines in the photo (⇧⌘L)</translation>
+    </message>
+    <message>
+      <source>Tự sang ảnh kế tiếp sau P / X</source>
+      <translation>Move to the Next Photo after P / X</translation>
     </message>
     <message>
       <source>Tự động</source>
@@ -2852,6 +3232,10 @@
       <translation>Viewing and moving</translation>
     </message>
     <message>
+      <source>Xem vị trí trên bản đồ</source>
+      <translation>Show on Map</translation>
+    </message>
+    <message>
       <source>Xem ảnh gốc  (\)</source>
       <translation>Show Original  (\)</translation>
     </message>
@@ -2892,6 +3276,10 @@
       <translation>Done</translation>
     </message>
     <message>
+      <source>Xong %lld/%lld ảnh</source>
+      <translation>Done %lld/%lld photos</translation>
+    </message>
+    <message>
       <source>Xong cắt khung  (R)</source>
       <translation>Finish Cropping  (R)</translation>
     </message>
@@ -2912,6 +3300,10 @@
       <translation>Export %lld photos × %lld recipes</translation>
     </message>
     <message>
+      <source>Xuất %lld ảnh đang chọn…</source>
+      <translation>Export %lld Selected Photos…</translation>
+    </message>
+    <message>
       <source>Xuất các ảnh đang chọn…</source>
       <translation>Export Selected Photos…</translation>
     </message>
@@ -2930,6 +3322,10 @@
     <message>
       <source>Xuất ảnh / xuất các ảnh đang chọn</source>
       <translation>Export photo / export selected photos</translation>
+    </message>
+    <message>
+      <source>Xuất ảnh này…</source>
+      <translation>Export This Photo…</translation>
     </message>
     <message>
       <source>Xuất ảnh đang mở…</source>
@@ -2956,12 +3352,24 @@
       <translation>Delete snapshot “%@”? This cannot be undone.</translation>
     </message>
     <message>
+      <source>Xóa mẫu</source>
+      <translation>Delete Template</translation>
+    </message>
+    <message>
+      <source>Xóa mẫu “%@”?</source>
+      <translation>Delete the template “%@”?</translation>
+    </message>
+    <message>
       <source>Xóa vết xước và bụi trên ảnh scan.</source>
       <translation>Removes scratches and dust from a scan.</translation>
     </message>
     <message>
       <source>Xóa vết, vật thừa</source>
       <translation>Remove spots and objects</translation>
+    </message>
+    <message>
+      <source>Xóa ô tìm kiếm.</source>
+      <translation>Clear the search field.</translation>
     </message>
     <message>
       <source>bù sáng %+.1f EV</source>
@@ -3002,6 +3410,10 @@
     <message>
       <source>chỉnh tay (M)</source>
       <translation>manual (M)</translation>
+    </message>
+    <message>
+      <source>cách nhau bằng dấu phẩy, Return để lưu</source>
+      <translation>separated by commas, Return saves</translation>
     </message>
     <message>
       <source>cân bằng trắng cố định (máy tự đặt theo từng ảnh)</source>
@@ -3268,6 +3680,10 @@
       <translation>© 2026 …</translation>
     </message>
     <message>
+      <source>· %lld ảnh lỗi</source>
+      <translation>· %lld photos failed</translation>
+    </message>
+    <message>
       <source>Ánh nắng</source>
       <translation>Daylight</translation>
     </message>
@@ -3284,6 +3700,10 @@
       <translation>Warm golden light, intimate; suits indoor and late-afternoon shots</translation>
     </message>
     <message>
+      <source>Áp cho %lld ảnh</source>
+      <translation>Apply to %lld Photos</translation>
+    </message>
+    <message>
       <source>Áp cho %lld ảnh khác đang chọn (giữ cắt khung từng ảnh)</source>
       <translation>Apply to %lld other selected photos (keeping each photo's crop)</translation>
     </message>
@@ -3294,6 +3714,14 @@
     <message>
       <source>Áp preset đã lưu hoặc preset Lightroom đã nhập (Thêm…). Preset nhập được tự cân sáng tối, cân bằng trắng cho từng ảnh; có thể tắt/bật hoặc gỡ.</source>
       <translation>Apply a saved preset or an imported Lightroom preset (Add…). Imported presets adapt exposure and white balance to each photo; they can be switched off and on or removed.</translation>
+    </message>
+    <message>
+      <source>Ô để trống có ghi “nhiều giá trị” sẽ giữ nguyên thông tin riêng của từng ảnh.</source>
+      <translation>Empty fields marked “multiple values” keep each photo’s own metadata.</translation>
+    </message>
+    <message>
+      <source>Ý nghĩa (để trống nếu không cần)</source>
+      <translation>Meaning (leave empty if not needed)</translation>
     </message>
     <message>
       <source>ám màu</source>
@@ -3324,6 +3752,14 @@
       <translation>Too many requests or the quota is used up (429). Try again in a few minutes.</translation>
     </message>
     <message>
+      <source>Đang hiện: %@ — %lld ảnh</source>
+      <translation>Showing: %@ — %lld photos</translation>
+    </message>
+    <message>
+      <source>Đang làm %lld/%lld…</source>
+      <translation>Working %lld/%lld…</translation>
+    </message>
+    <message>
       <source>Đang mở ảnh…</source>
       <translation>Opening photo…</translation>
     </message>
@@ -3338,6 +3774,10 @@
     <message>
       <source>Đang tìm bản cập nhật…</source>
       <translation>Checking for updates…</translation>
+    </message>
+    <message>
+      <source>Đang tìm khuôn mặt…</source>
+      <translation>Looking for faces…</translation>
     </message>
     <message>
       <source>Đang tìm máy ảnh… Cắm cáp USB và bật máy ảnh.</source>
@@ -3368,6 +3808,18 @@
       <translation>High-contrast black and white; suits portraits and candid moments</translation>
     </message>
     <message>
+      <source>Điền cùng lúc các thông tin hay dùng (tác giả, bản quyền, ghi công…) từ một mẫu đã lưu. Từ khóa của mẫu được thêm vào, không thay từ khóa cũ.</source>
+      <translation>Fill the usual metadata (author, copyright, credit…) at once from a saved template. The template’s keywords are added, the old keywords stay.</translation>
+    </message>
+    <message>
+      <source>Điền tên tác giả đã dùng lần trước</source>
+      <translation>Fill in the author used last time</translation>
+    </message>
+    <message>
+      <source>Điền: </source>
+      <translation>Fills: </translation>
+    </message>
+    <message>
       <source>Điều kiện sử dụng</source>
       <translation>Usage terms</translation>
     </message>
@@ -3390,6 +3842,26 @@
     <message>
       <source>Điện ảnh</source>
       <translation>Cinematic</translation>
+    </message>
+    <message>
+      <source>Đánh cờ chọn  (P)</source>
+      <translation>Flag as Pick  (P)</translation>
+    </message>
+    <message>
+      <source>Đánh cờ loại  (X)</source>
+      <translation>Flag as Reject  (X)</translation>
+    </message>
+    <message>
+      <source>Đánh dấu để chép nhóm “%@”; bỏ dấu để giữ nguyên nhóm này ở ảnh được dán.</source>
+      <translation>Tick to copy the “%@” group; untick to keep that group as it is on the pasted photos.</translation>
+    </message>
+    <message>
+      <source>Đánh dấu để mẫu thêm các từ khóa này.</source>
+      <translation>Tick for the template to add these keywords.</translation>
+    </message>
+    <message>
+      <source>Đánh dấu để mẫu điền ô “%@”.</source>
+      <translation>Tick for the template to fill “%@”.</translation>
     </message>
     <message>
       <source>Đánh dấu ảnh</source>
@@ -3420,6 +3892,10 @@
       <translation>Picked</translation>
     </message>
     <message>
+      <source>Đã chọn (P). Bấm U để bỏ cờ.</source>
+      <translation>Picked (P). Press U to unflag.</translation>
+    </message>
+    <message>
       <source>Đã cài Quillframe %@</source>
       <translation>Quillframe %@ installed</translation>
     </message>
@@ -3434,6 +3910,10 @@
     <message>
       <source>Đã dán chỉnh sửa cho %lld ảnh.</source>
       <translation>Pasted edits to %lld photos.</translation>
+    </message>
+    <message>
+      <source>Đã dừng %lld/%lld ảnh</source>
+      <translation>Stopped at %lld/%lld photos</translation>
     </message>
     <message>
       <source>Đã dừng áp “%@”: %lld ảnh đã áp, %lld ảnh chưa áp.</source>
@@ -3560,6 +4040,18 @@
       <translation>Close project (⌘W)</translation>
     </message>
     <message>
+      <source>Đóng mà không lưu mẫu.</source>
+      <translation>Close without saving the template.</translation>
+    </message>
+    <message>
+      <source>Đóng mà không đổi thông tin ảnh.</source>
+      <translation>Close without changing the photos’ metadata.</translation>
+    </message>
+    <message>
+      <source>Đóng mà không đổi tên nhãn.</source>
+      <translation>Close without renaming the labels.</translation>
+    </message>
+    <message>
       <source>Đúng màu, sáng vừa, giữ cảm giác thật</source>
       <translation>True colors, balanced brightness, a natural feel</translation>
     </message>
@@ -3572,6 +4064,10 @@
       <translation>Move to Trash</translation>
     </message>
     <message>
+      <source>Đưa ảnh bị loại vào Thùng rác…</source>
+      <translation>Move Rejected Photos to the Trash…</translation>
+    </message>
+    <message>
       <source>Đường chéo</source>
       <translation>Diagonals</translation>
     </message>
@@ -3582,6 +4078,10 @@
     <message>
       <source>Đường giữa</source>
       <translation>Centre lines</translation>
+    </message>
+    <message>
+      <source>Được ghi vào ảnh khi xuất (IPTC), đi theo ảnh lên Facebook, trang web, kho lưu trữ. Điền cho nhiều ảnh một lúc: chọn ảnh trong Thư viện rồi vào Thư viện → Thông tin ảnh cho các ảnh đang chọn (⌥⌘I).</source>
+      <translation>Written into the photo on export (IPTC), so it travels with the photo to Facebook, websites and archives. To fill many photos at once, select them in the Library, then choose Library → Metadata for Selected Photos (⌥⌘I).</translation>
     </message>
     <message>
       <source>Đảo ngược thứ tự</source>
@@ -3598,6 +4098,14 @@
     <message>
       <source>Đặt mức đen nhất của ảnh: kéo trái cho đen sâu hơn, kéo phải cho đen nhạt đi.</source>
       <translation>Sets the darkest level: drag left for deeper blacks, right for lighter ones.</translation>
+    </message>
+    <message>
+      <source>Đặt tên cho nhãn màu…</source>
+      <translation>Name the Colour Labels…</translation>
+    </message>
+    <message>
+      <source>Đặt ý nghĩa chung cho cả nhóm, ví dụ Đỏ = Gửi in ấn, Xanh lá = Đăng trang web. Tên được lưu trên máy này.</source>
+      <translation>Give the labels a meaning the whole team shares, for example Red = Send to print, Green = Post on the website. The names are kept on this computer.</translation>
     </message>
     <message>
       <source>Để sau</source>
@@ -3748,6 +4256,10 @@
       <translation>Photos with faults</translation>
     </message>
     <message>
+      <source>Ảnh có người này: %lld ảnh (gần giống nhất trước)</source>
+      <translation>Photos of this person: %lld (closest first)</translation>
+    </message>
+    <message>
       <source>Ảnh gốc không bị thay đổi. Thông tin máy ảnh (EXIF) được giữ lại.</source>
       <translation>The original is not changed. Camera information (EXIF) is kept.</translation>
     </message>
@@ -3772,8 +4284,16 @@
       <translation>Another photo</translation>
     </message>
     <message>
+      <source>Ảnh không có thông tin máy ảnh.</source>
+      <translation>The photo has no camera details.</translation>
+    </message>
+    <message>
       <source>Ảnh nghiêng khoảng %@.</source>
       <translation>The photo is tilted about %@.</translation>
+    </message>
+    <message>
+      <source>Ảnh này chưa có thông tin nào. Hãy điền trước rồi lưu thành mẫu.</source>
+      <translation>This photo has no metadata yet. Fill some in first, then save it as a template.</translation>
     </message>
     <message>
       <source>Ảnh nét.</source>
@@ -3810,6 +4330,10 @@
     <message>
       <source>ấm hơn để khớp màu trắng</source>
       <translation>warmer to match the white</translation>
+    </message>
+    <message>
+      <source>Ẩn JPG trùng RAW</source>
+      <translation>Hide JPG of RAW pairs</translation>
     </message>
     <message>
       <source>Ẩn cột chỉnh sửa  (Tab)</source>

@@ -14,6 +14,7 @@
 #include "model/workspace/WorkspaceManager.h"
 #include "ui/canvas/CompositionOverlay.h"
 #include "ui/common/ShortcutText.h"
+#include "ui/library/MarkCommands.h"
 
 namespace qf::app {
 
@@ -139,6 +140,8 @@ AppCommands::AppCommands(WorkspaceManager& manager, QMenuBar* bar, QWidget* wind
     add(lib, QT_TR_NOOP("Dán chỉnh sửa cho ảnh đang chọn"), QStringLiteral("⇧⌘V"), [library] { library().paste(); });
     lib->addSeparator();
     add(lib, QT_TR_NOOP("Xuất các ảnh đang chọn…"), QStringLiteral("⇧⌘E"), [library] { library().batchExportPanel(); });
+    lib->addSeparator();
+    new ui::MarkCommands(lib, [m]() -> LibraryModel* { return m->tabs().empty() ? nullptr : &m->current().library(); });
 
     // Photo.
     QMenu* photo = bar->addMenu(qfTr("Ảnh"));

@@ -86,6 +86,44 @@ TEST(Thumbnails, NoMoreThanFourReadsAtOnce) {
     EXPECT_GE(most.load(), 2);  // the queue does read concurrently
 }
 
+TEST(Thumbnails, CancelledRequestsCostNoReadAndOnePathIsReadOnce) {
+    // A gate holds the four readers on the first four paths while the rest queue.
+    std::mutex gateMutex;
+    std::condition_variable gateCv;
+    bool open = false;
+    std::mutex readsMutex;
+    QStringList reads;
+    Thumbnails thumbs([&](const QString& p) {
+        {
+            std::lock_guard g(readsMutex);
+            reads << p;
+        }
+        std::unique_lock g(gateMutex);
+        gateCv.wait_for(g, std::chrono::seconds(20), [&] { return open; });
+        return picture(10, 10);
+    });
+    Completions done;
+    for (int i = 0; i < 4; ++i) thumbs.load(QStringLiteral("/busy/%1.jpg").arg(i), done.callback());
+    std::atomic<bool> scrolledPast{false};
+    // Scrolled past before its turn: never read, never answered.
+    thumbs.load("/photos/gone.jpg", done.callback(), [&] { return scrolledPast.load(); });
+    // Two requests for one path share one read; the cancelled one of them gets no answer.
+    thumbs.load("/photos/twice.jpg", done.callback());
+    thumbs.load("/photos/twice.jpg", done.callback(), [] { return true; });
+    thumbs.load("/photos/twice.jpg", done.callback());
+    scrolledPast = true;
+    {
+        std::lock_guard g(gateMutex);
+        open = true;
+    }
+    gateCv.notify_all();
+    thumbs.waitIdle();
+    EXPECT_EQ(done.results.size(), 6u);
+    std::lock_guard g(readsMutex);
+    EXPECT_FALSE(reads.contains("/photos/gone.jpg"));
+    EXPECT_EQ(reads.count("/photos/twice.jpg"), 1);
+}
+
 TEST(Thumbnails, AFileWithoutAThumbnailIsTriedAgain) {
     qftest::TempDir dir;
     std::ofstream(dir / "notes.jpg") << "not an image";

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QTest>
 
 #include <deque>
@@ -55,6 +56,17 @@ inline void saveScreen(QWidget* w, const QString& name) {
     const qreal scale = w->devicePixelRatioF();
     w->grab().save(dir + QLatin1Char('/') + name + (scale > 1 ? QStringLiteral("@2x") : QString()) +
                    QStringLiteral(".png"));
+}
+
+// Types any text, Vietnamese letters included, as key presses carrying the
+// characters (QTest::keyClicks takes ASCII only).
+inline void typeText(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &release);
+    }
 }
 
 // How many distinct colours a grab of the widget holds in a coarse sample.

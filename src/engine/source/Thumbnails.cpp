@@ -17,15 +17,42 @@ Thumbnails& Thumbnails::shared() {
 Thumbnails::Thumbnails(Reader reader)
     : reader_(reader ? std::move(reader) : Reader(&Thumbnails::read)), queue_("quillframe.thumbs", concurrentReads) {}
 
-void Thumbnails::load(const QString& path, Done done) {
+void Thumbnails::load(const QString& path, Done done, Cancelled cancelled) {
     if (auto hit = cache_.object(path)) {
         if (done) done(*hit);
         return;
     }
-    queue_.async([this, path, done = std::move(done)] {
-        const QImage thumbnail = reader_(path);
-        if (!thumbnail.isNull()) cache_.setObject(path, thumbnail);
-        if (done) done(thumbnail);
+    {
+        std::lock_guard lock(inFlightMutex_);
+        auto it = inFlight_.find(path);
+        const bool joined = it != inFlight_.end();
+        inFlight_[path].push_back({std::move(done), std::move(cancelled)});
+        if (joined) return;
+    }
+    queue_.async([this, path] {
+        {
+            // Drop the waiters that gave up; with none left the file is not read.
+            std::lock_guard lock(inFlightMutex_);
+            auto it = inFlight_.find(path);
+            if (it == inFlight_.end()) return;
+            std::erase_if(*it, [](const Waiter& w) { return w.cancelled && w.cancelled(); });
+            if (it->empty()) {
+                inFlight_.erase(it);
+                return;
+            }
+        }
+        QImage thumbnail = cache_.object(path).value_or(QImage());
+        if (thumbnail.isNull()) {
+            thumbnail = reader_(path);
+            if (!thumbnail.isNull()) cache_.setObject(path, thumbnail);
+        }
+        std::vector<Waiter> waiters;
+        {
+            std::lock_guard lock(inFlightMutex_);
+            waiters = inFlight_.take(path);
+        }
+        for (const Waiter& w : waiters)
+            if (w.done) w.done(thumbnail);
     });
 }
 

@@ -10,9 +10,13 @@
 #include <QImage>
 #include <QString>
 
+#include <QHash>
+
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 #include "core/DispatchQueue.h"
 #include "engine/source/ThumbnailCache.h"
@@ -23,6 +27,9 @@ class Thumbnails {
 public:
     using Reader = std::function<QImage(const QString& path)>;
     using Done = std::function<void(const QImage& thumbnail)>;
+    // Asked on the reading thread just before the file is read: true when the
+    // caller no longer wants the thumbnail (a row scrolled out of view).
+    using Cancelled = std::function<bool()>;
 
     static constexpr int maxPixelSize = 360;
     static constexpr int concurrentReads = 4;
@@ -38,9 +45,11 @@ public:
     // Otherwise the file is read on the queue, a non-null result is cached,
     // and `done` runs on the queue's thread with the thumbnail, or with a
     // null image when the file gave none (nothing is cached then, so a later
-    // request tries again). Two concurrent requests for one path both read;
-    // the later store wins. Callers post to the main thread themselves.
-    void load(const QString& path, Done done);
+    // request tries again). Requests for a path already being read join that
+    // read. Just before reading, every waiter whose `cancelled` answers true
+    // is dropped without a call; when none is left the file is not read at
+    // all. Callers post to the main thread themselves.
+    void load(const QString& path, Done done, Cancelled cancelled = {});
 
     // The cached thumbnail, without reading.
     std::optional<QImage> cached(const QString& path) { return cache_.object(path); }
@@ -62,8 +71,15 @@ public:
     static QImage shrink(const QImage& image);
 
 private:
+    struct Waiter {
+        Done done;
+        Cancelled cancelled;
+    };
+
     ThumbnailCache cache_;
     Reader reader_;
+    std::mutex inFlightMutex_;
+    QHash<QString, std::vector<Waiter>> inFlight_;  // per path: who waits for its one read
     DispatchQueue queue_;
 };
 

@@ -44,6 +44,7 @@
 #include "model/editor/RenderGate.h"
 #include "model/recipe/Adjustments.h"
 #include "model/recipe/EditSnapshot.h"
+#include "model/recipe/PhotoMeta.h"
 
 namespace qf {
 
@@ -156,6 +157,13 @@ public:
     void setGuide(CompositionGuide guide);
     int metaTick() const { return metaTick_; }
     void setMetaTick(int tick);
+    // The open photo's descriptive metadata as one record (EditorMeta.cpp):
+    // the edit book's record, empty while no photo is open. Writing stores
+    // the whole record for the open photo at once (dropped without one),
+    // remembers a non-empty author under "meta.lastCreator" and raises
+    // metaTick, also when nothing changed.
+    PhotoMeta meta() const;
+    void setMeta(const PhotoMeta& record);
 
     // ---- Zoom view --------------------------------------------------------
     bool zoomed() const { return zoomed_; }

@@ -291,6 +291,8 @@ public:
     // ---- Exports ----------------------------------------------------------
     // The window's choosers; none set: the panel commands do nothing.
     void setExportPanels(std::shared_ptr<ExportPanels> panels);
+    // Shows the file, selected, in the file manager through the window's panels.
+    void reveal(const QString& path) const;
     // The selected visible photos into a chosen folder with the editor's export settings.
     void batchExportPanel();
     void batchExport(const QStringList& paths, const QString& folder, const ExportOptions& options);
@@ -376,6 +378,8 @@ signals:
     void clipboardGroupsChanged();
     void editedChanged();
     void thumbVersionChanged();
+    // The same change, naming the photo whose counter moved.
+    void thumbVersionBumped(const QString& path);
     void jobChanged();
     void galleryChanged();
     void showLabelNamesChanged();

@@ -115,6 +115,7 @@ void LibraryModel::markEdited(const QString& path, bool isEdited) {
 void LibraryModel::bumpThumbVersion(const QString& path) {
     ++thumbVersion_[path];
     emit thumbVersionChanged();
+    emit thumbVersionBumped(path);
 }
 
 void LibraryModel::setEditedThumb(const QString& path, const QImage& thumbnail) {
@@ -212,6 +213,10 @@ void LibraryModel::applyBatchRecipe(const QString& path, const Adjustments& reci
 LibraryShown LibraryModel::shown() const { return LibraryShown{visiblePaths(), selection_, current_, folder_}; }
 
 void LibraryModel::setExportPanels(std::shared_ptr<ExportPanels> panels) { services_.panels = std::move(panels); }
+
+void LibraryModel::reveal(const QString& path) const {
+    if (services_.panels) services_.panels->reveal(path);
+}
 
 void LibraryModel::batchExportPanel() {
     if (BatchJobPtr job = qf::batchExportPanel(shown(), editor_.exportOptions(), services_)) setJob(std::move(job));

@@ -52,6 +52,21 @@ const QHash<QString, QString>& table() {
         {"camera.fill", "camera-photo"},
         {"rectangle.split.2x1.fill", "object-columns"},
         {"person.fill.viewfinder", "user-identity"},
+        // The library and metadata views.
+        {"wand.and.stars", "tools-wizard"},
+        {"doc.on.doc", "edit-copy"},
+        {"doc.on.clipboard", "edit-paste"},
+        {"magnifyingglass", "edit-find"},
+        {"xmark.circle.fill", "edit-clear"},
+        {"tag", "tag"},
+        {"line.3.horizontal.decrease.circle.fill", "view-filter"},
+        {"arrow.down", "arrow-down"},
+        {"arrow.up", "arrow-up"},
+        {"photo", "image-x-generic"},
+        {"square.and.arrow.up.on.square", "document-export"},
+        {"person.crop.rectangle.stack", "user-identity"},
+        {"doc.text.below.ecg", "document-edit"},
+        {"sparkle.magnifyingglass", "system-search"},
     };
     return map;
 }

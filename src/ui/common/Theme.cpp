@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QStandardPaths>
 #include <QStyleFactory>
+#include <QWidget>
 
 namespace qf::ui::theme {
 
@@ -42,6 +43,14 @@ QFont monospacedDigitsFont(double pixels, QFont::Weight weight) {
     // Both families draw every digit at one width by default (tabular
     // figures), so a counting number never jitters.
     return font(pixels, weight);
+}
+
+void setTextColor(QWidget* widget, const QColor& color) {
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::WindowText, color);
+    pal.setColor(QPalette::Text, color);
+    pal.setColor(QPalette::ButtonText, color);
+    widget->setPalette(pal);
 }
 
 void applyDarkAppearance(QApplication& app) {

@@ -6,6 +6,7 @@
 #include <QFont>
 
 class QApplication;
+class QWidget;
 
 namespace qf::ui::theme {
 
@@ -23,6 +24,9 @@ QColor white(double opacity);
 QFont font(double pixels, QFont::Weight weight = QFont::Normal);
 // The same with digits of equal width.
 QFont monospacedDigitsFont(double pixels, QFont::Weight weight = QFont::Normal);
+
+// Sets the colour a label or control draws its text in.
+void setTextColor(QWidget* widget, const QColor& color);
 
 // The Fusion style with the dark palette, the interface font and the
 // breeze-dark icon theme, for the whole application.

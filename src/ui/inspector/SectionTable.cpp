@@ -5,6 +5,7 @@
 #include "model/editor/EditorModel.h"
 #include "ui/inspector/EditedTests.h"
 #include "ui/inspector/SectionResets.h"
+#include "ui/meta/MetaPanel.h"
 #include "ui/panels/CurvePanel.h"
 #include "ui/panels/GeometryPanel.h"
 #include "ui/panels/GradingPanel.h"
@@ -57,6 +58,10 @@ std::vector<InspectorSection> build() {
         {"history", TITLE("Lịch sử & bản chụp nhanh"), T::info,
          [](const EditorModel& e) { return e.source() && !e.snapshots().isEmpty(); },
          [](EditorModel& e) { e.jumpHistory(0); }, panel<HistoryPanel>()},
+        {"meta", TITLE("Thông tin ảnh (IPTC)"), T::info,
+         [](const EditorModel& e) { return e.source() && !e.book().meta(e.photoPath()).isEmpty(); },
+         [](EditorModel& e) { e.setMeta(PhotoMeta{}); },
+         [](const PanelContext& c) -> QWidget* { return new MetaPanel(c.editor); }},
     };
 }
 

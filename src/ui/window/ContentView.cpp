@@ -26,6 +26,12 @@
 #include "ui/export/ExportMenu.h"
 #include "ui/export/ExportPopover.h"
 #include "ui/inspector/InspectorView.h"
+#include "ui/library/BatchProgressView.h"
+#include "ui/library/CullMenu.h"
+#include "ui/library/Filmstrip.h"
+#include "ui/library/GridView.h"
+#include "ui/library/LibraryListModel.h"
+#include "ui/library/ThumbnailFeed.h"
 
 namespace qf::ui {
 
@@ -88,6 +94,22 @@ ContentView::ContentView(Workspace& tab, WorkspaceManager& manager, QWidget* par
     main_->addWidget(editorLayout_);
     col->addWidget(main_, 1);
 
+    // The grid and the filmstrip share one list of the shown photos and one thumbnail feed.
+    list_ = new LibraryListModel(tab.library(), this);
+    feed_ = new ThumbnailFeed(tab.library(), nullptr, this);
+    grid_ = new GridView(*list_, *feed_, gridHost_);
+    gridHost_->layout()->addWidget(grid_);
+    stripDivider_ = new QWidget(editorLayout_);
+    stripDivider_->setFixedHeight(1);
+    stripDivider_->setAutoFillBackground(true);
+    QPalette black = stripDivider_->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    stripDivider_->setPalette(black);
+    filmstrip_ = new Filmstrip(*list_, *feed_, editorLayout_);
+    editorCol->addWidget(stripDivider_);
+    editorCol->addWidget(filmstrip_);
+    batch_ = new BatchProgressView(tab.library(), main_);
+
     buildToolbar();
     EditorModel& editor = tab.editor();
     LibraryModel& library = tab.library();
@@ -138,6 +160,8 @@ void ContentView::buildToolbar() {
 
     // Centre: workflow. The culling menu, expert batch and tether controls
     // take their places here with their own views.
+    cullMenu_ = new CullMenu(*library, toolbar_);
+    toolbar_->addWidget(cullMenu_);
     import_ = toolbar_->addAction(symbolIcon(QStringLiteral("sdcard")), qfTr("Nhập thẻ nhớ"));
     import_->setToolTip(withNativeShortcuts(
         qfTr("Chép ảnh từ thẻ nhớ vào kho ảnh: mỗi ngày một thư mục theo tên sự kiện, bỏ qua ảnh đã chép, có thể "
@@ -193,6 +217,9 @@ void ContentView::refresh() {
     const bool hasPhotos = !library.items().isEmpty();
     const bool editorShown = showsEditor();
     main_->setCurrentWidget(editorShown ? editorLayout_ : gridHost_);
+    stripDivider_->setVisible(library.items().size() >= 2);
+    filmstrip_->setVisible(library.items().size() >= 2);
+    batch_->raise();
 
     const bool browserShown = Settings::shared().boolValue(kBrowserVisible, true);
     browserToggle_->setToolTip(withNativeShortcuts(

@@ -24,8 +24,14 @@ class WorkspaceManager;
 
 namespace qf::ui {
 
+class BatchProgressView;
 class CanvasView;
+class CullMenu;
 class ExportMenu;
+class Filmstrip;
+class GridView;
+class LibraryListModel;
+class ThumbnailFeed;
 class ExportPopover;
 class InspectorView;
 class StatusBar;
@@ -41,6 +47,11 @@ public:
     StatusBar* statusBar() const { return status_; }
     ExportMenu* exportMenu() const { return exportMenu_; }
     InspectorView* inspector() const { return inspector_; }
+    GridView* gridView() const { return grid_; }
+    CullMenu* cullMenu() const { return cullMenu_; }
+    Filmstrip* filmstrip() const { return filmstrip_; }
+    BatchProgressView* batchPanel() const { return batch_; }
+    LibraryListModel* listModel() const { return list_; }
     // The editor layout is showing (not the grid).
     bool showsEditor() const;
     // The open quick-export popover, or null.
@@ -77,6 +88,13 @@ private:
     StatusBar* status_;
     InspectorView* inspector_;
     ExportMenu* exportMenu_ = nullptr;
+    LibraryListModel* list_;
+    ThumbnailFeed* feed_;
+    GridView* grid_;
+    CullMenu* cullMenu_;
+    QWidget* stripDivider_;
+    Filmstrip* filmstrip_;
+    BatchProgressView* batch_;
     QPointer<ExportPopover> popover_;
 
     QAction *browserToggle_, *open_, *modeAction_, *import_, *exportAction_;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "platform/FileManager.h"
 #include "core/Localization.h"
 #include "engine/export/ExportFormat.h"
 #include "model/editor/EditorModel.h"
@@ -98,7 +99,8 @@ std::optional<QString> WindowExportPanels::chooseSaveFile(const SaveChoice& choi
 }
 
 void WindowExportPanels::reveal(const QString& path) {
-    // The folder in the desktop's file manager.
+    // The file selected in the desktop's file manager; without one on the bus, its folder.
+    if (platform::showInFileManager(path)) return;
     const QFileInfo info(path);
     const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));

@@ -1,0 +1,71 @@
+#pragma once
+// The thumbnails the grid and filmstrip paint, as pixmaps scaled for one
+// cell box. Keyed by photo path, the photo's thumbnail version, the box size
+// in device pixels; an edited photo's thumbnail comes from the library's own
+// cache at once, any other from the shared thumbnail loader.
+//
+// Only what a view asks for while painting is loaded, and only while it is in
+// view: setInView() raises the cancel flag of every waiting load of a photo
+// no longer shown, so the loader skips its read. Results come back to the main
+// thread and are kept only when the photo's version is still the one asked
+// for; `arrived` then names the photo. A load that answered empty is
+// remembered for that version, so the cell draws a still placeholder instead
+// of a spinner; a new version tries again.
+//
+// Main thread only.
+#include <QCache>
+#include <QHash>
+#include <QObject>
+#include <QPixmap>
+#include <QSet>
+#include <QSize>
+
+#include <atomic>
+#include <memory>
+
+namespace qf {
+class LibraryModel;
+class Thumbnails;
+}  // namespace qf
+
+namespace qf::ui {
+
+class ThumbnailFeed : public QObject {
+    Q_OBJECT
+public:
+    enum class State { loading, ready, failed };
+    struct Thumb {
+        State state = State::loading;
+        QPixmap pixmap;  // ready: fitted into the box, keeping the aspect ratio
+    };
+
+    // `loader` is the shared thumbnail service unless a test gives another.
+    explicit ThumbnailFeed(LibraryModel& library, Thumbnails* loader = nullptr, QObject* parent = nullptr);
+
+    // The photo's thumbnail for a box of `box` device pixels; asks for it when not at hand.
+    Thumb thumbnail(const QString& path, QSize box, qreal pixelRatio);
+    // The photos now in view: waiting loads of every other photo are given up.
+    void setInView(const QSet<QString>& paths);
+    // Loads asked for and not answered yet.
+    int pendingCount() const { return int(pending_.size()); }
+
+signals:
+    void arrived(const QString& path);
+
+private:
+    struct Pending {
+        int version = 0;
+        std::shared_ptr<std::atomic<bool>> cancelled;
+    };
+    void request(const QString& path, int version);
+    void landed(const QString& path, int version, const QImage& image);
+    static QString keyOf(const QString& path, int version, QSize box);
+
+    LibraryModel& library_;
+    Thumbnails& loader_;
+    QCache<QString, QPixmap> pixmaps_;      // cost in kilobytes
+    QHash<QString, Pending> pending_;       // by path
+    QHash<QString, int> failed_;            // path → the version whose load answered empty
+};
+
+}  // namespace qf::ui
