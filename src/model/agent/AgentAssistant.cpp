@@ -22,7 +22,7 @@ namespace qf {
 
 namespace {
 
-AgentAssistant::AgentFactory& defaultFactory() {
+AgentAssistant::AgentFactory& factorySlot() {
     static AgentAssistant::AgentFactory factory;
     return factory;
 }
@@ -59,13 +59,15 @@ Adjustments expertBase(ImageSource& src, const PhotoAnalysis& analysis, const Ad
 
 }  // namespace
 
-void AgentAssistant::setDefaultFactory(AgentFactory factory) { defaultFactory() = std::move(factory); }
+void AgentAssistant::setDefaultFactory(AgentFactory factory) { factorySlot() = std::move(factory); }
+
+const AgentAssistant::AgentFactory& AgentAssistant::defaultFactory() { return factorySlot(); }
 
 QString AgentAssistant::defaultInstruction() {
     return QStringLiteral("Chỉnh ảnh này cho đẹp như một chuyên viên hậu kỳ chuyên nghiệp.");
 }
 
-AgentAssistant::AgentAssistant(QObject* parent) : QObject(parent), factory_(defaultFactory()) {}
+AgentAssistant::AgentAssistant(QObject* parent) : QObject(parent), factory_(factorySlot()) {}
 
 AgentAssistant::~AgentAssistant() {
     flag_->cancel();

@@ -42,6 +42,7 @@ public:
     // The factory every new assistant starts with (the application installs
     // the provider settings' one at start-up).
     static void setDefaultFactory(AgentFactory factory);
+    static const AgentFactory& defaultFactory();
 
     explicit AgentAssistant(QObject* parent = nullptr);
     ~AgentAssistant() override;
