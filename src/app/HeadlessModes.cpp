@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/AdviseMode.h"
+#include "app/AgentMode.h"
 #include "app/AutoMode.h"
 #include "app/CameraLookMode.h"
 #include "app/CullModes.h"
@@ -48,6 +49,7 @@ Mode modeFor(const QString& flag) {
     if (flag == QLatin1String("--cull")) return &runCull;
     if (flag == QLatin1String("--faces")) return &runFaces;
     if (flag == QLatin1String("--expert")) return &runExpert;
+    if (flag == QLatin1String("--agent")) return &runAgent;
     return nullptr;
 }
 
