@@ -132,9 +132,24 @@ QString statusLabel(Finding::Status status) {
 
 }  // namespace
 
+Image AgentDesk::rendered(const Adjustments& recipe) {
+    {
+        std::lock_guard guard(renderedLock_);
+        for (const auto& [key, image] : renderedCache_)
+            if (key == recipe) return image;
+    }
+    const Image chain = applyChain(*src, *pipeline, recipe);
+    if (!chain) return {};
+    const Image image = context.materialize(chain).orElse(chain);
+    std::lock_guard guard(renderedLock_);
+    renderedCache_.insert(renderedCache_.begin(), {recipe, image});
+    if (renderedCache_.size() > 2) renderedCache_.pop_back();
+    return image;
+}
+
 std::optional<AgentDesk::Measured> AgentDesk::measured(const std::optional<Adjustments>& recipe) {
     const Adjustments r = measurementRecipe(recipe ? *recipe : currentRecipe());
-    const Image image = applyChain(*src, *pipeline, r);
+    const Image image = rendered(r);
     if (!image) return std::nullopt;
     std::optional<PixelBuffer> buffer = PixelBuffer::make(image, context, 480);
     if (!buffer) return std::nullopt;
@@ -231,7 +246,7 @@ std::optional<QString> AgentDesk::rescueHighlights() {
 }
 
 std::optional<Bitmap> AgentDesk::render(const Adjustments& recipe, double side) {
-    Image image = applyChain(*src, *pipeline, recipe);
+    Image image = rendered(recipe);
     if (!image) return std::nullopt;
     const Rect e = image.extent();
     const double longEdge = std::max(e.width, e.height);

@@ -140,6 +140,13 @@ private:
     void store(const Adjustments& recipe);
     void notify(const Adjustments& recipe) const;
 
+    // The chain's output for a recipe, rendered into memory once: a tool call
+    // measures and pictures the same recipe, and the two renders share it.
+    // The two most recent recipes (the measurement recipe and the framed one).
+    imaging::Image rendered(const Adjustments& recipe);
+    std::mutex renderedLock_;
+    std::vector<std::pair<Adjustments, imaging::Image>> renderedCache_;
+
     mutable std::mutex lock_;
     Adjustments current_;
     DispatchQueue* const queue_;
