@@ -24,6 +24,8 @@
 #include "engine/analysis/QualityGate.h"
 #include "engine/render/Pipeline.h"
 #include "engine/source/ImageSource.h"
+#include "imaging/codec/ImageEncoder.h"
+#include "imaging/metadata/ImageProperties.h"
 #include "model/EditBook.h"
 #include "model/editor/EditorModel.h"
 #include "model/library/LibraryModel.h"
@@ -47,7 +49,14 @@ fs::path bigJpeg() {
         painter.setBrush(QColor(200, 150, 120));
         painter.drawEllipse(QRect(2500, 1200, 900, 1200));
         painter.end();
-        image.save(QString::fromStdString(p.string()), "JPG", 90);
+        // One capture date, so the expert pass sees moments of several photos
+        // (dateless shots would each be a moment of their own).
+        imaging::EncodeOptions options;
+        options.quality = 0.9;
+        QVariantMap exif;
+        exif[imaging::props::exif::dateTimeOriginal] = QStringLiteral("2026:05:01 10:00:00");
+        options.properties[imaging::props::exifDictionary] = exif;
+        imaging::writeImageFile(p, imaging::bitmapFromQImage(image), options);
         return p;
     }();
     return path;
