@@ -116,6 +116,26 @@
       <translation>(%@ mm equivalent)</translation>
     </message>
     <message>
+      <source>, dịu hơn chút</source>
+      <translation>, a little softer</translation>
+    </message>
+    <message>
+      <source>, khuôn mặt sáng hơn</source>
+      <translation>, brighter faces</translation>
+    </message>
+    <message>
+      <source>, mát hơn chút</source>
+      <translation>, a little cooler</translation>
+    </message>
+    <message>
+      <source>, đậm hơn chút</source>
+      <translation>, a little bolder</translation>
+    </message>
+    <message>
+      <source>, ấm hơn chút</source>
+      <translation>, a little warmer</translation>
+    </message>
+    <message>
       <source>100%</source>
       <translation>100%</translation>
     </message>
@@ -166,6 +186,14 @@
     <message>
       <source>AI nhận xét: </source>
       <translation>AI advice: </translation>
+    </message>
+    <message>
+      <source>AI so lần cuối: bản gốc đẹp hơn, giữ ảnh gốc. </source>
+      <translation>AI final comparison: the original looks better, keeping the original. </translation>
+    </message>
+    <message>
+      <source>AI so lần cuối: giao bản đã chỉnh. </source>
+      <translation>AI final comparison: delivering the edit. </translation>
     </message>
     <message>
       <source>AI trên máy không trả lời. Thử lại, hoặc chọn mô hình nhỏ hơn ở nút bánh răng.</source>
@@ -226,6 +254,10 @@
     <message>
       <source>Bù sáng</source>
       <translation>Exposure compensation</translation>
+    </message>
+    <message>
+      <source>Bước AI thất bại (%@).</source>
+      <translation>The AI step failed (%@).</translation>
     </message>
     <message>
       <source>Bạn đang dùng bản %@. Tải và cài bản mới ngay bây giờ?</source>
@@ -664,6 +696,10 @@
       <translation>People only</translation>
     </message>
     <message>
+      <source>Chỉnh chuyên gia %lld ảnh</source>
+      <translation>Expert edit of %lld photos</translation>
+    </message>
+    <message>
       <source>Chỉnh dải màu Cam trong Trộn màu</source>
       <translation>Adjust the Orange band in the Color Mixer</translation>
     </message>
@@ -718,6 +754,10 @@
     <message>
       <source>Chọn Như lúc chụp để bỏ chỉnh cân bằng trắng, hoặc Tự động để máy tự cân</source>
       <translation>Choose As shot to remove the white-balance edit, or Auto to balance automatically</translation>
+    </message>
+    <message>
+      <source>Chọn bản “%@”.</source>
+      <translation>Chose “%@”.</translation>
     </message>
     <message>
       <source>Chọn các ảnh cần khớp (trong lưới ảnh), rồi chạy lại.</source>
@@ -900,6 +940,10 @@
       <translation>Side by Side</translation>
     </message>
     <message>
+      <source>Cảnh %@</source>
+      <translation>Scene %@</translation>
+    </message>
+    <message>
       <source>Cảnh nhiều màu trắng nên màu nhạt là tự nhiên; tăng nhẹ cho các mảng màu nổi hơn.</source>
       <translation>A mostly white scene looks naturally pale; a little boost makes the colour patches stand out.</translation>
     </message>
@@ -1074,6 +1118,14 @@
     <message>
       <source>Dự án mới / đóng dự án</source>
       <translation>New project / close project</translation>
+    </message>
+    <message>
+      <source>Dựng 6 biến thể nhỏ quanh bản “%@”</source>
+      <translation>Building 6 small variants around “%@”</translation>
+    </message>
+    <message>
+      <source>Dựng 6 phiên bản khác nhau để so</source>
+      <translation>Building 6 different versions to compare</translation>
     </message>
     <message>
       <source>Dựng thẳng tường, cột bị chụm khi chụp ngước lên.</source>
@@ -1506,6 +1558,10 @@
     <message>
       <source>Không đọc được tệp %@.</source>
       <translation>Could not read the file %@.</translation>
+    </message>
+    <message>
+      <source>Không đọc được ảnh để phân tích.</source>
+      <translation>The photo could not be read for analysis.</translation>
     </message>
     <message>
       <source>Khẩu độ</source>
@@ -2444,6 +2500,10 @@
       <translation>Exposure %@</translation>
     </message>
     <message>
+      <source>Phần mềm giảm thêm %@ EV phơi sáng để vùng trắng không bị cháy.</source>
+      <translation>The software lowered exposure by another %@ EV so the whites do not blow out.</translation>
+    </message>
+    <message>
       <source>Phối cảnh dọc</source>
       <translation>Vertical perspective</translation>
     </message>
@@ -2864,6 +2924,10 @@
       <translation>Help</translation>
     </message>
     <message>
+      <source>Trợ lý AI (%@): </source>
+      <translation>AI assistant (%@): </translation>
+    </message>
+    <message>
       <source>Trợ lý AI, phân tích, phong cách, preset, chỉnh theo vùng, tách nền</source>
       <translation>AI assistant, analysis, styles, presets, people/background adjustment, background removal</translation>
     </message>
@@ -3106,6 +3170,10 @@
     <message>
       <source>Tự do</source>
       <translation>Freeform</translation>
+    </message>
+    <message>
+      <source>Tự kiểm tra trước khi hoàn thành</source>
+      <translation>Self-check before finishing</translation>
     </message>
     <message>
       <source>Tự kiểm: </source>
@@ -3372,6 +3440,14 @@
       <translation>Clear the search field.</translation>
     </message>
     <message>
+      <source>Yêu cầu cho vùng đã khoanh: </source>
+      <translation>Request for the marked area: </translation>
+    </message>
+    <message>
+      <source>Yêu cầu: </source>
+      <translation>Request: </translation>
+    </message>
+    <message>
       <source>bù sáng %+.1f EV</source>
       <translation>exposure compensation %+.1f EV</translation>
     </message>
@@ -3392,8 +3468,20 @@
       <translation>flat, lost contrast</translation>
     </message>
     <message>
+      <source>bớt màu cho tự nhiên</source>
+      <translation>less colour for a natural look</translation>
+    </message>
+    <message>
+      <source>bớt sáng để không cháy</source>
+      <translation>darker so nothing blows out</translation>
+    </message>
+    <message>
       <source>cháy sáng</source>
       <translation>blown</translation>
+    </message>
+    <message>
+      <source>chân dung</source>
+      <translation>portrait</translation>
     </message>
     <message>
       <source>chưa lưu</source>
@@ -3406,6 +3494,14 @@
     <message>
       <source>chỉ chỉnh nhỏ</source>
       <translation>only small changes</translation>
+    </message>
+    <message>
+      <source>chỉnh cho đẹp, hợp với phần còn lại</source>
+      <translation>make it look good and match the rest</translation>
+    </message>
+    <message>
+      <source>chỉnh cân bằng</source>
+      <translation>balanced</translation>
     </message>
     <message>
       <source>chỉnh tay (M)</source>
@@ -3472,6 +3568,10 @@
       <translation>people darker </translation>
     </message>
     <message>
+      <source>giữ nguyên chỉnh tay</source>
+      <translation>hand edit kept</translation>
+    </message>
+    <message>
       <source>hơi lạnh (ám xanh)</source>
       <translation>slightly cool (blue cast)</translation>
     </message>
@@ -3508,6 +3608,18 @@
       <translation>already matching</translation>
     </message>
     <message>
+      <source>làm mịn da nhẹ</source>
+      <translation>gentle skin smoothing</translation>
+    </message>
+    <message>
+      <source>làm nét %lld</source>
+      <translation>sharpening %lld</translation>
+    </message>
+    <message>
+      <source>làm nét %lld, giảm nhiễu %lld (ISO %lld)</source>
+      <translation>sharpening %lld, noise reduction %lld (ISO %lld)</translation>
+    </message>
+    <message>
       <source>làm nét, giảm nhiễu (máy tự đặt theo ISO)</source>
       <translation>sharpening, noise reduction (set by ISO instead)</translation>
     </message>
@@ -3518,6 +3630,10 @@
     <message>
       <source>lớp mặt nạ</source>
       <translation>mask layers</translation>
+    </message>
+    <message>
+      <source>màu gốc %@</source>
+      <translation>%@ colours</translation>
     </message>
     <message>
       <source>màu nhạt hơn</source>
@@ -3568,12 +3684,28 @@
       <translation>shadows opened +%lld</translation>
     </message>
     <message>
+      <source>mở vùng đen</source>
+      <translation>opened the shadows</translation>
+    </message>
+    <message>
       <source>ngoài trời (chuẩn: trong nhà)</source>
       <translation>outdoors (base: indoors)</translation>
     </message>
     <message>
+      <source>ngoài trời nắng</source>
+      <translation>sunny outdoors</translation>
+    </message>
+    <message>
+      <source>ngoài trời râm</source>
+      <translation>outdoor shade</translation>
+    </message>
+    <message>
       <source>nhiệt độ màu %lldK</source>
       <translation>colour temperature %lldK</translation>
+    </message>
+    <message>
+      <source>như máy chụp</source>
+      <translation>as shot</translation>
     </message>
     <message>
       <source>nhắm mắt</source>
@@ -3582,6 +3714,18 @@
     <message>
       <source>nét cọ trong một lớp</source>
       <translation>brush strokes in one layer</translation>
+    </message>
+    <message>
+      <source>nắn thẳng %@°</source>
+      <translation>straightened %@°</translation>
+    </message>
+    <message>
+      <source>nắng chiều ấm</source>
+      <translation>warm evening sun</translation>
+    </message>
+    <message>
+      <source>phong cách %@</source>
+      <translation>look %@</translation>
     </message>
     <message>
       <source>phơi sáng </source>
@@ -3604,8 +3748,16 @@
       <translation>too dark</translation>
     </message>
     <message>
+      <source>sáng hơn</source>
+      <translation>brighter</translation>
+    </message>
+    <message>
       <source>sáng hơn </source>
       <translation>brighter by </translation>
+    </message>
+    <message>
+      <source>sáng thêm khuôn mặt</source>
+      <translation>brighter faces</translation>
     </message>
     <message>
       <source>số sự kiện, số hồ sơ</source>
@@ -3624,12 +3776,32 @@
       <translation>low light</translation>
     </message>
     <message>
+      <source>trong nhà</source>
+      <translation>indoors</translation>
+    </message>
+    <message>
       <source>trong nhà (chuẩn: ngoài trời)</source>
       <translation>indoors (base: outdoors)</translation>
     </message>
     <message>
+      <source>trong nhà sáng màu</source>
+      <translation>bright interior</translation>
+    </message>
+    <message>
+      <source>trong trẻo, rõ nét hơn</source>
+      <translation>clearer and crisper</translation>
+    </message>
+    <message>
       <source>trung tâm</source>
       <translation>center-weighted</translation>
+    </message>
+    <message>
+      <source>trầm hơn</source>
+      <translation>moodier</translation>
+    </message>
+    <message>
+      <source>tính như ISO %lld vì ảnh được kéo sáng</source>
+      <translation>treated as ISO %lld because the photo was brightened</translation>
     </message>
     <message>
       <source>tương phản mạnh hơn</source>
@@ -3650,6 +3822,10 @@
     <message>
       <source>từng phần</source>
       <translation>partial</translation>
+    </message>
+    <message>
+      <source>tự kiểm tra: </source>
+      <translation>self-check: </translation>
     </message>
     <message>
       <source>tự kiểm đã sửa: </source>
@@ -3674,6 +3850,10 @@
     <message>
       <source>ví dụ: phóng viên ảnh</source>
       <translation>e.g. photojournalist</translation>
+    </message>
+    <message>
+      <source>xóa vết nhỏ, giảm quầng thâm, sáng mắt nhẹ</source>
+      <translation>small blemishes removed, dark circles reduced, eyes gently brightened</translation>
     </message>
     <message>
       <source>© 2026 …</source>
@@ -3884,6 +4064,10 @@
       <translation>Adjusted automatically. Press Ctrl+Z to go back.</translation>
     </message>
     <message>
+      <source>Đã chỉnh xong.</source>
+      <translation>Editing finished.</translation>
+    </message>
+    <message>
       <source>Đã chỉnh · ảnh gốc giữ nguyên</source>
       <translation>Edited · original unchanged</translation>
     </message>
@@ -3894,6 +4078,10 @@
     <message>
       <source>Đã chọn (P). Bấm U để bỏ cờ.</source>
       <translation>Picked (P). Press U to unflag.</translation>
+    </message>
+    <message>
+      <source>Đã chọn bản “%@”. </source>
+      <translation>Chose “%@”. </translation>
     </message>
     <message>
       <source>Đã cài Quillframe %@</source>
@@ -3916,8 +4104,16 @@
       <translation>Stopped at %lld/%lld photos</translation>
     </message>
     <message>
+      <source>Đã dừng theo yêu cầu.</source>
+      <translation>Stopped as requested.</translation>
+    </message>
+    <message>
       <source>Đã dừng áp “%@”: %lld ảnh đã áp, %lld ảnh chưa áp.</source>
       <translation>Stopped applying “%@”: %lld photos done, %lld not done.</translation>
+    </message>
+    <message>
+      <source>Đã dừng.</source>
+      <translation>Stopped.</translation>
     </message>
     <message>
       <source>Đã dừng: bảng xem thử chưa được ghi.</source>
@@ -4224,6 +4420,14 @@
       <translation>parametric tone curve</translation>
     </message>
     <message>
+      <source>đều màu da</source>
+      <translation>even skin tone</translation>
+    </message>
+    <message>
+      <source>đồng bộ với %lld ảnh cùng lúc</source>
+      <translation>matched with %lld photos taken at the same time</translation>
+    </message>
+    <message>
       <source>đủ sáng hơn hẳn</source>
       <translation>much better lit</translation>
     </message>
@@ -4320,8 +4524,16 @@
       <translation>Passed photos</translation>
     </message>
     <message>
+      <source>ảnh nhóm</source>
+      <translation>group photo</translation>
+    </message>
+    <message>
       <source>Ấm áp</source>
       <translation>Warm</translation>
+    </message>
+    <message>
+      <source>ấm hơn</source>
+      <translation>warmer</translation>
     </message>
     <message>
       <source>ấm hơn %lld</source>

@@ -7,6 +7,12 @@
 
 namespace qf {
 
+namespace {
+thread_local const DispatchQueue* runningQueue = nullptr;
+}
+
+bool DispatchQueue::isCurrent() const { return runningQueue == this; }
+
 DispatchQueue::DispatchQueue(std::string label, int maxConcurrent)
     : label_(std::move(label)), maxConcurrent_(std::max(1, maxConcurrent)) {}
 
@@ -50,6 +56,7 @@ void DispatchQueue::waitIdle() {
 }
 
 void DispatchQueue::workerLoop() {
+    runningQueue = this;
     std::unique_lock lock(mutex_);
     for (;;) {
         // Queued jobs still run when the queue is being destroyed.

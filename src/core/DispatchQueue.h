@@ -33,6 +33,9 @@ public:
     void sync(Job job);
     // Blocks until every job submitted so far has finished.
     void waitIdle();
+    // Whether the calling thread is one of this queue's workers (sync() from
+    // a job of a serial queue would wait for itself).
+    bool isCurrent() const;
 
     // A shared concurrent queue for background batches, sized to the cores.
     static DispatchQueue& global();

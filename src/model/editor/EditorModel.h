@@ -27,10 +27,12 @@
 #include <QUuid>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
 #include "engine/analysis/PhotoAnalyzer.h"
+#include "engine/analysis/PhotoReport.h"
 #include "engine/export/ExportOptions.h"
 #include "engine/portrait/PortraitArea.h"
 #include "engine/presets/UserPreset.h"
@@ -53,6 +55,7 @@ class EditBook;
 class ImageSource;
 class Pipeline;
 class PhotoAnalyzer;
+class AgentAssistant;
 struct PreviewResult;
 struct ZoomResult;
 
@@ -315,6 +318,30 @@ public:
     // Shows or hides the selected layer's mask (else the layer mask switch).
     void toggleAreaOverlay();
 
+    // ---- Photo report, one-tap looks and the agent assistant (EditorAnalysis.cpp)
+    // Analyses the open photo on the render queue: the report, the analysis
+    // and one small preview per look, published only while the same photo
+    // is open; then the test hooks of the environment run.
+    void analyze();
+    bool isAnalyzing() const { return isAnalyzing_; }
+    const std::optional<PhotoReport>& report() const { return report_; }
+    const std::optional<PhotoAnalysis>& reportAnalysis() const { return reportAnalysis_; }
+    const std::map<PhotoStyle, imaging::Bitmap>& styleThumbs() const { return styleThumbs_; }
+    void setReport(const std::optional<PhotoReport>& report, const std::optional<PhotoAnalysis>& analysis,
+                   const std::map<PhotoStyle, imaging::Bitmap>& thumbs);
+    // The automatic base of the stored analysis plus the look at `strength`
+    // percent (none: the recipe's own strength when it has a look, else 100).
+    // Nothing before the analysis is stored.
+    void applyStyle(PhotoStyle style, std::optional<double> strength = std::nullopt);
+    // Every look's automatic result at thumbnail size (render queue).
+    static std::map<PhotoStyle, imaging::Bitmap> styleThumbnails(ImageSource& src, const PhotoAnalysis& analysis,
+                                                                const Adjustments& current, Pipeline& pipeline,
+                                                                const imaging::Context& context);
+    AgentAssistant& assistant() const { return *assistant_; }
+    // The serial render queue (the agents' tool calls run there too).
+    DispatchQueue& renderQueue() const { return *renderQueue_; }
+    const std::shared_ptr<Pipeline>& sharedPipeline() const { return pipeline_; }
+
     // ---- AI region --------------------------------------------------------
     void paintAIRegion();
     void stopPaintingAIRegion();
@@ -361,10 +388,8 @@ public:
     void deletePreset(const UserPreset& preset);
     // Foreign preset files and folders into the list; returns the status text.
     QString importPresets(const QStringList& paths);
-    // The analysis of the open photo made with its report; cleared when
-    // another photo opens. Saved presets take their fingerprint from it, and
-    // the adaptive apply and the look matching need it.
-    const std::optional<PhotoAnalysis>& reportAnalysis() const { return reportAnalysis_; }
+    // Saved presets take their fingerprint from the report's analysis
+    // (reportAnalysis), and the adaptive apply and the look matching need it.
     void setReportAnalysis(const std::optional<PhotoAnalysis>& analysis) { reportAnalysis_ = analysis; }
     // An adaptive preset is fitted to the open photo on the render queue and
     // lands only if that photo is still open and no later apply was asked
@@ -423,6 +448,8 @@ signals:
     void portraitShowChanged();
     void portraitOverlayChanged();
     void searchingEyesChanged();
+    void reportChanged();
+    void isAnalyzingChanged();
     // A photo was installed (after its recipe, before its first render): the
     // features that keep per-photo state (analysis, AI, agents) reset here.
     void photoOpened();
@@ -535,12 +562,19 @@ private:
     QImage portraitOverlay_;
     int eyeSearches_ = 0;  // searches in flight
     std::optional<PresetRecipe> lastAIRecipe_;
-    std::optional<PhotoAnalysis> reportAnalysis_;
     int presetFitTicket_ = 0;  // the latest adaptive apply; older fits are dropped
 
     // Last: destroyed first, so queued work finishes while everything it
     // uses is still alive.
     std::unique_ptr<DispatchQueue> renderQueue_;
+
+    bool isAnalyzing_ = false;
+    std::optional<PhotoReport> report_;
+    std::optional<PhotoAnalysis> reportAnalysis_;
+    std::map<PhotoStyle, imaging::Bitmap> styleThumbs_;
+    void runAnalysisHooks();
+    // Stopped and destroyed before the render queue its workers use.
+    std::unique_ptr<AgentAssistant> assistant_;
 };
 
 }  // namespace qf
