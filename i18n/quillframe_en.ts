@@ -2216,6 +2216,10 @@
       <translation>blown</translation>
     </message>
     <message>
+      <source>chưa có mã kiểm tra cho tệp %@ nên chưa thể cài</source>
+      <translation>no checksum is known yet for the file %@, so it cannot be installed</translation>
+    </message>
+    <message>
       <source>chưa lưu</source>
       <translation>not saved</translation>
     </message>
@@ -2300,6 +2304,10 @@
       <translation>could not be read back for checking</translation>
     </message>
     <message>
+      <source>không đủ chỗ trống trên ổ đĩa (cần %@ MB, còn %@ MB)</source>
+      <translation>not enough free disk space (%@ MB needed, %@ MB free)</translation>
+    </message>
+    <message>
       <source>làm nét, giảm nhiễu (máy tự đặt theo ISO)</source>
       <translation>sharpening, noise reduction (set by ISO instead)</translation>
     </message>
@@ -2328,6 +2336,14 @@
       <translation>cooler by %lld</translation>
     </message>
     <message>
+      <source>máy chủ gửi tệp %@ lớn hơn kích thước đã định</source>
+      <translation>the server sent more of %@ than its expected size</translation>
+    </message>
+    <message>
+      <source>máy chủ trả mã %@</source>
+      <translation>the server answered with status %@</translation>
+    </message>
+    <message>
       <source>máy đặt %lldK (chuẩn %lldK)</source>
       <translation>camera set %lldK (base %lldK)</translation>
     </message>
@@ -2338,6 +2354,10 @@
     <message>
       <source>mã %lld</source>
       <translation>code %lld</translation>
+    </message>
+    <message>
+      <source>mô hình %@ không chạy được trên máy này</source>
+      <translation>the model %@ cannot run on this computer</translation>
     </message>
     <message>
       <source>mặt quá sáng</source>
@@ -2414,6 +2434,10 @@
     <message>
       <source>tương phản nhẹ hơn</source>
       <translation>less contrast</translation>
+    </message>
+    <message>
+      <source>tệp %@ đang được tải ở nơi khác, hãy đợi lần tải đó xong</source>
+      <translation>the file %@ is being downloaded elsewhere; wait for that download to finish</translation>
     </message>
     <message>
       <source>tối bí</source>

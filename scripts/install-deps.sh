@@ -10,7 +10,7 @@ packages=(
   libopencv-dev libdlib-dev libdlib-data libraw-dev libexiv2-dev libheif-dev libimage-exiftool-perl
   liblcms2-dev libjpeg-dev libpng-dev libtiff-dev libtbb-dev
   nlohmann-json3-dev libcurl4-openssl-dev libssl-dev ca-certificates libgphoto2-dev libqrencode-dev libsecret-1-dev
-  liblensfun-dev liblensfun-data-v1 libcanberra-dev
+  liblensfun-dev liblensfun-data-v1 libcanberra-dev python3-onnx python3-numpy
   libgtest-dev libgmock-dev libbenchmark-dev googletest
   xvfb xauth dbus dbus-x11 gnome-keyring fonts-dejavu-core fonts-noto-ui-core breeze-icon-theme poppler-utils
 )

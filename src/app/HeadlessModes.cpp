@@ -8,6 +8,7 @@
 #include "app/AutoMode.h"
 #include "app/CameraLookMode.h"
 #include "app/CullModes.h"
+#include "app/DownloadModelMode.h"
 #include "app/HeadlessRender.h"
 #include "app/HorizonMode.h"
 #include "app/ShareMode.h"
@@ -46,6 +47,7 @@ Mode modeFor(const QString& flag) {
     if (flag == QLatin1String("--auto")) return &runAuto;
     if (flag == QLatin1String("--cull")) return &runCull;
     if (flag == QLatin1String("--faces")) return &runFaces;
+    if (flag == QLatin1String("--download-model")) return &runDownloadModel;
     return nullptr;
 }
 
