@@ -38,5 +38,10 @@ convert() {
 }
 
 convert "$human/models/selfie.json" "$out/person-matte.onnx"
+# MoveNet starts after its integer cast and scaling and stops before its
+# decoding head (ArgMax, GatherNd): both are done in C++.
+p=StatefulPartitionedCall
+convert "$human/models/movenet-lightning.json" "$out/body-pose.onnx" --input "$p/truediv_1" \
+  --outputs "$p/Sigmoid,$p/Sigmoid_1,$p/kpt_regress_0/conv2d_6/BiasAdd,$p/kpt_offset_0/conv2d_7/BiasAdd"
 
 cp "$here/NOTICE" "$out/NOTICE"

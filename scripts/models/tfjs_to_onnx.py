@@ -2,7 +2,7 @@
 """Converts a TensorFlow.js graph model (model.json + .bin weights) to an
 opset-11 fp32 ONNX graph that OpenCV 4.6's dnn module reads.
 
-    tfjs_to_onnx.py MODEL.json OUT.onnx [--outputs NODE[,NODE...]]
+    tfjs_to_onnx.py MODEL.json OUT.onnx [--outputs NODE[,NODE...]] [--input NODE]
 
 Tensors are carried in NCHW order: the input placeholder [1, H, W, C] becomes
 the ONNX input "input" [1, C, H, W], and every 4-D output is NCHW too.
@@ -11,7 +11,9 @@ Operators OpenCV lacks are rewritten: Relu6 as Relu(x) - Relu(x - 6),
 Minimum/Maximum against a constant through Relu, Squeeze as a static
 Reshape, reductions with their axes as attributes. A graph can be cut at
 named nodes (--outputs) when its head uses operators this converter does not
-cover; the caller then decodes those tensors itself.
+cover; the caller then decodes those tensors itself. Likewise --input starts
+the graph at a named node (with the placeholder's shape) when its first steps
+are a type cast and plain scaling the caller does itself.
 
 Needs only Debian's python3-onnx and python3-numpy.
 """
@@ -398,7 +400,15 @@ class Converter:
             return self.emit("Softmax", [x], name, self.shapes[x], axis=len(self.shapes[x]) - 1)
         raise NotImplementedError("%s (%s)" % (op, name))
 
-    def convert(self, outputs):
+    def convert(self, outputs, start=None):
+        if start:
+            placeholder = next(n for n in self.nodes if n["op"] == "Placeholder")
+            for n in self.nodes:
+                if n["name"] == start:
+                    n["op"] = "Placeholder"
+                    n["attr"] = {"shape": placeholder["attr"]["shape"]}
+                    n["input"] = []
+            placeholder["op"] = "Unused"
         wanted = set(outputs)
         needed = set()
         by_name = {n["name"]: n for n in self.nodes}
@@ -425,13 +435,14 @@ def main():
     p.add_argument("model")
     p.add_argument("out")
     p.add_argument("--outputs", help="comma-separated node names (default: the signature's outputs)")
+    p.add_argument("--input", help="the node whose output is fed as the graph's input")
     args = p.parse_args()
     if args.outputs:
         outputs = args.outputs.split(",")
     else:
         sig = json.load(open(args.model)).get("signature", {}).get("outputs", {})
         outputs = [k.split(":")[0] for k in sig]
-    model = Converter(args.model).convert(outputs)
+    model = Converter(args.model).convert(outputs, args.input)
     tmp = args.out + ".tmp"
     onnx.save(model, tmp)
     os.replace(tmp, args.out)

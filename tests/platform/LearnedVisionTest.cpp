@@ -6,9 +6,12 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
+
 #include "VisionTestImages.h"
 #include "platform/vision/FaceDetector.h"
 #include "platform/vision/HumanDetector.h"
+#include "platform/vision/LearnedPose.h"
 #include "platform/vision/PersonSegmenter.h"
 #include "platform/vision/VisionModels.h"
 #include "support/TestData.h"
@@ -75,4 +78,56 @@ TEST(LearnedVision, NobodyGivesAnEmptyMatte) {
     for (auto v : people.matte.bytes) lit += v >= 128;
     EXPECT_EQ(lit, 0);
     EXPECT_TRUE(people.instances.empty());
+}
+
+TEST(LearnedVision, MoveNetDecodingFollowsTheCentreAndTheOffsets) {
+    // Two people's centres: the one nearer the middle wins even when weaker.
+    std::vector<float> heat(17 * 48 * 48, 0.f), centre(48 * 48, 0.f), regress(34 * 48 * 48, 0.f),
+        offsets(34 * 48 * 48, 0.f);
+    auto at = [](int c, int y, int x) { return c * 48 * 48 + y * 48 + x; };
+    centre[at(0, 2, 2)] = 0.9f;
+    centre[at(0, 25, 23)] = 0.4f;
+    // Keypoint 5 (a shoulder): displaced (−5, +4) cells from the centre, where
+    // its heatmap peaks; a brighter peak far away loses to nearness.
+    regress[at(10, 25, 23)] = -5;
+    regress[at(11, 25, 23)] = 4;
+    heat[at(5, 20, 27)] = 0.8f;
+    heat[at(5, 45, 2)] = 0.95f;
+    offsets[at(10, 20, 27)] = 0.5f;
+    offsets[at(11, 20, 27)] = -0.25f;
+    heat[at(0, 10, 10)] = std::nanf("");  // never chosen, never a score
+    const auto points = decodeMoveNet(heat.data(), centre.data(), regress.data(), offsets.data());
+    EXPECT_NEAR(points[5].x, (27 - 0.25) / 48, 1e-6);
+    EXPECT_NEAR(points[5].y, (20 + 0.5) / 48, 1e-6);
+    EXPECT_FLOAT_EQ(points[5].score, 0.8f);
+    EXPECT_TRUE(std::isfinite(points[0].score));
+}
+
+TEST(LearnedVision, PoseFindsTheAstronautsHeadAndShouldersTheRightWayRound) {
+    QF_VISION_MODEL_OR_SKIP("body-pose.onnx");
+    QF_SHARED_FILE_OR_SKIP(file, "faces/astronaut.png");
+    const Bitmap bitmap = qftest::loadRgba8(file);
+    const auto poses = BodyPose::detect(bitmap);
+    ASSERT_EQ(poses.size(), 1u);
+    const BodyPose& pose = poses.front();
+    EXPECT_FALSE(pose.guessed);
+    ASSERT_TRUE(pose.leftShoulder && pose.rightShoulder && pose.neck);
+    const QImage hand = handMask();
+    auto inside = [&](const NormPoint& p) {
+        return qGray(hand.pixel(int(p.x * 511), int((1 - p.y) * 511))) >= 128;
+    };
+    EXPECT_TRUE(inside(*pose.leftShoulder));
+    EXPECT_TRUE(inside(*pose.rightShoulder));
+    EXPECT_TRUE(inside(*pose.neck));
+    // Left is the picture's left; the shoulders lie below the face (origin at the bottom).
+    EXPECT_LT(pose.leftShoulder->x, pose.rightShoulder->x);
+    EXPECT_LT(pose.leftShoulder->y, 0.65);
+    EXPECT_LT(pose.rightShoulder->y, 0.65);
+    EXPECT_GT(pose.neck->y, 0.35);
+}
+
+TEST(LearnedVision, NobodyGivesNoPose) {
+    QF_VISION_MODEL_OR_SKIP("body-pose.onnx");
+    QF_SHARED_FILE_OR_SKIP(file, "jpeg/DSCN0010.jpg");
+    EXPECT_TRUE(BodyPose::detect(qftest::loadRgba8(file)).empty());
 }

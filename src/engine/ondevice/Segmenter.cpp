@@ -1,5 +1,7 @@
 #include "engine/ondevice/Segmenter.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -116,14 +118,28 @@ private:
 };
 
 // The picture stretched to the encoder's square, RGB, ImageNet-normalised.
-std::optional<cv::Mat> encoderInput(const imaging::Bitmap& bitmap) {
+std::optional<imaging::Bitmap> stretched(const imaging::Bitmap& bitmap) {
+    if (bitmap.format == imaging::PixelFormat::RGBA8 && bitmap.encoding == imaging::Encoding::sRGB &&
+        bitmap.bytes.size() >= bitmap.rowBytes() * std::size_t(bitmap.height)) {
+        // The usual 8-bit picture: scaled as it is, without the image graph's
+        // round trip through linear light.
+        imaging::Bitmap out(kSide, kSide, imaging::PixelFormat::RGBA8);
+        const cv::Mat in(bitmap.height, bitmap.width, CV_8UC4, const_cast<std::uint8_t*>(bitmap.bytes.data()));
+        cv::Mat to(kSide, kSide, CV_8UC4, out.bytes.data());
+        cv::resize(in, to, to.size(), 0, 0, cv::INTER_AREA);
+        return out;
+    }
     const imaging::Image picture = imaging::Image::fromBitmap(bitmap);
     if (!picture) return std::nullopt;
     const imaging::Image square =
         picture.transformed(imaging::AffineTransform::scale(double(kSide) / bitmap.width, double(kSide) / bitmap.height))
             .cropped({0, 0, double(kSide), double(kSide)});
     const imaging::Context context;
-    const auto rgba = context.render(square, {0, 0, double(kSide), double(kSide)}, imaging::PixelFormat::RGBA8);
+    return context.render(square, {0, 0, double(kSide), double(kSide)}, imaging::PixelFormat::RGBA8);
+}
+
+std::optional<cv::Mat> encoderInput(const imaging::Bitmap& bitmap) {
+    const auto rgba = stretched(bitmap);
     if (!rgba) return std::nullopt;
     static const float mean[3] = {0.485f, 0.456f, 0.406f};
     static const float deviation[3] = {0.229f, 0.224f, 0.225f};
