@@ -43,5 +43,7 @@ convert "$human/models/selfie.json" "$out/person-matte.onnx"
 p=StatefulPartitionedCall
 convert "$human/models/movenet-lightning.json" "$out/body-pose.onnx" --input "$p/truediv_1" \
   --outputs "$p/Sigmoid,$p/Sigmoid_1,$p/kpt_regress_0/conv2d_6/BiasAdd,$p/kpt_offset_0/conv2d_7/BiasAdd"
+# faceres stops at its embedding, before the age and gender heads.
+convert "$human/models/faceres.json" "$out/face-print.onnx" --outputs global_pooling/Mean
 
 cp "$here/NOTICE" "$out/NOTICE"
