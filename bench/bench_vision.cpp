@@ -16,7 +16,9 @@
 #include "engine/source/ImageSource.h"
 #include "platform/vision/BodyPose.h"
 #include "platform/vision/FaceLandmarks.h"
+#include "platform/vision/FacePrint.h"
 #include "platform/vision/HumanDetector.h"
+#include "platform/vision/LearnedFacePrint.h"
 #include "platform/vision/PersonSegmenter.h"
 #include "platform/vision/VisionModels.h"
 #include "platform/vision/VisionSession.h"
@@ -92,6 +94,21 @@ void BM_BodyPose2400(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(qf::vision::BodyPose::detect(bitmap));
 }
 BENCHMARK(BM_BodyPose2400)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One learned face print (alignment and network) of the face in a 2400 px
+// preview, its landmarks found outside the timing (target 60 ms).
+void BM_FacePrint2400(benchmark::State& state) {
+    const Bitmap bitmap = preview(2400);
+    if (bitmap.empty()) return state.SkipWithError("shared test data absent");
+    if (!qf::vision::learnedFacePrintAvailable()) return state.SkipWithError("face-print.onnx not built");
+    if (!qf::vision::landmarkModelAvailable()) return state.SkipWithError("landmark model absent");
+    const qf::vision::Rgba8View view(bitmap);
+    const qf::vision::GreyPixels grey = qf::vision::greyOf(view);
+    const auto shapes = qf::vision::detectFaceLandmarks(bitmap);
+    if (shapes.empty()) return state.SkipWithError("no face");
+    for (auto _ : state) benchmark::DoNotOptimize(qf::vision::faceprint::compute(view, grey, shapes.front()));
+}
+BENCHMARK(BM_FacePrint2400)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The people mask of an opened 2048 px photo: the first personMask() call
 // on a fresh source (its detection), the photo decoded outside the timing.
