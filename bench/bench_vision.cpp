@@ -14,9 +14,13 @@
 
 #include "BenchSupport.h"
 #include "engine/source/ImageSource.h"
+#include "platform/vision/BodyPose.h"
 #include "platform/vision/FaceLandmarks.h"
+#include "platform/vision/FacePrint.h"
 #include "platform/vision/HumanDetector.h"
+#include "platform/vision/LearnedFacePrint.h"
 #include "platform/vision/PersonSegmenter.h"
+#include "platform/vision/VisionModels.h"
 #include "platform/vision/VisionSession.h"
 
 namespace {
@@ -64,6 +68,47 @@ void BM_PersonMask2048(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PersonMask2048)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The person matte alone on a 2048 px photo (the learned network when it is
+// built, with upsampling and edge snapping; the classical matte otherwise),
+// the faces and bodies it starts from found outside the timing (target with
+// the network: 150 ms).
+void BM_PersonMatte2048(benchmark::State& state) {
+    const Bitmap bitmap = preview(2048);
+    if (bitmap.empty()) return state.SkipWithError("shared test data absent");
+    const auto faces = qf::vision::detectFaceRectangles(bitmap);
+    const auto humans = qf::vision::detectHumanRectangles(bitmap, faces);
+    qf::vision::segmentPeople(bitmap, faces, humans);  // loads the network once, outside the timing
+    state.SetLabel(qf::vision::visionModelFile("person-matte.onnx").empty() ? "classical" : "learned");
+    for (auto _ : state) benchmark::DoNotOptimize(qf::vision::segmentPeople(bitmap, faces, humans));
+}
+BENCHMARK(BM_PersonMatte2048)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The learned body pose on a 2400 px preview (target 100 ms); skipped
+// without the network.
+void BM_BodyPose2400(benchmark::State& state) {
+    const Bitmap bitmap = preview(2400);
+    if (bitmap.empty()) return state.SkipWithError("shared test data absent");
+    if (qf::vision::visionModelFile("body-pose.onnx").empty()) return state.SkipWithError("body-pose.onnx not built");
+    qf::vision::BodyPose::detect(bitmap);  // loads the network once, outside the timing
+    for (auto _ : state) benchmark::DoNotOptimize(qf::vision::BodyPose::detect(bitmap));
+}
+BENCHMARK(BM_BodyPose2400)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One learned face print (alignment and network) of the face in a 2400 px
+// preview, its landmarks found outside the timing (target 60 ms).
+void BM_FacePrint2400(benchmark::State& state) {
+    const Bitmap bitmap = preview(2400);
+    if (bitmap.empty()) return state.SkipWithError("shared test data absent");
+    if (!qf::vision::learnedFacePrintAvailable()) return state.SkipWithError("face-print.onnx not built");
+    if (!qf::vision::landmarkModelAvailable()) return state.SkipWithError("landmark model absent");
+    const qf::vision::Rgba8View view(bitmap);
+    const qf::vision::GreyPixels grey = qf::vision::greyOf(view);
+    const auto shapes = qf::vision::detectFaceLandmarks(bitmap);
+    if (shapes.empty()) return state.SkipWithError("no face");
+    for (auto _ : state) benchmark::DoNotOptimize(qf::vision::faceprint::compute(view, grey, shapes.front()));
+}
+BENCHMARK(BM_FacePrint2400)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The people mask of an opened 2048 px photo: the first personMask() call
 // on a fresh source (its detection), the photo decoded outside the timing.

@@ -3484,6 +3484,10 @@
       <translation>portrait</translation>
     </message>
     <message>
+      <source>chưa có mã kiểm tra cho tệp %@ nên chưa thể cài</source>
+      <translation>no checksum is known yet for the file %@, so it cannot be installed</translation>
+    </message>
+    <message>
       <source>chưa lưu</source>
       <translation>not saved</translation>
     </message>
@@ -3604,6 +3608,10 @@
       <translation>could not be read</translation>
     </message>
     <message>
+      <source>không đủ chỗ trống trên ổ đĩa (cần %@ MB, còn %@ MB)</source>
+      <translation>not enough free disk space (%@ MB needed, %@ MB free)</translation>
+    </message>
+    <message>
       <source>khớp sẵn</source>
       <translation>already matching</translation>
     </message>
@@ -3656,6 +3664,14 @@
       <translation>cooler to match the white</translation>
     </message>
     <message>
+      <source>máy chủ gửi tệp %@ lớn hơn kích thước đã định</source>
+      <translation>the server sent more of %@ than its expected size</translation>
+    </message>
+    <message>
+      <source>máy chủ trả mã %@</source>
+      <translation>the server answered with status %@</translation>
+    </message>
+    <message>
       <source>máy đặt %lldK (chuẩn %lldK)</source>
       <translation>camera set %lldK (base %lldK)</translation>
     </message>
@@ -3666,6 +3682,10 @@
     <message>
       <source>mã %lld</source>
       <translation>code %lld</translation>
+    </message>
+    <message>
+      <source>mô hình %@ không chạy được trên máy này</source>
+      <translation>the model %@ cannot run on this computer</translation>
     </message>
     <message>
       <source>mặt quá sáng</source>
@@ -3810,6 +3830,10 @@
     <message>
       <source>tương phản nhẹ hơn</source>
       <translation>less contrast</translation>
+    </message>
+    <message>
+      <source>tệp %@ đang được tải ở nơi khác, hãy đợi lần tải đó xong</source>
+      <translation>the file %@ is being downloaded elsewhere; wait for that download to finish</translation>
     </message>
     <message>
       <source>tối bí</source>

@@ -10,6 +10,7 @@
 #include "app/CameraLookMode.h"
 #include "app/CullModes.h"
 #include "app/ExpertMode.h"
+#include "app/DownloadModelMode.h"
 #include "app/HeadlessRender.h"
 #include "app/HorizonMode.h"
 #include "app/ShareMode.h"
@@ -50,6 +51,7 @@ Mode modeFor(const QString& flag) {
     if (flag == QLatin1String("--faces")) return &runFaces;
     if (flag == QLatin1String("--expert")) return &runExpert;
     if (flag == QLatin1String("--agent")) return &runAgent;
+    if (flag == QLatin1String("--download-model")) return &runDownloadModel;
     return nullptr;
 }
 

@@ -19,6 +19,7 @@
 #include "engine/render/Pipeline.h"
 #include "engine/source/ImageSource.h"
 #include "engine/source/SourceRender.h"
+#include "platform/vision/VisionModels.h"
 #include "platform/vision/VisionSession.h"
 #include "support/TestData.h"
 
@@ -237,7 +238,8 @@ TEST_F(Detections, WhatEachRecipeAsksFor) {
     EXPECT_FALSE(m->eyes);
     EXPECT_EQ(m->info->faces.size(), 1u);
     ASSERT_EQ(m->info->bodies.size(), 1u);
-    EXPECT_TRUE(m->info->bodies[0].guessed);
+    // Detected by the learned pose network when it is built, else guessed from the face.
+    EXPECT_EQ(m->info->bodies[0].guessed, qf::vision::visionModelFile("body-pose.onnx").empty());
     EXPECT_EQ(source->detectionRuns().bodies, 1);
     // Narrower shoulders also ask for bodies; a negative belly does not.
     Adjustments shoulders;
@@ -430,6 +432,8 @@ TEST_F(Detections, SeveralThreadsShareEachDetection) {
     PORTRAIT_OR_SKIP(source);
     const Image base = source->previewBase(Adjustments::neutral());
     std::atomic<int> failures{0};
+    // The learned pose network finds the astronaut; without it there is no detected pose.
+    const std::size_t poses = qf::vision::visionModelFile("body-pose.onnx").empty() ? 0 : 1;
     std::vector<std::thread> threads;
     for (int t = 0; t < 6; ++t)
         threads.emplace_back([&, t] {
@@ -438,7 +442,7 @@ TEST_F(Detections, SeveralThreadsShareEachDetection) {
                 const auto masks = source->faceMask(base, (t + i) % 2 == 0, {});
                 if (!masks || !masks->skin) ++failures;
                 if (!source->subjectInstances()) ++failures;
-                if (source->bodies().size() != 0) ++failures;
+                if (source->bodies().size() != poses) ++failures;
             }
         });
     for (auto& t : threads) t.join();

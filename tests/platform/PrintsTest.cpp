@@ -13,6 +13,7 @@
 #include "platform/vision/FaceDetector.h"
 #include "platform/vision/FaceLandmarks.h"
 #include "platform/vision/FacePrint.h"
+#include "platform/vision/LearnedFacePrint.h"
 #include "platform/vision/ScenePrint.h"
 #include "platform/vision/VisionImage.h"
 #include "support/TestData.h"
@@ -64,15 +65,16 @@ QImage jpegRoundTrip(const QImage& in, int quality) {
     return out;
 }
 
-std::vector<float> printOfLargestFace(const imaging::Bitmap& b) {
-    const GreyPixels grey = greyOf(Rgba8View(b));
+std::vector<float> printOfLargestFace(const imaging::Bitmap& b, bool current = false) {
+    const Rgba8View view(b);
+    const GreyPixels grey = greyOf(view);
     std::vector<FaceRect> rects = detectFaceRectangles(grey);
     std::erase_if(rects, [](const FaceRect& r) { return r.confidence <= faceDecisionConfidence; });
     if (rects.empty()) return {};
     const auto widest = std::max_element(rects.begin(), rects.end(),
                                          [](const FaceRect& a, const FaceRect& b) { return a.box.width < b.box.width; });
     const std::vector<FaceShape> shapes = faceLandmarks(grey, {*widest});
-    return faceprint::compute(grey, shapes.front());
+    return current ? faceprint::compute(view, grey, shapes.front()) : faceprint::compute(grey, shapes.front());
 }
 
 }  // namespace
@@ -128,7 +130,8 @@ TEST(FacePrint, TransformedCopiesOfOneFaceStayCloseAndAnotherFaceIsFar) {
     const QImage original = qimageOf(qftest::loadRgba8(portrait));
     const std::vector<float> reference = printOfLargestFace(bitmapOf(original));
     ASSERT_EQ(int(reference.size()), faceprint::length());
-    EXPECT_TRUE(faceprint::isCurrent(reference));
+    // Current unless the learned face network answers instead.
+    EXPECT_EQ(faceprint::isCurrent(reference), !learnedFacePrintAvailable());
 
     std::vector<std::pair<std::string, QImage>> variants;
     for (double s : {0.6, 1.5})
@@ -153,6 +156,52 @@ TEST(FacePrint, TransformedCopiesOfOneFaceStayCloseAndAnotherFaceIsFar) {
     const float far = faceprint::distance(reference, other);
     std::printf("astronaut / statue: %.3f\n", double(far));
     EXPECT_GT(far, 0.62f);
+}
+
+// The learned network on the same table, with the same thresholds: copies a
+// sure match (0.3), the other face beyond the loose match (0.62).
+TEST(FacePrint, LearnedPrintsKeepCopiesOfOneFaceCloseAndAnotherFaceFar) {
+    if (!learnedFacePrintAvailable())
+        GTEST_SKIP() << "face-print.onnx is not built here (run scripts/fetch-models.sh, then build): the "
+                        "classical descriptor answers instead";
+    if (!landmarkModelAvailable()) GTEST_SKIP() << "landmark model absent";
+    QF_SHARED_FILE_OR_SKIP(portrait, "faces/astronaut.png");
+    const QImage original = qimageOf(qftest::loadRgba8(portrait));
+    const std::vector<float> reference = printOfLargestFace(bitmapOf(original), true);
+    ASSERT_EQ(reference.size(), 1025u);
+    EXPECT_EQ(reference[0], faceprint::learnedVersionTag);
+    EXPECT_TRUE(faceprint::isCurrent(reference));
+    struct Case {
+        const char* what;
+        QImage image;
+    };
+    const Case cases[] = {
+        {"scale 0.6", original.scaled(original.width() * 3 / 5, original.height() * 3 / 5, Qt::IgnoreAspectRatio,
+                                      Qt::SmoothTransformation)},
+        {"scale 1.5", original.scaled(original.width() * 3 / 2, original.height() * 3 / 2, Qt::IgnoreAspectRatio,
+                                      Qt::SmoothTransformation)},
+        {"rotate -10", original.transformed(QTransform().rotate(-10), Qt::SmoothTransformation)},
+        {"rotate 10", original.transformed(QTransform().rotate(10), Qt::SmoothTransformation)},
+        {"+0.5 EV", exposed(original, 0.5)},
+        {"-0.5 EV", exposed(original, -0.5)},
+        {"jpeg 60", jpegRoundTrip(original, 60)},
+        {"crop", original.copy(original.width() / 8, 0, original.width() * 3 / 4, original.height() * 3 / 4)},
+    };
+    for (const Case& c : cases) {
+        const std::vector<float> print = printOfLargestFace(bitmapOf(c.image), true);
+        ASSERT_FALSE(print.empty()) << c.what;
+        const float d = faceprint::distance(reference, print);
+        std::printf("learned astronaut %s: %.3f\n", c.what, double(d));
+        EXPECT_LE(d, 0.3f) << c.what;
+    }
+    QF_SHARED_FILE_OR_SKIP(statue, "jpeg/iptc-agency-photographer-example.jpg");
+    const std::vector<float> other = printOfLargestFace(qftest::loadRgba8(statue), true);
+    ASSERT_FALSE(other.empty());
+    const float far = faceprint::distance(reference, other);
+    std::printf("learned astronaut / statue: %.3f\n", double(far));
+    EXPECT_GT(far, 0.62f);
+    // A classical print is never compared with a learned one.
+    EXPECT_TRUE(std::isinf(faceprint::distance(reference, printOfLargestFace(bitmapOf(original)))));
 }
 
 TEST(FacePrint, DistancesOfEmptyOrForeignPrintsAreInfinite) {

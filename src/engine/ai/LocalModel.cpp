@@ -3,32 +3,28 @@
 #include <unistd.h>
 
 #include "core/Localization.h"
+#include "engine/ai/ModelCatalog.h"
 
 namespace qf {
 
 namespace {
 
-const QString kHub = QStringLiteral("https://huggingface.co/");
-
-ModelFile file(const char* name, const char* hubPath, std::int64_t size) {
-    return ModelFile{QString::fromUtf8(name), kHub + QString::fromUtf8(hubPath), size, {}};
-}
+// Addresses, sizes and digests come from the catalogue table, by local name.
+ModelFile file(const char* name) { return ModelCatalog::file(QString::fromUtf8(name)); }
 
 }  // namespace
 
 const std::vector<LocalModel>& LocalModel::catalog() {
     static const std::vector<LocalModel> models = {
         {"qwen35-9b", qfTr("Qwen3.5 9B — tốt nhất (máy từ 24 GB RAM)"), 24,
-         file("Qwen3.5-9B-Q4_K_M.gguf", "unsloth/Qwen3.5-9B-GGUF/resolve/main/Qwen3.5-9B-Q4_K_M.gguf", 5680522464),
-         file("Qwen3.5-9B-mmproj-F16.gguf", "unsloth/Qwen3.5-9B-GGUF/resolve/main/mmproj-F16.gguf", 918166080)},
+         file("Qwen3.5-9B-Q4_K_M.gguf"),
+         file("Qwen3.5-9B-mmproj-F16.gguf")},
         {"qwen35-4b", qfTr("Qwen3.5 4B — cân bằng (máy từ 12 GB RAM)"), 12,
-         file("Qwen3.5-4B-Q4_K_M.gguf", "unsloth/Qwen3.5-4B-GGUF/resolve/main/Qwen3.5-4B-Q4_K_M.gguf", 2740937888),
-         file("Qwen3.5-4B-mmproj-F16.gguf", "unsloth/Qwen3.5-4B-GGUF/resolve/main/mmproj-F16.gguf", 672423616)},
+         file("Qwen3.5-4B-Q4_K_M.gguf"),
+         file("Qwen3.5-4B-mmproj-F16.gguf")},
         {"qwen3vl-2b", qfTr("Qwen3-VL 2B — nhẹ nhất (máy 8 GB RAM)"), 8,
-         file("Qwen3VL-2B-Instruct-Q4_K_M.gguf",
-              "Qwen/Qwen3-VL-2B-Instruct-GGUF/resolve/main/Qwen3VL-2B-Instruct-Q4_K_M.gguf", 1107409952),
-         file("mmproj-Qwen3VL-2B-Instruct-Q8_0.gguf",
-              "Qwen/Qwen3-VL-2B-Instruct-GGUF/resolve/main/mmproj-Qwen3VL-2B-Instruct-Q8_0.gguf", 445053216)},
+         file("Qwen3VL-2B-Instruct-Q4_K_M.gguf"),
+         file("mmproj-Qwen3VL-2B-Instruct-Q8_0.gguf")},
     };
     return models;
 }
@@ -36,15 +32,11 @@ const std::vector<LocalModel>& LocalModel::catalog() {
 const std::vector<LocalModel>& LocalModel::legacy() {
     static const std::vector<LocalModel> models = {
         {"qwen3vl-8b", qfTr("Qwen3-VL 8B — bản cũ, có thể xóa"), 24,
-         file("Qwen3VL-8B-Instruct-Q4_K_M.gguf",
-              "Qwen/Qwen3-VL-8B-Instruct-GGUF/resolve/main/Qwen3VL-8B-Instruct-Q4_K_M.gguf", 5027784800),
-         file("mmproj-Qwen3VL-8B-Instruct-Q8_0.gguf",
-              "Qwen/Qwen3-VL-8B-Instruct-GGUF/resolve/main/mmproj-Qwen3VL-8B-Instruct-Q8_0.gguf", 752289728)},
+         file("Qwen3VL-8B-Instruct-Q4_K_M.gguf"),
+         file("mmproj-Qwen3VL-8B-Instruct-Q8_0.gguf")},
         {"qwen3vl-4b", qfTr("Qwen3-VL 4B — bản cũ, có thể xóa"), 12,
-         file("Qwen3VL-4B-Instruct-Q4_K_M.gguf",
-              "Qwen/Qwen3-VL-4B-Instruct-GGUF/resolve/main/Qwen3VL-4B-Instruct-Q4_K_M.gguf", 2497281664),
-         file("mmproj-Qwen3VL-4B-Instruct-Q8_0.gguf",
-              "Qwen/Qwen3-VL-4B-Instruct-GGUF/resolve/main/mmproj-Qwen3VL-4B-Instruct-Q8_0.gguf", 453974304)},
+         file("Qwen3VL-4B-Instruct-Q4_K_M.gguf"),
+         file("mmproj-Qwen3VL-4B-Instruct-Q8_0.gguf")},
     };
     return models;
 }
@@ -61,6 +53,10 @@ const LocalModel& LocalModel::recommended() {
     const long pageSize = ::sysconf(_SC_PAGE_SIZE);
     const std::uint64_t bytes = pages > 0 && pageSize > 0 ? std::uint64_t(pages) * std::uint64_t(pageSize) : 0;
     return recommended(bytes);
+}
+
+ModelError ModelError::noDigest(const QString& name) {
+    return download(fill(qfTr("chưa có mã kiểm tra cho tệp %@ nên chưa thể cài"), {name}));
 }
 
 QString ModelError::description() const {

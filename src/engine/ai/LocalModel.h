@@ -40,6 +40,11 @@ struct ModelError {
     Kind kind = Kind::download;
     QString text;  // the file name, or the download's detail
     QString description() const;
+
+    // A download failure with the detail the user reads.
+    static ModelError download(const QString& detail) { return ModelError{Kind::download, detail}; }
+    // The catalogue has no digest for the file, so it is never installed.
+    static ModelError noDigest(const QString& name);
 };
 
 }  // namespace qf

@@ -95,7 +95,7 @@ std::vector<FaceEntry> faces(const imaging::Bitmap& image) {
             shape.box = b;
         else
             shape = shapes.front();
-        std::vector<float> print = vision::faceprint::compute(grey, shape);
+        std::vector<float> print = vision::faceprint::compute(view, grey, shape);
         if (print.empty()) continue;
         out.push_back(FaceEntry{b, std::move(print)});
     }

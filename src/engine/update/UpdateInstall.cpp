@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "core/Ed25519.h"
+#include "core/PartFile.h"
 #include "engine/update/UpdateProblem.h"
 #include "platform/http/HttpClient.h"
 
@@ -20,66 +21,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string randomHex(size_t bytes) {
-    std::string raw(bytes, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), int(bytes)) != 1)
-        throw Error(Problem::downloadFailed, "no random bytes");
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : raw) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
 std::string errnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
-// The download file: created exclusively, locked, removed on destruction
-// unless it was installed.
-class Download {
-public:
-    explicit Download(const fs::path& executable) {
-        for (int attempt = 0; attempt < 8 && fd_ < 0; ++attempt) {
-            path_ = executable.parent_path() / (downloadPrefix(executable) + randomHex(8));
-            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-            if (fd_ < 0 && errno != EEXIST) throw Error(Problem::downloadFailed, errnoText("create download"));
-        }
-        if (fd_ < 0) throw Error(Problem::downloadFailed, "no free download name");
-        // Marks the file as in use, so another process's cleanup leaves it alone.
-        ::flock(fd_, LOCK_EX);
+std::string randomHex(size_t bytes) {
+    try {
+        return PartFile::randomHex(bytes);
+    } catch (const PartFileError& e) {
+        throw Error(Problem::downloadFailed, e.what());
     }
-    ~Download() {
-        if (fd_ >= 0) ::close(fd_);
-        if (!installed_) ::unlink(path_.c_str());
+}
+
+// The download file beside the program: removed unless it was installed.
+PartFile newDownload(const fs::path& executable) {
+    try {
+        return PartFile(executable.parent_path(), downloadPrefix(executable), "");
+    } catch (const PartFileError& e) {
+        throw Error(Problem::downloadFailed, e.what());
     }
-    Download(const Download&) = delete;
-    Download& operator=(const Download&) = delete;
+}
 
-    const fs::path& path() const { return path_; }
-    int fd() const { return fd_; }
-    std::uint64_t written() const { return written_; }
-
-    bool write(std::string_view bytes) {
-        while (!bytes.empty()) {
-            const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            written_ += std::uint64_t(n);
-            bytes.remove_prefix(size_t(n));
-        }
-        return true;
-    }
-    void markInstalled() { installed_ = true; }
-
-private:
-    fs::path path_;
-    int fd_ = -1;
-    std::uint64_t written_ = 0;
-    bool installed_ = false;
-};
-
-void fetch(const Release& release, Download& file, const CancelFlag* cancel, const Progress& progress) {
+void fetch(const Release& release, PartFile& file, const CancelFlag* cancel, const Progress& progress) {
     http::Request request;
     request.url = release.url;
     request.stallTimeout = std::chrono::seconds(30);
@@ -113,7 +74,7 @@ void fetch(const Release& release, Download& file, const CancelFlag* cancel, con
                                               std::to_string(release.length) + " bytes");
 }
 
-void check(const Release& release, const std::string& publicKeyBase64, const Download& file) {
+void check(const Release& release, const std::string& publicKeyBase64, const PartFile& file) {
     struct stat info {};
     if (::fstat(file.fd(), &info) != 0 || std::uint64_t(info.st_size) != release.length)
         throw Error(Problem::wrongLength, "download length differs from the feed");
@@ -123,10 +84,9 @@ void check(const Release& release, const std::string& publicKeyBase64, const Dow
         throw Error(Problem::badSignature, "signature check failed");
 }
 
-void putInPlace(Download& file, const fs::path& executable) {
+void putInPlace(PartFile& file, const fs::path& executable) {
     const fs::path folder = executable.parent_path();
     const std::string name = executable.filename().string();
-    if (::fsync(file.fd()) != 0) throw Error(Problem::installFailed, errnoText("fsync download"));
     if (::fchmod(file.fd(), 0755) != 0) throw Error(Problem::installFailed, errnoText("chmod download"));
 
     // The old program stays reachable as "<name>.previous"; linked under a
@@ -142,13 +102,10 @@ void putInPlace(Download& file, const fs::path& executable) {
         ::unlink(link.c_str());
         throw Error(Problem::installFailed, errnoText("rename previous"));
     }
-    if (::rename(file.path().c_str(), executable.c_str()) != 0)
-        throw Error(Problem::installFailed, errnoText("rename over program"));
-    file.markInstalled();
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    try {
+        file.putInPlace(executable);
+    } catch (const PartFileError& e) {
+        throw Error(Problem::installFailed, e.what());
     }
 }
 
@@ -180,19 +137,7 @@ std::string downloadPrefix(const fs::path& executable) {
 }
 
 int removeStaleDownloads(const fs::path& executable) {
-    const std::string prefix = downloadPrefix(executable);
-    std::error_code error;
-    int removed = 0;
-    for (const auto& entry : fs::directory_iterator(executable.parent_path(), error)) {
-        const std::string name = entry.path().filename().string();
-        if (!name.starts_with(prefix) || !entry.is_regular_file(error)) continue;
-        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) continue;
-        // A lock still held means a download is running in another process.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(entry.path().c_str()) == 0) ++removed;
-        ::close(fd);
-    }
-    return removed;
+    return PartFile::removeStale(executable.parent_path(), downloadPrefix(executable), "");
 }
 
 void installRelease(const Release& release, const std::string& publicKeyBase64, const fs::path& executable,
@@ -204,7 +149,7 @@ void installRelease(const Release& release, const std::string& publicKeyBase64, 
     std::error_code error;
     const fs::path target = fs::canonical(executable, error);
     if (error) throw Error(Problem::installFailed, "program file not found: " + error.message());
-    Download file(target);
+    PartFile file = newDownload(target);
     fetch(release, file, cancel, progress);
     check(release, publicKeyBase64, file);
     if (cancel && cancel->isCancelled()) throw Error(Problem::cancelled, "cancelled before install");

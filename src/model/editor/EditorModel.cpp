@@ -12,6 +12,7 @@
 #include "engine/analysis/AutoAdjust.h"
 #include "engine/analysis/PhotoAnalyzer.h"
 #include "engine/heal/Healer.h"
+#include "engine/ondevice/Inpainter.h"
 #include "engine/render/Pipeline.h"
 #include "engine/source/ImageSource.h"
 #include "model/EditBook.h"
@@ -65,6 +66,8 @@ QString EditorModel::photoPath() const { return sourcePath_; }
 
 void EditorModel::open(const QString& photoPath) {
     flushCommit();
+    // Fills of the previous photo are of no use to this one.
+    Inpainter::shared().clearCache();
     ++opensInFlight_;
     setIsLoading(true);
     setMessage(QString());

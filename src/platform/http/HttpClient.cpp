@@ -84,6 +84,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     const size_t bytes = size * count;
     // A redirect's own body is never wanted.
     if (Exchange::isRedirect(x.status())) return bytes;
+    if (x.request->sinkOnlySuccess && (x.status() < 200 || x.status() >= 300)) return bytes;
     if (x.received + bytes > x.request->maxBodyBytes) {
         x.tooLarge = true;
         return 0;

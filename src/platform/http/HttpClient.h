@@ -45,6 +45,9 @@ struct Request {
     // Plain http to any host, not only loopback: for a server the user runs on
     // the local network, which has no certificate. Other schemes stay refused.
     bool plainHttpAnyHost = false;
+    // The body of a final response whose status is not 2xx is dropped, never
+    // handed to the sink (a download keeps no error page as a file).
+    bool sinkOnlySuccess = false;
 
     // Polled while the exchange runs; raising it ends the call with Error::cancelled.
     const CancelFlag* cancel = nullptr;

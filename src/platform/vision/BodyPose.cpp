@@ -1,8 +1,13 @@
 #include "platform/vision/BodyPose.h"
 
+#include "platform/vision/LearnedPose.h"
+
 namespace qf::vision {
 
-std::vector<BodyPose> BodyPose::detect(const imaging::Bitmap&) { return {}; }
+std::vector<BodyPose> BodyPose::detect(const imaging::Bitmap& bitmap) {
+    if (auto pose = learnedBodyPose(bitmap)) return {*pose};
+    return {};
+}
 
 BodyPose BodyPose::guess(const NormRect& box, double /*aspect*/) {
     const double w = box.width, h = box.height;

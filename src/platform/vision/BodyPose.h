@@ -3,9 +3,10 @@
 // normalised to the analysed bitmap, origin at the bottom left. An absent
 // joint is a missing value, never (0, 0).
 //
-// No body-pose model is installed (Debian ships no pose weights), so detect() finds no pose and callers fall back, as the
-// portrait detections allow, to guess(): a pose estimated from a face box
-// alone, marked `guessed`. Left joints lie at the smaller x (the picture's
+// detect() runs the learned pose network (LearnedPose.h) when it is built;
+// without it, or when it finds nobody, there is no pose and callers fall back,
+// as the portrait detections allow, to guess(): a pose estimated from a face
+// box alone, marked `guessed`. Left joints lie at the smaller x (the picture's
 // left), the same side convention as FaceShape.
 #include <optional>
 #include <vector>
@@ -33,8 +34,8 @@ struct BodyPose {
     std::optional<NormPoint> rightWrist;
     bool guessed = false;
 
-    // The detected poses of the people in the bitmap: always empty here (no
-    // pose model on this platform).
+    // The detected poses of the people in the bitmap: the most central
+    // person's, or none (no network, or nobody found).
     static std::vector<BodyPose> detect(const imaging::Bitmap& bitmap);
 
     // A pose estimated from the face box alone (guessed = true). With the

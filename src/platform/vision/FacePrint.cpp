@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/vision/LearnedFacePrint.h"
 #include "platform/vision/VisionGeometry.h"
 #include "platform/vision/VisionMats.h"
 
@@ -100,7 +101,24 @@ std::vector<float> compute(const GreyPixels& grey, const FaceShape& face) {
     return print;
 }
 
+std::vector<float> compute(const Rgba8View& picture, const GreyPixels& grey, const FaceShape& face) {
+    if (learnedFacePrintAvailable()) {
+        std::vector<float> print{learnedVersionTag};
+        if (auto embedding = learnedFacePrint(picture, face)) {
+            print.insert(print.end(), embedding->begin(), embedding->end());
+            return print;
+        }
+        return {};
+    }
+    return compute(grey, face);
+}
+
+namespace {
+bool isLearned(const std::vector<float>& print) { return !print.empty() && print[0] == learnedVersionTag; }
+}  // namespace
+
 bool isCurrent(const std::vector<float>& print) {
+    if (learnedFacePrintAvailable()) return isLearned(print) && print.size() == 1025;
     return int(print.size()) == length() && print[0] == versionTag;
 }
 
@@ -119,6 +137,8 @@ float distance(const std::vector<float>& a, const std::vector<float>& b) {
         const float d = a[i] - b[i];
         sum += d * d;
     }
+    // Learned embeddings are unit vectors: |a − b|² is twice their cosine distance.
+    if (isLearned(a) && isLearned(b)) return sum;
     return std::sqrt(sum) * distanceScale;
 }
 

@@ -18,9 +18,15 @@
 // cropped stay within about 0.45 of the original, and a different face lies
 // near 0.7. These are PROVISIONAL: the calibration set holds two faces only.
 //
-// Every print starts with its version tag; prints of another version (a
-// learned embedding behind this same interface, say) differ in tag or length,
-// so callers can tell them apart and compute them again.
+// When the learned face network is built (LearnedFacePrint.h), it answers
+// instead: its prints carry learnedVersionTag and 1024 unit-length values,
+// and their distance is the squared Euclidean distance (twice the cosine
+// distance), which puts transformed copies of one face below about 0.06 and
+// the two different faces of the calibration set near 1.1 on the same
+// thresholds.
+//
+// Every print starts with its version tag; prints of another version differ
+// in tag or length, so callers can tell them apart and compute them again.
 #include <vector>
 
 #include "platform/vision/FaceShape.h"
@@ -30,14 +36,21 @@ namespace qf::vision::faceprint {
 
 // The tag the first value of every print of this descriptor holds.
 inline constexpr float versionTag = 1001.0f;
+// The tag of the learned network's prints.
+inline constexpr float learnedVersionTag = 2001.0f;
 // The number of values of a print of this descriptor, tag included.
 int length();
 
 // The print of one face of the grey bitmap (landmarks in the vision
-// convention); empty when the face lies outside the bitmap. Any thread.
+// convention) by the classical descriptor; empty when the face lies outside
+// the bitmap. Any thread.
 std::vector<float> compute(const GreyPixels& grey, const FaceShape& face);
 
-// True when the print was made by this descriptor.
+// The print of one face by the current descriptor: the learned network when
+// it is built, else the classical one of the grey pixels. Any thread.
+std::vector<float> compute(const Rgba8View& picture, const GreyPixels& grey, const FaceShape& face);
+
+// True when the print was made by the current descriptor.
 bool isCurrent(const std::vector<float>& print);
 
 // The scaled distance of two prints of equal length; +∞ when either is empty

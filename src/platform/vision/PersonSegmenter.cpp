@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/vision/LearnedMatte.h"
 #include "platform/vision/MaskRefine.h"
 #include "platform/vision/VisionImage.h"
 #include "platform/vision/VisionMats.h"
@@ -176,12 +177,14 @@ PersonSegmentation segmentPeople(const imaging::Bitmap& bitmap, const std::vecto
     cv::max(prior, backgroundPrior, prior);
     refine::fillNearestLabels(labels);
 
-    const cv::Mat posterior = colourPosterior(smallRgb, prior);
+    // The learned matte when its network is installed, else the colour posterior.
+    const std::optional<cv::Mat> learned = learnedPersonMatte(smallRgb, work);
+    const cv::Mat posterior = learned ? *learned : colourPosterior(smallRgb, prior);
     const int radius = std::max(2, static_cast<int>(std::lround(0.012 * std::max(work.width, work.height))));
     const cv::Mat smooth = refine::guidedFilter(smallGrey, posterior, radius, 0.005);
     cv::Mat full = refine::guidedUpsample(smallGrey, smooth, refine::toUnitFloat(fullGrey8), radius, 1e-3);
-    // Firm up the middle of the ramp: the posterior is cautious near 0.5.
-    full = (full - 0.5) * 2.0 + 0.5;
+    // Firm up the middle of the ramp: the colour posterior is cautious near 0.5.
+    if (!learned) full = (full - 0.5) * 2.0 + 0.5;
     result.matte = maskOf(refine::toGrey8(full));
 
     cv::Mat fullLabels;
