@@ -4,6 +4,7 @@
 #include "core/CancelFlag.h"
 #include "imaging/codec/Matrix3.h"
 #include "imaging/codec/Resample.h"
+#include "imaging/HugePages.h"
 #include "imaging/raw/LensProfile.h"
 #include "imaging/raw/LibRawSupport.h"
 
@@ -474,12 +475,20 @@ Bitmap RawDecoder::render(const RawSettings& settings, const CancelFlag* cancel)
     for (const Patch& q : patches) ++patchRows[std::size_t(q.y) + 1];
     for (int y = 0; y < oh; ++y) patchRows[std::size_t(y) + 1] += patchRows[std::size_t(y)];
     auto fetch = [&](int y, float* out) {
-        for (int x = 0; x < ow; ++x, out += 4) {
-            int row = y, col = x;
-            if (flip & 4) std::swap(row, col);
-            if (flip & 2) row = H - 1 - row;
-            if (flip & 1) col = W - 1 - col;
-            const auto* px = image[std::size_t(row) * W + col];
+        // Row y runs along a row of LibRaw's pixels, or down a column when
+        // the picture is turned, in either direction.
+        std::ptrdiff_t at, step;
+        if (flip & 4) {
+            const int col = (flip & 1) ? W - 1 - y : y;
+            at = (flip & 2) ? std::ptrdiff_t(H - 1) * W + col : col;
+            step = (flip & 2) ? -std::ptrdiff_t(W) : std::ptrdiff_t(W);
+        } else {
+            const int row = (flip & 2) ? H - 1 - y : y;
+            at = std::ptrdiff_t(row) * W + ((flip & 1) ? W - 1 : 0);
+            step = (flip & 1) ? -1 : 1;
+        }
+        for (int x = 0; x < ow; ++x, out += 4, at += step) {
+            const auto* px = image[at];
             out[0] = px[0] * k;
             out[1] = px[1] * k;
             out[2] = px[2] * k;
@@ -498,8 +507,13 @@ Bitmap RawDecoder::render(const RawSettings& settings, const CancelFlag* cancel)
     const double sigma = std::clamp(double(settings.colorNoiseReduction), 0.0, 1.0) * 3.0 * double(std::max(tw, th)) /
                          std::max(impl_->info.fullWidth, impl_->info.fullHeight);
     const bool chromaNoise = sigma >= 0.3;
+    // The colour differences of the whole picture, on huge pages.
+    ByteBlock chromaMemory;
     cv::Mat chroma;
-    if (chromaNoise) chroma.create(th, tw, CV_32FC2);
+    if (chromaNoise) {
+        chromaMemory = allocateBytes(std::size_t(tw) * th * sizeof(cv::Vec2f));
+        chroma = cv::Mat(th, tw, CV_32FC2, chromaMemory.get());
+    }
 
     Bitmap out(tw, th, PixelFormat::RGBAf, Encoding::linearSRGB);
     if (tw == ow && th == oh) {
