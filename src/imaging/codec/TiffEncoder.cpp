@@ -2,9 +2,9 @@
 // the horizontal predictor. libtiff would compress strip after strip on one
 // thread; here every strip is predicted and deflated on its own core and
 // libtiff only files the finished strips, so a 24-megapixel export costs a
-// fraction of a second. The bytes are exactly what libtiff's own deflate
-// codec would store (a zlib stream per strip, differences of 16-bit samples
-// in the file's byte order), made by libdeflate as libtiff's codec does.
+// fraction of a second. Each strip holds what libtiff's own deflate codec
+// would store there (a zlib stream of the differences of 16-bit samples in
+// the file's byte order), compressed with libdeflate as libtiff's codec is.
 #include "imaging/codec/FormatEncoders.h"
 #include "imaging/codec/ImageFileError.h"
 #include "imaging/codec/TiffMemoryIo.h"
