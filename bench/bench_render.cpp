@@ -8,12 +8,22 @@
 //   6000 × 4000) developed, rendered and written as JPEG through the export
 //   path with the same recipe; the counter `vs_libraw` is its time over
 //   LibRaw's own full decode of the same file in the same run.
+// - Tiny headless render: the built `quillframe --render` of an 8 × 8 PNG
+//   with {"clarity":20} and with {"exposure":0.3}, each in a fresh process so
+//   first-use costs (detectors, models) count. Counter `clarity_extra_s`:
+//   the difference, goal under 0.1 s.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <libraw/libraw.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -25,6 +35,7 @@
 #include "engine/render/Pipeline.h"
 #include "imaging/Context.h"
 #include "imaging/Filters.h"
+#include "imaging/codec/ImageEncoder.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -116,6 +127,54 @@ void BM_FullRenderOfLargeRaw(benchmark::State& state) {
     fs::remove(out, ec);
 }
 BENCHMARK(BM_FullRenderOfLargeRaw)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Seconds the program takes for `args`, in a process of its own.
+double runSeconds(const fs::path& program, const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const auto t0 = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error("cannot start " + program.string());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(program.string() + " failed");
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void BM_TinyHeadlessRenderWithClarity(benchmark::State& state) {
+    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / ".." / "bin" / "quillframe";
+    if (!fs::exists(program)) {
+        state.SkipWithError("build the quillframe target first");
+        return;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const fs::path dir = fs::temp_directory_path() / ("qfbench-tiny-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    qf::imaging::Bitmap tiny(8, 8, qf::imaging::PixelFormat::RGBA8);
+    for (std::size_t i = 0; i < tiny.bytes.size(); ++i) tiny.bytes[i] = i % 4 == 3 ? 255 : std::uint8_t(i * 7);
+    qf::imaging::EncodeOptions png;
+    png.format = qf::imaging::EncodeFormat::png;
+    qf::imaging::writeImageFile(dir / "tiny.png", tiny, png);
+    std::ofstream(dir / "clarity.json") << R"({"clarity":20})";
+    std::ofstream(dir / "exposure.json") << R"({"exposure":0.3})";
+    auto render = [&](const char* recipe) {
+        return runSeconds(program, {"--render", (dir / "tiny.png").string(), (dir / "out.png").string(),
+                                    (dir / recipe).string()});
+    };
+    double clarity = 0, exposure = 0;
+    for (auto _ : state) {
+        clarity += render("clarity.json");
+        exposure += render("exposure.json");
+    }
+    const double n = double(state.iterations());
+    state.counters["clarity_s"] = clarity / n;
+    state.counters["exposure_s"] = exposure / n;
+    state.counters["clarity_extra_s"] = (clarity - exposure) / n;
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_TinyHeadlessRenderWithClarity)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 

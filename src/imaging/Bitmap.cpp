@@ -1,5 +1,7 @@
 #include "imaging/Bitmap.h"
 
+#include "imaging/HugePages.h"
+
 namespace qf::imaging {
 
 int channelsOf(PixelFormat f) { return f == PixelFormat::Gray8 ? 1 : 4; }
@@ -18,7 +20,11 @@ int bytesPerSampleOf(PixelFormat f) {
 Bitmap::Bitmap(int w, int h, PixelFormat f, Encoding e) : width(w), height(h), format(f), encoding(e) {
     if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > maxPixels)
         throw BitmapTooLarge("bitmap size out of range: " + std::to_string(w) + "x" + std::to_string(h));
-    bytes.assign(rowBytes() * static_cast<std::size_t>(h), 0);
+    const std::size_t size = rowBytes() * static_cast<std::size_t>(h);
+    // Reserved first, so the zeros below already land on huge pages.
+    bytes.reserve(size);
+    adviseHugePages(bytes.data(), size);
+    bytes.assign(size, 0);
 }
 
 }  // namespace qf::imaging

@@ -124,7 +124,11 @@ TEST(SharpenLuminance, AddsTheLuminanceDetailOfTheBlurInEveryWindowOfAWideImage)
     // tasks and windows at any offset.
     Image src = noise(2300, 260, 9);
     const float k = 0.7f;
-    for (double sigma : {1.0, 1.5, 2.5}) {
+    // Up to 2.5 the reference blur is the same direct convolution; from 3 on it
+    // is the recursive approximation of the Gaussian, a little off the exact
+    // weights the sharpening uses (full-size exports of large photos).
+    for (double sigma : {1.0, 1.5, 2.5, 3.75, 7.5}) {
+        const double tolerance = sigma < 3 ? 1e-5 : 2e-3;
         Image sharp = filters::sharpenLuminance(src, k, sigma);
         for (Rect window : {Rect{0, 0, 2300, 260}, Rect{1013, 37, 1200, 201}, Rect{2290, 250, 30, 30}}) {
             Pixels got = render(sharp, window), s = render(src, window);
@@ -138,7 +142,7 @@ TEST(SharpenLuminance, AddsTheLuminanceDetailOfTheBlurInEveryWindowOfAWideImage)
                 worst = std::max({worst, double(std::abs(got.px[i].r - (p.r + d))), double(std::abs(got.px[i].g - (p.g + d))),
                                   double(std::abs(got.px[i].b - (p.b + d))), double(std::abs(got.px[i].a - p.a))});
             }
-            EXPECT_LT(worst, 1e-5) << sigma << " at " << window.x << "," << window.y;
+            EXPECT_LT(worst, tolerance) << sigma << " at " << window.x << "," << window.y;
         }
     }
 }

@@ -4,8 +4,10 @@
 #include "imaging/codec/ColorConversion.h"
 #include "imaging/codec/FormatEncoders.h"
 #include "imaging/metadata/MetadataWriter.h"
+#include "imaging/Parallel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <new>
 #include <string_view>
@@ -14,18 +16,29 @@ namespace qf::imaging {
 namespace {
 
 bool anyTransparent(const Bitmap& b) {
-    for (int y = 0; y < b.height; ++y) {
-        if (b.format == PixelFormat::RGBA8) {
-            const std::uint8_t* p = b.row<std::uint8_t>(y);
-            for (int x = 0; x < b.width; ++x)
-                if (p[x * 4 + 3] != 255) return true;
-        } else if (b.format == PixelFormat::RGBA16) {
-            const std::uint16_t* p = b.row<std::uint16_t>(y);
-            for (int x = 0; x < b.width; ++x)
-                if (p[x * 4 + 3] != 65535) return true;
+    std::atomic<bool> found{false};
+    parallelFor(0, b.height, 64, [&](int y0, int y1) {
+        for (int y = y0; y < y1 && !found.load(std::memory_order_relaxed); ++y) {
+            bool clear = false;
+            if (b.format == PixelFormat::RGBA8) {
+                const std::uint8_t* p = b.row<std::uint8_t>(y);
+                for (int x = 0; x < b.width; ++x) clear |= p[x * 4 + 3] != 255;
+            } else if (b.format == PixelFormat::RGBA16) {
+                const std::uint16_t* p = b.row<std::uint16_t>(y);
+                for (int x = 0; x < b.width; ++x) clear |= p[x * 4 + 3] != 65535;
+            }
+            if (clear) found = true;
         }
-    }
-    return false;
+    });
+    return found;
+}
+
+// Straight sRGB-encoded pixels of the given depth go to the encoder as they
+// are; anything else is converted first (into `converted`).
+const Bitmap& encodedAs(const Bitmap& bitmap, PixelFormat format, Bitmap& converted) {
+    if (bitmap.format == format && bitmap.encoding != Encoding::linearSRGB && !bitmap.premultiplied) return bitmap;
+    converted = format == PixelFormat::RGBA16 ? toSrgb16(bitmap) : toSrgb8(bitmap);
+    return converted;
 }
 
 }  // namespace
@@ -47,15 +60,17 @@ std::vector<std::uint8_t> encodeImage(const Bitmap& bitmap, const EncodeOptions&
                 break;
             }
             case EncodeFormat::png: {
-                Bitmap px = bitmap.format == PixelFormat::RGBA16 && bitmap.encoding != Encoding::linearSRGB &&
-                                    !bitmap.premultiplied
-                                ? bitmap
-                                : toSrgb8(bitmap);
+                Bitmap converted;
+                // 16 bits only from 16-bit sRGB pixels; everything else is written in 8.
+                const bool deep = bitmap.format == PixelFormat::RGBA16 && bitmap.encoding != Encoding::linearSRGB &&
+                                  !bitmap.premultiplied;
+                const Bitmap& px = encodedAs(bitmap, deep ? PixelFormat::RGBA16 : PixelFormat::RGBA8, converted);
                 bytes = codec::encodePng(px, anyTransparent(px), options.iccProfile);
                 break;
             }
             case EncodeFormat::tiff16: {
-                Bitmap px = toSrgb16(bitmap);
+                Bitmap converted;
+                const Bitmap& px = encodedAs(bitmap, PixelFormat::RGBA16, converted);
                 bytes = codec::encodeTiff16(px, anyTransparent(px), options.iccProfile);
                 break;
             }

@@ -1,20 +1,117 @@
 // 16-bit TIFF through libtiff: RGB or RGBA (unassociated alpha), deflate with
-// the horizontal predictor.
+// the horizontal predictor. libtiff would compress strip after strip on one
+// thread; here every strip is predicted and deflated on its own core and
+// libtiff only files the finished strips, so a 24-megapixel export costs a
+// fraction of a second. Each strip holds what libtiff's own deflate codec
+// would store there (a zlib stream of the differences of 16-bit samples in
+// the file's byte order), compressed with libdeflate as libtiff's codec is.
 #include "imaging/codec/FormatEncoders.h"
 #include "imaging/codec/ImageFileError.h"
 #include "imaging/codec/TiffMemoryIo.h"
+#include "imaging/HugePages.h"
+#include "imaging/Parallel.h"
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <memory>
+#include <new>
+#include <cstring>
 
 namespace qf::imaging::codec {
+namespace {
+
+// About a megabyte of samples a strip: enough strips for every core, small
+// enough for a reader to fetch one part of the picture.
+constexpr std::size_t kStripBytes = 1u << 20;
+
+// The fastest level: higher levels shrink photographic 16-bit data by a few
+// percent for several times the time.
+constexpr int kDeflateLevel = 1;
+
+struct Strip {
+    std::uint8_t* bytes = nullptr;  // in the shared block of compressed strips
+    std::size_t size = 0;
+};
+
+struct Compressor {
+    libdeflate_compressor* c = libdeflate_alloc_compressor(kDeflateLevel);
+    ~Compressor() {
+        if (c) libdeflate_free_compressor(c);
+    }
+};
+
+// Rows [y0, y1) of `rgba` as `channels` samples a pixel, each row replaced by
+// its horizontal differences (sample minus the same channel of the pixel to
+// its left), then deflated.
+bool encodeStrip(const Bitmap& rgba, int channels, int y0, int y1, libdeflate_compressor* deflater,
+                 std::uint16_t* samples, std::size_t room, Strip& out) {
+    const std::size_t w = std::size_t(rgba.width), rowSamples = w * std::size_t(channels);
+    const std::size_t count = rowSamples * std::size_t(y1 - y0);
+    for (int y = y0; y < y1; ++y) {
+        const std::uint16_t* src = rgba.row<std::uint16_t>(y);
+        std::uint16_t* dst = samples + rowSamples * std::size_t(y - y0);
+        std::uint16_t prev[4] = {0, 0, 0, 0};
+        for (std::size_t x = 0; x < w; ++x, src += 4, dst += channels)
+            for (int c = 0; c < channels; ++c) {
+                const std::uint16_t v = src[c];
+                dst[c] = std::uint16_t(v - prev[c]);
+                prev[c] = v;
+            }
+    }
+    out.size = libdeflate_zlib_compress(deflater, samples, count * 2, out.bytes, room);
+    return out.size > 0;
+}
+
+}  // namespace
 
 std::vector<std::uint8_t> encodeTiff16(const Bitmap& rgba, bool keepAlpha, std::span<const std::uint8_t> icc) {
+    static_assert(std::endian::native == std::endian::little, "samples are written in the host's byte order");
+    const int channels = keepAlpha ? 4 : 3;
+    const std::size_t rowBytes = std::size_t(rgba.width) * std::size_t(channels) * 2;
+    const int rowsPerStrip = int(std::clamp<std::size_t>(kStripBytes / std::max<std::size_t>(rowBytes, 1), 1,
+                                                         std::size_t(rgba.height)));
+    const int strips = (rgba.height + rowsPerStrip - 1) / rowsPerStrip;
+
+    // Every strip at once, each on its own core, into its own room of one
+    // block (fresh memory costs page faults; one block on huge pages few).
+    std::size_t room = 0;
+    {
+        Compressor sizing;
+        if (!sizing.c) throw std::bad_alloc();
+        room = libdeflate_zlib_compress_bound(sizing.c, std::size_t(rowsPerStrip) * rowBytes);
+    }
+    const ByteBlock block = allocateBytes(room * std::size_t(strips));
+    std::vector<Strip> encoded(static_cast<std::size_t>(strips));
+    for (int s = 0; s < strips; ++s) encoded[std::size_t(s)].bytes = block.get() + room * std::size_t(s);
+    std::atomic<bool> failed{false};
+    parallelFor(0, strips, 1, [&](int s0, int s1) {
+        Compressor deflater;
+        // One strip's samples, reused for each strip of the task.
+        const auto samples = std::make_unique_for_overwrite<std::uint16_t[]>(
+            std::size_t(rgba.width) * std::size_t(channels) * std::size_t(rowsPerStrip));
+        for (int s = s0; s < s1 && !failed; ++s) {
+            const int y0 = s * rowsPerStrip, y1 = std::min(rgba.height, y0 + rowsPerStrip);
+            if (!deflater.c || !encodeStrip(rgba, channels, y0, y1, deflater.c, samples.get(), room,
+                                              encoded[std::size_t(s)]))
+                failed = true;
+        }
+    });
+    if (failed) throw ImageFileError(ImageFileError::Kind::writeFailed, "TIFF: cannot compress the pixels");
+
     TiffMemory mem;
+    std::size_t total = 0;
+    for (const Strip& s : encoded) total += s.size;
+    mem.output.reserve(total + icc.size() + std::size_t(strips) * 8 + 4096);
+    adviseHugePages(mem.output.data(), mem.output.capacity());
     TIFF* tif = openTiffMemory(mem, "w");
     if (!tif) throw ImageFileError(ImageFileError::Kind::writeFailed, "TIFF: " + mem.error);
     auto fail = [&](const char* what) {
         TIFFClose(tif);
         throw ImageFileError(ImageFileError::Kind::writeFailed, std::string("TIFF: ") + what + " " + mem.error);
     };
-    const int channels = keepAlpha ? 4 : 3;
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, std::uint32_t(rgba.width));
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, std::uint32_t(rgba.height));
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 16);
@@ -24,20 +121,16 @@ std::vector<std::uint8_t> encodeTiff16(const Bitmap& rgba, bool keepAlpha, std::
     TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
     TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
-    TIFFSetField(tif, TIFFTAG_ZIPQUALITY, 1);  // the fastest level: a 24 MP export stays around a second
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, std::uint32_t(rowsPerStrip));
     if (keepAlpha) {
         std::uint16_t extra = EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
     }
     if (!icc.empty()) TIFFSetField(tif, TIFFTAG_ICCPROFILE, std::uint32_t(icc.size()), icc.data());
-
-    std::vector<std::uint16_t> row(std::size_t(rgba.width) * channels);
-    for (int y = 0; y < rgba.height; ++y) {
-        const std::uint16_t* src = rgba.row<std::uint16_t>(y);
-        for (int x = 0; x < rgba.width; ++x)
-            for (int c = 0; c < channels; ++c) row[std::size_t(x) * channels + c] = src[std::size_t(x) * 4 + c];
-        if (TIFFWriteScanline(tif, row.data(), std::uint32_t(y), 0) < 0) fail("cannot write a row");
+    for (int s = 0; s < strips; ++s) {
+        Strip& strip = encoded[std::size_t(s)];
+        if (TIFFWriteRawStrip(tif, std::uint32_t(s), strip.bytes, tmsize_t(strip.size)) < 0)
+            fail("cannot write a strip");
     }
     if (!TIFFFlush(tif)) fail("cannot finish the file");
     TIFFClose(tif);

@@ -25,8 +25,13 @@ tmsize_t writeProc(thandle_t h, void* buf, tmsize_t size) {
     TiffMemory& m = mem(h);
     if (!m.writing || size < 0) return -1;
     std::uint64_t end = m.pos + std::uint64_t(size);
-    if (end > m.output.size()) m.output.resize(end);
-    std::memcpy(m.output.data() + m.pos, buf, std::size_t(size));
+    const auto* bytes = static_cast<const std::uint8_t*>(buf);
+    if (m.pos == m.output.size()) {
+        m.output.insert(m.output.end(), bytes, bytes + size);  // appending: no zeros written first
+    } else {
+        if (end > m.output.size()) m.output.resize(end);
+        std::memcpy(m.output.data() + m.pos, bytes, std::size_t(size));
+    }
     m.pos = end;
     return size;
 }

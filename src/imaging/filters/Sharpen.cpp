@@ -104,6 +104,10 @@ private:
     float spatial_[25];
 };
 
+// Radii (sigma in pixels) the direct luminance node serves: up to 49 taps a
+// direction on one plane still cost less than a recursive blur of four.
+constexpr double kLuminanceNodeUpTo = 8.0;
+
 // Luminance sharpening with a small blur, in one node fused into the
 // per-pixel chain that reads it: the luminance of a blur is the blur of the
 // luminance, so only one plane is blurred (a quarter of the work of blurring
@@ -195,7 +199,11 @@ Image sharpenLuminance(const Image& input, double sharpness, double radius) {
     if (!input || !std::isfinite(radius) || !std::isfinite(sharpness) || radius < 0) return {};
     if (radius == 0 || sharpness == 0) return input;
     float k = static_cast<float>(sharpness);
-    if (gaussianIsDirect(radius) && !input.extent().isInfinite() && !input.extent().isEmpty())
+    // The luminance-only node up to a few pixels of radius (full-size
+    // exports of large photos): one plane blurred with exact weights and no
+    // frame-sized buffer, instead of blurring all four channels of the whole
+    // frame and keeping the result.
+    if (radius < kLuminanceNodeUpTo && !input.extent().isInfinite() && !input.extent().isEmpty())
         return Image(std::make_shared<SharpenLuminanceNode>(input.clampedToExtent().node(), input.extent(), k, radius));
     // The luminance of a blur is the blur of the luminance: blur the image.
     Image blurred = gaussianBlurKeepingEdges(input, radius);

@@ -1,5 +1,7 @@
 #include "imaging/graph/BufferPool.h"
 
+#include "imaging/HugePages.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,8 +83,12 @@ PooledFloats acquireFloats(std::size_t floats) {
             return PooledFloats(p, PoolDeleter{size});
         }
     }
-    void* p = std::aligned_alloc(64, bytes);
+    // Frame-sized blocks start on a huge page and ask for huge pages.
+    const bool huge = bytes >= kHugePageWorthy;
+    if (huge) bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    void* p = std::aligned_alloc(huge ? kHugePage : 64, bytes);
     if (!p) throw std::bad_alloc();
+    if (huge) adviseHugePages(p, bytes);
     return PooledFloats(static_cast<float*>(p), PoolDeleter{bytes});
 }
 

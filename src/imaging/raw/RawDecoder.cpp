@@ -4,6 +4,7 @@
 #include "core/CancelFlag.h"
 #include "imaging/codec/Matrix3.h"
 #include "imaging/codec/Resample.h"
+#include "imaging/HugePages.h"
 #include "imaging/raw/LensProfile.h"
 #include "imaging/raw/LibRawSupport.h"
 
@@ -100,6 +101,181 @@ void smoothChroma(Bitmap& rgba, const cv::Mat& chroma, double sigma) {
     });
 }
 
+// Highlight headroom. LibRaw scales the sensor values by the white-balance
+// multipliers into 16 bits and clips there: with green's multiplier at 1, a
+// red or blue photosite the sensor recorded below its white level but that
+// white balance lifts past green's white is cut at 1.0, and so is a colour
+// the camera-to-sRGB matrix lifts past 1.0. The develop itself stays exactly
+// as it was (every pixel below that clip point keeps its value); the pixels
+// that were clipped get unclipped values on the side, made from the sensor
+// data as it was before scaling, and replace the clipped ones in the float
+// picture, where they may exceed 1.0 for `highlights` to bring back.
+//
+// What the sensor itself clipped carries no colour: as a channel nears its
+// sensor white, the pixel fades towards a neutral at its brightest channel
+// (the clipped develop showed it white), so a blown core is never darker than
+// its rim. The fade only starts above the old clip point, so the edge between
+// kept and unclipped pixels stays continuous.
+class HeadroomLibRaw : public LibRaw {
+public:
+    // An unclipped pixel: linear sRGB on LibRaw's 16-bit scale.
+    struct Unclipped {
+        std::uint32_t index;  // in LibRaw's developed image (row-major)
+        float rgb[3];
+    };
+
+    HeadroomLibRaw() : LibRaw(LIBRAW_OPIONS_NO_MEMERR_CALLBACK | LIBRAW_OPIONS_NO_DATAERR_CALLBACK) {
+        callbacks.pre_scalecolors_cb = &HeadroomLibRaw::keepSensorValues;
+        callbacks.pre_converttorgb_cb = &HeadroomLibRaw::unclip;
+    }
+
+    // Filled by each develop, sorted by index.
+    std::vector<Unclipped> unclipped;
+
+private:
+    // Before white balance: the sensor values of every photosite (black
+    // already subtracted) and which filter colour each is.
+    std::vector<std::uint16_t> sensor;  // one value a photosite, or four a pixel
+    std::vector<std::uint8_t> channel;  // empty when every pixel keeps four values
+    bool twoGreens = false;             // four a pixel: a 2 x 2 block's two greens in channels 1 and 3
+    int sensorWidth = 0, sensorHeight = 0;
+    float sensorMaximum = 0;
+
+    static void keepSensorValues(void* ctx) {
+        auto& raw = *static_cast<HeadroomLibRaw*>(ctx);
+        const auto& sz = raw.imgdata.sizes;
+        const auto* image = raw.imgdata.image;
+        raw.unclipped.clear();
+        raw.sensorWidth = sz.iwidth;
+        raw.sensorHeight = sz.iheight;
+        raw.sensorMaximum = float(raw.imgdata.color.maximum);
+        const std::size_t count = std::size_t(sz.iwidth) * sz.iheight;
+        const bool mosaic = raw.imgdata.idata.filters != 0 && !raw.imgdata.params.half_size;
+        if (!image || count == 0) {
+            raw.sensor.clear();
+            return;
+        }
+        raw.twoGreens = raw.imgdata.idata.filters != 0;
+        raw.sensor.resize(mosaic ? count : count * 4);
+        if (mosaic) raw.channel.resize(count);
+        else raw.channel.clear();
+        tbb::parallel_for(tbb::blocked_range<int>(0, sz.iheight, 32), [&](const tbb::blocked_range<int>& r) {
+            for (int row = r.begin(); row < r.end(); ++row)
+                for (int col = 0; col < sz.iwidth; ++col) {
+                    const std::size_t i = std::size_t(row) * sz.iwidth + col;
+                    if (mosaic) {
+                        const int c = raw.COLOR(row, col) & 3;
+                        raw.channel[i] = std::uint8_t(c);
+                        raw.sensor[i] = image[i][c];
+                    } else {
+                        for (int c = 0; c < 4; ++c) raw.sensor[i * 4 + c] = image[i][c];
+                    }
+                }
+        });
+    }
+
+    // Camera value of channel k (0..2) at pixel (row, col) from the kept
+    // sensor values, white-balanced on LibRaw's scale, never clipped;
+    // `clipped` tells whether the develop clipped one of the values it
+    // interpolated from.
+    float sensorValue(int row, int col, int k, const float* scale, bool& clipped) const {
+        const int w = sensorWidth, h = sensorHeight;
+        constexpr float top = 65535.0f;
+        if (channel.empty()) {
+            const std::uint16_t* px = &sensor[(std::size_t(row) * w + col) * 4];
+            float v = px[k] * scale[k];
+            // Two greens in a 2 x 2 block: LibRaw averages them too.
+            if (k == 1 && twoGreens) {
+                const float g2 = px[3] * scale[3];
+                clipped = v >= top || g2 >= top;
+                return 0.5f * (v + g2);
+            }
+            clipped = v >= top;
+            return v;
+        }
+        // Bilinear: the mean of this colour's photosites around the pixel.
+        clipped = false;
+        for (int reach = 1; reach <= 2; ++reach) {
+            float sum = 0;
+            int n = 0;
+            for (int y = std::max(0, row - reach); y <= std::min(h - 1, row + reach); ++y)
+                for (int x = std::max(0, col - reach); x <= std::min(w - 1, col + reach); ++x) {
+                    const std::size_t i = std::size_t(y) * w + x;
+                    const int c = channel[i];
+                    if ((c == 3 ? 1 : c) != k) continue;
+                    const float v = sensor[i] * scale[c];
+                    clipped |= v >= top;
+                    sum += v;
+                    ++n;
+                }
+            if (n) return sum / float(n);
+        }
+        return 0;
+    }
+
+    // Demosaiced, white-balanced camera RGB, just before the matrix.
+    static void unclip(void* ctx) {
+        auto& raw = *static_cast<HeadroomLibRaw*>(ctx);
+        const auto& sz = raw.imgdata.sizes;
+        auto* image = raw.imgdata.image;
+        const auto& color = raw.imgdata.color;
+        raw.unclipped.clear();
+        if (!image || raw.imgdata.idata.colors != 3 || raw.sensor.empty() || sz.iwidth != raw.sensorWidth ||
+            sz.iheight != raw.sensorHeight || !(raw.sensorMaximum > 0))
+            return;
+        // LibRaw's white-balance scale per filter colour (multipliers
+        // normalised to the smallest), and each channel's sensor white.
+        float scale[4], white[3];
+        for (int c = 0; c < 4; ++c) scale[c] = color.pre_mul[c] * 65535.0f / raw.sensorMaximum;
+        for (int c = 0; c < 3; ++c) white[c] = 65535.0f * color.pre_mul[c];
+        float m[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) m[i][j] = color.rgb_cam[i][j];
+        constexpr float clip = 65535.0f;
+        constexpr float fadeFrom = 0.85f;   // of a channel's sensor white
+        constexpr float rampAbove = 0.25f;  // of the clip point
+
+        const int h = sz.iheight, w = sz.iwidth;
+        constexpr int band = 64;
+        std::vector<std::vector<Unclipped>> found(std::size_t((h + band - 1) / band));
+        tbb::parallel_for(0, int(found.size()), [&](int b) {
+            auto& out = found[std::size_t(b)];
+            for (int row = b * band; row < std::min(h, (b + 1) * band); ++row)
+                for (int col = 0; col < w; ++col) {
+                    const std::size_t i = std::size_t(row) * w + col;
+                    float v[3] = {float(image[i][0]), float(image[i][1]), float(image[i][2])};
+                    // A channel the develop clipped, or interpolated from
+                    // clipped photosites (those read high), takes its value
+                    // from the sensor instead.
+                    bool cameraClipped = false;
+                    for (int k = 0; k < 3; ++k) {
+                        if (v[k] < 0.5f * clip) continue;
+                        bool near = false;
+                        const float fromSensor = raw.sensorValue(row, col, k, scale, near);
+                        if (!near) continue;
+                        v[k] = std::max(v[k], fromSensor);
+                        cameraClipped = true;
+                    }
+                    if (cameraClipped) {
+                        const float top = std::max({v[0], v[1], v[2]});
+                        const float sat = std::max({v[0] / white[0], v[1] / white[1], v[2] / white[2]});
+                        float f = std::clamp((sat - fadeFrom) / (1.0f - fadeFrom), 0.0f, 1.0f);
+                        f = f * f * (3.0f - 2.0f * f) * std::min((top / clip - 1.0f) / rampAbove, 1.0f);
+                        for (float& c : v) c += f * (top - c);
+                    }
+                    float rgb[3];
+                    for (int r = 0; r < 3; ++r) rgb[r] = m[r][0] * v[0] + m[r][1] * v[1] + m[r][2] * v[2];
+                    // Only what the matrix step would have cut at the top.
+                    if (cameraClipped || rgb[0] > clip || rgb[1] > clip || rgb[2] > clip)
+                        out.push_back({std::uint32_t(i), {std::max(rgb[0], 0.0f), std::max(rgb[1], 0.0f), std::max(rgb[2], 0.0f)}});
+                }
+        });
+        for (auto& part : found) raw.unclipped.insert(raw.unclipped.end(), part.begin(), part.end());
+        std::vector<std::uint16_t>().swap(raw.sensor);
+        std::vector<std::uint8_t>().swap(raw.channel);
+    }
+};
+
 // The camera and lens as the file names them. EXIF's LensModel comes first;
 // maker notes fill in what it leaves out.
 LensShot lensShotOf(const LibRaw& raw) {
@@ -125,13 +301,13 @@ struct RawDecoder::Impl {
     std::optional<std::array<double, 3>> asShot;
     LensProfile lens;
     std::mutex lock;
-    std::unique_ptr<LibRaw> raw;  // opened and unpacked; null after a cancelled or failed development
+    std::unique_ptr<HeadroomLibRaw> raw;  // opened and unpacked; null after a cancelled or failed development
 
     // Opens and unpacks the file, refusing stripped and truncated ones.
     void load() {
         raw.reset();
         requireRegularFile(path);
-        auto fresh = raw::quietLibRaw();
+        auto fresh = std::make_unique<HeadroomLibRaw>();
         if (int rc = fresh->open_file(path.c_str()); rc != LIBRAW_SUCCESS) throw libRawError(rc, "open", path);
         const auto& sizes = fresh->imgdata.sizes;
         const long long photosites = (long long)sizes.raw_width * sizes.raw_height;
@@ -242,13 +418,13 @@ void RawDecoder::outputSize(double scale, int& width, int& height) const {
 Bitmap RawDecoder::render(const RawSettings& settings, const CancelFlag* cancel) {
     std::lock_guard guard(impl_->lock);
     if (!impl_->raw) impl_->load();
-    LibRaw& raw = *impl_->raw;
+    HeadroomLibRaw& raw = *impl_->raw;
     auto& p = raw.imgdata.params;
     p.output_color = 1;  // sRGB primaries
     p.output_bps = 16;
     p.gamm[0] = p.gamm[1] = 1.0;  // linear light
     p.no_auto_bright = 1;
-    p.highlight = 0;  // clip: blown highlights stay white
+    p.highlight = 0;  // clip (HeadroomLibRaw keeps what was clipped)
     p.use_auto_wb = 0;
     p.use_camera_wb = 0;
     p.user_flip = -1;
@@ -281,17 +457,47 @@ Bitmap RawDecoder::render(const RawSettings& settings, const CancelFlag* cancel)
     const int ow = (flip & 4) ? H : W, oh = (flip & 4) ? W : H;
     // Row y of the upright picture, straight from LibRaw's developed pixels.
     const float k = float(std::exp2(impl_->info.baselineExposure) / 65535.0);
+    // The unclipped pixels by row of the upright picture.
+    struct Patch {
+        int y, x;
+        const float* rgb;
+    };
+    std::vector<Patch> patches;
+    patches.reserve(raw.unclipped.size());
+    for (const auto& u : raw.unclipped) {
+        int row = int(u.index / std::uint32_t(W)), col = int(u.index % std::uint32_t(W));
+        if (flip & 1) col = W - 1 - col;
+        if (flip & 2) row = H - 1 - row;
+        patches.push_back((flip & 4) ? Patch{col, row, u.rgb} : Patch{row, col, u.rgb});
+    }
+    if (flip & 6) std::sort(patches.begin(), patches.end(), [](const Patch& a, const Patch& b) { return a.y < b.y; });
+    std::vector<std::size_t> patchRows(std::size_t(oh) + 1, 0);
+    for (const Patch& q : patches) ++patchRows[std::size_t(q.y) + 1];
+    for (int y = 0; y < oh; ++y) patchRows[std::size_t(y) + 1] += patchRows[std::size_t(y)];
     auto fetch = [&](int y, float* out) {
-        for (int x = 0; x < ow; ++x, out += 4) {
-            int row = y, col = x;
-            if (flip & 4) std::swap(row, col);
-            if (flip & 2) row = H - 1 - row;
-            if (flip & 1) col = W - 1 - col;
-            const auto* px = image[std::size_t(row) * W + col];
+        // Row y runs along a row of LibRaw's pixels, or down a column when
+        // the picture is turned, in either direction.
+        std::ptrdiff_t at, step;
+        if (flip & 4) {
+            const int col = (flip & 1) ? W - 1 - y : y;
+            at = (flip & 2) ? std::ptrdiff_t(H - 1) * W + col : col;
+            step = (flip & 2) ? -std::ptrdiff_t(W) : std::ptrdiff_t(W);
+        } else {
+            const int row = (flip & 2) ? H - 1 - y : y;
+            at = std::ptrdiff_t(row) * W + ((flip & 1) ? W - 1 : 0);
+            step = (flip & 1) ? -1 : 1;
+        }
+        for (int x = 0; x < ow; ++x, out += 4, at += step) {
+            const auto* px = image[at];
             out[0] = px[0] * k;
             out[1] = px[1] * k;
             out[2] = px[2] * k;
             out[3] = 1.0f;
+        }
+        out -= std::size_t(ow) * 4;
+        for (std::size_t i = patchRows[std::size_t(y)]; i < patchRows[std::size_t(y) + 1]; ++i) {
+            float* o = out + std::size_t(patches[i].x) * 4;
+            for (int c = 0; c < 3; ++c) o[c] = patches[i].rgb[c] * k;
         }
     };
     int tw = 0, th = 0;
@@ -301,8 +507,13 @@ Bitmap RawDecoder::render(const RawSettings& settings, const CancelFlag* cancel)
     const double sigma = std::clamp(double(settings.colorNoiseReduction), 0.0, 1.0) * 3.0 * double(std::max(tw, th)) /
                          std::max(impl_->info.fullWidth, impl_->info.fullHeight);
     const bool chromaNoise = sigma >= 0.3;
+    // The colour differences of the whole picture, on huge pages.
+    ByteBlock chromaMemory;
     cv::Mat chroma;
-    if (chromaNoise) chroma.create(th, tw, CV_32FC2);
+    if (chromaNoise) {
+        chromaMemory = allocateBytes(std::size_t(tw) * th * sizeof(cv::Vec2f));
+        chroma = cv::Mat(th, tw, CV_32FC2, chromaMemory.get());
+    }
 
     Bitmap out(tw, th, PixelFormat::RGBAf, Encoding::linearSRGB);
     if (tw == ow && th == oh) {
@@ -319,6 +530,7 @@ Bitmap RawDecoder::render(const RawSettings& settings, const CancelFlag* cancel)
         });
     }
     raw.free_image();
+    std::vector<HeadroomLibRaw::Unclipped>().swap(raw.unclipped);
     if (chromaNoise) smoothChroma(out, chroma, sigma);
     if (settings.lensCorrection) impl_->lens.apply(out);
     return out;

@@ -163,6 +163,10 @@ std::vector<FaceRect> detectFaceRectangles(const GreyPixels& grey, const FaceDet
         hits.insert(hits.end(), found.begin(), found.end());
     });
 
+    // Nothing found (or a picture smaller than any face the windows fit):
+    // the detector's model is not even read.
+    if (hits.empty()) return faces;
+
     // One face per group of overlapping windows: the best-scoring one. Ties
     // are broken by position so the result never depends on thread timing.
     std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {

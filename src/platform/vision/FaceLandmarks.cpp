@@ -55,7 +55,9 @@ FaceShape shapeOf(const FaceRect& face, const Points68& p, const GreyPixels& gre
 
 std::vector<FaceShape> faceLandmarks(const GreyPixels& grey, const std::vector<FaceRect>& faces) {
     std::vector<FaceShape> shapes(faces.size());
-    if (grey.empty()) return shapes;
+    // The 68-point model takes a noticeable time to read: only a picture
+    // that holds a face pays for it.
+    if (grey.empty() || faces.empty()) return shapes;
     const bool model = dlibfaces::landmarkModelReady();
     const dlibfaces::GrayPlane plane{grey.values.data(), grey.width, grey.height, grey.width};
     tbb::parallel_for(std::size_t(0), faces.size(), [&](std::size_t i) {

@@ -1,0 +1,30 @@
+#include "imaging/HugePages.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace qf::imaging {
+
+void adviseHugePages(void* p, std::size_t bytes) {
+    if (!p || bytes < kHugePageWorthy) return;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kHugePage - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+void FreeDeleter::operator()(void* p) const { std::free(p); }
+
+ByteBlock allocateBytes(std::size_t bytes) {
+    const bool huge = bytes >= kHugePageWorthy;
+    const std::size_t size = huge ? (bytes + kHugePage - 1) & ~(kHugePage - 1) : std::max<std::size_t>(bytes, 1);
+    void* p = huge ? std::aligned_alloc(kHugePage, size) : std::malloc(size);
+    if (!p) throw std::bad_alloc();
+    adviseHugePages(p, size);
+    return ByteBlock(static_cast<std::uint8_t*>(p));
+}
+
+}  // namespace qf::imaging
