@@ -138,7 +138,8 @@ std::optional<FaceMasks> ImageSource::faceMask(const Image& image, bool parts, c
     const ImageSize size{e.width, e.height};
     const std::vector<NPoint> selection = pointsOf(only);
     auto toExtent = [&](const FaceMasks& atOrigin) {
-        return atOrigin.map([&](const Image& m) { return m.translated(e.x, e.y); });
+        return atOrigin.map([&](const Image& m) { return m.translated(e.x, e.y); },
+                            [&](const Rect& r) { return std::optional<Rect>(r.offsetBy(e.x, e.y)); });
     };
 
     if (parts) {
