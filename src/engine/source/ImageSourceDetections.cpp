@@ -248,14 +248,33 @@ PortraitInfo ImageSource::portraitInfo(const Adjustments& recipe, const Image& b
                                                p.only);
     }
 
-    if (p.protectBackground && p.needsWarp() && usable(base))
-        if (const Image people = personMask(base)) {
-            const Rect e = base.extent();
-            const double L = std::max(e.width, e.height);
-            const Image clamped = people.clampedToExtent();
-            const Image grown = filters::morphologyMaximum(clamped, std::max(0.004 * L, 1.0)).orElse(clamped);
-            info.keep = filters::gaussianBlur(grown, 0.006 * L).orElse(grown).cropped(e);
+    if (p.protectBackground && p.needsWarp() && usable(base)) {
+        const Rect e = base.extent();
+        const ImageSize size{e.width, e.height};
+        {
+            const std::lock_guard hold(portraitLock_);
+            if (keepCache_ && keepCache_->first == size) info.keep = keepCache_->second.translated(e.x, e.y);
         }
+        if (!info.keep)
+            if (const Image people = personMask(base)) {
+                const double L = std::max(e.width, e.height);
+                const Image clamped = people.clampedToExtent();
+                const Image grown = filters::morphologyMaximum(clamped, std::max(0.004 * L, 1.0)).orElse(clamped);
+                info.keep = filters::gaussianBlur(grown, 0.006 * L).orElse(grown).cropped(e);
+                // Rendered once per size (8 bits): later renders read it
+                // instead of growing and blurring the people mask again.
+                const Rect at{0, 0, e.width, e.height};
+                if (std::optional<imaging::Bitmap> pixels = context_.render(
+                        info.keep.translated(-e.x, -e.y), at, imaging::PixelFormat::Gray8, imaging::Encoding::raw)) {
+                    const Image kept = Image::fromBitmap(std::move(*pixels));
+                    if (kept) {
+                        info.keep = kept.translated(e.x, e.y);
+                        const std::lock_guard hold(portraitLock_);
+                        keepCache_ = std::make_pair(size, kept);
+                    }
+                }
+            }
+    }
 
     const bool donorSet = p.openEyesFrom || std::any_of(p.eyeSwaps.begin(), p.eyeSwaps.end(),
                                                           [](const EyeSwap& s) { return s.from.has_value(); });
