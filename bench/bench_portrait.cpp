@@ -13,7 +13,12 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <string>
 
 #include "BenchSupport.h"
 #include "engine/portrait/Liquify.h"
@@ -54,7 +59,33 @@ qf::Adjustments portraitRecipe() {
     return a;
 }
 
-void renderLoop(benchmark::State& state, const qf::Adjustments& recipe) {
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// With QF_BENCH_TRACE set, one render's buffered steps, the costliest first,
+// on standard error: where the time of a recipe goes.
+void traceOnce(qf::ImageSource& source, qf::Pipeline& pipeline, const qf::Adjustments& recipe,
+               const qf::imaging::Image& base, const std::string& name) {
+    const qf::imaging::Image out = qf::SourceRender::develop(source, pipeline, recipe, base, true);
+    qf::imaging::RenderStats stats;
+    stats.trace = true;
+    context().render(out, base.extent(), qf::imaging::PixelFormat::RGBA8, qf::imaging::Encoding::sRGB, false, &stats);
+    std::sort(stats.steps.begin(), stats.steps.end(),
+              [](const auto& a, const auto& b) { return a.milliseconds > b.milliseconds; });
+    double total = 0;
+    for (const auto& s : stats.steps) total += s.milliseconds;
+    std::fprintf(stderr, "%s: %zu steps, %.1f ms buffered, %lld pixels\n", name.c_str(), stats.steps.size(), total,
+                 stats.pixelsComputed);
+    const std::size_t shown = std::getenv("QF_BENCH_TRACE")[0] == '1' ? 0 : 25;
+    for (std::size_t i = 0; i < std::min(stats.steps.size(), shown); ++i)
+        std::fprintf(stderr, "  %8.1f ms %10lld px  %s\n", stats.steps[i].milliseconds, stats.steps[i].pixels,
+                     stats.steps[i].name.c_str());
+}
+
+void renderLoop(benchmark::State& state, const qf::Adjustments& recipe, const std::string& label = "render") {
     qf::ImageSource source(scratch() / "IMG_1.png", context(), 2400);
     qf::Pipeline pipeline;
     const qf::imaging::Image base = source.previewBase(recipe);
@@ -63,13 +94,19 @@ void renderLoop(benchmark::State& state, const qf::Adjustments& recipe) {
         context().render(out, base.extent(), qf::imaging::PixelFormat::RGBA8);
     };
     once();  // detections and caches
+    if (std::getenv("QF_BENCH_TRACE")) traceOnce(source, pipeline, recipe, base, label);
+    // The process's CPU time over every thread: on a shared machine it moves
+    // far less with the load than the wall time does.
+    const double cpu0 = processSeconds();
     for (auto _ : state) once();
+    state.counters["cpu_ms"] =
+        benchmark::Counter((processSeconds() - cpu0) * 1000 / double(state.iterations()));
 }
 
-void BM_RenderWithoutPortrait(benchmark::State& state) { renderLoop(state, qfbench::typicalRecipe()); }
+void BM_RenderWithoutPortrait(benchmark::State& state) { renderLoop(state, qfbench::typicalRecipe(), "without portrait"); }
 BENCHMARK(BM_RenderWithoutPortrait)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_RenderWithPortrait(benchmark::State& state) { renderLoop(state, portraitRecipe()); }
+void BM_RenderWithPortrait(benchmark::State& state) { renderLoop(state, portraitRecipe(), "with portrait"); }
 BENCHMARK(BM_RenderWithPortrait)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One portrait setting at a time (the argument picks it), to see which
@@ -88,7 +125,7 @@ void BM_RenderWithOneSetting(benchmark::State& state) {
         case 7: p.enlargeEyes = 20; break;
         default: p.faceSlim = 20; break;
     }
-    renderLoop(state, a);
+    renderLoop(state, a, "setting " + std::to_string(state.range(0)));
 }
 BENCHMARK(BM_RenderWithOneSetting)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -116,7 +153,7 @@ void BM_RenderWithDonorLater(benchmark::State& state) {
     }
     a.portrait.eyeSwaps = {qf::EyeSwap{.face = {faces[0].box.midX(), faces[0].box.midY()},
                                        .from = QString::fromStdString((scratch() / "IMG_2.png").string())}};
-    renderLoop(state, a);
+    renderLoop(state, a, "donor");
 }
 BENCHMARK(BM_RenderWithDonorLater)->Unit(benchmark::kMillisecond)->UseRealTime();
 

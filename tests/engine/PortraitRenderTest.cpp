@@ -2,16 +2,21 @@
 // neutral settings change nothing, skin smoothing stays inside the skin,
 // whites brighten the eye whites, enlarged eyes are detected larger, the
 // background keeps its place under face slimming, a preview and an export
-// agree, and hostile settings render without NaN.
+// agree, hostile settings render without NaN, and the stages and the warp
+// kept to where their masks and field act match the whole frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "engine/detect/FaceParts.h"
 #include "engine/detect/MaskBitmaps.h"
+#include "engine/portrait/Liquify.h"
+#include "engine/portrait/PortraitKernels.h"
 #include "engine/portrait/PortraitRetouch.h"
 #include "engine/render/Pipeline.h"
+#include "engine/render/StageEngines.h"
 #include "engine/source/ImageSource.h"
 #include "engine/source/SourceRender.h"
 #include "imaging/Filters.h"
@@ -212,4 +217,80 @@ TEST_F(PortraitRenderTest, HostileSettingsRenderWithoutNaN) {
     const Bitmap out = rendered(a);
     for (int y = 0; y < out.height; ++y)
         for (int x = 0; x < 4 * out.width; ++x) ASSERT_TRUE(std::isfinite(out.row<float>(y)[x])) << x << "," << y;
+}
+
+namespace {
+
+// The largest difference of any channel between two renders of one size.
+float largestDifference(const Bitmap& a, const Bitmap& b) {
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.height, b.height);
+    float most = 0;
+    for (int y = 0; y < std::min(a.height, b.height); ++y)
+        for (int x = 0; x < 4 * std::min(a.width, b.width); ++x)
+            most = std::max(most, std::abs(a.row<float>(y)[x] - b.row<float>(y)[x]));
+    return most;
+}
+
+}  // namespace
+
+// The stages work only inside their masks' supports: the result matches the
+// chain worked out over the whole frame (supports forgotten) within float
+// noise and the Gaussian tails left outside the supports.
+TEST_F(PortraitRenderTest, StagesKeptToTheirMasksMatchTheWholeFrame) {
+    Adjustments a;
+    Portrait& p = a.portrait;
+    p.smooth = 40, p.wrinkles = 30, p.freckles = 30, p.melasma = 30, p.shine = 20, p.skinWarmth = 20;
+    p.contour = 30, p.glare = 40, p.lensCast = 40, p.whites = 30, p.irisClarity = 50, p.eyeColor.amount = 50;
+    p.brows = 40, p.lashes = 40, p.lipColor.amount = 60, p.hairShine = 40;
+    p.bodySkin = false;  // the face skin's support then bounds the skin stages too
+    const std::optional<FaceMasks> masks = source->facesIfNeeded(a, base);
+    ASSERT_TRUE(masks);
+    for (const Image* m : {&masks->faceSkin, &masks->sclera, &masks->lips, &masks->hairRegion, &masks->sculpt}) {
+        const Rect s = masks->supportOf(*m);
+        EXPECT_FALSE(s.isInfinite());
+        EXPECT_LT(s.width * s.height, 0.5 * E.width * E.height);
+    }
+    FaceMasks whole = *masks;
+    whole.supports = {};
+    const double L = std::max(E.width, E.height);
+    const Bitmap kept = floats(PortraitRetouch::apply(p, base, *masks, L), E);
+    const Bitmap everywhere = floats(PortraitRetouch::apply(p, base, whole, L), E);
+    EXPECT_LT(largestDifference(kept, everywhere), 2e-3f);
+    EXPECT_GT(largestDifference(everywhere, floats(base, E)), 0.05f);
+}
+
+// The warp resamples only where its field moves anything and reads only as
+// far as it moves: the result matches resampling the whole frame with reads
+// a tenth of the long edge around every pixel.
+TEST_F(PortraitRenderTest, TheWarpKeptToItsFieldMatchesTheWholeFrame) {
+    Adjustments a;
+    a.portrait.enlargeEyes = 60, a.portrait.faceSlim = 60;
+    source->facesIfNeeded(a, base);  // detects the faces
+    const auto faces = source->faceCache().value_or(std::vector<vision::FaceShape>{});
+    ASSERT_FALSE(faces.empty());
+    const double L = std::max(E.width, E.height), aspect = E.width / E.height;
+    const std::vector<Liquify::Push> pushes = Liquify::pushes(a.portrait, faces, {}, aspect);
+    ASSERT_FALSE(pushes.empty());
+    // A keep mask falling off from left to right.
+    const Image keep = imaging::filters::linearGradient({E.minX(), 0}, {E.maxX(), 0}, imaging::Color::white(),
+                                                        imaging::Color::black())
+                           .cropped(E);
+    ASSERT_TRUE(keep);
+    const Image f = Liquify::field(pushes, aspect);
+    ASSERT_TRUE(f);
+    const Image placed = f.transformed(imaging::AffineTransform::scale(E.width / f.extent().width,
+                                                                       E.height / f.extent().height))
+                             .translated(E.x, E.y);
+    const imaging::GeneralKernel::RoiFunction roi = [&](int input, const Rect& dest) {
+        return dest.outsetBy(input == 0 ? 0.1 * L + 2 : 2);
+    };
+    const Image wholeFrame =
+        Kernels::remap(L).apply(E, {base.clampedToExtent(), placed}, roi).cropped(E);
+    const Image wholeFrameKeep =
+        Kernels::remapKeep(L).apply(E, {base.clampedToExtent(), placed, keep.clampedToExtent()}, roi).cropped(E);
+    const Bitmap warped = floats(Liquify::apply(pushes, base), E);
+    EXPECT_LT(largestDifference(warped, floats(wholeFrame, E)), 1e-5f);
+    EXPECT_GT(largestDifference(warped, floats(base, E)), 0.05f);
+    EXPECT_LT(largestDifference(floats(Liquify::apply(pushes, base, keep), E), floats(wholeFrameKeep, E)), 1e-5f);
 }

@@ -97,22 +97,56 @@ std::optional<QImage> draw(const Rect& extent, const Draw& routine) {
     return raster;
 }
 
-// The raster stretched onto the extent and softened by soften × its long edge.
-Image placed(Bitmap&& bitmap, const Rect& e, double soften) {
+// A drawn mask and where it may differ from black.
+struct Drawn {
+    Image image;
+    std::optional<Rect> support;
+};
+
+// Where the raster (rows from the top) holds a non-zero value in `channels`
+// of its `step`-byte pixels, in the extent's frame, grown by one raster pixel
+// (the stretch interpolates) and by `reach`; nothing when it is all black.
+std::optional<Rect> drawnSupport(const Bitmap& bitmap, int step, int channels, const Rect& e, double reach) {
+    const int W = bitmap.width, H = bitmap.height;
+    int x0 = W, x1 = -1, r0 = H, r1 = -1;
+    for (int r = 0; r < H; ++r) {
+        const std::uint8_t* row = bitmap.row<std::uint8_t>(r);
+        for (int x = 0; x < W; ++x) {
+            bool on = false;
+            for (int c = 0; c < channels; ++c) on = on || row[step * x + c] != 0;
+            if (!on) continue;
+            x0 = std::min(x0, x), x1 = std::max(x1, x);
+            r0 = std::min(r0, r), r1 = std::max(r1, r);
+        }
+    }
+    if (x1 < 0) return std::nullopt;
+    const double sx = e.width / W, sy = e.height / H;
+    const Rect drawn = Rect::fromEdges(e.x + (x0 - 1) * sx, e.y + (H - r1 - 2) * sy, e.x + (x1 + 2) * sx,
+                                       e.y + (H - r0 + 1) * sy);
+    return drawn.outsetBy(reach + 1).intersected(e);
+}
+
+// The raster stretched onto the extent and softened by soften × its long
+// edge; its support reaches four blur radii beyond the drawing (the blur
+// leaves less than 1e-4 there).
+Drawn placed(Bitmap&& bitmap, int channels, const Rect& e, double soften) {
     const double w = bitmap.width, h = bitmap.height;
+    const double radius = soften * std::max(e.width, e.height);
+    std::optional<Rect> support = drawnSupport(bitmap, bitmap.format == imaging::PixelFormat::Gray8 ? 1 : 4,
+                                               channels, e, 4 * radius);
+    if (!support) support = Rect{};
     const Image raw = Image::fromBitmap(std::move(bitmap));
     if (!raw) return {};
     const Image stretched = raw.transformed(imaging::AffineTransform::scale(e.width / w, e.height / h))
                                 .translated(e.x, e.y);
     if (!stretched) return {};
-    const Image blurred =
-        imaging::filters::gaussianBlur(stretched.clampedToExtent(), soften * std::max(e.width, e.height));
+    const Image blurred = imaging::filters::gaussianBlur(stretched.clampedToExtent(), radius);
     if (!blurred) return {};
-    return blurred.cropped(e);
+    return {blurred.cropped(e), support};
 }
 
 // One grey mask: the red channel of the drawing.
-Image greyMask(const Rect& e, double soften, const Draw& routine) {
+Drawn greyMask(const Rect& e, double soften, const Draw& routine) {
     const std::optional<QImage> raster = draw(e, routine);
     if (!raster) return {};
     Bitmap grey(raster->width(), raster->height(), imaging::PixelFormat::Gray8, imaging::Encoding::raw);
@@ -121,17 +155,17 @@ Image greyMask(const Rect& e, double soften, const Draw& routine) {
         std::uint8_t* dst = grey.row<std::uint8_t>(y);
         for (int x = 0; x < grey.width; ++x) dst[x] = src[4 * x];
     }
-    return placed(std::move(grey), e, soften);
+    return placed(std::move(grey), 1, e, soften);
 }
 
 // One colour-coded mask: the drawn channel values reach the consumer
 // unchanged (no colour management).
-Image colourMask(const Rect& e, double soften, const Draw& routine) {
+Drawn colourMask(const Rect& e, double soften, const Draw& routine) {
     const std::optional<QImage> raster = draw(e, routine);
     if (!raster) return {};
     Bitmap rgba(raster->width(), raster->height(), imaging::PixelFormat::RGBA8, imaging::Encoding::raw);
     for (int y = 0; y < rgba.height; ++y) std::memcpy(rgba.row<std::uint8_t>(y), raster->constScanLine(y), rgba.rowBytes());
-    return placed(std::move(rgba), e, soften);
+    return placed(std::move(rgba), 3, e, soften);
 }
 
 // Each eye with its pupil, left then right.
@@ -176,13 +210,19 @@ FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image&
     const bool finite = std::isfinite(e.x) && std::isfinite(e.y) && std::isfinite(e.width) &&
                         std::isfinite(e.height) && !e.isEmpty() && !e.isInfinite();
     if (!finite) return out;
+    const auto members = out.parts();
+    auto put = [&](Image& member, Drawn drawn) {
+        member = drawn.image;
+        for (std::size_t i = 0; i < members.size(); ++i)
+            if (members[i] == &member && drawn.image) out.supports[i] = drawn.support;
+    };
 
-    out.eyes = greyMask(e, 0.0015, [&](const Canvas& c) {
+    put(out.eyes, greyMask(e, 0.0015, [&](const Canvas& c) {
         c.fill(kWhite);
         for (const FaceShape& f : faces) c.grown(f.leftEye, 1.5), c.grown(f.rightEye, 1.5);
-    });
+    }));
 
-    out.underEyes = greyMask(e, 0.004, [&](const Canvas& c) {
+    put(out.underEyes, greyMask(e, 0.004, [&](const Canvas& c) {
         c.fill(kWhite);
         for (const FaceShape& f : faces)
             eachEye(f, [&](const Points& eye, const auto&) {
@@ -191,14 +231,14 @@ FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image&
             });
         c.fill(kBlack);
         for (const FaceShape& f : faces) c.grown(f.leftEye, 1.8), c.grown(f.rightEye, 1.8);
-    });
+    }));
 
-    out.teeth = greyMask(e, 0.001, [&](const Canvas& c) {
+    put(out.teeth, greyMask(e, 0.001, [&](const Canvas& c) {
         c.fill(kWhite);
         for (const FaceShape& f : faces) c.grown(f.innerLips, 0.95);
-    });
+    }));
 
-    out.clearSkin = greyMask(e, 0.003, [&](const Canvas& c) {
+    put(out.clearSkin, greyMask(e, 0.003, [&](const Canvas& c) {
         c.fill(kWhite);
         for (const FaceShape& f : faces) {
             const NormRect& F = f.box;
@@ -210,9 +250,9 @@ FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image&
             c.grown(f.leftBrow, 1.9), c.grown(f.rightBrow, 1.9);
             c.grown(f.outerLips, 1.25), c.grown(f.nose, 1.15);
         }
-    });
+    }));
 
-    out.faceSkin = greyMask(e, 0.004, [&](const Canvas& c) {
+    put(out.faceSkin, greyMask(e, 0.004, [&](const Canvas& c) {
         c.fill(kWhite);
         for (const FaceShape& f : faces) {
             const NormRect& F = f.box;
@@ -224,9 +264,9 @@ FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image&
             c.grown(f.leftBrow, 1.5), c.grown(f.rightBrow, 1.5);
             c.grown(f.outerLips, 1.12);
         }
-    });
+    }));
 
-    out.iris = greyMask(e, 0.0008, [&](const Canvas& c) {
+    put(out.iris, greyMask(e, 0.0008, [&](const Canvas& c) {
         for (const FaceShape& f : faces)
             eachEye(f, [&](const Points& eye, const std::optional<NormPoint>& pupil) {
                 const auto b = bounds(eye);
@@ -241,9 +281,9 @@ FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image&
                 c.circle(c.px(*pupil), 0.38 * r);
                 c.painter.restore();
             });
-    });
+    }));
 
-    out.glasses = greyMask(e, 0.004, [&](const Canvas& c) {
+    put(out.glasses, greyMask(e, 0.004, [&](const Canvas& c) {
         c.fill(kWhite);
         for (const FaceShape& f : faces)
             eachEye(f, [&](const Points& eye, const auto&) {
@@ -256,9 +296,9 @@ FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image&
             });
         c.fill(kBlack);
         for (const FaceShape& f : faces) c.grown(f.leftEye, 1.35), c.grown(f.rightEye, 1.35);
-    });
+    }));
 
-    out.hairRegion = colourMask(e, 0.005, [&](const Canvas& c) {
+    put(out.hairRegion, colourMask(e, 0.005, [&](const Canvas& c) {
         c.fill(QColor(0, 255, 0));
         for (const FaceShape& f : faces) {
             const NormRect& F = f.box;
@@ -274,16 +314,16 @@ FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image&
             const NormRect& F = f.box;
             c.ellipse(F.x + 0.12 * F.width, F.y - 0.05 * F.height, 0.76 * F.width, 0.88 * F.height);
         }
-    });
+    }));
 
-    out.lips = greyMask(e, 0.0008, [&](const Canvas& c) {
+    put(out.lips, greyMask(e, 0.0008, [&](const Canvas& c) {
         c.fill(kWhite);
         for (const FaceShape& f : faces) c.grown(f.outerLips, 1.02);
         c.fill(kBlack);
         for (const FaceShape& f : faces) c.grown(f.innerLips, 1.05);
-    });
+    }));
 
-    out.brows = greyMask(e, 0.001, [&](const Canvas& c) {
+    put(out.brows, greyMask(e, 0.001, [&](const Canvas& c) {
         for (const FaceShape& f : faces) {
             auto browLine = [&](const Points& brow, const Points& eye) {
                 const auto b = bounds(eye);
@@ -296,9 +336,9 @@ FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image&
             browLine(f.leftBrow, f.leftEye);
             browLine(f.rightBrow, f.rightEye);
         }
-    });
+    }));
 
-    out.lashes = greyMask(e, 0.0006, [&](const Canvas& c) {
+    put(out.lashes, greyMask(e, 0.0006, [&](const Canvas& c) {
         for (const FaceShape& f : faces)
             eachEye(f, [&](const Points& eye, const auto&) {
                 const auto b = bounds(eye);
@@ -314,9 +354,9 @@ FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image&
                 for (const NormPoint& p : upper) line << c.px({p.x, p.y + 0.08 * b->height});
                 c.painter.drawPolyline(line);
             });
-    });
+    }));
 
-    out.sclera = greyMask(e, 0.0006, [&](const Canvas& c) {
+    put(out.sclera, greyMask(e, 0.0006, [&](const Canvas& c) {
         for (const FaceShape& f : faces)
             eachEye(f, [&](const Points& eye, const std::optional<NormPoint>& pupil) {
                 const auto b = bounds(eye);
@@ -326,9 +366,10 @@ FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image&
                 c.fill(kBlack);
                 c.circle(c.px(pupil.value_or(NormPoint{b->midX(), b->midY()})), 0.27 * b->width * c.W);
             });
-    });
+    }));
 
-    out.sculpt = sculptMap(faces, e);
+    Rect sculpted;
+    put(out.sculpt, Drawn{sculptMap(faces, e, &sculpted), sculpted});
     return out;
 }
 

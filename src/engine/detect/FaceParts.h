@@ -27,7 +27,8 @@
 //   sculpt     none    colour-coded: red where the face is usually lit,
 //                      green where it is usually shaded (FaceSculpt.cpp)
 // `skin` is the caller's mask, stored unchanged; `person` and `info` are
-// left absent.
+// left absent. Every drawn mask comes with its support (four blur radii
+// beyond the drawing), so the stages blending through it work only there.
 // A mask whose raster fails is absent; the others are unaffected. With no
 // faces every drawn mask is present and black.
 #include <optional>
@@ -57,8 +58,10 @@ std::optional<vision::NormRect> bounds(const std::vector<vision::NormPoint>& poi
 
 // The sculpt map of the faces over `extent`: red highlight and green shadow
 // spots placed on each face's landmarks; black without faces, no image for
-// an empty or infinite extent.
-imaging::Image sculptMap(const std::vector<vision::FaceShape>& faces, const imaging::Rect& extent);
+// an empty or infinite extent. `support`, when given, receives where the map
+// may differ from black.
+imaging::Image sculptMap(const std::vector<vision::FaceShape>& faces, const imaging::Rect& extent,
+                         imaging::Rect* support = nullptr);
 
 // The bitmap size the masks of `extent` are drawn at: 1024 on the long side,
 // at least 1 pixel each way.

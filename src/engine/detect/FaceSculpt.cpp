@@ -44,6 +44,7 @@ public:
                 const double t = std::sqrt((u / a) * (u / a) + (v / b) * (v / b));
                 if (t >= 1) continue;
                 v_[(std::size_t(j) * w_ + i) * 2 + channel] += float(value * (1 - t));
+                touched_ = touched_.united({i, j, 1, 1});
             }
     }
 
@@ -62,9 +63,13 @@ public:
         return Image::fromBitmap(std::move(bm));
     }
 
+    // The map pixels any spot reached (rows from the bottom).
+    const imaging::IRect& touched() const { return touched_; }
+
 private:
     int w_, h_;
     std::vector<float> v_;
+    imaging::IRect touched_;
 };
 
 void sculptFace(Map& map, const FaceShape& f, const Rect& E) {
@@ -100,16 +105,23 @@ void sculptFace(Map& map, const FaceShape& f, const Rect& E) {
 
 }  // namespace
 
-Image sculptMap(const std::vector<FaceShape>& faces, const Rect& E) {
+Image sculptMap(const std::vector<FaceShape>& faces, const Rect& E, Rect* support) {
     if (E.isEmpty() || E.isInfinite()) return {};
     const RasterSize size = rasterSize(E);
     Map map(size.width, size.height);
     for (const FaceShape& f : faces) sculptFace(map, f, E);
     const Image raw = map.image();
     if (!raw) return {};
-    return raw.transformed(imaging::AffineTransform::scale(E.width / size.width, E.height / size.height))
-        .translated(E.x, E.y)
-        .cropped(E);
+    const double sx = E.width / size.width, sy = E.height / size.height;
+    if (support) {
+        // One map pixel more each way: the stretch interpolates.
+        const imaging::IRect t = map.touched().outset(1, 1);
+        *support = t.empty() ? Rect{}
+                             : Rect::fromEdges(E.x + t.x0() * sx, E.y + t.y0() * sy, E.x + t.x1() * sx, E.y + t.y1() * sy)
+                                   .outsetBy(1)
+                                   .intersected(E);
+    }
+    return raw.transformed(imaging::AffineTransform::scale(sx, sy)).translated(E.x, E.y).cropped(E);
 }
 
 }  // namespace qf::FaceParts

@@ -144,14 +144,21 @@ std::optional<std::pair<Image, Image>> place(const Portrait& p, const Image& int
                 }
             }
             const float bf = float(b);
+            // The ellipse's bounding box (and two pixels for the resampling):
+            // outside it the mask is black, so neither it nor the donor is
+            // worked out there.
+            const double ax = outer * Lt, ay = 0.62 * outer * Lt;
+            const double hx = std::hypot(ax * std::cos(tt), ay * std::sin(tt)) + 2;
+            const double hy = std::hypot(ax * std::sin(tt), ay * std::cos(tt)) + 2;
+            const Point ec{c.x + dx, c.y + 0.05 * Lt + dy};
+            const Rect S = Rect{ec.x - hx, ec.y - hy, 2 * hx, 2 * hy}.intersected(E);
+            if (S.isEmpty()) continue;
             const Image eyeMask = filters::radialGradient({0, 0}, inner * Lt, outer * Lt, {bf, bf, bf, 1},
                                                           imaging::Color::black())
-                                      .transformed(AffineTransform::scale(1, 0.62)
-                                                       .rotatedBy(tt)
-                                                       .translatedBy(c.x + dx, c.y + 0.05 * Lt + dy))
-                                      .cropped(E);
+                                      .transformed(AffineTransform::scale(1, 0.62).rotatedBy(tt).translatedBy(ec.x, ec.y))
+                                      .cropped(S);
             if (!eyeMask) continue;
-            patch = PortraitRetouch::blend(aligned, patch, eyeMask).orElse(patch);
+            patch = PortraitRetouch::blend(aligned.cropped(S), patch, eyeMask).orElse(patch);
             mask = mask ? filters::maximumCompositing(mask, eyeMask).cropped(E).orElse(mask) : eyeMask;
         }
     }

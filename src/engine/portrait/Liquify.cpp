@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 #include "engine/masks/LruCache.h"
 #include "engine/portrait/PortraitKernels.h"
+#include "imaging/Filters.h"
 #include "model/recipe/Hasher.h"
 
 namespace qf::Liquify {
@@ -33,8 +35,16 @@ struct Key {
     }
 };
 
-LruCache<Key, Image>& cache() {
-    static LruCache<Key, Image> instance(12, 96u << 20);
+// A field with where it is not zero (field pixels, rows from the bottom)
+// and its largest displacement (long-edge units).
+struct Built {
+    Image image;
+    imaging::IRect support;
+    double reach = 0;
+};
+
+LruCache<Key, Built>& cache() {
+    static LruCache<Key, Built> instance(12, 96u << 20);
     return instance;
 }
 
@@ -107,21 +117,29 @@ public:
     }
 
     // The field as an image, rows stored top first, displacements limited to
-    // the margin.
-    Image image() const {
+    // the margin; with where it is not zero and how far it moves.
+    Built image() const {
         Bitmap bm(s_.width, s_.height, imaging::PixelFormat::RGBAf, imaging::Encoding::raw);
+        Built out;
         for (int row = 0; row < s_.height; ++row) {
-            float* out = bm.row<float>(row);
+            float* px = bm.row<float>(row);
             const int j = s_.height - 1 - row;
             for (int c = 0; c < s_.width; ++c) {
                 const std::size_t i = (std::size_t(j) * s_.width + c) * 2;
-                out[4 * c] = std::clamp(v_[i], float(-kMargin), float(kMargin));
-                out[4 * c + 1] = std::clamp(v_[i + 1], float(-kMargin), float(kMargin));
-                out[4 * c + 2] = 0;
-                out[4 * c + 3] = 1;
+                const float dx = std::clamp(v_[i], float(-kMargin), float(kMargin));
+                const float dy = std::clamp(v_[i + 1], float(-kMargin), float(kMargin));
+                px[4 * c] = dx;
+                px[4 * c + 1] = dy;
+                px[4 * c + 2] = 0;
+                px[4 * c + 3] = 1;
+                if (dx != 0 || dy != 0) {
+                    out.support = out.support.united({c, j, 1, 1});
+                    out.reach = std::max(out.reach, std::hypot(double(dx), double(dy)));
+                }
             }
         }
-        return Image::fromBitmap(std::move(bm));
+        out.image = Image::fromBitmap(std::move(bm));
+        return out;
     }
 
 private:
@@ -136,8 +154,10 @@ FieldSize fieldSize(double aspect) {
     return {std::max(int(std::trunc(kFieldEdge * aspect)), 1), kFieldEdge};
 }
 
-Image field(const std::vector<Push>& list, double aspect) {
-    if (list.empty() || !(aspect > 0) || !std::isfinite(aspect)) return {};
+namespace {
+
+std::optional<Built> built(const std::vector<Push>& list, double aspect) {
+    if (list.empty() || !(aspect > 0) || !std::isfinite(aspect)) return std::nullopt;
     Key key{list, aspect};
     const std::size_t hash = key.hash();
     if (auto hit = cache().find(key, hash)) return *hit;
@@ -145,10 +165,18 @@ Image field(const std::vector<Push>& list, double aspect) {
     Field f(size);
     for (const Push& p : list)
         if (usable(p)) f.add(p);
-    const Image out = f.image();
+    Built out = f.image();
     ++builds;
-    if (out && key == key) cache().insert(std::move(key), hash, out, std::size_t(size.width) * size.height * 16);
+    if (!out.image) return std::nullopt;
+    if (key == key) cache().insert(std::move(key), hash, out, std::size_t(size.width) * size.height * 16);
     return out;
+}
+
+}  // namespace
+
+Image field(const std::vector<Push>& list, double aspect) {
+    const std::optional<Built> b = built(list, aspect);
+    return b ? b->image : Image();
 }
 
 Image apply(const std::vector<Push>& list, const Image& image, const Image& keep) {
@@ -156,14 +184,24 @@ Image apply(const std::vector<Push>& list, const Image& image, const Image& keep
     const Rect E = image.extent();
     if (E.isEmpty() || E.isInfinite()) return image;
     const double L = std::max(E.width, E.height);
-    const Image f = field(list, E.width / std::max(E.height, 1.0));
-    if (!f) return image;
-    const Rect fe = f.extent();
-    const Image placed =
-        f.transformed(imaging::AffineTransform::scale(E.width / fe.width, E.height / fe.height)).translated(E.x, E.y);
+    const std::optional<Built> b = built(list, E.width / std::max(E.height, 1.0));
+    if (!b) return image;
+    // A field of zeros moves nothing.
+    if (b->support.empty()) return image;
+    const Rect fe = b->image.extent();
+    const double sx = E.width / fe.width, sy = E.height / fe.height;
+    const Image placed = b->image.transformed(imaging::AffineTransform::scale(sx, sy)).translated(E.x, E.y);
     if (!placed) return image;
+    // Only where the stretched field moves anything (its bilinear reads reach
+    // one field pixel beyond the support) is the image resampled; elsewhere
+    // a read at the pixel's own centre returns the pixel itself.
+    const imaging::IRect fs = b->support.outset(1, 1);
+    const Rect S = Rect::fromEdges(E.x + fs.x0() * sx, E.y + fs.y0() * sy, E.x + fs.x1() * sx, E.y + fs.y1() * sy)
+                       .outsetBy(1)
+                       .intersected(E);
+    if (S.isEmpty()) return image;
     // Bilinear reads reach one pixel beyond the displaced position.
-    const double margin = kMargin * L + 2;
+    const double margin = b->reach * L + 2;
     auto grownBy = [](const Rect& r, double m) { return Rect{r.x - m, r.y - m, r.width + 2 * m, r.height + 2 * m}; };
     const imaging::GeneralKernel::RoiFunction roi = [=](int input, const Rect& dest) {
         return input == 0 ? grownBy(dest, margin) : grownBy(dest, 2);
@@ -171,14 +209,16 @@ Image apply(const std::vector<Push>& list, const Image& image, const Image& keep
     Image out;
     if (keep) {
         const imaging::GeneralKernel k = Kernels::remapKeep(L);
-        if (k.isValid()) out = k.apply(E, {image.clampedToExtent(), placed, keep.clampedToExtent()}, roi);
+        if (k.isValid()) out = k.apply(S, {image.clampedToExtent(), placed, keep.clampedToExtent()}, roi);
     }
     if (!out) {
         const imaging::GeneralKernel k = Kernels::remap(L);
         if (!k.isValid()) return image;
-        out = k.apply(E, {image.clampedToExtent(), placed}, roi);
+        out = k.apply(S, {image.clampedToExtent(), placed}, roi);
     }
-    return out ? out.cropped(E) : image;
+    if (!out) return image;
+    const Image inside = Image::constantColor(imaging::Color::white()).cropped(S);
+    return imaging::filters::blendWithMask(out, image, inside).orElse(image).cropped(E);
 }
 
 int fieldBuilds() { return builds.load(); }

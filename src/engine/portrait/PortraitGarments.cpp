@@ -72,7 +72,7 @@ Image clothArea(const ClothesRecolor& g, const Image& region, const Image& image
     return m;
 }
 
-Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks, double L) {
+Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks, double L, Rect& changed) {
     if (!masks.info || p.clothes.isEmpty()) return image;
     const std::vector<Image>& regions = masks.info->clothes;
     const std::size_t n = std::min(std::size_t(p.clothes.size()), regions.size());
@@ -90,7 +90,7 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
         const double s = std::clamp((g.saturation / 100 + 1) * 0.8, 0.0, 1.0);
         const Image x =
             run(Kernels::recolor(Kernels::rgb(g.color.hue, s), std::clamp(light, -4.0, 3.0)), E, {current});
-        current = through(current, x, scaled(area, g.color.amount / 100));
+        current = through(current, x, scaled(area, g.color.amount / 100), Rect::infinite(), changed);
     }
     return current;
 }

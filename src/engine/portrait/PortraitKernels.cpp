@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <vector>
 
 namespace qf::Kernels {
 
@@ -39,9 +42,39 @@ struct Encoded {
     }
 };
 
+// x^(1/2.2) for x ≥ 0 without a pow per component: a table over the top 16
+// bits of the float (sign, exponent, 7 mantissa bits), interpolated in the
+// lower 16, which is linear in x within one table step (relative error
+// about 1e-6). Not-a-number and values from 2^64 on take pow.
+class Encoder {
+public:
+    Encoder() : table_((1u << 15) + 1) {
+        for (std::uint32_t hi = 0; hi < table_.size(); ++hi) {
+            const std::uint32_t bits = hi << 16;
+            float x;
+            std::memcpy(&x, &bits, sizeof x);
+            table_[hi] = float(std::pow(double(x), 1 / 2.2));
+        }
+    }
+    float operator()(float x) const {
+        if (!(x > 0)) return x == x ? 0.0f : std::pow(std::max(x, 0.0f), kExponent);
+        std::uint32_t bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        const std::uint32_t hi = bits >> 16;
+        if (hi >= kLimit) return std::pow(x, kExponent);
+        const float t = float(bits & 0xFFFFu) * (1.0f / 65536.0f);
+        return table_[hi] + (table_[hi + 1] - table_[hi]) * t;
+    }
+
+private:
+    static constexpr float kExponent = 1 / 2.2f;
+    static constexpr std::uint32_t kLimit = 0x5F80u;  // the top bits of 2^64
+    std::vector<float> table_;
+};
+
 Encoded encoded(const Pixel& p) {
-    constexpr float e = 1 / 2.2f;
-    return {std::pow(std::max(p.r, 0.0f), e), std::pow(std::max(p.g, 0.0f), e), std::pow(std::max(p.b, 0.0f), e)};
+    static const Encoder encode;
+    return {encode(p.r), encode(p.g), encode(p.b)};
 }
 
 Pixel floored(float r, float g, float b, float a) { return {std::max(r, 0.0f), std::max(g, 0.0f), std::max(b, 0.0f), a}; }

@@ -175,7 +175,8 @@ Image PortraitRetouch::beforeGeometry(const Portrait& p, const Image& image, con
     if (info->eyes) {
         const auto& [patch, mask] = *info->eyes;
         const Image hard = imaging::filters::colorClamp(scaled(mask, 1000));
-        if (patch && hard) current = blend(patch, current, hard).orElse(current);
+        // The mask is black outside its extent (the eyes): the patch is read there only.
+        if (patch && hard) current = blend(patch.cropped(mask.extent()), current, hard).orElse(current);
     }
     if (!p.needsWarp()) return current;
     const imaging::Rect E = current.extent();

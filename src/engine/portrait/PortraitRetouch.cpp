@@ -22,9 +22,14 @@ Image run(const imaging::ColorKernel& kernel, const Rect& extent, const std::vec
     return kernel.apply(extent, inputs);
 }
 
-Image through(const Image& current, const Image& x, const Image& m) {
+Image through(const Image& current, const Image& x, const Image& m, const Rect& support, Rect& changed) {
     if (!x || !m) return current;
-    return blend(x, current, m).orElse(current);
+    const Rect S = support.intersected(current.extent());
+    if (S.isEmpty()) return current;
+    const Image out = blend(x.cropped(S), current, m.cropped(S));
+    if (!out) return current;
+    changed = changed.united(S);
+    return out;
 }
 
 Image inverted(const Image& m) {
@@ -74,12 +79,16 @@ SkinAreas skinAreas(const Portrait& p, const Image& image, const FaceMasks& mask
     for (const BrushStroke& s : p.skinBrush)
         if (s.erase) erasing.push_back(s);
     out.face = refined(face0, erasing, E);
+    // Erasing only darkens a mask; painting and the body skin may reach anywhere.
+    if (face0) out.faceSupport = masks.supportOf(masks.faceSkin);
+    if (!body && erasing.size() == p.skinBrush.size()) out.allSupport = out.faceSupport;
     return out;
 }
 
 namespace {
 
-Image smoothStage(const Portrait& p, const Image& current, const Image& smooth, double L) {
+Image smoothStage(const Portrait& p, const Image& current, const Image& smooth, const Rect& S, double L,
+                  Rect& changed) {
     if (!(p.smooth > 0) || !smooth) return current;
     const Rect E = current.extent();
     Image m = smooth;
@@ -88,37 +97,43 @@ Image smoothStage(const Portrait& p, const Image& current, const Image& smooth, 
             m = times(m, inverted(blur(k, 0.0008 * L)));
     const double keep = p.pores <= 0 ? 0 : std::min(p.pores / 100, 1.0) * 1.15;
     const Image x = run(Kernels::detailMix(keep), E, {current, blur(current, 0.003 * L), blur(current, 0.0007 * L)});
-    return through(current, x, scaled(m, p.smooth * 0.6 / 100));
+    return through(current, x, scaled(m, p.smooth * 0.6 / 100), S, changed);
 }
 
-Image wrinkleStage(const Portrait& p, const Image& current, const Image& face, double L) {
+Image wrinkleStage(const Portrait& p, const Image& current, const Image& face, const Rect& S, double L,
+                   Rect& changed) {
     if (!(p.wrinkles > 0) || !face) return current;
     const Rect E = current.extent();
     const Image around = blur(current, 0.0045 * L);
     const Image k = run(Kernels::darkKey(9, 0.02f, 0.35f), E, {current, around});
     if (!k) return current;
     const Image x = run(Kernels::detailMix(0.35), E, {current, around, blur(current, 0.0006 * L)});
-    return through(current, x, times(times(k, face), scaled(face, p.wrinkles / 100)));
+    return through(current, x, times(times(k, face), scaled(face, p.wrinkles / 100)), S, changed);
 }
 
 // Freckles and melasma: dark spots against a neighbourhood averaged inside the skin.
-Image spotStage(const Image& current, const Image& all, const Image& key, const Image& x, double strength) {
+Image spotStage(const Image& current, const Image& all, const Image& key, const Image& x, double strength,
+                const Rect& S, Rect& changed) {
     if (!key) return current;
-    return through(current, x, times(key, scaled(all, strength)));
+    return through(current, x, times(key, scaled(all, strength)), S, changed);
 }
 
-Image shineStage(const Portrait& p, const Image& current, const FaceMasks& masks, double L) {
+Image shineStage(const Portrait& p, const Image& current, const FaceMasks& masks, double L, Rect& changed) {
     if (!(p.shine > 0) || !masks.faceSkin) return current;
     const Rect E = current.extent();
     const Image m = refined(masks.faceSkin, p.skinBrush, E).orElse(masks.faceSkin);
+    const Rect S = m.isSameAs(masks.faceSkin) || std::all_of(p.skinBrush.begin(), p.skinBrush.end(),
+                                                                [](const BrushStroke& s) { return s.erase; })
+                       ? masks.supportOf(masks.faceSkin)
+                       : Rect::infinite();
     const Image around = blurInside(current, m, 0.007 * L);
     const Image k = run(Kernels::brightKey(2.5f, 0.04f), E, {current, around});
     if (!k) return current;
     const Image x = run(Kernels::detailMix(0.75), E, {current, around, blur(current, 0.0015 * L)});
-    return through(current, x, times(blur(k, 0.0012 * L), scaled(m, p.shine * 0.9 / 100)));
+    return through(current, x, times(blur(k, 0.0012 * L), scaled(m, p.shine * 0.9 / 100)), S, changed);
 }
 
-Image skinColourStage(const Portrait& p, const Image& current, const Image& all) {
+Image skinColourStage(const Portrait& p, const Image& current, const Image& all, const Rect& S, Rect& changed) {
     if ((p.skinWarmth == 0 && p.skinSaturation == 0) || !all) return current;
     Image a = current;
     if (p.skinWarmth != 0) {
@@ -131,13 +146,17 @@ Image skinColourStage(const Portrait& p, const Image& current, const Image& all)
     }
     if (p.skinSaturation != 0)
         a = run(Kernels::satShift(p.skinSaturation / 100 * 0.5), current.extent(), {a}).orElse(a);
-    return through(current, a, all);
+    return through(current, a, all, S, changed);
 }
 
-Image contourStage(const Portrait& p, const Image& current, const FaceMasks& masks, double L) {
+Image contourStage(const Portrait& p, const Image& current, const FaceMasks& masks, double L, Rect& changed) {
     if (!(p.contour > 0) || !masks.sculpt) return current;
+    const Rect E = current.extent();
     const Image shape = masks.faceSkin ? times(masks.sculpt, blur(masks.faceSkin, 0.002 * L)) : masks.sculpt;
-    return run(Kernels::dodgeBurn(p.contour * 0.4 / 100), current.extent(), {current, shape}).orElse(current);
+    // The kernel keeps every pixel where the shape is black.
+    const Image x = run(Kernels::dodgeBurn(p.contour * 0.4 / 100), E, {current, shape});
+    const Image all = Image::constantColor(imaging::Color::white()).cropped(E);
+    return through(current, x, all, masks.supportOf(masks.sculpt), changed);
 }
 
 }  // namespace
@@ -147,29 +166,37 @@ Image apply(const Portrait& p, const Image& image, const FaceMasks& masks, doubl
     const Rect E = image.extent();
     const SkinAreas skin = skinAreas(p, image, masks, L);
     Image current = image;
+    Rect changed;  // where the stages changed the image
 
-    current = smoothStage(p, current, skin.smooth, L);
-    current = wrinkleStage(p, current, skin.face, L);
+    current = smoothStage(p, current, skin.smooth, skin.allSupport, L, changed);
+    current = wrinkleStage(p, current, skin.face, skin.faceSupport, L, changed);
     if (p.freckles > 0 && skin.all) {
         const Image around = blurInside(current, skin.all, 0.006 * L);
         const Image k = run(Kernels::darkKey(8, 0.04f, 0.4f), E, {current, around});
         const Image x = run(Kernels::detailMix(1.0), E, {current, around, blur(current, 0.0012 * L)});
-        current = spotStage(current, skin.all, k, x, p.freckles / 100);
+        current = spotStage(current, skin.all, k, x, p.freckles / 100, skin.allSupport, changed);
     }
     if (p.melasma > 0 && skin.all) {
         const Image a = blurInside(current, skin.all, 0.004 * L);
         const Image b = blurInside(current, skin.all, 0.02 * L);
         const Image k = run(Kernels::darkKey(8, 0.02f, 0.15f), E, {a, b});
         const Image x = run(Kernels::detailMix(1.0), E, {current, b, a});
-        current = spotStage(current, skin.all, k, x, p.melasma * 0.9 / 100);
+        current = spotStage(current, skin.all, k, x, p.melasma * 0.9 / 100, skin.allSupport, changed);
     }
-    current = shineStage(p, current, masks, L);
-    current = skinColourStage(p, current, skin.all);
-    current = contourStage(p, current, masks, L);
+    current = shineStage(p, current, masks, L, changed);
+    current = skinColourStage(p, current, skin.all, skin.allSupport, changed);
+    current = contourStage(p, current, masks, L, changed);
 
-    current = featureStages(p, current, masks, skin.face, L);
-    current = garmentStage(p, current, masks, L);
-    return current.isSameAs(image) ? image : current.cropped(E);
+    current = featureStages(p, current, masks, skin.face, L, changed);
+    current = garmentStage(p, current, masks, L, changed);
+    if (current.isSameAs(image)) return image;
+    // Outside the changed part the chain passed its input through: only
+    // that part is worked out.
+    const Rect S = changed.intersected(E);
+    if (S.isEmpty()) return image;
+    if (S.contains(E)) return current.cropped(E);
+    const Image inside = Image::constantColor(imaging::Color::white()).cropped(S);
+    return blend(current.cropped(S), image, inside).orElse(current).cropped(E);
 }
 
 }  // namespace qf::PortraitRetouch

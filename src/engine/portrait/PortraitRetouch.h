@@ -22,6 +22,10 @@ struct SkinAreas {
     imaging::Image all;     // face and body skin, widened by paint strokes
     imaging::Image smooth;  // all, kept to flat skin
     imaging::Image face;    // face skin, cut by erase strokes only
+    // Where all (and smooth) and face may differ from black; infinite when
+    // not known.
+    imaging::Rect allSupport = imaging::Rect::infinite();
+    imaging::Rect faceSupport = imaging::Rect::infinite();
 };
 
 // The three skin masks of the image.
@@ -37,9 +41,12 @@ imaging::Image refined(const imaging::Image& mask, const QList<BrushStroke>& str
 // 1 − m, clamped to 0..1, alpha kept.
 imaging::Image inverted(const imaging::Image& m);
 
-// current blended towards x through m; current when x or m is absent or the
-// blend gives nothing.
-imaging::Image through(const imaging::Image& current, const imaging::Image& x, const imaging::Image& m);
+// current blended towards x through m, with x and m worked out only inside
+// `support` (where m may differ from black), which is added to `changed`;
+// current when x or m is absent, the support misses the image or the blend
+// gives nothing.
+imaging::Image through(const imaging::Image& current, const imaging::Image& x, const imaging::Image& m,
+                       const imaging::Rect& support, imaging::Rect& changed);
 
 // A colour kernel over `extent`; no image when it is invalid or an input is
 // missing.
@@ -47,15 +54,19 @@ imaging::Image run(const imaging::ColorKernel& kernel, const imaging::Rect& exte
                    const std::vector<imaging::Image>& inputs);
 
 // Stages 8–15: glare, lens cast, whites, iris clarity, eye colour, brows and
-// lashes, lips, hair. `faceSkin` is the chain's face skin mask.
+// lashes, lips, hair. `faceSkin` is the chain's face skin mask. Where they
+// changed the image is added to `changed`.
 imaging::Image featureStages(const Portrait& p, const imaging::Image& image, const FaceMasks& masks,
-                             const imaging::Image& faceSkin, double L);
+                             const imaging::Image& faceSkin, double L, imaging::Rect& changed);
 
 // The hair mask refined by the hair brush; no image when neither finds hair.
-imaging::Image hairMask(const Portrait& p, const imaging::Image& image, const FaceMasks& masks, double L);
+// `support`, when given, receives where it may differ from black.
+imaging::Image hairMask(const Portrait& p, const imaging::Image& image, const FaceMasks& masks, double L,
+                        imaging::Rect* support = nullptr);
 
 // Stage 16: the garments, in order, each on the output of the one before.
-imaging::Image garmentStage(const Portrait& p, const imaging::Image& image, const FaceMasks& masks, double L);
+imaging::Image garmentStage(const Portrait& p, const imaging::Image& image, const FaceMasks& masks, double L,
+                            imaging::Rect& changed);
 
 // The final area of one garment on the image: the region fitted, grown or
 // shrunk, feathered, refined by its strokes, with patterns and skin left out.

@@ -3,6 +3,7 @@
 // detections hand them to the render chain (in the base frame; the chain
 // maps them into the output frame). A mask absent for this photo is a null
 // image. `skin` is always present when the set exists.
+#include <array>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -28,15 +29,46 @@ struct FaceMasks {
     imaging::Image clearSkin, eyes, underEyes, teeth, faceSkin, iris, glasses, hairRegion, person, lips, brows,
         lashes, sclera, sculpt;
     std::optional<PortraitInfo> info;
+    // Where each mask may differ from black, when known (the drawn part
+    // masks): outside it the mask is black, so a stage blending through it
+    // need not work there. Indexed like parts().
+    std::array<std::optional<imaging::Rect>, 15> supports;
+
+    // skin and every part mask, in a fixed order.
+    std::array<imaging::Image*, 15> parts() {
+        return {&skin, &clearSkin, &eyes, &underEyes, &teeth, &faceSkin, &iris, &glasses, &hairRegion, &person, &lips,
+                &brows, &lashes, &sclera, &sculpt};
+    }
+    std::array<const imaging::Image*, 15> parts() const {
+        return {&skin, &clearSkin, &eyes, &underEyes, &teeth, &faceSkin, &iris, &glasses, &hairRegion, &person, &lips,
+                &brows, &lashes, &sclera, &sculpt};
+    }
+
+    // Where `mask`, one of this set's masks, may differ from black: its
+    // support when known, else the infinite rectangle.
+    imaging::Rect supportOf(const imaging::Image& mask) const {
+        const auto all = parts();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (*all[i] && all[i]->isSameAs(mask) && supports[i]) return *supports[i];
+        return imaging::Rect::infinite();
+    }
 
     // A copy with `transform` applied to `skin` and every present mask;
-    // `info` is copied unchanged.
-    FaceMasks map(const std::function<imaging::Image(const imaging::Image&)>& transform) const {
+    // `info` is copied unchanged. A support stays for a mask the transform
+    // passes through unchanged and is moved by `moveSupport` otherwise
+    // (forgotten without one, or when it gives nothing).
+    FaceMasks map(const std::function<imaging::Image(const imaging::Image&)>& transform,
+                  const std::function<std::optional<imaging::Rect>(const imaging::Rect&)>& moveSupport = {}) const {
         FaceMasks out = *this;
-        for (imaging::Image* m : {&out.skin, &out.clearSkin, &out.eyes, &out.underEyes, &out.teeth, &out.faceSkin,
-                                  &out.iris, &out.glasses, &out.hairRegion, &out.person, &out.lips, &out.brows,
-                                  &out.lashes, &out.sclera, &out.sculpt})
-            if (*m) *m = transform(*m);
+        const auto all = out.parts();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            imaging::Image* m = all[i];
+            if (!*m) continue;
+            const imaging::Image moved = transform(*m);
+            if (!moved.isSameAs(*m) && out.supports[i])
+                out.supports[i] = moveSupport ? moveSupport(*out.supports[i]) : std::nullopt;
+            *m = moved;
+        }
         return out;
     }
 };

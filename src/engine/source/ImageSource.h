@@ -299,8 +299,11 @@ private:
         FaceMasks masks;
     };
     std::optional<PartsEntry> partsCache_;  // the last face-part masks and what they were made for
-    mutable std::mutex portraitLock_;  // bodyCache_, clothesCache_
+    mutable std::mutex portraitLock_;  // bodyCache_, clothesCache_, keepCache_
     std::optional<std::vector<vision::BodyPose>> bodyCache_;
+    // The warp's keep mask (the people grown and feathered) of the last base
+    // size, rendered once, at the origin.
+    std::optional<std::pair<ImageSize, imaging::Image>> keepCache_;
     // A garment's mask depends on its point and tolerance and on the recipe's
     // geometry; the key holds those values, so two garments never share a
     // mask by a hash collision.

@@ -49,6 +49,31 @@ bool bodySettingOn(const Portrait& p) {
     return p.belly > 0 || p.slim > 0 || p.waist > 0 || p.arms > 0 || p.legs > 0 || p.shoulders != 0;
 }
 
+// The drawn part masks rendered once over their supports, in 8 bits as they
+// were drawn, and laid on black: every later render of this size reads those
+// pixels instead of stretching and blurring the drawings again. A mask whose
+// render fails stays as it was.
+FaceMasks settled(FaceMasks masks, const Rect& e, const imaging::Context& context) {
+    const auto parts = masks.parts();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        Image& m = *parts[i];
+        if (!m || !masks.supports[i]) continue;
+        const Rect S = masks.supports[i]->integral().intersected(e);
+        if (S.isEmpty()) {
+            m = blackOver(e);
+            continue;
+        }
+        const bool coloured = &m == &masks.hairRegion || &m == &masks.sculpt;
+        std::optional<imaging::Bitmap> pixels =
+            context.render(m, S, coloured ? imaging::PixelFormat::RGBA8 : imaging::PixelFormat::Gray8,
+                           imaging::Encoding::raw);
+        if (!pixels) continue;
+        const Image drawn = Image::fromBitmap(std::move(*pixels)).translated(S.x, S.y);
+        if (drawn) m = drawn.composited(blackOver(e)).cropped(e);
+    }
+    return masks;
+}
+
 }  // namespace
 
 std::size_t ImageSource::GarmentHash::operator()(const GarmentKey& k) const {
@@ -138,7 +163,8 @@ std::optional<FaceMasks> ImageSource::faceMask(const Image& image, bool parts, c
     const ImageSize size{e.width, e.height};
     const std::vector<NPoint> selection = pointsOf(only);
     auto toExtent = [&](const FaceMasks& atOrigin) {
-        return atOrigin.map([&](const Image& m) { return m.translated(e.x, e.y); });
+        return atOrigin.map([&](const Image& m) { return m.translated(e.x, e.y); },
+                            [&](const Rect& r) { return std::optional<Rect>(r.offsetBy(e.x, e.y)); });
     };
 
     if (parts) {
@@ -158,8 +184,9 @@ std::optional<FaceMasks> ImageSource::faceMask(const Image& image, bool parts, c
         return masks;
     }
     // The part masks come from the picked faces; the skin still covers every face.
-    FaceMasks atOrigin = FaceParts::masks(FaceSelection::selected(faces, only), Rect{0, 0, e.width, e.height},
-                                          skin.translated(-e.x, -e.y));
+    FaceMasks atOrigin = settled(FaceParts::masks(FaceSelection::selected(faces, only),
+                                                  Rect{0, 0, e.width, e.height}, skin.translated(-e.x, -e.y)),
+                                 Rect{0, 0, e.width, e.height}, context_);
     {
         const std::lock_guard hold(faceLock_);
         partsCache_ = PartsEntry{size, selection, atOrigin};
@@ -221,14 +248,33 @@ PortraitInfo ImageSource::portraitInfo(const Adjustments& recipe, const Image& b
                                                p.only);
     }
 
-    if (p.protectBackground && p.needsWarp() && usable(base))
-        if (const Image people = personMask(base)) {
-            const Rect e = base.extent();
-            const double L = std::max(e.width, e.height);
-            const Image clamped = people.clampedToExtent();
-            const Image grown = filters::morphologyMaximum(clamped, std::max(0.004 * L, 1.0)).orElse(clamped);
-            info.keep = filters::gaussianBlur(grown, 0.006 * L).orElse(grown).cropped(e);
+    if (p.protectBackground && p.needsWarp() && usable(base)) {
+        const Rect e = base.extent();
+        const ImageSize size{e.width, e.height};
+        {
+            const std::lock_guard hold(portraitLock_);
+            if (keepCache_ && keepCache_->first == size) info.keep = keepCache_->second.translated(e.x, e.y);
         }
+        if (!info.keep)
+            if (const Image people = personMask(base)) {
+                const double L = std::max(e.width, e.height);
+                const Image clamped = people.clampedToExtent();
+                const Image grown = filters::morphologyMaximum(clamped, std::max(0.004 * L, 1.0)).orElse(clamped);
+                info.keep = filters::gaussianBlur(grown, 0.006 * L).orElse(grown).cropped(e);
+                // Rendered once per size (8 bits): later renders read it
+                // instead of growing and blurring the people mask again.
+                const Rect at{0, 0, e.width, e.height};
+                if (std::optional<imaging::Bitmap> pixels = context_.render(
+                        info.keep.translated(-e.x, -e.y), at, imaging::PixelFormat::Gray8, imaging::Encoding::raw)) {
+                    const Image kept = Image::fromBitmap(std::move(*pixels));
+                    if (kept) {
+                        info.keep = kept.translated(e.x, e.y);
+                        const std::lock_guard hold(portraitLock_);
+                        keepCache_ = std::make_pair(size, kept);
+                    }
+                }
+            }
+    }
 
     const bool donorSet = p.openEyesFrom || std::any_of(p.eyeSwaps.begin(), p.eyeSwaps.end(),
                                                           [](const EyeSwap& s) { return s.from.has_value(); });
