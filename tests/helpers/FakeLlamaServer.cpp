@@ -10,6 +10,8 @@
 //   FAKE_LLAMA_REPLIES        file of answer contents, one per line, used in turn (the last one repeats)
 //   FAKE_LLAMA_CHAT_DELAY_MS  time each chat answer takes
 //   FAKE_LLAMA_BODIES_OUT     file that receives each chat request's body, one per line
+//   FAKE_LLAMA_CHAT_CLOSE     any value: chat requests get a connection closed before the body
+//   FAKE_LLAMA_CHAT_RAW       a body sent as it stands (not JSON, for example) for chat requests
 #include <signal.h>
 #include <unistd.h>
 
@@ -99,6 +101,8 @@ int main(int argc, char** argv) {
     const bool neverReady = std::getenv("FAKE_LLAMA_NEVER_READY") != nullptr;
     const auto chatDelay = std::chrono::milliseconds(envNumber("FAKE_LLAMA_CHAT_DELAY_MS"));
     const char* bodiesOut = std::getenv("FAKE_LLAMA_BODIES_OUT");
+    const bool chatClose = std::getenv("FAKE_LLAMA_CHAT_CLOSE") != nullptr;
+    const char* chatRaw = std::getenv("FAKE_LLAMA_CHAT_RAW");
 
     qftest::LoopbackHttpServer server(
         [&](const qftest::HttpSeen& seen) {
@@ -113,6 +117,8 @@ int main(int argc, char** argv) {
                     std::ofstream(bodiesOut, std::ios::app) << seen.body << '\n';
                 }
                 std::this_thread::sleep_for(chatDelay);
+                if (chatClose) return qftest::HttpReply::text(std::string(100, ' ')).closingAfter(0);
+                if (chatRaw) return qftest::HttpReply::text(chatRaw);
                 const std::size_t index = std::min(next++, replies.size() - 1);
                 log("slot: request done");
                 return qftest::HttpReply::text(R"({"choices":[{"message":{"role":"assistant","content":)" +

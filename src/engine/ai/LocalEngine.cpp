@@ -150,6 +150,11 @@ void LocalEngine::touch() {
     lastUse_ = Clock::now();
 }
 
+std::chrono::steady_clock::time_point LocalEngine::lastUse() const {
+    std::lock_guard lock(lock_);
+    return lastUse_;
+}
+
 void LocalEngine::stop() {
     {
         std::lock_guard lock(lock_);

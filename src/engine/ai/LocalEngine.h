@@ -80,6 +80,7 @@ public:
     void stop();
     // Sets the last use to now.
     void touch();
+    std::chrono::steady_clock::time_point lastUse() const;
     // A server process exists and is still running (whatever it serves).
     bool isRunning();
     // The pid of the running server, 0 when none (tests).

@@ -115,6 +115,8 @@ void EditorModel::install(std::shared_ptr<ImageSource> source, const QString& ph
     change(fullOutputSize_, std::optional<QSizeF>(), &EditorModel::fullOutputSizeChanged);
     change(originalImage_, QImage(), &EditorModel::originalImageChanged);
     originalKey_.reset();
+    cancelAI();
+    setAIState(AIState::idle());
     emit photoOpened();
     loadingEdits_ = false;
     installing_ = false;

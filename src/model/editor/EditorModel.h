@@ -36,6 +36,7 @@
 #include "engine/source/Histogram.h"
 #include "imaging/Bitmap.h"
 #include "imaging/Context.h"
+#include "model/editor/AISuggestion.h"
 #include "model/editor/CompositionGuide.h"
 #include "model/editor/EditorHistory.h"
 #include "model/editor/ExportPanel.h"
@@ -51,6 +52,7 @@ class EditBook;
 class ImageSource;
 class Pipeline;
 class PhotoAnalyzer;
+struct PhotoAnalysis;
 struct PreviewResult;
 struct ZoomResult;
 
@@ -353,7 +355,21 @@ public:
     // Foreign preset files and folders into the list; returns the status text.
     QString importPresets(const QStringList& paths);
 
+    // ---- AI suggestion (EditorAI.cpp) -------------------------------------
+    const AIState& aiState() const { return aiState_; }
+    // The suggestion card's skip sets idle.
+    void setAIState(const AIState& state);
+    // Asks the chosen AI what it would do with the open photo, replacing any
+    // run under way; returns at once. The advice is checked against the
+    // unedited photo and offered as `done`; nothing changes the recipe yet.
+    void analyzeWithAI();
+    // Applies a `done` suggestion as one undoable change.
+    void applySuggestion();
+    // Ends a run under way (its request is aborted); `done`/`failed` stay.
+    void cancelAI();
+
 signals:
+    void aiStateChanged();
     void presetsChanged();
     void sourceChanged();
     void adjustmentsChanged();
@@ -411,6 +427,9 @@ private:
     void install(std::shared_ptr<ImageSource> source, const QString& photoPath);
     void runAutorun();
     void setRecipeQuietly(const Adjustments& recipe);
+    // The self-check of an AI advice and the suggestion it makes (EditorAI.cpp).
+    void checkSuggestion(const std::function<bool(const EditorModel&)>& live, const std::shared_ptr<ImageSource>& src,
+                         const PhotoAnalysis& analysis, const AIAdvice& advice);
     void saveToBook(const Adjustments& recipe);
     void adoptStored(const Adjustments& stored);
     void historyMoved();
@@ -515,6 +534,11 @@ private:
     QImage portraitOverlay_;
     int eyeSearches_ = 0;  // searches in flight
     std::optional<PresetRecipe> lastAIRecipe_;
+
+    AIState aiState_;
+    int aiRun_ = 0;  // the live run's number; results of earlier runs are dropped
+    struct AIRunner;
+    std::shared_ptr<AIRunner> aiRunner_;  // the advice requests' own thread, made on first use
 
     // Last: destroyed first, so queued work finishes while everything it
     // uses is still alive.
