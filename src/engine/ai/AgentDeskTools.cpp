@@ -14,6 +14,7 @@
 #include "engine/ai/AIAdvice.h"
 #include "engine/ai/AgentDesk.h"
 #include "engine/ai/AgentDeskText.h"
+#include "engine/analysis/AutoAdjust.h"
 #include "engine/analysis/KelvinRule.h"
 #include "engine/source/ImageSource.h"
 #include "model/recipe/PhotoStyle.h"
@@ -317,58 +318,14 @@ QString AgentDesk::style(const QString& name, double strength) {
                codes.join(QStringLiteral(", "));
     }
     if (!std::isfinite(strength)) strength = 1.0;
-    const bool isRAW = src->isRAW();
-    const double shotT = src->asShotTemperature(), shotTint = src->asShotTint();
+    const AutoAdjust::Photo photo = AutoAdjust::Photo::of(*src);
     Adjustments r;
     {
         std::lock_guard lock(lock_);
-        const Adjustments& old = current_;
-        r.quarterTurns = old.quarterTurns;
-        r.flipHorizontal = old.flipHorizontal;
-        r.perspectiveVertical = old.perspectiveVertical;
-        r.perspectiveHorizontal = old.perspectiveHorizontal;
-        r.rotation = old.rotation;
-        r.crop = old.crop;
-        r.cropAspect = old.cropAspect;
-        r.sharpening = old.sharpening;
-        r.noiseReduction = old.noiseReduction;
-        r.backdrop = old.backdrop;
-        const AutoTone& a = analysis.autoTone;
-        r.exposure = a.exposure;
-        r.contrast = a.contrast;
-        r.highlights = a.highlights;
-        r.shadows = a.shadows;
-        r.whites = a.whites;
-        r.blacks = a.blacks;
-        r.clarity = a.clarity;
-        r.dehaze = a.dehaze;
-        r.vibrance = a.vibrance;
-        r.saturation = a.saturation;
-        if (a.peopleExposure != 0) r.people.exposure = a.peopleExposure;
-
-        const double w = analysis.lookWarmth ? *analysis.lookWarmth
-                         : isRAW ? KelvinRule::mired(shotT) - KelvinRule::mired(analysis.neutralTemperature)
-                                 : analysis.neutralTemperature;
-        const double t = analysis.lookTint ? *analysis.lookTint
-                         : isRAW          ? analysis.neutralTint - shotTint
-                                          : analysis.neutralTint;
-        const double w2 = (w < 0 ? -1.0 : 1.0) * std::max(std::abs(w) - 40, 0.0) * 0.5;
-        const double t2 = std::abs(t) <= 12 ? 0.0 : t * 0.4;
-        if (isRAW) {
-            if (std::abs(w2) >= 1) r.rawTemperature = KelvinRule::fromMired(KelvinRule::mired(shotT) - w2);
-            if (std::abs(t2) >= 1) {
-                const double v = t2 + shotTint;
-                r.rawTint = v <= -150 ? -150.0 : std::round(std::min(v, 150.0));
-            }
-        } else {
-            r.temperature = std::round(std::clamp(w2, -100.0, 100.0));
-            r.tint = std::round(std::clamp(t2, -100.0, 100.0));
-        }
-        const double s = std::clamp(strength, 0.0, 1.5);
-        apply(*look, r, s, Adjustments::warmthFor(isRAW, shotT));
-        if (*look != PhotoStyle::mono) r.vibrance = std::min(r.vibrance, 40.0);
-        r.style = *look;
-        r.styleStrength = std::round(s * 100);
+        // The automatic edit of the unedited photo plus the look, on a fresh
+        // recipe that keeps only the framing, the detail settings and the backdrop.
+        r = AutoAdjust::compose(current_, analysis, photo, analysis.autoTone, std::nullopt, 0, {}, *look,
+                                std::clamp(strength, 0.0, 1.5) * 100);
         current_ = r;
     }
     notify(r);
