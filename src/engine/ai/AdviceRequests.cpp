@@ -8,7 +8,7 @@
 
 #include "core/AppLanguage.h"
 #include "core/Localization.h"
-#include "engine/ai/AgentPrompt.h"
+#include "engine/ai/ReplyLanguage.h"
 #include "engine/ai/ChatCompletions.h"
 #include "platform/http/HttpClient.h"
 
@@ -100,7 +100,7 @@ QString prompt(const ImageStats& stats, const AutoTone& a, double neutralWarmth,
         "magenta.\n- toning: để 0.\n- Mọi chữ viết tiếng Việt, ngắn gọn: scene, lighting, color_cast mỗi mục một câu; "
         "issues tối đa 4 ý, nói cụ thể chỗ nào trong ảnh (ví dụ \"mặt người đứng giữa hơi tối\"); explanation 2–3 câu "
         "nói vì sao chỉnh như vậy.");
-    return withReplyNote(p);
+    return p + replyLanguageNote();
 }
 
 AIAdvice decode(const QString& text) {

@@ -2,8 +2,6 @@
 // (never translated: the model reads Vietnamese whatever the interface is).
 #include "engine/ai/AgentPrompt.h"
 
-#include "core/AppLanguage.h"
-
 namespace qf {
 
 const QString& agentSystemPrompt() {
@@ -30,17 +28,6 @@ const QString& agentSystemPrompt() {
         "- Thang giá trị: exposure EV -5…5; temperature/tint -100…100 (ảnh JPEG); raw_temperature là SỐ KELVIN TUYỆT ĐỐI (ví dụ máy chụp 5200 K, muốn ấm hơn thì đặt 5600, KHÔNG đặt 400) và raw_tint -150…150 (ảnh RAW);\n"
         "  các thanh còn lại -100…100 (texture/clarity/dehaze -50…50, sharpening 0…150, noise_reduction 0…100, grain 0…20 và thường để 0); people_*/background_* exposure -2…2.");
     return text;
-}
-
-const QString& englishReplyNote() {
-    static const QString text = QStringLiteral(
-        "\n\nIMPORTANT: the user reads English. Write every text you return (thought, summary, scene, lighting, "
-        "color_cast, issues, explanation, reasons) in ENGLISH, even though these instructions are in Vietnamese.");
-    return text;
-}
-
-QString withReplyNote(const QString& text) {
-    return AppLanguage::current() == AppLanguage::en ? text + englishReplyNote() : text;
 }
 
 }  // namespace qf
