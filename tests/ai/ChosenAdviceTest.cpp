@@ -145,6 +145,7 @@ TEST(ChosenAdvice, ProvidersAndTheirMissingPieces) {
 
     // The settings as read for a request.
     Settings::shared().setString(AISettings::kUrlKey, "http://10.0.0.7:8000/v1/");
+    Settings::shared().remove(AISettings::kModelKey);
     AgentSettings::setProvider(AgentProvider::local);
     const AIAdvisor::ChosenAI now = AIAdvisor::ChosenAI::current();
     EXPECT_EQ(now.url, "http://10.0.0.7:8000/v1");

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <stdexcept>
 
@@ -91,12 +92,24 @@ void LocalEngine::releaseLease() {
 
 // ---- The engine ---------------------------------------------------------------
 
+namespace {
+std::atomic<LocalEngine*> sharedEngine{nullptr};
+}
+
 LocalEngine& LocalEngine::shared() {
     // Never destroyed: the program stops the server at quit and on the
     // termination signal; a server still running when the process ends gets
     // the parent-death signal.
-    static LocalEngine* engine = new LocalEngine();
+    static LocalEngine* engine = [] {
+        auto* made = new LocalEngine();
+        sharedEngine = made;
+        return made;
+    }();
     return *engine;
+}
+
+void LocalEngine::stopShared() {
+    if (LocalEngine* engine = sharedEngine.load()) engine->stop();
 }
 
 LocalEngine::LocalEngine(Timing timing) : timing_(timing), lastUse_(Clock::now()) {

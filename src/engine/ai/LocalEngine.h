@@ -64,6 +64,9 @@ public:
     };
 
     static LocalEngine& shared();
+    // Stops the shared engine's server at quit and on the termination signal;
+    // nothing when the shared engine was never used.
+    static void stopShared();
     explicit LocalEngine(Timing timing = {});
     // Stops the server (termination request, then a kill after a few seconds).
     ~LocalEngine();
