@@ -153,3 +153,14 @@ TEST_F(EditorAI, FailuresAndAnotherPhotoOpened) {
     QTest::qWait(300);
     EXPECT_EQ(kinds, std::vector<AIState::Kind>{AIState::Kind::idle});
 }
+
+TEST_F(EditorAI, TheAutorunHookAsksTheAIOnOpening) {
+    LoopbackHttpServer server([](const HttpSeen&) { return advice(kAdvice); });
+    useServer(server);
+    setenv("QUILLFRAME_AUTORUN", "ai", 1);
+    editor->open(gradient("a.png", 0));
+    const bool done = QTest::qWaitFor([&] { return editor->aiState().kind == AIState::Kind::done; }, kWait);
+    unsetenv("QUILLFRAME_AUTORUN");
+    EXPECT_TRUE(done);
+    EXPECT_EQ(server.requests().size(), 1u);
+}
