@@ -144,6 +144,10 @@
       <translation>AI advice: </translation>
     </message>
     <message>
+      <source>AI trên máy không chạy được trên máy tính này.</source>
+      <translation>On-device AI cannot run on this computer.</translation>
+    </message>
+    <message>
       <source>AI trên máy không trả lời. Thử lại, hoặc chọn mô hình nhỏ hơn ở nút bánh răng.</source>
       <translation>The on-device AI is not answering. Try again, or choose a smaller model with the gear button.</translation>
     </message>
@@ -170,6 +174,10 @@
     <message>
       <source>AI tự chỉnh: </source>
       <translation>AI edit: </translation>
+    </message>
+    <message>
+      <source>AI đã xong.</source>
+      <translation>The AI is done.</translation>
     </message>
     <message>
       <source>Biểu tượng</source>
@@ -320,6 +328,18 @@
       <translation>Clear All Filters</translation>
     </message>
     <message>
+      <source>Bộ máy AI dừng đột ngột. </source>
+      <translation>The AI engine stopped unexpectedly. </translation>
+    </message>
+    <message>
+      <source>Bộ máy AI dừng đột ngột. Chi tiết: %@</source>
+      <translation>The AI engine stopped unexpectedly. Details: %@</translation>
+    </message>
+    <message>
+      <source>Bộ máy AI khởi động quá lâu.</source>
+      <translation>The AI engine is taking too long to start.</translation>
+    </message>
+    <message>
       <source>Cam</source>
       <translation>Orange</translation>
     </message>
@@ -392,6 +412,10 @@
       <translation>Not saved</translation>
     </message>
     <message>
+      <source>Chưa tải mô hình AI về máy. Mở cài đặt Trợ lý AI để tải.</source>
+      <translation>No AI model has been downloaded yet. Open the AI Assistant settings to download one.</translation>
+    </message>
+    <message>
       <source>Chưa đánh cờ</source>
       <translation>Unflagged</translation>
     </message>
@@ -442,6 +466,10 @@
     <message>
       <source>Chỉnh ảnh</source>
       <translation>Editing</translation>
+    </message>
+    <message>
+      <source>Chỉnh: </source>
+      <translation>Adjust: </translation>
     </message>
     <message>
       <source>Chọn dự án Quillframe (.qfproj)</source>
@@ -792,6 +820,10 @@
       <translation>Undo / redo</translation>
     </message>
     <message>
+      <source>Hoàn tất</source>
+      <translation>Finish</translation>
+    </message>
+    <message>
       <source>Hãy cài bản mới hơn một lần bằng tay; từ đó trở đi ứng dụng sẽ tự tìm bản mới.</source>
       <translation>Install a newer version by hand once; from then on the app looks for new versions itself.</translation>
     </message>
@@ -1024,6 +1056,10 @@
       <translation>No preset files (.xmp, .lrtemplate) found.</translation>
     </message>
     <message>
+      <source>Không tìm thấy bộ máy AI trong ứng dụng (llama-server).</source>
+      <translation>The AI engine (llama-server) was not found with the application.</translation>
+    </message>
+    <message>
       <source>Không tìm thấy đủ đường thẳng để nắn. Hãy dùng thước nắn hoặc thanh trượt.</source>
       <translation>Not enough straight lines found to straighten. Use the straighten tool or the slider.</translation>
     </message>
@@ -1042,6 +1078,10 @@
     <message>
       <source>Không đọc được tệp %@.</source>
       <translation>Could not read the file %@.</translation>
+    </message>
+    <message>
+      <source>Không đọc được ảnh để phân tích.</source>
+      <translation>Could not read the photo to analyse it.</translation>
     </message>
     <message>
       <source>Khẩu độ</source>
@@ -2108,8 +2148,20 @@
       <translation>Viewing and moving</translation>
     </message>
     <message>
+      <source>Xem ảnh gốc</source>
+      <translation>View the original</translation>
+    </message>
+    <message>
       <source>Xem ảnh gốc  (\)</source>
       <translation>Show Original  (\)</translation>
+    </message>
+    <message>
+      <source>Xem ảnh gốc và ảnh đang chỉnh</source>
+      <translation>View the original and the current edit</translation>
+    </message>
+    <message>
+      <source>Xem ảnh đang chỉnh</source>
+      <translation>View the current edit</translation>
     </message>
     <message>
       <source>Xem ảnh đã chỉnh  (\)</source>
@@ -2460,6 +2512,10 @@
       <translation>Warm golden light, intimate; suits indoor and late-afternoon shots</translation>
     </message>
     <message>
+      <source>Áp phong cách %@ %@</source>
+      <translation>Apply style %@ %@</translation>
+    </message>
+    <message>
       <source>ám màu</source>
       <translation>colour cast</translation>
     </message>
@@ -2486,6 +2542,10 @@
     <message>
       <source>Đang gửi quá nhiều yêu cầu hoặc hết hạn mức (429). Thử lại sau ít phút.</source>
       <translation>Too many requests or the quota is used up (429). Try again in a few minutes.</translation>
+    </message>
+    <message>
+      <source>Đang khởi động AI trên máy…</source>
+      <translation>Starting on-device AI…</translation>
     </message>
     <message>
       <source>Đang mở ảnh…</source>
@@ -2564,6 +2624,10 @@
       <translation>Adjusted automatically. Press Ctrl+Z to go back.</translation>
     </message>
     <message>
+      <source>Đã chỉnh xong.</source>
+      <translation>Editing finished.</translation>
+    </message>
+    <message>
       <source>Đã chỉnh · ảnh gốc giữ nguyên</source>
       <translation>Edited · original unchanged</translation>
     </message>
@@ -2586,6 +2650,10 @@
     <message>
       <source>Đã dán chỉnh sửa cho %lld ảnh.</source>
       <translation>Pasted edits to %lld photos.</translation>
+    </message>
+    <message>
+      <source>Đã dừng.</source>
+      <translation>Stopped.</translation>
     </message>
     <message>
       <source>Đã dừng: bảng xem thử chưa được ghi.</source>
@@ -2644,6 +2712,10 @@
       <translation>Switched off</translation>
     </message>
     <message>
+      <source>Đã áp dụng gợi ý của AI. Bấm Ctrl+Z nếu muốn quay lại.</source>
+      <translation>Applied the AI suggestion. Press Ctrl+Z to go back.</translation>
+    </message>
+    <message>
       <source>Đã áp “%@” cho %lld ảnh.</source>
       <translation>Applied “%@” to %lld photos.</translation>
     </message>
@@ -2662,6 +2734,10 @@
     <message>
       <source>Đã đặt theo độ phai, ám màu, hạt và bụi của ảnh.</source>
       <translation>Set from the photo’s fading, color cast, grain and dust.</translation>
+    </message>
+    <message>
+      <source>Đã đến số bước tối đa.</source>
+      <translation>Reached the maximum number of steps.</translation>
     </message>
     <message>
       <source>Đèn flash</source>
@@ -2718,6 +2794,14 @@
     <message>
       <source>Định dạng</source>
       <translation>Format</translation>
+    </message>
+    <message>
+      <source>Đọc bảng phân tích và xem ảnh</source>
+      <translation>Read the analysis and look at the photo</translation>
+    </message>
+    <message>
+      <source>Đọc bảng phân tích ảnh</source>
+      <translation>Read the photo analysis</translation>
     </message>
     <message>
       <source>Đỏ</source>
