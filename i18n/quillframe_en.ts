@@ -96,6 +96,26 @@
       <translation>(%@ mm equivalent)</translation>
     </message>
     <message>
+      <source>, dịu hơn chút</source>
+      <translation>, a little softer</translation>
+    </message>
+    <message>
+      <source>, khuôn mặt sáng hơn</source>
+      <translation>, brighter faces</translation>
+    </message>
+    <message>
+      <source>, mát hơn chút</source>
+      <translation>, a little cooler</translation>
+    </message>
+    <message>
+      <source>, đậm hơn chút</source>
+      <translation>, a little bolder</translation>
+    </message>
+    <message>
+      <source>, ấm hơn chút</source>
+      <translation>, a little warmer</translation>
+    </message>
+    <message>
       <source>100%</source>
       <translation>100%</translation>
     </message>
@@ -144,6 +164,14 @@
       <translation>AI advice: </translation>
     </message>
     <message>
+      <source>AI so lần cuối: bản gốc đẹp hơn, giữ ảnh gốc. </source>
+      <translation>AI final comparison: the original looks better, keeping the original. </translation>
+    </message>
+    <message>
+      <source>AI so lần cuối: giao bản đã chỉnh. </source>
+      <translation>AI final comparison: delivering the edit. </translation>
+    </message>
+    <message>
       <source>AI trên máy không chạy được trên máy tính này.</source>
       <translation>On-device AI cannot run on this computer.</translation>
     </message>
@@ -186,6 +214,10 @@
     <message>
       <source>Bù sáng</source>
       <translation>Exposure compensation</translation>
+    </message>
+    <message>
+      <source>Bước AI thất bại (%@).</source>
+      <translation>The AI step failed (%@).</translation>
     </message>
     <message>
       <source>Bạn đang dùng bản %@. Tải và cài bản mới ngay bây giờ?</source>
@@ -436,6 +468,10 @@
       <translation>People only</translation>
     </message>
     <message>
+      <source>Chỉnh chuyên gia %lld ảnh</source>
+      <translation>Expert edit of %lld photos</translation>
+    </message>
+    <message>
       <source>Chỉnh dải màu Cam trong Trộn màu</source>
       <translation>Adjust the Orange band in the Color Mixer</translation>
     </message>
@@ -470,6 +506,10 @@
     <message>
       <source>Chỉnh: </source>
       <translation>Adjust: </translation>
+    </message>
+    <message>
+      <source>Chọn bản “%@”.</source>
+      <translation>Chose “%@”.</translation>
     </message>
     <message>
       <source>Chọn dự án Quillframe (.qfproj)</source>
@@ -596,6 +636,10 @@
       <translation>Side by Side</translation>
     </message>
     <message>
+      <source>Cảnh %@</source>
+      <translation>Scene %@</translation>
+    </message>
+    <message>
       <source>Cảnh nhiều màu trắng nên màu nhạt là tự nhiên; tăng nhẹ cho các mảng màu nổi hơn.</source>
       <translation>A mostly white scene looks naturally pale; a little boost makes the colour patches stand out.</translation>
     </message>
@@ -718,6 +762,14 @@
     <message>
       <source>Dự án mới / đóng dự án</source>
       <translation>New project / close project</translation>
+    </message>
+    <message>
+      <source>Dựng 6 biến thể nhỏ quanh bản “%@”</source>
+      <translation>Building 6 small variants around “%@”</translation>
+    </message>
+    <message>
+      <source>Dựng 6 phiên bản khác nhau để so</source>
+      <translation>Building 6 different versions to compare</translation>
     </message>
     <message>
       <source>Ghi công</source>
@@ -1588,6 +1640,10 @@
       <translation>Exposure %@</translation>
     </message>
     <message>
+      <source>Phần mềm giảm thêm %@ EV phơi sáng để vùng trắng không bị cháy.</source>
+      <translation>The software lowered exposure by another %@ EV so the whites do not blow out.</translation>
+    </message>
+    <message>
       <source>Phối cảnh dọc</source>
       <translation>Vertical perspective</translation>
     </message>
@@ -1892,6 +1948,10 @@
       <translation>Help</translation>
     </message>
     <message>
+      <source>Trợ lý AI (%@): </source>
+      <translation>AI assistant (%@): </translation>
+    </message>
+    <message>
       <source>Trừ ảnh loại</source>
       <translation>Not rejected</translation>
     </message>
@@ -2038,6 +2098,10 @@
     <message>
       <source>Tự do</source>
       <translation>Freeform</translation>
+    </message>
+    <message>
+      <source>Tự kiểm tra trước khi hoàn thành</source>
+      <translation>Self-check before finishing</translation>
     </message>
     <message>
       <source>Tự kiểm: </source>
@@ -2244,6 +2308,14 @@
       <translation>Remove spots and objects</translation>
     </message>
     <message>
+      <source>Yêu cầu cho vùng đã khoanh: </source>
+      <translation>Request for the marked area: </translation>
+    </message>
+    <message>
+      <source>Yêu cầu: </source>
+      <translation>Request: </translation>
+    </message>
+    <message>
       <source>bù sáng %+.1f EV</source>
       <translation>exposure compensation %+.1f EV</translation>
     </message>
@@ -2264,8 +2336,20 @@
       <translation>flat, lost contrast</translation>
     </message>
     <message>
+      <source>bớt màu cho tự nhiên</source>
+      <translation>less colour for a natural look</translation>
+    </message>
+    <message>
+      <source>bớt sáng để không cháy</source>
+      <translation>darker so nothing blows out</translation>
+    </message>
+    <message>
       <source>cháy sáng</source>
       <translation>blown</translation>
+    </message>
+    <message>
+      <source>chân dung</source>
+      <translation>portrait</translation>
     </message>
     <message>
       <source>chưa lưu</source>
@@ -2278,6 +2362,14 @@
     <message>
       <source>chỉ chỉnh nhỏ</source>
       <translation>only small changes</translation>
+    </message>
+    <message>
+      <source>chỉnh cho đẹp, hợp với phần còn lại</source>
+      <translation>make it look good and match the rest</translation>
+    </message>
+    <message>
+      <source>chỉnh cân bằng</source>
+      <translation>balanced</translation>
     </message>
     <message>
       <source>chỉnh tay (M)</source>
@@ -2328,6 +2420,10 @@
       <translation>people darker </translation>
     </message>
     <message>
+      <source>giữ nguyên chỉnh tay</source>
+      <translation>hand edit kept</translation>
+    </message>
+    <message>
       <source>hơi lạnh (ám xanh)</source>
       <translation>slightly cool (blue cast)</translation>
     </message>
@@ -2352,6 +2448,22 @@
       <translation>could not be read back for checking</translation>
     </message>
     <message>
+      <source>không đọc được</source>
+      <translation>could not be read</translation>
+    </message>
+    <message>
+      <source>làm mịn da nhẹ</source>
+      <translation>gentle skin smoothing</translation>
+    </message>
+    <message>
+      <source>làm nét %lld</source>
+      <translation>sharpening %lld</translation>
+    </message>
+    <message>
+      <source>làm nét %lld, giảm nhiễu %lld (ISO %lld)</source>
+      <translation>sharpening %lld, noise reduction %lld (ISO %lld)</translation>
+    </message>
+    <message>
       <source>làm nét, giảm nhiễu (máy tự đặt theo ISO)</source>
       <translation>sharpening, noise reduction (set by ISO instead)</translation>
     </message>
@@ -2362,6 +2474,10 @@
     <message>
       <source>lớp mặt nạ</source>
       <translation>mask layers</translation>
+    </message>
+    <message>
+      <source>màu gốc %@</source>
+      <translation>%@ colours</translation>
     </message>
     <message>
       <source>màu nhạt hơn</source>
@@ -2408,12 +2524,28 @@
       <translation>shadows opened +%lld</translation>
     </message>
     <message>
+      <source>mở vùng đen</source>
+      <translation>opened the shadows</translation>
+    </message>
+    <message>
       <source>ngoài trời (chuẩn: trong nhà)</source>
       <translation>outdoors (base: indoors)</translation>
     </message>
     <message>
+      <source>ngoài trời nắng</source>
+      <translation>sunny outdoors</translation>
+    </message>
+    <message>
+      <source>ngoài trời râm</source>
+      <translation>outdoor shade</translation>
+    </message>
+    <message>
       <source>nhiệt độ màu %lldK</source>
       <translation>colour temperature %lldK</translation>
+    </message>
+    <message>
+      <source>như máy chụp</source>
+      <translation>as shot</translation>
     </message>
     <message>
       <source>nhắm mắt</source>
@@ -2424,6 +2556,18 @@
       <translation>brush strokes in one layer</translation>
     </message>
     <message>
+      <source>nắn thẳng %@°</source>
+      <translation>straightened %@°</translation>
+    </message>
+    <message>
+      <source>nắng chiều ấm</source>
+      <translation>warm evening sun</translation>
+    </message>
+    <message>
+      <source>phong cách %@</source>
+      <translation>look %@</translation>
+    </message>
+    <message>
       <source>phơi sáng </source>
       <translation>exposure </translation>
     </message>
@@ -2432,8 +2576,16 @@
       <translation>too dark</translation>
     </message>
     <message>
+      <source>sáng hơn</source>
+      <translation>brighter</translation>
+    </message>
+    <message>
       <source>sáng hơn </source>
       <translation>brighter by </translation>
+    </message>
+    <message>
+      <source>sáng thêm khuôn mặt</source>
+      <translation>brighter faces</translation>
     </message>
     <message>
       <source>số sự kiện, số hồ sơ</source>
@@ -2452,12 +2604,32 @@
       <translation>low light</translation>
     </message>
     <message>
+      <source>trong nhà</source>
+      <translation>indoors</translation>
+    </message>
+    <message>
       <source>trong nhà (chuẩn: ngoài trời)</source>
       <translation>indoors (base: outdoors)</translation>
     </message>
     <message>
+      <source>trong nhà sáng màu</source>
+      <translation>bright interior</translation>
+    </message>
+    <message>
+      <source>trong trẻo, rõ nét hơn</source>
+      <translation>clearer and crisper</translation>
+    </message>
+    <message>
       <source>trung tâm</source>
       <translation>center-weighted</translation>
+    </message>
+    <message>
+      <source>trầm hơn</source>
+      <translation>moodier</translation>
+    </message>
+    <message>
+      <source>tính như ISO %lld vì ảnh được kéo sáng</source>
+      <translation>treated as ISO %lld because the photo was brightened</translation>
     </message>
     <message>
       <source>tương phản mạnh hơn</source>
@@ -2480,6 +2652,10 @@
       <translation>partial</translation>
     </message>
     <message>
+      <source>tự kiểm tra: </source>
+      <translation>self-check: </translation>
+    </message>
+    <message>
       <source>tự động (P)</source>
       <translation>program (P)</translation>
     </message>
@@ -2498,6 +2674,10 @@
     <message>
       <source>ví dụ: phóng viên ảnh</source>
       <translation>e.g. photojournalist</translation>
+    </message>
+    <message>
+      <source>xóa vết nhỏ, giảm quầng thâm, sáng mắt nhẹ</source>
+      <translation>small blemishes removed, dark circles reduced, eyes gently brightened</translation>
     </message>
     <message>
       <source>© 2026 …</source>
@@ -2636,6 +2816,10 @@
       <translation>Picked</translation>
     </message>
     <message>
+      <source>Đã chọn bản “%@”. </source>
+      <translation>Chose “%@”. </translation>
+    </message>
+    <message>
       <source>Đã cài Quillframe %@</source>
       <translation>Quillframe %@ installed</translation>
     </message>
@@ -2650,6 +2834,10 @@
     <message>
       <source>Đã dán chỉnh sửa cho %lld ảnh.</source>
       <translation>Pasted edits to %lld photos.</translation>
+    </message>
+    <message>
+      <source>Đã dừng theo yêu cầu.</source>
+      <translation>Stopped as requested.</translation>
     </message>
     <message>
       <source>Đã dừng.</source>
@@ -2888,6 +3076,14 @@
       <translation>parametric tone curve</translation>
     </message>
     <message>
+      <source>đều màu da</source>
+      <translation>even skin tone</translation>
+    </message>
+    <message>
+      <source>đồng bộ với %lld ảnh cùng lúc</source>
+      <translation>matched with %lld photos taken at the same time</translation>
+    </message>
+    <message>
       <source>đủ sáng hơn hẳn</source>
       <translation>much better lit</translation>
     </message>
@@ -2972,8 +3168,16 @@
       <translation>Passed photos</translation>
     </message>
     <message>
+      <source>ảnh nhóm</source>
+      <translation>group photo</translation>
+    </message>
+    <message>
       <source>Ấm áp</source>
       <translation>Warm</translation>
+    </message>
+    <message>
+      <source>ấm hơn</source>
+      <translation>warmer</translation>
     </message>
     <message>
       <source>ấm hơn %lld</source>

@@ -5,9 +5,11 @@
 #include <cstdio>
 
 #include "app/AdviseMode.h"
+#include "app/AgentMode.h"
 #include "app/AutoMode.h"
 #include "app/CameraLookMode.h"
 #include "app/CullModes.h"
+#include "app/ExpertMode.h"
 #include "app/HeadlessRender.h"
 #include "app/HorizonMode.h"
 #include "app/ShareMode.h"
@@ -46,6 +48,8 @@ Mode modeFor(const QString& flag) {
     if (flag == QLatin1String("--auto")) return &runAuto;
     if (flag == QLatin1String("--cull")) return &runCull;
     if (flag == QLatin1String("--faces")) return &runFaces;
+    if (flag == QLatin1String("--expert")) return &runExpert;
+    if (flag == QLatin1String("--agent")) return &runAgent;
     return nullptr;
 }
 

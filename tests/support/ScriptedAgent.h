@@ -3,6 +3,7 @@
 // list of tool calls through the real desk, logging as the real agents do.
 #include <QString>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -39,6 +40,7 @@ public:
     std::vector<int> counts;
     std::vector<std::vector<std::uint8_t>> sheets;
     std::vector<QString> instructions;
+    std::atomic<int> runsEnded{0};
 
     qf::AgentChoice choose(const std::vector<std::uint8_t>& sheet, const QString& prompt, int count) override {
         Pick pick;
@@ -71,8 +73,12 @@ public:
             log(qf::AgentStep::make(qf::AgentStep::Kind::action, call.tool));
             const qf::AgentToolResult result = desk.perform(call.tool, call.input);
             log(qf::AgentStep::make(qf::AgentStep::Kind::result, result.text));
-            if (result.finished) return *result.finished;
+            if (result.finished) {
+                ++runsEnded;
+                return *result.finished;
+            }
         }
+        ++runsEnded;
         return summary;
     }
 

@@ -15,6 +15,7 @@
 #include "engine/render/Pipeline.h"
 #include "engine/source/ImageSource.h"
 #include "model/EditBook.h"
+#include "model/agent/AgentAssistant.h"
 #include "model/editor/AIRegion.h"
 #include "model/editor/Autorun.h"
 #include "model/editor/CompareBefore.h"
@@ -40,7 +41,8 @@ EditorModel::EditorModel(EditBook& book, QObject* parent)
       book_(book),
       pipeline_(std::make_shared<Pipeline>()),
       analyzer_(std::make_shared<PhotoAnalyzer>(context_, pipeline_)),
-      renderQueue_(std::make_unique<DispatchQueue>("quillframe.render")) {
+      renderQueue_(std::make_unique<DispatchQueue>("quillframe.render")),
+      assistant_(std::make_unique<AgentAssistant>()) {
     Settings& settings = Settings::shared();
     compareSideBySide_ = settings.boolValue(sideBySideKey, false);
     guide_ = fromRaw<CompositionGuide>(settings.stringValue(guideKey).toStdString()).value_or(CompositionGuide::none);
@@ -52,7 +54,10 @@ EditorModel::EditorModel(EditBook& book, QObject* parent)
     connect(&PresetLibrary::shared(), &PresetLibrary::presetsChanged, this, &EditorModel::presetsChanged);
 }
 
-EditorModel::~EditorModel() { renderQueue_.reset(); }
+EditorModel::~EditorModel() {
+    assistant_.reset();
+    renderQueue_.reset();
+}
 
 QString EditorModel::photoPath() const { return sourcePath_; }
 
@@ -117,6 +122,9 @@ void EditorModel::install(std::shared_ptr<ImageSource> source, const QString& ph
     originalKey_.reset();
     cancelAI();
     setAIState(AIState::idle());
+    assistant_->reset();
+    setLastAIRecipe(std::nullopt);
+    setReport(std::nullopt, std::nullopt, {});
     emit photoOpened();
     loadingEdits_ = false;
     installing_ = false;
@@ -125,6 +133,7 @@ void EditorModel::install(std::shared_ptr<ImageSource> source, const QString& ph
     displayBitmap_.reset();
     requestRender();
     runAutorun();
+    analyze();
 }
 
 void EditorModel::runAutorun() {

@@ -27,9 +27,11 @@
 #include <QUuid>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
+#include "engine/analysis/PhotoReport.h"
 #include "engine/export/ExportOptions.h"
 #include "engine/portrait/PortraitArea.h"
 #include "engine/presets/UserPreset.h"
@@ -53,6 +55,7 @@ class ImageSource;
 class Pipeline;
 class PhotoAnalyzer;
 struct PhotoAnalysis;
+class AgentAssistant;
 struct PreviewResult;
 struct ZoomResult;
 
@@ -308,6 +311,30 @@ public:
     // Shows or hides the selected layer's mask (else the layer mask switch).
     void toggleAreaOverlay();
 
+    // ---- Photo report, one-tap looks and the agent assistant (EditorAnalysis.cpp)
+    // Analyses the open photo on the render queue: the report, the analysis
+    // and one small preview per look, published only while the same photo
+    // is open; then the test hooks of the environment run.
+    void analyze();
+    bool isAnalyzing() const { return isAnalyzing_; }
+    const std::optional<PhotoReport>& report() const { return report_; }
+    const std::optional<PhotoAnalysis>& reportAnalysis() const { return reportAnalysis_; }
+    const std::map<PhotoStyle, imaging::Bitmap>& styleThumbs() const { return styleThumbs_; }
+    void setReport(const std::optional<PhotoReport>& report, const std::optional<PhotoAnalysis>& analysis,
+                   const std::map<PhotoStyle, imaging::Bitmap>& thumbs);
+    // The automatic base of the stored analysis plus the look at `strength`
+    // percent (none: the recipe's own strength when it has a look, else 100).
+    // Nothing before the analysis is stored.
+    void applyStyle(PhotoStyle style, std::optional<double> strength = std::nullopt);
+    // Every look's automatic result at thumbnail size (render queue).
+    static std::map<PhotoStyle, imaging::Bitmap> styleThumbnails(ImageSource& src, const PhotoAnalysis& analysis,
+                                                                const Adjustments& current, Pipeline& pipeline,
+                                                                const imaging::Context& context);
+    AgentAssistant& assistant() const { return *assistant_; }
+    // The serial render queue (the agents' tool calls run there too).
+    DispatchQueue& renderQueue() const { return *renderQueue_; }
+    const std::shared_ptr<Pipeline>& sharedPipeline() const { return pipeline_; }
+
     // ---- AI region --------------------------------------------------------
     void paintAIRegion();
     void stopPaintingAIRegion();
@@ -419,6 +446,8 @@ signals:
     void portraitShowChanged();
     void portraitOverlayChanged();
     void searchingEyesChanged();
+    void reportChanged();
+    void isAnalyzingChanged();
     // A photo was installed (after its recipe, before its first render): the
     // features that keep per-photo state (analysis, AI, agents) reset here.
     void photoOpened();
@@ -543,6 +572,14 @@ private:
     // Last: destroyed first, so queued work finishes while everything it
     // uses is still alive.
     std::unique_ptr<DispatchQueue> renderQueue_;
+
+    bool isAnalyzing_ = false;
+    std::optional<PhotoReport> report_;
+    std::optional<PhotoAnalysis> reportAnalysis_;
+    std::map<PhotoStyle, imaging::Bitmap> styleThumbs_;
+    void runAnalysisHooks();
+    // Stopped and destroyed before the render queue its workers use.
+    std::unique_ptr<AgentAssistant> assistant_;
 };
 
 }  // namespace qf

@@ -172,6 +172,13 @@ void LibraryModel::runHarnessBatches() {
         options.longEdge = 1200;
         batchExport(visiblePaths(), QString::fromLocal8Bit(exportDir), options);
     }
+    if (qEnvironmentVariableIsSet("QUILLFRAME_EXPERT")) {
+        ExpertOptions options;
+        options.harmonize = true;
+        options.straighten = true;
+        options.skipHandEdited = true;
+        batchExpert(visiblePaths(), options);
+    }
 }
 
 void LibraryModel::reloadAndShow(const QString& photoPath) {

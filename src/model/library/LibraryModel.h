@@ -39,6 +39,7 @@
 #include "engine/analysis/FaceSearch.h"
 #include "model/library/AnalysisFilters.h"
 #include "engine/presets/UserPreset.h"
+#include "engine/analysis/Expert.h"
 #include "model/library/BatchJob.h"
 #include "model/recipe/PhotoStyle.h"
 #include "model/library/ExportPanels.h"
@@ -238,6 +239,12 @@ public:
     // in the editor, it becomes the editor's recipe as an undo step, so the
     // editor's next commit cannot write its older recipe over it.
     void applyBatchRecipe(const QString& path, const Adjustments& recipe, const QImage& thumbnail = {});
+
+    // ---- Expert pass (LibraryExpert.cpp) -------------------------------------
+    // Plans and edits the photos moment by moment in the background (its own
+    // record in `job`); every result reaches its photo through
+    // applyBatchRecipe on the main thread. Nothing for no photos.
+    void batchExpert(const QStringList& targets, const ExpertOptions& options);
 
     // ---- Automatic styling, culling and person search (LibraryModelAnalysis.cpp)
     // Every selected visible photo, in grid order, gets the automatic

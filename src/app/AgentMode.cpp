@@ -1,0 +1,115 @@
+#include "app/AgentMode.h"
+
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <mutex>
+
+#include "app/HeadlessModes.h"
+#include "app/ReducedJpeg.h"
+#include "core/Localization.h"
+#include "engine/ai/AgentDesk.h"
+#include "engine/ai/AgentError.h"
+#include "engine/render/Pipeline.h"
+#include "engine/source/ImageSource.h"
+
+namespace qf::headless {
+
+namespace {
+
+AgentProviders& installed() {
+    static AgentProviders providers;
+    return providers;
+}
+
+std::mutex printLock;
+
+void printLine(const QString& line) {
+    std::lock_guard guard(printLock);
+    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+const char* kindName(AgentStep::Kind kind) {
+    switch (kind) {
+    case AgentStep::Kind::thought: return "thought";
+    case AgentStep::Kind::action: return "action";
+    case AgentStep::Kind::result: return "result";
+    case AgentStep::Kind::done: return "done";
+    case AgentStep::Kind::error: return "error";
+    }
+    return "";
+}
+
+}  // namespace
+
+void setAgentProviders(AgentProviders providers) { installed() = std::move(providers); }
+
+QString printedStepText(const QString& text, int limit) {
+    std::u32string out;
+    for (char32_t c : text.toStdU32String()) {
+        // Model text must not drive the terminal (escape sequences, carriage returns).
+        if (c < 0x20 || (c >= 0x7f && c < 0xa0)) continue;
+        out.push_back(c);
+        if (limit >= 0 && out.size() == static_cast<std::size_t>(limit)) break;
+    }
+    return QString::fromStdU32String(out);
+}
+
+int runAgent(const QStringList& arguments) { return runAgentWith(arguments, installed()); }
+
+int runAgentWith(const QStringList& arguments, const AgentProviders& providers) {
+    if (arguments.size() < 3) {
+        std::fputs("usage: Quillframe --agent <photo> <output.jpg> <instruction> [claude|local|<model id>]\n", stderr);
+        return 2;
+    }
+    const imaging::Context context;
+    const auto pipeline = std::make_shared<Pipeline>();
+    std::shared_ptr<ImageSource> src;
+    try {
+        src = std::make_shared<ImageSource>(pathArgument(arguments, 0), context, 2400);
+    } catch (const std::exception&) {
+        return 1;
+    }
+    PhotoAnalyzer analyzer(context, pipeline);
+    const std::optional<PhotoAnalysis> analysis = analyzer.analysis(*src, false);
+    if (!analysis) return 1;
+    AgentDesk desk(src, *analysis, Adjustments::neutral(), pipeline, context);
+    const QString instruction = arguments[2];
+    const QString provider = arguments.size() > 3 ? arguments[3] : QStringLiteral("local");
+
+    QElapsedTimer clock;
+    clock.start();
+    int status = 0;
+    try {
+        QString reason;
+        const PhotoAgentPtr agent = providers.make ? providers.make(provider, reason) : nullptr;
+        if (!agent) throw std::runtime_error(reason.isEmpty() ? "no agent for this provider" : reason.toStdString());
+        const QString summary = agent->run(
+            instruction, desk, 8, [] { return false; },
+            [](const AgentStep& step) {
+                printLine(QStringLiteral("[") + QLatin1String(kindName(step.kind)) + QStringLiteral("] ") +
+                          printedStepText(step.text));
+            });
+        printLine(QStringLiteral("DONE in %1s: ").arg(QString::fromStdString(formatFixed(clock.elapsed() / 1000.0, 0))) +
+                  printedStepText(summary, -1));
+        printLine(QStringLiteral("final: ") + AgentDesk::describe(desk.currentRecipe()));
+        if (providers.stopServer) providers.stopServer();
+        try {
+            writeReducedJpeg(src, desk.currentRecipe(), *pipeline, context, pathArgument(arguments, 1), 900);
+        } catch (const std::exception&) {
+            // The run itself succeeded; the picture is a by-product.
+        }
+        return 0;
+    } catch (const AgentError& e) {
+        printLine(QStringLiteral("FAILED: ") + printedStepText(e.description()));
+        status = 1;
+    } catch (const std::exception& e) {
+        printLine(QStringLiteral("FAILED: ") + printedStepText(QString::fromLocal8Bit(e.what())));
+        status = 1;
+    }
+    if (providers.stopServer) providers.stopServer();
+    return status;
+}
+
+}  // namespace qf::headless

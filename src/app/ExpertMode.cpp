@@ -1,0 +1,80 @@
+#include "app/ExpertMode.h"
+
+#include <cstdio>
+
+#include "app/HeadlessModes.h"
+#include "app/ReducedJpeg.h"
+#include "core/Localization.h"
+#include "engine/analysis/Expert.h"
+#include "engine/export/OutputNames.h"
+#include "engine/render/Pipeline.h"
+#include "engine/source/ImageSource.h"
+
+namespace qf::headless {
+
+namespace {
+
+void printLine(const QString& line, std::FILE* to) { std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), to); }
+
+}  // namespace
+
+int runExpert(const QStringList& arguments) {
+    if (arguments.isEmpty()) {
+        std::fputs("usage: Quillframe --expert <output folder> <photo>…\n", stderr);
+        return 2;
+    }
+    const imaging::Context context;
+    const auto pipeline = std::make_shared<Pipeline>();
+    const std::filesystem::path folder = pathArgument(arguments, 0);
+    std::vector<std::filesystem::path> photos;
+    for (qsizetype i = 1; i < arguments.size(); ++i) photos.push_back(pathArgument(arguments, i));
+    ExpertOptions options;
+    options.harmonize = true;
+    options.straighten = true;
+    options.skipHandEdited = true;
+    int status = 0;
+    for (const auto& moment : Expert::moments(photos, Expert::momentGap)) {
+        std::vector<ExpertPlan> plans;
+        std::vector<std::shared_ptr<ImageSource>> sources;
+        for (const auto& url : moment) {
+            std::shared_ptr<ImageSource> src;
+            try {
+                src = std::make_shared<ImageSource>(url, context, 1200);
+            } catch (const std::exception&) {
+                continue;
+            }
+            PhotoAnalyzer analyzer(context, pipeline);
+            const std::optional<PhotoAnalysis> analysis = analyzer.analysis(*src, false);
+            if (!analysis) continue;
+            plans.push_back(Expert::plan(*src, *analysis, std::nullopt, std::nullopt));
+            sources.push_back(std::move(src));
+        }
+        Expert::harmonize(plans);
+        for (std::size_t i = 0; i < plans.size(); ++i) {
+            const ExpertPlan& plan = plans[i];
+            const Adjustments recipe = Expert::finish(plan, *sources[i], *pipeline, context, options);
+            const ImageStats& s = plan.analysis.stats;
+            const QString name = QString::fromStdString(plan.url.filename().string());
+            printLine(name + QStringLiteral(" [lean %1 conf %2 sky %3]: ")
+                                 .arg(QString::fromStdString(formatFixed(s.lean.value_or(0), 1)),
+                                      QString::fromStdString(formatFixed(s.leanConfidence, 1)),
+                                      QString::fromStdString(formatFixed(s.sky, 2))) +
+                          recipe.expertNote.value_or(QString()),
+                      stdout);
+            // A fresh name every time: never an input, never an earlier output.
+            const std::optional<std::filesystem::path> out = reserveOutputFile(
+                folder, QString::fromStdString(plan.url.stem().string()), QStringLiteral("jpg"));
+            try {
+                if (!out) throw std::runtime_error("no free file name in the output folder");
+                writeReducedJpeg(sources[i], recipe, *pipeline, context, *out, 700);
+            } catch (const std::exception& e) {
+                if (out) releaseOutputFile(*out);
+                printLine(name + QStringLiteral(": ") + QString::fromLocal8Bit(e.what()), stderr);
+                status = 1;
+            }
+        }
+    }
+    return status;
+}
+
+}  // namespace qf::headless

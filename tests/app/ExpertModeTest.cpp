@@ -1,0 +1,85 @@
+// The --expert mode, run as the real executable.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <filesystem>
+
+#include "support/TestData.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+RunResult run(const QStringList& args, const fs::path& cwd) {
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("QT_QPA_PLATFORM", "offscreen");
+    e.insert("XDG_CONFIG_HOME", QString::fromStdString((cwd / "config").string()));
+    e.insert("XDG_DATA_HOME", QString::fromStdString((cwd / "data").string()));
+    p.setProcessEnvironment(e);
+    p.setWorkingDirectory(QString::fromStdString(cwd.string()));
+    p.start(QF_EXECUTABLE, args);
+    if (!p.waitForFinished(240000)) return {};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString q(const fs::path& p) { return QString::fromStdString(p.string()); }
+
+QByteArray digest(const fs::path& p) {
+    QFile f(q(p));
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+}  // namespace
+
+TEST(ExpertMode, NothingToDoAndNoFolder) {
+    qftest::TempDir dir;
+    RunResult r = run({"--expert", q(dir.path())}, dir.path());
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.isEmpty());
+    r = run({"--expert"}, dir.path());
+    EXPECT_EQ(r.code, 2);
+}
+
+TEST(ExpertMode, ARawAndJpegPairWritesTwoFilesAndNeverTouchesAnInput) {
+    QF_SHARED_FILE_OR_SKIP(raw, "raw/colorchart.dng");
+    qftest::TempDir dir;
+    QImage jpeg(300, 200, QImage::Format_RGB888);
+    jpeg.fill(QColor(150, 140, 120));
+    ASSERT_TRUE(jpeg.save(q(dir / "colorchart.jpg"), "JPG"));
+    const QByteArray before = digest(dir / "colorchart.jpg");
+    // The output folder is the folder of the JPEG input.
+    RunResult r = run({"--expert", q(dir.path()), q(raw), q(dir / "colorchart.jpg"), q(dir / "missing.jpg")}, dir.path());
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << r.out.toStdString();
+    for (const QString& line : lines) {
+        EXPECT_TRUE(line.startsWith(QStringLiteral("colorchart.")));
+        EXPECT_TRUE(line.contains(QStringLiteral(" [lean "))) << line.toStdString();
+        EXPECT_TRUE(line.contains(QStringLiteral("]: Cảnh "))) << line.toStdString();
+    }
+    EXPECT_EQ(digest(dir / "colorchart.jpg"), before);
+    for (const char* name : {"colorchart-2.jpg", "colorchart-3.jpg"}) {
+        const QImage out(q(dir / name));
+        ASSERT_FALSE(out.isNull()) << name;
+        EXPECT_LE(std::max(out.width(), out.height()), 700);
+    }
+
+    // An output folder that does not exist: the lines, no files, status 1 with a reason.
+    r = run({"--expert", q(dir / "nowhere"), q(dir / "colorchart.jpg")}, dir.path());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out.split('\n', Qt::SkipEmptyParts).size(), 1);
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("colorchart.jpg: ")));
+}
