@@ -196,6 +196,10 @@
       <translation>AI final comparison: delivering the edit. </translation>
     </message>
     <message>
+      <source>AI trên máy không chạy được trên máy tính này.</source>
+      <translation>On-device AI cannot run on this computer.</translation>
+    </message>
+    <message>
       <source>AI trên máy không trả lời. Thử lại, hoặc chọn mô hình nhỏ hơn ở nút bánh răng.</source>
       <translation>The on-device AI is not answering. Try again, or choose a smaller model with the gear button.</translation>
     </message>
@@ -234,6 +238,10 @@
     <message>
       <source>AI tự tìm khuôn mặt trên máy: kéo thanh để đều màu da, xóa mụn, sáng mắt, giảm quầng thâm, trắng răng. Chỉ tác động lên khuôn mặt.</source>
       <translation>AI finds faces on this computer: drag the sliders to even skin tone, remove spots, brighten eyes, reduce dark circles, whiten teeth. Only faces are affected.</translation>
+    </message>
+    <message>
+      <source>AI đã xong.</source>
+      <translation>The AI is done.</translation>
     </message>
     <message>
       <source>Biểu tượng</source>
@@ -544,6 +552,18 @@
       <translation>Remove label</translation>
     </message>
     <message>
+      <source>Bộ máy AI dừng đột ngột. </source>
+      <translation>The AI engine stopped unexpectedly. </translation>
+    </message>
+    <message>
+      <source>Bộ máy AI dừng đột ngột. Chi tiết: %@</source>
+      <translation>The AI engine stopped unexpectedly. Details: %@</translation>
+    </message>
+    <message>
+      <source>Bộ máy AI khởi động quá lâu.</source>
+      <translation>The AI engine is taking too long to start.</translation>
+    </message>
+    <message>
       <source>Bớt hạt nhiễu của ảnh chụp ISO cao; để quá cao ảnh sẽ mất chi tiết.</source>
       <translation>Reduces the grain of high-ISO photos; too much loses detail.</translation>
     </message>
@@ -656,6 +676,10 @@
       <translation>Not saved</translation>
     </message>
     <message>
+      <source>Chưa tải mô hình AI về máy. Mở cài đặt Trợ lý AI để tải.</source>
+      <translation>No AI model has been downloaded yet. Open the AI Assistant settings to download one.</translation>
+    </message>
+    <message>
       <source>Chưa đánh cờ</source>
       <translation>Unflagged</translation>
     </message>
@@ -746,6 +770,10 @@
     <message>
       <source>Chỉnh ảnh</source>
       <translation>Editing</translation>
+    </message>
+    <message>
+      <source>Chỉnh: </source>
+      <translation>Adjust: </translation>
     </message>
     <message>
       <source>Chọn Người hoặc Nền; các thanh bên dưới chỉ chỉnh phần đang chọn</source>
@@ -1292,6 +1320,10 @@
       <translation>Undo / redo</translation>
     </message>
     <message>
+      <source>Hoàn tất</source>
+      <translation>Finish</translation>
+    </message>
+    <message>
       <source>Hãy cài bản mới hơn một lần bằng tay; từ đó trở đi ứng dụng sẽ tự tìm bản mới.</source>
       <translation>Install a newer version by hand once; from then on the app looks for new versions itself.</translation>
     </message>
@@ -1534,6 +1566,10 @@
     <message>
       <source>Không thấy tệp preset (.xmp, .lrtemplate) nào.</source>
       <translation>No preset files (.xmp, .lrtemplate) found.</translation>
+    </message>
+    <message>
+      <source>Không tìm thấy bộ máy AI trong ứng dụng (llama-server).</source>
+      <translation>The AI engine (llama-server) was not found with the application.</translation>
     </message>
     <message>
       <source>Không tìm thấy đủ đường thẳng để nắn. Hãy dùng thước nắn hoặc thanh trượt.</source>
@@ -3304,8 +3340,20 @@
       <translation>Show on Map</translation>
     </message>
     <message>
+      <source>Xem ảnh gốc</source>
+      <translation>View the original</translation>
+    </message>
+    <message>
       <source>Xem ảnh gốc  (\)</source>
       <translation>Show Original  (\)</translation>
+    </message>
+    <message>
+      <source>Xem ảnh gốc và ảnh đang chỉnh</source>
+      <translation>View the original and the current edit</translation>
+    </message>
+    <message>
+      <source>Xem ảnh đang chỉnh</source>
+      <translation>View the current edit</translation>
     </message>
     <message>
       <source>Xem ảnh đã chỉnh  (\)</source>
@@ -3916,6 +3964,10 @@
       <translation>Apply to the selected photos (select more photos in the Library)</translation>
     </message>
     <message>
+      <source>Áp phong cách %@ %@</source>
+      <translation>Apply style %@ %@</translation>
+    </message>
+    <message>
       <source>Áp preset đã lưu hoặc preset Lightroom đã nhập (Thêm…). Preset nhập được tự cân sáng tối, cân bằng trắng cho từng ảnh; có thể tắt/bật hoặc gỡ.</source>
       <translation>Apply a saved preset or an imported Lightroom preset (Add…). Imported presets adapt exposure and white balance to each photo; they can be switched off and on or removed.</translation>
     </message>
@@ -3958,6 +4010,10 @@
     <message>
       <source>Đang hiện: %@ — %lld ảnh</source>
       <translation>Showing: %@ — %lld photos</translation>
+    </message>
+    <message>
+      <source>Đang khởi động AI trên máy…</source>
+      <translation>Starting on-device AI…</translation>
     </message>
     <message>
       <source>Đang làm %lld/%lld…</source>
@@ -4212,6 +4268,10 @@
       <translation>Applied snapshot “%@” to %lld photos.</translation>
     </message>
     <message>
+      <source>Đã áp dụng gợi ý của AI. Bấm Ctrl+Z nếu muốn quay lại.</source>
+      <translation>Applied the AI suggestion. Press Ctrl+Z to go back.</translation>
+    </message>
+    <message>
       <source>Đã áp “%@” cho %lld ảnh.</source>
       <translation>Applied “%@” to %lld photos.</translation>
     </message>
@@ -4234,6 +4294,10 @@
     <message>
       <source>Đã đặt theo độ phai, ám màu, hạt và bụi của ảnh.</source>
       <translation>Set from the photo’s fading, color cast, grain and dust.</translation>
+    </message>
+    <message>
+      <source>Đã đến số bước tối đa.</source>
+      <translation>Reached the maximum number of steps.</translation>
     </message>
     <message>
       <source>Đèn flash</source>
@@ -4334,6 +4398,14 @@
     <message>
       <source>Định dạng</source>
       <translation>Format</translation>
+    </message>
+    <message>
+      <source>Đọc bảng phân tích và xem ảnh</source>
+      <translation>Read the analysis and look at the photo</translation>
+    </message>
+    <message>
+      <source>Đọc bảng phân tích ảnh</source>
+      <translation>Read the photo analysis</translation>
     </message>
     <message>
       <source>Đỏ</source>

@@ -94,11 +94,7 @@ int runAdvise(const QStringList& arguments) {
     // The request blocks this thread, which nothing else needs meanwhile.
     clock.restart();
     const bool isRAW = src->isRAW();
-    double warmth = analysis->neutralTemperature;
-    if (analysis->lookWarmth)
-        warmth = *analysis->lookWarmth;
-    else if (isRAW)
-        warmth = 1e6 / std::max(src->asShotTemperature(), 1000.0) - 1e6 / std::max(analysis->neutralTemperature, 1000.0);
+    const double warmth = analysis->neutralWarmth(isRAW, src->asShotTemperature());
     const PhotoReport report = Diagnosis::make(*analysis, Diagnosis::Photo::of(*src));
     AIAdvice advice;
     try {

@@ -13,6 +13,7 @@
 #include "app/AppCommands.h"
 #include "app/AppMenu.h"
 #include "app/TerminationSignal.h"
+#include "engine/ai/LocalEngine.h"
 #include "core/AtomicFile.h"
 #include "core/DispatchQueue.h"
 #include "core/AppLanguage.h"
@@ -137,12 +138,19 @@ int runWindowed(int argc, char** argv) {
 
     ui::KeyRouter keys([&manager]() -> Workspace& { return manager.current(); }, &window);
     app.installEventFilter(&keys);
-    TerminationSignal termination([&manager] { manager.persistForTermination(); });
+    // Model servers an earlier, crashed run left behind end before any new one starts.
+    LocalEngine::cleanUpLeftovers();
+    TerminationSignal termination([&manager] {
+        manager.persistForTermination();
+        LocalEngine::stopShared();
+    });
     window.setQuitGate([&manager] { return manager.closeAllForQuit(); });
 
     window.setOnFirstShow([&] { runFirstShowHooks(manager, &window, pending); });
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    LocalEngine::stopShared();
+    return status;
 }
 
 }  // namespace qf::app

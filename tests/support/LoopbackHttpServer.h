@@ -59,6 +59,8 @@ public:
     using Handler = std::function<HttpReply(const HttpSeen&)>;
 
     explicit LoopbackHttpServer(Handler handler);
+    // On a given loopback port (a stand-in server told its port on the command line).
+    LoopbackHttpServer(Handler handler, std::uint16_t port);
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;

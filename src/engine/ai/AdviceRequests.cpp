@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/AppLanguage.h"
 #include "core/Localization.h"
+#include "engine/ai/ReplyLanguage.h"
+#include "engine/ai/ChatCompletions.h"
 #include "platform/http/HttpClient.h"
 
 namespace qf::AIAdvisor {
@@ -97,11 +100,7 @@ QString prompt(const ImageStats& stats, const AutoTone& a, double neutralWarmth,
         "magenta.\n- toning: để 0.\n- Mọi chữ viết tiếng Việt, ngắn gọn: scene, lighting, color_cast mỗi mục một câu; "
         "issues tối đa 4 ý, nói cụ thể chỗ nào trong ảnh (ví dụ \"mặt người đứng giữa hơi tối\"); explanation 2–3 câu "
         "nói vì sao chỉnh như vậy.");
-    if (AppLanguage::current() == AppLanguage::en)
-        p += QStringLiteral("\n\nIMPORTANT: the user reads English. Write every text you return (thought, summary, scene, "
-                            "lighting, color_cast, issues, explanation, reasons) in ENGLISH, even though these "
-                            "instructions are in Vietnamese.");
-    return p;
+    return p + replyLanguageNote();
 }
 
 AIAdvice decode(const QString& text) {
@@ -121,36 +120,13 @@ AIAdvice decode(const QString& text) {
 AIAdvice advise(const std::vector<std::uint8_t>& jpeg, const QString& promptText, const QString& baseURL,
                 const QString& model, std::chrono::seconds timeout, const json::Json& schema,
                 const CancelFlag* cancel) {
-    json::OrderedJson body;
-    body["model"] = model.toStdString();
-    body["temperature"] = 0;
-    body["max_tokens"] = 1100;
-    body["chat_template_kwargs"] = {{"enable_thinking", false}};
-    body["response_format"] = {{"type", "json_schema"},
-                               {"json_schema", {{"name", "photo_advice"}, {"schema", schema}}}};
-    std::string image = "data:image/jpeg;base64,";
-    {
-        const QByteArray b64 =
-            QByteArray::fromRawData(reinterpret_cast<const char*>(jpeg.data()), qsizetype(jpeg.size())).toBase64();
-        image.append(b64.constData(), std::size_t(b64.size()));
-    }
     json::OrderedJson content = json::OrderedJson::array();
-    content.push_back({{"type", "text"}, {"text", promptText.toStdString()}});
-    content.push_back({{"type", "image_url"}, {"image_url", {{"url", std::move(image)}}}});
-    body["messages"] = json::OrderedJson::array({{{"role", "user"}, {"content", std::move(content)}}});
-
-    http::Request request;
-    request.method = "POST";
-    request.url = (baseURL + QStringLiteral("/chat/completions")).toStdString();
-    request.headers = {{"Content-Type", "application/json"}};
-    request.body = body.dump();
-    body = nullptr;  // the photo is held once in the request from here on
-    request.totalTimeout = timeout;
-    request.stallTimeout = timeout;
-    request.maxRedirects = 0;
-    request.plainHttpAnyHost = true;
-    request.maxBodyBytes = 32ull << 20;
-    request.cancel = cancel;
+    content.push_back(chat::textPart(promptText));
+    content.push_back(chat::imagePart(jpeg));
+    json::OrderedJson body = chat::body(model, 1100, "photo_advice", json::OrderedJson(schema),
+                                        json::OrderedJson::array({{{"role", "user"}, {"content", std::move(content)}}}));
+    // The photo is held once in the request from here on.
+    const http::Request request = chat::request(baseURL, std::exchange(body, nullptr).dump(), timeout, cancel);
     http::Response response;
     try {
         response = http::send(request);

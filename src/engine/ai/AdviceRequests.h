@@ -15,9 +15,15 @@
 #include "core/Json.h"
 #include "engine/ai/AIAdvice.h"
 #include "engine/ai/AIError.h"
+#include "engine/ai/AgentSettings.h"
+#include "engine/ai/LocalModel.h"
 #include "engine/analysis/AnalysisTypes.h"
 #include "engine/analysis/PhotoReport.h"
 #include "model/recipe/PhotoStyle.h"
+
+namespace qf {
+class LocalEngine;
+}
 
 namespace qf::AIAdvisor {
 
@@ -61,5 +67,35 @@ bool isFallbackModel(const QString& model);
 AIAdvice adviseClaude(const std::vector<std::uint8_t>& jpeg, const QString& prompt, const QString& model,
                       const QString& apiKey, const std::string& endpoint = kAnthropicEndpoint,
                       const CancelFlag* cancel = nullptr);
+
+// The Messages API endpoint requests go to: kAnthropicEndpoint, unless
+// QUILLFRAME_ANTHROPIC_URL names a plain-http address on 127.0.0.1 (tests and
+// the headless modes' fakes; any other value is ignored).
+std::string anthropicEndpoint();
+
+// The chosen provider and its details, as the settings and the key vault hold
+// them when the request is made. Read on the main thread.
+struct ChosenAI {
+    AgentProvider provider = AgentProvider::local;
+    QString url;     // local network: ai.url and ai.model
+    QString model;
+    QString claudeModel;            // agent.claudeModel as stored, else the default
+    std::optional<QString> apiKey;  // the Anthropic key
+    std::optional<LocalModel> localModel;
+    std::string endpoint = kAnthropicEndpoint;
+
+    static ChosenAI current();
+};
+
+// Advice from the chosen provider: the local-network server (150 s, the
+// schema), Claude (noKey before anything is sent), or the on-device server
+// (started first; 300 s, the short-text schema; one more try after a badReply;
+// unreachable becomes onDeviceDown; the engine's last use is stamped whatever
+// the outcome). Blocks: run on a worker. Throws what advise/adviseClaude
+// throw, and EngineError.
+AIAdvice adviseWithChosenAI(const ChosenAI& chosen, const std::vector<std::uint8_t>& jpeg, const ImageStats& stats,
+                            const AutoTone& correction, double neutralWarmth, bool isRAW,
+                            const std::optional<PhotoReport>& report, PhotoStyle style,
+                            const CancelFlag* cancel = nullptr, LocalEngine* engine = nullptr);
 
 }  // namespace qf::AIAdvisor

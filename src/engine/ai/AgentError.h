@@ -18,6 +18,7 @@ struct AgentError {
 
     static AgentError httpError(long long status, const QString& text) { return {Kind::http, status, text}; }
     static AgentError noKey() { return {Kind::noKey, 0, {}}; }
+    static AgentError of(Kind kind, const QString& text = {}) { return {kind, 0, text}; }
 
     // The 401 and 429 sentences leave out the server's text.
     QString description() const;

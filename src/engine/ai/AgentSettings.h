@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/ai/LocalModel.h"
+#include "engine/ai/PhotoAgent.h"
 
 namespace qf {
 
@@ -49,6 +50,16 @@ std::optional<QString> anthropicKey();
 
 // The provider's short name for panel headers and notes.
 QString shortName();
+
+// The agent of the chosen provider (main thread): on-device with the chosen
+// model, the local-network server at ai.url with ai.model, or Claude with the
+// stored model, effort "high" and the key. Throws EngineError(noModel) and
+// AgentError(noKey).
+PhotoAgentPtr makeAgent();
+// The same for background work: reads agent.provider itself ("onDevice",
+// "claude", anything else the local-network server), never the
+// installed-model default of provider(). Any thread.
+PhotoAgentPtr makeAgentNonisolated();
 
 }  // namespace AgentSettings
 

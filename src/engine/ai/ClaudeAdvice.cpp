@@ -1,27 +1,14 @@
 // Advice from Claude through the Anthropic Messages API.
 #include <QByteArray>
-#include <QStringDecoder>
 
 #include "core/Localization.h"
 #include "engine/ai/AdviceRequests.h"
 #include "engine/ai/AgentError.h"
+#include "engine/ai/MessagesApi.h"
 #include "platform/http/HttpClient.h"
 
 namespace qf::AIAdvisor {
 
-namespace {
-
-// The first 300 bytes as text; empty when they are not UTF-8 (a cut through
-// a character included).
-QString bodyStart(const std::string& body) {
-    const QByteArray head = QByteArray::fromStdString(body.substr(0, 300));
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(head);
-    if (decoder.hasError()) return {};
-    return text;
-}
-
-}  // namespace
 
 bool isFallbackModel(const QString& model) {
     return model.startsWith(QLatin1String("claude-opus")) || model.startsWith(QLatin1String("claude-sonnet")) ||
@@ -50,19 +37,8 @@ AIAdvice adviseClaude(const std::vector<std::uint8_t>& jpeg, const QString& prom
     body["messages"] = json::OrderedJson::array({{{"role", "user"}, {"content", std::move(content)}}});
     if (fallback) body["fallbacks"] = "default";
 
-    http::Request request;
-    request.method = "POST";
-    request.url = endpoint;
-    request.headers = {{"content-type", "application/json"},
-                       {"x-api-key", apiKey.trimmed().toStdString()},
-                       {"anthropic-version", kAnthropicVersion}};
-    if (fallback) request.headers.push_back({"anthropic-beta", "server-side-fallback-2026-07-01"});
-    request.body = body.dump();
+    http::Request request = messages::request(endpoint, model, apiKey, body.dump());
     body = nullptr;
-    request.totalTimeout = kAnthropicTimeout;
-    request.stallTimeout = kAnthropicTimeout;
-    request.maxRedirects = 0;  // a redirect would carry the key elsewhere
-    request.maxBodyBytes = 32ull << 20;
     request.cancel = cancel;
     http::Response response;
     try {
@@ -78,14 +54,8 @@ AIAdvice adviseClaude(const std::vector<std::uint8_t>& jpeg, const QString& prom
     } catch (const json::Json::exception&) {
         reply = nullptr;  // decided below: not an object
     }
-    if (response.status != 200 || !reply.is_object()) {
-        QString message = bodyStart(response.body);
-        if (reply.is_object())
-            if (const auto error = reply.find("error"); error != reply.end() && error->is_object())
-                if (const auto m = error->find("message"); m != error->end() && m->is_string())
-                    message = QString::fromStdString(m->get<std::string>());
-        throw AgentError::httpError(response.status, message);
-    }
+    if (response.status != 200 || !reply.is_object())
+        throw AgentError::httpError(response.status, messages::errorText(response.body));
     if (const auto stop = reply.find("stop_reason"); stop != reply.end() && *stop == "refusal")
         throw AIError::badReply(qfTr("Claude từ chối xem ảnh này"));
     std::string text;

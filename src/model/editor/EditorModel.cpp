@@ -123,6 +123,8 @@ void EditorModel::install(std::shared_ptr<ImageSource> source, const QString& ph
     change(fullOutputSize_, std::optional<QSizeF>(), &EditorModel::fullOutputSizeChanged);
     change(originalImage_, QImage(), &EditorModel::originalImageChanged);
     originalKey_.reset();
+    cancelAI();
+    setAIState(AIState::idle());
     assistant_->reset();
     setLastAIRecipe(std::nullopt);
     setReport(std::nullopt, std::nullopt, {});
@@ -138,10 +140,10 @@ void EditorModel::install(std::shared_ptr<ImageSource> source, const QString& ph
 }
 
 void EditorModel::runAutorun() {
-    // "ai" belongs to the AI features, which read the hook themselves when
-    // the photo is opened.
     const Autorun::Action action = Autorun::fromEnvironment();
-    if (action.kind == Autorun::Action::autoAdjust)
+    if (action.kind == Autorun::Action::ai)
+        analyzeWithAI();
+    else if (action.kind == Autorun::Action::autoAdjust)
         autoAdjust();
     else if (action.kind == Autorun::Action::crop)
         setCropMode(true);

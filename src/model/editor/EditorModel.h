@@ -39,6 +39,7 @@
 #include "engine/source/Histogram.h"
 #include "imaging/Bitmap.h"
 #include "imaging/Context.h"
+#include "model/editor/AISuggestion.h"
 #include "model/editor/CompositionGuide.h"
 #include "model/editor/EditorHistory.h"
 #include "model/editor/ExportPanel.h"
@@ -55,6 +56,7 @@ class EditBook;
 class ImageSource;
 class Pipeline;
 class PhotoAnalyzer;
+struct PhotoAnalysis;
 class AgentAssistant;
 struct PreviewResult;
 struct ZoomResult;
@@ -398,7 +400,21 @@ public:
     // Switches the stored preset with that id between adaptive and exact.
     void setAdaptive(const UserPreset& preset, bool on);
 
+    // ---- AI suggestion (EditorAI.cpp) -------------------------------------
+    const AIState& aiState() const { return aiState_; }
+    // The suggestion card's skip sets idle.
+    void setAIState(const AIState& state);
+    // Asks the chosen AI what it would do with the open photo, replacing any
+    // run under way; returns at once. The advice is checked against the
+    // unedited photo and offered as `done`; nothing changes the recipe yet.
+    void analyzeWithAI();
+    // Applies a `done` suggestion as one undoable change.
+    void applySuggestion();
+    // Ends a run under way (its request is aborted); `done`/`failed` stay.
+    void cancelAI();
+
 signals:
+    void aiStateChanged();
     void presetsChanged();
     void sourceChanged();
     void adjustmentsChanged();
@@ -458,6 +474,9 @@ private:
     void install(std::shared_ptr<ImageSource> source, const QString& photoPath);
     void runAutorun();
     void setRecipeQuietly(const Adjustments& recipe);
+    // The self-check of an AI advice and the suggestion it makes (EditorAI.cpp).
+    void checkSuggestion(const std::function<bool(const EditorModel&)>& live, const std::shared_ptr<ImageSource>& src,
+                         const PhotoAnalysis& analysis, const AIAdvice& advice);
     void saveToBook(const Adjustments& recipe);
     void adoptStored(const Adjustments& stored);
     void historyMoved();
@@ -563,6 +582,11 @@ private:
     int eyeSearches_ = 0;  // searches in flight
     std::optional<PresetRecipe> lastAIRecipe_;
     int presetFitTicket_ = 0;  // the latest adaptive apply; older fits are dropped
+
+    AIState aiState_;
+    int aiRun_ = 0;  // the live run's number; results of earlier runs are dropped
+    struct AIRunner;
+    std::shared_ptr<AIRunner> aiRunner_;  // the advice requests' own thread, made on first use
 
     // Last: destroyed first, so queued work finishes while everything it
     // uses is still alive.

@@ -1,0 +1,166 @@
+#include <QElapsedTimer>
+
+#include <atomic>
+
+#include "EditorTestSupport.h"
+#include "core/Json.h"
+#include "core/Settings.h"
+#include "engine/ai/AISettings.h"
+#include "engine/ai/AgentSettings.h"
+#include "support/LoopbackHttpServer.h"
+
+using namespace editortest;
+using qftest::HttpReply;
+using qftest::HttpSeen;
+using qftest::LoopbackHttpServer;
+
+namespace {
+
+HttpReply advice(const qf::json::Json& content) {
+    HttpReply reply;
+    reply.body = qf::json::Json{{"choices", {{{"message", {{"content", "Gợi ý: " + content.dump()}}}}}}}.dump();
+    return reply;
+}
+
+const qf::json::Json kAdvice = {{"exposure", 0.3}, {"contrast", 8}, {"warmth", 6}, {"style", "warm"},
+                                {"scene", "Thánh lễ"}, {"explanation", "Sáng hơn một chút."}};
+
+class EditorAI : public EditorFixture {
+protected:
+    void useServer(LoopbackHttpServer& server) {
+        Settings::shared().setString(AISettings::kUrlKey, QString::fromStdString(server.url("/v1")));
+        AgentSettings::setProvider(AgentProvider::local);
+    }
+    // A 400 × 300 PNG with a gradient, so the measures are not degenerate.
+    QString gradient(const std::string& name, int shift) {
+        QImage image(400, 300, QImage::Format_RGB888);
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x) image.setPixelColor(x, y, QColor((x / 2 + shift) % 256, y * 200 / 300, 90));
+        const QString path = qpath(temp / name);
+        image.save(path);
+        return path;
+    }
+    std::vector<AIState::Kind> kinds;
+    void record() {
+        QObject::connect(editor.get(), &EditorModel::aiStateChanged, [this] { kinds.push_back(editor->aiState().kind); });
+    }
+};
+
+}  // namespace
+
+TEST_F(EditorAI, AdviceBecomesACheckedSuggestionAppliedAsOneStep) {
+    LoopbackHttpServer server([](const HttpSeen&) { return advice(kAdvice); });
+    useServer(server);
+    ASSERT_TRUE(openAndShow(gradient("a.png", 0)));
+    editor->applySuggestion();  // idle: nothing
+    EXPECT_EQ(editor->adjustments(), Adjustments());
+
+    editor->analyzeWithAI();
+    EXPECT_EQ(editor->aiState().kind, AIState::Kind::running);
+    EXPECT_TRUE(editor->aiState().started.isValid());
+    editor->applySuggestion();  // running: nothing
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->aiState().kind == AIState::Kind::done; }, kWait))
+        << editor->aiState().failure.toStdString();
+    const Suggestion s = *editor->aiState().suggestion;
+    EXPECT_EQ(s.advice.scene, "Thánh lễ");
+    EXPECT_EQ(s.result.style, PhotoStyle::warm);
+    ASSERT_TRUE(s.result.expertNote);
+    EXPECT_TRUE(s.result.expertNote->startsWith("Tự kiểm: ")) << s.result.expertNote->toStdString();
+    if (s.advice.explanation != "Sáng hơn một chút.")  // problems found: the summary follows
+        EXPECT_EQ(s.advice.explanation, "Sáng hơn một chút. " + *s.result.expertNote);
+    EXPECT_FALSE(s.changes.empty());
+    EXPECT_EQ(s.changes, changes(Adjustments(), s.result, false));
+
+    // What the server got: the prompt and the photo, the local settings.
+    const json::Json body = json::Json::parse(server.requests().at(0).body);
+    EXPECT_EQ(body["model"], "qwen3.6-27b");
+    EXPECT_EQ(body["messages"][0]["content"][1]["image_url"]["url"].get<std::string>().rfind("data:image/jpeg;base64,/9j/", 0), 0u);
+
+    editor->cancelAI();  // a ready suggestion stays
+    EXPECT_EQ(editor->aiState().kind, AIState::Kind::done);
+    editor->applySuggestion();
+    EXPECT_EQ(editor->adjustments(), s.result);
+    EXPECT_EQ(editor->aiState().kind, AIState::Kind::idle);
+    EXPECT_EQ(editor->message(), "Đã áp dụng gợi ý của AI. Bấm Ctrl+Z nếu muốn quay lại.");
+    ASSERT_TRUE(editor->lastAIRecipe());
+    EXPECT_EQ(editor->lastAIRecipe()->mode, PresetRecipe::Mode::advice);
+    EXPECT_EQ(editor->lastAIRecipe()->request, "Chỉnh ảnh này cho đẹp như một chuyên viên hậu kỳ chuyên nghiệp.");
+    ASSERT_TRUE(settle());
+    editor->undo();
+    EXPECT_EQ(editor->adjustments(), Adjustments());
+}
+
+TEST_F(EditorAI, ASecondRunReplacesTheFirstAndCancelAbortsTheRequest) {
+    std::atomic<int> count{0};
+    LoopbackHttpServer server([&](const HttpSeen&) {
+        // The first request hangs until its client gives up.
+        return ++count == 1 ? advice(kAdvice).stallingAfter(0) : advice(kAdvice);
+    });
+    useServer(server);
+    ASSERT_TRUE(openAndShow(gradient("a.png", 0)));
+    record();
+    editor->analyzeWithAI();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count == 1; }, kWait));
+    editor->analyzeWithAI();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->aiState().kind == AIState::Kind::done; }, kWait));
+    EXPECT_EQ(count.load(), 2);
+    EXPECT_EQ(kinds, (std::vector<AIState::Kind>{AIState::Kind::running, AIState::Kind::idle, AIState::Kind::running,
+                                                 AIState::Kind::done}));
+
+    // A hanging request: cancelAI ends the run at once, and the request with
+    // it: the editor's AI thread is free well within a second.
+    editor->setAIState(AIState::idle());
+    count = 0;
+    editor->analyzeWithAI();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count == 1; }, kWait));
+    editor->cancelAI();
+    EXPECT_EQ(editor->aiState().kind, AIState::Kind::idle);
+    QElapsedTimer clock;
+    clock.start();
+    editor.reset();  // waits for the AI thread
+    EXPECT_LT(clock.elapsed(), 1000);
+}
+
+TEST_F(EditorAI, FailuresAndAnotherPhotoOpened) {
+    std::atomic<bool> fail{true};
+    std::atomic<int> count{0};
+    LoopbackHttpServer server([&](const HttpSeen&) {
+        ++count;
+        return fail ? HttpReply::text("oops").withStatus(500) : advice(kAdvice).stallingAfter(0);
+    });
+    useServer(server);
+    const QString a = gradient("a.png", 0), b = gradient("b.png", 60);
+    ASSERT_TRUE(openAndShow(a));
+    editor->analyzeWithAI();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->aiState().kind == AIState::Kind::failed; }, kWait));
+    EXPECT_EQ(editor->aiState().failure, "Máy AI trả lời không đúng dạng: mã 500");
+
+    // No server at all: the unreachable sentence.
+    Settings::shared().setString(AISettings::kUrlKey, "http://127.0.0.1:1/v1");
+    editor->analyzeWithAI();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->aiState().kind == AIState::Kind::failed; }, kWait));
+    EXPECT_TRUE(editor->aiState().failure.contains("127.0.0.1:1")) << editor->aiState().failure.toStdString();
+
+    // Another photo opened while the advice is on its way: idle, and it stays so.
+    useServer(server);
+    fail = false;
+    count = 0;
+    editor->analyzeWithAI();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count == 1; }, kWait));
+    record();
+    ASSERT_TRUE(openAndShow(b));
+    EXPECT_EQ(editor->aiState().kind, AIState::Kind::idle);
+    QTest::qWait(300);
+    EXPECT_EQ(kinds, std::vector<AIState::Kind>{AIState::Kind::idle});
+}
+
+TEST_F(EditorAI, TheAutorunHookAsksTheAIOnOpening) {
+    LoopbackHttpServer server([](const HttpSeen&) { return advice(kAdvice); });
+    useServer(server);
+    setenv("QUILLFRAME_AUTORUN", "ai", 1);
+    editor->open(gradient("a.png", 0));
+    const bool done = QTest::qWaitFor([&] { return editor->aiState().kind == AIState::Kind::done; }, kWait);
+    unsetenv("QUILLFRAME_AUTORUN");
+    EXPECT_TRUE(done);
+    EXPECT_EQ(server.requests().size(), 1u);
+}
