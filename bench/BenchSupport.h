@@ -31,7 +31,7 @@ struct NoPrompts : qf::WorkspacePrompts {
 
 // The shared camera files beside the project folder.
 inline std::filesystem::path sharedData() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "shared" / "data";
+    return std::filesystem::path(QF_SHARED_DATA_DIR);
 }
 
 // Exposure, contrast, highlights −40, shadows +30, clarity 20, vibrance 15,

@@ -26,7 +26,7 @@ const fs::path& folder() {
     static const fs::path dir = [] {
         fs::path d = fs::temp_directory_path() / ("qf-bench-presets-" + std::to_string(::getpid()));
         fs::create_directories(d / "many");
-        const fs::path sample = fs::path(__FILE__).parent_path().parent_path().parent_path() / "shared" / "data" /
+        const fs::path sample = fs::path(QF_SHARED_DATA_DIR) /
                                 "presets" / "9bichrome.xmp";
         std::ifstream in(sample, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

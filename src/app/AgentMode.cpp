@@ -8,6 +8,7 @@
 #include "app/HeadlessModes.h"
 #include "app/ReducedJpeg.h"
 #include "core/Localization.h"
+#include "engine/ai/AIFailure.h"
 #include "engine/ai/AgentDesk.h"
 #include "engine/ai/AgentError.h"
 #include "engine/render/Pipeline.h"
@@ -101,11 +102,8 @@ int runAgentWith(const QStringList& arguments, const AgentProviders& providers) 
             // The run itself succeeded; the picture is a by-product.
         }
         return 0;
-    } catch (const AgentError& e) {
-        printLine(QStringLiteral("FAILED: ") + printedStepText(e.description()));
-        status = 1;
-    } catch (const std::exception& e) {
-        printLine(QStringLiteral("FAILED: ") + printedStepText(QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        printLine(QStringLiteral("FAILED: ") + printedStepText(aiFailureText(std::current_exception())));
         status = 1;
     }
     if (providers.stopServer) providers.stopServer();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AgentWiring.h"
 #include "app/HeadlessModes.h"
 #include "core/AppLanguage.h"
 #include "app/WindowedApp.h"
@@ -60,6 +61,7 @@ int runHeadless(const ModeCall& call, int argc, char** argv) {
 int main(int argc, char** argv) {
     const QStringList arguments = argumentList(argc, argv);
     AppLanguage::startInChosenLanguage();
+    app::installAgentProviders();
     if (auto call = findMode(arguments)) {
         // Taken before the application object, which removes its own options from argv.
         headless::setNativeArguments(std::vector<std::string>(argv + (argc - call->arguments.size()), argv + argc));

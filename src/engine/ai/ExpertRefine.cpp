@@ -1,6 +1,7 @@
 #include "engine/ai/ExpertRefine.h"
 
 #include "core/Localization.h"
+#include "engine/ai/AIFailure.h"
 #include "engine/ai/AgentDesk.h"
 #include "engine/ai/AgentError.h"
 #include "engine/ai/CandidatePicker.h"
@@ -49,17 +50,12 @@ Adjustments refine(const ExpertPlan& plan, const std::shared_ptr<ImageSource>& s
             if (!cancelled())
                 text += QStringLiteral(" ") + QualityGate::finish(desk, agent, camera, *options.aiInstruction, ignore);
         }
-    } catch (const std::exception& e) {
+    } catch (...) {
         // A server that is down or a request that timed out must not leave the
         // recipe unchecked: fall back to the self-check, and say so.
         return selfCheck(plan, *src, expert, *pipeline, context,
-                         fill(qfTr("Bước AI thất bại (%@)."), {QString::fromLocal8Bit(e.what())}) + QStringLiteral(" "));
-    } catch (const AgentError& e) {
-        return selfCheck(plan, *src, expert, *pipeline, context,
-                         fill(qfTr("Bước AI thất bại (%@)."), {e.description()}) + QStringLiteral(" "));
-    } catch (...) {
-        return selfCheck(plan, *src, expert, *pipeline, context,
-                         fill(qfTr("Bước AI thất bại (%@)."), {AgentError{}.description()}) + QStringLiteral(" "));
+                         fill(qfTr("Bước AI thất bại (%@)."), {aiFailureText(std::current_exception())}) +
+                             QStringLiteral(" "));
     }
     Adjustments out = desk.currentRecipe();
     out.expertNote = out.expertNote.value_or(QString()) + QStringLiteral(" AI: ") + text;

@@ -6,6 +6,7 @@
 
 #include "core/DispatchQueue.h"
 #include "core/Localization.h"
+#include "engine/ai/AIFailure.h"
 #include "engine/ai/AgentDesk.h"
 #include "engine/ai/AgentError.h"
 #include "engine/ai/AgentSettings.h"
@@ -227,12 +228,8 @@ void AgentAssistant::run(const QString& request, EditorModel& editor) {
                     result = text + QStringLiteral(" ") +
                              QualityGate::finish(desk, in.agent.get(), in.start, in.instruction, log);
             }
-        } catch (const AgentError& e) {
-            error = e.description();
-        } catch (const std::exception& e) {
-            error = QString::fromLocal8Bit(e.what());
         } catch (...) {
-            error = AgentError{}.description();
+            error = aiFailureText(std::current_exception());
         }
         onMain([result, error, instruction = in.instruction, sameEditorPhoto](AgentAssistant& a) {
             if (error) {
