@@ -58,6 +58,12 @@ protected:
         broken.write("not a photo");
         return true;
     }
+    // The editor analyses every photo it opens; the cases that need a photo
+    // without its analysis wait for that one and drop it.
+    void dropAnalysis() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->isAnalyzing(); }, kWait));
+        editor->setReportAnalysis(std::nullopt);
+    }
     // Opens the photo in the editor and gives it the analysis its report would have.
     void openAnalysed(const QString& path) {
         library->show(path);
@@ -81,6 +87,7 @@ TEST_F(PresetRun, AdaptiveApplyFitsTheOpenPhotoAndOnlyTheLatestLands) {
     const QString photoA = at("DSCN0010.jpg");
     library->show(photoA);
     ASSERT_TRUE(editorShows(photoA));
+    dropAnalysis();
 
     // Without the analysis, and for a preset that is not adaptive: exact at once.
     const UserPreset adaptive = lookPreset("Fit", true);
@@ -113,13 +120,18 @@ TEST_F(PresetRun, AdaptiveApplyFitsTheOpenPhotoAndOnlyTheLatestLands) {
     // A fit asked for while the next photo is decoding finishes after that
     // photo opened: it changes nothing.
     const QString photoB = at("Canon_40D.jpg");
+    std::optional<bool> analysedWhenOpened;
+    const QMetaObject::Connection opened = QObject::connect(
+        editor.get(), &EditorModel::photoOpened, [&] { analysedWhenOpened = editor->reportAnalysis().has_value(); });
     library->show(photoB);
     ASSERT_EQ(editor->photoPath(), photoA);
     editor->applyPresetFitted(adaptive);
     ASSERT_TRUE(editorShows(photoB));
     ASSERT_TRUE(editorSettled());
     EXPECT_FALSE(editor->adjustments().preset);
-    EXPECT_FALSE(editor->reportAnalysis());  // cleared with the new photo
+    QObject::disconnect(opened);
+    ASSERT_TRUE(analysedWhenOpened);
+    EXPECT_FALSE(*analysedWhenOpened);  // cleared with the new photo
     library->show(photoA);
     ASSERT_TRUE(editorShows(photoA));
     EXPECT_EQ(editor->adjustments().preset->name, "Second");
@@ -131,6 +143,7 @@ TEST_F(PresetRun, SavedPresetsKeepTheFingerprintAndTheAdaptiveSwitch) {
     const QString raw = at("colorchart.dng");
     library->show(raw);
     ASSERT_TRUE(editorShows(raw));
+    dropAnalysis();
     editor->savePreset("Plain", false);
     ASSERT_EQ(editor->presets().size(), 1);
     EXPECT_FALSE(editor->presets()[0].reference);
@@ -158,6 +171,7 @@ TEST_F(PresetRun, MatchingTunesTheSelectedPhotosAndCountsWhatWasWritten) {
     const QString model = at("DSCN0010.jpg");
     library->show(model);
     ASSERT_TRUE(editorShows(model));
+    dropAnalysis();
 
     // No analysis yet, then no other photo selected.
     library->matchToOpenPhoto();
