@@ -72,16 +72,7 @@ void AgentDesk::onQueue(const std::function<void()>& work) const {
     if (failure) std::rethrow_exception(failure);
 }
 
-Adjustments AgentDesk::measurementRecipe(Adjustments r) {
-    r.quarterTurns = 0;
-    r.flipHorizontal = false;
-    r.perspectiveVertical = 0;
-    r.perspectiveHorizontal = 0;
-    r.rotation = 0;
-    r.crop.reset();
-    r.cropAspect = CropAspect::original;
-    return r;
-}
+Adjustments AgentDesk::measurementRecipe(Adjustments r) { return r.withoutGeometry(); }
 
 Adjustments AgentDesk::uneditedRecipe(const Adjustments& recipe) {
     Adjustments r;

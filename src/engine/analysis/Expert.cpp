@@ -292,14 +292,7 @@ Adjustments review(Adjustments r, const ImageStats& O, const std::vector<FaceInf
         return r;
     QStringList fixes;
     for (int pass = 0; pass < 3; ++pass) {
-        Adjustments test = r;
-        test.crop.reset();
-        test.cropAspect = CropAspect::original;
-        test.quarterTurns = 0;
-        test.flipHorizontal = false;
-        test.perspectiveVertical = 0;
-        test.perspectiveHorizontal = 0;
-        test.rotation = 0;
+        const Adjustments test = r.withoutGeometry();
         // The base for the recipe's own RAW settings, so its white balance is seen.
         const imaging::Image base = src.previewBase(test);
         if (!base) break;

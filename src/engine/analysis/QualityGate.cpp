@@ -82,14 +82,7 @@ std::optional<Measure> measure(const Adjustments& recipe, ImageSource& src, cons
                                Pipeline& pipeline, const imaging::Context& context) {
     const imaging::Image base = src.previewBase(recipe);
     if (!base) return std::nullopt;
-    Adjustments flat = recipe;
-    flat.quarterTurns = 0;
-    flat.flipHorizontal = false;
-    flat.perspectiveVertical = 0;
-    flat.perspectiveHorizontal = 0;
-    flat.rotation = 0;
-    flat.crop.reset();
-    flat.cropAspect = CropAspect::original;
+    const Adjustments flat = recipe.withoutGeometry();
     const imaging::Image rendered = pipeline.apply(flat, base, src.isRAW(), src.cameraLUT(), true,
                                                    src.maskIfNeeded(flat, base), src.facesIfNeeded(flat, base));
     const std::optional<PixelBuffer> buffer = PixelBuffer::make(rendered, context, 480);

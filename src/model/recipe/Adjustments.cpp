@@ -47,6 +47,16 @@ void Adjustments::hashInto(Hasher& h) const {
     h.addAll(people, background, style, styleStrength, expertNote, preset, backdrop, lens);
 }
 
+Adjustments Adjustments::withoutGeometry() const {
+    Adjustments a = *this;
+    a.quarterTurns = 0;
+    a.flipHorizontal = false;
+    a.perspectiveVertical = a.perspectiveHorizontal = a.rotation = 0;
+    a.crop.reset();
+    a.cropAspect = CropAspect::original;
+    return a;
+}
+
 Adjustments Adjustments::withoutPreset() const {
     if (preset && preset->on) {
         const QByteArray& before = preset->before;

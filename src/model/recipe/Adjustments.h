@@ -97,6 +97,9 @@ struct Adjustments {
     // The recipe as it was without its applied preset: the decoded `before`
     // while the preset is on, else this recipe with the record removed.
     Adjustments withoutPreset() const;
+    // The same recipe upright, uncropped and without perspective: what the
+    // measurements look at and what the geometry reset leaves.
+    Adjustments withoutGeometry() const;
 
     // A copy whose fields of the chosen groups come from `other`.
     Adjustments taking(const SettingsGroups& groups, const Adjustments& other) const;

@@ -109,14 +109,7 @@ Adjustments backdrop(Adjustments a) {
     a.backdrop.reset();
     return a;
 }
-Adjustments geometry(Adjustments a) {
-    a.quarterTurns = 0;
-    a.flipHorizontal = false;
-    a.perspectiveVertical = a.perspectiveHorizontal = a.rotation = 0;
-    a.crop.reset();
-    a.cropAspect = CropAspect::original;
-    return a;
-}
+Adjustments geometry(Adjustments a) { return a.withoutGeometry(); }
 Adjustments heal(Adjustments a) {
     a.heals.clear();
     return a;

@@ -48,9 +48,7 @@ CurvePanel::CurvePanel(const PanelContext& context, QWidget* parent) : EditorPan
     auto* hint = new QLabel(qfTr("Bấm để thêm điểm, kéo để uốn, bấm đúp vào điểm để xóa."), this);
     hint->setWordWrap(true);
     hint->setFont(theme::font(10));
-    QPalette pal = hint->palette();
-    pal.setColor(QPalette::WindowText, theme::tertiaryText());
-    hint->setPalette(pal);
+    theme::setTextColor(hint, theme::tertiaryText());
     col->addWidget(hint);
     refresh();
 }

@@ -115,9 +115,7 @@ GeometryPanel::GeometryPanel(const PanelContext& context, QWidget* parent) : Edi
     auto* hint = new QLabel(qfTr("Phối cảnh dọc: dựng thẳng tường, cột bị chụm khi chụp ngước lên."), this);
     hint->setWordWrap(true);
     hint->setFont(theme::font(10));
-    QPalette pal = hint->palette();
-    pal.setColor(QPalette::WindowText, theme::tertiaryText());
-    hint->setPalette(pal);
+    theme::setTextColor(hint, theme::tertiaryText());
     col->addWidget(hint);
     refresh();
 }
