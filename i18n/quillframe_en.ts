@@ -1608,6 +1608,14 @@
       <translation>Match %lld photos to %@</translation>
     </message>
     <message>
+      <source>Khớp %lld ảnh đang chọn theo ảnh này</source>
+      <translation>Match %lld selected photos to this one</translation>
+    </message>
+    <message>
+      <source>Khớp màu và độ sáng theo ảnh đang mở%@</source>
+      <translation>Match colour and brightness to the open photo%@</translation>
+    </message>
+    <message>
       <source>Khớp theo %@: %@. %@</source>
       <translation>Matched to %@: %@. %@</translation>
     </message>
@@ -2754,6 +2762,10 @@
     <message>
       <source>Theo dõi thư mục</source>
       <translation>Watch a folder</translation>
+    </message>
+    <message>
+      <source>Theo ảnh mẫu</source>
+      <translation>From the sample photo</translation>
     </message>
     <message>
       <source>Thon mũi, gọn bụng, thu gọn người bằng cách nắn nhẹ ảnh theo khuôn mặt và dáng người.</source>

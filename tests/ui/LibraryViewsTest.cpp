@@ -4,6 +4,7 @@
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -117,7 +118,10 @@ TEST_F(LibraryViewsTest, GridShowsTheFolderAndClicksSelectAndOpen) {
     EXPECT_TRUE(texts.contains(qf::fill(qfTr("Xuất %lld ảnh đang chọn…"), {"2"}))) << texts.join('|').toStdString();
     delete menu;
     library().setFlagFilter(qf::FlagFilter::all);
-    menu = view->menuAt(centreOf(view, 0));  // an unselected cell: no batch export
+    // An unselected cell that is not the open photo: no batch export, no match.
+    int plain = 0;
+    while (library().selection().contains(pathAt(view, plain)) || library().current() == pathAt(view, plain)) ++plain;
+    menu = view->menuAt(centreOf(view, plain));
     texts.clear();
     for (QAction* a : menu->actions()) texts << a->text();
     EXPECT_EQ(texts.size(), 4) << texts.join('|').toStdString();  // export, people, separator, reveal
@@ -345,3 +349,46 @@ TEST_F(LibraryViewsTest, CopyPopoverCopiesTheTickedGroups) {
 }
 
 }  // namespace
+
+TEST_F(LibraryViewsTest, MatchingToTheOpenPhotoFromTheCellAndAutoFixMenus) {
+    ASSERT_TRUE(openFolder(folder));
+    auto* view = cells();
+    const QString sample = pathAt(view, 0), other = pathAt(view, 1);
+    auto matchItem = [&]() -> QAction* {
+        for (QAction* a : grid()->libraryBar()->autoFixMenu()->actions())
+            if (a->text().startsWith(qfTr("Khớp màu và độ sáng theo ảnh đang mở%@").remove(QStringLiteral("%@"))))
+                return a;
+        return nullptr;
+    };
+    auto cellTexts = [&](int row) {
+        QStringList texts;
+        std::unique_ptr<QMenu> menu(view->menuAt(centreOf(view, row)));
+        for (QAction* a : menu->actions()) texts << a->text();
+        return texts;
+    };
+    const QString cellMatch = qf::fill(qfTr("Khớp %lld ảnh đang chọn theo ảnh này"), {"1"});
+
+    // Nothing open: the item stands greyed out, without a name.
+    library().setSelection({sample, other});
+    ASSERT_NE(matchItem(), nullptr);
+    EXPECT_FALSE(matchItem()->isEnabled());
+    EXPECT_EQ(matchItem()->text(), qf::fill(qfTr("Khớp màu và độ sáng theo ảnh đang mở%@"), {QString()}));
+    EXPECT_FALSE(cellTexts(0).contains(cellMatch));
+
+    library().show(sample);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return library().editor().photoPath() == sample; }, kWait));
+    library().setShowGrid(true);
+    library().setSelection({sample, other});
+    EXPECT_TRUE(matchItem()->isEnabled());
+    EXPECT_EQ(matchItem()->text(), qf::fill(qfTr("Khớp màu và độ sáng theo ảnh đang mở%@"),
+                                            {QStringLiteral(" (%1)").arg(QFileInfo(sample).fileName())}));
+    // Only the open photo's cell offers the match, counting the others.
+    EXPECT_TRUE(cellTexts(view->listModel().rowOf(sample)).contains(cellMatch));
+    EXPECT_FALSE(cellTexts(view->listModel().rowOf(other)).contains(cellMatch));
+
+    // The match needs the sample's analysis, which the editor makes after opening it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().reportAnalysis().has_value(); }, kWait));
+    matchItem()->trigger();
+    ASSERT_TRUE(library().job()) << editor().message().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return library().job()->finished(); }, kWait));
+}

@@ -36,6 +36,7 @@ const QHash<QString, QString>& table() {
         {"plus.magnifyingglass", "zoom-in"},
         {"qrcode", "view-barcode-qr"},
         {"person.crop.circle", "user-identity"},
+        {"rectangle.on.rectangle.angled", "object-group"},
         {"sparkles", "tools-wizard"},
         {"bandage", "draw-brush"},
         {"info.circle", "help-about"},

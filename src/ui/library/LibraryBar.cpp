@@ -84,6 +84,8 @@ LibraryBar::LibraryBar(LibraryListModel& list, QWidget* parent)
                               "giống ảnh mẫu thì áp preset, ảnh khác thì được chỉnh riêng."),
                          this);
     autoFixMenu_ = new QMenu(autoFix_);
+    autoFixMenu_->addSection(qfTr("Theo ảnh mẫu"));
+    matchOpen_ = autoFixMenu_->addAction(QString(), this, [this] { library_.matchToOpenPhoto(); });
     autoFixMenu_->addSection(qfTr("Một kiểu cho tất cả (nhanh)"));
     for (PhotoStyle style : allCases<PhotoStyle>())
         autoFixMenu_->addAction(name(style), this, [this, style] { library_.batchAuto(style, 100); });
@@ -137,6 +139,12 @@ void LibraryBar::refresh() {
     const BatchJobPtr& job = library_.job();
     autoFix_->setEnabled(!library_.selection().isEmpty() && (!job || job->finished()));
     copy_->setEnabled(library_.editor().source() != nullptr);
+    // The sample is the open photo, named after the sentence.
+    const bool open = library_.editor().source() != nullptr;
+    matchOpen_->setText(fill(qfTr("Khớp màu và độ sáng theo ảnh đang mở%@"),
+                             {open ? QStringLiteral(" (%1)").arg(QFileInfo(library_.editor().photoPath()).fileName())
+                                   : QString()}));
+    matchOpen_->setEnabled(open && !library_.selection().isEmpty());
     paste_->setEnabled(library_.clipboard().has_value() && !library_.selection().isEmpty());
 }
 

@@ -14,6 +14,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QAction;
 class QMenu;
 class QToolButton;
 
@@ -58,6 +59,7 @@ private:
     QComboBox* cull_;
     QToolButton *autoFix_, *copy_, *paste_;
     QMenu* autoFixMenu_;
+    QAction* matchOpen_;
     QPointer<CopySettingsView> popover_;
 };
 

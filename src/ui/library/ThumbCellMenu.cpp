@@ -3,6 +3,7 @@
 #include <QMenu>
 
 #include "core/Localization.h"
+#include "model/editor/EditorModel.h"
 #include "model/library/LibraryModel.h"
 #include "ui/common/Icons.h"
 
@@ -21,6 +22,11 @@ QMenu* makeThumbCellMenu(LibraryModel& library, const QString& path, QWidget* pa
         menu->addAction(symbolIcon(QStringLiteral("square.and.arrow.up.on.square")),
                         fill(qfTr("Xuất %lld ảnh đang chọn…"), {QString::number(shownSelected)}),
                         [lib] { lib->batchExportPanel(); });
+    const qsizetype others = library.selection().size() - (library.selection().contains(path) ? 1 : 0);
+    if (library.selection().size() >= 2 && library.editor().source() && library.editor().photoPath() == path)
+        menu->addAction(symbolIcon(QStringLiteral("rectangle.on.rectangle.angled")),
+                        fill(qfTr("Khớp %lld ảnh đang chọn theo ảnh này"), {QString::number(others)}),
+                        [lib] { lib->matchToOpenPhoto(); });
     menu->addAction(symbolIcon(QStringLiteral("person.crop.rectangle.stack")), qfTr("Tìm ảnh có người trong ảnh này…"),
                     [lib, path] { lib->setPersonPick(PersonPick{path}); });
     menu->addSeparator();
