@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Localization.h"
+#include "engine/ai/AgentDeskKelvin.h"
 #include "engine/analysis/KelvinRule.h"
 #include "engine/analysis/QualityGate.h"
 #include "engine/render/Pipeline.h"
@@ -186,10 +187,10 @@ TEST(QualityGateLoop, CleanEditStaysAndBlownEditIsFixedOrReverted) {
 }
 
 TEST(KelvinRuleDesk, OffsetsLimitsAndSteps) {
-    EXPECT_EQ(KelvinRule::deskKelvin(4875, 5000, 5000), 4900);
-    EXPECT_EQ(KelvinRule::deskKelvin(-125, 5000, 5000), 4900);
-    EXPECT_EQ(KelvinRule::deskKelvin(9000, 5000, 5000), 6500);
-    EXPECT_EQ(KelvinRule::deskKelvin(2475, 2600, 3000), 2500);
+    EXPECT_EQ(agentDeskKelvin(4875, 5000, 5000), 4900);
+    EXPECT_EQ(agentDeskKelvin(-125, 5000, 5000), 4900);
+    EXPECT_EQ(agentDeskKelvin(9000, 5000, 5000), 6500);
+    EXPECT_EQ(agentDeskKelvin(2475, 2600, 3000), 2500);
     EXPECT_EQ(KelvinRule::fromMired(83), 12000);
     EXPECT_EQ(KelvinRule::fromMired(600), 2000);
     EXPECT_EQ(KelvinRule::fromMired(180), 5550);

@@ -13,9 +13,9 @@
 #include "core/Localization.h"
 #include "engine/ai/AIAdvice.h"
 #include "engine/ai/AgentDesk.h"
+#include "engine/ai/AgentDeskKelvin.h"
 #include "engine/ai/AgentDeskText.h"
 #include "engine/analysis/AutoAdjust.h"
-#include "engine/analysis/KelvinRule.h"
 #include "engine/source/ImageSource.h"
 #include "model/recipe/PhotoStyle.h"
 
@@ -168,7 +168,7 @@ void applyGrading(Adjustments& r, const json::Json& grading) {
 
 double AgentDesk::kelvin(double value, double now, double shot) {
     if (!std::isfinite(value) || !std::isfinite(now) || !std::isfinite(shot)) return now;
-    return KelvinRule::deskKelvin(value, now, shot);
+    return agentDeskKelvin(value, now, shot);
 }
 
 QString AgentDesk::set(const json::Json& input) {

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ai/AgentDeskKelvin.h"
-
 namespace qf::KelvinRule {
 
 // A mired value as the stored RAW temperature: 12000 K at or below 83.33
@@ -16,8 +14,5 @@ inline double fromMired(double mired) {
 
 // mired(k) with k raised to at least 1000.
 inline double mired(double kelvin) { return 1'000'000.0 / std::max(kelvin, 1000.0); }
-
-// The agent desk's rule for a proposed RAW temperature (agentDeskKelvin).
-inline double deskKelvin(double v, double now, double shot) { return agentDeskKelvin(v, now, shot); }
 
 }  // namespace qf::KelvinRule

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/Localization.h"
-#include "engine/analysis/KelvinRule.h"
+#include "engine/ai/AgentDeskKelvin.h"
 #include "engine/render/Pipeline.h"
 #include "engine/source/ImageAnalyzer.h"
 #include "engine/source/ImageSource.h"
@@ -146,7 +146,7 @@ Adjustments fix(const Adjustments& recipe, const std::vector<Problem>& list, con
                     a.temperature = std::clamp(a.temperature + (red ? -4 : 4), -100.0, 100.0);
                 } else {
                     const double t = a.rawTemperature.value_or(asShotTemperature);
-                    a.rawTemperature = KelvinRule::deskKelvin(red ? t - 125 : t + 125, t, asShotTemperature);
+                    a.rawTemperature = agentDeskKelvin(red ? t - 125 : t + 125, t, asShotTemperature);
                 }
                 break;
             }
