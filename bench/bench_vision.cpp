@@ -69,20 +69,24 @@ void BM_PersonMask2048(benchmark::State& state) {
 }
 BENCHMARK(BM_PersonMask2048)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The person matte alone on a 2048 px photo (the learned network when it is
-// built, with upsampling and edge snapping; the classical matte otherwise),
-// the faces and bodies it starts from found outside the timing (target with
-// the network: 150 ms).
+// The person matte alone on a 2048 px photo (argument 0: the learned network
+// when it is built, with upsampling and edge snapping, target 150 ms; 1: the
+// classical matte), the faces and bodies it starts from found outside the
+// timing. The CPU column is the whole process's (every core).
 void BM_PersonMatte2048(benchmark::State& state) {
     const Bitmap bitmap = preview(2048);
     if (bitmap.empty()) return state.SkipWithError("shared test data absent");
     const auto faces = qf::vision::detectFaceRectangles(bitmap);
     const auto humans = qf::vision::detectHumanRectangles(bitmap, faces);
-    qf::vision::segmentPeople(bitmap, faces, humans);  // loads the network once, outside the timing
-    state.SetLabel(qf::vision::visionModelFile("person-matte.onnx").empty() ? "classical" : "learned");
-    for (auto _ : state) benchmark::DoNotOptimize(qf::vision::segmentPeople(bitmap, faces, humans));
+    using qf::vision::PersonMatteMethod;
+    const PersonMatteMethod method = state.range(0) == 0 ? PersonMatteMethod::best : PersonMatteMethod::classical;
+    qf::vision::segmentPeople(bitmap, faces, humans, method);  // loads the network once, outside the timing
+    const bool learned =
+        method == PersonMatteMethod::best && !qf::vision::visionModelFile("person-matte.onnx").empty();
+    state.SetLabel(learned ? "learned" : "classical");
+    for (auto _ : state) benchmark::DoNotOptimize(qf::vision::segmentPeople(bitmap, faces, humans, method));
 }
-BENCHMARK(BM_PersonMatte2048)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PersonMatte2048)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // The learned body pose on a 2400 px preview (target 100 ms); skipped
 // without the network.
@@ -93,7 +97,7 @@ void BM_BodyPose2400(benchmark::State& state) {
     qf::vision::BodyPose::detect(bitmap);  // loads the network once, outside the timing
     for (auto _ : state) benchmark::DoNotOptimize(qf::vision::BodyPose::detect(bitmap));
 }
-BENCHMARK(BM_BodyPose2400)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BodyPose2400)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // One learned face print (alignment and network) of the face in a 2400 px
 // preview, its landmarks found outside the timing (target 60 ms).
@@ -108,7 +112,7 @@ void BM_FacePrint2400(benchmark::State& state) {
     if (shapes.empty()) return state.SkipWithError("no face");
     for (auto _ : state) benchmark::DoNotOptimize(qf::vision::faceprint::compute(view, grey, shapes.front()));
 }
-BENCHMARK(BM_FacePrint2400)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FacePrint2400)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // The people mask of an opened 2048 px photo: the first personMask() call
 // on a fresh source (its detection), the photo decoded outside the timing.

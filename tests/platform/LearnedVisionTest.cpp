@@ -43,16 +43,27 @@ QImage handMask() {
     return mask;
 }
 
-double iou(const Bitmap& matte, const QImage& hand) {
+// Intersection over union of the matte's person pixels (≥ 128) and another
+// mask's, `inside(x, y)`.
+template <typename Inside>
+double iou(const Bitmap& matte, Inside inside) {
     long both = 0, either = 0;
     for (int y = 0; y < matte.height; ++y)
         for (int x = 0; x < matte.width; ++x) {
             const bool a = matte.row<std::uint8_t>(y)[x] >= 128;
-            const bool b = qGray(hand.pixel(x, y)) >= 128;
+            const bool b = inside(x, y);
             both += a && b;
             either += a || b;
         }
     return either ? double(both) / double(either) : 0;
+}
+
+double iou(const Bitmap& matte, const QImage& hand) {
+    return iou(matte, [&](int x, int y) { return qGray(hand.pixel(x, y)) >= 128; });
+}
+
+double iou(const Bitmap& matte, const Bitmap& other) {
+    return iou(matte, [&](int x, int y) { return other.row<std::uint8_t>(y)[x] >= 128; });
 }
 
 }  // namespace
@@ -66,6 +77,34 @@ TEST(LearnedVision, PersonMatteCoversTheAstronautAndNotTheBackdrop) {
     const double overlap = iou(people.matte, handMask());
     std::printf("astronaut learned matte IoU against the hand mask: %.3f\n", overlap);
     EXPECT_GE(overlap, 0.85);
+}
+
+// How far the learned matte agrees with the classical one it replaces, and
+// how each covers the hand-checked astronaut (printed for the record).
+TEST(LearnedVision, LearnedAndClassicalMattesAgreeOnTheAstronaut) {
+    QF_VISION_MODEL_OR_SKIP("person-matte.onnx");
+    QF_SHARED_FILE_OR_SKIP(file, "faces/astronaut.png");
+    const Bitmap bitmap = qftest::loadRgba8(file);
+    const auto faces = detectFaceRectangles(bitmap);
+    const auto humans = detectHumanRectangles(bitmap, faces);
+    const PersonSegmentation learned = segmentPeople(bitmap, faces, humans, PersonMatteMethod::best);
+    const PersonSegmentation classical = segmentPeople(bitmap, faces, humans, PersonMatteMethod::classical);
+    long classicalPixels = 0, sharedPixels = 0;
+    for (std::size_t i = 0; i < classical.matte.bytes.size(); ++i) {
+        const bool c = classical.matte.bytes[i] >= 128;
+        classicalPixels += c;
+        sharedPixels += c && learned.matte.bytes[i] >= 128;
+    }
+    const double agreement = iou(learned.matte, classical.matte);
+    const double classicalKept = classicalPixels ? double(sharedPixels) / double(classicalPixels) : 0;
+    std::printf("astronaut mattes: learned against classical IoU %.3f, %.3f of the classical matte inside the "
+                "learned one; against the hand mask: learned %.3f, classical %.3f\n",
+                agreement, classicalKept, iou(learned.matte, handMask()), iou(classical.matte, handMask()));
+    // The network keeps what the colour matte finds and adds what it misses
+    // (the helmet, the hair, the suit's shadows): about 0.58 of overlap, nearly all of the
+    // classical matte inside.
+    EXPECT_GE(agreement, 0.5);
+    EXPECT_GE(classicalKept, 0.95);
 }
 
 TEST(LearnedVision, NobodyGivesAnEmptyMatte) {

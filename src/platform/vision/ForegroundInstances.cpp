@@ -128,10 +128,7 @@ InstanceMasks detectForegroundInstances(const imaging::Bitmap& bitmap, const Per
         cv::Mat fullGrey8, smallGrey8;
         cv::cvtColor(rgba, fullGrey8, cv::COLOR_RGBA2GRAY);
         cv::resize(fullGrey8, smallGrey8, work, 0, 0, cv::INTER_AREA);
-        cv::Mat full = refine::guidedUpsample(refine::toUnitFloat(smallGrey8), objectSoft,
-                                              refine::toUnitFloat(fullGrey8), 2, 1e-3);
-        full = (full - 0.5) * 2.0 + 0.5;
-        coverage = refine::toGrey8(full);
+        refine::guidedUpsample(refine::toUnitFloat(smallGrey8), objectSoft, fullGrey8, 2, 1e-3, 2.0, coverage);
     }
     if (havePeople) coverage = cv::max(coverage, matOf(people.matte));
 

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <mutex>
+#include <vector>
 
+#include "imaging/Parallel.h"
 #include "platform/vision/VisionImage.h"
 
 namespace qf::vision {
@@ -17,28 +21,44 @@ InstanceMasks::InstanceMasks(imaging::Bitmap labels, imaging::Bitmap coverage, i
         return;
     }
     const int w = labels_.width, h = labels_.height;
-    std::vector<int> minX(count_ + 1, w), maxX(count_ + 1, -1), minY(count_ + 1, h), maxY(count_ + 1, -1);
-    std::vector<double> sum(count_ + 1, 0);
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t* l = labels_.row<std::uint8_t>(y);
-        const std::uint8_t* c = coverage_.row<std::uint8_t>(y);
-        for (int x = 0; x < w; ++x) {
-            const int label = l[x];
-            if (label == 0 || label > count_) continue;
-            sum[label] += c[x];
-            if (c[x] < 128) continue;
-            minX[label] = std::min(minX[label], x), maxX[label] = std::max(maxX[label], x);
-            minY[label] = std::min(minY[label], y), maxY[label] = std::max(maxY[label], y);
+    // Each band of rows is measured on its own core; the bands' extents and
+    // (integer) sums are merged after, so the result never depends on timing.
+    struct Extent {
+        std::vector<int> minX, maxX, minY, maxY;
+        std::vector<std::uint64_t> sum;
+        explicit Extent(int n, int w, int h) : minX(n, w), maxX(n, -1), minY(n, h), maxY(n, -1), sum(n, 0) {}
+    };
+    Extent all(count_ + 1, w, h);
+    std::mutex merging;
+    imaging::parallelFor(0, h, 64, [&](int first, int last) {
+        Extent e(count_ + 1, w, h);
+        for (int y = first; y < last; ++y) {
+            const std::uint8_t* l = labels_.row<std::uint8_t>(y);
+            const std::uint8_t* c = coverage_.row<std::uint8_t>(y);
+            for (int x = 0; x < w; ++x) {
+                const int label = l[x];
+                if (label == 0 || label > count_) continue;
+                e.sum[label] += c[x];
+                if (c[x] < 128) continue;
+                e.minX[label] = std::min(e.minX[label], x), e.maxX[label] = std::max(e.maxX[label], x);
+                e.minY[label] = std::min(e.minY[label], y), e.maxY[label] = std::max(e.maxY[label], y);
+            }
         }
-    }
+        const std::lock_guard<std::mutex> hold(merging);
+        for (int i = 0; i <= count_; ++i) {
+            all.sum[i] += e.sum[i];
+            all.minX[i] = std::min(all.minX[i], e.minX[i]), all.maxX[i] = std::max(all.maxX[i], e.maxX[i]);
+            all.minY[i] = std::min(all.minY[i], e.minY[i]), all.maxY[i] = std::max(all.maxY[i], e.maxY[i]);
+        }
+    });
     boxes_.assign(count_ + 1, NormRect{});
     areas_.assign(count_ + 1, 0);
     for (int i = 1; i <= count_; ++i) {
-        areas_[i] = sum[i] / (255.0 * w * h);
-        if (maxX[i] < 0) continue;
-        boxes_[i] = normalisedRect(
-            PixelRect{double(minX[i]), double(minY[i]), double(maxX[i] - minX[i] + 1), double(maxY[i] - minY[i] + 1)},
-            w, h);
+        areas_[i] = static_cast<double>(all.sum[i]) / (255.0 * w * h);
+        if (all.maxX[i] < 0) continue;
+        const PixelRect box{double(all.minX[i]), double(all.minY[i]), double(all.maxX[i] - all.minX[i] + 1),
+                            double(all.maxY[i] - all.minY[i] + 1)};
+        boxes_[i] = normalisedRect(box, w, h);
     }
 }
 

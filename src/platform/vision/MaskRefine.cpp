@@ -2,6 +2,10 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "imaging/Parallel.h"
+
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -31,6 +35,30 @@ void coefficients(const cv::Mat& guide, const cv::Mat& input, int radius, double
     b = boxMean(coefB, radius);
 }
 
+// Where each of `to` samples falls between two of `from` samples, the way
+// cv::resize's bilinear mode places them: centres aligned, clamped at the ends.
+struct LinearTaps {
+    std::vector<int> lower, upper;
+    std::vector<float> weight;  // of upper
+};
+
+LinearTaps linearTaps(int from, int to) {
+    LinearTaps t;
+    t.lower.resize(to), t.upper.resize(to), t.weight.resize(to);
+    const double scale = static_cast<double>(from) / to;
+    for (int i = 0; i < to; ++i) {
+        const double at = (i + 0.5) * scale - 0.5;
+        int lo = static_cast<int>(std::floor(at));
+        double w = at - lo;
+        if (lo < 0) lo = 0, w = 0;
+        if (lo >= from - 1) lo = from - 1, w = 0;
+        t.lower[i] = lo;
+        t.upper[i] = std::min(lo + 1, from - 1);
+        t.weight[i] = static_cast<float>(w);
+    }
+    return t;
+}
+
 }  // namespace
 
 cv::Mat guidedFilter(const cv::Mat& guide, const cv::Mat& input, int radius, double eps) {
@@ -39,15 +67,41 @@ cv::Mat guidedFilter(const cv::Mat& guide, const cv::Mat& input, int radius, dou
     return a.mul(guide) + b;
 }
 
-cv::Mat guidedUpsample(const cv::Mat& smallGuide, const cv::Mat& smallInput, const cv::Mat& fullGuide, int radius,
-                       double eps) {
+void guidedUpsample(const cv::Mat& smallGuide, const cv::Mat& smallInput, const cv::Mat& fullGrey8, int radius,
+                    double eps, double contrast, cv::Mat& out) {
+    CV_Assert(fullGrey8.type() == CV_8UC1);
     cv::Mat a, b;
     coefficients(smallGuide, smallInput, radius, eps, a, b);
-    if (a.size() == fullGuide.size()) return a.mul(fullGuide) + b;
-    cv::Mat bigA, bigB;
-    cv::resize(a, bigA, fullGuide.size(), 0, 0, cv::INTER_LINEAR);
-    cv::resize(b, bigB, fullGuide.size(), 0, 0, cv::INTER_LINEAR);
-    return bigA.mul(fullGuide) + bigB;
+    // q = a·I + b with I = grey/255, steepened and scaled to 0..255:
+    // 255·(contrast·(q − ½) + ½) = (contrast·a)·grey + 255·(contrast·b + ½·(1 − contrast)).
+    // The coefficients are linear in q, so this is folded into them once, at
+    // the small size.
+    a.convertTo(a, CV_32F, contrast);
+    b.convertTo(b, CV_32F, 255.0 * contrast, 127.5 * (1.0 - contrast));
+    const int W = fullGrey8.cols, H = fullGrey8.rows;
+    out.create(H, W, CV_8UC1);
+    const LinearTaps across = linearTaps(a.cols, W), down = linearTaps(a.rows, H);
+    imaging::parallelFor(0, H, 32, [&](int first, int last) {
+        std::vector<float> rowA(a.cols), rowB(a.cols);
+        for (int y = first; y < last; ++y) {
+            const float v = down.weight[y];
+            const float *a0 = a.ptr<float>(down.lower[y]), *a1 = a.ptr<float>(down.upper[y]);
+            const float *b0 = b.ptr<float>(down.lower[y]), *b1 = b.ptr<float>(down.upper[y]);
+            for (int x = 0; x < a.cols; ++x) {
+                rowA[x] = a0[x] + v * (a1[x] - a0[x]);
+                rowB[x] = b0[x] + v * (b1[x] - b0[x]);
+            }
+            const std::uint8_t* grey = fullGrey8.ptr<std::uint8_t>(y);
+            std::uint8_t* o = out.ptr<std::uint8_t>(y);
+            for (int x = 0; x < W; ++x) {
+                const int l = across.lower[x], u = across.upper[x];
+                const float w = across.weight[x];
+                const float ax = rowA[l] + w * (rowA[u] - rowA[l]);
+                const float bx = rowB[l] + w * (rowB[u] - rowB[l]);
+                o[x] = cv::saturate_cast<std::uint8_t>(ax * grey[x] + bx);
+            }
+        }
+    });
 }
 
 void fillNearestLabels(cv::Mat& labels) {
@@ -92,12 +146,6 @@ void fillNearestLabels(cv::Mat& labels) {
 cv::Mat toUnitFloat(const cv::Mat& grey8) {
     cv::Mat out;
     grey8.convertTo(out, CV_32F, 1.0 / 255);
-    return out;
-}
-
-cv::Mat toGrey8(const cv::Mat& unitFloat) {
-    cv::Mat out;
-    unitFloat.convertTo(out, CV_8U, 255.0);  // saturating and rounding
     return out;
 }
 

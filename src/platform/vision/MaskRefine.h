@@ -13,18 +13,21 @@ namespace qf::vision::refine {
 cv::Mat guidedFilter(const cv::Mat& guide, const cv::Mat& input, int radius, double eps);
 
 // The fast guided filter (He and Sun): the filter's linear coefficients are
-// found at the small size and applied to the full-size guide, so a mask made
-// on a small copy gains the full-size edges. smallGuide and smallInput are
-// CV_32F of one size; fullGuide CV_32F 0..1; the result has fullGuide's size.
-cv::Mat guidedUpsample(const cv::Mat& smallGuide, const cv::Mat& smallInput, const cv::Mat& fullGuide, int radius,
-                       double eps);
+// found at the small size, interpolated bilinearly (as cv::resize does) and
+// applied to the full-size guide in one pass over all cores, so a mask made on
+// a small copy gains the full-size edges without any full-size float copy.
+// smallGuide and smallInput are CV_32F of one size; fullGrey8 is the CV_8U
+// guide. `contrast` steepens the result around 0.5 (1 leaves it as it is).
+// The 8-bit result (0..255, rounded, clamped) goes into out, in place when out
+// already has fullGrey8's size and type (a header on a mask bitmap).
+void guidedUpsample(const cv::Mat& smallGuide, const cv::Mat& smallInput, const cv::Mat& fullGrey8, int radius,
+                    double eps, double contrast, cv::Mat& out);
 
 // Every 0 pixel of a CV_8U label map takes the label of the nearest labelled
 // pixel (chamfer distance, two raster passes). An all-zero map stays zero.
 void fillNearestLabels(cv::Mat& labels);
 
-// 8-bit grey (0..255) to CV_32F 0..1 and back (rounded, clamped).
+// 8-bit grey (0..255) to CV_32F 0..1.
 cv::Mat toUnitFloat(const cv::Mat& grey8);
-cv::Mat toGrey8(const cv::Mat& unitFloat);
 
 }  // namespace qf::vision::refine

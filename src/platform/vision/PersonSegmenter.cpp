@@ -138,7 +138,7 @@ cv::Mat colourPosterior(const cv::Mat& rgb, const cv::Mat& prior) {
 }  // namespace
 
 PersonSegmentation segmentPeople(const imaging::Bitmap& bitmap, const std::vector<FaceRect>& faces,
-                                 const std::vector<HumanRect>& humans) {
+                                 const std::vector<HumanRect>& humans, PersonMatteMethod method) {
     PersonSegmentation result;
     Rgba8View view(bitmap);
     if (view.empty()) return result;
@@ -178,18 +178,21 @@ PersonSegmentation segmentPeople(const imaging::Bitmap& bitmap, const std::vecto
     refine::fillNearestLabels(labels);
 
     // The learned matte when its network is installed, else the colour posterior.
-    const std::optional<cv::Mat> learned = learnedPersonMatte(smallRgb, work);
+    const std::optional<cv::Mat> learned =
+        method == PersonMatteMethod::best ? learnedPersonMatte(smallRgb, work) : std::nullopt;
     const cv::Mat posterior = learned ? *learned : colourPosterior(smallRgb, prior);
     const int radius = std::max(2, static_cast<int>(std::lround(0.012 * std::max(work.width, work.height))));
     const cv::Mat smooth = refine::guidedFilter(smallGrey, posterior, radius, 0.005);
-    cv::Mat full = refine::guidedUpsample(smallGrey, smooth, refine::toUnitFloat(fullGrey8), radius, 1e-3);
     // Firm up the middle of the ramp: the colour posterior is cautious near 0.5.
-    if (!learned) full = (full - 0.5) * 2.0 + 0.5;
-    result.matte = maskOf(refine::toGrey8(full));
+    const double contrast = learned ? 1.0 : 2.0;
+    result.matte = blankMask(W, H);
+    cv::Mat matte = matOf(result.matte);
+    refine::guidedUpsample(smallGrey, smooth, fullGrey8, radius, 1e-3, contrast, matte);
 
-    cv::Mat fullLabels;
-    cv::resize(labels, fullLabels, cv::Size(W, H), 0, 0, cv::INTER_NEAREST);
-    result.instances = InstanceMasks(maskOf(fullLabels), result.matte, static_cast<int>(people.size()));
+    imaging::Bitmap fullLabels = blankMask(W, H);
+    cv::Mat fullLabelsMat = matOf(fullLabels);
+    cv::resize(labels, fullLabelsMat, fullLabelsMat.size(), 0, 0, cv::INTER_NEAREST);
+    result.instances = InstanceMasks(std::move(fullLabels), result.matte, static_cast<int>(people.size()));
     return result;
 }
 

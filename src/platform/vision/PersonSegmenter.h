@@ -38,7 +38,13 @@ struct PersonSegmentation {
     InstanceMasks instances;  // one instance per person, labels left to right
 };
 
+// Which matte the people get: the learned network's when it is installed
+// (else the classical one), or the classical colour matte regardless, to
+// compare the two.
+enum class PersonMatteMethod { best, classical };
+
 PersonSegmentation segmentPeople(const imaging::Bitmap& bitmap, const std::vector<FaceRect>& faces,
-                                 const std::vector<HumanRect>& humans);
+                                 const std::vector<HumanRect>& humans,
+                                 PersonMatteMethod method = PersonMatteMethod::best);
 
 }  // namespace qf::vision
