@@ -2,13 +2,13 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "imaging/Parallel.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
+
+#include "imaging/Parallel.h"
 
 namespace qf::vision::refine {
 namespace {
