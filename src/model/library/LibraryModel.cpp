@@ -428,6 +428,12 @@ void LibraryModel::setShowMetaSheet(bool on) {
     emit showMetaSheetChanged();
 }
 
+void LibraryModel::setShowPresetReport(bool on) {
+    if (showPresetReport_ == on) return;
+    showPresetReport_ = on;
+    emit showPresetReportChanged();
+}
+
 void LibraryModel::requestSearchFocus() {
     ++focusSearch_;
     emit focusSearchChanged();

@@ -338,6 +338,9 @@ public:
     void setShowLabelNames(bool on);
     bool showMetaSheet() const { return showMetaSheet_; }
     void setShowMetaSheet(bool on);
+    // Asks the grid for the report of `presetRun`.
+    bool showPresetReport() const { return showPresetReport_; }
+    void setShowPresetReport(bool on);
     int focusSearch() const { return focusSearch_; }
     // Asks the search field to take the keyboard focus.
     void requestSearchFocus();
@@ -391,6 +394,7 @@ signals:
     void galleryChanged();
     void showLabelNamesChanged();
     void showMetaSheetChanged();
+    void showPresetReportChanged();
     void focusSearchChanged();
     void cullChanged();
     void cullFilterChanged();
@@ -488,6 +492,7 @@ private:
 
     bool showLabelNames_ = false;
     bool showMetaSheet_ = false;
+    bool showPresetReport_ = false;
     int focusSearch_ = 0;
 
     std::function<void()> onRatingsChanged_;
