@@ -413,6 +413,7 @@ private:
     void afterOpenFolder();
     void runHarnessBatches();
 
+    // The folder's facts for one computation of the visible list; main thread.
     LibraryFacts facts() const;
     void setFolder(std::optional<QString> folder);
     void setItems(QList<LibraryItem> items, NameRanks ranks, QSet<QString> paired);
@@ -493,6 +494,14 @@ private:
     bool showLabelNames_ = false;
     bool showMetaSheet_ = false;
     bool showPresetReport_ = false;
+    // Each photo's folded searchable text, made at its first search and kept
+    // for that state of the book (facts()).
+    struct SearchTexts {
+        const EditBook* book = nullptr;
+        std::uint64_t count = 0;
+        QHash<QString, QString> byPath;
+    };
+    mutable SearchTexts searchTexts_;
     int focusSearch_ = 0;
 
     std::function<void()> onRatingsChanged_;
