@@ -23,14 +23,6 @@ namespace qf::ui {
 
 namespace {
 
-QPushButton* miniButton(const QString& text, const QString& tip, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setFont(theme::font(10));
-    b->setToolTip(tip);
-    b->setAutoDefault(false);
-    return b;
-}
-
 // The popover that names the group's refit look as a new preset.
 class SavePopover : public QWidget {
 public:
@@ -78,25 +70,14 @@ protected:
 GroupCard::GroupCard(LibraryModel& library, PresetBatchRun& run, const PresetBatchRun::Group& group,
                      QSet<QString>& expanded, QWidget* parent)
     : RoundedPanel(withAlpha(kReportOrange, 0.07), parent), library_(library), run_(run), group_(group) {
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(8, 8, 8, 8);
-    col->setSpacing(4);
-
-    auto* header = new QHBoxLayout;
-    header->setSpacing(6);
-    auto* mark = new QLabel(this);
-    mark->setPixmap(tintedSymbol(QStringLiteral("square.stack.3d.up.fill"), 12, kReportOrange));
-    header->addWidget(mark);
-    title_ = new QLabel(fill(qfTr("Nhóm %lld · %lld ảnh"),
-                             {formatInteger(group.id), formatInteger(group.members.size())}),
-                        this);
-    title_->setFont(theme::font(12, QFont::DemiBold));
-    header->addWidget(title_);
-    subtitle_ = new QLabel(shotDescription(group.base), this);
-    subtitle_->setTextFormat(Qt::PlainText);
-    subtitle_->setFont(theme::font(10));
-    theme::setTextColor(subtitle_, theme::secondaryText());
-    header->addWidget(subtitle_);
+    const CardHead head = cardHead(this, QStringLiteral("square.stack.3d.up.fill"), kReportOrange,
+                                   fill(qfTr("Nhóm %lld · %lld ảnh"),
+                                        {formatInteger(group.id), formatInteger(group.members.size())}),
+                                   shotDescription(group.base));
+    QVBoxLayout* col = head.column;
+    QHBoxLayout* header = head.row;
+    title_ = head.title;
+    subtitle_ = head.subtitle;
     header->addStretch(1);
     if (run.phase() == PresetBatchRun::Phase::done) {
         select_ = miniButton(qfTr("Chọn"), qfTr("Bấm để chọn trong thư viện các ảnh của nhóm này."), this);
@@ -113,7 +94,6 @@ GroupCard::GroupCard(LibraryModel& library, PresetBatchRun& run, const PresetBat
             header->addWidget(save_);
         }
     }
-    col->addLayout(header);
 
     // The descriptions come from the run as they are.
     for (const PresetBatch::Difference& d : group.differences)

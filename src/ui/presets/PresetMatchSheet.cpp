@@ -347,36 +347,21 @@ void PresetMatchSheet::buildList() {
 
 QWidget* PresetMatchSheet::buildReferenceCard(QWidget* parent) {
     auto* card = new RoundedPanel(withAlpha(kReportGreen, 0.07), parent);
-    auto* col = new QVBoxLayout(card);
-    col->setContentsMargins(8, 8, 8, 8);
-    col->setSpacing(4);
-    auto* head = new QHBoxLayout;
-    head->setSpacing(6);
-    auto* mark = new QLabel(card);
-    mark->setPixmap(tintedSymbol(QStringLiteral("checkmark.circle.fill"), 12, kReportGreen));
-    head->addWidget(mark);
     const QList<PresetBatchRun::Row> same = run_->same();
-    auto* title = new QLabel(fill(qfTr("Nhóm chuẩn · %lld ảnh"), {formatInteger(same.size())}), card);
-    title->setFont(theme::font(12, QFont::DemiBold));
-    head->addWidget(title);
-    auto* base = new QLabel(shotDescription(run_->base()), card);
-    base->setTextFormat(Qt::PlainText);
-    base->setFont(theme::font(10));
-    theme::setTextColor(base, theme::secondaryText());
-    head->addWidget(base);
+    const CardHead top = cardHead(card, QStringLiteral("checkmark.circle.fill"), kReportGreen,
+                                  fill(qfTr("Nhóm chuẩn · %lld ảnh"), {formatInteger(same.size())}),
+                                  shotDescription(run_->base()));
+    QVBoxLayout* col = top.column;
+    QHBoxLayout* head = top.row;
     head->addStretch(1);
     if (run_->phase() == Phase::done && !same.isEmpty()) {
-        auto* select = new QPushButton(qfTr("Chọn"), card);
-        select->setFont(theme::font(10));
-        select->setAutoDefault(false);
-        select->setToolTip(qfTr("Bấm để chọn trong thư viện các ảnh của nhóm chuẩn."));
+        auto* select = miniButton(qfTr("Chọn"), qfTr("Bấm để chọn trong thư viện các ảnh của nhóm chuẩn."), card);
         // The photos as they were when the card was drawn.
         const QSet<QString> urls = urlsOf(same);
         connect(select, &QPushButton::clicked, this, [this, urls] { library_.setSelection(urls); });
         head->addWidget(select);
         referenceSelect_ = select;
     }
-    col->addLayout(head);
     auto* note = textLabel(run_->baseIsSample() ? qfTr("Cùng thông số với ảnh mẫu của preset: áp preset y nguyên.")
                                                 : qfTr("Cùng thông số với nhau: dùng chung một bộ chỉnh của preset."),
                            theme::font(10), card);

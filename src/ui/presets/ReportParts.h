@@ -8,7 +8,10 @@
 #include <QString>
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
+class QPushButton;
+class QVBoxLayout;
 
 namespace qf::ui {
 
@@ -34,5 +37,20 @@ QLabel* textLabel(const QString& text, const QFont& font, QWidget* parent);
 // The symbol and the text side by side, both in `color` (the text colour
 // when `color` is invalid). The line takes ownership of `text`.
 QWidget* symbolLine(const QString& symbol, const QColor& color, QLabel* text, QWidget* parent, int symbolSize = 11);
+
+// A small button of a card's first row.
+QPushButton* miniButton(const QString& text, const QString& tip, QWidget* parent);
+
+// A card's column (padding 8, spacing 4) and its first row: the symbol in
+// the card's colour, the title (12, semibold) and the subtitle (10,
+// secondary), 6 apart; the caller ends the row.
+struct CardHead {
+    QVBoxLayout* column;
+    QHBoxLayout* row;
+    QLabel* title;
+    QLabel* subtitle;
+};
+CardHead cardHead(QWidget* card, const QString& symbol, const QColor& color, const QString& title,
+                  const QString& subtitle);
 
 }  // namespace qf::ui
