@@ -6,6 +6,9 @@
 // the memory the listing and an end-to-end scroll take.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_library_view
+//
+// The CPU column is the main thread's time per iteration (the views and the
+// filtering run there).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -184,7 +187,8 @@ void BM_SearchKeystroke(benchmark::State& state) {
         w.grid()->viewport()->repaint();
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
     }
-    // Of which: the library's filtering alone.
+    // Of which: the library's filtering alone, with a search typed.
+    w.library().setSearchText(QStringLiteral("p12"));
     QElapsedTimer t;
     t.start();
     for (int k = 0; k < 5; ++k) benchmark::DoNotOptimize(w.library().visible());

@@ -8,6 +8,10 @@
       <translation> %lld photos could not be read.</translation>
     </message>
     <message>
+      <source> (y nguyên)</source>
+      <translation> (unchanged)</translation>
+    </message>
+    <message>
       <source> (đã sửa)</source>
       <translation> (fixed)</translation>
     </message>
@@ -52,6 +56,10 @@
       <translation> to write into the photo on export.</translation>
     </message>
     <message>
+      <source>%@ %lld</source>
+      <translation>%@ %lld</translation>
+    </message>
+    <message>
       <source>%@ (chuẩn %@)</source>
       <translation>%@ (base %@)</translation>
     </message>
@@ -84,8 +92,20 @@
       <translation>%lld other groups (%lld photos) had the preset refitted per group.</translation>
     </message>
     <message>
+      <source>%lld nhóm ảnh khác thông số (%lld ảnh): </source>
+      <translation>%lld groups of differently shot photos (%lld photos): </translation>
+    </message>
+    <message>
       <source>%lld × %lld</source>
       <translation>%lld × %lld</translation>
+    </message>
+    <message>
+      <source>%lld ảnh cùng thông số: dùng chung 1 preset</source>
+      <translation>%lld photos shot alike: sharing 1 preset</translation>
+    </message>
+    <message>
+      <source>%lld ảnh không đọc được</source>
+      <translation>%lld photos could not be read</translation>
     </message>
     <message>
       <source>%lld ảnh · Chạm vào ảnh để xem lớn, giữ ngón tay trên ảnh để lưu vào máy.</source>
@@ -252,6 +272,10 @@
       <translation>Histogram. The corner triangles light up when shadows or highlights clip.</translation>
     </message>
     <message>
+      <source>Báo cáo: “%@”</source>
+      <translation>Report: “%@”</translation>
+    </message>
+    <message>
       <source>Bão hòa</source>
       <translation>Saturation</translation>
     </message>
@@ -416,12 +440,28 @@
       <translation>Click to copy the gallery address, then paste it into a message to people on the same Wi-Fi network.</translation>
     </message>
     <message>
+      <source>Bấm để chỉ hiện các nhóm khác ảnh chuẩn ở mặt này.</source>
+      <translation>Click to show only the groups that differ from the base shot in this way.</translation>
+    </message>
+    <message>
       <source>Bấm để chọn mọi ảnh có người này, rồi xuất hoặc sửa tự động cùng lúc.</source>
       <translation>Click to select every photo of this person, then export or auto-fix them together.</translation>
     </message>
     <message>
       <source>Bấm để chọn một ảnh hoặc cả thư mục ảnh (⌘O). Cũng có thể kéo thả ảnh vào đây.</source>
       <translation>Click to choose a photo or a whole folder of photos (⌘O). You can also drag photos here.</translation>
+    </message>
+    <message>
+      <source>Bấm để chọn trong thư viện các ảnh của nhóm chuẩn.</source>
+      <translation>Click to select the base group's photos in the library.</translation>
+    </message>
+    <message>
+      <source>Bấm để chọn trong thư viện các ảnh của nhóm này.</source>
+      <translation>Click to select this group's photos in the library.</translation>
+    </message>
+    <message>
+      <source>Bấm để chọn trong thư viện các ảnh khác thông số ảnh chuẩn, để xem lại.</source>
+      <translation>Click to select in the library the photos shot differently from the base shot, to review them.</translation>
     </message>
     <message>
       <source>Bấm để chọn, ⌘/⇧ + bấm để chọn nhiều, bấm đúp để mở sửa. Bấm phải để xuất hoặc tìm người.</source>
@@ -432,8 +472,16 @@
       <translation>Click to stop the running work part-way.</translation>
     </message>
     <message>
+      <source>Bấm để hiện mọi nhóm ảnh.</source>
+      <translation>Click to show every group of photos.</translation>
+    </message>
+    <message>
       <source>Bấm để hủy việc chuẩn bị ảnh và đóng bảng này.</source>
       <translation>Click to cancel preparing the photos and close this sheet.</translation>
+    </message>
+    <message>
+      <source>Bấm để mở báo cáo chi tiết của lần áp preset này.</source>
+      <translation>Click to open the detailed report of this preset application.</translation>
     </message>
     <message>
       <source>Bấm để mở trang ảnh trong trình duyệt của máy này, xem trước như trên điện thoại.</source>
@@ -464,6 +512,14 @@
       <translation>Click to view this snapshot (⌘Z to go back). Right-click to compare, duplicate, apply to other photos, rename or delete.</translation>
     </message>
     <message>
+      <source>Bấm để xem hoặc ẩn tên các ảnh trong nhóm.</source>
+      <translation>Click to show or hide the names of the photos in the group.</translation>
+    </message>
+    <message>
+      <source>Bấm để áp preset: nhóm chuẩn dùng chung, mỗi nhóm khác được chỉnh lại preset một lần.</source>
+      <translation>Click to apply the preset: the base group shares it, every other group gets the preset refitted once.</translation>
+    </message>
+    <message>
       <source>Bấm để đánh dấu mọi nhóm chỉnh sửa, kể cả cắt khung.</source>
       <translation>Click to tick every group of settings, crop included.</translation>
     </message>
@@ -488,6 +544,10 @@
       <translation>Click to reset </translation>
     </message>
     <message>
+      <source>Bấm để ẩn thông báo này và bỏ các dấu nên xem lại.</source>
+      <translation>Click to hide this notice and remove the review marks.</translation>
+    </message>
+    <message>
       <source>Bầu trời</source>
       <translation>Sky</translation>
     </message>
@@ -506,6 +566,10 @@
     <message>
       <source>Bật/tắt cọ xóa vết</source>
       <translation>Healing brush on/off</translation>
+    </message>
+    <message>
+      <source>Bật: dùng preset chỉnh lại của nhóm. Tắt: áp preset y nguyên.</source>
+      <translation>On: use the group's refitted preset. Off: apply the preset unchanged.</translation>
     </message>
     <message>
       <source>Bị loại</source>
@@ -712,6 +776,10 @@
       <translation>Selects only the parts brighter than this level (for example windows, candles, white clothes).</translation>
     </message>
     <message>
+      <source>Chỉ hiện các ảnh này</source>
+      <translation>Show only these photos</translation>
+    </message>
+    <message>
       <source>Chỉ hiện ảnh đã chỉnh, hoặc chỉ ảnh chưa chỉnh.</source>
       <translation>Show only edited photos, or only unedited ones.</translation>
     </message>
@@ -774,6 +842,14 @@
     <message>
       <source>Chỉnh: </source>
       <translation>Adjust: </translation>
+    </message>
+    <message>
+      <source>Chọn</source>
+      <translation>Select</translation>
+    </message>
+    <message>
+      <source>Chọn %lld ảnh khác thông số</source>
+      <translation>Select %lld differently shot photos</translation>
     </message>
     <message>
       <source>Chọn Người hoặc Nền; các thanh bên dưới chỉ chỉnh phần đang chọn</source>
@@ -960,6 +1036,14 @@
       <translation>Unsaved changes (⌘S to save)</translation>
     </message>
     <message>
+      <source>Cùng thông số với nhau: dùng chung một bộ chỉnh của preset.</source>
+      <translation>Shot alike: sharing one version of the preset.</translation>
+    </message>
+    <message>
+      <source>Cùng thông số với ảnh mẫu của preset: áp preset y nguyên.</source>
+      <translation>Shot like the preset's sample photo: the preset is applied unchanged.</translation>
+    </message>
+    <message>
       <source>Cơ bản</source>
       <translation>Basic</translation>
     </message>
@@ -1126,6 +1210,10 @@
     <message>
       <source>Dừng chia sẻ</source>
       <translation>Stop Sharing</translation>
+    </message>
+    <message>
+      <source>Dừng và đóng, không áp preset cho các ảnh còn lại.</source>
+      <translation>Stop and close without applying the preset to the remaining photos.</translation>
     </message>
     <message>
       <source>Dự án</source>
@@ -1600,6 +1688,10 @@
       <translation>The photo could not be read for analysis.</translation>
     </message>
     <message>
+      <source>Không đọc được: </source>
+      <translation>Could not be read: </translation>
+    </message>
+    <message>
       <source>Khẩu độ</source>
       <translation>Aperture</translation>
     </message>
@@ -1984,8 +2076,24 @@
       <translation>Save Metadata Template</translation>
     </message>
     <message>
+      <source>Lưu preset cho nhóm %lld</source>
+      <translation>Save a preset for group %lld</translation>
+    </message>
+    <message>
+      <source>Lưu preset với tên trên.</source>
+      <translation>Save the preset under the name above.</translation>
+    </message>
+    <message>
+      <source>Lưu preset đã chỉnh cho nhóm này thành preset mới, dùng cho ảnh chụp tương tự lần sau.</source>
+      <translation>Save the preset refitted for this group as a new preset, for similar shots next time.</translation>
+    </message>
+    <message>
       <source>Lưu thay đổi của dự án “</source>
       <translation>Save changes to the project “</translation>
+    </message>
+    <message>
+      <source>Lưu thành preset…</source>
+      <translation>Save as Preset…</translation>
     </message>
     <message>
       <source>Lưu thông tin hiện tại thành mẫu…</source>
@@ -2018,6 +2126,10 @@
     <message>
       <source>Lấy lại màu đã phai của ảnh in cũ.</source>
       <translation>Brings back the faded colours of an old print.</translation>
+    </message>
+    <message>
+      <source>Lần sau áp cho ảnh chụp giống nhóm này, preset được dùng y nguyên.</source>
+      <translation>Next time, on photos shot like this group, the preset is used unchanged.</translation>
     </message>
     <message>
       <source>Lật gương ngang</source>
@@ -2170,6 +2282,10 @@
     <message>
       <source>Máy tự tách người trong ảnh (kể cả ảnh đông người). Chỉnh ở đây chỉ tác động lên người.</source>
       <translation>People in the photo are separated automatically (crowds included). Adjustments here affect only the people.</translation>
+    </message>
+    <message>
+      <source>Máy đo từng ảnh: tốc độ, khẩu độ, ISO, đèn flash, độ sáng, màu ánh sáng, trong nhà hay ngoài trời. Ảnh cùng thông số với ảnh chuẩn dùng chung preset; ảnh khác thông số được gom thành nhóm theo cách chụp, mỗi nhóm được chỉnh lại preset một lần (giữ màu preset, cân lại sáng tối và cân bằng trắng) rồi dùng chung trong nhóm.</source>
+      <translation>Each photo is measured: shutter speed, aperture, ISO, flash, brightness, light colour, indoors or outdoors. Photos shot like the base shot share the preset; differently shot photos are grouped by how they were shot, and each group gets the preset refitted once (the preset's colour kept, brightness and white balance rebalanced), shared within the group.</translation>
     </message>
     <message>
       <source>Máy ảnh</source>
@@ -2388,6 +2504,14 @@
       <translation>Red, yellow, green, blue label</translation>
     </message>
     <message>
+      <source>Nhóm %lld · %lld ảnh</source>
+      <translation>Group %lld · %lld photos</translation>
+    </message>
+    <message>
+      <source>Nhóm chuẩn · %lld ảnh</source>
+      <translation>Base group · %lld photos</translation>
+    </message>
+    <message>
       <source>Như lúc chụp</source>
       <translation>As shot</translation>
     </message>
@@ -2426,6 +2550,10 @@
     <message>
       <source>Nên xem lại: </source>
       <translation>Worth another look: </translation>
+    </message>
+    <message>
+      <source>Nên xem lại: còn </source>
+      <translation>Worth a review: still </translation>
     </message>
     <message>
       <source>Năm chụp</source>
@@ -2576,8 +2704,16 @@
       <translation>Preset</translation>
     </message>
     <message>
+      <source>Preset (máy đo từng ảnh: cùng thông số áp y nguyên, khác thông số cân chỉnh lại)</source>
+      <translation>Presets (each photo measured: alike shots get it unchanged, different shots get it refitted)</translation>
+    </message>
+    <message>
       <source>Preset tự lưu</source>
       <translation>Saved presets</translation>
+    </message>
+    <message>
+      <source>Preset đã chỉnh lại cho nhóm: </source>
+      <translation>Preset refitted for the group: </translation>
     </message>
     <message>
       <source>Preset “%@”, nhóm %lld (chỉnh chung cho nhóm): %@.</source>
@@ -2694,6 +2830,18 @@
     <message>
       <source>Sắp xếp theo</source>
       <translation>Sort By</translation>
+    </message>
+    <message>
+      <source>Sẽ chỉnh lại preset cho %lld ảnh; %lld ảnh áp y nguyên.</source>
+      <translation>The preset will be refitted for %lld photos; %lld photos get it unchanged.</translation>
+    </message>
+    <message>
+      <source>Sẽ chỉnh lại preset một lần cho cả nhóm.</source>
+      <translation>The preset will be refitted once for the whole group.</translation>
+    </message>
+    <message>
+      <source>Sẽ áp preset y nguyên (đã bỏ chọn cân chỉnh).</source>
+      <translation>The preset will be applied unchanged (refitting switched off).</translation>
     </message>
     <message>
       <source>Số sao</source>
@@ -3014,6 +3162,10 @@
     <message>
       <source>Tên mẫu (ví dụ: Ban Truyền thông Giáo phận)</source>
       <translation>Template name (for example: Diocese Communications Office)</translation>
+    </message>
+    <message>
+      <source>Tên preset</source>
+      <translation>Preset name</translation>
     </message>
     <message>
       <source>Tên sự kiện</source>
@@ -3338,6 +3490,14 @@
     <message>
       <source>Xem</source>
       <translation>View</translation>
+    </message>
+    <message>
+      <source>Xem %lld ảnh</source>
+      <translation>Show %lld photos</translation>
+    </message>
+    <message>
+      <source>Xem báo cáo</source>
+      <translation>View Report</translation>
     </message>
     <message>
       <source>Xem nhanh ảnh gốc</source>
@@ -3756,6 +3916,14 @@
       <translation>face dark</translation>
     </message>
     <message>
+      <source>mỗi nhóm sẽ được chỉnh lại preset riêng</source>
+      <translation>each group will get its own refitted preset</translation>
+    </message>
+    <message>
+      <source>mỗi nhóm đã có preset chỉnh lại riêng</source>
+      <translation>each group has its own refitted preset</translation>
+    </message>
+    <message>
       <source>mờ nét</source>
       <translation>blurry</translation>
     </message>
@@ -3766,6 +3934,10 @@
     <message>
       <source>mở vùng đen</source>
       <translation>opened the shadows</translation>
+    </message>
+    <message>
+      <source>ngoài trời</source>
+      <translation>outdoors</translation>
     </message>
     <message>
       <source>ngoài trời (chuẩn: trong nhà)</source>
@@ -3782,6 +3954,10 @@
     <message>
       <source>nhiệt độ màu %lldK</source>
       <translation>colour temperature %lldK</translation>
+    </message>
+    <message>
+      <source>nhóm %lld</source>
+      <translation>group %lld</translation>
     </message>
     <message>
       <source>như máy chụp</source>
@@ -3976,12 +4152,20 @@
       <translation>Apply to the selected photos (select more photos in the Library)</translation>
     </message>
     <message>
+      <source>Áp dụng</source>
+      <translation>Apply</translation>
+    </message>
+    <message>
       <source>Áp phong cách %@ %@</source>
       <translation>Apply style %@ %@</translation>
     </message>
     <message>
       <source>Áp preset đã lưu hoặc preset Lightroom đã nhập (Thêm…). Preset nhập được tự cân sáng tối, cân bằng trắng cho từng ảnh; có thể tắt/bật hoặc gỡ.</source>
       <translation>Apply a saved preset or an imported Lightroom preset (Add…). Imported presets adapt exposure and white balance to each photo; they can be switched off and on or removed.</translation>
+    </message>
+    <message>
+      <source>Áp “%@” cho %lld ảnh</source>
+      <translation>Apply “%@” to %lld photos</translation>
     </message>
     <message>
       <source>Ô để trống có ghi “nhiều giá trị” sẽ giữ nguyên thông tin riêng của từng ảnh.</source>
@@ -4068,8 +4252,16 @@
       <translation>Exporting “%@”…</translation>
     </message>
     <message>
+      <source>Đang áp %lld/%lld</source>
+      <translation>Applying %lld/%lld</translation>
+    </message>
+    <message>
       <source>Đang áp “%@” và cân chỉnh theo ảnh này…</source>
       <translation>Applying “%@” and fitting it to this photo…</translation>
+    </message>
+    <message>
+      <source>Đang đo %lld/%lld ảnh</source>
+      <translation>Measuring %lld/%lld photos</translation>
     </message>
     <message>
       <source>Đen trắng</source>
@@ -4126,6 +4318,10 @@
     <message>
       <source>Đánh dấu để chép nhóm “%@”; bỏ dấu để giữ nguyên nhóm này ở ảnh được dán.</source>
       <translation>Tick to copy the “%@” group; untick to keep that group as it is on the pasted photos.</translation>
+    </message>
+    <message>
+      <source>Đánh dấu để lưới chỉ hiện các ảnh nên xem lại (có dấu tam giác cam).</source>
+      <translation>Tick to show only the photos worth a review (with the orange triangle) in the grid.</translation>
     </message>
     <message>
       <source>Đánh dấu để mẫu thêm các từ khóa này.</source>
@@ -4326,6 +4522,10 @@
     <message>
       <source>Đóng</source>
       <translation>Close</translation>
+    </message>
+    <message>
+      <source>Đóng báo cáo.</source>
+      <translation>Close the report.</translation>
     </message>
     <message>
       <source>Đóng dự án</source>
@@ -4560,6 +4760,14 @@
       <translation>The photo is %@ compared with neutral white.</translation>
     </message>
     <message>
+      <source>Ảnh chuẩn (nhóm đông nhất trong loạt): </source>
+      <translation>Base shot (the largest group of the batch): </translation>
+    </message>
+    <message>
+      <source>Ảnh chuẩn (ảnh mẫu của preset): </source>
+      <translation>Base shot (the preset's sample photo): </translation>
+    </message>
+    <message>
       <source>Ảnh còn tối so với mức đẹp.</source>
       <translation>The photo is still darker than ideal.</translation>
     </message>
@@ -4660,6 +4868,10 @@
       <translation>Hide Editing Column  (Tab)</translation>
     </message>
     <message>
+      <source>Ẩn danh sách ảnh</source>
+      <translation>Hide photo list</translation>
+    </message>
+    <message>
       <source>Ẩn khung thư mục</source>
       <translation>Hide Folder Pane</translation>
     </message>
@@ -4686,6 +4898,10 @@
     <message>
       <source>Ống kính</source>
       <translation>Lens</translation>
+    </message>
+    <message>
+      <source>“%@”: %lld ảnh khác nhiều so với cả loạt, nên xem lại</source>
+      <translation>“%@”: %lld photos differ a lot from the rest of the batch and are worth a review</translation>
     </message>
     <message>
       <source>” ra, có thể rút thẻ.</source>

@@ -242,6 +242,16 @@ TEST_F(LibraryModelTest, EveryFilterAndSearchNarrowTheVisibleList) {
         c.set(*library);
         EXPECT_EQ(visibleNames(), c.expected) << c.what;
     }
+    // The search keeps each photo's folded text between keystrokes; a record
+    // written or removed since is searched as it now reads.
+    library->clearFilters();
+    library->setSearchText("dung");
+    EXPECT_EQ(visibleNames(), QStringList{"d.jpg"});
+    PhotoMeta retitled;
+    retitled.keywords = QStringList{QStringLiteral("chú rể Dũng")};
+    book.setMeta(retitled, at("c.png"));
+    book.setMeta(PhotoMeta{}, at("d.jpg"));
+    EXPECT_EQ(visibleNames(), QStringList{"c.png"});
     library->clearFilters();
     EXPECT_EQ(library->filter().activeFilterCount(), 0);
 }

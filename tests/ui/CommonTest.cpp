@@ -37,7 +37,9 @@ TEST(Icons, EverySymbolDrawsSomething) {
                                "square.and.arrow.up", "arrow.uturn.backward", "arrow.uturn.forward", "crop.rotate",
                                "square.split.2x1", "rectangle.split.2x1", "plus", "folder.badge.gearshape",
                                "doc.richtext", "doc", "xmark", "photo.on.rectangle.angled", "minus.magnifyingglass",
-                               "plus.magnifyingglass", "qrcode", "arrow.left.and.right", "no.such.symbol"}) {
+                               "plus.magnifyingglass", "qrcode", "arrow.left.and.right", "checkmark.circle.fill",
+                               "sun.max", "dial.medium", "thermometer.sun", "chevron.right",
+                               "exclamationmark.triangle.fill", "no.such.symbol"}) {
         const QImage image = qf::ui::symbolIcon(QString::fromLatin1(symbol)).pixmap(22, 22).toImage();
         if (!qf::ui::themeIconName(QString::fromLatin1(symbol)).isEmpty())
             EXPECT_FALSE(QIcon::fromTheme(qf::ui::themeIconName(QString::fromLatin1(symbol))).isNull()) << symbol;

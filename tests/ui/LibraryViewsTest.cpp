@@ -19,6 +19,7 @@
 
 #include "UiTestSupport.h"
 #include "core/Localization.h"
+#include "engine/source/Thumbnails.h"
 #include "model/EditBook.h"
 #include "model/library/LabelNames.h"
 #include "ui/library/BatchProgressView.h"
@@ -151,6 +152,31 @@ TEST_F(LibraryViewsTest, AnUnreadablePhotoGetsAStillPlaceholder) {
         EXPECT_EQ(state, item.path.endsWith("bad.jpg") ? ThumbnailFeed::State::failed : ThumbnailFeed::State::ready)
             << item.path.toStdString();
     }
+}
+
+TEST_F(LibraryViewsTest, AQuickScaleFirstThenTheSmoothOneWithRoundedCorners) {
+    ASSERT_TRUE(openFolder(folder));
+    ASSERT_TRUE(thumbnailsShown(cells()));
+    ThumbnailFeed* feed = content()->findChild<ThumbnailFeed*>();
+    const QString path = at("DSCN0010.jpg");
+    QStringList arrivals;
+    QObject::connect(feed, &ThumbnailFeed::arrived, feed, [&](const QString& p) { arrivals << p; });
+    // A box of the picture's own shape that no cell has asked for.
+    const std::optional<QImage> cached = qf::Thumbnails::shared().cached(path);
+    ASSERT_TRUE(cached);
+    const QSize box = cached->size().scaled(QSize(97, 97), Qt::KeepAspectRatio);
+    const ThumbnailFeed::Thumb quick = feed->thumbnail(path, box, 1);
+    ASSERT_EQ(quick.state, ThumbnailFeed::State::ready);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return feed->scalingCount() == 0 && arrivals.contains(path); }, kWait));
+    const ThumbnailFeed::Thumb smooth = feed->thumbnail(path, box, 1);
+    EXPECT_EQ(smooth.pixmap.size(), quick.pixmap.size());
+    const QImage image = smooth.pixmap.toImage();
+    // The picture fills the box: its corners are cut round, its middle is not.
+    ASSERT_LE(box.width() - image.width(), 1);
+    ASSERT_LE(box.height() - image.height(), 1);
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(image.width() - 1, image.height() - 1)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 255);
 }
 
 TEST_F(LibraryViewsTest, OrientedPhotosAndTheSizeSlider) {

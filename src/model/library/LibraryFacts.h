@@ -12,6 +12,7 @@
 
 namespace qf {
 
+struct LibraryItem;
 struct PhotoMeta;
 
 // Capture time of each listed photo, by path.
@@ -30,6 +31,9 @@ struct LibraryFacts {
     const CaptureTimes& captureTimes;
     const NameRanks& nameRanks;             // may lack photos: they are ranked on the spot
     MetaLookup meta;                        // asked only while a search is typed; empty: no records
+    // The photo's folded searchable text (LibrarySearch::searchableText),
+    // kept between searches; empty: made from `meta` each time.
+    std::function<QString(const LibraryItem&)> searchable = {};
 };
 
 }  // namespace qf

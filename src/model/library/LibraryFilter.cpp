@@ -24,6 +24,7 @@ bool LibraryFilter::passesFilters(const LibraryItem& item, const QStringList& to
         return false;
     if (minRating >= 1 && !accepts(ratingOp, facts.marks.stars(item.path), minRating)) return false;
     if (tokens.isEmpty()) return true;
+    if (facts.searchable) return LibrarySearch::matchesText(facts.searchable(item), tokens);
     const PhotoMeta meta = facts.meta ? facts.meta(item.path) : PhotoMeta{};
     return LibrarySearch::matches(item.fileName(), meta, tokens);
 }

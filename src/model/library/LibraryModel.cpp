@@ -18,6 +18,7 @@
 #include "model/EditBook.h"
 #include "model/PhotoKey.h"
 #include "model/editor/EditorModel.h"
+#include "model/library/LibrarySearch.h"
 #include "model/library/LibrarySorting.h"
 #include "model/library/RatingStore.h"
 
@@ -428,6 +429,12 @@ void LibraryModel::setShowMetaSheet(bool on) {
     emit showMetaSheetChanged();
 }
 
+void LibraryModel::setShowPresetReport(bool on) {
+    if (showPresetReport_ == on) return;
+    showPresetReport_ = on;
+    emit showPresetReportChanged();
+}
+
 void LibraryModel::requestSearchFocus() {
     ++focusSearch_;
     emit focusSearchChanged();
@@ -437,8 +444,27 @@ void LibraryModel::requestSearchFocus() {
 
 LibraryFacts LibraryModel::facts() const {
     const EditBook& book = editor_.book();
-    return LibraryFacts{marks_, edited_, captureTimes_, nameRanks_,
-                        [&book](const QString& path) { return book.meta(path); }};
+    // Folded texts stay valid while the book's records do (every metadata
+    // change counts) and the list does not outgrow the folder by much.
+    const std::uint64_t count = book.changeCount();
+    if (searchTexts_.book != &book || searchTexts_.count != count ||
+        searchTexts_.byPath.size() > 2 * items_.size() + 64) {
+        searchTexts_.byPath.clear();
+        searchTexts_.book = &book;
+        searchTexts_.count = count;
+    }
+    return LibraryFacts{marks_,
+                        edited_,
+                        captureTimes_,
+                        nameRanks_,
+                        [&book](const QString& path) { return book.meta(path); },
+                        [this, &book](const LibraryItem& item) {
+                            auto it = searchTexts_.byPath.constFind(item.path);
+                            if (it == searchTexts_.byPath.constEnd())
+                                it = searchTexts_.byPath.insert(
+                                    item.path, LibrarySearch::searchableText(item.fileName(), book.meta(item.path)));
+                            return *it;
+                        }};
 }
 
 QList<LibraryItem> LibraryModel::visible() const {

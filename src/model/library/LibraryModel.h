@@ -338,6 +338,9 @@ public:
     void setShowLabelNames(bool on);
     bool showMetaSheet() const { return showMetaSheet_; }
     void setShowMetaSheet(bool on);
+    // Asks the grid for the report of `presetRun`.
+    bool showPresetReport() const { return showPresetReport_; }
+    void setShowPresetReport(bool on);
     int focusSearch() const { return focusSearch_; }
     // Asks the search field to take the keyboard focus.
     void requestSearchFocus();
@@ -391,6 +394,7 @@ signals:
     void galleryChanged();
     void showLabelNamesChanged();
     void showMetaSheetChanged();
+    void showPresetReportChanged();
     void focusSearchChanged();
     void cullChanged();
     void cullFilterChanged();
@@ -409,6 +413,7 @@ private:
     void afterOpenFolder();
     void runHarnessBatches();
 
+    // The folder's facts for one computation of the visible list; main thread.
     LibraryFacts facts() const;
     void setFolder(std::optional<QString> folder);
     void setItems(QList<LibraryItem> items, NameRanks ranks, QSet<QString> paired);
@@ -488,6 +493,15 @@ private:
 
     bool showLabelNames_ = false;
     bool showMetaSheet_ = false;
+    bool showPresetReport_ = false;
+    // Each photo's folded searchable text, made at its first search and kept
+    // for that state of the book (facts()).
+    struct SearchTexts {
+        const EditBook* book = nullptr;
+        std::uint64_t count = 0;
+        QHash<QString, QString> byPath;
+    };
+    mutable SearchTexts searchTexts_;
     int focusSearch_ = 0;
 
     std::function<void()> onRatingsChanged_;

@@ -103,36 +103,54 @@ QStringList tokens(QStringView text) {
 
 namespace {
 
-// Folds the values into one text, a separator between two values, and tests
-// every token against it.
+// Folds the values into one text, a separator between two values.
 template <typename Values>
-bool allTokensIn(const Values& values, const QStringList& tokens) {
-    thread_local QString searched;  // reused: a search folds one text per photo
-    searched.clear();
+void foldValues(const Values& values, QString& searched) {
     bool first = true;
     for (QStringView value : values) {
         if (!first) searched.append(valueSeparator);
         first = false;
         foldInto(value, searched);
     }
-    for (const QString& token : tokens)
-        if (!searched.contains(token)) return false;
-    return true;
+}
+
+template <typename Values>
+bool allTokensIn(const Values& values, const QStringList& tokens) {
+    thread_local QString searched;  // reused: a search folds one text per photo
+    searched.clear();
+    foldValues(values, searched);
+    return matchesText(searched, tokens);
+}
+
+std::vector<QStringView> valuesOf(QStringView fileName, const PhotoMeta& meta) {
+    std::vector<QStringView> values{fileName,   meta.title, meta.headline, meta.caption, meta.event,
+                                    meta.place, meta.city,  meta.creator,  meta.jobID};
+    for (const QString& keyword : meta.keywords) values.push_back(keyword);
+    return values;
 }
 
 }  // namespace
 
 bool matches(QStringView fileName, const PhotoMeta& meta, const QStringList& tokens) {
     if (tokens.isEmpty()) return true;
-    std::vector<QStringView> values{fileName,   meta.title, meta.headline, meta.caption, meta.event,
-                                    meta.place, meta.city,  meta.creator,  meta.jobID};
-    for (const QString& keyword : meta.keywords) values.push_back(keyword);
-    return allTokensIn(values, tokens);
+    return allTokensIn(valuesOf(fileName, meta), tokens);
 }
 
 bool matchesValues(const QStringList& values, const QStringList& tokens) {
     if (tokens.isEmpty()) return true;
     return allTokensIn(values, tokens);
+}
+
+QString searchableText(QStringView fileName, const PhotoMeta& meta) {
+    QString out;
+    foldValues(valuesOf(fileName, meta), out);
+    return out;
+}
+
+bool matchesText(const QString& searchable, const QStringList& tokens) {
+    for (const QString& token : tokens)
+        if (!searchable.contains(token)) return false;
+    return true;
 }
 
 }  // namespace qf::LibrarySearch

@@ -31,6 +31,11 @@ bool matches(QStringView fileName, const PhotoMeta& meta, const QStringList& tok
 // The same test over already gathered values, in any order.
 bool matchesValues(const QStringList& values, const QStringList& tokens);
 
+// The folded text matches() searches, made once per photo and kept while
+// its metadata stays the same; tested with matchesText().
+QString searchableText(QStringView fileName, const PhotoMeta& meta);
+bool matchesText(const QString& searchable, const QStringList& tokens);
+
 }  // namespace LibrarySearch
 
 }  // namespace qf

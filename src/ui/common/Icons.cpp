@@ -68,11 +68,27 @@ const QHash<QString, QString>& table() {
         {"person.crop.rectangle.stack", "user-identity"},
         {"doc.text.below.ecg", "document-edit"},
         {"sparkle.magnifyingglass", "system-search"},
+        // The preset batch sheet, its report and the review banner.
+        {"checkmark.circle.fill", "dialog-ok-apply"},
+        {"square.stack.3d.up", "object-group"},
+        {"square.stack.3d.up.fill", "object-group"},
+        {"xmark.octagon", "process-stop"},
+        {"sun.max", "weather-clear"},
+        {"bolt", "flash"},
+        {"timer", "chronometer"},
+        {"camera.aperture", "camera-photo"},
+        {"dial.medium", "speedometer"},
+        {"light.max", "brightness-high"},
+        {"thermometer.sun", "temperature-normal"},
+        {"circle.lefthalf.filled", "contrast"},
+        {"paintpalette", "color-management"},
+        {"chevron.right", "arrow-right"},
     };
     return map;
 }
 
-// A glyph of our own: the two-headed arrow of the compare divider, or the
+// A glyph of our own: the two-headed arrow of the compare divider, the
+// warning triangle (the theme's warning icon is a speech bubble), or the
 // symbol's first letter in a rounded square for anything else.
 QIcon paintedGlyph(const QString& symbol) {
     QIcon icon;
@@ -91,6 +107,16 @@ QIcon paintedGlyph(const QString& symbol) {
                 p.drawLine(QPointF(s * 0.15, s * 0.5), QPointF(s * 0.85, s * 0.5));
                 p.drawPolyline(QPolygonF{{s * 0.35, s * 0.3}, {s * 0.15, s * 0.5}, {s * 0.35, s * 0.7}});
                 p.drawPolyline(QPolygonF{{s * 0.65, s * 0.3}, {s * 0.85, s * 0.5}, {s * 0.65, s * 0.7}});
+            } else if (symbol.startsWith(QLatin1String("exclamationmark.triangle"))) {
+                QPainterPath triangle;
+                triangle.moveTo(s * 0.5, s * 0.08);
+                triangle.lineTo(s * 0.95, s * 0.9);
+                triangle.lineTo(s * 0.05, s * 0.9);
+                triangle.closeSubpath();
+                p.fillPath(triangle, ink);
+                p.setCompositionMode(QPainter::CompositionMode_Clear);
+                p.fillRect(QRectF(s * 0.45, s * 0.35, s * 0.1, s * 0.3), Qt::transparent);
+                p.fillRect(QRectF(s * 0.45, s * 0.71, s * 0.1, s * 0.1), Qt::transparent);
             } else {
                 p.setPen(QPen(ink, std::max(1.0, s * 0.06)));
                 p.drawRoundedRect(QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8), s * 0.18, s * 0.18);
@@ -119,6 +145,16 @@ QIcon symbolIcon(const QString& symbol) {
     if (icon.isNull()) icon = paintedGlyph(symbol);
     cache.insert(key, icon);
     return icon;
+}
+
+QPixmap tintedSymbol(const QString& symbol, int size, const QColor& color, qreal pixelRatio) {
+    QPixmap pm = symbolIcon(symbol).pixmap(QSize(size, size), pixelRatio);
+    if (pm.isNull()) return pm;
+    QPainter p(&pm);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(QRect(QPoint(0, 0), pm.size()), color);
+    p.end();
+    return pm;
 }
 
 }  // namespace qf::ui

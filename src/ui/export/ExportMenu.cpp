@@ -34,13 +34,13 @@ ExportMenu::ExportMenu(LibraryModel& library, EditorModel& editor, QWidget* pare
     proof_ = menu->addAction(qfTr("Bảng xem thử PDF…"), this,
                              [this] { library_.contactSheetPanel(proofSheetLogo(RecipeStore::load())); });
     setMenu(menu);
+    // The counts in the titles need the whole filtered list: they are worked
+    // out when the menu opens, not on every keystroke or click in the grid.
     connect(menu, &QMenu::aboutToShow, this, &ExportMenu::refresh);
-    for (auto signal : {&LibraryModel::selectionChanged, &LibraryModel::itemsChanged, &LibraryModel::currentChanged,
-                        &LibraryModel::jobChanged, &LibraryModel::searchTextChanged, &LibraryModel::flagFilterChanged,
-                        &LibraryModel::minRatingChanged, &LibraryModel::labelFiltersChanged})
-        connect(&library_, signal, this, &ExportMenu::refresh);
+    for (auto signal : {&LibraryModel::itemsChanged, &LibraryModel::jobChanged})
+        connect(&library_, signal, this, &ExportMenu::refreshStates);
     for (auto signal : {&EditorModel::sourceChanged, &EditorModel::isExportingChanged})
-        connect(&editor_, signal, this, &ExportMenu::refresh);
+        connect(&editor_, signal, this, &ExportMenu::refreshStates);
     refresh();
 }
 
@@ -50,24 +50,27 @@ void ExportMenu::setRecipeSheetOpener(std::function<void()> open) {
 }
 
 void ExportMenu::refresh() {
+    refreshStates();
     const LibraryShown shown = library_.shown();
     const qsizetype targets = exportTargets(shown).size();
     // The quick export writes only the selected photos the filters show, so
     // that is the number it names.
     const qsizetype selected = selectedVisible(shown).size();
-    const auto& job = library_.job();
-    const bool jobRunning = job && !job->finished();
-    const bool hasPhotos = !library_.items().isEmpty();
-    const bool photoOpen = editor_.source() != nullptr;
-
-    setEnabled(!(jobRunning && !photoOpen));
-    single_->setEnabled(photoOpen && !editor_.isExporting());
-    recipes_->setVisible(bool(openRecipes_));
     recipes_->setText(fill(qfTr("Xuất %lld ảnh theo công thức (lưu trữ, Facebook, Zalo…)…"),
                            {QString::number(targets)}));
     recipes_->setEnabled(targets > 0);
     quick_->setText(fill(qfTr("Xuất nhanh %lld ảnh đang chọn…"), {QString::number(selected)}));
     quick_->setEnabled(selected > 0);
+}
+
+void ExportMenu::refreshStates() {
+    const auto& job = library_.job();
+    const bool jobRunning = job && !job->finished();
+    const bool hasPhotos = !library_.items().isEmpty();
+    const bool photoOpen = editor_.source() != nullptr;
+    setEnabled(!(jobRunning && !photoOpen));
+    single_->setEnabled(photoOpen && !editor_.isExporting());
+    recipes_->setVisible(bool(openRecipes_));
     share_->setEnabled(hasPhotos && !jobRunning);
     proof_->setEnabled(hasPhotos);
 }

@@ -2,7 +2,8 @@
 // The toolbar's "Xuất" menu: the open photo through the quick-export
 // popover, many photos through the export recipes, the selected photos into a
 // folder, a Wi-Fi share with a QR code, and the PDF proof sheet. Entries read
-// the tab's models each time the menu opens or a model changes.
+// the tab's models each time the menu opens; the states that need no count of
+// the shown photos follow the models at once.
 #include <QToolButton>
 
 #include <functional>
@@ -29,8 +30,12 @@ public:
     QAction* quickAction() const { return quick_; }
     QAction* shareAction() const { return share_; }
     QAction* proofAction() const { return proof_; }
-    // Recomputes titles and enabled states from the models.
+    // Recomputes titles and enabled states from the models (each time the
+    // menu opens; the counted titles only then).
     void refresh();
+    // The states that need no count: the button, the open photo's entry,
+    // sharing and the proof sheet (on every change of the models).
+    void refreshStates();
 
 signals:
     // "Xuất ảnh đang mở…": the content area opens the quick-export popover.

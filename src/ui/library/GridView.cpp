@@ -17,6 +17,7 @@
 #include "core/Settings.h"
 #include "model/editor/EditorModel.h"
 #include "model/library/LibraryModel.h"
+#include "model/presets/PresetBatchRun.h"
 #include "ui/common/Icons.h"
 #include "ui/common/ShortcutText.h"
 #include "ui/common/Theme.h"
@@ -26,8 +27,10 @@
 #include "ui/library/LibraryListModel.h"
 #include "ui/library/PersonBanner.h"
 #include "ui/library/PhotoListView.h"
+#include "ui/library/ReviewBanner.h"
 #include "ui/library/ThumbCellDelegate.h"
 #include "ui/meta/MetaBatchSheet.h"
+#include "ui/presets/PresetMatchSheet.h"
 
 namespace qf::ui {
 
@@ -92,6 +95,8 @@ GridView::GridView(LibraryListModel& list, ThumbnailFeed& feed, QWidget* parent)
     bannerCol->setSpacing(0);
     col->addWidget(banners_);
     bannerCol->addWidget(new PersonBanner(list, banners_));
+    reviewBanner_ = new ReviewBanner(library_, banners_);
+    bannerCol->addWidget(reviewBanner_);
 
     grid_ = new PhotoListView(PhotoListView::Kind::grid, list, feed, this);
     grid_->cellDelegate()->setCellToolTip(withNativeShortcuts(
@@ -142,6 +147,7 @@ GridView::GridView(LibraryListModel& list, ThumbnailFeed& feed, QWidget* parent)
     connect(&list_, &QAbstractItemModel::modelReset, this, &GridView::refreshBanner);
     connect(&library_, &LibraryModel::showLabelNamesChanged, this, &GridView::presentSheets);
     connect(&library_, &LibraryModel::showMetaSheetChanged, this, &GridView::presentSheets);
+    connect(&library_, &LibraryModel::showPresetReportChanged, this, &GridView::presentSheets);
     refreshBanner();
     layoutCells();
 }
@@ -226,6 +232,23 @@ void GridView::presentSheets() {
         sheet->open();
     } else if (!library_.showMetaSheet() && metaSheet_) {
         static_cast<QDialog*>(metaSheet_.data())->done(MetaBatchSheet::Dismissed);
+    }
+    if (library_.showPresetReport() && !reportSheet_) {
+        const std::shared_ptr<PresetBatchRun>& run = library_.presetRun();
+        if (!run) {
+            // Nothing to report on: the request lapses.
+            library_.setShowPresetReport(false);
+            return;
+        }
+        auto* sheet = new PresetMatchSheet(library_, run->preset(), run, this);
+        reportSheet_ = sheet;
+        connect(sheet, &QDialog::finished, this, [this] {
+            reportSheet_ = nullptr;
+            library_.setShowPresetReport(false);
+        });
+        sheet->open();
+    } else if (!library_.showPresetReport() && reportSheet_) {
+        static_cast<QDialog*>(reportSheet_.data())->reject();
     }
 }
 

@@ -9,7 +9,9 @@
 //
 // The sheets that hang on the library flags are presented here: the label
 // names sheet while `showLabelNames`, the batch metadata sheet while
-// `showMetaSheet`.
+// `showMetaSheet`, the report of the last preset run while
+// `showPresetReport` (a request without a run lapses). The preset review
+// banner follows the person banner while the library holds a review.
 #include <QPointer>
 #include <QWidget>
 
@@ -27,6 +29,7 @@ class FilterBar;
 class LibraryBar;
 class LibraryListModel;
 class PhotoListView;
+class ReviewBanner;
 class ThumbnailFeed;
 
 class GridView : public QWidget {
@@ -48,6 +51,8 @@ public:
     // The open sheets, or null.
     QWidget* labelNamesSheet() const { return labelSheet_; }
     QWidget* metaSheet() const { return metaSheet_; }
+    QWidget* reportSheet() const { return reportSheet_; }
+    ReviewBanner* reviewBanner() const { return reviewBanner_; }
 
     // The grid size setting, clamped to its range.
     static double cellSize();
@@ -74,6 +79,8 @@ private:
     QSlider* slider_;
     QPointer<QWidget> labelSheet_;
     QPointer<QWidget> metaSheet_;
+    QPointer<QWidget> reportSheet_;
+    ReviewBanner* reviewBanner_;
 };
 
 }  // namespace qf::ui

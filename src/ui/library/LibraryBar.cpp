@@ -19,6 +19,7 @@
 #include "ui/common/Theme.h"
 #include "ui/library/CopySettingsView.h"
 #include "ui/library/LibraryListModel.h"
+#include "ui/presets/PresetMatchSheet.h"
 
 namespace qf::ui {
 
@@ -89,6 +90,8 @@ LibraryBar::LibraryBar(LibraryListModel& list, QWidget* parent)
     autoFixMenu_->addSection(qfTr("Một kiểu cho tất cả (nhanh)"));
     for (PhotoStyle style : allCases<PhotoStyle>())
         autoFixMenu_->addAction(name(style), this, [this, style] { library_.batchAuto(style, 100); });
+    presetSection_ = autoFixMenu_->addSection(
+        qfTr("Preset (máy đo từng ảnh: cùng thông số áp y nguyên, khác thông số cân chỉnh lại)"));
     autoFix_->setMenu(autoFixMenu_);
     autoFix_->setPopupMode(QToolButton::InstantPopup);
     row->addWidget(autoFix_);
@@ -114,7 +117,44 @@ LibraryBar::LibraryBar(LibraryListModel& list, QWidget* parent)
             connect(job.get(), &BatchJob::finishedChanged, this, &LibraryBar::refresh, Qt::UniqueConnection);
     });
     connect(&library_.editor(), &EditorModel::sourceChanged, this, &LibraryBar::refresh);
+    connect(&library_.editor(), &EditorModel::presetsChanged, this, &LibraryBar::refreshPresets);
     refresh();
+    refreshPresets();
+}
+
+void LibraryBar::refreshPresets() {
+    for (QMenu* menu : presetMenus_) {
+        autoFixMenu_->removeAction(menu->menuAction());
+        menu->deleteLater();
+    }
+    presetMenus_.clear();
+    const EditorModel& editor = library_.editor();
+    presetSection_->setVisible(!editor.presets().isEmpty());
+    // One submenu per category, in the editor's order; a category's title is
+    // looked up as a text of the program (the two default ones are), else
+    // shown as typed.
+    for (const QString& category : editor.presetCategories()) {
+        auto* sub = new QMenu(qfTr(category.toUtf8().constData()), autoFixMenu_);
+        for (const UserPreset& preset : editor.presets()) {
+            if (preset.shownCategory() != category) continue;
+            sub->addAction(preset.name + QStringLiteral("…"), this, [this, preset] { openMatchSheet(preset); });
+        }
+        autoFixMenu_->addMenu(sub);
+        presetMenus_ << sub;
+    }
+}
+
+void LibraryBar::openMatchSheet(const UserPreset& preset) {
+    if (matchSheet_) return;
+    matching_ = preset;
+    auto* sheet = new PresetMatchSheet(library_, preset, nullptr, this);
+    matchSheet_ = sheet;
+    // However the sheet closes, no preset is being matched any more.
+    connect(sheet, &QDialog::finished, this, [this] {
+        matching_.reset();
+        matchSheet_ = nullptr;
+    });
+    sheet->open();
 }
 
 void LibraryBar::openCopyPopover() {

@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <cmath>
+
+#include "core/DispatchQueue.h"
 #include "engine/source/Thumbnails.h"
 #include "model/library/LibraryModel.h"
 
@@ -14,11 +17,14 @@ namespace {
 // Scaled pixmaps kept: a few screens of the largest cells; the loader's own
 // cache keeps the full-size thumbnails behind them.
 constexpr int kPixmapBudgetKB = 64 * 1024;
+// Quick scales waiting for their smooth ones: a few screens.
+constexpr int kRoughBudgetKB = 16 * 1024;
 }  // namespace
 
 ThumbnailFeed::ThumbnailFeed(LibraryModel& library, Thumbnails* loader, QObject* parent)
     : QObject(parent), library_(library), loader_(loader ? *loader : Thumbnails::shared()) {
     pixmaps_.setMaxCost(kPixmapBudgetKB);
+    roughs_.setMaxCost(kRoughBudgetKB);
 }
 
 QString ThumbnailFeed::keyOf(const QString& path, int version, QSize box) {
@@ -30,6 +36,7 @@ ThumbnailFeed::Thumb ThumbnailFeed::thumbnail(const QString& path, QSize box, qr
     const int version = library_.thumbVersion(path);
     const QString key = keyOf(path, version, box);
     if (const QPixmap* hit = pixmaps_.object(key)) return {State::ready, *hit};
+    if (const QPixmap* rough = roughs_.object(key)) return {State::ready, *rough};
 
     // The edited thumbnail first, then the loader's cache; both answer at once.
     QImage source = library_.editedThumbnail(path);
@@ -39,25 +46,68 @@ ThumbnailFeed::Thumb ThumbnailFeed::thumbnail(const QString& path, QSize box, qr
         request(path, version);
         return {State::loading, {}};
     }
-    QImage fitted = source.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // A quick scale for this frame; the smooth one is made off the main
+    // thread and takes its place when it lands.
+    QPixmap rough = toPixmap(fitted(source, box, pixelRatio, Qt::FastTransformation), pixelRatio);
+    roughs_.insert(key, new QPixmap(rough), costOf(rough));
+    smooth(key, path, source, box, pixelRatio);
+    return {State::ready, rough};
+}
+
+QImage ThumbnailFeed::fitted(const QImage& source, QSize box, qreal pixelRatio, Qt::TransformationMode mode) {
+    QImage fitted = source.scaled(box, Qt::KeepAspectRatio, mode);
     // A picture that fills the box takes the box's rounded corners now, once,
-    // so painting needs no clip path.
+    // so painting needs no clip path: only the four corner squares are
+    // touched, through a mask of one rounded corner.
     if (box.width() - fitted.width() < 2 && box.height() - fitted.height() < 2) {
-        QImage rounded(fitted.size(), QImage::Format_ARGB32_Premultiplied);
-        rounded.fill(Qt::transparent);
-        QPainter p(&rounded);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QBrush(fitted));
+        fitted.convertTo(QImage::Format_ARGB32_Premultiplied);
         const qreal r = 4 * pixelRatio;
-        p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(fitted.size())), r, r);
-        p.end();
-        fitted = std::move(rounded);
+        const int side = int(std::ceil(r));
+        QImage corner(side, side, QImage::Format_ARGB32_Premultiplied);
+        corner.fill(Qt::transparent);
+        {
+            QPainter c(&corner);
+            c.setRenderHint(QPainter::Antialiasing);
+            c.setPen(Qt::NoPen);
+            c.setBrush(Qt::black);
+            c.drawRoundedRect(QRectF(0, 0, 2 * side + 2, 2 * side + 2), r, r);
+        }
+        QPainter p(&fitted);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        const int w = fitted.width(), h = fitted.height();
+        p.drawImage(0, 0, corner);
+        p.drawImage(w - side, 0, corner.mirrored(true, false));
+        p.drawImage(0, h - side, corner.mirrored(false, true));
+        p.drawImage(w - side, h - side, corner.mirrored(true, true));
     }
-    QPixmap pixmap = QPixmap::fromImage(std::move(fitted));
+    return fitted;
+}
+
+QPixmap ThumbnailFeed::toPixmap(QImage image, qreal pixelRatio) {
+    QPixmap pixmap = QPixmap::fromImage(std::move(image));
     pixmap.setDevicePixelRatio(pixelRatio);
-    pixmaps_.insert(key, new QPixmap(pixmap), std::max(1, int(pixmap.width() * pixmap.height() * 4 / 1024)));
-    return {State::ready, pixmap};
+    return pixmap;
+}
+
+int ThumbnailFeed::costOf(const QPixmap& pixmap) { return std::max(1, int(pixmap.width() * pixmap.height() * 4 / 1024)); }
+
+void ThumbnailFeed::smooth(const QString& key, const QString& path, const QImage& source, QSize box,
+                           qreal pixelRatio) {
+    if (scaling_.contains(key)) return;
+    scaling_.insert(key);
+    static DispatchQueue queue("quillframe.thumbscale", 2);
+    QPointer<ThumbnailFeed> self(this);
+    queue.async([self, key, path, source, box, pixelRatio] {
+        QImage image = fitted(source, box, pixelRatio, Qt::SmoothTransformation);
+        postToMain([self, key, path, image = std::move(image), pixelRatio]() mutable {
+            if (!self) return;
+            self->scaling_.remove(key);
+            self->roughs_.remove(key);
+            QPixmap pixmap = toPixmap(std::move(image), pixelRatio);
+            self->pixmaps_.insert(key, new QPixmap(pixmap), costOf(pixmap));
+            emit self->arrived(path);
+        });
+    });
 }
 
 void ThumbnailFeed::request(const QString& path, int version) {

@@ -12,6 +12,10 @@
 // remembered for that version, so the cell draws a still placeholder instead
 // of a spinner; a new version tries again.
 //
+// A thumbnail at hand is scaled to its box once: quickly on the main thread
+// for the frame that first shows it, smoothly on a worker right after; the
+// smooth picture replaces the quick one and `arrived` names the photo again.
+//
 // Main thread only.
 #include <QCache>
 #include <QHash>
@@ -19,6 +23,7 @@
 #include <QPixmap>
 #include <QSet>
 #include <QSize>
+#include <QImage>
 
 #include <atomic>
 #include <memory>
@@ -48,6 +53,8 @@ public:
     void setInView(const QSet<QString>& paths);
     // Loads asked for and not answered yet.
     int pendingCount() const { return int(pending_.size()); }
+    // Smooth scales not landed yet.
+    int scalingCount() const { return int(scaling_.size()); }
 
 signals:
     void arrived(const QString& path);
@@ -60,10 +67,17 @@ private:
     void request(const QString& path, int version);
     void landed(const QString& path, int version, const QImage& image);
     static QString keyOf(const QString& path, int version, QSize box);
+    // Fitted into the box, keeping the aspect ratio; rounded corners when it fills the box. Any thread.
+    static QImage fitted(const QImage& source, QSize box, qreal pixelRatio, Qt::TransformationMode mode);
+    static QPixmap toPixmap(QImage image, qreal pixelRatio);
+    static int costOf(const QPixmap& pixmap);
+    void smooth(const QString& key, const QString& path, const QImage& source, QSize box, qreal pixelRatio);
 
     LibraryModel& library_;
     Thumbnails& loader_;
     QCache<QString, QPixmap> pixmaps_;      // cost in kilobytes
+    QCache<QString, QPixmap> roughs_;       // quick scales until their smooth ones land
+    QSet<QString> scaling_;                 // keys whose smooth scale is under way
     QHash<QString, Pending> pending_;       // by path
     QHash<QString, int> failed_;            // path → the version whose load answered empty
 };
