@@ -20,6 +20,13 @@ constexpr int kSpan = 1024;  // pixels per row segment: scratch rows stay in L1/
 
 alignas(64) const float kZeros[kSpan * 4] = {};
 
+// Intermediates from this many pixels on (full-size exports) are computed
+// again by each reader, or as their one reader reads them, instead of being
+// held: a fresh frame-sized buffer costs more in page faults and memory than
+// the recomputation. Smaller ones (previews) are buffered, from blocks the
+// pool hands back render after render.
+constexpr long long kStreamFrom = 8'000'000;
+
 struct Block {
     PooledFloats mem;
     std::size_t bytes = 0;
@@ -276,14 +283,15 @@ void Renderer::assignGroups() {
         }
         ConstView v;
         const bool inMemory = p.in.empty() && p.node->directView(v) && v.rect.contains(p.request);
+        const bool large = p.request.area() >= kStreamFrom;
         if (forced) {
             // Read by one filter a row at a time: computed as it reads.
-            if (readers == 1 && streamable && !inMemory) p.streamed = true;
+            if (readers == 1 && streamable && !inMemory && large) p.streamed = true;
             else p.materialised = true;
             p.maps = {Mapping{i, -1, 0, 0}};
         } else if (maps.size() == 1) {
             p.maps = std::move(maps);
-        } else if (p.node->recomputeFreely()) {
+        } else if (p.node->recomputeFreely() && (p.in.empty() || large)) {
             if (p.in.empty()) p.perEdge = true;
             else p.maps = std::move(maps);
         } else {
