@@ -209,8 +209,10 @@ Image unsharpMask(const Image& input, double radius, double intensity) {
     if (radius == 0 || intensity == 0) return input;
     float k = static_cast<float>(intensity);
     Image blurred = gaussianBlurKeepingEdges(input, radius);
+    // One multiply-add a channel: computed again by each reader (a second
+    // detail step blurs it too) rather than kept at full size.
     return Image(makePointwise("unsharpMask", input.extent(), {input.node(), blurred.node()},
-                               perPixel2([k](f4 s, f4 b) { return s + (s - b) * k; })));
+                               perPixel2([k](f4 s, f4 b) { return s + (s - b) * k; }), true));
 }
 
 Image sharpenLuminance(const Image& input, double sharpness, double radius) {
