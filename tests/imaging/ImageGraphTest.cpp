@@ -253,6 +253,42 @@ TEST(ImageGraph, SharedBuffersAndInPlaceSourcesGiveTheSamePixelsAsPlainRendering
     }
 }
 
+TEST(ImageGraph, FrameSizedIntermediatesAreComputedAsReadWithTheSamePixelsAsBufferedOnes) {
+    // A full-size export's chain: an exposure read by a wide blur and pixel
+    // by pixel, local contrast over the result, luminance sharpening last.
+    // At frame size nothing of it is held but the small blurred copies;
+    // windows of it are small enough to be buffered and must agree.
+    const int W = 4000, H = 2100;
+    Bitmap bm(W, H, PixelFormat::RGBA8);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            std::uint8_t* p = bm.row<std::uint8_t>(y) + 4 * x;
+            p[0] = std::uint8_t((x * 7 + y * 3) & 255), p[1] = std::uint8_t(((x ^ y) * 5) & 255);
+            p[2] = std::uint8_t(((x / 16 + y / 16) * 40) & 255), p[3] = 255;
+        }
+    Image src = Image::fromBitmap(std::move(bm));
+    Image lit = filters::exposureAdjust(src, 0.4);
+    Image local = filters::unsharpMask(filters::highlightShadowAdjust(lit, 36, 0.4, 0.6), 90, 0.14);
+    Image g = filters::sharpenLuminance(local, 0.24, 3.75);
+    Context ctx;
+    RenderStats st;
+    auto whole = ctx.render(g, src.extent(), PixelFormat::RGBAf, Encoding::raw, true, &st);
+    ASSERT_TRUE(whole);
+    EXPECT_LT(st.peakBytes, std::size_t(W) * H * 16 / 20);
+    for (Rect window : {Rect{0, 0, 300, 200}, Rect{1013, 1037, 1100, 90}, Rect{W - 250.0, H - 130.0, 250, 130}}) {
+        auto part = ctx.render(g, window, PixelFormat::RGBAf, Encoding::raw, true);
+        ASSERT_TRUE(part);
+        double worst = 0;
+        for (int j = 0; j < part->height; ++j) {
+            const float* a = part->row<float>(j);
+            const float* b = whole->row<float>(H - int(window.y) - part->height + j) + 4 * int(window.x);
+            for (int i = 0; i < part->width * 4; ++i) worst = std::max(worst, double(std::abs(a[i] - b[i])));
+        }
+        // The low-res blur starts from the edges of what each render reads.
+        EXPECT_LT(worst, 1e-4) << window.x << "," << window.y;
+    }
+}
+
 TEST(ImageGraph, ConcurrentRendersOfOneGraphAreIdentical) {
     Context ctx;
     Image src = Image::fromBitmap(gradientBitmap(700, 500, PixelFormat::RGBA8));

@@ -40,8 +40,11 @@ public:
     NodeKind kind() const override { return NodeKind::Region; }
     const char* name() const override { return "gaussianBlurReduced"; }
     IRect inputRoi(int, const IRect& out) const override { return gaussianReducedInput(out, sigma_); }
-    void computeRegion(const ConstView* in, const MutView& out, const IRect& area) const override {
-        gaussianBlurLow(in[0], out, area, sigma_);
+    // The reduction reads its input a row at a time: a frame-sized input
+    // is computed as it is read, never held.
+    bool streamsInput() const override { return true; }
+    void computeRegionFromRows(const RowSource& in, const MutView& out, const IRect& area) const override {
+        gaussianBlurLow(in, out, area, sigma_);
     }
 
 private:
@@ -61,6 +64,9 @@ public:
     UpsampledBlurNode(const NodePtr& low, Rect extent, double sigma) : Node(extent, {low}), sigma_(sigma) {}
     NodeKind kind() const override { return NodeKind::Sampler; }
     const char* name() const override { return "gaussianBlur"; }
+    // A few multiply-adds a pixel from a small grid: cheaper to repeat for
+    // each reader than to keep at full size.
+    bool recomputeFreely() const override { return true; }
     IRect inputRoi(int, const IRect& out) const override { return gaussianReducedGrid(out, sigma_); }
     void computeSampled(const ConstView& in, float* out, int x, int y, int n, SampleCache&) const override {
         gaussianUpsampleSpan(in, sigma_, x, y, n, out);

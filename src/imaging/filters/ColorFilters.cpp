@@ -63,7 +63,7 @@ Image exposureAdjust(const Image& input, double ev) {
     const f4 gain{k, k, k, 1};
     // Scaling colour alone commutes with premultiplication: no round trip needed.
     return Image(detail::makePointwise("exposureAdjust", input.extent(), {input.node()},
-                                       detail::perPixel1([gain](f4 p) { return p * gain; })));
+                                       detail::perPixel1([gain](f4 p) { return p * gain; }), true));
 }
 
 Image colorControls(const Image& input, double saturation, double brightness, double contrast) {

@@ -382,28 +382,53 @@ IRect gaussianReducedGrid(const IRect& area, double sigma) { return reducedPlan(
 namespace {
 
 // Steps 1 and 2 of the reduced blur: the blurred low-res pixels `grid`.
-void blurLow(const ConstView& in, const MutView& out, const IRect& gridArea, double sigmaLow, int marginLow, int f) {
+void blurLow(const RowSource& in, const MutView& out, const IRect& gridArea, double sigmaLow, int marginLow, int f) {
     const IRect L = gridArea.outset(marginLow, marginLow);
     // 1. Reduce: rows of taps summed over the needed columns, then columns.
+    // Each band of low-res rows reads its input rows once, in order, adding
+    // each to the low-res rows it weighs in (a row is finished at its last
+    // tap), so the input may be computed as it is read.
     PooledFloats lowMem = acquireFloats(static_cast<std::size_t>(L.area()) * 4);
     MutView low{lowMem.get(), static_cast<std::ptrdiff_t>(L.w) * 4, L};
     std::vector<ReduceTaps> colTaps;
     for (int j = L.x0(); j < L.x1(); ++j) colTaps.push_back(reduceTaps(j, f));
+    std::vector<ReduceTaps> rowTaps;
+    for (int k = L.y0(); k < L.y1(); ++k) rowTaps.push_back(reduceTaps(k, f));
     const int cx0 = colTaps.front().first, cx1 = colTaps.back().first + static_cast<int>(colTaps.back().w.size());
-    parallelFor(L.y0(), L.y1(), 1, [&](int k0, int k1) {
-        std::vector<float> row(static_cast<std::size_t>(cx1 - cx0) * 4);
-        for (int k = k0; k < k1; ++k) {
-            ReduceTaps rt = reduceTaps(k, f);
-            std::fill(row.begin(), row.end(), 0.0f);
-            for (std::size_t q = 0; q < rt.w.size(); ++q)
-                addScaledRow(row.data(), in.at(cx0, rt.first + static_cast<int>(q)), rt.w[q], static_cast<int>(row.size()));
-            float* d = low.row(k);
-            for (int j = 0; j < L.w; ++j) {
-                const ReduceTaps& ct = colTaps[j];
-                const float* src = row.data() + 4 * static_cast<std::size_t>(ct.first - cx0);
-                f4 acc{0, 0, 0, 0};
-                for (std::size_t q = 0; q < ct.w.size(); ++q) acc += ct.w[q] * load4(src + 4 * q);
-                store4(d + 4 * j, acc);
+    const int width = cx1 - cx0;
+    // Low-res rows open at once: their taps span at most 2f + 2 input rows.
+    const int ring = (2 * f + 2) / f + 2;
+    const int bands = std::min(L.h, 2 * maxThreads());
+    parallelFor(0, bands, 1, [&](int b0, int b1) {
+        std::vector<float> scratch(static_cast<std::size_t>(width) * 4);
+        std::vector<float> sums(static_cast<std::size_t>(ring) * width * 4);
+        for (int b = b0; b < b1; ++b) {
+            const int k0 = static_cast<int>(static_cast<long long>(L.h) * b / bands);
+            const int k1 = static_cast<int>(static_cast<long long>(L.h) * (b + 1) / bands);
+            if (k1 <= k0) continue;
+            in.beginTask();
+            const int yEnd = rowTaps[k1 - 1].first + static_cast<int>(rowTaps[k1 - 1].w.size());
+            int open = k0;  // the first low-res row not finished yet
+            for (int y = rowTaps[k0].first; y < yEnd; ++y) {
+                const float* src = in.row(y, cx0, width, scratch.data());
+                for (int k = open; k < k1 && rowTaps[k].first <= y; ++k) {
+                    const ReduceTaps& rt = rowTaps[k];
+                    const int q = y - rt.first;
+                    if (q >= static_cast<int>(rt.w.size())) continue;
+                    float* sum = sums.data() + static_cast<std::size_t>(k % ring) * width * 4;
+                    if (q == 0) std::fill(sum, sum + static_cast<std::size_t>(width) * 4, 0.0f);
+                    addScaledRow(sum, src, rt.w[q], width * 4);
+                    if (q + 1 < static_cast<int>(rt.w.size())) continue;
+                    float* d = low.row(L.y0() + k);
+                    for (int j = 0; j < L.w; ++j) {
+                        const ReduceTaps& ct = colTaps[j];
+                        const float* s = sum + 4 * static_cast<std::size_t>(ct.first - cx0);
+                        f4 acc{0, 0, 0, 0};
+                        for (std::size_t t = 0; t < ct.w.size(); ++t) acc += ct.w[t] * load4(s + 4 * t);
+                        store4(d + 4 * j, acc);
+                    }
+                    if (k == open) ++open;
+                }
             }
         }
     });
@@ -466,7 +491,7 @@ IRect gaussianReducedInput(const IRect& grid, double sigma) {
                             static_cast<long long>(low.x1()) * f + reach, static_cast<long long>(low.y1()) * f + reach);
 }
 
-void gaussianBlurLow(const ConstView& in, const MutView& out, const IRect& gridArea, double sigma) {
+void gaussianBlurLow(const RowSource& in, const MutView& out, const IRect& gridArea, double sigma) {
     const int f = reduction(sigma);
     const ReducedPlan p = reducedPlan(IRect{0, 0, 1, 1}, sigma, f);
     blurLow(in, out, gridArea, p.sigmaLow, p.marginLow, f);
@@ -486,7 +511,7 @@ void gaussianBlurReduced(const ConstView& in, const MutView& out, const IRect& a
     const ReducedPlan p = reducedPlan(area, sigma, f);
     PooledFloats gridMem = acquireFloats(static_cast<std::size_t>(p.grid.area()) * 4);
     MutView grid{gridMem.get(), static_cast<std::ptrdiff_t>(p.grid.w) * 4, p.grid};
-    blurLow(in, grid, p.grid, p.sigmaLow, p.marginLow, f);
+    blurLow(ViewRows(in), grid, p.grid, p.sigmaLow, p.marginLow, f);
     const ConstView g = grid.view();
     std::vector<UpsamplePhase> phases;
     upsamplePhases(f, phases);

@@ -40,13 +40,14 @@ void gaussianBlurRegion(const ConstView& in, const MutView& out, const IRect& ar
 // gaussianReduction is f (1 when sigma blurs at full size);
 // gaussianReducedGrid the low-res pixels that bring back `area`;
 // gaussianReducedInput the input pixels gaussianBlurLow reads to make
-// `grid`; gaussianUpsampleSpan writes n pixels of row y from x0 (the grid
+// `grid` (a row at a time, in order within each task, so they may be
+// computed as they are read); gaussianUpsampleSpan writes n pixels of row y from x0 (the grid
 // view must cover gaussianReducedGrid of them). Together they give exactly
 // gaussianBlurReduced's values.
 int gaussianReduction(double sigma);
 IRect gaussianReducedGrid(const IRect& area, double sigma);
 IRect gaussianReducedInput(const IRect& grid, double sigma);
-void gaussianBlurLow(const ConstView& in, const MutView& out, const IRect& grid, double sigma);
+void gaussianBlurLow(const RowSource& in, const MutView& out, const IRect& grid, double sigma);
 void gaussianUpsampleSpan(const ConstView& grid, double sigma, int x0, int y, int n, float* out);
 
 // The methods, for tests: direct separable convolution with the sampled,

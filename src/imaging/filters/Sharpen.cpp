@@ -1,6 +1,7 @@
 #include "imaging/filters/Sharpen.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -111,10 +112,12 @@ constexpr double kLuminanceNodeUpTo = 8.0;
 // Luminance sharpening with a small blur, in one node fused into the
 // per-pixel chain that reads it: the luminance of a blur is the blur of the
 // luminance, so only one plane is blurred (a quarter of the work of blurring
-// the colours) and neither a blurred nor a sharpened image is buffered. Each
-// row's horizontally blurred luminance is kept for the rows after it in the
-// task (a ring of 2m + 1 rows per row segment). The input is read with its
-// edges repeated (a clamped image).
+// the colours) and neither a blurred nor a sharpened image is buffered. Its
+// input (a clamped image: edges repeated) is read a row at a time, so the
+// renderer computes it as it goes instead of holding it: each row's
+// horizontally blurred luminance is kept for the rows after it in the task
+// (a ring of 2m + 1 rows per row segment), its colours until it is
+// sharpened (a ring of m + 1).
 class SharpenLuminanceNode final : public Node {
 public:
     SharpenLuminanceNode(const NodePtr& clamped, Rect extent, float sharpness, double sigma)
@@ -122,9 +125,11 @@ public:
     NodeKind kind() const override { return NodeKind::Sampler; }
     const char* name() const override { return "sharpenLuminance"; }
     IRect inputRoi(int, const IRect& out) const override { return out.outset(m_, m_); }
+    bool streamsInput() const override { return true; }
 
-    void computeSampled(const ConstView& v, float* out, int x0, int y, int n, SampleCache& cache) const override {
-        const int m = m_, R = 2 * m + 1;
+    void computeSampledFromRows(const RowSource& in, float* out, int x0, int y, int n,
+                                SampleCache& cache) const override {
+        const int m = m_, R = 2 * m + 1, C = m + 1;
         auto* st = dynamic_cast<State*>(cache.state.get());
         if (!st || st->task != cache.task) {
             if (!st) cache.state = std::make_unique<State>(), st = static_cast<State*>(cache.state.get());
@@ -139,28 +144,39 @@ public:
             seg->x0 = x0, seg->n = n;
             seg->rows.resize(static_cast<std::size_t>(R) * n);
             seg->tag.assign(R, std::numeric_limits<int>::min());
+            seg->colours.resize(static_cast<std::size_t>(C) * n * 4);
+            seg->colourTag.assign(C, std::numeric_limits<int>::min());
         }
         st->lum.resize(static_cast<std::size_t>(n) + 2 * m);
+        st->scratch.resize((static_cast<std::size_t>(n) + 2 * m) * 4);
         st->blurred.resize(n);
         st->taps.resize(R);
-        auto slot = [R](int r) { return ((r % R) + R) % R; };
+        auto slot = [](int r, int size) { return ((r % size) + size) % size; };
+        auto colourRow = [&](int r) { return seg->colours.data() + static_cast<std::size_t>(slot(r, C)) * n * 4; };
+        auto keepColours = [&](int r, const float* p) {
+            std::memcpy(colourRow(r), p + 4 * m, sizeof(float) * 4 * static_cast<std::size_t>(n));
+            seg->colourTag[slot(r, C)] = r;
+        };
         // Horizontal luminance blur of the rows the vertical taps need.
         for (int r = y - m; r <= y + m; ++r) {
-            const int s = slot(r);
+            const int s = slot(r, R);
             if (seg->tag[s] == r) continue;
-            const float* p = v.at(x0 - m, r);
+            const float* p = in.row(r, x0 - m, n + 2 * m, st->scratch.data());
+            keepColours(r, p);
             float* l = st->lum.data();
             for (int x = 0; x < n + 2 * m; ++x) l[x] = luma(load4(p + 4 * x));
             for (int k = 0; k <= 2 * m; ++k) st->taps[k] = l + k;
             gaussianTaps(st->taps.data(), m, w_.data(), seg->rows.data() + static_cast<std::size_t>(s) * n, n);
             seg->tag[s] = r;
         }
-        for (int k = 0; k <= 2 * m; ++k) st->taps[k] = seg->rows.data() + static_cast<std::size_t>(slot(y - m + k)) * n;
+        for (int k = 0; k <= 2 * m; ++k) st->taps[k] = seg->rows.data() + static_cast<std::size_t>(slot(y - m + k, R)) * n;
         gaussianTaps(st->taps.data(), m, w_.data(), st->blurred.data(), n);
-        const float* s = v.at(x0, y);
+        // Row y's colours were read with it (at most m rows ago).
+        if (seg->colourTag[slot(y, C)] != y) keepColours(y, in.row(y, x0 - m, n + 2 * m, st->scratch.data()));
+        const float* c = colourRow(y);
         const float* b = st->blurred.data();
         for (int x = 0; x < n; ++x) {
-            f4 px = load4(s + 4 * x);
+            f4 px = load4(c + 4 * x);
             float d = k_ * (luma(px) - b[x]);
             store4(out + 4 * x, px + f4{d, d, d, 0});
         }
@@ -170,12 +186,14 @@ private:
     struct State final : SamplerState {
         struct Segment {
             int x0 = 0, n = 0;
-            std::vector<float> rows;  // R rows of n floats; row r in slot r mod R
-            std::vector<int> tag;     // the row each slot holds
+            std::vector<float> rows;     // R rows of n floats; row r in slot r mod R
+            std::vector<int> tag;        // the row each slot holds
+            std::vector<float> colours;  // C rows of n pixels; row r in slot r mod C
+            std::vector<int> colourTag;
         };
         std::uint64_t task = 0;
         std::vector<Segment> segments;
-        std::vector<float> lum, blurred;
+        std::vector<float> lum, blurred, scratch;
         std::vector<const float*> taps;
     };
 
@@ -191,8 +209,10 @@ Image unsharpMask(const Image& input, double radius, double intensity) {
     if (radius == 0 || intensity == 0) return input;
     float k = static_cast<float>(intensity);
     Image blurred = gaussianBlurKeepingEdges(input, radius);
+    // One multiply-add a channel: computed again by each reader (a second
+    // detail step blurs it too) rather than kept at full size.
     return Image(makePointwise("unsharpMask", input.extent(), {input.node(), blurred.node()},
-                               perPixel2([k](f4 s, f4 b) { return s + (s - b) * k; })));
+                               perPixel2([k](f4 s, f4 b) { return s + (s - b) * k; }), true));
 }
 
 Image sharpenLuminance(const Image& input, double sharpness, double radius) {

@@ -62,7 +62,9 @@ Image highlightShadowAdjust(const Image& input, double radius, double shadowAmou
     if (!span.blurred) return Image(makePointwise("highlightShadow", input.extent(), {input.node()}, span));
     // The luminance of a blur is the blur of the luminance.
     Image local = gaussianBlurKeepingEdges(input, radius);
-    return Image(makePointwise("highlightShadow", input.extent(), {input.node(), local.node()}, span));
+    // A table lookup a pixel: computed again by each reader (the clarity
+    // blur and the steps after it) rather than kept at full size.
+    return Image(makePointwise("highlightShadow", input.extent(), {input.node(), local.node()}, span, true));
 }
 
 Image vignetteEffect(const Image& input, Point center, double radius, double intensity, double falloff) {

@@ -51,6 +51,7 @@ public:
     NodeKind kind() const override { return NodeKind::Pointwise; }
     const char* name() const override { return "crop"; }
     bool masksInput() const override { return true; }
+    bool recomputeFreely() const override { return true; }
     void computeSpan(const float* const* in, float* out, int, int, int n) const override {
         std::memcpy(out, in[0], sizeof(float) * 4 * static_cast<std::size_t>(n));
     }
@@ -63,6 +64,7 @@ public:
     const char* name() const override { return "translate"; }
     std::array<int, 2> inputShift(int) const override { return {-dx_, -dy_}; }
     bool passesThrough() const override { return true; }
+    bool recomputeFreely() const override { return true; }
     void computeSpan(const float* const* in, float* out, int, int, int n) const override {
         std::memcpy(out, in[0], sizeof(float) * 4 * static_cast<std::size_t>(n));
     }

@@ -82,6 +82,15 @@ PooledFloats acquireFloats(std::size_t floats) {
             pl.free.erase(it);
             return PooledFloats(p, PoolDeleter{size});
         }
+        // Frame-sized blocks too small for this one (a frame without the
+        // margins this one has): the renders now ask for larger ones, and
+        // holding them beside the new block only adds to the peak.
+        if (bytes >= kHugePageWorthy)
+            for (auto k = pl.free.lower_bound(kHugePageWorthy); k != pl.free.end() && k->first < bytes;) {
+                pl.kept -= k->first;
+                std::free(k->second);
+                k = pl.free.erase(k);
+            }
     }
     // Frame-sized blocks start on a huge page and ask for huge pages.
     const bool huge = bytes >= kHugePageWorthy;

@@ -53,6 +53,35 @@ struct MutView {
 
 enum class NodeKind { Pointwise, Clamp, Region, Sampler };
 
+// The rows of a node's input, for nodes that read it a row at a time, in
+// ascending order within a task (streamsInput): either in memory already or
+// computed as they are read, so a frame-sized input need never be held.
+class RowSource {
+public:
+    explicit RowSource(const IRect& rect_) : rect(rect_) {}
+    virtual ~RowSource() = default;
+    IRect rect;  // where the input may be read (its ROI); transparent outside it
+
+    // A task of a region filter starts on this thread: rows then come in
+    // ascending order. Region filters call it first in each task of their
+    // own; samplers never do (they run inside the renderer's tasks).
+    virtual void beginTask() const {}
+    // n pixels of row y from x0: a pointer into memory that already holds
+    // them, or `scratch` (room for n pixels) filled. Valid until the next call
+    // on this thread.
+    virtual const float* row(int y, int x0, int n, float* scratch) const = 0;
+};
+
+// Rows of a materialised region, read in place where they lie inside it.
+class ViewRows final : public RowSource {
+public:
+    explicit ViewRows(const ConstView& v) : RowSource(v.rect), view_(v) {}
+    const float* row(int y, int x0, int n, float* scratch) const override;
+
+private:
+    ConstView view_;
+};
+
 // What a sampler keeps between the spans of one task (consecutive rows of a
 // band, on one thread): `task` changes whenever a new task starts, so state
 // from an earlier task (another render, another node) is dropped.
@@ -89,8 +118,9 @@ struct Node {
     // outside (a crop): the renderer skips the copy when the input has
     // nothing outside anyway.
     virtual bool masksInput() const { return false; }
-    // A leaf cheap enough to compute again for every reader instead of
-    // being buffered (constants, generators, bitmap rows).
+    // Cheap enough to compute again for every reader instead of being
+    // buffered when several read it (constants, generators, bitmap rows,
+    // simple per-pixel steps).
     virtual bool recomputeFreely() const { return false; }
     // A leaf whose pixels already sit in memory in the working format: region
     // filters may read them in place.
@@ -111,6 +141,14 @@ struct Node {
     // Computes `area` (inside out.rect and the extent). Inputs cover their
     // ROI of out.rect; outside their own extent they hold zeros.
     virtual void computeRegion(const ConstView* in, const MutView& out, const IRect& area) const;
+
+    // --- Region and Sampler nodes that read their one input by rows ---
+    // Rows of the input are then handed over as a RowSource (the renderer
+    // computes them as they are read when nothing else needs them), and
+    // these take the place of computeRegion and computeSampled.
+    virtual bool streamsInput() const { return false; }
+    virtual void computeRegionFromRows(const RowSource& in, const MutView& out, const IRect& area) const;
+    virtual void computeSampledFromRows(const RowSource& in, float* out, int x, int y, int n, SampleCache& cache) const;
 };
 
 }  // namespace qf::imaging::detail

@@ -16,7 +16,7 @@ public:
         : Node(extent, std::move(inputs)), name_(name), f_(std::move(f)), cheap_(cheap) {}
     NodeKind kind() const override { return NodeKind::Pointwise; }
     const char* name() const override { return name_; }
-    bool recomputeFreely() const override { return cheap_ && inputs.empty(); }
+    bool recomputeFreely() const override { return cheap_; }
     void computeSpan(const float* const* in, float* out, int x, int y, int n) const override { f_(in, out, x, y, n); }
 
 private:

@@ -20,6 +20,13 @@ constexpr int kSpan = 1024;  // pixels per row segment: scratch rows stay in L1/
 
 alignas(64) const float kZeros[kSpan * 4] = {};
 
+// Intermediates from this many pixels on (full-size exports) are computed
+// again by each reader, or as their one reader reads them, instead of being
+// held: a fresh frame-sized buffer costs more in page faults and memory than
+// the recomputation. Smaller ones (previews) are buffered, from blocks the
+// pool hands back render after render.
+constexpr long long kStreamFrom = 8'000'000;
+
 struct Block {
     PooledFloats mem;
     std::size_t bytes = 0;
@@ -27,6 +34,11 @@ struct Block {
     ~Block() {
         if (counter) *counter -= bytes;
     }
+};
+
+struct Mapping {
+    int group = -1, tag = -1, dx = 0, dy = 0;
+    bool operator==(const Mapping&) const = default;
 };
 
 struct PNode {
@@ -40,12 +52,14 @@ struct PNode {
     bool materialised = false;
     bool perEdge = false;  // cheap leaf recomputed for every reader
     bool forward = false;  // a crop whose input is already empty outside it
-    // Members: the group they are computed in and their pixel offset from
-    // the group root; `tag` is the clamp they sit under (their rows are
-    // remapped), or −1.
-    int group = -1, tag = -1, dx = 0, dy = 0;
-    int memoSlot = -1;
-    std::vector<int> edgeSlot;  // per input: scratch slot for buffered/leaf inputs
+    // A group root that is never held in memory: its one reader, a region
+    // filter or sampler taking rows in order, computes its rows as it reads.
+    bool streamed = false;
+    // Where the node is computed: for each group, its pixel offset from the
+    // group root and the clamp it sits under (`tag`: its rows are remapped),
+    // or −1. One entry, except for cheap nodes computed again in every
+    // group that reads them.
+    std::vector<Mapping> maps;
     // Materialised nodes. A clamp may write its margins around the buffer of
     // its input (sharedHost), so both keep the block alive.
     std::shared_ptr<Block> memory;
@@ -56,15 +70,15 @@ struct PNode {
     int clampGuest = -1;  // the clamp extending this node's buffer
     int sharedHost = -1;  // for such a clamp: the node it extends
     int readers = 0;
-    // Group roots: members (topological order), slots, buffers read.
+    // Group roots: members (topological order), the first scratch slot of
+    // each member (its own row, then one per input; −1 for non-members),
+    // buffers read, streamed groups read, and how many rows around each row
+    // its streamed samplers read.
     std::vector<int> members;
-    int slots = 0;
+    std::vector<int> slotBase;
     std::vector<int> reads;
-};
-
-struct Mapping {
-    int group = -1, tag = -1, dx = 0, dy = 0;
-    bool operator==(const Mapping&) const = default;
+    std::vector<int> streams;
+    int streamReach = 0;
 };
 
 struct MemoKey {
@@ -118,9 +132,19 @@ private:
     void execute(int i, const RowSink* sink);
     // `target`, when given, is where the root may write row y from x0 directly.
     void runGroup(int g, const IRect& area, const RowSink& writer, const std::function<float*(int, int)>& target = {});
-    const float* pullMember(int i, int y, int x0, int n, TaskScratch& ts, long long& count, float* dest = nullptr);
-    const float* pullInput(int c, int s, int y, int x0, int n, TaskScratch& ts, long long& count);
+    // Node i's pixels as computed in group g.
+    const float* pullMember(int g, int i, int y, int x0, int n, TaskScratch& ts, long long& count,
+                            float* dest = nullptr);
+    const float* pullInput(int g, int c, int s, int y, int x0, int n, TaskScratch& ts, long long& count);
     const float* computeLeafInto(int i, int y, int x0, int n, float* out, long long& count);
+    // The buffers group g reads, through the streamed groups it reads too.
+    template <class F>
+    void forEachRead(int g, const F& fn) const {
+        for (int r : nodes_[g].reads) fn(r);
+        for (int st : nodes_[g].streams) forEachRead(st, fn);
+    }
+
+    friend class StreamRows;
     void allocate(PNode& p, const IRect& r);
     void fillClampMargins(PNode& c);
     void release(PNode& p);
@@ -133,6 +157,35 @@ private:
     std::atomic<long long> pixels_{0};
     std::size_t bytes_ = 0, peak_ = 0;
     int buffers_ = 0;
+    int slots_ = 0;  // scratch rows a task may use, over all groups
+};
+
+// The rows of a streamed group, computed on the reading thread as they are
+// read.
+class StreamRows final : public RowSource {
+public:
+    StreamRows(Renderer& r, int root) : RowSource(r.nodes_[root].request), r_(r), root_(root) {}
+    void beginTask() const override { tScratch.reset(r_.slots_); }
+    const float* row(int y, int x0, int n, float* scratch) const override {
+        TaskScratch& ts = tScratch;
+        long long count = 0;
+        const float* result = scratch;
+        if (n <= kSpan) {
+            result = r_.pullMember(root_, root_, y, x0, n, ts, count);
+        } else {
+            for (int a = 0; a < n; a += kSpan) {
+                const int len = std::min(kSpan, n - a);
+                std::memcpy(scratch + 4 * a, r_.pullMember(root_, root_, y, x0 + a, len, ts, count),
+                            sizeof(float) * 4 * static_cast<std::size_t>(len));
+            }
+        }
+        r_.pixels_ += count;
+        return result;
+    }
+
+private:
+    Renderer& r_;
+    int root_;
 };
 
 void Renderer::build(const Node* root) {
@@ -190,78 +243,95 @@ void Renderer::propagate() {
 }
 
 void Renderer::assignGroups() {
+    const int N = root_ + 1;
     PNode& root = nodes_[root_];
     root.materialised = true;
-    root.group = root_;
+    root.maps = {Mapping{root_, -1, 0, 0}};
     for (int i = root_ - 1; i >= 0; --i) {
         PNode& p = nodes_[i];
         if (!p.live) continue;
         if (p.kind == NodeKind::Region) {
             p.materialised = true;
-            p.group = i;
+            p.maps = {Mapping{i, -1, 0, 0}};
             continue;
         }
-        bool forced = false, conflict = false, first = true;
-        Mapping m;
+        // Where the readers compute it; a region filter or sampler needs it
+        // buffered or streamed.
+        bool forced = false, streamable = false;
+        int readers = 0;
+        std::vector<Mapping> maps;
+        auto add = [&](const Mapping& m) {
+            if (std::find(maps.begin(), maps.end(), m) == maps.end()) maps.push_back(m);
+        };
         for (auto [c, s] : p.consumers) {
             const PNode& q = nodes_[c];
             if (!q.live) continue;
+            ++readers;
             if (q.kind == NodeKind::Region || q.kind == NodeKind::Sampler) {
                 forced = true;
-                break;
+                streamable = q.node->streamsInput();
+                continue;
             }
-            Mapping cand;
             auto sh = q.node->inputShift(s);
-            if (q.materialised)
-                cand = q.kind == NodeKind::Clamp ? Mapping{c, c, 0, 0} : Mapping{c, -1, sh[0], sh[1]};
-            else
-                cand = q.kind == NodeKind::Clamp ? Mapping{q.group, c, 0, 0}
-                                                 : Mapping{q.group, q.tag, q.dx + sh[0], q.dy + sh[1]};
-            if (first) m = cand, first = false;
-            else if (!(cand == m)) conflict = true;
+            if (q.materialised || q.streamed) {
+                add(q.kind == NodeKind::Clamp ? Mapping{c, c, 0, 0} : Mapping{c, -1, sh[0], sh[1]});
+                continue;
+            }
+            for (const Mapping& m : q.maps)
+                add(q.kind == NodeKind::Clamp ? Mapping{m.group, c, 0, 0}
+                                              : Mapping{m.group, m.tag, m.dx + sh[0], m.dy + sh[1]});
         }
-        if (!forced && conflict && p.in.empty() && p.node->recomputeFreely()) {
-            p.perEdge = true;
-        } else if (forced || conflict) {
-            p.materialised = true;
-            p.group = i;
+        ConstView v;
+        const bool inMemory = p.in.empty() && p.node->directView(v) && v.rect.contains(p.request);
+        const bool large = p.request.area() >= kStreamFrom;
+        if (forced) {
+            // Read by one filter a row at a time: computed as it reads.
+            if (readers == 1 && streamable && !inMemory && large) p.streamed = true;
+            else p.materialised = true;
+            p.maps = {Mapping{i, -1, 0, 0}};
+        } else if (maps.size() == 1) {
+            p.maps = std::move(maps);
+        } else if (p.node->recomputeFreely() && (p.in.empty() || large)) {
+            if (p.in.empty()) p.perEdge = true;
+            else p.maps = std::move(maps);
         } else {
-            p.group = m.group, p.tag = m.tag, p.dx = m.dx, p.dy = m.dy;
+            p.materialised = true;
+            p.maps = {Mapping{i, -1, 0, 0}};
         }
     }
-    // Group membership in topological order, scratch slots, buffers read.
+    // Group membership in topological order, scratch slots, buffers and
+    // streams read.
     for (int i = 0; i <= root_; ++i) {
         PNode& p = nodes_[i];
-        if (!p.live || p.perEdge) continue;
-        if (p.kind != NodeKind::Region) nodes_[p.group].members.push_back(i);
+        if (!p.live || p.perEdge || p.kind == NodeKind::Region) continue;
+        for (const Mapping& m : p.maps) nodes_[m.group].members.push_back(i);
     }
+    slots_ = 0;
     for (int g = 0; g <= root_; ++g) {
         PNode& G = nodes_[g];
-        if (!G.live || !G.materialised) continue;
+        if (!G.live || !(G.materialised || G.streamed)) continue;
         auto noteRead = [&](int input) {
-            if (std::find(G.reads.begin(), G.reads.end(), input) == G.reads.end()) G.reads.push_back(input);
+            const PNode& q = nodes_[input];
+            std::vector<int>& list = q.streamed ? G.streams : G.reads;
+            if (q.live && (q.materialised || q.streamed) && std::find(list.begin(), list.end(), input) == list.end())
+                list.push_back(input);
         };
         if (G.kind == NodeKind::Region) {
-            for (int input : G.in)
-                if (nodes_[input].live) noteRead(input);
+            for (int input : G.in) noteRead(input);
             continue;
         }
-        int slots = 0;
+        G.slotBase.assign(static_cast<std::size_t>(N), -1);
         for (int i : G.members) {
             PNode& p = nodes_[i];
-            p.memoSlot = slots++;
-            p.edgeSlot.assign(p.in.size(), -1);
-            for (std::size_t s = 0; s < p.in.size(); ++s) {
-                PNode& q = nodes_[p.in[s]];
-                if (!q.live) continue;
-                if (q.materialised || q.perEdge) p.edgeSlot[s] = slots++;
-                if (q.materialised) noteRead(p.in[s]);
-            }
+            G.slotBase[i] = slots_;
+            slots_ += 1 + static_cast<int>(p.in.size());
+            for (int input : p.in) noteRead(input);
+            if (p.kind == NodeKind::Sampler && p.node->streamsInput() && nodes_[p.in[0]].streamed)
+                G.streamReach = std::max(G.streamReach, p.node->inputRoi(0, IRect{0, 0, 1, 1}).h - 1);
         }
-        G.slots = slots;
     }
     for (int g = 0; g <= root_; ++g)
-        for (int r : nodes_[g].reads) ++nodes_[r].readers;
+        if (nodes_[g].live && nodes_[g].materialised) forEachRead(g, [this](int r) { ++nodes_[r].readers; });
     for (PNode& p : nodes_)
         if (p.live && p.node->masksInput() && p.node->pixels.contains(nodes_[p.in[0]].need))
             p.forward = true;
@@ -360,19 +430,20 @@ const float* Renderer::computeLeafInto(int i, int y, int x0, int n, float* out, 
     return out;
 }
 
-const float* Renderer::pullInput(int c, int s, int y, int x0, int n, TaskScratch& ts, long long& count) {
+const float* Renderer::pullInput(int g, int c, int s, int y, int x0, int n, TaskScratch& ts, long long& count) {
     const PNode& consumer = nodes_[c];
+    const int edgeSlot = nodes_[g].slotBase[c] + 1 + s;
     int i = consumer.in[s];
     PNode& p = nodes_[i];
     if (!p.live) return kZeros;
-    if (p.perEdge) return computeLeafInto(i, y, x0, n, ts.slot(consumer.edgeSlot[s]), count);
-    if (!p.materialised) return pullMember(i, y, x0, n, ts, count);
+    if (p.perEdge) return computeLeafInto(i, y, x0, n, ts.slot(edgeSlot), count);
+    if (!p.materialised) return pullMember(g, i, y, x0, n, ts, count);
     // A buffered input: point into it when the segment lies inside, else
     // copy what overlaps into zeros.
     const MutView& b = p.buffer;
     const IRect& r = p.readable;
     if (y >= r.y0() && y < r.y1() && x0 >= r.x0() && x0 + n <= r.x1()) return b.at(x0, y);
-    float* out = ts.slot(consumer.edgeSlot[s]);
+    float* out = ts.slot(edgeSlot);
     std::memset(out, 0, sizeof(float) * 4 * static_cast<std::size_t>(n));
     if (y >= r.y0() && y < r.y1()) {
         int a = std::max(x0, r.x0()), e = std::min(x0 + n, r.x1());
@@ -381,26 +452,28 @@ const float* Renderer::pullInput(int c, int s, int y, int x0, int n, TaskScratch
     return out;
 }
 
-const float* Renderer::pullMember(int i, int y, int x0, int n, TaskScratch& ts, long long& count, float* dest) {
+const float* Renderer::pullMember(int g, int i, int y, int x0, int n, TaskScratch& ts, long long& count,
+                                  float* dest) {
     PNode& p = nodes_[i];
-    MemoKey& key = ts.memo[p.memoSlot];
+    const int slot = nodes_[g].slotBase[i];
+    MemoKey& key = ts.memo[slot];
     if (key.y == y && key.x0 == x0 && key.n == n) return key.ptr;
     const float* result = kZeros;
     if (y >= p.need.y0() && y < p.need.y1()) {
         int cx0 = std::max(x0, p.need.x0()), cx1 = std::min(x0 + n, p.need.x1());
         if (cx1 > cx0 && p.forward) {
-            result = pullInput(i, 0, y, x0, n, ts, count);
+            result = pullInput(g, i, 0, y, x0, n, ts, count);
             key = {y, x0, n, result};
             return result;
         }
         if (cx1 > cx0) {
-            float* out = dest ? dest : ts.slot(p.memoSlot);
+            float* out = dest ? dest : ts.slot(slot);
             if (p.kind == NodeKind::Clamp) {
                 const IRect& src = nodes_[p.in[0]].node->pixels;
                 int cy = std::clamp(y, src.y0(), src.y1() - 1);
                 int ix0 = std::clamp(cx0, src.x0(), src.x1() - 1);
                 int ix1 = std::clamp(cx1 - 1, src.x0(), src.x1() - 1) + 1;
-                const float* in = pullInput(i, 0, cy, ix0, ix1 - ix0, ts, count);
+                const float* in = pullInput(g, i, 0, cy, ix0, ix1 - ix0, ts, count);
                 for (int x = cx0; x < cx1;) {
                     if (x < src.x0() || x >= src.x1()) {
                         const float* e = in + 4 * (std::clamp(x, src.x0(), src.x1() - 1) - ix0);
@@ -415,15 +488,20 @@ const float* Renderer::pullMember(int i, int y, int x0, int n, TaskScratch& ts, 
                 count += cx1 - cx0;
             } else if (p.node->passesThrough()) {
                 auto sh = p.node->inputShift(0);
-                result = pullInput(i, 0, y + sh[1], x0 + sh[0], n, ts, count);
+                result = pullInput(g, i, 0, y + sh[1], x0 + sh[0], n, ts, count);
                 key = {y, x0, n, result};
                 return result;
             } else if (p.kind == NodeKind::Sampler) {
-                // Its input is buffered over its ROI (a transparent input has no buffer).
+                // Its input is buffered over its ROI or streamed (a
+                // transparent input has neither).
                 const PNode& q = nodes_[p.in[0]];
-                if (q.live && q.buffer.base)
-                    p.node->computeSampled(q.buffer.view(), out + 4 * (cx0 - x0), cx0, y, cx1 - cx0,
-                                           ts.samplers[p.memoSlot]);
+                float* o = out + 4 * (cx0 - x0);
+                if (q.live && q.streamed)
+                    p.node->computeSampledFromRows(StreamRows(*this, p.in[0]), o, cx0, y, cx1 - cx0, ts.samplers[slot]);
+                else if (q.live && q.buffer.base && p.node->streamsInput())
+                    p.node->computeSampledFromRows(ViewRows(q.buffer.view()), o, cx0, y, cx1 - cx0, ts.samplers[slot]);
+                else if (q.live && q.buffer.base)
+                    p.node->computeSampled(q.buffer.view(), o, cx0, y, cx1 - cx0, ts.samplers[slot]);
                 else
                     std::memset(out + 4 * (cx0 - x0), 0, sizeof(float) * 4 * static_cast<std::size_t>(cx1 - cx0));
                 count += cx1 - cx0;
@@ -435,7 +513,7 @@ const float* Renderer::pullMember(int i, int y, int x0, int n, TaskScratch& ts, 
                 int k = static_cast<int>(p.in.size());
                 for (int s = 0; s < k; ++s) {
                     auto sh = p.node->inputShift(s);
-                    ptrs[s] = pullInput(i, s, y + sh[1], x0 + sh[0], n, ts, count) + 4 * (cx0 - x0);
+                    ptrs[s] = pullInput(g, i, s, y + sh[1], x0 + sh[0], n, ts, count) + 4 * (cx0 - x0);
                 }
                 p.node->computeSpan(ptrs, out + 4 * (cx0 - x0), cx0, y, cx1 - cx0);
                 count += cx1 - cx0;
@@ -456,16 +534,19 @@ void Renderer::runGroup(int g, const IRect& area, const RowSink& writer, const s
     int segments = (area.w + kSpan - 1) / kSpan;
     long long work = area.area() * std::max<std::size_t>(1, G.members.size());
     int grain = std::max(1, static_cast<int>(std::min<long long>(rows, 65536 / std::max(1, area.w) + 1)));
+    // A streamed sampler computes the rows around each band again: bands
+    // of a few per thread keep that small.
+    if (G.streamReach > 0) grain = std::max(grain, (rows + 2 * maxThreads() - 1) / (2 * maxThreads()));
     if (work < 32768) grain = rows;  // too little to spread over threads
     parallelFor(area.y0(), area.y1(), grain, [&](int y0, int y1) {
         TaskScratch& ts = tScratch;
-        ts.reset(G.slots);
+        ts.reset(slots_);
         long long count = 0;
         for (int y = y0; y < y1; ++y)
             for (int sgm = 0; sgm < segments; ++sgm) {
                 int x0 = area.x0() + sgm * kSpan;
                 int n = std::min(kSpan, area.x1() - x0);
-                writer(y, x0, n, pullMember(g, y, x0, n, ts, count, target ? target(y, x0) : nullptr));
+                writer(y, x0, n, pullMember(g, g, y, x0, n, ts, count, target ? target(y, x0) : nullptr));
             }
         pixels_ += count;
     });
@@ -482,9 +563,15 @@ void Renderer::execute(int i, const RowSink* sink) {
     if (p.kind == NodeKind::Region) {
         allocate(p, area);
         const MutView& b = p.buffer;
+        if (p.node->streamsInput()) {
+            const PNode& q = nodes_[p.in[0]];
+            if (q.live && q.streamed) p.node->computeRegionFromRows(StreamRows(*this, p.in[0]), b, p.need);
+            else if (q.live && q.buffer.base) p.node->computeRegionFromRows(ViewRows(q.buffer.view()), b, p.need);
+            else p.node->computeRegionFromRows(ViewRows(ConstView{kZeros, 0, IRect{}}), b, p.need);
+        }
         std::vector<ConstView> ins;
         std::vector<PooledFloats> blanks;
-        for (int s = 0; s < static_cast<int>(p.in.size()); ++s) {
+        for (int s = 0; s < static_cast<int>(p.in.size()) && !p.node->streamsInput(); ++s) {
             const PNode& q = nodes_[p.in[s]];
             if (q.buffer.base) {
                 ins.push_back(q.buffer.view());
@@ -498,7 +585,7 @@ void Renderer::execute(int i, const RowSink* sink) {
             std::fill(blanks.back().get(), blanks.back().get() + roi.area() * 4, 0.0f);
             ins.push_back({blanks.back().get(), static_cast<std::ptrdiff_t>(roi.w) * 4, roi});
         }
-        p.node->computeRegion(ins.data(), b, p.need);
+        if (!p.node->streamsInput()) p.node->computeRegion(ins.data(), b, p.need);
         pixels_ += p.need.area();
         // Zeros around the computed area.
         for (int y = area.y0(); y < area.y1(); ++y) {
@@ -561,8 +648,9 @@ bool Renderer::run(const RowSink& sink) {
                     auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
                     stats_->steps.push_back({p.node->name(), i == root_ ? rect_.area() : p.request.area(), ms.count()});
                 }
-                for (int r : p.reads)
+                forEachRead(i, [this](int r) {
                     if (--nodes_[r].readers == 0) release(nodes_[r]);
+                });
             }
             release(nodes_[root_]);
         }

@@ -8,7 +8,10 @@
 // node's input, a node read by several groups, the root); each group is
 // computed row segment by row segment in parallel, fused, every member once
 // per segment. Buffers are released as soon as the last group reading them
-// is done.
+// is done. At full size, a cheap per-pixel node several groups read is
+// computed again in each of them, and the input of a region filter or
+// sampler that reads it a row at a time (and is its only reader) is computed
+// as it is read: no frame-sized intermediate is held.
 #include <functional>
 
 #include "imaging/RenderStats.h"

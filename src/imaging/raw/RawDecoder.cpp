@@ -133,10 +133,30 @@ public:
     std::vector<Unclipped> unclipped;
 
 private:
+    // Every element is written before it is read: no zeros first (tens of
+    // megabytes a develop).
+    template <class T>
+    struct Uninitialised : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = Uninitialised<U>;
+        };
+        template <class U>
+        void construct(U* p) noexcept {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <class U, class... A>
+        void construct(U* p, A&&... a) {
+            ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+        }
+    };
+    template <class T>
+    using Values = std::vector<T, Uninitialised<T>>;
+
     // Before white balance: the sensor values of every photosite (black
     // already subtracted) and which filter colour each is.
-    std::vector<std::uint16_t> sensor;  // one value a photosite, or four a pixel
-    std::vector<std::uint8_t> channel;  // empty when every pixel keeps four values
+    Values<std::uint16_t> sensor;  // one value a photosite, or four a pixel
+    Values<std::uint8_t> channel;  // empty when every pixel keeps four values
     bool twoGreens = false;             // four a pixel: a 2 x 2 block's two greens in channels 1 and 3
     int sensorWidth = 0, sensorHeight = 0;
     float sensorMaximum = 0;
@@ -271,8 +291,8 @@ private:
                 }
         });
         for (auto& part : found) raw.unclipped.insert(raw.unclipped.end(), part.begin(), part.end());
-        std::vector<std::uint16_t>().swap(raw.sensor);
-        std::vector<std::uint8_t>().swap(raw.channel);
+        Values<std::uint16_t>().swap(raw.sensor);
+        Values<std::uint8_t>().swap(raw.channel);
     }
 };
 
