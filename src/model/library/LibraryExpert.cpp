@@ -1,6 +1,7 @@
 // The library's expert pass: moments in capture order, up to three photos of
 // a moment opened and analysed at once, plans harmonised, then each photo
-// finished, refined and published one at a time.
+// finished, refined and published one at a time while the next moment is
+// opened and analysed.
 #include <QPointer>
 
 #include <mutex>
@@ -29,6 +30,15 @@ struct Photo {
     bool skipped = false;
 };
 
+// One moment's planning: its photos' slots and the queue that opens and
+// analyses up to three of them at once.
+struct MomentPlanning {
+    std::vector<Photo> photos;
+    std::mutex lock;
+    DispatchQueue planners{"quillframe.expertplan", 3};
+    explicit MomentPlanning(std::size_t count) : photos(count) {}
+};
+
 }  // namespace
 
 void LibraryModel::batchExpert(const QStringList& targets, const ExpertOptions& options) {
@@ -53,37 +63,49 @@ void LibraryModel::batchExpert(const QStringList& targets, const ExpertOptions& 
 
     DispatchQueue::global().async([=] {
         const auto moments = Expert::moments(urls, Expert::momentGap);
-        for (const auto& moment : moments) {
+        // Opens and analyses one moment's photos in the background. A moment
+        // planned ahead (while the one before it is being finished) is
+        // skipped once a stop was requested: none of its photos would be
+        // finished.
+        const auto startPlanning = [&](std::size_t m, bool ahead) {
+            auto planning = std::make_unique<MomentPlanning>(moments[m].size());
+            MomentPlanning* work = planning.get();
+            for (std::size_t p = 0; p < moments[m].size(); ++p)
+                work->planners.async([&, work, ahead, url = moments[m][p], p] {
+                    if (ahead && cancel->isCancelled()) return;
+                    const std::optional<Adjustments> stored = book->load(toQString(url));
+                    if (options.skipHandEdited && stored && !stored->expertNote) {
+                        std::lock_guard guard(work->lock);
+                        work->photos[p].skipped = true;
+                        return;
+                    }
+                    std::shared_ptr<ImageSource> src;
+                    try {
+                        src = std::make_shared<ImageSource>(url, *context, 1200);
+                    } catch (...) {
+                        return;
+                    }
+                    PhotoAnalyzer analyzer(*context, pipeline);
+                    const std::optional<PhotoAnalysis> analysis = analyzer.analysis(*src, options.useAI);
+                    if (!analysis) return;
+                    ExpertPlan plan = Expert::plan(*src, *analysis, stored, options.fixedStyle);
+                    std::lock_guard guard(work->lock);
+                    work->photos[p].plan = std::move(plan);
+                    work->photos[p].src = std::move(src);
+                });
+            return planning;
+        };
+        std::unique_ptr<MomentPlanning> planning;
+        for (std::size_t m = 0; m < moments.size(); ++m) {
+            const auto& moment = moments[m];
             if (cancel->isCancelled()) break;
-            std::vector<Photo> photos(moment.size());
-            std::mutex lock;
-            {
-                // Opening and analysing, the slow part: three photos at once.
-                DispatchQueue planners("quillframe.expertplan", 3);
-                for (std::size_t p = 0; p < moment.size(); ++p)
-                    planners.async([&, p] {
-                        const std::optional<Adjustments> stored = book->load(toQString(moment[p]));
-                        if (options.skipHandEdited && stored && !stored->expertNote) {
-                            std::lock_guard guard(lock);
-                            photos[p].skipped = true;
-                            return;
-                        }
-                        std::shared_ptr<ImageSource> src;
-                        try {
-                            src = std::make_shared<ImageSource>(moment[p], *context, 1200);
-                        } catch (...) {
-                            return;
-                        }
-                        PhotoAnalyzer analyzer(*context, pipeline);
-                        const std::optional<PhotoAnalysis> analysis = analyzer.analysis(*src, options.useAI);
-                        if (!analysis) return;
-                        ExpertPlan plan = Expert::plan(*src, *analysis, stored, options.fixedStyle);
-                        std::lock_guard guard(lock);
-                        photos[p].plan = std::move(plan);
-                        photos[p].src = std::move(src);
-                    });
-                planners.waitIdle();
-            }
+            if (!planning) planning = startPlanning(m, false);
+            planning->planners.waitIdle();
+            std::vector<Photo> photos = std::move(planning->photos);
+            planning.reset();
+            // Opening and analysing the next moment, the slow part, goes on
+            // while this one is finished; finishing stays one photo at a time.
+            if (m + 1 < moments.size()) planning = startPlanning(m + 1, true);
             if (options.harmonize) {
                 std::vector<ExpertPlan> plans;
                 std::vector<std::size_t> where;
@@ -120,6 +142,9 @@ void LibraryModel::batchExpert(const QStringList& targets, const ExpertOptions& 
                     line += recipe->expertNote.value_or(QString());
                     thumbnail = renderEditedThumb(src, *pipeline, *context, *recipe);
                 }
+                // Nothing reads a finished photo's source again: its memory
+                // goes back before the next photo's renders.
+                photos[p] = Photo{};
                 const QString name = QString::fromStdString(moment[p].filename().string());
                 // Every result goes through applyBatchRecipe: stored in the
                 // book, and an open photo takes it as an undo step, whichever
@@ -132,6 +157,8 @@ void LibraryModel::batchExpert(const QStringList& targets, const ExpertOptions& 
             }
             if (stopped) break;
         }
+        // A moment planned ahead of a stop ends before the record does.
+        planning.reset();
         postToMain([job] { job->setFinished(true); });
     });
     setJob(std::move(job));
