@@ -4,6 +4,7 @@
 // opened and analysed.
 #include <QPointer>
 
+#include <future>
 #include <mutex>
 
 #include "core/DispatchQueue.h"
@@ -28,6 +29,16 @@ struct Photo {
     std::optional<ExpertPlan> plan;
     std::shared_ptr<ImageSource> src;
     bool skipped = false;
+};
+
+// A finished photo on its way to the main thread.
+struct Finished {
+    QString path;
+    QString name;
+    QString line;
+    std::optional<Adjustments> recipe;
+    std::future<QImage> thumbnail;
+    bool failed = false;
 };
 
 // One moment's planning: its photos' slots and the queue that opens and
@@ -95,6 +106,18 @@ void LibraryModel::batchExpert(const QStringList& targets, const ExpertOptions& 
                 });
             return planning;
         };
+        // Every result goes through applyBatchRecipe: stored in the book, and
+        // an open photo takes it as an undo step, whichever photo the editor
+        // shows by then. Published in processing order.
+        const auto publish = [&](Finished done) {
+            const QImage thumbnail = done.thumbnail.valid() ? done.thumbnail.get() : QImage();
+            postToMain([self, job, path = done.path, name = done.name, line = done.line, recipe = done.recipe,
+                        failed = done.failed, thumbnail] {
+                job->itemDone(failed ? &name : nullptr);
+                job->appendLog(line);
+                if (self && recipe) self->applyBatchRecipe(path, *recipe, thumbnail);
+            });
+        };
         std::unique_ptr<MomentPlanning> planning;
         for (std::size_t m = 0; m < moments.size(); ++m) {
             const auto& moment = moments[m];
@@ -118,43 +141,41 @@ void LibraryModel::batchExpert(const QStringList& targets, const ExpertOptions& 
                 for (std::size_t i = 0; i < plans.size(); ++i) photos[where[i]].plan = plans[i];
             }
             bool stopped = false;
+            // The photo finished last, published once its thumbnail is
+            // rendered: that render runs beside the next photo's finishing.
+            std::optional<Finished> last;
             for (std::size_t p = 0; p < photos.size(); ++p) {
                 if (cancel->isCancelled()) {
                     stopped = true;
                     break;
                 }
-                const QString path = toQString(moment[p]);
-                QString line = QString::fromStdString(moment[p].filename().string()) + QStringLiteral(": ");
-                std::optional<Adjustments> recipe;
-                QImage thumbnail;
-                bool failed = false;
+                Finished done;
+                done.path = toQString(moment[p]);
+                done.name = QString::fromStdString(moment[p].filename().string());
+                done.line = done.name + QStringLiteral(": ");
                 if (photos[p].skipped) {
-                    line += qfTr("giữ nguyên chỉnh tay");
+                    done.line += qfTr("giữ nguyên chỉnh tay");
                 } else if (!photos[p].plan || !photos[p].src) {
-                    line += qfTr("không đọc được");
-                    failed = true;
+                    done.line += qfTr("không đọc được");
+                    done.failed = true;
                 } else {
                     const ExpertPlan& plan = *photos[p].plan;
-                    ImageSource& src = *photos[p].src;
-                    const Adjustments expert = Expert::finish(plan, src, *pipeline, *context, options);
-                    recipe = ExpertRefine::refine(plan, photos[p].src, expert, options, pipeline, *context, cancel,
-                                                  agent.get());
-                    line += recipe->expertNote.value_or(QString());
-                    thumbnail = renderEditedThumb(src, *pipeline, *context, *recipe);
+                    const std::shared_ptr<ImageSource> src = photos[p].src;
+                    const Adjustments expert = Expert::finish(plan, *src, *pipeline, *context, options);
+                    const Adjustments recipe =
+                        ExpertRefine::refine(plan, src, expert, options, pipeline, *context, cancel, agent.get());
+                    done.recipe = recipe;
+                    done.line += recipe.expertNote.value_or(QString());
+                    // The source goes with the render and is let go after it.
+                    done.thumbnail = std::async(std::launch::async, [src, recipe, pipeline, context] {
+                        return renderEditedThumb(*src, *pipeline, *context, recipe);
+                    });
                 }
-                // Nothing reads a finished photo's source again: its memory
-                // goes back before the next photo's renders.
                 photos[p] = Photo{};
-                const QString name = QString::fromStdString(moment[p].filename().string());
-                // Every result goes through applyBatchRecipe: stored in the
-                // book, and an open photo takes it as an undo step, whichever
-                // photo the editor shows by then.
-                postToMain([self, job, path, name, line, recipe, thumbnail, failed] {
-                    job->itemDone(failed ? &name : nullptr);
-                    job->appendLog(line);
-                    if (self && recipe) self->applyBatchRecipe(path, *recipe, thumbnail);
-                });
+                if (last) publish(std::move(*last));
+                last = std::move(done);
             }
+            if (last) publish(std::move(*last));
             if (stopped) break;
         }
         // A moment planned ahead of a stop ends before the record does.
