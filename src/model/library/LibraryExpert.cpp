@@ -28,6 +28,9 @@ QString toQString(const std::filesystem::path& path) { return QString::fromStdSt
 struct Photo {
     std::optional<ExpertPlan> plan;
     std::shared_ptr<ImageSource> src;
+    // The expert recipe, made while planning when no harmonising can change
+    // the plan afterwards.
+    std::optional<Adjustments> expert;
     bool skipped = false;
 };
 
@@ -100,9 +103,15 @@ void LibraryModel::batchExpert(const QStringList& targets, const ExpertOptions& 
                     const std::optional<PhotoAnalysis> analysis = analyzer.analysis(*src, options.useAI);
                     if (!analysis) return;
                     ExpertPlan plan = Expert::plan(*src, *analysis, stored, options.fixedStyle);
+                    // Finishing a plan is a function of the plan and its photo
+                    // alone: without harmonising it is made here, three photos
+                    // at once, and only the self-check waits for its turn.
+                    std::optional<Adjustments> expert;
+                    if (!options.harmonize) expert = Expert::finish(plan, *src, *pipeline, *context, options);
                     std::lock_guard guard(work->lock);
                     work->photos[p].plan = std::move(plan);
                     work->photos[p].src = std::move(src);
+                    work->photos[p].expert = std::move(expert);
                 });
             return planning;
         };
@@ -161,7 +170,9 @@ void LibraryModel::batchExpert(const QStringList& targets, const ExpertOptions& 
                 } else {
                     const ExpertPlan& plan = *photos[p].plan;
                     const std::shared_ptr<ImageSource> src = photos[p].src;
-                    const Adjustments expert = Expert::finish(plan, *src, *pipeline, *context, options);
+                    const Adjustments expert = photos[p].expert
+                                                   ? *photos[p].expert
+                                                   : Expert::finish(plan, *src, *pipeline, *context, options);
                     const Adjustments recipe =
                         ExpertRefine::refine(plan, src, expert, options, pipeline, *context, cancel, agent.get());
                     done.recipe = recipe;
