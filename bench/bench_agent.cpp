@@ -149,10 +149,13 @@ void BM_SelfCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_SelfCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The folder of fiftyPhotos, removed when the program ends.
+fs::path expertFolder() { return fs::temp_directory_path() / ("qf-bench-expert-" + std::to_string(::getpid())); }
+
 // Fifty names for the one big JPEG (hard links: no extra disk).
 QStringList fiftyPhotos() {
     static const QStringList paths = [] {
-        const fs::path folder = fs::temp_directory_path() / ("qf-bench-expert-" + std::to_string(::getpid()));
+        const fs::path folder = expertFolder();
         fs::create_directories(folder);
         QStringList out;
         for (int i = 0; i < 50; ++i) {
@@ -215,5 +218,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     std::error_code ec;
     fs::remove(bigJpeg(), ec);
+    fs::remove_all(expertFolder(), ec);
     return 0;
 }
