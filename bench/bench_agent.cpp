@@ -80,9 +80,29 @@ Desk& desk() {
     return d;
 }
 
+// The process's CPU time (user + system, every thread), in seconds.
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Reports the process's CPU time per iteration beside the wall time (the
+// work runs on many threads, which the CPU column does not count).
+struct CpuCounter {
+    benchmark::State& state;
+    double start = cpuSeconds();
+    ~CpuCounter() {
+        state.counters["cpu_ms"] =
+            benchmark::Counter(1000 * (cpuSeconds() - start), benchmark::Counter::kAvgIterations);
+    }
+};
+
 void BM_SetAdjustments(benchmark::State& state) {
     Desk& d = desk();
     double ev = 0;
+    CpuCounter cpu{state};
     for (auto _ : state) {
         ev += 0.001;  // a new recipe every call: nothing comes from the desk's render cache
         benchmark::DoNotOptimize(d.desk->perform(QStringLiteral("set_adjustments"), json::Json{{"exposure", ev}}));
@@ -94,6 +114,7 @@ void BM_PreviewRender(benchmark::State& state) {
     Desk& d = desk();
     Adjustments recipe = qfbench::typicalRecipe();
     double ev = 0;
+    CpuCounter cpu{state};
     for (auto _ : state) {
         ev += 0.001;
         recipe.exposure = ev;
@@ -108,6 +129,7 @@ BENCHMARK(BM_PreviewRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_PickerPass(benchmark::State& state) {
     Desk& d = desk();
     const auto candidates = CandidatePicker::firstRound({}, qfbench::typicalRecipe(), *d.src);
+    CpuCounter cpu{state};
     for (auto _ : state) {
         std::vector<imaging::Bitmap> pictures;
         for (const EditCandidate& c : candidates)
@@ -121,15 +143,19 @@ void BM_SelfCheck(benchmark::State& state) {
     Desk& d = desk();
     Adjustments edit = qfbench::typicalRecipe();
     edit.exposure = 1.5;
+    CpuCounter cpu{state};
     for (auto _ : state)
         benchmark::DoNotOptimize(QualityGate::check(edit, {}, *d.src, {}, *d.pipeline, d.context));
 }
 BENCHMARK(BM_SelfCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The folder of fiftyPhotos, removed when the program ends.
+fs::path expertFolder() { return fs::temp_directory_path() / ("qf-bench-expert-" + std::to_string(::getpid())); }
+
 // Fifty names for the one big JPEG (hard links: no extra disk).
 QStringList fiftyPhotos() {
     static const QStringList paths = [] {
-        const fs::path folder = fs::temp_directory_path() / ("qf-bench-expert-" + std::to_string(::getpid()));
+        const fs::path folder = expertFolder();
         fs::create_directories(folder);
         QStringList out;
         for (int i = 0; i < 50; ++i) {
@@ -146,6 +172,7 @@ QStringList fiftyPhotos() {
 
 void BM_ExpertBatch(benchmark::State& state) {
     const QStringList photos = fiftyPhotos();
+    CpuCounter cpu{state};
     for (auto _ : state) {
         EditBook book;
         EditorModel editor(book);
@@ -153,7 +180,7 @@ void BM_ExpertBatch(benchmark::State& state) {
         library.batchExpert(photos, ExpertOptions{});
         const BatchJobPtr job = library.job();
         while (!job->finished())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     state.counters["photosPerSecond"] = benchmark::Counter(50.0 * state.iterations(), benchmark::Counter::kIsRate);
     struct rusage usage {};
@@ -166,6 +193,7 @@ void BM_OpenAndAnalyse(benchmark::State& state) {
     const QStringList photos = fiftyPhotos();
     imaging::Context context;
     auto pipeline = std::make_shared<Pipeline>();
+    CpuCounter cpu{state};
     for (auto _ : state) {
         DispatchQueue queue("quillframe.benchopen", 3);
         for (const QString& p : photos)
@@ -190,5 +218,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     std::error_code ec;
     fs::remove(bigJpeg(), ec);
+    fs::remove_all(expertFolder(), ec);
     return 0;
 }

@@ -78,3 +78,30 @@ TEST_F(LibraryExpertTest, AFixedLookForEveryPhoto) {
         }
     }
 }
+
+TEST_F(LibraryExpertTest, AStopEndsThePassWithTheNextMomentUnfinished) {
+    // Photos without a capture date are moments of their own, so the pass
+    // is already opening the next one while it finishes a photo.
+    QStringList targets;
+    for (int i = 0; i < 8; ++i) targets << photo(QStringLiteral("m%1.jpg").arg(i), QColor(40 + 20 * i, 120, 160));
+    library->batchExpert(targets, ExpertOptions{});
+    const BatchJobPtr job = library->job();
+    ASSERT_TRUE(job);
+    QObject::connect(job.get(), &BatchJob::doneChanged, job.get(), [&] { job->requestStop(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return job->finished(); }, kWait));
+    QCoreApplication::processEvents();
+
+    // Whatever was published is counted, logged and stored; nothing after
+    // the stop is.
+    EXPECT_GE(job->done(), 1);
+    EXPECT_EQ(job->log().size(), job->done());
+    qsizetype stored = 0;
+    for (const QString& t : targets) {
+        const bool logged = std::any_of(job->log().begin(), job->log().end(), [&](const QString& line) {
+            return line.startsWith(QFileInfo(t).fileName() + QStringLiteral(": "));
+        });
+        EXPECT_EQ(book.load(t).has_value(), logged) << t.toStdString();
+        stored += logged;
+    }
+    EXPECT_EQ(stored, job->done());
+}

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <future>
 
 #include "core/AppLanguage.h"
 #include "core/DispatchQueue.h"
@@ -151,6 +152,16 @@ std::optional<AgentDesk::Measured> AgentDesk::measured(const std::optional<Adjus
 double AgentDesk::clippingLimit() const {
     const double b = analysis.stats.clippedHighlights;
     return std::max(b * 1.6, b + 0.06);
+}
+
+QString AgentDesk::measureBeside(MadePicture* made) {
+    if (!made) return measureNow();
+    // Rendered first, so the two threads find it instead of rendering it twice.
+    rendered(measurementRecipe(currentRecipe()));
+    auto job = std::async(std::launch::async, [this] { return picture(false, pictureSide); });
+    const QString line = measureNow();
+    *made = job.get();
+    return line;
 }
 
 QString AgentDesk::measureNow() {

@@ -110,11 +110,16 @@ public:
     // Runs one named tool with the model's input object (on the queue when
     // there is one). Never throws on bad input: wrong values are named back.
     AgentToolResult perform(const QString& name, const json::Json& input);
+    // A picture made beside a measurement: unset when none was attempted,
+    // an empty picture when it could not be made.
+    using MadePicture = std::optional<std::optional<std::vector<std::uint8_t>>>;
     // set_adjustments (hands over to setRegion while the desk has a region).
-    QString set(const json::Json& input);
+    // With `picture`, the 1024-px picture of the new edit is made beside its
+    // measurement and stored there (it stays unset on the region path).
+    QString set(const json::Json& input, MadePicture* picture = nullptr);
     QString setRegion(const json::Json& input);
-    // apply_style: restart from the automatic edit plus a look.
-    QString style(const QString& name, double strength);
+    // apply_style: restart from the automatic edit plus a look; `picture` as for set.
+    QString style(const QString& name, double strength, MadePicture* picture = nullptr);
 
     // The RAW temperature to set for a requested value (a magnitude below
     // 2000 is relative to `now`): within now ± 1500, shot ± 2500 and
@@ -144,6 +149,11 @@ private:
     // measures and pictures the same recipe, and the two renders share it.
     // The two most recent recipes (the measurement recipe and the framed one).
     imaging::Image rendered(const Adjustments& recipe);
+    // measureNow, with the current edit's picture (side `pictureSide`) made on
+    // another thread meanwhile when `picture` is given: both read the one
+    // render of the chain.
+    QString measureBeside(MadePicture* picture);
+    static constexpr double pictureSide = 1024;
     std::mutex renderedLock_;
     std::vector<std::pair<Adjustments, imaging::Image>> renderedCache_;
 

@@ -171,7 +171,7 @@ double AgentDesk::kelvin(double value, double now, double shot) {
     return agentDeskKelvin(value, now, shot);
 }
 
-QString AgentDesk::set(const json::Json& input) {
+QString AgentDesk::set(const json::Json& input, MadePicture* picture) {
     if (region_) return setRegion(input);
     QStringList applied, skipped;
     Adjustments r;
@@ -247,7 +247,7 @@ QString AgentDesk::set(const json::Json& input) {
                       .arg(fixed(r.rawTemperature.value_or(src->asShotTemperature()), 0),
                            fixed(r.rawTint.value_or(src->asShotTint()), 0), fixed(src->asShotTemperature(), 0),
                            fixed(src->asShotTint(), 0));
-    return answer + QStringLiteral("\nSố đo mới: ") + measureNow();
+    return answer + QStringLiteral("\nSố đo mới: ") + measureBeside(picture);
 }
 
 QString AgentDesk::setRegion(const json::Json& input) {
@@ -304,7 +304,7 @@ QString AgentDesk::setRegion(const json::Json& input) {
     return answer;
 }
 
-QString AgentDesk::style(const QString& name, double strength) {
+QString AgentDesk::style(const QString& name, double strength, MadePicture* picture) {
     if (region_)
         return QStringLiteral(
             "Đang chỉnh trong vùng đã khoanh: không áp phong cách cho cả ảnh. Dùng set_adjustments.");
@@ -334,7 +334,7 @@ QString AgentDesk::style(const QString& name, double strength) {
     const double percent = std::clamp(std::trunc(strength * 100), -9.0e18, 9.0e18);
     return QStringLiteral("Đã áp sửa tự động + phong cách ") + qf::name(*look) + QStringLiteral(" ") +
            QString::number(static_cast<long long>(percent)) + QStringLiteral("%. Chỉnh sửa hiện tại: ") +
-           describe(r) + QStringLiteral("\nSố đo mới: ") + measureNow();
+           describe(r) + QStringLiteral("\nSố đo mới: ") + measureBeside(picture);
 }
 
 AgentToolResult AgentDesk::perform(const QString& name, const json::Json& input) {
@@ -345,10 +345,15 @@ AgentToolResult AgentDesk::perform(const QString& name, const json::Json& input)
 
 AgentToolResult AgentDesk::performHere(const QString& name, const json::Json& input) {
     static const QString seeBelow = QStringLiteral("Ảnh sau khi chỉnh ở dưới — hãy nhìn và so với ảnh gốc. ");
-    constexpr double side = 1024;
+    constexpr double side = pictureSide;
     AgentToolResult out;
     auto addPicture = [&](bool original) {
         if (auto jpeg = picture(original, side)) out.images.push_back(std::move(*jpeg));
+    };
+    // The edited picture made beside the measurement, or (region path) now.
+    auto addMade = [&](MadePicture& made) {
+        if (!made) return addPicture(false);
+        if (*made) out.images.push_back(std::move(**made));
     };
     if (name == QLatin1String("get_photo_report")) {
         out.text = report();
@@ -367,8 +372,9 @@ AgentToolResult AgentDesk::performHere(const QString& name, const json::Json& in
         }
         out.text = label + QStringLiteral(" Số đo hiện tại: ") + measureNow();
     } else if (name == QLatin1String("set_adjustments")) {
-        out.text = seeBelow + set(input);
-        addPicture(false);
+        MadePicture made;
+        out.text = seeBelow + set(input, &made);
+        addMade(made);
     } else if (name == QLatin1String("apply_style")) {
         const QString look = QString::fromStdString(json::get(input, "style", "natural"));
         double strength = 1.0;
@@ -376,8 +382,9 @@ AgentToolResult AgentDesk::performHere(const QString& name, const json::Json& in
             auto it = input.find("strength");
             if (it != input.end() && it->is_number()) strength = it->get<double>();
         }
-        out.text = seeBelow + style(look, strength);
-        addPicture(false);
+        MadePicture made;
+        out.text = seeBelow + style(look, strength, &made);
+        addMade(made);
     } else if (name == QLatin1String("finish")) {
         QString summary = qfTr("Đã chỉnh xong.");
         if (input.is_object()) {

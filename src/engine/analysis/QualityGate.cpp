@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include "core/Localization.h"
 #include "engine/ai/AgentDeskKelvin.h"
@@ -203,7 +204,19 @@ Result check(const Adjustments& editIn, const Adjustments& reference, ImageSourc
         if (f.width() > 0.015) faces.push_back(f);
     Result result;
     result.adjustments = editIn;
-    const std::optional<Measure> ref = measure(reference, src, faces, pipeline, context);
+    // The reference and the first measure of the edit are independent: on a
+    // photo whose base is the same for both they render side by side. A RAW
+    // photo develops a base for each one's RAW settings and keeps only the
+    // last, so there the edit is measured after the reference, as the loop
+    // measures it next.
+    std::optional<Measure> ref, first;
+    if (src.isRAW()) {
+        ref = measure(reference, src, faces, pipeline, context);
+    } else {
+        auto edit = std::async(std::launch::async, [&] { return measure(editIn, src, faces, pipeline, context); });
+        ref = measure(reference, src, faces, pipeline, context);
+        first = edit.get();
+    }
     if (!ref) {
         result.checked = false;
         return result;
@@ -212,7 +225,8 @@ Result check(const Adjustments& editIn, const Adjustments& reference, ImageSourc
     std::vector<Problem> found, left;
     int measures = 0;
     while (true) {
-        const std::optional<Measure> m = measure(edit, src, faces, pipeline, context);
+        const std::optional<Measure> m =
+            measures == 0 && !src.isRAW() ? std::move(first) : measure(edit, src, faces, pipeline, context);
         ++measures;
         if (!m) {
             if (measures == 1) result.checked = false;

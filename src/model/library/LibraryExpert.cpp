@@ -1,8 +1,10 @@
 // The library's expert pass: moments in capture order, up to three photos of
 // a moment opened and analysed at once, plans harmonised, then each photo
-// finished, refined and published one at a time.
+// finished, refined and published one at a time while the next moment is
+// opened and analysed.
 #include <QPointer>
 
+#include <future>
 #include <mutex>
 
 #include "core/DispatchQueue.h"
@@ -26,7 +28,29 @@ QString toQString(const std::filesystem::path& path) { return QString::fromStdSt
 struct Photo {
     std::optional<ExpertPlan> plan;
     std::shared_ptr<ImageSource> src;
+    // The expert recipe, made while planning when no harmonising can change
+    // the plan afterwards.
+    std::optional<Adjustments> expert;
     bool skipped = false;
+};
+
+// A finished photo on its way to the main thread.
+struct Finished {
+    QString path;
+    QString name;
+    QString line;
+    std::optional<Adjustments> recipe;
+    std::future<QImage> thumbnail;
+    bool failed = false;
+};
+
+// One moment's planning: its photos' slots and the queue that opens and
+// analyses up to three of them at once.
+struct MomentPlanning {
+    std::vector<Photo> photos;
+    std::mutex lock;
+    DispatchQueue planners{"quillframe.expertplan", 3};
+    explicit MomentPlanning(std::size_t count) : photos(count) {}
 };
 
 }  // namespace
@@ -53,37 +77,67 @@ void LibraryModel::batchExpert(const QStringList& targets, const ExpertOptions& 
 
     DispatchQueue::global().async([=] {
         const auto moments = Expert::moments(urls, Expert::momentGap);
-        for (const auto& moment : moments) {
+        // Opens and analyses one moment's photos in the background. A moment
+        // planned ahead (while the one before it is being finished) is
+        // skipped once a stop was requested: none of its photos would be
+        // finished.
+        const auto startPlanning = [&](std::size_t m, bool ahead) {
+            auto planning = std::make_unique<MomentPlanning>(moments[m].size());
+            MomentPlanning* work = planning.get();
+            for (std::size_t p = 0; p < moments[m].size(); ++p)
+                work->planners.async([&, work, ahead, url = moments[m][p], p] {
+                    if (ahead && cancel->isCancelled()) return;
+                    const std::optional<Adjustments> stored = book->load(toQString(url));
+                    if (options.skipHandEdited && stored && !stored->expertNote) {
+                        std::lock_guard guard(work->lock);
+                        work->photos[p].skipped = true;
+                        return;
+                    }
+                    std::shared_ptr<ImageSource> src;
+                    try {
+                        src = std::make_shared<ImageSource>(url, *context, 1200);
+                    } catch (...) {
+                        return;
+                    }
+                    PhotoAnalyzer analyzer(*context, pipeline);
+                    const std::optional<PhotoAnalysis> analysis = analyzer.analysis(*src, options.useAI);
+                    if (!analysis) return;
+                    ExpertPlan plan = Expert::plan(*src, *analysis, stored, options.fixedStyle);
+                    // Finishing a plan is a function of the plan and its photo
+                    // alone: without harmonising it is made here, three photos
+                    // at once, and only the self-check waits for its turn.
+                    std::optional<Adjustments> expert;
+                    if (!options.harmonize) expert = Expert::finish(plan, *src, *pipeline, *context, options);
+                    std::lock_guard guard(work->lock);
+                    work->photos[p].plan = std::move(plan);
+                    work->photos[p].src = std::move(src);
+                    work->photos[p].expert = std::move(expert);
+                });
+            return planning;
+        };
+        // Every result goes through applyBatchRecipe: stored in the book, and
+        // an open photo takes it as an undo step, whichever photo the editor
+        // shows by then. Published in processing order.
+        const auto publish = [&](Finished done) {
+            const QImage thumbnail = done.thumbnail.valid() ? done.thumbnail.get() : QImage();
+            postToMain([self, job, path = done.path, name = done.name, line = done.line, recipe = done.recipe,
+                        failed = done.failed, thumbnail] {
+                job->itemDone(failed ? &name : nullptr);
+                job->appendLog(line);
+                if (self && recipe) self->applyBatchRecipe(path, *recipe, thumbnail);
+            });
+        };
+        std::unique_ptr<MomentPlanning> planning;
+        for (std::size_t m = 0; m < moments.size(); ++m) {
+            const auto& moment = moments[m];
             if (cancel->isCancelled()) break;
-            std::vector<Photo> photos(moment.size());
-            std::mutex lock;
-            {
-                // Opening and analysing, the slow part: three photos at once.
-                DispatchQueue planners("quillframe.expertplan", 3);
-                for (std::size_t p = 0; p < moment.size(); ++p)
-                    planners.async([&, p] {
-                        const std::optional<Adjustments> stored = book->load(toQString(moment[p]));
-                        if (options.skipHandEdited && stored && !stored->expertNote) {
-                            std::lock_guard guard(lock);
-                            photos[p].skipped = true;
-                            return;
-                        }
-                        std::shared_ptr<ImageSource> src;
-                        try {
-                            src = std::make_shared<ImageSource>(moment[p], *context, 1200);
-                        } catch (...) {
-                            return;
-                        }
-                        PhotoAnalyzer analyzer(*context, pipeline);
-                        const std::optional<PhotoAnalysis> analysis = analyzer.analysis(*src, options.useAI);
-                        if (!analysis) return;
-                        ExpertPlan plan = Expert::plan(*src, *analysis, stored, options.fixedStyle);
-                        std::lock_guard guard(lock);
-                        photos[p].plan = std::move(plan);
-                        photos[p].src = std::move(src);
-                    });
-                planners.waitIdle();
-            }
+            if (!planning) planning = startPlanning(m, false);
+            planning->planners.waitIdle();
+            std::vector<Photo> photos = std::move(planning->photos);
+            planning.reset();
+            // Opening and analysing the next moment, the slow part, goes on
+            // while this one is finished; finishing stays one photo at a time.
+            if (m + 1 < moments.size()) planning = startPlanning(m + 1, true);
             if (options.harmonize) {
                 std::vector<ExpertPlan> plans;
                 std::vector<std::size_t> where;
@@ -96,42 +150,47 @@ void LibraryModel::batchExpert(const QStringList& targets, const ExpertOptions& 
                 for (std::size_t i = 0; i < plans.size(); ++i) photos[where[i]].plan = plans[i];
             }
             bool stopped = false;
+            // The photo finished last, published once its thumbnail is
+            // rendered: that render runs beside the next photo's finishing.
+            std::optional<Finished> last;
             for (std::size_t p = 0; p < photos.size(); ++p) {
                 if (cancel->isCancelled()) {
                     stopped = true;
                     break;
                 }
-                const QString path = toQString(moment[p]);
-                QString line = QString::fromStdString(moment[p].filename().string()) + QStringLiteral(": ");
-                std::optional<Adjustments> recipe;
-                QImage thumbnail;
-                bool failed = false;
+                Finished done;
+                done.path = toQString(moment[p]);
+                done.name = QString::fromStdString(moment[p].filename().string());
+                done.line = done.name + QStringLiteral(": ");
                 if (photos[p].skipped) {
-                    line += qfTr("giữ nguyên chỉnh tay");
+                    done.line += qfTr("giữ nguyên chỉnh tay");
                 } else if (!photos[p].plan || !photos[p].src) {
-                    line += qfTr("không đọc được");
-                    failed = true;
+                    done.line += qfTr("không đọc được");
+                    done.failed = true;
                 } else {
                     const ExpertPlan& plan = *photos[p].plan;
-                    ImageSource& src = *photos[p].src;
-                    const Adjustments expert = Expert::finish(plan, src, *pipeline, *context, options);
-                    recipe = ExpertRefine::refine(plan, photos[p].src, expert, options, pipeline, *context, cancel,
-                                                  agent.get());
-                    line += recipe->expertNote.value_or(QString());
-                    thumbnail = renderEditedThumb(src, *pipeline, *context, *recipe);
+                    const std::shared_ptr<ImageSource> src = photos[p].src;
+                    const Adjustments expert = photos[p].expert
+                                                   ? *photos[p].expert
+                                                   : Expert::finish(plan, *src, *pipeline, *context, options);
+                    const Adjustments recipe =
+                        ExpertRefine::refine(plan, src, expert, options, pipeline, *context, cancel, agent.get());
+                    done.recipe = recipe;
+                    done.line += recipe.expertNote.value_or(QString());
+                    // The source goes with the render and is let go after it.
+                    done.thumbnail = std::async(std::launch::async, [src, recipe, pipeline, context] {
+                        return renderEditedThumb(*src, *pipeline, *context, recipe);
+                    });
                 }
-                const QString name = QString::fromStdString(moment[p].filename().string());
-                // Every result goes through applyBatchRecipe: stored in the
-                // book, and an open photo takes it as an undo step, whichever
-                // photo the editor shows by then.
-                postToMain([self, job, path, name, line, recipe, thumbnail, failed] {
-                    job->itemDone(failed ? &name : nullptr);
-                    job->appendLog(line);
-                    if (self && recipe) self->applyBatchRecipe(path, *recipe, thumbnail);
-                });
+                photos[p] = Photo{};
+                if (last) publish(std::move(*last));
+                last = std::move(done);
             }
+            if (last) publish(std::move(*last));
             if (stopped) break;
         }
+        // A moment planned ahead of a stop ends before the record does.
+        planning.reset();
         postToMain([job] { job->setFinished(true); });
     });
     setJob(std::move(job));
