@@ -98,6 +98,7 @@ Image Pipeline::apply(const Adjustments& recipe, const Image& base, bool isRAW, 
                       bool cropping, const Image& personMask, const std::optional<FaceMasks>& faceMask,
                       const Image& subjectMask, ChainTrace* trace) {
     if (!base) return base;
+    retouched_.forgetGone();
     const Adjustments a = limitedForRender(recipe);
     const Tracer step(trace);
     static const Portrait neutralPortrait;

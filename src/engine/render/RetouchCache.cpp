@@ -79,10 +79,10 @@ Image RetouchCache::get(const Key& key, const Image& input, const Retouch& retou
     Entry e{key.maker, key.base.node(), before, key.isRAW, key.cameraLUT, key.cropping, pixels, bytes};
     entries_.push_front(std::move(e));
     std::size_t total = 0;
+    entries_.remove_if([](const Entry& e) { return e.maker.expired() || e.base.expired(); });
     for (auto it = entries_.begin(); it != entries_.end();) {
-        const bool gone = it->maker.expired() || it->base.expired();
         const bool over = it != entries_.begin() && (total + it->bytes > kBytes);
-        if (gone || over || std::size_t(std::distance(entries_.begin(), it)) >= kEntries) {
+        if (over || std::size_t(std::distance(entries_.begin(), it)) >= kEntries) {
             it = entries_.erase(it);
         } else {
             total += it->bytes;
@@ -90,6 +90,11 @@ Image RetouchCache::get(const Key& key, const Image& input, const Retouch& retou
         }
     }
     return pasted(pixels, input);
+}
+
+void RetouchCache::forgetGone() {
+    const std::lock_guard hold(mutex_);
+    entries_.remove_if([](const Entry& e) { return e.maker.expired() || e.base.expired(); });
 }
 
 int RetouchCache::renders() const {

@@ -42,6 +42,10 @@ public:
     // by `retouch` (and kept when it changed a part small enough).
     imaging::Image get(const Key& key, const imaging::Image& input, const Retouch& retouch);
 
+    // Drops the entries whose base or maker is gone (a photo closed): the
+    // render chain calls it on every render, so their pixels do not stay.
+    void forgetGone();
+
     // How many retouches were rendered into the cache (tests, benchmarks).
     int renders() const;
 
