@@ -36,6 +36,8 @@ const qf::imaging::Context& context() {
     return ctx;
 }
 
+constexpr int kFirstDonors = 3;
+
 // The portrait at 2400 px, written once into a scratch folder with a copy
 // (the donor frame).
 const fs::path& scratch() {
@@ -44,8 +46,9 @@ const fs::path& scratch() {
         fs::create_directories(d);
         const QImage face(QString::fromStdString((qfbench::sharedData() / "faces" / "astronaut.png").string()));
         const QImage big = face.scaled(2400, 2400, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        big.save(QString::fromStdString((d / "IMG_1.png").string()));
-        big.save(QString::fromStdString((d / "IMG_2.png").string()));
+        // IMG_1 the photo, IMG_2 its donor, IMG_3… donors opened once each.
+        for (int i = 1; i <= 2 + kFirstDonors; ++i)
+            big.save(QString::fromStdString((d / ("IMG_" + std::to_string(i) + ".png")).string()));
         return d;
     }();
     return dir;
@@ -66,10 +69,15 @@ double processSeconds() {
 }
 
 // With QF_BENCH_TRACE set, one render's buffered steps, the costliest first,
-// on standard error: where the time of a recipe goes.
+// on standard error: where the time of a recipe goes. `uncached` traces the
+// whole chain (the retouch cache would render the portrait outside the trace).
 void traceOnce(qf::ImageSource& source, qf::Pipeline& pipeline, const qf::Adjustments& recipe,
-               const qf::imaging::Image& base, const std::string& name) {
-    const qf::imaging::Image out = qf::SourceRender::develop(source, pipeline, recipe, base, true);
+               const qf::imaging::Image& base, const std::string& name, bool uncached) {
+    std::optional<qf::FaceMasks> masks = source.facesIfNeeded(recipe, base);
+    if (masks && uncached) masks->maker.reset();
+    const qf::imaging::Image out =
+        pipeline.apply(recipe, base, source.isRAW(), source.cameraLUT(), true, source.maskIfNeeded(recipe, base),
+                       masks, source.subjectIfNeeded(recipe, base));
     qf::imaging::RenderStats stats;
     stats.trace = true;
     context().render(out, base.extent(), qf::imaging::PixelFormat::RGBA8, qf::imaging::Encoding::sRGB, false, &stats);
@@ -85,22 +93,31 @@ void traceOnce(qf::ImageSource& source, qf::Pipeline& pipeline, const qf::Adjust
                      stats.steps[i].name.c_str());
 }
 
-void renderLoop(benchmark::State& state, const qf::Adjustments& recipe, const std::string& label = "render") {
+// With `fresh`, every timed render asks for a portrait retouch not seen
+// before (the smoothing moves by a thousandth each time): the first render
+// after a portrait slider moved. Without, the same recipe repeats: a render
+// after a slider later in the chain moved.
+void renderLoop(benchmark::State& state, const qf::Adjustments& recipe, const std::string& label = "render",
+                bool fresh = false) {
     qf::ImageSource source(scratch() / "IMG_1.png", context(), 2400);
     qf::Pipeline pipeline;
     const qf::imaging::Image base = source.previewBase(recipe);
+    qf::Adjustments current = recipe;
     auto once = [&] {
-        const qf::imaging::Image out = qf::SourceRender::develop(source, pipeline, recipe, base, true);
+        if (fresh) current.portrait.smooth += 1e-3;
+        const qf::imaging::Image out = qf::SourceRender::develop(source, pipeline, current, base, true);
         context().render(out, base.extent(), qf::imaging::PixelFormat::RGBA8);
     };
     once();  // detections and caches
-    if (std::getenv("QF_BENCH_TRACE")) traceOnce(source, pipeline, recipe, base, label);
+    if (std::getenv("QF_BENCH_TRACE")) traceOnce(source, pipeline, recipe, base, label, fresh);
     // The process's CPU time over every thread: on a shared machine it moves
     // far less with the load than the wall time does.
+    const int renders0 = pipeline.retouchRenders();
     const double cpu0 = processSeconds();
     for (auto _ : state) once();
     state.counters["cpu_ms"] =
         benchmark::Counter((processSeconds() - cpu0) * 1000 / double(state.iterations()));
+    state.counters["retouches"] = pipeline.retouchRenders() - renders0;
 }
 
 void BM_RenderWithoutPortrait(benchmark::State& state) { renderLoop(state, qfbench::typicalRecipe(), "without portrait"); }
@@ -108,6 +125,11 @@ BENCHMARK(BM_RenderWithoutPortrait)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 void BM_RenderWithPortrait(benchmark::State& state) { renderLoop(state, portraitRecipe(), "with portrait"); }
 BENCHMARK(BM_RenderWithPortrait)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RenderWithPortraitFirst(benchmark::State& state) {
+    renderLoop(state, portraitRecipe(), "with portrait, first", true);
+}
+BENCHMARK(BM_RenderWithPortraitFirst)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One portrait setting at a time (the argument picks it), to see which
 // stage costs what.
@@ -156,6 +178,34 @@ void BM_RenderWithDonorLater(benchmark::State& state) {
     renderLoop(state, a, "donor");
 }
 BENCHMARK(BM_RenderWithDonorLater)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first render with a donor frame never opened before (the photo's own
+// faces already detected, as when its eyes were picked).
+void BM_RenderWithDonorFirst(benchmark::State& state) {
+    qf::Adjustments a = qfbench::typicalRecipe();
+    qf::ImageSource source(scratch() / "IMG_1.png", context(), 2400);
+    qf::Pipeline pipeline;
+    const qf::imaging::Image base = source.previewBase(a);
+    context().render(qf::SourceRender::develop(source, pipeline, a, base, true), base.extent(),
+                     qf::imaging::PixelFormat::RGBA8);
+    source.faceMask(base, false, {});
+    const auto faces = source.faceCache().value_or(std::vector<qf::vision::FaceShape>{});
+    if (faces.empty()) {
+        state.SkipWithError("no face");
+        return;
+    }
+    int next = 3;
+    const double cpu0 = processSeconds();
+    for (auto _ : state) {
+        a.portrait.eyeSwaps = {qf::EyeSwap{
+            .face = {faces[0].box.midX(), faces[0].box.midY()},
+            .from = QString::fromStdString((scratch() / ("IMG_" + std::to_string(next++) + ".png")).string())}};
+        context().render(qf::SourceRender::develop(source, pipeline, a, base, true), base.extent(),
+                         qf::imaging::PixelFormat::RGBA8);
+    }
+    state.counters["cpu_ms"] = benchmark::Counter((processSeconds() - cpu0) * 1000 / double(state.iterations()));
+}
+BENCHMARK(BM_RenderWithDonorFirst)->Iterations(kFirstDonors)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

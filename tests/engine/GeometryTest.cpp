@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "RenderTestImages.h"
 #include "engine/render/Geometry.h"
@@ -142,6 +143,51 @@ TEST(Geometry, PixelCropIsExpandedOutwardAndStaysInsideTheFrame) {
     EXPECT_EQ(out.extent(), (Rect{0, 0, 51, 10}));
     EXPECT_EQ(at(out, 0, 0).r, 10.f);
     EXPECT_EQ(at(out, 0, 9).g, 29.f);
+}
+
+// A part's rectangle, mapped, holds exactly the output pixels that came
+// from the part, under turns, the flip and the crop; under rotation there is
+// no rectangle to give.
+TEST(Geometry, PartsMoveWithTurnsFlipAndCrop) {
+    const Rect extent{7, 3, 30, 20};
+    const Image src = labelled(30, 20).translated(7, 3);
+    const Rect part{7 + 4, 3 + 5, 9, 6};  // source pixels x 4..12, y 5..10
+    struct Case {
+        int turns;
+        bool flip;
+        std::optional<qf::CropRect> crop;
+    };
+    const Case cases[] = {{0, false, {}},
+                          {1, false, {}},
+                          {2, false, {}},
+                          {3, false, {}},
+                          {0, true, {}},
+                          {1, true, {}},
+                          {0, false, qf::CropRect{0.1, 0.2, 0.5, 0.6}},
+                          {3, true, qf::CropRect{0.3, 0.1, 0.6, 0.5}},
+                          {2, false, qf::CropRect{0.7, 0.0, 0.3, 0.3}}};
+    for (const Case& c : cases) {
+        Adjustments a;
+        a.quarterTurns = c.turns, a.flipHorizontal = c.flip, a.crop = c.crop;
+        const Image out = Geometry::apply(a, src, true);
+        const std::optional<Rect> mapped = Geometry::mapRect(a, part, extent, true);
+        ASSERT_TRUE(mapped);
+        const Rect e = out.extent();
+        int inside = 0;
+        for (int y = 0; y < int(e.height); ++y)
+            for (int x = 0; x < int(e.width); ++x) {
+                const Pixel p = at(out, x, y);
+                const bool fromPart = p.r >= 4 && p.r <= 12 && p.g >= 5 && p.g <= 10;
+                EXPECT_EQ(fromPart, mapped->contains(Point{x + 0.5, y + 0.5}))
+                    << c.turns << " " << c.flip << " at " << x << "," << y;
+                inside += fromPart;
+            }
+        EXPECT_EQ(inside > 0, !mapped->isEmpty());
+    }
+    Adjustments turned;
+    turned.rotation = 5;
+    EXPECT_FALSE(Geometry::mapRect(turned, part, extent, true));
+    EXPECT_EQ(Geometry::mapRect(Adjustments(), part, extent, true), part);
 }
 
 TEST(Geometry, PointInQuadCountsEdgesAsInside) {

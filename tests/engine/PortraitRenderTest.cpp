@@ -2,8 +2,9 @@
 // neutral settings change nothing, skin smoothing stays inside the skin,
 // whites brighten the eye whites, enlarged eyes are detected larger, the
 // background keeps its place under face slimming, a preview and an export
-// agree, hostile settings render without NaN, and the stages and the warp
-// kept to where their masks and field act match the whole frame.
+// agree, hostile settings render without NaN, the stages and the warp kept
+// to where their masks and field act match the whole frame, and a repeated
+// retouch is read back as it was rendered.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -258,6 +259,62 @@ TEST_F(PortraitRenderTest, StagesKeptToTheirMasksMatchTheWholeFrame) {
     const Bitmap everywhere = floats(PortraitRetouch::apply(p, base, whole, L), E);
     EXPECT_LT(largestDifference(kept, everywhere), 2e-3f);
     EXPECT_GT(largestDifference(everywhere, floats(base, E)), 0.05f);
+}
+
+// With the body skin on, the skin stages reach the person: the person
+// mask's support bounds them, with the same result as the whole frame.
+TEST_F(PortraitRenderTest, TheBodySkinIsKeptToThePerson) {
+    Adjustments a;
+    a.portrait.smooth = 40, a.portrait.skinWarmth = 20;
+    ASSERT_TRUE(a.portrait.bodySkin);
+    const std::optional<FaceMasks> masks = source->facesIfNeeded(a, base);
+    ASSERT_TRUE(masks && masks->person);
+    const Rect s = masks->supportOf(masks->person);
+    EXPECT_FALSE(s.isInfinite());
+    EXPECT_TRUE(E.contains(s));
+    FaceMasks whole = *masks;
+    whole.supports = {};
+    const double L = std::max(E.width, E.height);
+    const Bitmap kept = floats(PortraitRetouch::apply(a.portrait, base, *masks, L), E);
+    EXPECT_LT(largestDifference(kept, floats(PortraitRetouch::apply(a.portrait, base, whole, L), E)), 2e-3f);
+}
+
+// A render repeating the portrait on the same input reads the retouch the
+// first one rendered: the very pixels the chain computes, also when a slider
+// acting after the retouch moved; a change before it, or of the portrait,
+// renders it anew, and masks made by hand are never kept.
+TEST_F(PortraitRenderTest, ARepeatedRetouchIsReadBackAsRendered) {
+    Adjustments a;
+    a.exposure = 0.3;
+    a.portrait.smooth = 40, a.portrait.whites = 30, a.portrait.lipColor.amount = 60, a.portrait.enlargeEyes = 20;
+    const Bitmap first = rendered(a);
+    EXPECT_EQ(pipeline.retouchRenders(), 1);
+    std::optional<FaceMasks> byHand = source->facesIfNeeded(a, base);
+    ASSERT_TRUE(byHand);
+    byHand->maker.reset();
+    const Bitmap uncached = floats(pipeline.apply(a, base, source->isRAW(), source->cameraLUT(), true, {}, byHand), E);
+    EXPECT_EQ(pipeline.retouchRenders(), 1);
+    EXPECT_LT(largestDifference(first, uncached), 1e-5f);
+
+    EXPECT_EQ(largestDifference(rendered(a), first), 0.f);
+    Adjustments later = a;
+    later.vignette = -30, later.contrast = 20, later.sharpening = 40;
+    rendered(later);
+    EXPECT_EQ(pipeline.retouchRenders(), 1);
+
+    Adjustments earlier = a;
+    earlier.exposure = 0.5;
+    rendered(earlier);
+    EXPECT_EQ(pipeline.retouchRenders(), 2);
+    Adjustments portrait = a;
+    portrait.portrait.smooth = 41;
+    rendered(portrait);
+    EXPECT_EQ(pipeline.retouchRenders(), 3);
+    // The same file opened again is another source.
+    auto file = qftest::sharedFile("faces/astronaut.png");
+    ImageSource again(*file, context(), 2400);
+    SourceRender::develop(again, pipeline, portrait, again.previewBase(portrait), true);
+    EXPECT_EQ(pipeline.retouchRenders(), 4);
 }
 
 // The warp resamples only where its field moves anything and reads only as

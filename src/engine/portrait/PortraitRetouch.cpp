@@ -81,7 +81,11 @@ SkinAreas skinAreas(const Portrait& p, const Image& image, const FaceMasks& mask
     out.face = refined(face0, erasing, E);
     // Erasing only darkens a mask; painting and the body skin may reach anywhere.
     if (face0) out.faceSupport = masks.supportOf(masks.faceSkin);
-    if (!body && erasing.size() == p.skinBrush.size()) out.allSupport = out.faceSupport;
+    if (erasing.size() == p.skinBrush.size()) {
+        // The body skin is black off the person.
+        out.allSupport = face0 ? out.faceSupport : Rect();
+        if (body) out.allSupport = out.allSupport.united(masks.supportOf(masks.person));
+    }
     return out;
 }
 
@@ -161,7 +165,8 @@ Image contourStage(const Portrait& p, const Image& current, const FaceMasks& mas
 
 }  // namespace
 
-Image apply(const Portrait& p, const Image& image, const FaceMasks& masks, double L) {
+Image apply(const Portrait& p, const Image& image, const FaceMasks& masks, double L, Rect* changedOut) {
+    if (changedOut) *changedOut = Rect();
     if (!image || !(L > 0) || !std::isfinite(L)) return image;
     const Rect E = image.extent();
     const SkinAreas skin = skinAreas(p, image, masks, L);
@@ -194,6 +199,7 @@ Image apply(const Portrait& p, const Image& image, const FaceMasks& masks, doubl
     // that part is worked out.
     const Rect S = changed.intersected(E);
     if (S.isEmpty()) return image;
+    if (changedOut) *changedOut = S;
     if (S.contains(E)) return current.cropped(E);
     const Image inside = Image::constantColor(imaging::Color::white()).cropped(S);
     return blend(current.cropped(S), image, inside).orElse(current).cropped(E);

@@ -5,6 +5,7 @@
 // image. `skin` is always present when the set exists.
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -33,6 +34,11 @@ struct FaceMasks {
     // masks): outside it the mask is black, so a stage blending through it
     // need not work there. Indexed like parts().
     std::array<std::optional<imaging::Rect>, 15> supports;
+    // Who made the set, when it is wholly made from that maker's detections
+    // (fixed once made), a recipe and a base: sets of one maker for equal
+    // recipes on the same base are equal, so the render chain may reuse
+    // what it worked out from them. Null for a set made any other way.
+    std::shared_ptr<const void> maker;
 
     // skin and every part mask, in a fixed order.
     std::array<imaging::Image*, 15> parts() {

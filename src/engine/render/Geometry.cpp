@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "imaging/Filters.h"
 
@@ -190,6 +191,32 @@ Image apply(const Adjustments& recipe, const Image& image, bool cropping) {
         out = out.cropped(px.integral().intersected(e));
     }
     return toOrigin(out);
+}
+
+std::optional<Rect> mapRect(const Adjustments& recipe, const Rect& rect, const Rect& extent, bool cropping) {
+    if (neutralShape(recipe) && !recipe.crop && (!cropping || recipe.cropAspect == CropAspect::original))
+        return rect;
+    if (recipe.rotation != 0 || recipe.perspectiveVertical != 0 || recipe.perspectiveHorizontal != 0 ||
+        rect.isInfinite() || extent.isEmpty() || extent.isInfinite())
+        return std::nullopt;
+    // The same moves as orient(), on the rectangle's edges.
+    const Rect r = rect.offsetBy(-extent.x, -extent.y);
+    double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY(), w = extent.width, h = extent.height;
+    switch (turnsOf(recipe)) {
+        case 1: std::tie(x0, y0, x1, y1) = std::make_tuple(y0, w - x1, y1, w - x0), std::swap(w, h); break;
+        case 2: std::tie(x0, y0, x1, y1) = std::make_tuple(w - x1, h - y1, w - x0, h - y0); break;
+        case 3: std::tie(x0, y0, x1, y1) = std::make_tuple(h - y1, x0, h - y0, x1), std::swap(w, h); break;
+        default: break;
+    }
+    if (recipe.flipHorizontal) std::tie(x0, x1) = std::make_pair(w - x1, w - x0);
+    Rect out = Rect::fromEdges(x0, y0, x1, y1);
+    if (cropping) {
+        const GeometryLayout l = layout(recipe, extent.width, extent.height);
+        const Rect px{l.crop.x * w, (1 - (l.crop.y + l.crop.height)) * h, l.crop.width * w, l.crop.height * h};
+        const Rect c = px.integral().intersected({0, 0, w, h});
+        out = out.intersected(c).offsetBy(-c.x, -c.y);
+    }
+    return out;
 }
 
 }  // namespace qf::Geometry

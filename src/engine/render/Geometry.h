@@ -10,6 +10,7 @@
 // extent E covers (E.minX + x·E.width, E.minY + (1 − y − h)·E.height) with
 // size (w·E.width, h·E.height).
 #include <array>
+#include <optional>
 
 #include "imaging/Image.h"
 #include "imaging/Rect.h"
@@ -36,6 +37,12 @@ using Quad = std::array<imaging::Point, 4>;
 // Neutral geometry without a crop (and without cropping or with the
 // `original` aspect) returns the very input, extent unchanged.
 imaging::Image apply(const Adjustments& recipe, const imaging::Image& image, bool cropping);
+
+// Where apply() brings the part `rect` of an image over `extent`: exact for
+// quarter turns, the flip and the crop; nothing under rotation or
+// perspective (they resample, and a rectangle does not stay one).
+std::optional<imaging::Rect> mapRect(const Adjustments& recipe, const imaging::Rect& rect,
+                                     const imaging::Rect& extent, bool cropping);
 
 // The transformed photo for the crop tools; `photoSize` is before any geometry.
 GeometryLayout layout(const Adjustments& recipe, double photoWidth, double photoHeight);

@@ -98,6 +98,7 @@ Image Pipeline::apply(const Adjustments& recipe, const Image& base, bool isRAW, 
                       bool cropping, const Image& personMask, const std::optional<FaceMasks>& faceMask,
                       const Image& subjectMask, ChainTrace* trace) {
     if (!base) return base;
+    retouched_.forgetGone();
     const Adjustments a = limitedForRender(recipe);
     const Tracer step(trace);
     static const Portrait neutralPortrait;
@@ -123,7 +124,16 @@ Image Pipeline::apply(const Adjustments& recipe, const Image& base, bool isRAW, 
     // 4: masks from the base frame into the output frame.
     const Image person = mapMask(a, personMask, cropping);
     std::optional<FaceMasks> faces;
-    if (faceMask) faces = faceMask->map([&](const Image& m) { return mapMask(a, m, cropping); });
+    if (faceMask) {
+        // The masks lie over the base: their supports move with the geometry
+        // (not through a lens warp, which keeps no rectangle).
+        const Rect baseExtent = base.extent();
+        faces = faceMask->map([&](const Image& m) { return mapMask(a, m, cropping); },
+                              [&](const Rect& r) -> std::optional<Rect> {
+                                  if (a.lens.distortion != 0) return std::nullopt;
+                                  return Geometry::mapRect(a, r, baseExtent, cropping);
+                              });
+    }
     const Image skin = faces ? faces->skin : Image();
 
     // 5: heal strokes; then the reference frame.
@@ -174,7 +184,11 @@ Image Pipeline::apply(const Adjustments& recipe, const Image& base, bool isRAW, 
     }
     if (portraitEdited && faces) {
         step("portrait");
-        replace(img, PortraitRetouch::apply(a.portrait, img, *faces, LE));
+        const RetouchCache::Key key{faces->maker, base, recipe, isRAW, cameraLUT, cropping};
+        const Image input = img;
+        replace(img, retouched_.get(key, input, [&](Rect& changed) {
+            return PortraitRetouch::apply(a.portrait, input, *faces, LE, &changed);
+        }));
     }
 
     // 15: local contrast; skin keeps its look when detail is added.

@@ -2,7 +2,9 @@
 // The render chain: the one ordered image chain from a decoded photo and its
 // recipe to the edited image. It builds a lazy image graph; pixels are
 // computed only when the caller renders the result. Its only eager work is
-// the 48³ tone cube, kept in the pipeline's one-entry cache.
+// the 48³ tone cube, kept in the pipeline's one-entry cache, and the
+// portrait retouch of a face-mask set made by a photo source, rendered once
+// per input into the pipeline's retouch cache.
 //
 // Each editor and each headless mode owns one Pipeline and hands it to
 // everything that renders on its behalf. apply() may be called from any
@@ -25,6 +27,7 @@
 #include "engine/render/ColorLUT.h"
 #include "engine/render/CubeCache.h"
 #include "engine/render/FaceMasks.h"
+#include "engine/render/RetouchCache.h"
 #include "imaging/Image.h"
 #include "model/recipe/Adjustments.h"
 
@@ -59,6 +62,8 @@ public:
     // The tone cube of a (non-identity) key, built once per distinct key.
     CubeData lutData(const LUTKey& key) { return cubes_.get(key); }
     int cubeBuilds() const { return cubes_.builds(); }
+    // How many portrait retouches were rendered into the retouch cache.
+    int retouchRenders() const { return retouched_.renders(); }
 
     // A base-frame mask brought into the output frame: lens distortion only
     // (when not 0; no vignette or aberration), then the recipe's geometry.
@@ -73,6 +78,7 @@ public:
 
 private:
     CubeCache cubes_;
+    RetouchCache retouched_;
 };
 
 }  // namespace qf

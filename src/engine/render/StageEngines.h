@@ -23,9 +23,10 @@ namespace PortraitRetouch {
 // image in the detection frame (before any geometry).
 imaging::Image beforeGeometry(const Portrait& portrait, const imaging::Image& image,
                               const std::optional<PortraitInfo>& info);
-// Skin, eyes, lips, hair and clothes retouch in the output frame.
+// Skin, eyes, lips, hair and clothes retouch in the output frame. Outside
+// `changed`, when given, the result is the input itself.
 imaging::Image apply(const Portrait& portrait, const imaging::Image& image, const FaceMasks& masks,
-                     double longEdge);
+                     double longEdge, imaging::Rect* changed = nullptr);
 }  // namespace PortraitRetouch
 
 namespace FaceParts {

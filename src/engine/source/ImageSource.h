@@ -184,6 +184,8 @@ public:
 
     // The people mask fitted (feathered) to the image's extent, or null.
     imaging::Image personMask(const imaging::Image& image);
+    // Where personMask(image) may differ from black; nothing when unknown.
+    std::optional<imaging::Rect> personSupport(const imaging::Rect& extent);
     // The skin mask over every face and, with `parts`, the part masks of the
     // faces picked by `only`, in the image's frame; nothing when the photo
     // has no face.
@@ -285,6 +287,9 @@ private:
     mutable std::mutex peopleLock_;  // maskCache_
     // Not yet computed / computed with no result (null image) / the person mask.
     std::optional<imaging::Image> maskCache_;
+    // Where the person mask is not black, as fractions of its extent (empty
+    // when it is black throughout); worked out once, when first asked.
+    std::optional<imaging::Rect> maskBox_;
     mutable std::mutex subjectLock_;  // instancesCache_, cutCache_
     // Not yet computed / computed with no result (null) / the instances.
     std::optional<std::shared_ptr<const SubjectInstances>> instancesCache_;
@@ -321,6 +326,9 @@ private:
     // Eye donors by file path, most recent first; bounded, since every
     // entry keeps its decoded bases.
     std::list<std::pair<std::string, Donor>> donorCache_;
+    // Marks the face-mask sets this source makes (FaceMasks::maker): its
+    // detections never change once made.
+    const std::shared_ptr<const int> maker_ = std::make_shared<const int>(0);
 
     mutable std::mutex runsLock_;
     DetectionRuns runs_;

@@ -49,6 +49,28 @@ bool bodySettingOn(const Portrait& p) {
     return p.belly > 0 || p.slim > 0 || p.waist > 0 || p.arms > 0 || p.legs > 0 || p.shoulders != 0;
 }
 
+// Where a grey bitmap is not black, as fractions of its size (origin at the
+// bottom left), grown by one pixel for a bilinear stretch; empty when it is
+// black throughout.
+Rect litFraction(const imaging::Bitmap& grey) {
+    int x0 = grey.width, x1 = -1, r0 = grey.height, r1 = -1;
+    for (int r = 0; r < grey.height; ++r) {
+        const std::uint8_t* row = grey.row<std::uint8_t>(r);
+        int first = -1, last = -1;
+        for (int x = 0; x < grey.width; ++x)
+            if (row[x]) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        if (first < 0) continue;
+        x0 = std::min(x0, first), x1 = std::max(x1, last);
+        r0 = std::min(r0, r), r1 = r;
+    }
+    if (x1 < 0) return {};
+    const double w = grey.width, h = grey.height;
+    return Rect::fromEdges((x0 - 1) / w, (h - r1 - 2) / h, (x1 + 2) / w, (h - r0 + 1) / h);
+}
+
 // The drawn part masks rendered once over their supports, in 8 bits as they
 // were drawn, and laid on black: every later render of this size reads those
 // pixels instead of stretching and blurring the drawings again. A mask whose
@@ -118,6 +140,26 @@ Image ImageSource::personMask(const Image& image) {
     }
     if (!mask || !usable(image)) return {};
     return PersonMask::fitted(mask, image.extent(), true);
+}
+
+std::optional<Rect> ImageSource::personSupport(const Rect& e) {
+    std::optional<Rect> box;
+    {
+        const std::lock_guard hold(peopleLock_);
+        if (!maskCache_ || !*maskCache_) return std::nullopt;
+        const Image& mask = *maskCache_;
+        const Rect me = mask.extent();
+        if (!maskBox_ && !me.isEmpty() && !me.isInfinite())
+            if (const std::optional<imaging::Bitmap> grey = maskbits::renderGrey(mask, me, context_))
+                maskBox_ = litFraction(*grey);
+        box = maskBox_;
+    }
+    if (!box || e.isEmpty() || e.isInfinite()) return std::nullopt;
+    if (box->isEmpty()) return Rect{};
+    // Stretched onto the extent, then the feather's blur tail (four sigmas
+    // and a pixel); its erosion only shrinks.
+    const Rect onto{e.x + box->x * e.width, e.y + box->y * e.height, box->width * e.width, box->height * e.height};
+    return onto.outsetBy(4 * 0.0018 * std::max(e.width, e.height) + 2).intersected(e);
 }
 
 // Faces.
@@ -209,12 +251,14 @@ std::optional<FaceMasks> ImageSource::facesIfNeeded(const Adjustments& recipe, c
 
     std::optional<FaceMasks> masks;
     if (needFaces) masks = faceMask(base, quickFixes || p.needsFaces(), p.only);
+    if (masks) masks->maker = maker_;
     if (!portraitOn) return masks;
 
     // The portrait stages always receive a set.
     if (!masks) {
         masks = FaceMasks{};
         masks->skin = blackOver(base.extent());
+        masks->maker = maker_;
     }
     if (p.needsPeople()) {
         Image person = personMask(base);
@@ -224,6 +268,11 @@ std::optional<FaceMasks> ImageSource::facesIfNeeded(const Adjustments& recipe, c
             if (picked) person = filters::multiplyCompositing(person, picked).cropped(person.extent()).orElse(person);
         }
         masks->person = person;
+        if (person) {
+            const auto all = masks->parts();
+            for (std::size_t i = 0; i < all.size(); ++i)
+                if (all[i] == &masks->person) masks->supports[i] = personSupport(base.extent());
+        }
     }
     masks->info = portraitInfo(recipe, base);
     return masks;

@@ -1,0 +1,71 @@
+#pragma once
+// The render chain's small cache of portrait retouches. While a portrait is
+// edited, renders repeat with the same portrait on the same input (another
+// slider further down the chain moves, the before/after view): the chain's
+// retouch is then rendered once into memory (32-bit float, so the pixels are
+// the very ones a render would compute) over the part it changed, and later
+// renders read those pixels.
+//
+// An entry is found only by the full value of what the retouch is made
+// from: the face-mask set's maker (see FaceMasks::maker), the very base
+// image, the whole recipe but for the settings that act only after the
+// retouch (tone cube, sharpening, vignette, grain), the RAW flag, the camera
+// look and the crop switch. Entries hold their maker and base weakly and are dropped once
+// either is gone. At most two entries and 160 MB are kept; a retouch larger
+// than a preview is not kept at all (exports render once).
+#include <cstddef>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+
+#include "engine/render/ColorLUT.h"
+#include "imaging/Image.h"
+#include "model/recipe/Adjustments.h"
+
+namespace qf {
+
+class RetouchCache {
+public:
+    struct Key {
+        std::shared_ptr<const void> maker;
+        imaging::Image base;
+        Adjustments recipe;
+        bool isRAW = false;
+        CubeData cameraLUT;
+        bool cropping = false;
+    };
+    // Retouches the input; sets where the result differs from it.
+    using Retouch = std::function<imaging::Image(imaging::Rect& changed)>;
+
+    // The retouched input: from the cache when the key was seen, else made
+    // by `retouch` (and kept when it changed a part small enough).
+    imaging::Image get(const Key& key, const imaging::Image& input, const Retouch& retouch);
+
+    // Drops the entries whose base or maker is gone (a photo closed): the
+    // render chain calls it on every render, so their pixels do not stay.
+    void forgetGone();
+
+    // How many retouches were rendered into the cache (tests, benchmarks).
+    int renders() const;
+
+private:
+    struct Entry {
+        std::weak_ptr<const void> maker, base;
+        Adjustments recipe;
+        bool isRAW = false;
+        CubeData cameraLUT;
+        bool cropping = false;
+        imaging::Image pixels;  // the retouch over the part it changed
+        std::size_t bytes = 0;
+
+        // `before` is the key's recipe with the later settings set neutral.
+        bool matches(const Key& key, const Adjustments& before) const;
+    };
+
+    mutable std::mutex mutex_;
+    std::list<Entry> entries_;  // the latest used first
+    int renders_ = 0;
+};
+
+}  // namespace qf
