@@ -1,14 +1,16 @@
 // The batch preset run's measuring: 100 generated 24 MP JPEGs opened at
-// 1200 px, analysed and fingerprinted three at a time (target ≤ 1.5× the
-// baseline), against opening the same photos at 1200 px three at a time.
+// 1200 px, measured (statistics and faces) and fingerprinted three at a time
+// as the run does (target ≤ 1.5× the baseline), against opening the same
+// photos at 1200 px three at a time.
 // The photos are links to one generated JPEG, so both sides read the same
 // bytes from the page cache and decode them in full each time. For one photo,
-// where the measuring time goes: opening, the whole analysis, and its face
-// detection alone.
+// where the measuring time goes: opening, the whole analysis, the statistics
+// and faces the measuring takes from it, and the face detection alone.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "BenchSupport.h"
@@ -58,25 +60,40 @@ void threeAtATime(Work work) {
     gate.waitIdle();
 }
 
+// CPU seconds of the whole process (every thread), user plus system.
+double processCPU() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+// The batch is made before the clock starts; the counter "cpu" is the CPU
+// seconds all threads spent in the timed part, beside its wall time.
+template <typename Work>
+void timedHundred(benchmark::State& state, Work work) {
+    batch();
+    const double before = processCPU();
+    for (auto _ : state) threeAtATime(work);
+    state.counters["cpu"] = benchmark::Counter(processCPU() - before, benchmark::Counter::kAvgIterations);
+}
+
 void BM_MeasureHundred(benchmark::State& state) {
     const qf::imaging::Context context;
     auto pipeline = std::make_shared<qf::Pipeline>();
-    for (auto _ : state)
-        threeAtATime([&](const fs::path& p) {
-            qf::ImageSource src(p, context, 1200);
-            const auto analysis = qf::PhotoAnalyzer(context, pipeline).analysis(src, false);
-            if (analysis) benchmark::DoNotOptimize(qf::PresetReference(analysis->stats, src.info(), std::nullopt));
-        });
+    timedHundred(state, [&](const fs::path& p) {
+        qf::ImageSource src(p, context, 1200);
+        const auto stats = qf::PhotoAnalyzer(context, pipeline).statistics(src);
+        if (stats) benchmark::DoNotOptimize(qf::PresetReference(*stats, src.info(), std::nullopt));
+    });
 }
 BENCHMARK(BM_MeasureHundred)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_OpenHundredBaseline(benchmark::State& state) {
     const qf::imaging::Context context;
-    for (auto _ : state)
-        threeAtATime([&](const fs::path& p) {
-            qf::ImageSource src(p, context, 1200);
-            benchmark::DoNotOptimize(src.previewBase(qf::Adjustments()));
-        });
+    timedHundred(state, [&](const fs::path& p) {
+        qf::ImageSource src(p, context, 1200);
+        benchmark::DoNotOptimize(src.previewBase(qf::Adjustments()));
+    });
 }
 BENCHMARK(BM_OpenHundredBaseline)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -96,6 +113,14 @@ void BM_OnePhotoAnalysis(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(qf::PhotoAnalyzer(context, pipeline).analysis(src, false));
 }
 BENCHMARK(BM_OnePhotoAnalysis)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OnePhotoStatistics(benchmark::State& state) {
+    const qf::imaging::Context context;
+    auto pipeline = std::make_shared<qf::Pipeline>();
+    qf::ImageSource src(batch().front(), context, 1200);
+    for (auto _ : state) benchmark::DoNotOptimize(qf::PhotoAnalyzer(context, pipeline).statistics(src));
+}
+BENCHMARK(BM_OnePhotoStatistics)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_OnePhotoFaceDetection(benchmark::State& state) {
     const qf::imaging::Context context;

@@ -2,8 +2,12 @@
 // buffers whose answers are known.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "engine/analysis/ColorMath.h"
 #include "engine/source/ImageAnalyzer.h"
@@ -72,6 +76,31 @@ TEST(ImageStats, PercentileIndicesSkyRowsAndNonFiniteSamples) {
     EXPECT_TRUE(std::isfinite(bad.mean));
     EXPECT_TRUE(std::isfinite(bad.p50));
     EXPECT_EQ(bad.p05, 0);
+}
+
+TEST(ImageStats, PercentilesAreRanksOfTheSortedLumasInAnyPixelOrder) {
+    // Scrambled levels with repeats, on sizes where several ranks share an
+    // index (7 pixels) and where they are all apart (997 pixels).
+    for (int n : {7, 997}) {
+        std::uint32_t seed = 12345;
+        const PixelBuffer scrambled = buffer(n, 1, [&](int, int) {
+            seed = seed * 1664525u + 1013904223u;
+            const float v = float(colormath::linear(double(seed >> 24) / 255.0));
+            return std::array<float, 3>{v, v, v};
+        });
+        std::vector<double> lumas;
+        for (int x = 0; x < n; ++x) {
+            const float* p = scrambled.pixel(x, 0);
+            lumas.push_back(colormath::luma(colormath::encode(p[0]), colormath::encode(p[1]), colormath::encode(p[2])));
+        }
+        std::sort(lumas.begin(), lumas.end());
+        const ImageStats s = ImageAnalyzer::stats(scrambled);
+        const std::pair<double, double> table[] = {{0.005, s.p05}, {0.01, s.p1}, {0.05, s.p5}, {0.1, s.p10},
+                                                   {0.5, s.p50},   {0.9, s.p90}, {0.95, s.p95}, {0.98, s.p98},
+                                                   {0.99, s.p99},  {0.995, s.p995}};
+        for (const auto& [q, got] : table)
+            EXPECT_EQ(got, lumas[std::size_t(q * double(n - 1))]) << "n " << n << ", rank " << q;
+    }
 }
 
 TEST(AutoTone, TableOfSuggestions) {

@@ -211,3 +211,35 @@ TEST(PhotoAnalyzer, AstronautHasAFaceLandscapeNoneAndTheCacheAnswersOnce) {
     EXPECT_FALSE(findingOf(r, "skin"));
     EXPECT_EQ(analyzer.measures(), 2);
 }
+
+TEST(PhotoAnalyzer, StatisticsAreTheAnalysisOwnAndAnswerFromItsCache) {
+    QF_SHARED_FILE_OR_SKIP(portrait, "faces/astronaut.png");
+    QF_SHARED_FILE_OR_SKIP(landscape, "jpeg/DSCN0010.jpg");
+    const imaging::Context context;
+    const auto pipeline = std::make_shared<Pipeline>();
+    for (const auto& file : {portrait, landscape}) {
+        ImageSource src(file, context, 1200);
+        PhotoAnalyzer light(context, pipeline), full(context, pipeline);
+        const std::optional<ImageStats> stats = light.statistics(src);
+        ASSERT_TRUE(stats);
+        // A fresh measure is not remembered.
+        EXPECT_EQ(light.measures(), 0);
+        EXPECT_TRUE(stats->colors.empty());
+        EXPECT_EQ(stats->sharpness, 0);
+        EXPECT_FALSE(stats->lean);
+        EXPECT_EQ(stats->peopleCoverage, 0);
+
+        const std::optional<PhotoAnalysis> a = full.analysis(src, false);
+        ASSERT_TRUE(a);
+        ImageStats same = a->stats;
+        same.colors.clear();
+        same.sharpness = 0;
+        same.lean.reset();
+        same.leanConfidence = 0;
+        same.peopleCoverage = 0;
+        EXPECT_EQ(*stats, same) << file;
+        // With an analysis at hand, its statistics are returned as they are.
+        EXPECT_EQ(full.statistics(src), a->stats);
+        EXPECT_EQ(full.measures(), 1);
+    }
+}

@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "UiTestSupport.h"
+#include "core/DispatchQueue.h"
 #include "core/Localization.h"
 #include "ui/library/CullMenu.h"
 #include "ui/library/GridView.h"
@@ -111,6 +112,10 @@ TEST_F(CullViewsTest, ClosingTheSheetBeforeFacesAreFoundLeavesNothing) {
     EXPECT_FALSE(library().personPick().has_value());
     EXPECT_FALSE(library().personFilter().has_value());
     EXPECT_EQ(library().job(), nullptr);
+    // The sheet's face search goes on in the background after it closes; let
+    // it end before the program does, or it runs into libraries already torn
+    // down by the exit.
+    qf::DispatchQueue::global().waitIdle();
 }
 
 }  // namespace

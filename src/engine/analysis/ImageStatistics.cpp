@@ -2,6 +2,7 @@
 // analysis buffer and the tone correction suggested from them.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/analysis/ColorMath.h"
 #include "engine/source/ImageAnalyzer.h"
@@ -40,12 +41,22 @@ ImageStats ImageAnalyzer::stats(const PixelBuffer& buffer) {
             else if (h >= 70 && h <= 160 && S > 0.2)
                 ++foliage;
         }
-    std::sort(lumas.begin(), lumas.end());
-    auto pct = [&](double q) {
-        return lumas[std::size_t(std::min<std::int64_t>(n - 1, std::int64_t(q * double(n - 1))))];
-    };
-    out.p1 = pct(0.01), out.p5 = pct(0.05), out.p50 = pct(0.5), out.p95 = pct(0.95), out.p99 = pct(0.99);
-    out.p05 = pct(0.005), out.p10 = pct(0.1), out.p90 = pct(0.9), out.p98 = pct(0.98), out.p995 = pct(0.995);
+    // The percentiles are ranks of the sorted lumas: each is selected in
+    // ascending order from what lies above the previous one, which gives the
+    // same values as sorting everything at a fraction of the cost.
+    const std::pair<double, double*> ranks[] = {{0.005, &out.p05}, {0.01, &out.p1},  {0.05, &out.p5},
+                                                {0.1, &out.p10},   {0.5, &out.p50},  {0.9, &out.p90},
+                                                {0.95, &out.p95},  {0.98, &out.p98}, {0.99, &out.p99},
+                                                {0.995, &out.p995}};
+    auto from = lumas.begin();
+    for (const auto& [q, field] : ranks) {
+        const auto at = lumas.begin() + std::min<std::int64_t>(n - 1, std::int64_t(q * double(n - 1)));
+        if (at >= from) {
+            std::nth_element(from, at, lumas.end());
+            from = at + 1;
+        }
+        *field = *at;
+    }
     const double N = double(n);
     out.mean = lumaSum / N;
     out.clippedHighlights = double(high) / N;

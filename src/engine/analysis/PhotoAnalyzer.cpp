@@ -14,6 +14,7 @@
 #include "engine/source/ImageSource.h"
 #include "engine/source/PixelBuffer.h"
 #include "imaging/Filters.h"
+#include "imaging/Parallel.h"
 #include "imaging/codec/ImageEncoder.h"
 
 namespace qf {
@@ -57,25 +58,75 @@ imaging::Image neutralRender(ImageSource& src, Pipeline& pipeline) {
 
 }  // namespace
 
+// What every use of the analysis measures: the neutral render, its small
+// buffer, the statistics and the faces.
+struct PhotoAnalyzer::Basics {
+    imaging::Image base;
+    imaging::Image rendered;
+    PixelBuffer buffer;
+    std::vector<QRectF> faces;
+    ImageStats stats;
+};
+
+std::optional<PhotoAnalyzer::Basics> PhotoAnalyzer::basics(ImageSource& src,
+                                                           const std::function<void(const imaging::Image&)>& alongside) const {
+    Basics b;
+    b.base = src.previewBase(Adjustments::neutral());
+    if (!b.base) return std::nullopt;
+    b.rendered = pipeline_->apply(Adjustments::neutral(), b.base, src.isRAW(), src.cameraLUT(), true);
+    // The buffer and its statistics, the faces and the caller's own measure
+    // read the same render and nothing of each other: they run side by side,
+    // so a photo's measuring is not one long chain behind its face search.
+    std::optional<PixelBuffer> buffer;
+    const std::function<void()> parts[] = {
+        [&] {
+            buffer = PixelBuffer::make(b.rendered, context_, 640);
+            if (buffer) b.stats = ImageAnalyzer::stats(*buffer);
+        },
+        [&] { b.faces = FaceDetector::detect(b.rendered, context_); },
+        [&] {
+            if (alongside) alongside(b.rendered);
+        }};
+    imaging::parallelFor(0, 3, 1, [&](int from, int to) {
+        for (int i = from; i < to; ++i) parts[i]();
+    });
+    if (!buffer) return std::nullopt;
+    b.buffer = std::move(*buffer);
+    b.stats.faces = ImageAnalyzer::faceInfo(b.faces, b.buffer);
+    return b;
+}
+
+std::optional<ImageStats> PhotoAnalyzer::statistics(ImageSource& src) {
+    const Key key = keyOf(src.url());
+    {
+        std::lock_guard lock(lock_);
+        if (cache_ && cache_->first == key) return cache_->second.stats;
+    }
+    std::optional<Basics> b = basics(src);
+    if (!b) return std::nullopt;
+    return std::move(b->stats);
+}
+
 std::optional<PhotoAnalysis> PhotoAnalyzer::analysis(ImageSource& src, bool withJPEG) {
     const Key key = keyOf(src.url());
     {
         std::lock_guard lock(lock_);
         if (cache_ && cache_->first == key && (!withJPEG || cache_->second.jpeg)) return cache_->second;
     }
-    const imaging::Image base = src.previewBase(Adjustments::neutral());
-    if (!base) return std::nullopt;
-    const imaging::Image rendered = pipeline_->apply(Adjustments::neutral(), base, src.isRAW(), src.cameraLUT(), true);
-    const std::optional<PixelBuffer> buffer = PixelBuffer::make(rendered, context_, 640);
-    if (!buffer) return std::nullopt;
+    std::optional<Straighten::Level> level;
+    std::optional<Basics> b = basics(src, [&](const imaging::Image& rendered) {
+        level = Straighten::level(rendered, context_);
+    });
+    if (!b) return std::nullopt;
+    const imaging::Image& base = b->base;
+    const PixelBuffer& buffer = b->buffer;
+    const std::vector<QRectF>& faces = b->faces;
 
     PhotoAnalysis a;
-    a.stats = ImageAnalyzer::stats(*buffer);
-    const std::vector<QRectF> faces = FaceDetector::detect(rendered, context_);
-    a.stats.faces = ImageAnalyzer::faceInfo(faces, *buffer);
-    a.stats.colors = ImageAnalyzer::dominantColors(*buffer, 5);
-    a.stats.sharpness = ImageAnalyzer::sharpness(*buffer, faces);
-    if (const auto level = Straighten::level(rendered, context_)) {
+    a.stats = std::move(b->stats);
+    a.stats.colors = ImageAnalyzer::dominantColors(buffer, 5);
+    a.stats.sharpness = ImageAnalyzer::sharpness(buffer, faces);
+    if (level) {
         a.stats.lean = level->angle;
         a.stats.leanConfidence = level->confidence;
     }
@@ -84,9 +135,9 @@ std::optional<PhotoAnalysis> PhotoAnalyzer::analysis(ImageSource& src, bool with
             a.stats.peopleCoverage = PersonMask::coverage(mask, context_);
 
     std::vector<float> maxLinear;
-    maxLinear.reserve(std::size_t(buffer->width * buffer->height));
-    for (std::int64_t i = 0; i < buffer->width * buffer->height; ++i) {
-        const float* p = buffer->pixels.data() + i * 4;
+    maxLinear.reserve(std::size_t(buffer.width * buffer.height));
+    for (std::int64_t i = 0; i < buffer.width * buffer.height; ++i) {
+        const float* p = buffer.pixels.data() + i * 4;
         float m = std::max({p[0], p[1], p[2]});
         maxLinear.push_back(std::isfinite(m) ? m : 0.0f);
     }

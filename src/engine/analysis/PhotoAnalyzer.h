@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -53,6 +54,15 @@ public:
     // the photo cannot be rendered or read back (the cache then stays).
     std::optional<PhotoAnalysis> analysis(ImageSource& src, bool withJPEG);
 
+    // Only the tonal statistics and the faces (with their patches) of the
+    // analysis, the same numbers it gives them, for callers that need no
+    // more (a shot's fingerprint): colours, sharpness, level, people
+    // coverage, the suggested correction and the white balance stay unset,
+    // which saves most of the work. A remembered analysis of the photo is
+    // reused; a fresh measure is not remembered. Nothing when the photo
+    // cannot be rendered or read back.
+    std::optional<ImageStats> statistics(ImageSource& src);
+
     // How many times a photo was actually measured (tests: a cache hit measures nothing).
     int measures() const;
 
@@ -63,7 +73,11 @@ private:
         std::filesystem::file_time_type modified{};
         bool operator==(const Key&) const = default;
     };
+    struct Basics;
     static Key keyOf(const std::filesystem::path& path);
+    // `alongside`, when given, runs on the neutral render while it is measured.
+    std::optional<Basics> basics(ImageSource& src,
+                                 const std::function<void(const imaging::Image&)>& alongside = {}) const;
     std::optional<std::vector<std::uint8_t>> jpegForAI(ImageSource& src);
 
     imaging::Context context_;

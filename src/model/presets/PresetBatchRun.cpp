@@ -41,6 +41,20 @@ std::optional<Opened> openForFit(const QString& path, const LentTools& tools) {
     }
 }
 
+// The fingerprint of the photo at 1200 px; nothing when it cannot be read.
+// It needs only the statistics and faces of the analysis, not the rest.
+std::optional<PresetReference> fingerprintOf(const QString& path, const LentTools& tools) {
+    try {
+        ImageSource src(std::filesystem::path(path.toStdString()), *tools.context, fitLongEdge);
+        const std::optional<ImageStats> stats = PhotoAnalyzer(*tools.context, tools.pipeline).statistics(src);
+        if (!stats) return std::nullopt;
+        const std::optional<double> kelvin = src.isRAW() ? std::optional<double>(src.asShotTemperature()) : std::nullopt;
+        return PresetReference(*stats, src.info(), kelvin);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 // The recipe of one photo: its own without any earlier preset, the usual
 // groups from `look`, the note, and the record of this preset.
 Adjustments written(const std::optional<Adjustments>& current, const Adjustments& look, const UserPreset& preset,
@@ -172,13 +186,7 @@ void PresetBatchRun::measure(const LentTools& tools) {
         for (qsizetype i = 0; i < paths.size(); ++i)
             gate.async([self, flag, tools, path = paths[i], i] {
                 if (flag->isCancelled() || tools.closing->isCancelled()) return;
-                std::optional<PresetReference> reference;
-                if (const std::optional<Opened> opened = openForFit(path, tools)) {
-                    const ImageSource& src = *opened->src;
-                    const std::optional<double> kelvin =
-                        src.isRAW() ? std::optional<double>(src.asShotTemperature()) : std::nullopt;
-                    reference = PresetReference(opened->analysis.stats, src.info(), kelvin);
-                }
+                const std::optional<PresetReference> reference = fingerprintOf(path, tools);
                 postToMain([self, reference, i] {
                     if (self) self->got(reference, i);
                 });

@@ -1,7 +1,9 @@
 #include "platform/vision/FaceDetector.h"
 
 #include <opencv2/imgproc.hpp>
+#include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,11 +18,6 @@ namespace {
 constexpr double scoreCentre = 0.25;
 constexpr double scoreSlope = 3.0;
 constexpr double pyramidStep = 5.0 / 6.0;
-// Tiles and margins on the detector's 8-pixel cell grid; a margin of more than
-// half a window means every window whose centre lies in a tile's core is seen
-// whole by that tile.
-constexpr int tileCore = 640;
-constexpr int tileMargin = 48;
 // The level-0 copy never exceeds this many pixels, whatever the options ask.
 constexpr double maxDetectionPixels = 12e6;
 constexpr double foreheadRaise = 0.2;
@@ -29,12 +26,6 @@ constexpr double cheekWidening = 0.05;
 struct Level {
     double scale = 1;
     cv::Mat grey;
-};
-
-struct Tile {
-    int level = 0;
-    cv::Rect core;      // in level pixels
-    cv::Rect extended;  // core plus margins, inside the level
 };
 
 struct Hit {
@@ -89,25 +80,6 @@ std::vector<Level> buildPyramid(const cv::Mat& grey, double firstScale) {
     return levels;
 }
 
-std::vector<Tile> cutTiles(const std::vector<Level>& levels) {
-    std::vector<Tile> tiles;
-    for (int l = 0; l < static_cast<int>(levels.size()); ++l) {
-        const cv::Size size = levels[l].grey.size();
-        const cv::Rect whole(0, 0, size.width, size.height);
-        for (int y = 0; y < size.height; y += tileCore)
-            for (int x = 0; x < size.width; x += tileCore) {
-                const cv::Rect core = cv::Rect(x, y, tileCore, tileCore) & whole;
-                const cv::Rect extended =
-                    cv::Rect(x - tileMargin, y - tileMargin, tileCore + 2 * tileMargin, tileCore + 2 * tileMargin) & whole;
-                tiles.push_back({l, core, extended});
-            }
-    }
-    // Largest first, so the long scans start early and the small ones fill in.
-    std::stable_sort(tiles.begin(), tiles.end(),
-                     [](const Tile& a, const Tile& b) { return a.extended.area() > b.extended.area(); });
-    return tiles;
-}
-
 }  // namespace
 
 double faceConfidence(double detectorScore) {
@@ -137,31 +109,33 @@ std::vector<FaceRect> detectFaceRectangles(const GreyPixels& grey, const FaceDet
 
     const std::vector<Level> levels = buildPyramid(image, scale);
 
-    const std::vector<Tile> tiles = cutTiles(levels);
     const double scoreFloor = scoreForConfidence(options.minConfidence);
 
+    // Each level is scanned whole, as the detector was trained to see it:
+    // cutting a level into overlapping tiles computed the features of every
+    // overlap twice and padded every tile, nearly doubling the work. The
+    // levels run in parallel, the largest (first) starting first.
     std::mutex mutex;
     std::vector<Hit> hits;
-    tbb::parallel_for(std::size_t(0), tiles.size(), [&](std::size_t i) {
-        const Tile& t = tiles[i];
-        const Level& level = levels[t.level];
-        const cv::Mat sub = level.grey(t.extended);
-        const dlibfaces::GrayPlane plane{sub.ptr<std::uint8_t>(0), sub.cols, sub.rows,
-                                         static_cast<std::ptrdiff_t>(sub.step[0])};
-        std::vector<Hit> found;
-        for (const auto& w : dlibfaces::scanLevel(plane, scoreFloor)) {
-            const int cx = t.extended.x + (w.left + w.right + 1) / 2;
-            const int cy = t.extended.y + (w.top + w.bottom + 1) / 2;
-            if (!t.core.contains(cv::Point(cx, cy))) continue;
-            const double inv = 1.0 / level.scale;
-            found.push_back({{(t.extended.x + w.left) * inv, (t.extended.y + w.top) * inv,
-                              (w.right - w.left + 1) * inv, (w.bottom - w.top + 1) * inv},
-                             w.score});
-        }
-        if (found.empty()) return;
-        std::lock_guard lock(mutex);
-        hits.insert(hits.end(), found.begin(), found.end());
-    });
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, levels.size(), 1),
+        [&](const tbb::blocked_range<std::size_t>& range) {
+            for (std::size_t l = range.begin(); l != range.end(); ++l) {
+                const Level& level = levels[l];
+                const dlibfaces::GrayPlane plane{level.grey.ptr<std::uint8_t>(0), level.grey.cols, level.grey.rows,
+                                                 static_cast<std::ptrdiff_t>(level.grey.step[0])};
+                std::vector<Hit> found;
+                const double inv = 1.0 / level.scale;
+                for (const auto& w : dlibfaces::scanLevel(plane, scoreFloor))
+                    found.push_back({{w.left * inv, w.top * inv, (w.right - w.left + 1) * inv,
+                                      (w.bottom - w.top + 1) * inv},
+                                     w.score});
+                if (found.empty()) continue;
+                std::lock_guard lock(mutex);
+                hits.insert(hits.end(), found.begin(), found.end());
+            }
+        },
+        tbb::simple_partitioner());
 
     // Nothing found (or a picture smaller than any face the windows fit):
     // the detector's model is not even read.

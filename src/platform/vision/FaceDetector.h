@@ -7,8 +7,8 @@
 // window is run over an image pyramid (steps of 5/6) that starts at the scale
 // where the smallest wanted face fills one window: large bitmaps are analysed
 // on a downscaled copy, small ones on an upsampled one, so a 1600 px culling
-// preview still finds faces 60 px wide. Every level is cut into tiles that
-// overlap by more than half a window and scanned on all cores.
+// preview still finds faces 60 px wide. Each level is scanned whole; the
+// levels are spread over the cores.
 //
 // Confidence: the detector's score s (0 is dlib's own decision boundary) is
 // mapped through 1 / (1 + e^(-3 (s - 0.25))). A clear frontal face scores 1
