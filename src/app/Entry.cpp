@@ -8,6 +8,7 @@
 #include "app/AgentWiring.h"
 #include "app/HeadlessModes.h"
 #include "core/AppLanguage.h"
+#include "core/DispatchQueue.h"
 #include "app/WindowedApp.h"
 
 namespace qf::entry {
@@ -56,6 +57,14 @@ int runHeadless(const ModeCall& call, int argc, char** argv) {
     return status;
 }
 
+// Short background jobs whose owners are gone (a person search, a camera
+// details read) may still be running on the shared queue. They use the face
+// models and OpenCV's pool, whose statics end with the program and would end
+// first: let the jobs finish while everything they use is still alive.
+void finishBackgroundJobs() {
+    DispatchQueue::global().waitIdle();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,9 +74,13 @@ int main(int argc, char** argv) {
     if (auto call = findMode(arguments)) {
         // Taken before the application object, which removes its own options from argv.
         headless::setNativeArguments(std::vector<std::string>(argv + (argc - call->arguments.size()), argv + argc));
-        std::exit(runHeadless(*call, argc, argv));
+        const int status = runHeadless(*call, argc, argv);
+        finishBackgroundJobs();
+        std::exit(status);
     }
-    return app::runWindowed(argc, argv);
+    const int status = app::runWindowed(argc, argv);
+    finishBackgroundJobs();
+    return status;
 }
 
 }  // namespace qf::entry
