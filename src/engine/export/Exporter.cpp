@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <new>
+#include <system_error>
 
 #include "core/Localization.h"
 #include "core/TextTrim.h"
@@ -76,6 +78,20 @@ void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline&
         throw ExportError(ExportError::Code::writeFailed, why->toStdString());
 
     // 1–3: the full-size base, the detections the recipe needs, the render.
+    // Faces are found on the preview while the base develops; a failure
+    // there only means they are looked for again below.
+    auto prepare = [&source, &adjustments] {
+        try {
+            source.prepareDetections(adjustments);
+        } catch (const std::exception&) {
+        }
+    };
+    std::future<void> prepared;
+    try {
+        prepared = std::async(std::launch::async, prepare);
+    } catch (const std::system_error&) {
+        prepare();
+    }
     Image base;
     try {
         base = source.fullBase(adjustments);
@@ -92,6 +108,7 @@ void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline&
         fail(ExportError::Code::readCorrupt, "Không đọc được ảnh gốc", e.what());
     }
     if (!base) fail(ExportError::Code::readCorrupt, "Không đọc được ảnh gốc", {});
+    if (prepared.valid()) prepared.wait();
     const Image person = source.maskIfNeeded(adjustments, base);
     const std::optional<FaceMasks> faces = source.facesIfNeeded(adjustments, base);
     const Image subject = source.subjectIfNeeded(adjustments, base);

@@ -42,6 +42,11 @@ public:
     virtual imaging::Image maskIfNeeded(const Adjustments&, const imaging::Image&) { return {}; }
     virtual std::optional<FaceMasks> facesIfNeeded(const Adjustments&, const imaging::Image&) { return std::nullopt; }
     virtual imaging::Image subjectIfNeeded(const Adjustments&, const imaging::Image&) { return {}; }
+
+    // Does ahead what those detections find on the photo's preview rather
+    // than on the base (the faces), so that an export can do it while the
+    // full-size base develops. Safe to call beside fullBase.
+    virtual void prepareDetections(const Adjustments&) {}
 };
 
 }  // namespace qf

@@ -181,6 +181,8 @@ public:
     // The backdrop's subject cut-out fitted to the base, when the recipe has
     // a backdrop that is on and some instance is kept.
     imaging::Image subjectIfNeeded(const Adjustments& recipe, const imaging::Image& base);
+    // Finds the faces now when the recipe will need them.
+    void prepareDetections(const Adjustments& recipe);
 
     // The people mask fitted (feathered) to the image's extent, or null.
     imaging::Image personMask(const imaging::Image& image);

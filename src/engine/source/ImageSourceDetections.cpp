@@ -240,12 +240,26 @@ std::optional<FaceMasks> ImageSource::faceMask(const Image& image, bool parts, c
     return toExtent(atOrigin);
 }
 
+namespace {
+
+bool needsFaces(const Adjustments& recipe) {
+    return recipe.skinEven > 0 || retouchOn(recipe.retouch) || recipe.texture > 0 ||
+           recipe.clarity + 0.4 * recipe.dehaze > 0 || recipe.portrait.needsFaces() || recipe.restore.faces > 0;
+}
+
+}  // namespace
+
+void ImageSource::prepareDetections(const Adjustments& recipe) {
+    if (!needsFaces(recipe)) return;
+    const std::lock_guard hold(faceLock_);
+    facesLocked();
+}
+
 std::optional<FaceMasks> ImageSource::facesIfNeeded(const Adjustments& recipe, const Image& base) {
     static const Portrait neutralPortrait;
     const Portrait& p = recipe.portrait;
     const bool quickFixes = retouchOn(recipe.retouch);
-    const bool needFaces = recipe.skinEven > 0 || quickFixes || recipe.texture > 0 ||
-                           recipe.clarity + 0.4 * recipe.dehaze > 0 || p.needsFaces() || recipe.restore.faces > 0;
+    const bool needFaces = needsFaces(recipe);
     const bool portraitOn = !(p == neutralPortrait);
     if ((!needFaces && !portraitOn) || !usable(base)) return std::nullopt;
 

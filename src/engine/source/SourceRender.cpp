@@ -46,4 +46,8 @@ imaging::Image SourceRender::subjectIfNeeded(const Adjustments& recipe, const im
     return source_->subjectIfNeeded(recipe, base);
 }
 
+void SourceRender::prepareDetections(const Adjustments& recipe) {
+    source_->prepareDetections(recipe);
+}
+
 }  // namespace qf

@@ -28,6 +28,7 @@ public:
     imaging::Image maskIfNeeded(const Adjustments& recipe, const imaging::Image& base) override;
     std::optional<FaceMasks> facesIfNeeded(const Adjustments& recipe, const imaging::Image& base) override;
     imaging::Image subjectIfNeeded(const Adjustments& recipe, const imaging::Image& base) override;
+    void prepareDetections(const Adjustments& recipe) override;
 
 private:
     std::shared_ptr<ImageSource> source_;
