@@ -45,5 +45,11 @@ convert "$human/models/movenet-lightning.json" "$out/body-pose.onnx" --input "$p
   --outputs "$p/Sigmoid,$p/Sigmoid_1,$p/kpt_regress_0/conv2d_6/BiasAdd,$p/kpt_offset_0/conv2d_7/BiasAdd"
 # faceres stops at its embedding, before the age and gender heads.
 convert "$human/models/faceres.json" "$out/face-print.onnx" --outputs global_pooling/Mean
+# BlazeFace stops at its four head convolutions (scores and regressors of the
+# stride-16 and stride-32 grids), before the reshapes: anchors and boxes are
+# decoded in C++, and the network then runs at any size.
+f=StatefulPartitionedCall/functional_1
+convert "$human/models/blazeface-back.json" "$out/face-detect.onnx" \
+  --outputs "$f/conv2d_33/BiasAdd,$f/conv2d_35/BiasAdd,$f/conv2d_34/BiasAdd,$f/conv2d_36/BiasAdd"
 
 cp "$here/NOTICE" "$out/NOTICE"

@@ -307,6 +307,18 @@ class Converter:
         out = [d for i, d in enumerate(shape) if i not in axes] if not keep else [1 if i in axes else d for i, d in enumerate(shape)]
         return self.emit("ReduceMean", [x], name, out, axes=axes, keepdims=1 if keep else 0)
 
+    def pad(self, node):
+        """Zero padding with constant amounts; an NHWC [4, 2] table becomes NCHW pads."""
+        name = node["name"]
+        x = self.value(node["input"][0])
+        shape = self.shapes[x]
+        p = np.asarray(self.consts[self.src(node["input"][1])], np.int64).reshape(-1, 2)
+        if len(shape) == 4:
+            p = p[[0, 3, 1, 2]]
+        out = [d + int(a) + int(b) for d, (a, b) in zip(shape, p)]
+        pads = np.concatenate([p[:, 0], p[:, 1]]).astype(np.int64)
+        return self.emit("Pad", [x, self.init(pads, name + "_pads")], name, out, mode="constant")
+
     def squeeze(self, node):
         name = node["name"]
         x = self.value(node["input"][0])
@@ -349,7 +361,10 @@ class Converter:
             dims = [1 if d < 0 else d for d in dims]
             shape = [dims[0], dims[3], dims[1], dims[2]] if len(dims) == 4 else dims
             self.inputs.append(helper.make_tensor_value_info("input", TensorProto.FLOAT, shape))
-            self.emit("Identity", ["input"], name, shape)
+            if name == "input":
+                self.shapes[name] = shape
+            else:
+                self.emit("Identity", ["input"], name, shape)
             return
         if op in ("Conv2D", "_FusedConv2D"):
             return self.conv(n, False)
@@ -393,6 +408,19 @@ class Converter:
             return self.reduce_mean(n)
         if op == "Squeeze":
             return self.squeeze(n)
+        if op == "Pad":
+            return self.pad(n)
+        if op == "Neg":
+            x = self.value(n["input"][0])
+            return self.emit("Mul", [x, self.init(np.array([-1], np.float32), name + "_k")], name, self.shapes[x])
+        if op == "ConcatV2":
+            ins = [self.value(i) for i in n["input"][:-1]]
+            axis = int(self.consts[self.src(n["input"][-1])])
+            shape = list(self.shapes[ins[0]])
+            if len(shape) == 4:
+                axis = {0: 0, 1: 2, 2: 3, 3: 1}[axis % 4]
+            shape[axis] = sum(self.shapes[i][axis] for i in ins)
+            return self.emit("Concat", ins, name, shape, axis=axis)
         if op == "_FusedMatMul" or op == "MatMul":
             return self.matmul(n)
         if op == "Softmax":

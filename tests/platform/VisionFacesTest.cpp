@@ -175,6 +175,22 @@ TEST(VisionFaces, SceneWithoutPeopleHasNoFace) {
     EXPECT_TRUE(detectFaceLandmarks(qf::imaging::Bitmap()).empty());
 }
 
+// Real photos without people (a squirrel in ivy, landscapes, buildings, a
+// waterfall): nothing counts as a face, whichever detector answers. The
+// squirrel's own face is the closest call (about 0.49 from the learned one).
+TEST(VisionFaces, RealPhotosWithoutPeopleHaveNoFace) {
+    int checked = 0;
+    for (const char* name : {"jpeg/IMG_5910.jpg", "jpeg/DSCN0010.jpg", "jpeg/Canon_40D.jpg", "jpeg/GPS.jpg",
+                             "jpeg/IPTC.jpg", "jpeg/XMP.jpg", "jpeg/orientation/landscape_1.jpg"}) {
+        const auto file = qftest::sharedFile(name);
+        if (!file) continue;
+        ++checked;
+        for (const FaceRect& f : detectFaceRectangles(qftest::loadRgba8(*file)))
+            EXPECT_LE(f.confidence, faceDecisionConfidence) << name << " at " << f.box.x << ", " << f.box.y;
+    }
+    if (checked == 0) GTEST_SKIP() << "no shared photos here";
+}
+
 TEST(VisionFaces, ConfidenceCalibration) {
     // dlib's score 0.25 is the "> 0.5" line; clear faces score 1 and more.
     EXPECT_NEAR(faceConfidence(0.25), 0.5, 1e-12);

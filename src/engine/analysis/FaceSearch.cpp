@@ -76,7 +76,7 @@ std::vector<FaceEntry> faces(const imaging::Bitmap& image) {
     if (view.empty()) return out;
     const vision::GreyPixels grey = vision::greyOf(view);
     const int W = view.width(), H = view.height();
-    for (const vision::FaceRect& rect : vision::detectFaceRectangles(grey)) {
+    for (const vision::FaceRect& rect : vision::detectFaceRectangles(image)) {
         // What the detector itself would report as a face.
         if (!(rect.confidence > vision::faceDecisionConfidence)) continue;
         const vision::NormRect& b = rect.box;

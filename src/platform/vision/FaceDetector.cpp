@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 
 #include "platform/vision/DlibFaces.h"
+#include "platform/vision/LearnedFaceDetector.h"
 #include "platform/vision/VisionMats.h"
 
 namespace qf::vision {
@@ -30,7 +32,7 @@ struct Level {
 
 struct Hit {
     PixelRect rect;  // bitmap pixels
-    double score = 0;
+    double score = 0;  // the detector's own, then the confidence
 };
 
 double scoreForConfidence(double confidence) {
@@ -92,13 +94,11 @@ PixelRect detectorWindow(const NormRect& faceBox, int width, int height) {
     return {r.x + cheekWidening * side, r.y + r.height - side, side, side};
 }
 
-std::vector<FaceRect> detectFaceRectangles(const imaging::Bitmap& bitmap, const FaceDetectOptions& options) {
-    return detectFaceRectangles(greyOf(Rgba8View(bitmap)), options);
-}
+namespace {
 
-std::vector<FaceRect> detectFaceRectangles(const GreyPixels& grey, const FaceDetectOptions& options) {
-    std::vector<FaceRect> faces;
-    if (grey.empty()) return faces;
+// The HOG detector's windows over the whole pyramid, one per face, in pixels
+// of the grey picture, with their confidence.
+std::vector<Hit> hogWindows(const GreyPixels& grey, const FaceDetectOptions& options) {
     const cv::Mat image = matOf(grey);
 
     const double longEdge = std::max(grey.width, grey.height);
@@ -139,7 +139,7 @@ std::vector<FaceRect> detectFaceRectangles(const GreyPixels& grey, const FaceDet
 
     // Nothing found (or a picture smaller than any face the windows fit):
     // the detector's model is not even read.
-    if (hits.empty()) return faces;
+    if (hits.empty()) return hits;
 
     // One face per group of overlapping windows: the best-scoring one. Ties
     // are broken by position so the result never depends on thread timing.
@@ -156,20 +156,53 @@ std::vector<FaceRect> detectFaceRectangles(const GreyPixels& grey, const FaceDet
             std::any_of(kept.begin(), kept.end(), [&](const Hit& k) { return sameFace(k.rect, h.rect, rule); });
         if (!duplicate) kept.push_back(h);
     }
+    for (Hit& h : kept) h.score = faceConfidence(h.score);
+    return kept;
+}
 
-    for (const Hit& h : kept) {
-        const double confidence = faceConfidence(h.score);
-        if (confidence < options.minConfidence) continue;
+// The reported faces: each window grown to the forehead and the cheeks,
+// ordered left to right.
+std::vector<FaceRect> facesOf(const std::vector<Hit>& windows, int width, int height, double minConfidence) {
+    std::vector<FaceRect> faces;
+    for (const Hit& h : windows) {
+        if (h.score < minConfidence) continue;
         PixelRect r = h.rect;
         r.x -= cheekWidening * r.width;
         r.width *= 1 + 2 * cheekWidening;
         r.y -= foreheadRaise * r.height;
         r.height *= 1 + foreheadRaise;
-        faces.push_back({normalisedRect(r, grey.width, grey.height), confidence});
+        faces.push_back({normalisedRect(r, width, height), h.score});
     }
     std::stable_sort(faces.begin(), faces.end(),
                      [](const FaceRect& a, const FaceRect& b) { return leftToRight(a.box, b.box); });
     return faces;
+}
+
+// The learned detector's windows, or nothing when its model is absent or fails.
+std::optional<std::vector<Hit>> learnedWindows(const cv::Mat& picture, const FaceDetectOptions& options) {
+    auto found = learnedFaceWindows(picture, options.minConfidence);
+    if (!found) return std::nullopt;
+    std::vector<Hit> hits;
+    for (const ScoredFaceWindow& w : *found) hits.push_back({w.window, w.score});
+    return hits;
+}
+
+}  // namespace
+
+std::vector<FaceRect> detectFaceRectangles(const imaging::Bitmap& bitmap, const FaceDetectOptions& options) {
+    const Rgba8View view(bitmap);
+    if (view.empty()) return {};
+    if (auto learned = learnedWindows(matOf(view), options))
+        return facesOf(*learned, view.width(), view.height(), options.minConfidence);
+    const GreyPixels grey = greyOf(view);
+    return facesOf(hogWindows(grey, options), grey.width, grey.height, options.minConfidence);
+}
+
+std::vector<FaceRect> detectFaceRectangles(const GreyPixels& grey, const FaceDetectOptions& options) {
+    if (grey.empty()) return {};
+    if (auto learned = learnedWindows(matOf(grey), options))
+        return facesOf(*learned, grey.width, grey.height, options.minConfidence);
+    return facesOf(hogWindows(grey, options), grey.width, grey.height, options.minConfidence);
 }
 
 }  // namespace qf::vision

@@ -77,7 +77,7 @@ std::vector<FaceShape> faceLandmarks(const GreyPixels& grey, const std::vector<F
 std::vector<FaceShape> detectFaceLandmarks(const imaging::Bitmap& bitmap, const FaceDetectOptions& options) {
     const GreyPixels grey = greyOf(Rgba8View(bitmap));
     std::vector<FaceRect> faces;
-    for (const FaceRect& f : detectFaceRectangles(grey, options))
+    for (const FaceRect& f : detectFaceRectangles(bitmap, options))
         if (f.confidence > faceDecisionConfidence) faces.push_back(f);
     return faceLandmarks(grey, faces);
 }

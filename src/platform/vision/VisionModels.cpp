@@ -1,5 +1,6 @@
 #include "platform/vision/VisionModels.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 
@@ -39,18 +40,48 @@ fs::path visionModelFile(const std::string& name) {
 
 struct VisionNet::Loaded {
     cv::dnn::Net net;
+    std::vector<int> shape;  // of the input it last ran
+    bool busy = false;
 };
 
+VisionNet::VisionNet(std::string file, int copies) : file_(std::move(file)), copies_(std::size_t(std::max(1, copies))) {}
+
+VisionNet::~VisionNet() = default;
+
 std::optional<std::vector<cv::Mat>> VisionNet::run(const cv::Mat& input, const std::vector<std::string>& outputs) {
-    const std::lock_guard<std::mutex> hold(lock_);
-    if (!tried_) {
-        tried_ = true;
-        const fs::path path = visionModelFile(file_);
-        if (!path.empty())
-            if (auto net = dnn::readOnnx(path)) net_ = std::make_shared<Loaded>(Loaded{*net});
+    const std::vector<int> shape = dnn::shapeOf(input);
+    std::unique_lock<std::mutex> hold(lock_);
+    Loaded* use = nullptr;
+    while (!use) {
+        for (const auto& n : nets_)
+            if (!n->busy && n->shape == shape) use = n.get();
+        if (use) break;
+        if (nets_.size() < copies_ && (!tried_ || !nets_.empty())) {
+            tried_ = true;
+            const fs::path path = visionModelFile(file_);
+            std::optional<cv::dnn::Net> net;
+            if (!path.empty()) net = dnn::readOnnx(path);
+            if (net) {
+                nets_.push_back(std::make_unique<Loaded>(Loaded{*net, {}, false}));
+                use = nets_.back().get();
+                break;
+            }
+            copies_ = nets_.size();  // no further copy: answer with the ones there are
+        }
+        if (nets_.empty()) return std::nullopt;
+        for (const auto& n : nets_)
+            if (!n->busy) use = n.get();
+        if (!use) idle_.wait(hold);
     }
-    if (!net_) return std::nullopt;
-    return dnn::run(net_->net, {{"input", input}}, outputs);
+    use->busy = true;
+    hold.unlock();
+    auto out = dnn::run(use->net, {{"input", input}}, outputs);
+    hold.lock();
+    use->shape = shape;
+    use->busy = false;
+    hold.unlock();
+    idle_.notify_one();
+    return out;
 }
 
 }  // namespace qf::vision

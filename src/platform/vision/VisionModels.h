@@ -9,6 +9,7 @@
 // tree's "models" folder.
 #include <opencv2/core.hpp>
 
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -24,10 +25,15 @@ std::filesystem::path visionModelFile(const std::string& name);
 
 // One network, loaded once per process on its first use (off the main
 // thread, by whichever caller comes first), lazily and thread-safely. A
-// failed load is remembered: no retry on every photo. Runs are serialised.
+// failed load is remembered: no retry on every photo. Runs are serialised,
+// unless `copies` allows several loaded copies of the network to run at once.
+// Each copy keeps the input shape it last ran, and a run takes an idle copy of
+// its own shape first: OpenCV re-plans a network's buffers whenever its input
+// shape changes, which costs more than a small run.
 class VisionNet {
 public:
-    explicit VisionNet(std::string file) : file_(std::move(file)) {}
+    explicit VisionNet(std::string file, int copies = 1);
+    ~VisionNet();
     VisionNet(const VisionNet&) = delete;
     VisionNet& operator=(const VisionNet&) = delete;
 
@@ -38,9 +44,11 @@ public:
 private:
     struct Loaded;
     std::string file_;
+    std::size_t copies_;
     std::mutex lock_;
+    std::condition_variable idle_;
     bool tried_ = false;
-    std::shared_ptr<Loaded> net_;
+    std::vector<std::unique_ptr<Loaded>> nets_;
 };
 
 }  // namespace qf::vision

@@ -54,7 +54,7 @@ int VisionSession::height() const { return state_->rgba.height; }
 
 const std::vector<FaceRect>& VisionSession::faceRectangles() {
     State& s = *state_;
-    std::call_once(s.rectsOnce, [&] { guarded([&] { s.rects = detectFaceRectangles(s.grey, s.faceOptions); }); });
+    std::call_once(s.rectsOnce, [&] { guarded([&] { s.rects = detectFaceRectangles(s.rgba, s.faceOptions); }); });
     return s.rects;
 }
 
