@@ -5,7 +5,8 @@
 // The photos are links to one generated JPEG, so both sides read the same
 // bytes from the page cache and decode them in full each time. For one photo,
 // where the measuring time goes: opening, the whole analysis, the statistics
-// and faces the measuring takes from it, and the face detection alone.
+// and faces the measuring takes from it, and the face detection alone (CPU of
+// every thread beside the wall time; labelled with the detector that answered).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "engine/source/ImageSource.h"
 #include "imaging/codec/ImageDecoder.h"
 #include "imaging/codec/ImageEncoder.h"
+#include "platform/vision/VisionModels.h"
 
 namespace {
 
@@ -112,7 +114,7 @@ void BM_OnePhotoAnalysis(benchmark::State& state) {
     qf::ImageSource src(batch().front(), context, 1200);
     for (auto _ : state) benchmark::DoNotOptimize(qf::PhotoAnalyzer(context, pipeline).analysis(src, false));
 }
-BENCHMARK(BM_OnePhotoAnalysis)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OnePhotoAnalysis)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
 void BM_OnePhotoStatistics(benchmark::State& state) {
     const qf::imaging::Context context;
@@ -120,7 +122,7 @@ void BM_OnePhotoStatistics(benchmark::State& state) {
     qf::ImageSource src(batch().front(), context, 1200);
     for (auto _ : state) benchmark::DoNotOptimize(qf::PhotoAnalyzer(context, pipeline).statistics(src));
 }
-BENCHMARK(BM_OnePhotoStatistics)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OnePhotoStatistics)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
 void BM_OnePhotoFaceDetection(benchmark::State& state) {
     const qf::imaging::Context context;
@@ -128,9 +130,11 @@ void BM_OnePhotoFaceDetection(benchmark::State& state) {
     qf::ImageSource src(batch().front(), context, 1200);
     const qf::imaging::Image rendered =
         pipeline.apply(qf::Adjustments(), src.previewBase(qf::Adjustments()), false, src.cameraLUT(), true);
+    qf::FaceDetector::detect(rendered, context);  // loads the detector once, outside the timing
+    state.SetLabel(qf::vision::visionModelFile("face-detect.onnx").empty() ? "HOG" : "learned");
     for (auto _ : state) benchmark::DoNotOptimize(qf::FaceDetector::detect(rendered, context));
 }
-BENCHMARK(BM_OnePhotoFaceDetection)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OnePhotoFaceDetection)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -17,10 +17,12 @@ constexpr int kRegressors = 16;
 constexpr double kLeastScore = 0.5;    // below: not even a candidate
 constexpr double kDecisionScore = 0.6; // the callers' "> 0.5"
 constexpr double kConfidenceSlope = 1.5;
-// The network's square is about a tenth larger than the HOG window on the
-// same face (0.9–1.2 × on the astronaut at four sizes and two tilts and on
-// the statue), so it is shrunk about its centre to keep the boxes' meaning.
-constexpr double kWindowShare = 0.9;
+// The network's square is larger than the HOG window on the same face (0.9
+// to 1.2 × on the astronaut at four sizes and two tilts and on the statue;
+// the HOG window's own size moves in pyramid steps of 1.2), and larger than
+// the astronaut's hand-measured face: it is shrunk about its centre to keep
+// the boxes' meaning for the portrait masks.
+constexpr double kWindowShare = 0.85;
 constexpr double kOverlap = 0.3;
 constexpr double kCoarseEdge = 384;    // the coarse copy's long edge
 constexpr double kWorkingEdge = 1200;  // the fine copy is 0.8 × this at most
@@ -44,12 +46,9 @@ VisionNet& fineNet() {
     return net;
 }
 
+// Overlap is the same in either row direction.
 double iou(const PixelRect& a, const PixelRect& b) {
-    const double x0 = std::max(a.x, b.x), x1 = std::min(a.x + a.width, b.x + b.width);
-    const double y0 = std::max(a.y, b.y), y1 = std::min(a.y + a.height, b.y + b.height);
-    if (x1 <= x0 || y1 <= y0) return 0;
-    const double inter = (x1 - x0) * (y1 - y0);
-    return inter / (a.width * a.height + b.width * b.height - inter);
+    return intersectionOverUnion(NormRect{a.x, a.y, a.width, a.height}, NormRect{b.x, b.y, b.width, b.height});
 }
 
 int multipleOf32(double v) { return std::max(32, int(std::lround(v / 32)) * 32); }

@@ -22,7 +22,7 @@
 // below s = 0.5 are not decoded.
 //
 // Boxes: the network's square spans brows to chin, as the HOG detector's
-// window does (shrunk by a tenth to match its size), so the same forehead and
+// window does (shrunk to 0.85 to match its size), so the same forehead and
 // cheek adjustments follow (FaceDetector.h) and the landmark predictor reads
 // the same window: its points land within 2 px of where they land from the
 // HOG window on the astronaut.
