@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/dnn/OnnxNet.h"
 #include "platform/vision/VisionModels.h"
@@ -60,13 +61,40 @@ struct Pass {
     double smallest = 0;
 };
 
-// One pass's windows in picture pixels, or nothing when the network fails.
-std::optional<std::vector<ScoredFaceWindow>> runPass(const cv::Mat& picture, const Pass& pass) {
-    cv::Mat small, rgb;
-    cv::resize(picture, small, pass.size, 0, 0, cv::INTER_AREA);
-    cv::cvtColor(small, rgb, picture.channels() == 4 ? cv::COLOR_RGBA2RGB : cv::COLOR_GRAY2RGB);
-    const cv::Mat blob = cv::dnn::blobFromImage(rgb, 1.0 / 127.5, cv::Size(), cv::Scalar(127.5, 127.5, 127.5));
-    const auto out = pass.net.run(blob, {kOutputs[0], kOutputs[1], kOutputs[2], kOutputs[3]});
+// The copy as the network's input: RGB planes scaled to [-1, 1].
+cv::Mat blobOf(const cv::Mat& copy) {
+    const int sizes[] = {1, 3, copy.rows, copy.cols};
+    cv::Mat blob(4, sizes, CV_32F);
+    cv::Mat channel;
+    for (int c = 0; c < 3; ++c) {
+        cv::Mat plane(copy.rows, copy.cols, CV_32F, blob.ptr<float>(0, c));
+        if (copy.channels() == 1) {
+            copy.convertTo(plane, CV_32F, 1.0 / 127.5, -1.0);
+        } else {
+            cv::extractChannel(copy, channel, c);
+            channel.convertTo(plane, CV_32F, 1.0 / 127.5, -1.0);
+        }
+    }
+    return blob;
+}
+
+// The picture at the given size: a light downscale interpolates, a strong one
+// averages (as much faster as it is needed).
+cv::Mat resized(const cv::Mat& picture, cv::Size size) {
+    cv::Mat out;
+    const bool strong = size.width < 0.75 * picture.cols && size.height < 0.75 * picture.rows;
+    cv::resize(picture, out, size, 0, 0, strong ? cv::INTER_AREA : cv::INTER_LINEAR);
+    return out;
+}
+
+// One pass's windows in pixels of a width × height picture, from its copy at
+// the pass's size; nothing when the network fails.
+std::optional<std::vector<ScoredFaceWindow>> runPass(const cv::Mat& copy, int width, int height, const Pass& pass) {
+    // The fine pass keeps only the stride-16 grid: the network stops there.
+    const std::vector<std::string> outputs = pass.smallOnly
+                                                 ? std::vector<std::string>{kOutputs[0], kOutputs[1]}
+                                                 : std::vector<std::string>{kOutputs[0], kOutputs[1], kOutputs[2], kOutputs[3]};
+    const auto out = pass.net.run(blobOf(copy), outputs);
     if (!out) return std::nullopt;
     const std::vector<cv::Mat>& m = *out;
     const int cols16 = pass.size.width / 16, rows16 = pass.size.height / 16;
@@ -74,29 +102,28 @@ std::optional<std::vector<ScoredFaceWindow>> runPass(const cv::Mat& picture, con
         const std::vector<int> s = dnn::shapeOf(blob);
         return s == std::vector<int>{1, channels, rows, cols};
     };
-    if (!shaped(m[0], 2, rows16, cols16) || !shaped(m[1], 2 * kRegressors, rows16, cols16) ||
-        !shaped(m[2], 6, rows16 / 2, cols16 / 2) || !shaped(m[3], 6 * kRegressors, rows16 / 2, cols16 / 2))
-        return std::nullopt;
-
+    if (!shaped(m[0], 2, rows16, cols16) || !shaped(m[1], 2 * kRegressors, rows16, cols16)) return std::nullopt;
     std::vector<ScoredFaceWindow> found =
         decodeBlazeFace(m[0].ptr<float>(), m[1].ptr<float>(), cols16, rows16, 2, 16, kLeastScore);
     if (!pass.smallOnly) {
+        if (!shaped(m[2], 6, rows16 / 2, cols16 / 2) || !shaped(m[3], 6 * kRegressors, rows16 / 2, cols16 / 2))
+            return std::nullopt;
         const auto large = decodeBlazeFace(m[2].ptr<float>(), m[3].ptr<float>(), cols16 / 2, rows16 / 2, 6, 32,
                                            kLeastScore);
         found.insert(found.end(), large.begin(), large.end());
     }
     // Back to the picture; the copy was stretched to multiples of 32, so the
     // square window is made square again around its centre.
-    const double sx = double(picture.cols) / pass.size.width, sy = double(picture.rows) / pass.size.height;
-    std::vector<ScoredFaceWindow> out2;
+    const double sx = double(width) / pass.size.width, sy = double(height) / pass.size.height;
+    std::vector<ScoredFaceWindow> windows;
     for (const ScoredFaceWindow& w : found) {
         const double networkSide = (w.window.width * sx + w.window.height * sy) / 2;
         if (pass.smallOnly && !(networkSide < pass.smallest)) continue;
         const double side = kWindowShare * networkSide;
         const double cx = (w.window.x + w.window.width / 2) * sx, cy = (w.window.y + w.window.height / 2) * sy;
-        out2.push_back({{cx - side / 2, cy - side / 2, side, side}, w.score});
+        windows.push_back({{cx - side / 2, cy - side / 2, side, side}, w.score});
     }
-    return out2;
+    return windows;
 }
 
 }  // namespace
@@ -159,21 +186,26 @@ std::optional<std::vector<ScoredFaceWindow>> learnedFaceWindows(const cv::Mat& p
     const double W = picture.cols, H = picture.rows, longEdge = std::max(W, H);
 
     const double coarse = kCoarseEdge / longEdge;
-    std::vector<Pass> passes{{coarseNet(), cv::Size(multipleOf32(W * coarse), multipleOf32(H * coarse))}};
+    const Pass coarsePass{coarseNet(), cv::Size(multipleOf32(W * coarse), multipleOf32(H * coarse))};
     const double fine = kFineShare * std::min(1.0, kWorkingEdge / longEdge);
     // A small picture's fine copy would be no larger than the coarse one.
-    if (fine > coarse * 1.25)
-        passes.push_back({fineNet(), cv::Size(multipleOf32(W * fine), multipleOf32(H * fine)), true,
-                          kCoarseSmallest / coarse});
+    const bool twoPasses = fine > coarse * 1.25;
+    const Pass finePass{fineNet(), cv::Size(multipleOf32(W * fine), multipleOf32(H * fine)), true,
+                        kCoarseSmallest / coarse};
 
-    std::vector<ScoredFaceWindow> all;
-    for (const Pass& pass : passes) {
-        auto found = runPass(picture, pass);
-        if (!found) return std::nullopt;
-        all.insert(all.end(), found->begin(), found->end());
+    // The coarse copy is made from the fine one when there is one (fewer
+    // pixels to average).
+    const cv::Mat fineCopy = twoPasses ? resized(picture, finePass.size) : cv::Mat();
+    const cv::Mat coarseCopy = resized(twoPasses ? fineCopy : picture, coarsePass.size);
+    auto all = runPass(coarseCopy, picture.cols, picture.rows, coarsePass);
+    if (!all) return std::nullopt;
+    if (twoPasses) {
+        const auto small = runPass(fineCopy, picture.cols, picture.rows, finePass);
+        if (!small) return std::nullopt;
+        all->insert(all->end(), small->begin(), small->end());
     }
     std::vector<ScoredFaceWindow> faces;
-    for (ScoredFaceWindow& w : mergeOverlappingWindows(std::move(all), kOverlap)) {
+    for (ScoredFaceWindow& w : mergeOverlappingWindows(std::move(*all), kOverlap)) {
         w.score = learnedFaceConfidence(w.score);
         if (w.score >= minConfidence) faces.push_back(w);
     }
