@@ -3,7 +3,8 @@
 // 1.5 % of the frame up onto real photos). The reach test skips when
 // face-detect.onnx is not built; the face tests of VisionFacesTest run on
 // whichever detector answers, and once more without any model (the HOG
-// stand-in, see tests/CMakeLists.txt).
+// stand-in, see tests/CMakeLists.txt). Concurrent callers get what they get
+// alone.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -11,6 +12,7 @@
 #include <QRadialGradient>
 
 #include <cmath>
+#include <thread>
 
 #include "VisionTestImages.h"
 #include "platform/vision/FaceDetector.h"
@@ -139,4 +141,24 @@ TEST(LearnedFaceDetector, FindsFacesFromOnePointFivePercentOfTheFrameOnRealPhoto
         }
         for (int i = 0; i < 10; ++i) EXPECT_TRUE(matched[i]) << sizes[i] << " px face missed";
     }
+}
+
+// More callers at once than the detector keeps networks for, on pictures of
+// two sizes (so networks are shared across input shapes): each gets exactly
+// what it gets alone.
+TEST(LearnedFaceDetector, ConcurrentCallersGetTheAnswersTheyGetAlone) {
+    QF_SHARED_FILE_OR_SKIP(file, "faces/astronaut.png");
+    const QImage portrait(QString::fromStdString(file.string()));
+    const std::vector<qf::imaging::Bitmap> pictures{
+        qftest::rgba8Of(portrait), qftest::placedOnCanvas(portrait, 1400, 800, QRect(700, 60, 1024, 1024))};
+    std::vector<std::vector<FaceRect>> alone;
+    for (const auto& p : pictures) alone.push_back(detectFaceRectangles(p));
+    ASSERT_FALSE(alone[0].empty());
+    ASSERT_FALSE(alone[1].empty());
+    std::vector<std::vector<FaceRect>> together(8);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < together.size(); ++i)
+        threads.emplace_back([&, i] { together[i] = detectFaceRectangles(pictures[i % 2]); });
+    for (auto& t : threads) t.join();
+    for (std::size_t i = 0; i < together.size(); ++i) EXPECT_EQ(together[i], alone[i % 2]) << i;
 }
