@@ -11,9 +11,10 @@
 // Two passes cover faces from 1.5 % of the picture's long edge up: a coarse
 // one on a copy 384 px long finds every face from about 20 px of that copy,
 // and a fine one on a copy at 0.8 × of at most 1200 px adds the smaller faces
-// its stride-16 grid finds. The fine pass keeps no large box: on foliage and
-// patterned cloth, the stride-32 grid of a large copy reports most of the
-// network's false faces.
+// its stride-16 grid finds. The fine pass stops at that grid and keeps no
+// large box: on foliage and patterned cloth, the stride-32 grid of a large
+// copy reports most of the network's false faces, and the fine pass is most
+// of the cost (about 150 ms of one core on a 1200 px photo).
 //
 // Scores: the network's sigmoid s, mapped to the HOG detector's meaning by
 // 1 / (1 + e^(-1.5 (logit s - logit 0.6))): s = 0.6 is the "> 0.5" line of
