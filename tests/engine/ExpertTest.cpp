@@ -220,3 +220,50 @@ TEST(ExpertFinish, PortraitInMonoAndReview) {
     ASSERT_EQ(notes.size(), 1);
     EXPECT_EQ(notes[0], QStringLiteral("tự kiểm tra: bớt sáng để không cháy"));
 }
+
+TEST(ExpertFinish, TheReviewsLastMeasureServesTheSelfCheck) {
+    QF_SHARED_FILE_OR_SKIP(file, "faces/astronaut.png");
+    imaging::Context context;
+    ImageSource src(file, context, 600);
+    Pipeline pipeline;
+    ExpertPlan plan;
+    plan.scene = SceneKind::portrait;
+    plan.style = PhotoStyle::vivid;
+    plan.correction.exposure = 0.3;
+    plan.analysis.stats.faces = {FaceInfo{QRectF(0.3, 0.2, 0.3, 0.3), 0.6, 0, 0}};
+    plan.analysis.stats.clippedHighlights = 1;  // nothing the review can find: it measures once
+    plan.analysis.stats.clippedShadows = 1;
+    plan.analysis.stats.meanSaturation = 1;
+    std::optional<QualityGate::Sample> sample;
+    const Adjustments expert = Expert::finish(plan, src, pipeline, context, {}, &sample);
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(sample->recipe, QualityGate::measuredRecipe(expert));
+
+    // Taken over, the sample gives the measure a render would: the same check.
+    const std::vector<QRectF> faces{plan.analysis.stats.faces[0].rect};
+    const Adjustments reference;
+    const std::optional<QualityGate::Measure> fresh = QualityGate::measure(expert, src, faces, pipeline, context);
+    const std::optional<QualityGate::Measure> taken =
+        QualityGate::measure(expert, src, faces, pipeline, context, &*sample);
+    ASSERT_TRUE(fresh && taken);
+    EXPECT_EQ(taken->stats.p50, fresh->stats.p50);
+    EXPECT_EQ(taken->stats.clippedHighlights, fresh->stats.clippedHighlights);
+    EXPECT_EQ(taken->faceLuma, fresh->faceLuma);
+    const QualityGate::Result plain = QualityGate::check(expert, reference, src, faces, pipeline, context);
+    const QualityGate::Result handed = QualityGate::check(expert, reference, src, faces, pipeline, context, &*sample);
+    EXPECT_EQ(handed.adjustments, plain.adjustments);
+    EXPECT_EQ(handed.problemsFound, plain.problemsFound);
+    EXPECT_EQ(handed.summary(), plain.summary());
+
+    // The check reads the sample instead of rendering (a doctored one shows
+    // through), and only for its own recipe.
+    QualityGate::Sample blown = *sample;
+    blown.stats.clippedHighlights = 0.9;
+    const QualityGate::Result doctored = QualityGate::check(expert, reference, src, faces, pipeline, context, &blown);
+    ASSERT_FALSE(doctored.problemsFound.empty());
+    EXPECT_EQ(doctored.problemsFound.front(), QualityGate::Problem::blown);
+    blown.recipe.exposure += 0.5;
+    const QualityGate::Result other = QualityGate::check(expert, reference, src, faces, pipeline, context, &blown);
+    EXPECT_EQ(other.problemsFound, plain.problemsFound);
+    EXPECT_EQ(other.adjustments, plain.adjustments);
+}
