@@ -26,6 +26,19 @@ ImageStats statsWith(double p50, double sky, std::vector<double> faceWidths = {}
     return s;
 }
 
+// A portrait with one face whose original statistics leave the review
+// nothing to find.
+ExpertPlan portraitPlan(PhotoStyle style) {
+    ExpertPlan plan;
+    plan.scene = SceneKind::portrait;
+    plan.style = style;
+    plan.analysis.stats.faces = {FaceInfo{QRectF(0.3, 0.2, 0.3, 0.3), 0.6, 0, 0}};
+    plan.analysis.stats.clippedHighlights = 1;
+    plan.analysis.stats.clippedShadows = 1;
+    plan.analysis.stats.meanSaturation = 1;
+    return plan;
+}
+
 PhotoInfo iso(const char* text) {
     PhotoInfo info;
     if (text) info.iso = QString::fromUtf8(text);
@@ -194,13 +207,7 @@ TEST(ExpertFinish, PortraitInMonoAndReview) {
     imaging::Context context;
     ImageSource src(file, context, 600);
     Pipeline pipeline;
-    ExpertPlan plan;
-    plan.scene = SceneKind::portrait;
-    plan.style = PhotoStyle::mono;
-    plan.analysis.stats.faces = {FaceInfo{QRectF(0.3, 0.2, 0.3, 0.3), 0.6, 0, 0}};
-    plan.analysis.stats.clippedHighlights = 1;
-    plan.analysis.stats.clippedShadows = 1;
-    plan.analysis.stats.meanSaturation = 1;
+    ExpertPlan plan = portraitPlan(PhotoStyle::mono);
     Adjustments r = Expert::finish(plan, src, pipeline, context, {});
     EXPECT_DOUBLE_EQ(r.skinEven, 50);
     EXPECT_DOUBLE_EQ(r.retouch.blemishes, 30);
@@ -226,14 +233,8 @@ TEST(ExpertFinish, TheReviewsLastMeasureServesTheSelfCheck) {
     imaging::Context context;
     ImageSource src(file, context, 600);
     Pipeline pipeline;
-    ExpertPlan plan;
-    plan.scene = SceneKind::portrait;
-    plan.style = PhotoStyle::vivid;
+    ExpertPlan plan = portraitPlan(PhotoStyle::vivid);  // the review measures once
     plan.correction.exposure = 0.3;
-    plan.analysis.stats.faces = {FaceInfo{QRectF(0.3, 0.2, 0.3, 0.3), 0.6, 0, 0}};
-    plan.analysis.stats.clippedHighlights = 1;  // nothing the review can find: it measures once
-    plan.analysis.stats.clippedShadows = 1;
-    plan.analysis.stats.meanSaturation = 1;
     std::optional<QualityGate::Sample> sample;
     const Adjustments expert = Expert::finish(plan, src, pipeline, context, {}, &sample);
     ASSERT_TRUE(sample);
