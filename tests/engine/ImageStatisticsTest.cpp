@@ -114,7 +114,7 @@ TEST(ImageStats, SampleEncodeFollowsTheCurveEverywhere) {
     }
     EXPECT_LT(worst, 1e-6);
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
-    const std::pair<float, double> table[] = {{1.0f, 1.0}, {2.0f, colormath::encode(2.0)}, {1e30f, colormath::encode(1e30f)},
+    const std::pair<float, double> table[] = {{1.0f, 1.0}, {2.0f, colormath::encode(2.0)}, {3.4028e38f, colormath::encode(3.4028e38f)},
                                               {-0.5f, 0.0}, {nan, 0.0}, {inf, 0.0}, {-inf, 0.0}};
     for (const auto& [v, want] : table) EXPECT_NEAR(colormath::encodeSample(v), want, 1e-9 * std::max(1.0, want)) << v;
 }

@@ -31,7 +31,7 @@ inline double encodeSample(float v) {
     };
     static const Table table;
     if (!(v > 0.0031308f)) return v > 0 ? 12.92 * double(v) : 0.0;  // NaN lands here
-    if (!(v <= 1.0f)) return v <= 3.4e38f ? 1.055 * std::pow(double(v), 1.0 / 2.4) - 0.055 : 0.0;
+    if (!(v <= 1.0f)) return std::isfinite(v) ? 1.055 * std::pow(double(v), 1.0 / 2.4) - 0.055 : 0.0;
     const float x = std::sqrt(v) * kSize;
     const int i = int(x);
     const float f = x - float(i);
