@@ -170,8 +170,23 @@ QStringList fiftyPhotos() {
     return paths;
 }
 
+// The process's one-time costs (the face detector's model, the first use of
+// every table), paid before either side of the ratio is timed: run alone, each
+// benchmark would otherwise pay them, run together only the first.
+void warmUp() {
+    static const bool done = [] {
+        imaging::Context context;
+        ImageSource src(fs::path(fiftyPhotos().front().toStdString()), context, 1200);
+        PhotoAnalyzer analyzer(context, std::make_shared<Pipeline>());
+        benchmark::DoNotOptimize(analyzer.analysis(src, false));
+        return true;
+    }();
+    benchmark::DoNotOptimize(done);
+}
+
 void BM_ExpertBatch(benchmark::State& state) {
     const QStringList photos = fiftyPhotos();
+    warmUp();
     CpuCounter cpu{state};
     for (auto _ : state) {
         EditBook book;
@@ -193,6 +208,7 @@ void BM_OpenAndAnalyse(benchmark::State& state) {
     const QStringList photos = fiftyPhotos();
     imaging::Context context;
     auto pipeline = std::make_shared<Pipeline>();
+    warmUp();
     CpuCounter cpu{state};
     for (auto _ : state) {
         DispatchQueue queue("quillframe.benchopen", 3);

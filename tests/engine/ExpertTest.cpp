@@ -26,6 +26,19 @@ ImageStats statsWith(double p50, double sky, std::vector<double> faceWidths = {}
     return s;
 }
 
+// A portrait with one face whose original statistics leave the review
+// nothing to find.
+ExpertPlan portraitPlan(PhotoStyle style) {
+    ExpertPlan plan;
+    plan.scene = SceneKind::portrait;
+    plan.style = style;
+    plan.analysis.stats.faces = {FaceInfo{QRectF(0.3, 0.2, 0.3, 0.3), 0.6, 0, 0}};
+    plan.analysis.stats.clippedHighlights = 1;
+    plan.analysis.stats.clippedShadows = 1;
+    plan.analysis.stats.meanSaturation = 1;
+    return plan;
+}
+
 PhotoInfo iso(const char* text) {
     PhotoInfo info;
     if (text) info.iso = QString::fromUtf8(text);
@@ -194,13 +207,7 @@ TEST(ExpertFinish, PortraitInMonoAndReview) {
     imaging::Context context;
     ImageSource src(file, context, 600);
     Pipeline pipeline;
-    ExpertPlan plan;
-    plan.scene = SceneKind::portrait;
-    plan.style = PhotoStyle::mono;
-    plan.analysis.stats.faces = {FaceInfo{QRectF(0.3, 0.2, 0.3, 0.3), 0.6, 0, 0}};
-    plan.analysis.stats.clippedHighlights = 1;
-    plan.analysis.stats.clippedShadows = 1;
-    plan.analysis.stats.meanSaturation = 1;
+    ExpertPlan plan = portraitPlan(PhotoStyle::mono);
     Adjustments r = Expert::finish(plan, src, pipeline, context, {});
     EXPECT_DOUBLE_EQ(r.skinEven, 50);
     EXPECT_DOUBLE_EQ(r.retouch.blemishes, 30);
@@ -219,4 +226,45 @@ TEST(ExpertFinish, PortraitInMonoAndReview) {
     EXPECT_GE(reviewed.exposure, 3 - 0.45 - 1e-9);
     ASSERT_EQ(notes.size(), 1);
     EXPECT_EQ(notes[0], QStringLiteral("tự kiểm tra: bớt sáng để không cháy"));
+}
+
+TEST(ExpertFinish, TheReviewsLastMeasureServesTheSelfCheck) {
+    QF_SHARED_FILE_OR_SKIP(file, "faces/astronaut.png");
+    imaging::Context context;
+    ImageSource src(file, context, 600);
+    Pipeline pipeline;
+    ExpertPlan plan = portraitPlan(PhotoStyle::vivid);  // the review measures once
+    plan.correction.exposure = 0.3;
+    std::optional<QualityGate::Sample> sample;
+    const Adjustments expert = Expert::finish(plan, src, pipeline, context, {}, &sample);
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(sample->recipe, QualityGate::measuredRecipe(expert));
+
+    // Taken over, the sample gives the measure a render would: the same check.
+    const std::vector<QRectF> faces{plan.analysis.stats.faces[0].rect};
+    const Adjustments reference;
+    const std::optional<QualityGate::Measure> fresh = QualityGate::measure(expert, src, faces, pipeline, context);
+    const std::optional<QualityGate::Measure> taken =
+        QualityGate::measure(expert, src, faces, pipeline, context, &*sample);
+    ASSERT_TRUE(fresh && taken);
+    EXPECT_EQ(taken->stats.p50, fresh->stats.p50);
+    EXPECT_EQ(taken->stats.clippedHighlights, fresh->stats.clippedHighlights);
+    EXPECT_EQ(taken->faceLuma, fresh->faceLuma);
+    const QualityGate::Result plain = QualityGate::check(expert, reference, src, faces, pipeline, context);
+    const QualityGate::Result handed = QualityGate::check(expert, reference, src, faces, pipeline, context, &*sample);
+    EXPECT_EQ(handed.adjustments, plain.adjustments);
+    EXPECT_EQ(handed.problemsFound, plain.problemsFound);
+    EXPECT_EQ(handed.summary(), plain.summary());
+
+    // The check reads the sample instead of rendering (a doctored one shows
+    // through), and only for its own recipe.
+    QualityGate::Sample blown = *sample;
+    blown.stats.clippedHighlights = 0.9;
+    const QualityGate::Result doctored = QualityGate::check(expert, reference, src, faces, pipeline, context, &blown);
+    ASSERT_FALSE(doctored.problemsFound.empty());
+    EXPECT_EQ(doctored.problemsFound.front(), QualityGate::Problem::blown);
+    blown.recipe.exposure += 0.5;
+    const QualityGate::Result other = QualityGate::check(expert, reference, src, faces, pipeline, context, &blown);
+    EXPECT_EQ(other.problemsFound, plain.problemsFound);
+    EXPECT_EQ(other.adjustments, plain.adjustments);
 }

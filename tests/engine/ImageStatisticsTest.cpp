@@ -91,7 +91,8 @@ TEST(ImageStats, PercentilesAreRanksOfTheSortedLumasInAnyPixelOrder) {
         std::vector<double> lumas;
         for (int x = 0; x < n; ++x) {
             const float* p = scrambled.pixel(x, 0);
-            lumas.push_back(colormath::luma(colormath::encode(p[0]), colormath::encode(p[1]), colormath::encode(p[2])));
+            lumas.push_back(
+                colormath::luma(colormath::encodeSample(p[0]), colormath::encodeSample(p[1]), colormath::encodeSample(p[2])));
         }
         std::sort(lumas.begin(), lumas.end());
         const ImageStats s = ImageAnalyzer::stats(scrambled);
@@ -101,6 +102,21 @@ TEST(ImageStats, PercentilesAreRanksOfTheSortedLumasInAnyPixelOrder) {
         for (const auto& [q, got] : table)
             EXPECT_EQ(got, lumas[std::size_t(q * double(n - 1))]) << "n " << n << ", rank " << q;
     }
+}
+
+TEST(ImageStats, SampleEncodeFollowsTheCurveEverywhere) {
+    // Dense over 0..1 (both sides of the linear toe), then beyond 1 and the
+    // values that count as 0.
+    double worst = 0;
+    for (int i = 0; i <= 2000000; ++i) {
+        const float v = float(i) / 2000000;
+        worst = std::max(worst, std::abs(colormath::encodeSample(v) - colormath::encode(v)));
+    }
+    EXPECT_LT(worst, 1e-6);
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const std::pair<float, double> table[] = {{1.0f, 1.0}, {2.0f, colormath::encode(2.0)}, {3.4028e38f, colormath::encode(3.4028e38f)},
+                                              {-0.5f, 0.0}, {nan, 0.0}, {inf, 0.0}, {-inf, 0.0}};
+    for (const auto& [v, want] : table) EXPECT_NEAR(colormath::encodeSample(v), want, 1e-9 * std::max(1.0, want)) << v;
 }
 
 TEST(AutoTone, TableOfSuggestions) {

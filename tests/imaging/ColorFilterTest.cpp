@@ -2,7 +2,11 @@
 // the local tone filters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
 #include <cstring>
 
 #include "GraphTestSupport.h"
@@ -135,6 +139,64 @@ TEST(ColorCube, IdentityCubesReproduceTheInputAndBadDataGivesNoImage) {
     expectPixel(r.px[3], {0.5f, 0, 0, 0.5f}, 1e-6f);
     EXPECT_FALSE(filters::colorCube(src, 3, red));  // 8 entries are not 27
     EXPECT_FALSE(filters::colorCube(src, 2, nullptr));
+}
+
+TEST(ColorCube, LooksMatchAPlainTrilinearLookupToAnEightBitLevel) {
+    // The filter's fast curves and loops against the lookup written plainly in
+    // double precision with the exact sRGB curve: a look cube (an S-curve and
+    // a warm shift, opaque) and one whose alpha varies, on colours in and
+    // beyond 0..1, opaque and half transparent.
+    auto enc = [](double v) { return v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055; };
+    auto dec = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    std::uint32_t seed = 7;
+    auto random = [&] { return double((seed = seed * 1664525u + 1013904223u) >> 8) / double(1 << 24); };
+    const Image src = makeImage(64, 64, [&](int, int) {
+        const float a = random() < 0.2 ? 0.5f : 1.0f;
+        return Pixel{float(1.4 * random() - 0.1) * a, float(1.4 * random() - 0.1) * a, float(1.4 * random() - 0.1) * a, a};
+    });
+    const Pixels in = render(src, src.extent());
+    for (const auto& [n, varyingAlpha] : {std::pair{48, false}, {17, true}}) {
+        auto bytes = std::make_shared<std::vector<std::uint8_t>>(*filters::identityCube(n));
+        float* f = reinterpret_cast<float*>(bytes->data());
+        for (std::size_t i = 0; i < bytes->size() / 16; ++i, f += 4) {
+            const float alpha = varyingAlpha ? 0.5f + 0.5f * f[0] : 1.0f;
+            for (int c = 0; c < 3; ++c) {
+                const float v = f[c];
+                f[c] = std::clamp(v - 0.15f * v * (1 - v) * (2 * v - 1) + (c == 0 ? 0.02f : c == 2 ? -0.02f : 0), 0.f, 1.f) * alpha;
+            }
+            f[3] = alpha;
+        }
+        const float* cube = reinterpret_cast<const float*>(bytes->data());
+        const Pixels out = render(filters::colorCubeWithColorSpace(src, n, bytes), src.extent());
+        int worst = 0;
+        for (std::size_t i = 0; i < in.px.size(); ++i) {
+            const Pixel p = in.px[i];
+            double t[3];
+            int i0[3];
+            const double rgb[3] = {p.r / p.a, p.g / p.a, p.b / p.a};
+            for (int c = 0; c < 3; ++c) {
+                const double x = enc(std::clamp(rgb[c], 0.0, 1.0)) * (n - 1);
+                i0[c] = std::min(int(x), n - 2);
+                t[c] = x - i0[c];
+            }
+            double e[4];
+            for (int k = 0; k < 4; ++k) {
+                auto at = [&](int r, int g, int b) { return cube[4 * (((i0[2] + b) * n + i0[1] + g) * n + i0[0] + r) + k]; };
+                auto lerp = [](double a, double b, double w) { return a + (b - a) * w; };
+                const double c0 = lerp(lerp(at(0, 0, 0), at(1, 0, 0), t[0]), lerp(at(0, 1, 0), at(1, 1, 0), t[0]), t[1]);
+                const double c1 = lerp(lerp(at(0, 0, 1), at(1, 0, 1), t[0]), lerp(at(0, 1, 1), at(1, 1, 1), t[0]), t[1]);
+                e[k] = lerp(c0, c1, t[2]);
+            }
+            const Pixel got = out.px[i];
+            EXPECT_NEAR(got.a, e[3] * p.a, 1e-5);
+            const double want[3] = {dec(e[0] / e[3]), dec(e[1] / e[3]), dec(e[2] / e[3])};
+            const double have[3] = {got.r / got.a, got.g / got.a, got.b / got.a};
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(int(std::lround(255 * enc(std::max(have[c], 0.0)))) -
+                                                 int(std::lround(255 * enc(want[c])))));
+        }
+        EXPECT_LE(worst, 1) << "cube " << n;
+    }
 }
 
 TEST(ToneFilters, HighlightShadowLiftsShadowsAndLowersHighlightsOnly) {

@@ -14,11 +14,11 @@ namespace qf::ExpertRefine {
 namespace {
 
 Adjustments selfCheck(const ExpertPlan& plan, ImageSource& src, const Adjustments& expert, Pipeline& pipeline,
-                      const imaging::Context& context, const QString& extra) {
+                      const imaging::Context& context, const QString& extra, const QualityGate::Sample* sample) {
     std::vector<QRectF> faces;
     for (const FaceInfo& f : plan.analysis.stats.faces)
         if (f.rect.width() > 0.015) faces.push_back(f.rect);
-    const QualityGate::Result result = QualityGate::check(expert, reference(plan), src, faces, pipeline, context);
+    const QualityGate::Result result = QualityGate::check(expert, reference(plan), src, faces, pipeline, context, sample);
     Adjustments out = result.adjustments;
     out.expertNote = expert.expertNote.value_or(QString()) + QStringLiteral(" ") + extra + result.summary();
     return out;
@@ -30,8 +30,9 @@ Adjustments reference(const ExpertPlan& plan) { return Adjustments().taking({Set
 
 Adjustments refine(const ExpertPlan& plan, const std::shared_ptr<ImageSource>& src, const Adjustments& expert,
                    const ExpertOptions& options, const std::shared_ptr<Pipeline>& pipeline,
-                   const imaging::Context& context, const CancelFlagPtr& cancel, PhotoAgent* agent) {
-    if (!options.useAI || !agent) return selfCheck(plan, *src, expert, *pipeline, context, {});
+                   const imaging::Context& context, const CancelFlagPtr& cancel, PhotoAgent* agent,
+                   const QualityGate::Sample* sample) {
+    if (!options.useAI || !agent) return selfCheck(plan, *src, expert, *pipeline, context, {}, sample);
     const Adjustments camera = reference(plan);
     AgentDesk desk(src, plan.analysis, expert, pipeline, context);
     const std::function<bool()> cancelled = [cancel] { return cancel && cancel->isCancelled(); };
@@ -55,7 +56,8 @@ Adjustments refine(const ExpertPlan& plan, const std::shared_ptr<ImageSource>& s
         // recipe unchecked: fall back to the self-check, and say so.
         return selfCheck(plan, *src, expert, *pipeline, context,
                          fill(qfTr("Bước AI thất bại (%@)."), {aiFailureText(std::current_exception())}) +
-                             QStringLiteral(" "));
+                             QStringLiteral(" "),
+                         sample);
     }
     Adjustments out = desk.currentRecipe();
     out.expertNote = out.expertNote.value_or(QString()) + QStringLiteral(" AI: ") + text;

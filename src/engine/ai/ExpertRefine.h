@@ -16,8 +16,11 @@ Adjustments reference(const ExpertPlan& plan);
 
 // `agent` is null without AI or when none could be made. An agent that fails
 // falls back to the self-check, and the note says the AI step failed.
+// `sample`: the finishing review's last measure of the photo, which the
+// self-check takes instead of measuring the same recipe again.
 Adjustments refine(const ExpertPlan& plan, const std::shared_ptr<ImageSource>& src, const Adjustments& expert,
                    const ExpertOptions& options, const std::shared_ptr<Pipeline>& pipeline,
-                   const imaging::Context& context, const CancelFlagPtr& cancel, PhotoAgent* agent);
+                   const imaging::Context& context, const CancelFlagPtr& cancel, PhotoAgent* agent,
+                   const QualityGate::Sample* sample = nullptr);
 
 }  // namespace qf::ExpertRefine

@@ -14,6 +14,30 @@ inline double encode(double v) {
     return v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055;
 }
 
+// encode() for per-pixel statistics, where three pow calls a pixel were
+// most of the cost: on 0..1 a table over the square root of the value read
+// with linear interpolation (within 1e-6 of encode(), far below an 8-bit
+// step), encode() itself above 1. Negative and non-finite values alike.
+inline double encodeSample(float v) {
+    constexpr int kSize = 4096;
+    struct Table {
+        float t[kSize + 2];
+        Table() {
+            for (int i = 0; i <= kSize + 1; ++i) {
+                const double u = double(i) / kSize, x = u * u;
+                t[i] = float(x <= 0.0031308 ? 12.92 * x : 1.055 * std::pow(x, 1.0 / 2.4) - 0.055);
+            }
+        }
+    };
+    static const Table table;
+    if (!(v > 0.0031308f)) return v > 0 ? 12.92 * double(v) : 0.0;  // NaN lands here
+    if (!(v <= 1.0f)) return std::isfinite(v) ? 1.055 * std::pow(double(v), 1.0 / 2.4) - 0.055 : 0.0;
+    const float x = std::sqrt(v) * kSize;
+    const int i = int(x);
+    const float f = x - float(i);
+    return double(table.t[i] + f * (table.t[i + 1] - table.t[i]));
+}
+
 // Encoded value to linear light.
 inline double linear(double v) {
     if (!std::isfinite(v)) return 0;

@@ -209,7 +209,7 @@ ExpertPlan plan(const ImageSource& src, const PhotoAnalysis& analysis, const std
 }
 
 Adjustments finish(const ExpertPlan& plan, ImageSource& src, Pipeline& pipeline, const imaging::Context& context,
-                   const ExpertOptions& options) {
+                   const ExpertOptions& options, std::optional<QualityGate::Sample>* sample) {
     const AutoAdjust::Photo photo{plan.isRAW, src.asShotTemperature(), src.asShotTint()};
     // White balance, tone, mixer and the look at its strength (held to 0…1.5).
     Adjustments r = AutoAdjust::compose(plan.start, plan.analysis, photo, plan.correction, plan.warmth, plan.tint,
@@ -281,26 +281,28 @@ Adjustments finish(const ExpertPlan& plan, ImageSource& src, Pipeline& pipeline,
         r.rotation = *lean;
         notes << decimalComma(fill(qfTr("nắn thẳng %@°"), {QString::fromStdString(formatFixed(*lean, 1))}));
     }
-    r = review(r, plan.analysis.stats, faces, src, pipeline, context, notes);
+    r = review(r, plan.analysis.stats, faces, src, pipeline, context, notes, sample);
     r.expertNote = notes.join(QStringLiteral("; ")) + QStringLiteral(".");
     return r;
 }
 
 Adjustments review(Adjustments r, const ImageStats& O, const std::vector<FaceInfo>& faces, ImageSource& src,
-                   Pipeline& pipeline, const imaging::Context& context, QStringList& notes) {
+                   Pipeline& pipeline, const imaging::Context& context, QStringList& notes,
+                   std::optional<QualityGate::Sample>* last) {
     if (!src.previewBase(Adjustments()))
         return r;
     QStringList fixes;
     for (int pass = 0; pass < 3; ++pass) {
-        const Adjustments test = r.withoutGeometry();
+        const Adjustments test = QualityGate::measuredRecipe(r);
         // The base for the recipe's own RAW settings, so its white balance is seen.
         const imaging::Image base = src.previewBase(test);
         if (!base) break;
         const imaging::Image image = pipeline.apply(test, base, src.isRAW(), src.cameraLUT(), true,
                                                     src.maskIfNeeded(test, base), src.facesIfNeeded(test, base));
-        const std::optional<PixelBuffer> buffer = PixelBuffer::make(image, context, 480);
+        std::optional<PixelBuffer> buffer = PixelBuffer::make(image, context, 480);
         if (!buffer) break;
         const ImageStats N = ImageAnalyzer::stats(*buffer);
+        if (last) *last = QualityGate::Sample{test, *buffer, N};
         bool fixed = false;
         if (N.clippedHighlights > O.clippedHighlights + 0.012) {
             r.exposure = std::round((r.exposure - 0.15) * 20) / 20;

@@ -19,6 +19,7 @@
 
 #include "engine/analysis/AutoAdjust.h"
 #include "engine/analysis/PhotoAnalyzer.h"
+#include "engine/analysis/QualityGate.h"
 #include "engine/source/PhotoInfo.h"
 #include "imaging/Context.h"
 #include "model/recipe/Adjustments.h"
@@ -91,14 +92,18 @@ void harmonize(std::vector<ExpertPlan>& plans);
 ExpertPlan plan(const ImageSource& src, const PhotoAnalysis& analysis, const std::optional<Adjustments>& saved,
                 const std::optional<PhotoStyle>& fixedStyle);
 
-// The finished, reviewed recipe of a plan.
+// The finished, reviewed recipe of a plan. `sample`, when given, receives
+// the review's last measure (of the finished recipe when the review ended
+// without a fix), for the self-check that follows.
 Adjustments finish(const ExpertPlan& plan, ImageSource& src, Pipeline& pipeline, const imaging::Context& context,
-                   const ExpertOptions& options);
+                   const ExpertOptions& options, std::optional<QualityGate::Sample>* sample = nullptr);
 
 // At most three passes of measure-and-nudge against the unedited photo's
-// statistics; appends at most one note.
+// statistics; appends at most one note. `last`, when given, receives the
+// last pass's measure.
 Adjustments review(Adjustments recipe, const ImageStats& original, const std::vector<FaceInfo>& faces,
-                   ImageSource& src, Pipeline& pipeline, const imaging::Context& context, QStringList& notes);
+                   ImageSource& src, Pipeline& pipeline, const imaging::Context& context, QStringList& notes,
+                   std::optional<QualityGate::Sample>* last = nullptr);
 
 }  // namespace Expert
 

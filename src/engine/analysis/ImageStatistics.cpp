@@ -23,7 +23,7 @@ ImageStats ImageAnalyzer::stats(const PixelBuffer& buffer) {
     for (std::int64_t y = 0; y < buffer.height; ++y)
         for (std::int64_t x = 0; x < buffer.width; ++x) {
             const float* p = buffer.pixel(x, y);
-            const double R = encode(p[0]), G = encode(p[1]), B = encode(p[2]);
+            const double R = encodeSample(p[0]), G = encodeSample(p[1]), B = encodeSample(p[2]);
             const double l = luma(R, G, B);
             lumas[std::size_t(y * buffer.width + x)] = l;
             lumaSum += l;

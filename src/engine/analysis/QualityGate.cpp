@@ -79,16 +79,27 @@ void setFaceFields(Measure& measure, const std::vector<FaceInfo>& patches) {
     measure.faceSaturation = median(sats);
 }
 
+Adjustments measuredRecipe(const Adjustments& recipe) {
+    Adjustments flat = recipe.withoutGeometry();
+    flat.expertNote.reset();
+    return flat;
+}
+
 std::optional<Measure> measure(const Adjustments& recipe, ImageSource& src, const std::vector<QRectF>& faces,
-                               Pipeline& pipeline, const imaging::Context& context) {
+                               Pipeline& pipeline, const imaging::Context& context, const Sample* known) {
+    const Adjustments flat = measuredRecipe(recipe);
+    Measure m;
+    if (known && known->recipe == flat) {
+        m.stats = known->stats;
+        setFaceFields(m, ImageAnalyzer::faceInfo(faces, known->buffer));
+        return m;
+    }
     const imaging::Image base = src.previewBase(recipe);
     if (!base) return std::nullopt;
-    const Adjustments flat = recipe.withoutGeometry();
     const imaging::Image rendered = pipeline.apply(flat, base, src.isRAW(), src.cameraLUT(), true,
                                                    src.maskIfNeeded(flat, base), src.facesIfNeeded(flat, base));
     const std::optional<PixelBuffer> buffer = PixelBuffer::make(rendered, context, 480);
     if (!buffer) return std::nullopt;
-    Measure m;
     m.stats = ImageAnalyzer::stats(*buffer);
     setFaceFields(m, ImageAnalyzer::faceInfo(faces, *buffer));
     return m;
@@ -198,7 +209,8 @@ QString Result::summary() const {
 }
 
 Result check(const Adjustments& editIn, const Adjustments& reference, ImageSource& src,
-             const std::vector<QRectF>& facesIn, Pipeline& pipeline, const imaging::Context& context) {
+             const std::vector<QRectF>& facesIn, Pipeline& pipeline, const imaging::Context& context,
+             const Sample* known) {
     std::vector<QRectF> faces;
     for (const QRectF& f : facesIn)
         if (f.width() > 0.015) faces.push_back(f);
@@ -208,13 +220,17 @@ Result check(const Adjustments& editIn, const Adjustments& reference, ImageSourc
     // photo whose base is the same for both they render side by side. A RAW
     // photo develops a base for each one's RAW settings and keeps only the
     // last, so there the edit is measured after the reference, as the loop
-    // measures it next.
+    // measures it next. A known sample of the edit renders nothing.
     std::optional<Measure> ref, first;
-    if (src.isRAW()) {
-        ref = measure(reference, src, faces, pipeline, context);
+    const bool edited = known && known->recipe == measuredRecipe(editIn);
+    if (edited) {
+        first = measure(editIn, src, faces, pipeline, context, known);
+        ref = measure(reference, src, faces, pipeline, context, known);
+    } else if (src.isRAW()) {
+        ref = measure(reference, src, faces, pipeline, context, known);
     } else {
         auto edit = std::async(std::launch::async, [&] { return measure(editIn, src, faces, pipeline, context); });
-        ref = measure(reference, src, faces, pipeline, context);
+        ref = measure(reference, src, faces, pipeline, context, known);
         first = edit.get();
     }
     if (!ref) {
@@ -225,8 +241,9 @@ Result check(const Adjustments& editIn, const Adjustments& reference, ImageSourc
     std::vector<Problem> found, left;
     int measures = 0;
     while (true) {
-        const std::optional<Measure> m =
-            measures == 0 && !src.isRAW() ? std::move(first) : measure(edit, src, faces, pipeline, context);
+        const std::optional<Measure> m = measures == 0 && (edited || !src.isRAW())
+                                             ? std::move(first)
+                                             : measure(edit, src, faces, pipeline, context, known);
         ++measures;
         if (!m) {
             if (measures == 1) result.checked = false;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/analysis/AnalysisTypes.h"
+#include "engine/source/PixelBuffer.h"
 #include "imaging/Context.h"
 #include "model/recipe/Adjustments.h"
 
@@ -41,11 +42,26 @@ struct Measure {
     std::optional<double> faceSaturation;
 };
 
+// One measure's render of a photo: the recipe as rendered (measuredRecipe),
+// its read-back and statistics. Whoever has just measured a recipe hands it
+// on, and a later measure of the same recipe on the same photo takes it
+// instead of rendering again.
+struct Sample {
+    Adjustments recipe;
+    PixelBuffer buffer;
+    ImageStats stats;
+};
+
+// The recipe a measure renders: without geometry, and without the note,
+// which changes no pixel.
+Adjustments measuredRecipe(const Adjustments& recipe);
+
 // The recipe rendered without its geometry on the photo's preview base and
 // measured at most 480 px on the long side. Nothing when the photo gives no
-// base or the read-back fails. Renders on the calling thread.
+// base or the read-back fails. Renders on the calling thread, unless `known`
+// (of the same photo) is a sample of this recipe.
 std::optional<Measure> measure(const Adjustments& recipe, ImageSource& src, const std::vector<QRectF>& faces,
-                               Pipeline& pipeline, const imaging::Context& context);
+                               Pipeline& pipeline, const imaging::Context& context, const Sample* known = nullptr);
 
 // The face fields of a measure from face patches (medians; hues above 180
 // lowered by 360); absent without patches.
@@ -74,9 +90,12 @@ struct Result {
 
 // The loop: at most five measures of the edit and four fixes; two or more
 // problems left revert to the reference. Faces narrower than 0.015 of the
-// frame are ignored.
+// frame are ignored. `known`: a sample of the photo that a measure of the
+// same recipe takes instead of rendering (typically the edit's own, from the
+// review that made it).
 Result check(const Adjustments& edit, const Adjustments& reference, ImageSource& src,
-             const std::vector<QRectF>& faces, Pipeline& pipeline, const imaging::Context& context);
+             const std::vector<QRectF>& faces, Pipeline& pipeline, const imaging::Context& context,
+             const Sample* known = nullptr);
 
 }  // namespace QualityGate
 

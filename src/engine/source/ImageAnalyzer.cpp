@@ -1,5 +1,7 @@
 #include "engine/source/ImageAnalyzer.h"
 
+#include "engine/analysis/ColorMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -8,11 +10,6 @@ namespace qf::ImageAnalyzer {
 namespace {
 
 double luminance(const float* p) { return 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]; }
-
-double srgbEncoded(double v) {
-    v = std::max(v, 0.0);
-    return v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055;
-}
 
 }  // namespace
 
@@ -40,7 +37,7 @@ ColorTriple neutralEstimate(const PixelBuffer& buffer) {
         if (mx > 0.97 || Y < 0.01) continue;
         SR += R, SG += G, SB += B, C += 1;
         if (Y >= median) {
-            const double Mx = srgbEncoded(mx), Mn = srgbEncoded(mn);
+            const double Mx = colormath::encodeSample(float(mx)), Mn = colormath::encodeSample(float(mn));
             const double sigma = (Mx - Mn) / std::max(Mx, 0.0001);
             if (sigma < 0.3) {
                 const double w = 1 - sigma / 0.3;

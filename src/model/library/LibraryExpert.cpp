@@ -31,6 +31,8 @@ struct Photo {
     // The expert recipe, made while planning when no harmonising can change
     // the plan afterwards.
     std::optional<Adjustments> expert;
+    // The review's last measure, which the self-check takes over.
+    std::optional<QualityGate::Sample> sample;
     bool skipped = false;
 };
 
@@ -107,11 +109,14 @@ void LibraryModel::batchExpert(const QStringList& targets, const ExpertOptions& 
                     // alone: without harmonising it is made here, three photos
                     // at once, and only the self-check waits for its turn.
                     std::optional<Adjustments> expert;
-                    if (!options.harmonize) expert = Expert::finish(plan, *src, *pipeline, *context, options);
+                    std::optional<QualityGate::Sample> sample;
+                    if (!options.harmonize)
+                        expert = Expert::finish(plan, *src, *pipeline, *context, options, &sample);
                     std::lock_guard guard(work->lock);
                     work->photos[p].plan = std::move(plan);
                     work->photos[p].src = std::move(src);
                     work->photos[p].expert = std::move(expert);
+                    work->photos[p].sample = std::move(sample);
                 });
             return planning;
         };
@@ -170,11 +175,12 @@ void LibraryModel::batchExpert(const QStringList& targets, const ExpertOptions& 
                 } else {
                     const ExpertPlan& plan = *photos[p].plan;
                     const std::shared_ptr<ImageSource> src = photos[p].src;
-                    const Adjustments expert = photos[p].expert
-                                                   ? *photos[p].expert
-                                                   : Expert::finish(plan, *src, *pipeline, *context, options);
-                    const Adjustments recipe =
-                        ExpertRefine::refine(plan, src, expert, options, pipeline, *context, cancel, agent.get());
+                    std::optional<QualityGate::Sample>& sample = photos[p].sample;
+                    const Adjustments expert =
+                        photos[p].expert ? *photos[p].expert
+                                         : Expert::finish(plan, *src, *pipeline, *context, options, &sample);
+                    const Adjustments recipe = ExpertRefine::refine(plan, src, expert, options, pipeline, *context,
+                                                                    cancel, agent.get(), sample ? &*sample : nullptr);
                     done.recipe = recipe;
                     done.line += recipe.expertNote.value_or(QString());
                     // The source goes with the render and is let go after it.
