@@ -102,7 +102,7 @@ PortraitRetouch::MaskKeeper RetouchCache::masks(const Key& key, const FaceMasks&
             while (maskEntries_.size() > kEntries) maskEntries_.pop_back();
         }
     }
-    return [found](int slot, const std::function<Image()>& make) {
+    return [found, count = maskRenders_](int slot, const std::function<Image()>& make) {
         if (slot < 0) return make();
         {
             const std::lock_guard hold(found->mutex);
@@ -117,6 +117,7 @@ PortraitRetouch::MaskKeeper RetouchCache::masks(const Key& key, const FaceMasks&
             if (found->kept.size() <= std::size_t(slot)) found->kept.resize(std::size_t(slot) + 1);
             if (!found->kept[std::size_t(slot)]) found->bytes += bytes;
             found->kept[std::size_t(slot)] = made;
+            ++*count;
         }
         return made;
     };
@@ -177,6 +178,8 @@ void RetouchCache::forgetGone() {
     entries_.remove_if([](const Entry& e) { return e.maker.expired() || e.base.expired(); });
     maskEntries_.remove_if([](const MaskEntry& e) { return e.maker.expired() || e.base.expired(); });
 }
+
+int RetouchCache::maskRenders() const { return maskRenders_->load(); }
 
 int RetouchCache::renders() const {
     const std::lock_guard hold(mutex_);

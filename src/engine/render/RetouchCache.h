@@ -21,6 +21,7 @@
 // face masks the set holds and where. Two inputs are kept, at most 100 MB
 // of masks each.
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <list>
@@ -65,6 +66,8 @@ public:
 
     // How many retouches were rendered into the cache (tests, benchmarks).
     int renders() const;
+    // How many input masks were rendered and kept (tests, benchmarks).
+    int maskRenders() const;
 
 private:
     struct Entry {
@@ -100,6 +103,7 @@ private:
     std::list<Entry> entries_;  // the latest used first
     std::list<MaskEntry> maskEntries_;  // the latest used first
     int renders_ = 0;
+    std::shared_ptr<std::atomic<int>> maskRenders_ = std::make_shared<std::atomic<int>>(0);
 };
 
 }  // namespace qf
