@@ -112,12 +112,14 @@ void renderLoop(benchmark::State& state, const qf::Adjustments& recipe, const st
     if (std::getenv("QF_BENCH_TRACE")) traceOnce(source, pipeline, recipe, base, label, fresh);
     // The process's CPU time over every thread: on a shared machine it moves
     // far less with the load than the wall time does.
-    const int renders0 = pipeline.retouchRenders();
+    const int renders0 = pipeline.retouchRenders(), masks0 = pipeline.retouchMaskRenders();
     const double cpu0 = processSeconds();
     for (auto _ : state) once();
     state.counters["cpu_ms"] =
         benchmark::Counter((processSeconds() - cpu0) * 1000 / double(state.iterations()));
     state.counters["retouches"] = pipeline.retouchRenders() - renders0;
+    // Input masks rendered anew in the timed renders (kept ones are read).
+    state.counters["masks"] = pipeline.retouchMaskRenders() - masks0;
 }
 
 void BM_RenderWithoutPortrait(benchmark::State& state) { renderLoop(state, qfbench::typicalRecipe(), "without portrait"); }

@@ -4,11 +4,13 @@
 // background keeps its place under face slimming, a preview and an export
 // agree, hostile settings render without NaN, the stages and the warp kept
 // to where their masks and field act match the whole frame, and a repeated
-// retouch is read back as it was rendered.
+// retouch is read back as it was rendered, as are the masks kept from the
+// chain's input.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "engine/detect/FaceParts.h"
@@ -315,6 +317,48 @@ TEST_F(PortraitRenderTest, ARepeatedRetouchIsReadBackAsRendered) {
     ImageSource again(*file, context(), 2400);
     SourceRender::develop(again, pipeline, portrait, again.previewBase(portrait), true);
     EXPECT_EQ(pipeline.retouchRenders(), 4);
+}
+
+// The masks the chain works out from its input are kept while only the
+// portrait's sliders move: a render with kept masks matches the chain
+// worked out afresh, and a change to what the masks are made from (the body
+// skin, a skin brush stroke, an earlier slider) makes them anew.
+TEST_F(PortraitRenderTest, KeptInputMasksRenderAsWorkedOutAfresh) {
+    Adjustments a;
+    a.exposure = 0.3;
+    a.portrait.smooth = 40, a.portrait.freckles = 30, a.portrait.wrinkles = 30, a.portrait.hairShine = 40;
+    rendered(a);
+    const int made = pipeline.retouchMaskRenders();
+    EXPECT_GE(made, 3);  // smoothing, all and face skin
+    struct Case {
+        const char* name;
+        std::function<void(Adjustments&)> change;
+        bool newMasks;
+    };
+    const std::vector<Case> cases{
+        {"smoothing moved", [](Adjustments& b) { b.portrait.smooth = 55; }, false},
+        {"freckles, wrinkles and hair shine moved",
+         [](Adjustments& b) { b.portrait.freckles = 50, b.portrait.wrinkles = 10, b.portrait.hairShine = 70; }, false},
+        {"body skin off", [](Adjustments& b) { b.portrait.bodySkin = false; }, true},
+        {"an erase stroke",
+         [](Adjustments& b) { b.portrait.skinBrush = {BrushStroke{{{0.5, 0.4}}, 0.05, true, std::nullopt}}; }, true},
+        {"exposure moved", [](Adjustments& b) { b.exposure = 0.5; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Adjustments b = a;
+        c.change(b);
+        const int before = pipeline.retouchMaskRenders();
+        const Bitmap kept = rendered(b);
+        EXPECT_EQ(pipeline.retouchMaskRenders() > before, c.newMasks);
+        std::optional<FaceMasks> byHand = source->facesIfNeeded(b, base);
+        ASSERT_TRUE(byHand);
+        byHand->maker.reset();
+        Pipeline fresh;
+        const Bitmap afresh =
+            floats(fresh.apply(b, base, source->isRAW(), source->cameraLUT(), true, {}, byHand), E);
+        EXPECT_LT(largestDifference(kept, afresh), 1e-5f);
+    }
 }
 
 // The warp resamples only where its field moves anything and reads only as

@@ -103,10 +103,16 @@ bool hairOn(const Portrait& p) {
     return p.blackHair > 0 || p.hairColor.amount > 0 || p.greyCover > 0 || p.hairShine > 0;
 }
 
-Image hairStage(const Portrait& p, const Image& image, const FaceMasks& masks, double L, Rect& changed) {
+Image hairStage(const Portrait& p, const Image& image, const FaceMasks& masks, double L, Rect& changed,
+                const MaskKeeper& keeper) {
     if (!hairOn(p)) return image;
     Rect S;
-    const Image rh = hairMask(p, image, masks, L, &S);
+    const Image hm = hairMask(p, image, masks, L, &S);
+    // The hair is found on the image as the stages before left it: only
+    // where they changed nothing it reads is it the input's, to be kept.
+    const Rect reads = spread(spread(S, 0.0012 * L), 0.002 * L);
+    const bool inputOnly = !reads.isInfinite() && changed.intersected(reads).isEmpty();
+    const Image rh = inputOnly ? settled(InputMask::hair, hm, S, keeper) : hm;
     if (!rh) return image;
     const Rect E = image.extent();
     Image current = image;
@@ -151,7 +157,7 @@ Image hairMask(const Portrait& p, const Image& image, const FaceMasks& masks, do
 }
 
 Image featureStages(const Portrait& p, const Image& image, const FaceMasks& masks, const Image& faceSkin, double L,
-                     Rect& changed) {
+                     Rect& changed, const MaskKeeper& keeper) {
     Image current = image;
     current = glareStage(p, current, masks, L, changed);
     current = castStage(p, current, masks, faceSkin, L, changed);
@@ -161,7 +167,7 @@ Image featureStages(const Portrait& p, const Image& image, const FaceMasks& mask
     current = hairsPass(p.brows, masks.brows, masks.supportOf(masks.brows), -0.45, current, L, changed);
     current = hairsPass(p.lashes, masks.lashes, masks.supportOf(masks.lashes), -0.7, current, L, changed);
     current = lipStage(p, current, masks, changed);
-    current = hairStage(p, current, masks, L, changed);
+    current = hairStage(p, current, masks, L, changed, keeper);
     return current;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/portrait/PortraitKernels.h"
 #include "engine/render/StageEngines.h"
 #include "engine/render/WhiteBalance.h"
+#include "imaging/Context.h"
 #include "imaging/Filters.h"
 
 namespace qf::PortraitRetouch {
@@ -30,6 +31,54 @@ Image through(const Image& current, const Image& x, const Image& m, const Rect& 
     if (!out) return current;
     changed = changed.united(S);
     return out;
+}
+
+namespace {
+
+// The rows (from the top) and columns of a 16-bit RGBA mask holding
+// anything but black; empty when it is black throughout.
+imaging::IRect litPart(const imaging::Bitmap& b) {
+    auto lit = [](const std::uint16_t* p) { return (p[0] | p[1] | p[2]) != 0; };
+    int x0 = b.width, x1 = 0, y0 = b.height, y1 = 0;
+    for (int y = 0; y < b.height; ++y) {
+        const std::uint16_t* row = b.row<std::uint16_t>(y);
+        int first = 0;
+        while (first < b.width && !lit(row + 4 * first)) ++first;
+        if (first == b.width) continue;
+        int last = b.width - 1;
+        while (!lit(row + 4 * last)) --last;
+        x0 = std::min(x0, first), x1 = std::max(x1, last + 1), y0 = std::min(y0, y), y1 = y + 1;
+    }
+    return x1 > x0 ? imaging::IRect{x0, y0, x1 - x0, y1 - y0} : imaging::IRect{};
+}
+
+}  // namespace
+
+Image settled(InputMask slot, const Image& mask, Rect& support, const MaskKeeper& keeper) {
+    // Without a keeper the mask stays in the graph: rendered on its own it
+    // would work its input out a second time.
+    if (!mask || !keeper) return mask;
+    const Rect E = mask.extent();
+    // What is kept: the mask's pixels over the part that is not black (an
+    // empty image when it is black throughout).
+    auto make = [&]() -> Image {
+        static const imaging::Context context;
+        const Rect S = support.intersected(E).integral().intersected(E);
+        if (S.isEmpty()) return Image::empty();
+        std::optional<imaging::Bitmap> pixels =
+            context.render(mask, S, imaging::PixelFormat::RGBA16, imaging::Encoding::raw);
+        if (!pixels) return {};
+        const imaging::IRect lit = litPart(*pixels);
+        const Image drawn = Image::fromBitmap(std::move(*pixels)).translated(S.x, S.y);
+        if (!drawn) return {};
+        if (lit.w <= 0 || lit.h <= 0) return Image::empty();
+        // Bitmap row 0 is the top of S (y points up).
+        return drawn.cropped(Rect{S.x + lit.x, S.y + S.height - lit.y - lit.h, double(lit.w), double(lit.h)});
+    };
+    const Image kept = keeper(int(slot), make);
+    if (!kept) return mask;
+    support = kept.extent();
+    return kept.composited(Image::constantColor(imaging::Color::black()).cropped(E)).cropped(E);
 }
 
 Image inverted(const Image& m) {
@@ -165,34 +214,43 @@ Image contourStage(const Portrait& p, const Image& current, const FaceMasks& mas
 
 }  // namespace
 
-Image apply(const Portrait& p, const Image& image, const FaceMasks& masks, double L, Rect* changedOut) {
+Image apply(const Portrait& p, const Image& image, const FaceMasks& masks, double L, Rect* changedOut,
+            const MaskKeeper& keeper) {
     if (changedOut) *changedOut = Rect();
     if (!image || !(L > 0) || !std::isfinite(L)) return image;
     const Rect E = image.extent();
-    const SkinAreas skin = skinAreas(p, image, masks, L);
+    SkinAreas skin = skinAreas(p, image, masks, L);
+    // The skin masks the sliders will read, worked out once, each with where
+    // it is not black.
+    Rect smoothS = skin.allSupport, allS = skin.allSupport, faceS = skin.faceSupport;
+    if (p.smooth > 0) skin.smooth = settled(InputMask::smoothSkin, skin.smooth, smoothS, keeper);
+    if (p.freckles > 0 || p.melasma > 0 || p.skinWarmth != 0 || p.skinSaturation != 0)
+        skin.all = settled(InputMask::allSkin, skin.all, allS, keeper);
+    if (p.wrinkles > 0 || (p.lensCast > 0 && masks.glasses))
+        skin.face = settled(InputMask::faceSkin, skin.face, faceS, keeper);
     Image current = image;
     Rect changed;  // where the stages changed the image
 
-    current = smoothStage(p, current, skin.smooth, skin.allSupport, L, changed);
-    current = wrinkleStage(p, current, skin.face, skin.faceSupport, L, changed);
+    current = smoothStage(p, current, skin.smooth, smoothS, L, changed);
+    current = wrinkleStage(p, current, skin.face, faceS, L, changed);
     if (p.freckles > 0 && skin.all) {
         const Image around = blurInside(current, skin.all, 0.006 * L);
         const Image k = run(Kernels::darkKey(8, 0.04f, 0.4f), E, {current, around});
         const Image x = run(Kernels::detailMix(1.0), E, {current, around, blur(current, 0.0012 * L)});
-        current = spotStage(current, skin.all, k, x, p.freckles / 100, skin.allSupport, changed);
+        current = spotStage(current, skin.all, k, x, p.freckles / 100, allS, changed);
     }
     if (p.melasma > 0 && skin.all) {
         const Image a = blurInside(current, skin.all, 0.004 * L);
         const Image b = blurInside(current, skin.all, 0.02 * L);
         const Image k = run(Kernels::darkKey(8, 0.02f, 0.15f), E, {a, b});
         const Image x = run(Kernels::detailMix(1.0), E, {current, b, a});
-        current = spotStage(current, skin.all, k, x, p.melasma * 0.9 / 100, skin.allSupport, changed);
+        current = spotStage(current, skin.all, k, x, p.melasma * 0.9 / 100, allS, changed);
     }
     current = shineStage(p, current, masks, L, changed);
-    current = skinColourStage(p, current, skin.all, skin.allSupport, changed);
+    current = skinColourStage(p, current, skin.all, allS, changed);
     current = contourStage(p, current, masks, L, changed);
 
-    current = featureStages(p, current, masks, skin.face, L, changed);
+    current = featureStages(p, current, masks, skin.face, L, changed, keeper);
     current = garmentStage(p, current, masks, L, changed);
     if (current.isSameAs(image)) return image;
     // Outside the changed part the chain passed its input through: only

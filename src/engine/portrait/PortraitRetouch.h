@@ -12,6 +12,7 @@
 
 #include "engine/render/FaceMasks.h"
 #include "engine/render/ImageHelpers.h"
+#include "engine/render/StageEngines.h"
 #include "imaging/Image.h"
 #include "imaging/Kernel.h"
 #include "model/recipe/Portrait.h"
@@ -53,11 +54,27 @@ imaging::Image through(const imaging::Image& current, const imaging::Image& x, c
 imaging::Image run(const imaging::ColorKernel& kernel, const imaging::Rect& extent,
                    const std::vector<imaging::Image>& inputs);
 
+// The chain's masks that depend on its input alone (the hair mask while the
+// stages before it left the hair alone), by slot.
+enum class InputMask { allSkin, smoothSkin, faceSkin, hair };
+
+// The mask `keeper` kept for `slot`, or `mask` over `support` (where it may
+// differ from black) rendered into memory (16 bits a channel: the stages
+// blend as through the mask itself) and kept: later renders read pixels
+// instead of working the mask out again. `support` then shrinks to the part
+// that is not black. The mask itself without a keeper or when the render
+// fails.
+imaging::Image settled(InputMask slot, const imaging::Image& mask, imaging::Rect& support,
+                       const MaskKeeper& keeper);
+
 // Stages 8–15: glare, lens cast, whites, iris clarity, eye colour, brows and
-// lashes, lips, hair. `faceSkin` is the chain's face skin mask. Where they
-// changed the image is added to `changed`.
+// lashes, lips, hair. `faceSkin` is the chain's face skin mask; `changed`
+// holds where the stages before changed the chain's input, and where these
+// change the image is added to it. `keeper` keeps the hair mask while it is
+// the input's.
 imaging::Image featureStages(const Portrait& p, const imaging::Image& image, const FaceMasks& masks,
-                             const imaging::Image& faceSkin, double L, imaging::Rect& changed);
+                             const imaging::Image& faceSkin, double L, imaging::Rect& changed,
+                             const MaskKeeper& keeper = {});
 
 // The hair mask refined by the hair brush; no image when neither finds hair.
 // `support`, when given, receives where it may differ from black.

@@ -187,7 +187,8 @@ Image Pipeline::apply(const Adjustments& recipe, const Image& base, bool isRAW, 
         const RetouchCache::Key key{faces->maker, base, recipe, isRAW, cameraLUT, cropping};
         const Image input = img;
         replace(img, retouched_.get(key, input, [&](Rect& changed) {
-            return PortraitRetouch::apply(a.portrait, input, *faces, LE, &changed);
+            return PortraitRetouch::apply(a.portrait, input, *faces, LE, &changed,
+                                          retouched_.masks(key, *faces, input.extent()));
         }));
     }
 

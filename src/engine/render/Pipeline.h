@@ -64,6 +64,7 @@ public:
     int cubeBuilds() const { return cubes_.builds(); }
     // How many portrait retouches were rendered into the retouch cache.
     int retouchRenders() const { return retouched_.renders(); }
+    int retouchMaskRenders() const { return retouched_.maskRenders(); }
 
     // A base-frame mask brought into the output frame: lens distortion only
     // (when not 0; no vignette or aberration), then the recipe's geometry.

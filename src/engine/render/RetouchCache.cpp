@@ -1,5 +1,6 @@
 #include "engine/render/RetouchCache.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "engine/render/ImageHelpers.h"
@@ -16,6 +17,8 @@ constexpr std::size_t kEntries = 2;
 constexpr std::size_t kBytes = std::size_t(160) << 20;
 // 32-bit float RGBA over a 2500 × 2500 preview.
 constexpr std::size_t kEntryBytes = std::size_t(2500) * 2500 * 16;
+// The kept masks of one input (16-bit RGBA): two masks over a whole preview.
+constexpr std::size_t kMaskBytes = std::size_t(2500) * 2500 * 8 * 2;
 
 // The kept pixels over the input (they replace it where they lie).
 Image pasted(const Image& pixels, const Image& input) {
@@ -40,7 +43,85 @@ Adjustments upstream(const Adjustments& r) {
     return u;
 }
 
+// The retouch's recipe with the portrait's sliders set neutral too: the
+// chain's input-only masks stay as they were while those move. What the
+// input is made from (reshaping, donor eyes, the people picked) and the
+// brushes and body-skin switch the masks read stay in.
+Adjustments inputOnly(const Adjustments& r) {
+    static const Portrait n;
+    Adjustments u = upstream(r);
+    Portrait& p = u.portrait;
+    p.smooth = n.smooth, p.wrinkles = n.wrinkles, p.freckles = n.freckles, p.melasma = n.melasma;
+    p.pores = n.pores, p.shine = n.shine, p.skinWarmth = n.skinWarmth, p.skinSaturation = n.skinSaturation;
+    p.contour = n.contour, p.keepNatural = n.keepNatural;
+    p.eyeColor = n.eyeColor, p.glare = n.glare, p.lensCast = n.lensCast, p.whites = n.whites;
+    p.irisClarity = n.irisClarity, p.brows = n.brows, p.lashes = n.lashes;
+    p.lipColor = n.lipColor, p.lipSaturation = n.lipSaturation;
+    p.blackHair = n.blackHair, p.hairColor = n.hairColor, p.greyCover = n.greyCover, p.hairShine = n.hairShine;
+    return u;
+}
+
+// Which face masks the set holds and where: with the sliders out of the
+// key, the set may hold other masks (the person mask comes only when a
+// slider needs it).
+std::array<std::optional<Rect>, 15> presence(const FaceMasks& faces) {
+    std::array<std::optional<Rect>, 15> out;
+    const auto parts = faces.parts();
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        if (*parts[i]) out[i] = faces.supports[i].value_or(Rect::infinite());
+    return out;
+}
+
 }  // namespace
+
+PortraitRetouch::MaskKeeper RetouchCache::masks(const Key& key, const FaceMasks& faces, const Rect& input) {
+    if (!key.maker || !key.base || input.isInfinite() ||
+        std::size_t(std::max(input.width, 0.0)) * std::size_t(std::max(input.height, 0.0)) * 16 > kEntryBytes)
+        return {};
+    const Adjustments recipe = inputOnly(key.recipe);
+    if (!(recipe == recipe)) return {};
+    const auto present = presence(faces);
+    std::shared_ptr<Masks> found;
+    {
+        const std::lock_guard hold(mutex_);
+        maskEntries_.remove_if([](const MaskEntry& e) { return e.maker.expired() || e.base.expired(); });
+        for (auto it = maskEntries_.begin(); it != maskEntries_.end(); ++it) {
+            const std::shared_ptr<const void> m = it->maker.lock(), b = it->base.lock();
+            if (m == key.maker && b.get() == key.base.node().get() && it->isRAW == key.isRAW &&
+                it->cameraLUT == key.cameraLUT && it->cropping == key.cropping && it->present == present &&
+                it->recipe == recipe) {
+                maskEntries_.splice(maskEntries_.begin(), maskEntries_, it);
+                found = it->masks;
+                break;
+            }
+        }
+        if (!found) {
+            found = std::make_shared<Masks>();
+            maskEntries_.push_front(
+                {key.maker, key.base.node(), recipe, key.isRAW, key.cameraLUT, key.cropping, present, found});
+            while (maskEntries_.size() > kEntries) maskEntries_.pop_back();
+        }
+    }
+    return [found, count = maskRenders_](int slot, const std::function<Image()>& make) {
+        if (slot < 0) return make();
+        {
+            const std::lock_guard hold(found->mutex);
+            if (std::size_t(slot) < found->kept.size() && found->kept[std::size_t(slot)])
+                return found->kept[std::size_t(slot)];
+        }
+        const Image made = make();
+        const Rect e = made ? made.extent() : Rect();
+        const std::size_t bytes = e.isEmpty() ? 0 : std::size_t(e.width) * std::size_t(e.height) * 8;
+        const std::lock_guard hold(found->mutex);
+        if (made && found->bytes + bytes <= kMaskBytes) {
+            if (found->kept.size() <= std::size_t(slot)) found->kept.resize(std::size_t(slot) + 1);
+            if (!found->kept[std::size_t(slot)]) found->bytes += bytes;
+            found->kept[std::size_t(slot)] = made;
+            ++*count;
+        }
+        return made;
+    };
+}
 
 bool RetouchCache::Entry::matches(const Key& key, const Adjustments& before) const {
     const std::shared_ptr<const void> m = maker.lock(), b = base.lock();
@@ -95,7 +176,10 @@ Image RetouchCache::get(const Key& key, const Image& input, const Retouch& retou
 void RetouchCache::forgetGone() {
     const std::lock_guard hold(mutex_);
     entries_.remove_if([](const Entry& e) { return e.maker.expired() || e.base.expired(); });
+    maskEntries_.remove_if([](const MaskEntry& e) { return e.maker.expired() || e.base.expired(); });
 }
+
+int RetouchCache::maskRenders() const { return maskRenders_->load(); }
 
 int RetouchCache::renders() const {
     const std::lock_guard hold(mutex_);

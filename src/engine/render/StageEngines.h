@@ -7,6 +7,7 @@
 // feature only fills its engine in. Heal strokes, mask layers and the
 // backdrop are declared by their engines' own headers, included here; the
 // portrait engines live in engine/portrait.
+#include <functional>
 #include <optional>
 
 #include "engine/backdrop/BackdropCompositor.h"  // BackdropRender::apply, keep
@@ -23,10 +24,15 @@ namespace PortraitRetouch {
 // image in the detection frame (before any geometry).
 imaging::Image beforeGeometry(const Portrait& portrait, const imaging::Image& image,
                               const std::optional<PortraitInfo>& info);
+// Hands back the chain's mask `slot` (one that depends only on the chain's
+// input, the face masks, the brushes and the body-skin switch, not on the
+// sliders): one kept from an earlier render, or `make()`'s, then kept.
+using MaskKeeper = std::function<imaging::Image(int slot, const std::function<imaging::Image()>& make)>;
 // Skin, eyes, lips, hair and clothes retouch in the output frame. Outside
-// `changed`, when given, the result is the input itself.
+// `changed`, when given, the result is the input itself. `keeper`, when
+// given, keeps the masks worked out from the input between renders.
 imaging::Image apply(const Portrait& portrait, const imaging::Image& image, const FaceMasks& masks,
-                     double longEdge, imaging::Rect* changed = nullptr);
+                     double longEdge, imaging::Rect* changed = nullptr, const MaskKeeper& keeper = {});
 }  // namespace PortraitRetouch
 
 namespace FaceParts {
