@@ -56,9 +56,10 @@ const std::vector<fs::path>& batch() {
 }
 
 template <typename Work>
-void threeAtATime(Work work) {
+void threeAtATime(Work work, std::size_t count = photos) {
     qf::DispatchQueue gate("quillframe.presetrun", 3);
-    for (const fs::path& p : batch()) gate.async([&work, p] { work(p); });
+    for (std::size_t i = 0; i < count && i < batch().size(); ++i)
+        gate.async([&work, p = batch()[i]] { work(p); });
     gate.waitIdle();
 }
 
@@ -69,11 +70,14 @@ double processCPU() {
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
-// The batch is made before the clock starts; the counter "cpu" is the CPU
-// seconds all threads spent in the timed part, beside its wall time.
+// The batch is made before the clock starts, and each side first works through
+// three photos untimed, so that neither pays the process's one-time costs (the
+// face networks' loading and first planning, the decoders' tables) inside its
+// timing. The counter "cpu" is the CPU seconds all threads spent in the timed
+// part, beside its wall time.
 template <typename Work>
 void timedHundred(benchmark::State& state, Work work) {
-    batch();
+    threeAtATime(work, 3);
     const double before = processCPU();
     for (auto _ : state) threeAtATime(work);
     state.counters["cpu"] = benchmark::Counter(processCPU() - before, benchmark::Counter::kAvgIterations);
