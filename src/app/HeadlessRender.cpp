@@ -17,7 +17,6 @@
 #include "core/Localization.h"
 #include "engine/export/Exporter.h"
 #include "engine/source/EarlyFullBase.h"
-#include "engine/source/SourceRender.h"
 #include "engine/source/ImageSource.h"
 #include "imaging/Context.h"
 #include "model/recipe/Adjustments.h"
@@ -81,7 +80,7 @@ std::optional<Adjustments> readRecipe(const fs::path& path, std::string& why) {
 std::unique_ptr<RenderSource> openPhoto(const fs::path& path, const imaging::Context& context,
                                         const Adjustments& recipe) {
     std::future<EarlyFullBase::Developed> early = EarlyFullBase::start(path, recipe);
-    auto opened = std::make_unique<SourceRender>(std::make_shared<ImageSource>(path, context, 2400));
+    auto opened = std::make_shared<ImageSource>(path, context, 2400);
     return std::make_unique<EarlyFullBase>(std::move(opened), std::move(early));
 }
 

@@ -6,7 +6,6 @@
 
 #include "engine/source/EarlyFullBase.h"
 #include "engine/source/ImageSource.h"
-#include "engine/source/SourceRender.h"
 #include "support/TestData.h"
 
 using namespace qf;
@@ -50,7 +49,7 @@ TEST(EarlyFullBase, HandsOutTheOpenedPhotosOwnBaseForItsRawSettingsOnce) {
         auto early = EarlyFullBase::start(*file, c.early);
         ASSERT_TRUE(early.valid());
         auto source = std::make_shared<ImageSource>(*file, context(), 600);
-        EarlyFullBase render(std::make_unique<SourceRender>(source), std::move(early));
+        EarlyFullBase render(source, std::move(early));
         const int opened = source->baseDevelopments();
         const Image base = render.fullBase(c.asked);
         EXPECT_EQ(source->baseDevelopments(), opened + (c.served ? 0 : 1));
@@ -67,7 +66,6 @@ TEST(EarlyFullBase, StartsNothingForAFileThatIsNotRaw) {
     if (!file) GTEST_SKIP() << "shared test data absent";
     auto early = EarlyFullBase::start(*file, Adjustments{});
     EXPECT_FALSE(early.valid());
-    EarlyFullBase render(std::make_unique<SourceRender>(std::make_shared<ImageSource>(*file, context(), 600)),
-                         std::move(early));
+    EarlyFullBase render(std::make_shared<ImageSource>(*file, context(), 600), std::move(early));
     EXPECT_EQ(render.fullBase(Adjustments{}).extent(), (imaging::Rect{0, 0, 640, 480}));
 }

@@ -31,40 +31,21 @@ std::future<EarlyFullBase::Developed> EarlyFullBase::start(const std::filesystem
     }
 }
 
-EarlyFullBase::EarlyFullBase(std::unique_ptr<RenderSource> opened, std::future<Developed> early)
-    : opened_(std::move(opened)), early_(std::move(early)) {}
+EarlyFullBase::EarlyFullBase(std::shared_ptr<ImageSource> opened, std::future<Developed> early)
+    : SourceRender(opened), openedAsRAW_(opened && opened->isRAW()), early_(std::move(early)) {}
 
 EarlyFullBase::~EarlyFullBase() {
     if (early_.valid()) early_.wait();
 }
 
-bool EarlyFullBase::isRAW() const { return opened_->isRAW(); }
-PixelSize EarlyFullBase::fullSize() const { return opened_->fullSize(); }
-imaging::ImageProperties EarlyFullBase::properties() const { return opened_->properties(); }
-CubeData EarlyFullBase::cameraLUT() const { return opened_->cameraLUT(); }
-
 imaging::Image EarlyFullBase::fullBase(const Adjustments& recipe) {
     if (early_.valid()) {
         Developed early = early_.get();
         // Only where the opened photo is the same RAW file the early decoder read.
-        if (early.base && opened_->isRAW() && ImageSource::rawSettingsFor(early.info, recipe, 1.0) == early.settings)
+        if (early.base && openedAsRAW_ && ImageSource::rawSettingsFor(early.info, recipe, 1.0) == early.settings)
             return early.base;
     }
-    return opened_->fullBase(recipe);
+    return SourceRender::fullBase(recipe);
 }
-
-imaging::Image EarlyFullBase::maskIfNeeded(const Adjustments& recipe, const imaging::Image& base) {
-    return opened_->maskIfNeeded(recipe, base);
-}
-
-std::optional<FaceMasks> EarlyFullBase::facesIfNeeded(const Adjustments& recipe, const imaging::Image& base) {
-    return opened_->facesIfNeeded(recipe, base);
-}
-
-imaging::Image EarlyFullBase::subjectIfNeeded(const Adjustments& recipe, const imaging::Image& base) {
-    return opened_->subjectIfNeeded(recipe, base);
-}
-
-void EarlyFullBase::prepareDetections(const Adjustments& recipe) { opened_->prepareDetections(recipe); }
 
 }  // namespace qf
