@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -15,7 +16,7 @@
 #include "core/Json.h"
 #include "core/Localization.h"
 #include "engine/export/Exporter.h"
-#include "engine/source/SourceRender.h"
+#include "engine/source/EarlyFullBase.h"
 #include "engine/source/ImageSource.h"
 #include "imaging/Context.h"
 #include "model/recipe/Adjustments.h"
@@ -74,9 +75,13 @@ std::optional<Adjustments> readRecipe(const fs::path& path, std::string& why) {
 }
 
 // The photo opened as the editor opens it (with a 2400-pixel preview, so a
-// RAW file learns its camera look).
-std::unique_ptr<RenderSource> openPhoto(const fs::path& path, const imaging::Context& context) {
-    return std::make_unique<SourceRender>(std::make_shared<ImageSource>(path, context, 2400));
+// RAW file learns its camera look), a RAW file's full-size base developing
+// beside the opening.
+std::unique_ptr<RenderSource> openPhoto(const fs::path& path, const imaging::Context& context,
+                                        const Adjustments& recipe) {
+    std::future<EarlyFullBase::Developed> early = EarlyFullBase::start(path, recipe);
+    auto opened = std::make_shared<ImageSource>(path, context, 2400);
+    return std::make_unique<EarlyFullBase>(std::move(opened), std::move(early));
 }
 
 ExportFormat formatFor(const QString& output) {
@@ -118,7 +123,7 @@ int run(const QStringList& arguments) {
     const imaging::Context context;
     std::unique_ptr<RenderSource> source;
     try {
-        source = openPhoto(input, context);
+        source = openPhoto(input, context, recipe);
     } catch (const std::exception& e) {
         printError(std::string("failed: ") + e.what());
         return 1;

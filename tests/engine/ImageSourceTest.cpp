@@ -220,9 +220,11 @@ protected:
 };
 
 TEST_F(RawSource, PreviewBasesFollowOnlyTheRawSettings) {
-    // Opening developed the neutral preview once (for the camera look).
-    EXPECT_EQ(source->baseDevelopments(), 1);
+    // The file carries no camera JPEG to learn a look from: opening developed
+    // nothing, the first preview develops once.
+    EXPECT_EQ(source->baseDevelopments(), 0);
     const Image neutral = source->previewBase(Adjustments::neutral());
+    EXPECT_EQ(source->baseDevelopments(), 1);
     EXPECT_EQ(neutral.extent(), (imaging::Rect{0, 0, 600, 400}));
 
     Adjustments outsideRaw;

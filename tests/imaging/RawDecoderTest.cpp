@@ -204,28 +204,33 @@ TEST_F(ColorChart, AGreyPatchSolvesBackToNeutral) {
 }
 
 TEST_F(ColorChart, NoiseReductionSmoothsWithoutShiftingTones) {
-    const Bitmap plain = render(0.5);
-    const Bitmap chroma = render(0.5, std::nullopt, 0.0f, 1.0f);
-    const Bitmap luma = render(0.5, std::nullopt, 1.0f, 0.0f);
-    double lumaShift = 0, chromaPlain = 0, chromaSmooth = 0, edgesPlain = 0, edgesSmooth = 0;
-    for (int y = 1; y < plain.height; ++y)
-        for (int x = 1; x < plain.width; ++x) {
-            const float* p = plain.row<float>(y) + x * 4;
-            const float* c = chroma.row<float>(y) + x * 4;
-            const float* l = luma.row<float>(y) + x * 4;
-            lumaShift += std::abs(luminance(p) - luminance(c));
-            // Colour difference against the left neighbour: colour noise.
-            auto chromaStep = [](const float* a, const float* b) {
-                return std::abs((a[0] - a[1]) - (b[0] - b[1])) + std::abs((a[2] - a[1]) - (b[2] - b[1]));
-            };
-            chromaPlain += chromaStep(p, p - 4);
-            chromaSmooth += chromaStep(c, c - 4);
-            edgesPlain += std::abs(luminance(p) - luminance(p - 4));
-            edgesSmooth += std::abs(luminance(l) - luminance(l - 4));
-        }
-    EXPECT_LT(lumaShift / (plain.width * plain.height), 1e-5);  // luminance kept exactly
-    EXPECT_LT(chromaSmooth, chromaPlain * 0.8);
-    EXPECT_LT(edgesSmooth, edgesPlain);
+    // Half size keeps the colour differences apart; full size keeps them in
+    // the develop's own pixels.
+    for (const double scale : {0.5, 1.0}) {
+        SCOPED_TRACE(scale);
+        const Bitmap plain = render(scale);
+        const Bitmap chroma = render(scale, std::nullopt, 0.0f, 1.0f);
+        const Bitmap luma = render(scale, std::nullopt, 1.0f, 0.0f);
+        double lumaShift = 0, chromaPlain = 0, chromaSmooth = 0, edgesPlain = 0, edgesSmooth = 0;
+        for (int y = 1; y < plain.height; ++y)
+            for (int x = 1; x < plain.width; ++x) {
+                const float* p = plain.row<float>(y) + x * 4;
+                const float* c = chroma.row<float>(y) + x * 4;
+                const float* l = luma.row<float>(y) + x * 4;
+                lumaShift += std::abs(luminance(p) - luminance(c));
+                // Colour difference against the left neighbour: colour noise.
+                auto chromaStep = [](const float* a, const float* b) {
+                    return std::abs((a[0] - a[1]) - (b[0] - b[1])) + std::abs((a[2] - a[1]) - (b[2] - b[1]));
+                };
+                chromaPlain += chromaStep(p, p - 4);
+                chromaSmooth += chromaStep(c, c - 4);
+                edgesPlain += std::abs(luminance(p) - luminance(p - 4));
+                edgesSmooth += std::abs(luminance(l) - luminance(l - 4));
+            }
+        EXPECT_LT(lumaShift / (plain.width * plain.height), 1e-5);  // luminance kept exactly
+        EXPECT_LT(chromaSmooth, chromaPlain * 0.8);
+        EXPECT_LT(edgesSmooth, edgesPlain);
+    }
 }
 
 TEST_F(ColorChart, ConcurrentRendersAgreeAndCancelStops) {

@@ -114,7 +114,7 @@ Image small(const Image& image, double side) {
     return imaging::filters::lanczosScaleTransform(image.translated(-e.x, -e.y), side / std::max(e.width, e.height));
 }
 
-std::optional<imaging::Bitmap> embeddedJPEG(const std::filesystem::path& url, int minLongEdge) {
+std::optional<imaging::EmbeddedJpeg> findEmbeddedJPEG(const std::filesystem::path& url) {
     // The smallest preview of a million pixels or more: the fit works on a
     // 320-pixel grid, so a camera's mid-size preview (1616 × 1080, say)
     // serves as well as its full-size one and decodes many times faster.
@@ -126,15 +126,25 @@ std::optional<imaging::Bitmap> embeddedJPEG(const std::filesystem::path& url, in
     if (jpeg && area(*jpeg) < kMinPixels && longEdge(*jpeg) >= kMinMegapixelEdge)
         jpeg = imaging::embeddedJpeg(url, imaging::PreviewChoice::largest);
     if (!jpeg || area(*jpeg) < kMinPixels) return std::nullopt;
+    return jpeg;
+}
+
+std::optional<imaging::Bitmap> decodeEmbeddedJPEG(const imaging::EmbeddedJpeg& jpeg, int minLongEdge) {
     imaging::DecodeOptions options;
     options.target = imaging::DecodeTarget::sRGB8;
     options.applyOrientation = false;
     options.minLongEdge = std::max(minLongEdge, 0);
     try {
-        return imaging::decodeImage(jpeg->bytes, options).bitmap;
+        return imaging::decodeImage(jpeg.bytes, options).bitmap;
     } catch (const imaging::ImageFileError&) {
         return std::nullopt;
     }
+}
+
+std::optional<imaging::Bitmap> embeddedJPEG(const std::filesystem::path& url, int minLongEdge) {
+    const std::optional<imaging::EmbeddedJpeg> jpeg = findEmbeddedJPEG(url);
+    if (!jpeg) return std::nullopt;
+    return decodeEmbeddedJPEG(*jpeg, minLongEdge);
 }
 
 std::optional<Fit> fit(const Image& apple, const Image& camera, const imaging::Context& context) {

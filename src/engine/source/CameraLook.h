@@ -19,6 +19,7 @@
 #include "imaging/Bitmap.h"
 #include "imaging/Context.h"
 #include "imaging/Image.h"
+#include "imaging/metadata/EmbeddedPreview.h"
 
 namespace qf::CameraLook {
 
@@ -39,6 +40,10 @@ struct Fit {
 // 0, `minLongEdge` lets the decoder hand back a DCT-reduced picture whose
 // long edge is still at least that.
 std::optional<imaging::Bitmap> embeddedJPEG(const std::filesystem::path& url, int minLongEdge = 0);
+// embeddedJPEG in two steps: the preview it would decode, found and read
+// but not decoded (nothing when none qualifies), and its decoding.
+std::optional<imaging::EmbeddedJpeg> findEmbeddedJPEG(const std::filesystem::path& url);
+std::optional<imaging::Bitmap> decodeEmbeddedJPEG(const imaging::EmbeddedJpeg& jpeg, int minLongEdge = 0);
 
 // Fits the cube mapping `apple` (the neutral rendering) onto `camera` (the
 // camera's upright preview): both on one grid whose long side is 320 pixels,

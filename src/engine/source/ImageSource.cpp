@@ -131,36 +131,45 @@ ImageSource::ImageSource(std::filesystem::path url, const imaging::Context& cont
         lensProfileSupported_ = ri.lensCorrectionSupported;
         lensProfileDefault_ = ri.lensCorrectionDefault;
         previewScale_ = std::min(previewLongEdge_ / std::max(fullSize_.width, fullSize_.height), 1.0);
-        // The camera's own JPEG is found and decoded while LibRaw develops
-        // the neutral preview; the fit needs both.
-        auto findJpeg = [path = url_]() -> std::optional<imaging::Bitmap> {
-            try {
-                return CameraLook::embeddedJPEG(path, kLookDecodeEdge);
-            } catch (const std::exception&) {
-                return std::nullopt;
-            }
-        };
-        std::future<std::optional<imaging::Bitmap>> jpeg;
+        // The neutral preview is developed at opening only to learn the
+        // camera look, from the camera's own JPEG: a file without one
+        // develops it when a render or a detection first asks for it. The
+        // JPEG is decoded while LibRaw develops the preview; the fit needs both.
+        std::optional<imaging::EmbeddedJpeg> found;
         try {
-            jpeg = std::async(std::launch::async, findJpeg);
-        } catch (const std::system_error&) {
-            jpeg = std::async(std::launch::deferred, findJpeg);
+            found = CameraLook::findEmbeddedJPEG(url_);
+        } catch (const std::exception&) {
         }
-        // The neutral preview, left in the preview cache; the fit reads an
-        // area-shrunk copy of its pixels, which costs a fraction of a
-        // resampling of the whole preview in the image graph.
-        {
-            std::lock_guard count(countLock_);
-            ++developments_;
+        if (found) {
+            auto decodeJpeg = [found = std::move(*found)]() -> std::optional<imaging::Bitmap> {
+                try {
+                    return CameraLook::decodeEmbeddedJPEG(found, kLookDecodeEdge);
+                } catch (const std::exception&) {
+                    return std::nullopt;
+                }
+            };
+            std::future<std::optional<imaging::Bitmap>> jpeg;
+            try {
+                jpeg = std::async(std::launch::async, decodeJpeg);
+            } catch (const std::system_error&) {
+                jpeg = std::async(std::launch::deferred, decodeJpeg);
+            }
+            // The neutral preview, left in the preview cache; the fit reads an
+            // area-shrunk copy of its pixels, which costs a fraction of a
+            // resampling of the whole preview in the image graph.
+            {
+                std::lock_guard count(countLock_);
+                ++developments_;
+            }
+            Image smallNeutral;
+            if (auto pixels = develop(*raw_, rawSettings(Adjustments::neutral(), previewScale_))) {
+                previewBaseCache_ = std::make_pair(keyOf(Adjustments::neutral()), Image::fromBitmap(pixels));
+                int w = 0, h = 0;
+                imaging::fitLongEdge(pixels->width, pixels->height, kLookGrid, w, h);
+                smallNeutral = imageOf(imaging::shrinkByArea(*pixels, w, h));
+            }
+            learnCameraLook(smallNeutral, jpeg.get());
         }
-        Image smallNeutral;
-        if (auto pixels = develop(*raw_, rawSettings(Adjustments::neutral(), previewScale_))) {
-            previewBaseCache_ = std::make_pair(keyOf(Adjustments::neutral()), Image::fromBitmap(pixels));
-            int w = 0, h = 0;
-            imaging::fitLongEdge(pixels->width, pixels->height, kLookGrid, w, h);
-            smallNeutral = imageOf(imaging::shrinkByArea(*pixels, w, h));
-        }
-        learnCameraLook(smallNeutral, jpeg.get());
     } else {
         try {
             openWithImageDecoder();

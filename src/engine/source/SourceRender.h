@@ -11,7 +11,7 @@
 
 namespace qf {
 
-class SourceRender final : public RenderSource {
+class SourceRender : public RenderSource {
 public:
     explicit SourceRender(std::shared_ptr<ImageSource> source);
 

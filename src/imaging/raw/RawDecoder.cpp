@@ -15,6 +15,7 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -42,18 +43,30 @@ ImageFileError libRawError(int code, const std::string& stage, const std::filesy
 }
 
 // Decodes in flight share the cores: each gives LibRaw's OpenMP loops its
-// share instead of every decode starting one thread per core.
+// share instead of every decode starting one thread per core. A light one
+// (unpacking, a half-size develop: little of it runs in parallel) takes a
+// share beside every other, but does not shrink the share of a full-size
+// develop, whose demosaicing is the long parallel part: a full-size render
+// started beside a photo's opening keeps its cores.
 std::atomic<int> activeDecodes{0};
+std::atomic<int> activeFullDecodes{0};
 
 struct CoreShare {
-    CoreShare() {
+    explicit CoreShare(bool full) : full_(full) {
         const int active = ++activeDecodes;
+        const int fullActive = full ? ++activeFullDecodes : activeFullDecodes.load();
         const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-        omp_set_num_threads(std::max(1, cores / active));
+        omp_set_num_threads(std::max(1, cores / (full ? fullActive : active)));
     }
-    ~CoreShare() { --activeDecodes; }
+    ~CoreShare() {
+        --activeDecodes;
+        if (full_) --activeFullDecodes;
+    }
     CoreShare(const CoreShare&) = delete;
     CoreShare& operator=(const CoreShare&) = delete;
+
+private:
+    bool full_;
 };
 
 int onProgress(void* data, LibRaw_progress, int, int) {
@@ -156,8 +169,17 @@ private:
     // Before white balance: the sensor values of every photosite (black
     // already subtracted) and which filter colour each is.
     Values<std::uint16_t> sensor;  // one value a photosite, or four a pixel
-    Values<std::uint8_t> channel;  // empty when every pixel keeps four values
-    bool twoGreens = false;             // four a pixel: a 2 x 2 block's two greens in channels 1 and 3
+    Values<std::uint8_t> channel;  // a mosaic's filter colours, when they follow no short pattern
+    bool mosaic = false;           // one value a photosite (else four a pixel)
+    bool twoGreens = false;        // four a pixel: a 2 x 2 block's two greens in channels 1 and 3
+    // A mosaic whose filter colours repeat every 48 rows and columns (Bayer,
+    // X-Trans, Leaf's 16 x 16): their pattern, instead of a colour a photosite.
+    std::array<std::uint8_t, 48 * 48> pattern{};
+    bool periodic = false;
+
+    int colourAt(int row, int col, std::size_t i) const {
+        return periodic ? pattern[std::size_t(row % 48) * 48 + std::size_t(col % 48)] : channel[i];
+    }
     int sensorWidth = 0, sensorHeight = 0;
     float sensorMaximum = 0;
 
@@ -176,14 +198,22 @@ private:
             return;
         }
         raw.twoGreens = raw.imgdata.idata.filters != 0;
+        raw.mosaic = mosaic;
+        raw.periodic = mosaic && !raw.libraw_internal_data.internal_output_params.fuji_width;
+        if (raw.periodic)
+            for (int row = 0; row < 48; ++row)
+                for (int col = 0; col < 48; ++col)
+                    raw.pattern[std::size_t(row) * 48 + std::size_t(col)] = std::uint8_t(raw.COLOR(row, col) & 3);
         raw.sensor.resize(mosaic ? count : count * 4);
-        if (mosaic) raw.channel.resize(count);
+        if (mosaic && !raw.periodic) raw.channel.resize(count);
         else raw.channel.clear();
         tbb::parallel_for(tbb::blocked_range<int>(0, sz.iheight, 32), [&](const tbb::blocked_range<int>& r) {
             for (int row = r.begin(); row < r.end(); ++row)
                 for (int col = 0; col < sz.iwidth; ++col) {
                     const std::size_t i = std::size_t(row) * sz.iwidth + col;
-                    if (mosaic) {
+                    if (raw.periodic) {
+                        raw.sensor[i] = image[i][raw.pattern[std::size_t(row % 48) * 48 + std::size_t(col % 48)]];
+                    } else if (mosaic) {
                         const int c = raw.COLOR(row, col) & 3;
                         raw.channel[i] = std::uint8_t(c);
                         raw.sensor[i] = image[i][c];
@@ -201,7 +231,7 @@ private:
     float sensorValue(int row, int col, int k, const float* scale, bool& clipped) const {
         const int w = sensorWidth, h = sensorHeight;
         constexpr float top = 65535.0f;
-        if (channel.empty()) {
+        if (!mosaic) {
             const std::uint16_t* px = &sensor[(std::size_t(row) * w + col) * 4];
             float v = px[k] * scale[k];
             // Two greens in a 2 x 2 block: LibRaw averages them too.
@@ -221,7 +251,7 @@ private:
             for (int y = std::max(0, row - reach); y <= std::min(h - 1, row + reach); ++y)
                 for (int x = std::max(0, col - reach); x <= std::min(w - 1, col + reach); ++x) {
                     const std::size_t i = std::size_t(y) * w + x;
-                    const int c = channel[i];
+                    const int c = colourAt(y, x, i);
                     if ((c == 3 ? 1 : c) != k) continue;
                     const float v = sensor[i] * scale[c];
                     clipped |= v >= top;
@@ -339,7 +369,7 @@ struct RawDecoder::Impl {
         if ((long long)std::filesystem::file_size(path, ec) * 16 < photosites)
             throw ImageFileError(ImageFileError::Kind::corrupt, "RAW: the file holds no sensor data", path);
         {
-            CoreShare share;
+            CoreShare share(false);
             if (int rc = fresh->unpack(); rc != LIBRAW_SUCCESS) throw libRawError(rc, "unpack", path);
         }
         // Reads past the end are counted, not fatal, inside LibRaw.
@@ -459,7 +489,7 @@ Bitmap RawDecoder::render(const RawSettings& settings, const CancelFlag* cancel)
 
     int rc;
     {
-        CoreShare share;
+        CoreShare share(!p.half_size);
         rc = raw.dcraw_process();
     }
     raw.set_progress_handler(nullptr, nullptr);
@@ -527,10 +557,18 @@ Bitmap RawDecoder::render(const RawSettings& settings, const CancelFlag* cancel)
     const double sigma = std::clamp(double(settings.colorNoiseReduction), 0.0, 1.0) * 3.0 * double(std::max(tw, th)) /
                          std::max(impl_->info.fullWidth, impl_->info.fullHeight);
     const bool chromaNoise = sigma >= 0.3;
-    // The colour differences of the whole picture, on huge pages.
+    // The colour differences of the whole picture. A full-size picture that
+    // is not turned keeps them in LibRaw's developed pixels (eight bytes a
+    // pixel, as two floats are): each row is read whole before its
+    // differences are written over it, and no other row reads it. Otherwise
+    // on huge pages of their own.
+    const bool chromaInImage = chromaNoise && flip == 0 && tw == ow && th == oh;
     ByteBlock chromaMemory;
     cv::Mat chroma;
-    if (chromaNoise) {
+    if (chromaInImage) {
+        static_assert(sizeof(*raw.imgdata.image) == sizeof(cv::Vec2f));
+        chroma = cv::Mat(th, tw, CV_32FC2, static_cast<void*>(raw.imgdata.image));
+    } else if (chromaNoise) {
         chromaMemory = allocateBytes(std::size_t(tw) * th * sizeof(cv::Vec2f));
         chroma = cv::Mat(th, tw, CV_32FC2, chromaMemory.get());
     }
@@ -549,9 +587,10 @@ Bitmap RawDecoder::render(const RawSettings& settings, const CancelFlag* cancel)
             if (chromaNoise) chromaOf(row, tw, chroma.ptr<cv::Vec2f>(y));
         });
     }
-    raw.free_image();
+    if (!chromaInImage) raw.free_image();
     std::vector<HeadroomLibRaw::Unclipped>().swap(raw.unclipped);
     if (chromaNoise) smoothChroma(out, chroma, sigma);
+    raw.free_image();
     if (settings.lensCorrection) impl_->lens.apply(out);
     return out;
 }

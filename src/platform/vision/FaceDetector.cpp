@@ -115,6 +115,11 @@ std::vector<Hit> hogWindows(const GreyPixels& grey, const FaceDetectOptions& opt
     // cutting a level into overlapping tiles computed the features of every
     // overlap twice and padded every tile, nearly doubling the work. The
     // levels run in parallel, the largest (first) starting first.
+    // The detector itself (dlib decodes it, most of a second) is made here,
+    // before they start: made inside their tasks, the first would decode it
+    // while every other worker of the shared thread pool waited, stalling
+    // whatever else runs on the pool meanwhile (a RAW develop beside this).
+    if (!levels.empty()) dlibfaces::overlapRule();
     std::mutex mutex;
     std::vector<Hit> hits;
     tbb::parallel_for(
