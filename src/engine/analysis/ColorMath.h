@@ -24,14 +24,14 @@ inline double encodeSample(float v) {
         float t[kSize + 2];
         Table() {
             for (int i = 0; i <= kSize + 1; ++i) {
-                const double u = double(i) / kSize, x = u * u;
-                t[i] = float(x <= 0.0031308 ? 12.92 * x : 1.055 * std::pow(x, 1.0 / 2.4) - 0.055);
+                const double u = double(i) / kSize;
+                t[i] = float(encode(u * u));
             }
         }
     };
     static const Table table;
-    if (!(v > 0.0031308f)) return v > 0 ? 12.92 * double(v) : 0.0;  // NaN lands here
-    if (!(v <= 1.0f)) return std::isfinite(v) ? 1.055 * std::pow(double(v), 1.0 / 2.4) - 0.055 : 0.0;
+    // The toe, values above 1, negative and non-finite ones: exact.
+    if (!(v > 0.0031308f && v <= 1.0f)) return encode(v);
     const float x = std::sqrt(v) * kSize;
     const int i = int(x);
     const float f = x - float(i);
