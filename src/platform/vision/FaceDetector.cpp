@@ -119,7 +119,9 @@ std::vector<Hit> hogWindows(const GreyPixels& grey, const FaceDetectOptions& opt
     // before they start: made inside their tasks, the first would decode it
     // while every other worker of the shared thread pool waited, stalling
     // whatever else runs on the pool meanwhile (a RAW develop beside this).
-    if (!levels.empty()) dlibfaces::overlapRule();
+    // A picture smaller than any face the windows fit never reads it.
+    if (levels.empty()) return {};
+    const dlibfaces::OverlapRule rule = dlibfaces::overlapRule();
     std::mutex mutex;
     std::vector<Hit> hits;
     tbb::parallel_for(
@@ -142,8 +144,6 @@ std::vector<Hit> hogWindows(const GreyPixels& grey, const FaceDetectOptions& opt
         },
         tbb::simple_partitioner());
 
-    // Nothing found (or a picture smaller than any face the windows fit):
-    // the detector's model is not even read.
     if (hits.empty()) return hits;
 
     // One face per group of overlapping windows: the best-scoring one. Ties
@@ -154,7 +154,6 @@ std::vector<Hit> hogWindows(const GreyPixels& grey, const FaceDetectOptions& opt
         if (a.rect.y != b.rect.y) return a.rect.y < b.rect.y;
         return a.rect.width < b.rect.width;
     });
-    const dlibfaces::OverlapRule rule = dlibfaces::overlapRule();
     std::vector<Hit> kept;
     for (const Hit& h : hits) {
         const bool duplicate =
