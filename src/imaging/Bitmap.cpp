@@ -1,34 +1,8 @@
 #include "imaging/Bitmap.h"
 
 #include "imaging/HugePages.h"
-#include "imaging/Parallel.h"
-
-#include <sys/mman.h>
-
-#include <algorithm>
-#include <cstdint>
 
 namespace qf::imaging {
-
-namespace {
-
-void prefaultInParallel(void* p, std::size_t bytes) {
-    if (bytes < kHugePageWorthy) return;
-    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(p) & ~(kHugePage - 1);
-    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(p) + bytes;
-    constexpr std::uintptr_t kChunk = 8 * kHugePage;
-    const int chunks = static_cast<int>((end - begin + kChunk - 1) / kChunk);
-    parallelFor(0, chunks, 1, [&](int c0, int c1) {
-        for (int c = c0; c < c1; ++c) {
-            const std::uintptr_t a = std::max(begin + kChunk * c, reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(4095));
-            const std::uintptr_t b = std::min(begin + kChunk * (c + 1), end);
-            // Only a hint: where the kernel cannot, the zeros fault the pages in.
-            if (b > a) madvise(reinterpret_cast<void*>(a), b - a, MADV_POPULATE_WRITE);
-        }
-    });
-}
-
-}  // namespace
 
 int channelsOf(PixelFormat f) { return f == PixelFormat::Gray8 ? 1 : 4; }
 

@@ -20,6 +20,10 @@ constexpr std::size_t kHugePage = std::size_t(2) << 20;
 // where the kernel does not offer huge pages.
 void adviseHugePages(void* p, std::size_t bytes);
 
+// Faults [p, p + bytes) in on all cores (the kernel clearing each page is
+// most of a large block's first touch); nothing for small blocks.
+void prefaultInParallel(void* p, std::size_t bytes);
+
 // Uninitialised bytes, on huge pages when the block is large enough. Throws
 // std::bad_alloc.
 struct FreeDeleter {

@@ -7,6 +7,7 @@
 #include "imaging/HugePages.h"
 #include "imaging/raw/LensProfile.h"
 #include "imaging/raw/LibRawSupport.h"
+#include "imaging/raw/ParallelLibRaw.h"
 
 #include <libraw/libraw.h>
 #include <omp.h>
@@ -129,7 +130,7 @@ void smoothChroma(Bitmap& rgba, const cv::Mat& chroma, double sigma) {
 // (the clipped develop showed it white), so a blown core is never darker than
 // its rim. The fade only starts above the old clip point, so the edge between
 // kept and unclipped pixels stays continuous.
-class HeadroomLibRaw : public LibRaw {
+class HeadroomLibRaw : public raw::ParallelLibRaw {
 public:
     // An unclipped pixel: linear sRGB on LibRaw's 16-bit scale.
     struct Unclipped {
@@ -137,7 +138,7 @@ public:
         float rgb[3];
     };
 
-    HeadroomLibRaw() : LibRaw(LIBRAW_OPIONS_NO_MEMERR_CALLBACK | LIBRAW_OPIONS_NO_DATAERR_CALLBACK) {
+    HeadroomLibRaw() : ParallelLibRaw(LIBRAW_OPIONS_NO_MEMERR_CALLBACK | LIBRAW_OPIONS_NO_DATAERR_CALLBACK) {
         callbacks.pre_scalecolors_cb = &HeadroomLibRaw::keepSensorValues;
         callbacks.pre_converttorgb_cb = &HeadroomLibRaw::unclip;
     }
