@@ -4,6 +4,7 @@
 #include "imaging/codec/ColorConversion.h"
 #include "imaging/codec/ImageDecoder.h"
 #include "imaging/codec/ImageEncoder.h"
+#include "imaging/codec/JpegSegments.h"
 #include "imaging/metadata/MetadataReader.h"
 #include "support/TestData.h"
 
@@ -283,3 +284,28 @@ INSTANTIATE_TEST_SUITE_P(Formats, MetadataRoundTrip,
                          [](const auto& info) {
                              return info.param == EncodeFormat::jpeg ? "Jpeg" : info.param == EncodeFormat::png ? "Png" : "Tiff";
                          });
+
+// Metadata goes into a JPEG's segments without touching its compressed
+// pixels: a large strip-encoded JPEG keeps its scan byte for byte.
+TEST(MetadataWriter, JpegScanPassesThroughUnchanged) {
+    Bitmap b(1200, 900, PixelFormat::RGBA8);
+    for (std::size_t i = 0; i < b.bytes.size(); ++i) b.bytes[i] = std::uint8_t(i % 4 == 3 ? 255 : (i * 13) / 7 % 256);
+    EncodeOptions plain;
+    plain.quality = 0.92;
+    const std::vector<std::uint8_t> bare = encodeImage(b, plain);
+    EncodeOptions described = plain;
+    described.properties.insert(p::tiffDictionary, QVariantMap{{p::tiff::artist, "Nguyễn Văn Ảnh"}});
+    const std::vector<std::uint8_t> with = encodeImage(b, described);
+
+    const auto a = qf::imaging::codec::firstJpegScan(bare), c = qf::imaging::codec::firstJpegScan(with);
+    ASSERT_TRUE(a && c);
+    EXPECT_GT(c->dataStart, a->dataStart);
+    EXPECT_TRUE(std::equal(bare.begin() + std::ptrdiff_t(a->sos), bare.end(), with.begin() + std::ptrdiff_t(c->sos),
+                           with.end()));
+
+    qftest::TempDir dir;
+    const fs::path out = dir / "described.jpg";
+    std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(with.data()), std::streamsize(with.size()));
+    EXPECT_EQ(text(dict(readImageProperties(out), p::tiffDictionary), p::tiff::artist), "Nguyễn Văn Ảnh");
+    EXPECT_EQ(decodeImageFile(out).bitmap.width, 1200);
+}

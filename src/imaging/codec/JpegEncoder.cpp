@@ -2,6 +2,7 @@
 // output buffer are released by guards declared before the jump point.
 #include "imaging/codec/FormatEncoders.h"
 #include "imaging/codec/ImageFileError.h"
+#include "imaging/codec/JpegSegments.h"
 
 #include <tbb/parallel_for.h>
 
@@ -80,18 +81,13 @@ std::vector<std::uint8_t> encodeRows(const Bitmap& rgba, int top, int rows, int 
     return std::vector<std::uint8_t>(c.buffer, c.buffer + c.size);
 }
 
-// Offset of the first entropy-coded byte (just past the SOS segment); when
-// `sof` is given, it receives the offset of the SOF0 segment's marker.
+// Offset of the first entropy-coded byte of an encoded strip; when `sof` is
+// given, it receives the offset of the SOF0 segment's marker.
 std::size_t scanDataStart(const std::vector<std::uint8_t>& jpeg, std::size_t* sof) {
-    std::size_t at = 2;  // past SOI
-    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
-        const std::uint8_t marker = jpeg[at + 1];
-        const std::size_t length = (std::size_t(jpeg[at + 2]) << 8) | jpeg[at + 3];
-        if (marker == 0xC0 && sof) *sof = at;
-        at += 2 + length;
-        if (marker == 0xDA) return at;
-    }
-    throw ImageFileError(ImageFileError::Kind::writeFailed, "JPEG: no scan in encoded strip");
+    const std::optional<JpegScan> scan = firstJpegScan(jpeg);
+    if (!scan) throw ImageFileError(ImageFileError::Kind::writeFailed, "JPEG: no scan in encoded strip");
+    if (sof) *sof = scan->sof;
+    return scan->dataStart;
 }
 
 }  // namespace

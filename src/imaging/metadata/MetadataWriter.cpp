@@ -1,11 +1,13 @@
 #include "imaging/metadata/MetadataWriter.h"
 
 #include "imaging/codec/ImageFileError.h"
+#include "imaging/codec/JpegSegments.h"
 #include "imaging/metadata/Exiv2Support.h"
 #include "imaging/metadata/PropertyMap.h"
 
 #include <exiv2/exiv2.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -213,8 +215,11 @@ void writeXmp(Exiv2::XmpData& xmp, const QVariantMap& iptcDict, const QVariantMa
 
 }  // namespace
 
-std::vector<std::uint8_t> embedImageProperties(std::span<const std::uint8_t> encoded, const ImageProperties& properties,
-                                               int pixelWidth, int pixelHeight) {
+namespace {
+
+// Through Exiv2: the whole file is parsed and written anew.
+std::vector<std::uint8_t> embedWhole(std::span<const std::uint8_t> encoded, const ImageProperties& properties,
+                                     int pixelWidth, int pixelHeight) {
     meta::ensureExiv2();
     try {
         auto image = Exiv2::ImageFactory::open(encoded.data(), long(encoded.size()));
@@ -237,6 +242,28 @@ std::vector<std::uint8_t> embedImageProperties(std::span<const std::uint8_t> enc
     } catch (const Exiv2::AnyError& e) {
         throw ImageFileError(ImageFileError::Kind::writeFailed, std::string("metadata: ") + e.what());
     }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> embedImageProperties(std::span<const std::uint8_t> encoded, const ImageProperties& properties,
+                                               int pixelWidth, int pixelHeight) {
+    // A JPEG's metadata all sits before its scan: Exiv2 gets those segments
+    // alone (closed by an end marker) and the compressed pixels are joined
+    // back unchanged, instead of megabytes going through its copies.
+    const std::optional<codec::JpegScan> scan = codec::firstJpegScan(encoded);
+    if (!scan) return embedWhole(encoded, properties, pixelWidth, pixelHeight);
+    std::vector<std::uint8_t> head(encoded.begin(), encoded.begin() + std::ptrdiff_t(scan->dataStart));
+    head.push_back(0xFF);
+    head.push_back(0xD9);
+    std::vector<std::uint8_t> out = embedWhole(head, properties, pixelWidth, pixelHeight);
+    // Exiv2 copies everything from the scan header on as it was.
+    const std::span<const std::uint8_t> tail(head.begin() + std::ptrdiff_t(scan->sos), head.end());
+    if (out.size() < tail.size() || !std::equal(tail.begin(), tail.end(), out.end() - std::ptrdiff_t(tail.size())))
+        return embedWhole(encoded, properties, pixelWidth, pixelHeight);
+    out.resize(out.size() - 2);
+    out.insert(out.end(), encoded.begin() + std::ptrdiff_t(scan->dataStart), encoded.end());
+    return out;
 }
 
 }  // namespace qf::imaging

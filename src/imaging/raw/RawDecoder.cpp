@@ -575,6 +575,9 @@ Bitmap RawDecoder::render(const RawSettings& settings, const CancelFlag* cancel)
     }
 
     Bitmap out(tw, th, PixelFormat::RGBAf, Encoding::linearSRGB);
+    // Every alpha is 1, so straight and premultiplied read alike; as
+    // premultiplied linear floats the renders read the rows in place.
+    out.premultiplied = true;
     if (tw == ow && th == oh) {
         tbb::parallel_for(tbb::blocked_range<int>(0, oh, 32), [&](const tbb::blocked_range<int>& r) {
             for (int y = r.begin(); y < r.end(); ++y) {
