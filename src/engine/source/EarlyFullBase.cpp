@@ -14,7 +14,7 @@ std::future<EarlyFullBase::Developed> EarlyFullBase::start(const std::filesystem
     auto develop = [path, recipe]() -> Developed {
         Developed out;
         try {
-            imaging::RawDecoder raw(path);
+            imaging::RawDecoder raw(path, imaging::RawDecoder::Expect::fullSize);
             out.info = raw.info();
             out.settings = ImageSource::rawSettingsFor(out.info, recipe, 1.0);
             auto pixels = std::make_shared<const imaging::Bitmap>(raw.render(out.settings));

@@ -20,7 +20,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace qf::imaging {
@@ -353,6 +355,20 @@ struct RawDecoder::Impl {
     LensProfile lens;
     std::mutex lock;
     std::unique_ptr<HeadroomLibRaw> raw;  // opened and unpacked; null after a cancelled or failed development
+    std::future<Bitmap> fullFrame;        // the full-size picture's memory, made ready ahead
+
+    // A picture of the size to fill: the one made ready ahead when it fits.
+    Bitmap frame(int width, int height) {
+        if (fullFrame.valid()) {
+            try {
+                Bitmap ahead = fullFrame.get();
+                if (ahead.width == width && ahead.height == height) return ahead;
+            } catch (const std::exception&) {
+                // Made again below, where its failure is reported.
+            }
+        }
+        return Bitmap(width, height, PixelFormat::RGBAf, Encoding::linearSRGB);
+    }
 
     // Opens and unpacks the file, refusing stripped and truncated ones.
     void load() {
@@ -380,7 +396,7 @@ struct RawDecoder::Impl {
     }
 };
 
-RawDecoder::RawDecoder(const std::filesystem::path& path) : impl_(std::make_unique<Impl>()) {
+RawDecoder::RawDecoder(const std::filesystem::path& path, Expect expect) : impl_(std::make_unique<Impl>()) {
     impl_->path = path;
     std::error_code ec;
     requireRegularFile(path);
@@ -394,6 +410,19 @@ RawDecoder::RawDecoder(const std::filesystem::path& path) : impl_(std::make_uniq
         if (int rc = probe->adjust_sizes_info_only(); rc != LIBRAW_SUCCESS) throw libRawError(rc, "open", path);
         impl_->info.fullWidth = probe->imgdata.sizes.iwidth;
         impl_->info.fullHeight = probe->imgdata.sizes.iheight;
+    }
+    // Unpacking keeps one core busy; the others clear the full-size
+    // picture's pages meanwhile (at 24 MP, 384 MB the develop would otherwise
+    // wait for).
+    if (expect == Expect::fullSize && impl_->info.fullWidth > 0 && impl_->info.fullHeight > 0 &&
+        (long long)impl_->info.fullWidth * impl_->info.fullHeight <= Bitmap::maxPixels) {
+        const int w = impl_->info.fullWidth, h = impl_->info.fullHeight;
+        try {
+            impl_->fullFrame = std::async(std::launch::async,
+                                          [w, h] { return Bitmap(w, h, PixelFormat::RGBAf, Encoding::linearSRGB); });
+        } catch (const std::system_error&) {
+            // No thread to spare: the develop makes it.
+        }
     }
 
     impl_->load();
@@ -574,7 +603,7 @@ Bitmap RawDecoder::render(const RawSettings& settings, const CancelFlag* cancel)
         chroma = cv::Mat(th, tw, CV_32FC2, chromaMemory.get());
     }
 
-    Bitmap out(tw, th, PixelFormat::RGBAf, Encoding::linearSRGB);
+    Bitmap out = impl_->frame(tw, th);
     // Every alpha is 1, so straight and premultiplied read alike; as
     // premultiplied linear floats the renders read the rows in place.
     out.premultiplied = true;

@@ -61,8 +61,12 @@ struct RawSettings {
 
 class RawDecoder {
 public:
+    // What the decoder is opened for. Expecting a full-size develop, it lays
+    // out that picture's memory on other cores while the sensor data unpacks.
+    enum class Expect { anyDevelop, fullSize };
+
     // Throws ImageFileError: missing, unsupported, truncated or stripped file.
-    explicit RawDecoder(const std::filesystem::path& path);
+    explicit RawDecoder(const std::filesystem::path& path, Expect expect = Expect::anyDevelop);
     ~RawDecoder();
     RawDecoder(const RawDecoder&) = delete;
     RawDecoder& operator=(const RawDecoder&) = delete;
@@ -73,7 +77,7 @@ public:
     // As shot, the default noise-reduction amounts, the lens default, scale 1.
     RawSettings defaultSettings() const;
 
-    // RGBAf, Encoding::linearSRGB, straight alpha (opaque), rows from the top,
+    // RGBAf, Encoding::linearSRGB, opaque (marked premultiplied), rows from the top,
     // upright, of size outputSize(settings.scale). Throws ImageFileError when
     // LibRaw fails; returns an empty bitmap when `cancel` was raised.
     Bitmap render(const RawSettings& settings, const CancelFlag* cancel = nullptr);
