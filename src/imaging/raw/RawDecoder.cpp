@@ -13,6 +13,7 @@
 #include <omp.h>
 #include <opencv2/imgproc.hpp>
 #include <tbb/blocked_range.h>
+#include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
@@ -99,9 +100,12 @@ void chromaOf(const float* rgba, int width, cv::Vec2f* out) {
 void smoothChroma(Bitmap& rgba, const cv::Mat& chroma, double sigma) {
     const int w = rgba.width, h = rgba.height;
     const int margin = int(std::ceil(sigma * 4.0)) + 1;
+    // Each thread blurs into the same band memory task after task, instead
+    // of megabytes of fresh pages a band.
+    tbb::enumerable_thread_specific<cv::Mat> bands;
     tbb::parallel_for(tbb::blocked_range<int>(0, h, 96), [&](const tbb::blocked_range<int>& r) {
         const int y0 = std::max(0, r.begin() - margin), y1 = std::min(h, r.end() + margin);
-        cv::Mat band;
+        cv::Mat& band = bands.local();
         cv::GaussianBlur(chroma.rowRange(y0, y1), band, cv::Size(0, 0), sigma, sigma, cv::BORDER_REFLECT);
         for (int y = r.begin(); y < r.end(); ++y) {
             float* p = rgba.row<float>(y);
@@ -149,25 +153,28 @@ public:
     std::vector<Unclipped> unclipped;
 
 private:
-    // Every element is written before it is read: no zeros first (tens of
-    // megabytes a develop).
+    // Every element is written before it is read: no zeros first, and on
+    // huge pages faulted in on all cores (tens of megabytes a develop).
     template <class T>
-    struct Uninitialised : std::allocator<T> {
-        template <class U>
-        struct rebind {
-            using other = Uninitialised<U>;
-        };
-        template <class U>
-        void construct(U* p) noexcept {
-            ::new (static_cast<void*>(p)) U;
+    class Values {
+    public:
+        void resize(std::size_t n) {
+            block_ = allocateBytes(n * sizeof(T));
+            prefaultInParallel(block_.get(), n * sizeof(T));
+            size_ = n;
         }
-        template <class U, class... A>
-        void construct(U* p, A&&... a) {
-            ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+        void clear() {
+            block_.reset();
+            size_ = 0;
         }
+        bool empty() const { return size_ == 0; }
+        T& operator[](std::size_t i) { return reinterpret_cast<T*>(block_.get())[i]; }
+        const T& operator[](std::size_t i) const { return reinterpret_cast<const T*>(block_.get())[i]; }
+
+    private:
+        ByteBlock block_;
+        std::size_t size_ = 0;
     };
-    template <class T>
-    using Values = std::vector<T, Uninitialised<T>>;
 
     // Before white balance: the sensor values of every photosite (black
     // already subtracted) and which filter colour each is.
@@ -324,8 +331,8 @@ private:
                 }
         });
         for (auto& part : found) raw.unclipped.insert(raw.unclipped.end(), part.begin(), part.end());
-        Values<std::uint16_t>().swap(raw.sensor);
-        Values<std::uint8_t>().swap(raw.channel);
+        raw.sensor.clear();
+        raw.channel.clear();
     }
 };
 
