@@ -191,11 +191,18 @@ std::optional<std::vector<Hit>> learnedWindows(const cv::Mat& picture, const Fac
     return hits;
 }
 
+// A picture this small on its short side holds no face that either detector
+// could tell from noise: it is not searched (the learned detector would first
+// be loaded and planned, a tenth of a second, for nothing).
+constexpr int kSmallestFacePicture = 12;
+
+bool tooSmallForFaces(int width, int height) { return std::min(width, height) < kSmallestFacePicture; }
+
 }  // namespace
 
 std::vector<FaceRect> detectFaceRectangles(const imaging::Bitmap& bitmap, const FaceDetectOptions& options) {
     const Rgba8View view(bitmap);
-    if (view.empty()) return {};
+    if (view.empty() || tooSmallForFaces(view.width(), view.height())) return {};
     if (auto learned = learnedWindows(matOf(view), options))
         return facesOf(*learned, view.width(), view.height(), options.minConfidence);
     const GreyPixels grey = greyOf(view);
@@ -203,7 +210,7 @@ std::vector<FaceRect> detectFaceRectangles(const imaging::Bitmap& bitmap, const 
 }
 
 std::vector<FaceRect> detectFaceRectangles(const GreyPixels& grey, const FaceDetectOptions& options) {
-    if (grey.empty()) return {};
+    if (grey.empty() || tooSmallForFaces(grey.width, grey.height)) return {};
     if (auto learned = learnedWindows(matOf(grey), options))
         return facesOf(*learned, grey.width, grey.height, options.minConfidence);
     return facesOf(hogWindows(grey, options), grey.width, grey.height, options.minConfidence);
