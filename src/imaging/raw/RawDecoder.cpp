@@ -363,6 +363,7 @@ struct RawDecoder::Impl {
     std::mutex lock;
     std::unique_ptr<HeadroomLibRaw> raw;  // opened and unpacked; null after a cancelled or failed development
     std::future<Bitmap> fullFrame;        // the full-size picture's memory, made ready ahead
+    std::future<ByteBlock> fullPicture;   // LibRaw's own picture for that develop, likewise
 
     // A picture of the size to fill: the one made ready ahead when it fits.
     Bitmap frame(int width, int height) {
@@ -424,11 +425,17 @@ RawDecoder::RawDecoder(const std::filesystem::path& path, Expect expect) : impl_
     if (expect == Expect::fullSize && impl_->info.fullWidth > 0 && impl_->info.fullHeight > 0 &&
         (long long)impl_->info.fullWidth * impl_->info.fullHeight <= Bitmap::maxPixels) {
         const int w = impl_->info.fullWidth, h = impl_->info.fullHeight;
+        const std::size_t pictureBytes = std::size_t(w) * std::size_t(h) * 4 * sizeof(std::uint16_t);
         try {
+            impl_->fullPicture = std::async(std::launch::async, [pictureBytes] {
+                ByteBlock memory = allocateBytes(pictureBytes);
+                prefaultInParallel(memory.get(), pictureBytes);
+                return memory;
+            });
             impl_->fullFrame = std::async(std::launch::async,
                                           [w, h] { return Bitmap(w, h, PixelFormat::RGBAf, Encoding::linearSRGB); });
         } catch (const std::system_error&) {
-            // No thread to spare: the develop makes it.
+            // No thread to spare: the develop makes them.
         }
     }
 
@@ -524,6 +531,13 @@ Bitmap RawDecoder::render(const RawSettings& settings, const CancelFlag* cancel)
     p.threshold = std::clamp(settings.luminanceNoiseReduction, 0.0f, 1.0f) * 500.0f;
     raw.set_progress_handler(onProgress, const_cast<CancelFlag*>(cancel));
 
+    if (!p.half_size && impl_->fullPicture.valid()) {
+        try {
+            raw.adoptPicture(impl_->fullPicture.get());
+        } catch (const std::exception&) {
+            // LibRaw allocates its own.
+        }
+    }
     int rc;
     {
         CoreShare share(!p.half_size);
