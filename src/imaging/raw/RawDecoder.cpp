@@ -410,15 +410,7 @@ RawDecoder::RawDecoder(const std::filesystem::path& path, Expect expect) : impl_
     requireRegularFile(path);
     if (std::filesystem::file_size(path, ec) == 0) throw ImageFileError(ImageFileError::Kind::empty, "empty file", path);
 
-    // The developed size (Fuji's turned sensors, non-square pixels, the
-    // camera's orientation) comes from a throwaway parse.
-    {
-        auto probe = raw::quietLibRaw();
-        if (int rc = probe->open_file(path.c_str()); rc != LIBRAW_SUCCESS) throw libRawError(rc, "open", path);
-        if (int rc = probe->adjust_sizes_info_only(); rc != LIBRAW_SUCCESS) throw libRawError(rc, "open", path);
-        impl_->info.fullWidth = probe->imgdata.sizes.iwidth;
-        impl_->info.fullHeight = probe->imgdata.sizes.iheight;
-    }
+    fullSizeOf(path, impl_->info.fullWidth, impl_->info.fullHeight);
     // Unpacking keeps one core busy; the others clear the full-size
     // picture's pages meanwhile (at 24 MP, 384 MB the develop would otherwise
     // wait for).
@@ -479,6 +471,16 @@ RawDecoder::RawDecoder(const std::filesystem::path& path, Expect expect) : impl_
             info.asShotTint = white.tint;
         }
     }
+}
+
+void RawDecoder::fullSizeOf(const std::filesystem::path& path, int& width, int& height) {
+    // The developed size (Fuji's turned sensors, non-square pixels, the
+    // camera's orientation) comes from a throwaway parse.
+    auto probe = raw::quietLibRaw();
+    if (int rc = probe->open_file(path.c_str()); rc != LIBRAW_SUCCESS) throw libRawError(rc, "open", path);
+    if (int rc = probe->adjust_sizes_info_only(); rc != LIBRAW_SUCCESS) throw libRawError(rc, "open", path);
+    width = probe->imgdata.sizes.iwidth;
+    height = probe->imgdata.sizes.iheight;
 }
 
 RawDecoder::~RawDecoder() = default;

@@ -85,6 +85,9 @@ public:
     // The size a render at `scale` has: the full size times scale, rounded,
     // at least 1 × 1.
     void outputSize(double scale, int& width, int& height) const;
+    // RawInfo's fullWidth and fullHeight of a file, read without unpacking
+    // it (a few milliseconds). Throws ImageFileError.
+    static void fullSizeOf(const std::filesystem::path& path, int& width, int& height);
 
     // Temperature/tint ↔ the multipliers LibRaw applies, through this
     // camera's colour matrix.
