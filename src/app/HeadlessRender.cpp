@@ -79,9 +79,8 @@ std::optional<Adjustments> readRecipe(const fs::path& path, std::string& why) {
 // beside the opening.
 std::unique_ptr<RenderSource> openPhoto(const fs::path& path, const imaging::Context& context,
                                         const Adjustments& recipe) {
-    constexpr double previewLongEdge = 2400;
-    std::future<EarlyFullBase::Developed> early = EarlyFullBase::start(path, recipe, previewLongEdge);
-    auto opened = std::make_shared<ImageSource>(path, context, previewLongEdge);
+    std::future<EarlyFullBase::Developed> early = EarlyFullBase::start(path, recipe);
+    auto opened = std::make_shared<ImageSource>(path, context, 2400);
     return std::make_unique<EarlyFullBase>(std::move(opened), std::move(early));
 }
 

@@ -46,7 +46,7 @@ TEST(EarlyFullBase, HandsOutTheOpenedPhotosOwnBaseForItsRawSettingsOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto early = EarlyFullBase::start(*file, c.early, 2400);
+        auto early = EarlyFullBase::start(*file, c.early);
         ASSERT_TRUE(early.valid());
         auto source = std::make_shared<ImageSource>(*file, context(), 600);
         EarlyFullBase render(source, std::move(early));
@@ -64,7 +64,7 @@ TEST(EarlyFullBase, HandsOutTheOpenedPhotosOwnBaseForItsRawSettingsOnce) {
 TEST(EarlyFullBase, StartsNothingForAFileThatIsNotRaw) {
     auto file = qftest::sharedFile("jpeg/DSCN0010.jpg");
     if (!file) GTEST_SKIP() << "shared test data absent";
-    auto early = EarlyFullBase::start(*file, Adjustments{}, 2400);
+    auto early = EarlyFullBase::start(*file, Adjustments{});
     EXPECT_FALSE(early.valid());
     EarlyFullBase render(std::make_shared<ImageSource>(*file, context(), 600), std::move(early));
     EXPECT_EQ(render.fullBase(Adjustments{}).extent(), (imaging::Rect{0, 0, 640, 480}));

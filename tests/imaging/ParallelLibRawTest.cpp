@@ -19,11 +19,9 @@ struct Case {
     std::function<void(LibRaw&)> set;
 };
 
-void developed(LibRaw& raw, const std::filesystem::path& path, const Case& c,
-               const std::function<void()>& unpacked = {}) {
+void developed(LibRaw& raw, const std::filesystem::path& path, const Case& c) {
     ASSERT_EQ(raw.open_file(path.c_str()), LIBRAW_SUCCESS);
     ASSERT_EQ(raw.unpack(), LIBRAW_SUCCESS);
-    if (unpacked) unpacked();
     raw.imgdata.params.output_bps = 16;
     raw.imgdata.params.gamm[0] = raw.imgdata.params.gamm[1] = 1.0;
     raw.imgdata.params.no_auto_bright = 1;
@@ -66,24 +64,6 @@ TEST(ParallelLibRaw, DevelopsTheSamePixelsAsLibRaw) {
                               sizeof(int) * LIBRAW_HISTOGRAM_SIZE * 4),
                   0);
     }
-}
-
-// Memory handed over for the picture (dirty, as reused memory may be) ends
-// up holding exactly what LibRaw's own allocation would.
-TEST(ParallelLibRaw, AnAdoptedPictureDevelopsAlike) {
-    const auto path = qftest::sharedFile("raw/colorchart.dng");
-    if (!path) GTEST_SKIP() << "the shared camera files are absent";
-    const Case c{"adopted", "raw/colorchart.dng", [](LibRaw& r) { r.imgdata.params.use_camera_wb = 1; }};
-    auto plain = std::make_unique<LibRaw>(LIBRAW_OPIONS_NO_MEMERR_CALLBACK | LIBRAW_OPIONS_NO_DATAERR_CALLBACK);
-    developed(*plain, *path, c);
-    const std::size_t bytes = std::size_t(plain->imgdata.sizes.iwidth) * plain->imgdata.sizes.iheight * 8;
-    qf::imaging::raw::ParallelLibRaw adopting(LIBRAW_OPIONS_NO_MEMERR_CALLBACK | LIBRAW_OPIONS_NO_DATAERR_CALLBACK);
-    developed(adopting, *path, c, [&] {
-        qf::imaging::ByteBlock memory = qf::imaging::allocateBytes(bytes);
-        std::memset(memory.get(), 0xAB, bytes);
-        adopting.adoptPicture(std::move(memory));
-    });
-    EXPECT_EQ(std::memcmp(plain->imgdata.image, adopting.imgdata.image, bytes), 0);
 }
 
 }  // namespace

@@ -1,41 +1,20 @@
 #include "engine/source/EarlyFullBase.h"
 
-#include <algorithm>
-#include <cmath>
 #include <exception>
 #include <system_error>
 
 #include "engine/source/ImageSource.h"
 #include "imaging/PhotoFileTypes.h"
-#include "platform/vision/FaceDetector.h"
 
 namespace qf {
 
 std::future<EarlyFullBase::Developed> EarlyFullBase::start(const std::filesystem::path& path,
-                                                           const Adjustments& recipe, double previewLongEdge) {
+                                                           const Adjustments& recipe) {
     if (!imaging::isRawFile(path)) return {};
-    auto develop = [path, recipe, previewLongEdge]() -> Developed {
-        // The faces the recipe needs are found on the opened photo's preview:
-        // the detector gets ready for that size while both decoders unpack.
-        std::future<void> faces;
-        if (ImageSource::needsFaces(recipe)) {
-            try {
-                faces = std::async(std::launch::async, [path, previewLongEdge] {
-                    try {
-                        int w = 0, h = 0;
-                        imaging::RawDecoder::fullSizeOf(path, w, h);
-                        const double s = std::min(previewLongEdge / std::max({w, h, 1}), 1.0);
-                        vision::prepareFaceDetection(int(std::lround(w * s)), int(std::lround(h * s)));
-                    } catch (const std::exception&) {
-                        // The search prepares itself then.
-                    }
-                });
-            } catch (const std::system_error&) {
-            }
-        }
+    auto develop = [path, recipe]() -> Developed {
         Developed out;
         try {
-            imaging::RawDecoder raw(path, imaging::RawDecoder::Expect::fullSize);
+            imaging::RawDecoder raw(path);
             out.info = raw.info();
             out.settings = ImageSource::rawSettingsFor(out.info, recipe, 1.0);
             auto pixels = std::make_shared<const imaging::Bitmap>(raw.render(out.settings));

@@ -25,10 +25,8 @@ public:
     };
 
     // Starts developing `recipe`'s full-size base when `path` names a RAW
-    // file; otherwise the returned future is not valid. The photo is opened
-    // with previews `previewLongEdge` long, which its faces are found on.
-    static std::future<Developed> start(const std::filesystem::path& path, const Adjustments& recipe,
-                                        double previewLongEdge);
+    // file; otherwise the returned future is not valid.
+    static std::future<Developed> start(const std::filesystem::path& path, const Adjustments& recipe);
 
     // The opened photo, whose first full base with the early develop's RAW
     // settings is the early base.

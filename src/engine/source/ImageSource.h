@@ -149,8 +149,6 @@ public:
     // Every development of a RAW file for a render goes through it, whether
     // or not the file is opened as a source.
     static imaging::RawSettings rawSettingsFor(const imaging::RawInfo& info, const Adjustments& recipe, double scale);
-    // Whether a render of `recipe` looks for the photo's faces.
-    static bool needsFaces(const Adjustments& recipe);
     // rawSettingsFor with this photo's decoder; the plain settings at `scale`
     // for a photo without one.
     imaging::RawSettings rawSettings(const Adjustments& recipe, double scale) const;

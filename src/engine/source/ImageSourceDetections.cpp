@@ -240,10 +240,14 @@ std::optional<FaceMasks> ImageSource::faceMask(const Image& image, bool parts, c
     return toExtent(atOrigin);
 }
 
-bool ImageSource::needsFaces(const Adjustments& recipe) {
+namespace {
+
+bool needsFaces(const Adjustments& recipe) {
     return recipe.skinEven > 0 || retouchOn(recipe.retouch) || recipe.texture > 0 ||
            recipe.clarity + 0.4 * recipe.dehaze > 0 || recipe.portrait.needsFaces() || recipe.restore.faces > 0;
 }
+
+}  // namespace
 
 void ImageSource::prepareDetections(const Adjustments& recipe) {
     if (!needsFaces(recipe)) return;

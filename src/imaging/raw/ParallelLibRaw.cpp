@@ -28,11 +28,6 @@ constexpr int kPixelsPerTask = 1 << 15;
 
 }  // namespace
 
-void ParallelLibRaw::adoptPicture(ByteBlock memory) {
-    if (!memory || imgdata.image) return;
-    imgdata.image = reinterpret_cast<unsigned short(*)[4]>(memory.release());
-}
-
 void ParallelLibRaw::copy_bayer(unsigned short cblack[4], unsigned short* dmaxp) {
     const auto& S = imgdata.sizes;
     const int shrink = libraw_internal_data.internal_output_params.shrink;

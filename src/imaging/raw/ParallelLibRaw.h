@@ -5,18 +5,11 @@
 // the same to the bit; at 24 MP they were about 0.4 s of every full develop.
 #include <libraw/libraw.h>
 
-#include "imaging/HugePages.h"
-
 namespace qf::imaging::raw {
 
 class ParallelLibRaw : public LibRaw {
 public:
     explicit ParallelLibRaw(unsigned int flags) : LibRaw(flags) {}
-
-    // Memory (from malloc, already faulted in) for the picture the next
-    // develop fills, when it holds none: LibRaw reallocates the picture it
-    // finds to the size it needs, in place when that fits, and clears it.
-    void adoptPicture(ByteBlock memory);
 
 protected:
     // Also lays the picture LibRaw has just allocated (untouched yet) on huge

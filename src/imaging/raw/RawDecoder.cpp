@@ -21,9 +21,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <future>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 namespace qf::imaging {
@@ -362,21 +360,6 @@ struct RawDecoder::Impl {
     LensProfile lens;
     std::mutex lock;
     std::unique_ptr<HeadroomLibRaw> raw;  // opened and unpacked; null after a cancelled or failed development
-    std::future<Bitmap> fullFrame;        // the full-size picture's memory, made ready ahead
-    std::future<ByteBlock> fullPicture;   // LibRaw's own picture for that develop, likewise
-
-    // A picture of the size to fill: the one made ready ahead when it fits.
-    Bitmap frame(int width, int height) {
-        if (fullFrame.valid()) {
-            try {
-                Bitmap ahead = fullFrame.get();
-                if (ahead.width == width && ahead.height == height) return ahead;
-            } catch (const std::exception&) {
-                // Made again below, where its failure is reported.
-            }
-        }
-        return Bitmap(width, height, PixelFormat::RGBAf, Encoding::linearSRGB);
-    }
 
     // Opens and unpacks the file, refusing stripped and truncated ones.
     void load() {
@@ -404,31 +387,20 @@ struct RawDecoder::Impl {
     }
 };
 
-RawDecoder::RawDecoder(const std::filesystem::path& path, Expect expect) : impl_(std::make_unique<Impl>()) {
+RawDecoder::RawDecoder(const std::filesystem::path& path) : impl_(std::make_unique<Impl>()) {
     impl_->path = path;
     std::error_code ec;
     requireRegularFile(path);
     if (std::filesystem::file_size(path, ec) == 0) throw ImageFileError(ImageFileError::Kind::empty, "empty file", path);
 
-    fullSizeOf(path, impl_->info.fullWidth, impl_->info.fullHeight);
-    // Unpacking keeps one core busy; the others clear the full-size
-    // picture's pages meanwhile (at 24 MP, 384 MB the develop would otherwise
-    // wait for).
-    if (expect == Expect::fullSize && impl_->info.fullWidth > 0 && impl_->info.fullHeight > 0 &&
-        (long long)impl_->info.fullWidth * impl_->info.fullHeight <= Bitmap::maxPixels) {
-        const int w = impl_->info.fullWidth, h = impl_->info.fullHeight;
-        const std::size_t pictureBytes = std::size_t(w) * std::size_t(h) * 4 * sizeof(std::uint16_t);
-        try {
-            impl_->fullPicture = std::async(std::launch::async, [pictureBytes] {
-                ByteBlock memory = allocateBytes(pictureBytes);
-                prefaultInParallel(memory.get(), pictureBytes);
-                return memory;
-            });
-            impl_->fullFrame = std::async(std::launch::async,
-                                          [w, h] { return Bitmap(w, h, PixelFormat::RGBAf, Encoding::linearSRGB); });
-        } catch (const std::system_error&) {
-            // No thread to spare: the develop makes them.
-        }
+    // The developed size (Fuji's turned sensors, non-square pixels, the
+    // camera's orientation) comes from a throwaway parse.
+    {
+        auto probe = raw::quietLibRaw();
+        if (int rc = probe->open_file(path.c_str()); rc != LIBRAW_SUCCESS) throw libRawError(rc, "open", path);
+        if (int rc = probe->adjust_sizes_info_only(); rc != LIBRAW_SUCCESS) throw libRawError(rc, "open", path);
+        impl_->info.fullWidth = probe->imgdata.sizes.iwidth;
+        impl_->info.fullHeight = probe->imgdata.sizes.iheight;
     }
 
     impl_->load();
@@ -471,16 +443,6 @@ RawDecoder::RawDecoder(const std::filesystem::path& path, Expect expect) : impl_
             info.asShotTint = white.tint;
         }
     }
-}
-
-void RawDecoder::fullSizeOf(const std::filesystem::path& path, int& width, int& height) {
-    // The developed size (Fuji's turned sensors, non-square pixels, the
-    // camera's orientation) comes from a throwaway parse.
-    auto probe = raw::quietLibRaw();
-    if (int rc = probe->open_file(path.c_str()); rc != LIBRAW_SUCCESS) throw libRawError(rc, "open", path);
-    if (int rc = probe->adjust_sizes_info_only(); rc != LIBRAW_SUCCESS) throw libRawError(rc, "open", path);
-    width = probe->imgdata.sizes.iwidth;
-    height = probe->imgdata.sizes.iheight;
 }
 
 RawDecoder::~RawDecoder() = default;
@@ -533,13 +495,6 @@ Bitmap RawDecoder::render(const RawSettings& settings, const CancelFlag* cancel)
     p.threshold = std::clamp(settings.luminanceNoiseReduction, 0.0f, 1.0f) * 500.0f;
     raw.set_progress_handler(onProgress, const_cast<CancelFlag*>(cancel));
 
-    if (!p.half_size && impl_->fullPicture.valid()) {
-        try {
-            raw.adoptPicture(impl_->fullPicture.get());
-        } catch (const std::exception&) {
-            // LibRaw allocates its own.
-        }
-    }
     int rc;
     {
         CoreShare share(!p.half_size);
@@ -626,7 +581,7 @@ Bitmap RawDecoder::render(const RawSettings& settings, const CancelFlag* cancel)
         chroma = cv::Mat(th, tw, CV_32FC2, chromaMemory.get());
     }
 
-    Bitmap out = impl_->frame(tw, th);
+    Bitmap out(tw, th, PixelFormat::RGBAf, Encoding::linearSRGB);
     // Every alpha is 1, so straight and premultiplied read alike; as
     // premultiplied linear floats the renders read the rows in place.
     out.premultiplied = true;

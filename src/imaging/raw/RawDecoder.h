@@ -61,12 +61,8 @@ struct RawSettings {
 
 class RawDecoder {
 public:
-    // What the decoder is opened for. Expecting a full-size develop, it lays
-    // out that picture's memory on other cores while the sensor data unpacks.
-    enum class Expect { anyDevelop, fullSize };
-
     // Throws ImageFileError: missing, unsupported, truncated or stripped file.
-    explicit RawDecoder(const std::filesystem::path& path, Expect expect = Expect::anyDevelop);
+    explicit RawDecoder(const std::filesystem::path& path);
     ~RawDecoder();
     RawDecoder(const RawDecoder&) = delete;
     RawDecoder& operator=(const RawDecoder&) = delete;
@@ -85,9 +81,6 @@ public:
     // The size a render at `scale` has: the full size times scale, rounded,
     // at least 1 × 1.
     void outputSize(double scale, int& width, int& height) const;
-    // RawInfo's fullWidth and fullHeight of a file, read without unpacking
-    // it (a few milliseconds). Throws ImageFileError.
-    static void fullSizeOf(const std::filesystem::path& path, int& width, int& height);
 
     // Temperature/tint ↔ the multipliers LibRaw applies, through this
     // camera's colour matrix.

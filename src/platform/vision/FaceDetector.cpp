@@ -216,11 +216,4 @@ std::vector<FaceRect> detectFaceRectangles(const GreyPixels& grey, const FaceDet
     return facesOf(hogWindows(grey, options), grey.width, grey.height, options.minConfidence);
 }
 
-void prepareFaceDetection(int width, int height) {
-    if (width <= 0 || height <= 0 || tooSmallForFaces(width, height)) return;
-    // A search of a blank picture that size runs every network at the sizes
-    // a real one will.
-    learnedFaceWindows(cv::Mat(height, width, CV_8UC4, cv::Scalar(0, 0, 0, 255)), 1.0);
-}
-
 }  // namespace qf::vision

@@ -71,9 +71,4 @@ PixelRect detectorWindow(const NormRect& faceBox, int width, int height);
 std::vector<FaceRect> detectFaceRectangles(const imaging::Bitmap& bitmap, const FaceDetectOptions& options = {});
 std::vector<FaceRect> detectFaceRectangles(const GreyPixels& grey, const FaceDetectOptions& options = {});
 
-// Loads the face detector and plans it for pictures of this size, so the
-// first search of one costs only the search (the planning is a few tenths of
-// a second on each new size). For a caller that knows the size early.
-void prepareFaceDetection(int width, int height);
-
 }  // namespace qf::vision
