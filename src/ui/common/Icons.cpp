@@ -83,6 +83,11 @@ const QHash<QString, QString>& table() {
         {"circle.lefthalf.filled", "contrast"},
         {"paintpalette", "color-management"},
         {"chevron.right", "arrow-right"},
+        // The preset panel.
+        {"circle.dashed", "draw-circle"},
+        {"person.crop.square", "user-identity"},
+        {"square.stack.3d.down.right", "edit-select-all"},
+        {"square.and.arrow.down", "document-save"},
     };
     return map;
 }

@@ -14,6 +14,7 @@
 #include "ui/panels/MixerPanel.h"
 #include "ui/panels/SliderColumn.h"
 #include "ui/panels/WhiteBalancePanel.h"
+#include "ui/presets/PresetPanel.h"
 
 namespace qf::ui {
 
@@ -53,6 +54,9 @@ std::vector<InspectorSection> build() {
         {"grading", TITLE("Phân màu"), T::basic, test(E::grading), reset(R::grading), panel<GradingPanel>()},
         {"detail", TITLE("Chi tiết"), T::basic, test(E::detail), reset(R::detail), sliders(SliderColumn::detail)},
         {"effects", TITLE("Hiệu ứng"), T::basic, test(E::effects), reset(R::effects), sliders(SliderColumn::effects)},
+        // The preset section's reset takes the applied preset off the photo.
+        {"preset", TITLE("Preset"), T::ai, test(E::preset), [](EditorModel& e) { e.removePreset(); },
+         panel<PresetPanel>()},
         {"local", TITLE("Chỉnh theo vùng (AI)"), T::ai, test(E::local), reset(R::local), panel<LocalPanel>()},
         {"geometry", TITLE("Cắt & nắn thẳng"), T::fix, test(E::geometry), reset(R::geometry), panel<GeometryPanel>()},
         {"history", TITLE("Lịch sử & bản chụp nhanh"), T::info,

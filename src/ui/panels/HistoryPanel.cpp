@@ -19,6 +19,7 @@
 #include "core/Localization.h"
 #include "model/editor/EditorModel.h"
 #include "model/library/LibraryModel.h"
+#include "ui/common/ClickRow.h"
 #include "ui/common/Icons.h"
 #include "ui/common/ShortcutText.h"
 #include "ui/common/Theme.h"
@@ -44,54 +45,6 @@ QLabel* caption(const QString& text, QWidget* parent, double size, QColor colour
     l->setPalette(pal);
     return l;
 }
-
-// A row that answers a click on any of its empty space and a right click.
-class ClickRow : public QWidget {
-public:
-    ClickRow(QColor background, std::function<void()> click, std::function<QMenu*()> menu, QWidget* parent)
-        : QWidget(parent), background_(background), click_(std::move(click)), menu_(std::move(menu)) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (background_.alpha() == 0) return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(background_);
-        p.drawRoundedRect(QRectF(rect()), 4, 4);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) click_();
-    }
-    void contextMenuEvent(QContextMenuEvent* e) override {
-        if (QMenu* m = menu_()) {
-            m->setAttribute(Qt::WA_DeleteOnClose);
-            m->popup(e->globalPos());
-        }
-    }
-
-private:
-    QColor background_;
-    std::function<void()> click_;
-    std::function<QMenu*()> menu_;
-};
-
-class Dot : public QWidget {
-public:
-    Dot(QColor colour, QWidget* parent) : QWidget(parent), colour_(colour) { setFixedSize(6, 6); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(colour_);
-        p.drawEllipse(rect());
-    }
-
-private:
-    QColor colour_;
-};
 
 bool askUser(QWidget* parent, const QString& text, const QString& yes) {
     QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::NoButton, parent);
