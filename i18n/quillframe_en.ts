@@ -96,6 +96,10 @@
       <translation>%lld groups of differently shot photos (%lld photos): </translation>
     </message>
     <message>
+      <source>%lld preset · %lld nhóm</source>
+      <translation>%lld presets · %lld groups</translation>
+    </message>
+    <message>
       <source>%lld × %lld</source>
       <translation>%lld × %lld</translation>
     </message>
@@ -384,6 +388,10 @@
       <translation>Click Add layer to adjust one area: a gradient (darken the sky), a radial area, a brush… Each layer has its own selection and sliders.</translation>
     </message>
     <message>
+      <source>Bấm lần nữa để gỡ preset</source>
+      <translation>Click again to remove the preset</translation>
+    </message>
+    <message>
       <source>Bấm một bước để quay về đúng lúc đó; các bước sau vẫn làm lại được (⇧⌘Z) cho tới khi chỉnh tiếp. Bấm phải để lưu bước thành bản chụp nhanh.</source>
       <translation>Click a step to go back to exactly that moment; the later steps can still be redone (⇧⌘Z) until you edit again. Right-click to save the step as a snapshot.</translation>
     </message>
@@ -406,6 +414,10 @@
     <message>
       <source>Bấm đúp hoặc chụm hai ngón tay để phóng to cả hai ảnh cùng chỗ; kéo để di chuyển, bấm đúp lần nữa để xem cả ảnh.</source>
       <translation>Double-click or pinch to zoom both photos at the same spot; drag to move, double-click again to see the whole photo.</translation>
+    </message>
+    <message>
+      <source>Bấm đúp để mở thư mục. Chọn tệp preset (.xmp, .lrtemplate) hoặc cả thư mục chứa preset, rồi bấm Thêm.</source>
+      <translation>Double-click to open a folder. Choose preset files (.xmp, .lrtemplate) or whole folders of presets, then click Add.</translation>
     </message>
     <message>
       <source>Bấm đúp để sửa ảnh · ⌘/⇧ chọn nhiều · 1–5 sao · P chọn, X loại, U bỏ cờ · 6–9 nhãn màu · ⌘F tìm</source>
@@ -492,6 +504,10 @@
       <translation>Click to open this photo. ⌘ + click or ⇧ + click to select several photos. Right-click to export or find people.</translation>
     </message>
     <message>
+      <source>Bấm để mở/đóng nhóm; chuột phải để đổi tên nhóm, đóng các nhóm khác hoặc mở tất cả.</source>
+      <translation>Click to open or close the group; right-click to rename the group, close the other groups or open them all.</translation>
+    </message>
+    <message>
       <source>Bấm để thêm điểm, kéo để uốn, bấm đúp vào điểm để xóa.</source>
       <translation>Click to add a point, drag to bend, double-click a point to delete it.</translation>
     </message>
@@ -514,6 +530,10 @@
     <message>
       <source>Bấm để xem hoặc ẩn tên các ảnh trong nhóm.</source>
       <translation>Click to show or hide the names of the photos in the group.</translation>
+    </message>
+    <message>
+      <source>Bấm để áp cho ảnh này. Preset có biểu tượng đũa phép: giữ màu của preset, máy tự cân sáng tối và cân bằng trắng theo ảnh. Chuột phải để đổi cách áp hoặc xóa.</source>
+      <translation>Click to apply to this photo. Presets with the magic wand keep their colour while light and white balance are fitted to the photo. Right-click to change how it applies or to delete it.</translation>
     </message>
     <message>
       <source>Bấm để áp preset: nhóm chuẩn dùng chung, mỗi nhóm khác được chỉnh lại preset một lần.</source>
@@ -560,6 +580,14 @@
       <translation>Turn On Healing Brush  (Q)</translation>
     </message>
     <message>
+      <source>Bật lại preset</source>
+      <translation>Turn the preset back on</translation>
+    </message>
+    <message>
+      <source>Bật lại để quay về bản có preset.</source>
+      <translation>Turn it back on to return to the version with the preset.</translation>
+    </message>
+    <message>
       <source>Bật để thu nhỏ ảnh xuất theo cạnh dài; tắt để giữ nguyên kích thước</source>
       <translation>Turn on to shrink the exported photo by its long edge; off keeps the full size</translation>
     </message>
@@ -570,6 +598,10 @@
     <message>
       <source>Bật: dùng preset chỉnh lại của nhóm. Tắt: áp preset y nguyên.</source>
       <translation>On: use the group's refitted preset. Off: apply the preset unchanged.</translation>
+    </message>
+    <message>
+      <source>Bật: lưu kèm yêu cầu AI, để ảnh khác thông số được AI chỉnh lại theo yêu cầu đó.</source>
+      <translation>On: save the AI request too, so photos shot differently are re-edited by the AI following that request.</translation>
     </message>
     <message>
       <source>Bị loại</source>
@@ -614,6 +646,10 @@
     <message>
       <source>Bỏ nhãn</source>
       <translation>Remove label</translation>
+    </message>
+    <message>
+      <source>Bỏ preset khỏi ảnh này, trở về chỉnh sửa trước khi áp (Ctrl+Z để hoàn tác)</source>
+      <translation>Remove the preset from this photo and return to the edit from before it was applied (Ctrl+Z to undo)</translation>
     </message>
     <message>
       <source>Bộ máy AI dừng đột ngột. </source>
@@ -666,6 +702,10 @@
     <message>
       <source>Cho ảnh in cũ được scan: lấy lại màu phai, bỏ ố vàng, xóa vết xước và bụi.</source>
       <translation>For scanned old prints: bring back faded colour, remove yellowing, scratches and dust.</translation>
+    </message>
+    <message>
+      <source>Chuyển sang nhóm</source>
+      <translation>Move to group</translation>
     </message>
     <message>
       <source>Chuẩn bị %lld ảnh để chia sẻ qua Wi-Fi</source>
@@ -734,6 +774,10 @@
     <message>
       <source>Chưa có nhãn</source>
       <translation>No label</translation>
+    </message>
+    <message>
+      <source>Chưa có preset. Bấm Thêm (hoặc kéo thả tệp, thư mục .xmp / .lrtemplate vào đây) để nhập preset Lightroom; hoặc chỉnh một ảnh ưng ý rồi bấm Lưu preset.</source>
+      <translation>No presets yet. Click Add (or drop .xmp / .lrtemplate files and folders here) to import Lightroom presets, or edit a photo you like and click Save preset.</translation>
     </message>
     <message>
       <source>Chưa lưu</source>
@@ -1308,6 +1352,10 @@
       <translation>Type the </translation>
     </message>
     <message>
+      <source>Gõ tên preset hoặc tên nhóm để lọc danh sách.</source>
+      <translation>Type a preset or group name to filter the list.</translation>
+    </message>
+    <message>
       <source>Gõ từ khóa, cách nhau bằng dấu phẩy; bấm Return để lưu. Bấm các từ khóa bên dưới để thêm hoặc bỏ.</source>
       <translation>Type keywords separated by commas; press Return to save. Click the keywords below to add or remove them.</translation>
     </message>
@@ -1334,6 +1382,10 @@
     <message>
       <source>Gồm cả ảnh nghiêng mặt, khác nét mặt — có thể lẫn vài người khác</source>
       <translation>Include turned faces and other expressions — a few other people may slip in</translation>
+    </message>
+    <message>
+      <source>Gỡ preset</source>
+      <translation>Remove preset</translation>
     </message>
     <message>
       <source>H %lld°  S %lld</source>
@@ -1460,6 +1512,10 @@
       <translation>bad JSON</translation>
     </message>
     <message>
+      <source>Khi áp cho nhiều ảnh: ảnh giống ảnh này nhận đúng các thông số; ảnh khác được AI chỉnh lại theo yêu cầu trên.</source>
+      <translation>When applied to many photos: photos like this one get exactly these settings; different ones are re-edited by the AI following the request above.</translation>
+    </message>
+    <message>
       <source>Khuôn mặt (%lld)</source>
       <translation>Faces (%lld)</translation>
     </message>
@@ -1562,6 +1618,10 @@
     <message>
       <source>Không có</source>
       <translation>Not found</translation>
+    </message>
+    <message>
+      <source>Không có preset nào tên có “%@”.</source>
+      <translation>No preset name contains “%@”.</translation>
     </message>
     <message>
       <source>Không ghi được bảng xem thử “%@”.</source>
@@ -1726,6 +1786,10 @@
     <message>
       <source>Kiểm tra bản cập nhật…</source>
       <translation>Check for Updates…</translation>
+    </message>
+    <message>
+      <source>Kèm cách chỉnh bằng AI</source>
+      <translation>Include the AI edit</translation>
     </message>
     <message>
       <source>Kéo một đường dọc theo chân tường, mái nhà hoặc cột đứng</source>
@@ -2044,8 +2108,16 @@
       <translation>Save Snapshot</translation>
     </message>
     <message>
+      <source>Lưu chỉnh sửa của ảnh này thành preset (không gồm cắt khung) để áp cho ảnh khác</source>
+      <translation>Save this photo’s edit as a preset (without the crop) to apply to other photos</translation>
+    </message>
+    <message>
       <source>Lưu các ô đã đánh dấu thành mẫu, dùng lại cho ảnh khác và khi nhập thẻ nhớ.</source>
       <translation>Save the ticked fields as a template, to reuse for other photos and when importing memory cards.</translation>
+    </message>
+    <message>
+      <source>Lưu cả ảnh mẫu để khi áp cho nhiều ảnh, máy biết ảnh nào giống, ảnh nào cần chỉnh riêng.</source>
+      <translation>The sample photo is saved too, so that when applying to many photos the program knows which are alike and which need their own fitting.</translation>
     </message>
     <message>
       <source>Lưu dự án</source>
@@ -2076,6 +2148,10 @@
       <translation>Save Metadata Template</translation>
     </message>
     <message>
+      <source>Lưu preset</source>
+      <translation>Save preset</translation>
+    </message>
+    <message>
       <source>Lưu preset cho nhóm %lld</source>
       <translation>Save a preset for group %lld</translation>
     </message>
@@ -2086,6 +2162,10 @@
     <message>
       <source>Lưu preset đã chỉnh cho nhóm này thành preset mới, dùng cho ảnh chụp tương tự lần sau.</source>
       <translation>Save the preset refitted for this group as a new preset, for similar shots next time.</translation>
+    </message>
+    <message>
+      <source>Lưu preset…</source>
+      <translation>Save preset…</translation>
     </message>
     <message>
       <source>Lưu thay đổi của dự án “</source>
@@ -2392,6 +2472,10 @@
       <translation>Open Preview</translation>
     </message>
     <message>
+      <source>Mở tất cả nhóm</source>
+      <translation>Open all groups</translation>
+    </message>
+    <message>
       <source>Mở ảnh hoặc cả thư mục ảnh (⌘O)</source>
       <translation>Open a photo or a whole folder of photos (⌘O)</translation>
     </message>
@@ -2512,6 +2596,14 @@
       <translation>Base group · %lld photos</translation>
     </message>
     <message>
+      <source>Nhóm mới cho “%@”</source>
+      <translation>New group for “%@”</translation>
+    </message>
+    <message>
+      <source>Nhóm mới…</source>
+      <translation>New group…</translation>
+    </message>
+    <message>
       <source>Như lúc chụp</source>
       <translation>As shot</translation>
     </message>
@@ -2528,8 +2620,16 @@
       <translation>Black-and-white photo detected: brought to neutral gray.</translation>
     </message>
     <message>
+      <source>Nhập preset Lightroom (.xmp, .lrtemplate) hoặc cả thư mục preset. Khi áp, máy giữ màu của preset và tự cân sáng tối, cân bằng trắng cho từng ảnh.</source>
+      <translation>Import Lightroom presets (.xmp, .lrtemplate) or a whole preset folder. When applying, the preset’s colour is kept and light and white balance are fitted to each photo.</translation>
+    </message>
+    <message>
       <source>Nhập thẻ nhớ</source>
       <translation>Import Card</translation>
+    </message>
+    <message>
+      <source>Nhập từ </source>
+      <translation>Imported from </translation>
     </message>
     <message>
       <source>Nhập ảnh từ thẻ nhớ</source>
@@ -2944,6 +3044,10 @@
       <translation>Capture month</translation>
     </message>
     <message>
+      <source>Thêm</source>
+      <translation>Add</translation>
+    </message>
+    <message>
       <source>Thêm bóng đổ dưới chủ thể trên nền mới.</source>
       <translation>Adds a shadow under the subject on the new background.</translation>
     </message>
@@ -2990,6 +3094,10 @@
     <message>
       <source>Thêm độ bóng cho tóc.</source>
       <translation>Adds shine to the hair.</translation>
+    </message>
+    <message>
+      <source>Thêm…</source>
+      <translation>Add…</translation>
     </message>
     <message>
       <source>Thông tin</source>
@@ -3164,6 +3272,10 @@
       <translation>Template name (for example: Diocese Communications Office)</translation>
     </message>
     <message>
+      <source>Tên nhóm</source>
+      <translation>Group name</translation>
+    </message>
+    <message>
       <source>Tên preset</source>
       <translation>Preset name</translation>
     </message>
@@ -3174,6 +3286,10 @@
     <message>
       <source>Tên tệp</source>
       <translation>File name</translation>
+    </message>
+    <message>
+      <source>Tìm preset…</source>
+      <translation>Search presets…</translation>
     </message>
     <message>
       <source>Tìm rộng hơn</source>
@@ -3300,6 +3416,10 @@
       <translation>Turn Off Healing Brush  (Q)</translation>
     </message>
     <message>
+      <source>Tắt preset: xem ảnh như trước khi áp (chỉnh thêm vẫn được giữ để bật lại)</source>
+      <translation>Turn the preset off: see the photo as before it was applied (further edits are kept for turning it back on)</translation>
+    </message>
+    <message>
       <source>Tắt so sánh</source>
       <translation>Stop comparing</translation>
     </message>
@@ -3368,6 +3488,10 @@
       <translation>Every step since the photo was opened (click to go back), and named snapshots to compare or apply to other photos.</translation>
     </message>
     <message>
+      <source>Tự cân chỉnh theo từng ảnh</source>
+      <translation>Fit to each photo</translation>
+    </message>
+    <message>
       <source>Tự do</source>
       <translation>Freeform</translation>
     </message>
@@ -3420,6 +3544,10 @@
       <translation>Gold – solemnities</translation>
     </message>
     <message>
+      <source>Ví dụ: Thánh lễ nhà thờ trắng</source>
+      <translation>For example: White church mass</translation>
+    </message>
+    <message>
       <source>Vùng cháy sáng</source>
       <translation>Blown highlights</translation>
     </message>
@@ -3458,6 +3586,10 @@
     <message>
       <source>Vùng tối xanh, da ấm, như phim chiếu rạp</source>
       <translation>Teal shadows, warm skin, like a feature film</translation>
+    </message>
+    <message>
+      <source>Vẫn chỉnh tay thêm được ở các mục bên dưới.</source>
+      <translation>You can still adjust further in the sections below.</translation>
     </message>
     <message>
       <source>Vị trí GPS</source>
@@ -3646,6 +3778,10 @@
     <message>
       <source>Xóa mẫu “%@”?</source>
       <translation>Delete the template “%@”?</translation>
+    </message>
+    <message>
+      <source>Xóa preset</source>
+      <translation>Delete preset</translation>
     </message>
     <message>
       <source>Xóa vết xước và bụi trên ảnh scan.</source>
@@ -4148,6 +4284,14 @@
       <translation>Apply to %lld other selected photos (keeping each photo's crop)</translation>
     </message>
     <message>
+      <source>Áp cho %lld ảnh đang chọn</source>
+      <translation>Apply to %lld selected photos</translation>
+    </message>
+    <message>
+      <source>Áp cho %lld ảnh đang chọn: máy đo từng ảnh, cùng thông số áp y nguyên, khác thông số cân chỉnh lại, rồi báo cáo</source>
+      <translation>Apply to %lld selected photos: each photo is measured, alike shots get the preset as is, different ones get it refitted, then a report</translation>
+    </message>
+    <message>
       <source>Áp cho các ảnh đang chọn (chọn thêm ảnh trong Thư viện)</source>
       <translation>Apply to the selected photos (select more photos in the Library)</translation>
     </message>
@@ -4156,12 +4300,20 @@
       <translation>Apply</translation>
     </message>
     <message>
+      <source>Áp màu của preset, máy tự cân sáng tối và cân bằng trắng cho ảnh này</source>
+      <translation>Apply the preset’s colour, fitting light and white balance to this photo</translation>
+    </message>
+    <message>
       <source>Áp phong cách %@ %@</source>
       <translation>Apply style %@ %@</translation>
     </message>
     <message>
       <source>Áp preset đã lưu hoặc preset Lightroom đã nhập (Thêm…). Preset nhập được tự cân sáng tối, cân bằng trắng cho từng ảnh; có thể tắt/bật hoặc gỡ.</source>
       <translation>Apply a saved preset or an imported Lightroom preset (Add…). Imported presets adapt exposure and white balance to each photo; they can be switched off and on or removed.</translation>
+    </message>
+    <message>
+      <source>Áp đúng các thông số đã lưu</source>
+      <translation>Apply exactly the saved settings</translation>
     </message>
     <message>
       <source>Áp “%@” cho %lld ảnh</source>
@@ -4194,6 +4346,10 @@
     <message>
       <source>Đang chuẩn bị ảnh (%lld/%lld)…</source>
       <translation>Preparing photos (%lld/%lld)…</translation>
+    </message>
+    <message>
+      <source>Đang dùng</source>
+      <translation>In use</translation>
     </message>
     <message>
       <source>Đang dựng ảnh cỡ gốc…</source>
@@ -4242,6 +4398,10 @@
     <message>
       <source>Đang tải Quillframe %@…</source>
       <translation>Downloading Quillframe %@…</translation>
+    </message>
+    <message>
+      <source>Đang tắt</source>
+      <translation>Off</translation>
     </message>
     <message>
       <source>Đang xuất ảnh…</source>
@@ -4528,6 +4688,10 @@
       <translation>Close the report.</translation>
     </message>
     <message>
+      <source>Đóng các nhóm khác</source>
+      <translation>Close other groups</translation>
+    </message>
+    <message>
       <source>Đóng dự án</source>
       <translation>Close Project</translation>
     </message>
@@ -4634,6 +4798,14 @@
     <message>
       <source>Đổi khung dọc ↔ ngang</source>
       <translation>Swap portrait ↔ landscape frame</translation>
+    </message>
+    <message>
+      <source>Đổi tên nhóm “%@”</source>
+      <translation>Rename group “%@”</translation>
+    </message>
+    <message>
+      <source>Đổi tên nhóm…</source>
+      <translation>Rename group…</translation>
     </message>
     <message>
       <source>Đổi tên…</source>
