@@ -8,6 +8,10 @@
       <translation> %lld photos could not be read.</translation>
     </message>
     <message>
+      <source> (AI làm vài lượt cho mỗi ảnh, lần lượt từng ảnh</source>
+      <translation> (the AI makes several passes per photo, one photo at a time</translation>
+    </message>
+    <message>
       <source> (y nguyên)</source>
       <translation> (unchanged)</translation>
     </message>
@@ -54,6 +58,10 @@
     <message>
       <source> để ghi vào ảnh khi xuất.</source>
       <translation> to write into the photo on export.</translation>
+    </message>
+    <message>
+      <source> để không làm nặng máy chủ dùng chung).</source>
+      <translation> so as not to load the shared server).</translation>
     </message>
     <message>
       <source>%@ %lld</source>
@@ -200,8 +208,16 @@
       <translation>9 : 16 (portrait)</translation>
     </message>
     <message>
+      <source>; chạy ngay trên máy này, không cần mạng).</source>
+      <translation>; runs right on this computer, no network needed).</translation>
+    </message>
+    <message>
       <source>; tự kiểm đã sửa: </source>
       <translation>; self-check fixed: </translation>
+    </message>
+    <message>
+      <source>; ảnh thu nhỏ được gửi tới Anthropic và tính phí theo token).</source>
+      <translation>; small previews are sent to Anthropic and billed by token).</translation>
     </message>
     <message>
       <source>AI</source>
@@ -262,6 +278,10 @@
     <message>
       <source>AI tự tìm khuôn mặt trên máy: kéo thanh để đều màu da, xóa mụn, sáng mắt, giảm quầng thâm, trắng răng. Chỉ tác động lên khuôn mặt.</source>
       <translation>AI finds faces on this computer: drag the sliders to even skin tone, remove spots, brighten eyes, reduce dark circles, whiten teeth. Only faces are affected.</translation>
+    </message>
+    <message>
+      <source>AI xem lại và hoàn thiện từng ảnh (%@)</source>
+      <translation>AI reviews and finishes each photo (%@)</translation>
     </message>
     <message>
       <source>AI đã xong.</source>
@@ -428,6 +448,10 @@
       <translation>Double-click to reset.</translation>
     </message>
     <message>
+      <source>Bấm để bắt đầu chỉnh hàng loạt. Ảnh gốc không bị đổi; mọi chỉnh sửa có thể sửa lại sau.</source>
+      <translation>Click to start the batch edit. Originals are not changed; every edit can be revised later.</translation>
+    </message>
+    <message>
       <source>Bấm để bỏ lọc theo người và hiện lại mọi ảnh trong thư mục.</source>
       <translation>Click to stop filtering by person and show every photo of the folder again.</translation>
     </message>
@@ -556,6 +580,10 @@
       <translation>Click to close the progress panel (Return).</translation>
     </message>
     <message>
+      <source>Bấm để đóng mà không chỉnh ảnh nào.</source>
+      <translation>Click to close without editing any photo.</translation>
+    </message>
+    <message>
       <source>Bấm để đóng mà không tìm (Esc).</source>
       <translation>Click to close without searching (Esc).</translation>
     </message>
@@ -588,6 +616,22 @@
       <translation>Turn it back on to return to the version with the preset.</translation>
     </message>
     <message>
+      <source>Bật để AI đang chọn xem lại và chỉnh thêm từng ảnh. Chậm hơn nhiều; với Claude sẽ tốn phí.</source>
+      <translation>Turn on to let the chosen AI review and refine each photo. Much slower; with Claude it costs money.</translation>
+    </message>
+    <message>
+      <source>Bật để bỏ qua các ảnh đã tự chỉnh bằng tay, không ghi đè lên.</source>
+      <translation>Turn on to skip photos you edited by hand, without overwriting them.</translation>
+    </message>
+    <message>
+      <source>Bật để các ảnh chụp cùng một lúc có màu và độ sáng giống nhau, nhìn liền mạch khi xem cả loạt.</source>
+      <translation>Turn on so photos shot together get matching colour and brightness and look seamless as a series.</translation>
+    </message>
+    <message>
+      <source>Bật để máy xoay thẳng ảnh bị nghiêng, chỉ khi nhận ra rõ đường ngang hoặc dọc.</source>
+      <translation>Turn on to level tilted photos, only when a horizontal or vertical line is clearly recognised.</translation>
+    </message>
+    <message>
       <source>Bật để thu nhỏ ảnh xuất theo cạnh dài; tắt để giữ nguyên kích thước</source>
       <translation>Turn on to shrink the exported photo by its long edge; off keeps the full size</translation>
     </message>
@@ -602,6 +646,10 @@
     <message>
       <source>Bật: lưu kèm yêu cầu AI, để ảnh khác thông số được AI chỉnh lại theo yêu cầu đó.</source>
       <translation>On: save the AI request too, so photos shot differently are re-edited by the AI following that request.</translation>
+    </message>
+    <message>
+      <source>Bắt đầu chỉnh %lld ảnh</source>
+      <translation>Start editing %lld photos</translation>
     </message>
     <message>
       <source>Bị loại</source>
@@ -702,6 +750,10 @@
     <message>
       <source>Cho ảnh in cũ được scan: lấy lại màu phai, bỏ ố vàng, xóa vết xước và bụi.</source>
       <translation>For scanned old prints: bring back faded colour, remove yellowing, scratches and dust.</translation>
+    </message>
+    <message>
+      <source>Chuyên gia chọn cho từng ảnh</source>
+      <translation>Expert picks per photo</translation>
     </message>
     <message>
       <source>Chuyển sang nhóm</source>
@@ -840,12 +892,24 @@
       <translation>Adjust the Orange band in the Color Mixer</translation>
     </message>
     <message>
+      <source>Chỉnh hàng loạt</source>
+      <translation>Batch edit</translation>
+    </message>
+    <message>
+      <source>Chỉnh hàng loạt kiểu chuyên gia</source>
+      <translation>Expert batch edit</translation>
+    </message>
+    <message>
       <source>Chỉnh khác</source>
       <translation>Other adjustments</translation>
     </message>
     <message>
       <source>Chỉnh màu trắng cho đúng: bấm ống hút (W) rồi bấm vào chỗ xám/trắng trên ảnh, chọn kiểu ánh sáng, hoặc kéo Nhiệt độ màu và Sắc thái.</source>
       <translation>Correct the whites: click the eyedropper (W), then a grey or white spot on the photo, choose the light, or drag Temperature and Tint.</translation>
+    </message>
+    <message>
+      <source>Chỉnh nhiều ảnh, mỗi ảnh được phân tích và chỉnh riêng như một chuyên viên hậu kỳ</source>
+      <translation>Edit many photos, each analysed and edited on its own like a retouching professional would</translation>
     </message>
     <message>
       <source>Chỉnh riêng từng màu (đỏ, cam, vàng, lục…): chọn Sắc độ, Bão hòa hoặc Độ sáng rồi kéo thanh của màu cần chỉnh.</source>
@@ -908,6 +972,10 @@
       <translation>Chose “%@”.</translation>
     </message>
     <message>
+      <source>Chọn chỉnh các ảnh đang chọn, hoặc tất cả ảnh đang hiện trong thư viện.</source>
+      <translation>Choose to edit the selected photos, or every photo shown in the library.</translation>
+    </message>
+    <message>
       <source>Chọn các ảnh cần khớp (trong lưới ảnh), rồi chạy lại.</source>
       <translation>Select the photos to match (in the grid), then run it again.</translation>
     </message>
@@ -952,6 +1020,10 @@
       <translation>Choose Where to Save…</translation>
     </message>
     <message>
+      <source>Chọn phong cách áp chung cho mọi ảnh.</source>
+      <translation>Choose the style applied to every photo.</translation>
+    </message>
+    <message>
       <source>Chọn thư mục để duyệt</source>
       <translation>Choose a folder to browse</translation>
     </message>
@@ -990,6 +1062,10 @@
     <message>
       <source>Chọn điểm trắng (W): bấm vào một chỗ lẽ ra có màu xám hoặc trắng trên ảnh</source>
       <translation>Pick the white point (W): click a spot that should be grey or white</translation>
+    </message>
+    <message>
+      <source>Chọn để máy tự chọn phong cách hợp với từng ảnh, hoặc dùng một phong cách chung cho mọi ảnh.</source>
+      <translation>Choose to let the program pick a style that suits each photo, or use one style for all photos.</translation>
     </message>
     <message>
       <source>Chọn định dạng tệp xuất ra</source>
@@ -1326,6 +1402,10 @@
     <message>
       <source>Giữ lại bao nhiêu lỗ chân lông và vân da khi làm mịn.</source>
       <translation>How much pore and skin texture stays when smoothing.</translation>
+    </message>
+    <message>
+      <source>Giữ nguyên ảnh đã chỉnh tay</source>
+      <translation>Leave hand-edited photos unchanged</translation>
     </message>
     <message>
       <source>Giữa ảnh</source>
@@ -1786,6 +1866,10 @@
     <message>
       <source>Kiểm tra bản cập nhật…</source>
       <translation>Check for Updates…</translation>
+    </message>
+    <message>
+      <source>Kiểu</source>
+      <translation>Style</translation>
     </message>
     <message>
       <source>Kèm cách chỉnh bằng AI</source>
@@ -2430,6 +2514,14 @@
     <message>
       <source>Mọi ảnh</source>
       <translation>All photos</translation>
+    </message>
+    <message>
+      <source>Mỗi ảnh được đo và chỉnh riêng theo máy chụp, cảnh, ánh sáng, khuôn mặt, màu sắc; ảnh chụp cùng lúc được giữ đồng bộ; xong máy tự kiểm tra lại từng ảnh. Ảnh gốc không bị đổi.</source>
+      <translation>Each photo is measured and edited on its own by camera, scene, light, faces and colour; photos shot together are kept in step; afterwards every photo is checked again. Originals are not changed.</translation>
+    </message>
+    <message>
+      <source>Một kiểu cho tất cả</source>
+      <translation>One style for all</translation>
     </message>
     <message>
       <source>Một kiểu cho tất cả (nhanh)</source>
@@ -3408,6 +3500,10 @@
       <translation>All</translation>
     </message>
     <message>
+      <source>Tất cả đang hiện (%lld)</source>
+      <translation>All shown (%lld)</translation>
+    </message>
+    <message>
       <source>Tắt</source>
       <translation>Off</translation>
     </message>
@@ -3518,6 +3614,10 @@
     <message>
       <source>Tự nắn thẳng theo các đường đứng và ngang trong ảnh (⇧⌘L)</source>
       <translation>Straighten automatically from the vertical and horizontal lines in the photo (⇧⌘L)</translation>
+    </message>
+    <message>
+      <source>Tự nắn thẳng ảnh nghiêng (chỉ khi chắc chắn)</source>
+      <translation>Straighten tilted photos (only when certain)</translation>
     </message>
     <message>
       <source>Tự sang ảnh kế tiếp sau P / X</source>
@@ -4348,6 +4448,10 @@
       <translation>Preparing photos (%lld/%lld)…</translation>
     </message>
     <message>
+      <source>Đang chọn (%lld)</source>
+      <translation>Selected (%lld)</translation>
+    </message>
+    <message>
       <source>Đang dùng</source>
       <translation>In use</translation>
     </message>
@@ -4796,6 +4900,10 @@
       <translation>Red – Holy Spirit, martyrs, Palm Sunday</translation>
     </message>
     <message>
+      <source>Đồng bộ màu và độ sáng các ảnh chụp cùng lúc</source>
+      <translation>Match colour and brightness of photos shot together</translation>
+    </message>
+    <message>
       <source>Đổi khung dọc ↔ ngang</source>
       <translation>Swap portrait ↔ landscape frame</translation>
     </message>
@@ -4910,6 +5018,10 @@
     <message>
       <source>đủ sáng hơn hẳn</source>
       <translation>much better lit</translation>
+    </message>
+    <message>
+      <source>Ước tính khoảng %lld phút</source>
+      <translation>About %lld minutes</translation>
     </message>
     <message>
       <source>ưu tiên khẩu (Av)</source>

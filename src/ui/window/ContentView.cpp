@@ -28,6 +28,7 @@
 #include "ui/inspector/InspectorView.h"
 #include "ui/library/BatchProgressView.h"
 #include "ui/library/CullMenu.h"
+#include "ui/library/ExpertButton.h"
 #include "ui/library/Filmstrip.h"
 #include "ui/library/GridView.h"
 #include "ui/library/LibraryListModel.h"
@@ -162,6 +163,8 @@ void ContentView::buildToolbar() {
     // take their places here with their own views.
     cullMenu_ = new CullMenu(*library, toolbar_);
     toolbar_->addWidget(cullMenu_);
+    expert_ = new ExpertButton(*library, toolbar_);
+    toolbar_->addWidget(expert_);
     import_ = toolbar_->addAction(symbolIcon(QStringLiteral("sdcard")), qfTr("Nhập thẻ nhớ"));
     import_->setToolTip(withNativeShortcuts(
         qfTr("Chép ảnh từ thẻ nhớ vào kho ảnh: mỗi ngày một thư mục theo tên sự kiện, bỏ qua ảnh đã chép, có thể "

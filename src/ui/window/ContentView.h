@@ -27,6 +27,7 @@ namespace qf::ui {
 class BatchProgressView;
 class CanvasView;
 class CullMenu;
+class ExpertButton;
 class ExportMenu;
 class Filmstrip;
 class GridView;
@@ -49,6 +50,7 @@ public:
     InspectorView* inspector() const { return inspector_; }
     GridView* gridView() const { return grid_; }
     CullMenu* cullMenu() const { return cullMenu_; }
+    ExpertButton* expertButton() const { return expert_; }
     Filmstrip* filmstrip() const { return filmstrip_; }
     BatchProgressView* batchPanel() const { return batch_; }
     LibraryListModel* listModel() const { return list_; }
@@ -92,6 +94,7 @@ private:
     ThumbnailFeed* feed_;
     GridView* grid_;
     CullMenu* cullMenu_;
+    ExpertButton* expert_;
     QWidget* stripDivider_;
     Filmstrip* filmstrip_;
     BatchProgressView* batch_;
