@@ -17,6 +17,7 @@
 
 #include <filesystem>
 
+#include "PresetTestSupport.h"
 #include "UiTestSupport.h"
 #include "core/Localization.h"
 #include "engine/presets/PresetStore.h"
@@ -33,17 +34,6 @@ using qf::UserPreset;
 using qf::ui::PresetPanel;
 
 namespace {
-
-UserPreset preset(const QString& name, std::optional<QString> category = std::nullopt, bool imported = false) {
-    UserPreset p;
-    p.id = QUuid::createUuid();
-    p.name = name;
-    p.adjustments.contrast = 20;
-    p.adjustments.vibrance = 10;
-    p.category = std::move(category);
-    if (imported) p.importedFrom = QStringLiteral("/tmp/looks/Film.xmp");
-    return p;
-}
 
 QAction* action(QMenu* menu, const QString& text) {
     for (QAction* a : menu->actions())
@@ -274,8 +264,8 @@ TEST_F(PresetPanelTest, NamingDialogMovesAndRenamesGroups) {
     std::unique_ptr<QMenu> menu(p->rowMenu(other));
     QMenu* move = action(menu.get(), qfTr("Chuyển sang nhóm"))->menu();
     EXPECT_EQ(texts(move), (QStringList{"Tiệc", qfTr("Preset tự lưu"), "|", qfTr("Nhóm mới…")}));
-    ASSERT_NE(action(menu.get(), qfTr("Nhập từ ") + "Film.xmp"), nullptr);
-    EXPECT_FALSE(action(menu.get(), qfTr("Nhập từ ") + "Film.xmp")->isEnabled());
+    ASSERT_NE(action(menu.get(), qfTr("Nhập từ ") + "look.xmp"), nullptr);
+    EXPECT_FALSE(action(menu.get(), qfTr("Nhập từ ") + "look.xmp")->isEnabled());
 
     // A new group by name, typed in the dialog.
     action(move, qfTr("Nhóm mới…"))->trigger();

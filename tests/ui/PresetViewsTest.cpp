@@ -14,6 +14,7 @@
 
 #include <filesystem>
 
+#include "PresetTestSupport.h"
 #include "UiTestSupport.h"
 #include "core/Localization.h"
 #include "engine/presets/PresetStore.h"
@@ -33,17 +34,6 @@ using qf::PresetBatchRun;
 using qf::UserPreset;
 
 namespace {
-
-UserPreset preset(const QString& name, std::optional<QString> category = std::nullopt, bool imported = false) {
-    UserPreset p;
-    p.id = QUuid::createUuid();
-    p.name = name;
-    p.adjustments.contrast = 20;
-    p.adjustments.vibrance = 10;
-    p.category = std::move(category);
-    if (imported) p.importedFrom = QStringLiteral("/tmp/look.xmp");
-    return p;
-}
 
 class PresetViewsTest : public WindowFixture {
 protected:

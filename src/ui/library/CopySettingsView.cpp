@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -16,9 +15,7 @@
 namespace qf::ui {
 
 CopySettingsView::CopySettingsView(LibraryModel& library, std::function<void()> done, QWidget* parent)
-    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), library_(library), done_(std::move(done)) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFixedWidth(300);
+    : PopoverFrame(300, parent), library_(library), done_(std::move(done)) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(8);
@@ -69,9 +66,7 @@ void CopySettingsView::copy() {
 }
 
 void CopySettingsView::popUp(QWidget* anchor) {
-    adjustSize();
-    move(anchor->mapToGlobal(QPoint(anchor->width() / 2 - width() / 2, anchor->height())));
-    show();
+    PopoverFrame::popUp(anchor);
     copy_->setFocus();
 }
 
@@ -83,11 +78,5 @@ void CopySettingsView::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void CopySettingsView::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), theme::grey(0.16));
-    p.setPen(theme::white(0.12));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
-}
 
 }  // namespace qf::ui

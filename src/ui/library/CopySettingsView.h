@@ -3,7 +3,7 @@
 // group of the recipe (all but geometry ticked each time it opens), "Chọn
 // hết", and "Chép" (also Return), which copies the ticked groups of the open
 // photo's recipe and closes. Clicking elsewhere closes it without copying.
-#include <QWidget>
+#include "ui/common/PopoverFrame.h"
 
 #include <functional>
 #include <map>
@@ -19,7 +19,7 @@ class LibraryModel;
 
 namespace qf::ui {
 
-class CopySettingsView : public QWidget {
+class CopySettingsView : public PopoverFrame {
     Q_OBJECT
 public:
     // `done` runs after copying (the popover closes itself first).
@@ -34,7 +34,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void copy();

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -54,9 +53,7 @@ int secondsPerPhoto(bool useAI, AgentProvider provider) {
 }  // namespace
 
 ExpertSheet::ExpertSheet(LibraryModel& library, std::function<void()> done, QWidget* parent)
-    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), library_(library), done_(std::move(done)) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFixedWidth(440);
+    : PopoverFrame(440, parent), library_(library), done_(std::move(done)) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(18, 18, 18, 18);
     col->setSpacing(12);
@@ -144,9 +141,7 @@ ExpertSheet::ExpertSheet(LibraryModel& library, std::function<void()> done, QWid
 }
 
 void ExpertSheet::popUp(QWidget* anchor) {
-    adjustSize();
-    move(anchor->mapToGlobal(QPoint(anchor->width() / 2 - width() / 2, anchor->height())));
-    show();
+    PopoverFrame::popUp(anchor);
     start_->setFocus();
 }
 
@@ -220,11 +215,5 @@ void ExpertSheet::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void ExpertSheet::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), theme::grey(0.16));
-    p.setPen(theme::white(0.12));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
-}
 
 }  // namespace qf::ui

@@ -7,7 +7,7 @@
 // from the initial choices; the counts and the estimate follow the
 // library's selection and filters while it is open. Main thread only.
 #include <QStringList>
-#include <QWidget>
+#include "ui/common/PopoverFrame.h"
 
 #include <functional>
 
@@ -27,7 +27,7 @@ namespace qf::ui {
 
 class SegmentedPicker;
 
-class ExpertSheet : public QWidget {
+class ExpertSheet : public PopoverFrame {
     Q_OBJECT
 public:
     // `done` closes the popover (called after starting and on "Hủy").
@@ -54,7 +54,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void refresh();

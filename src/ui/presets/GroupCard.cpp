@@ -14,6 +14,7 @@
 #include "model/editor/EditorModel.h"
 #include "model/library/LibraryModel.h"
 #include "ui/common/Icons.h"
+#include "ui/common/PopoverFrame.h"
 #include "ui/common/Theme.h"
 #include "ui/presets/MemberList.h"
 #include "ui/presets/ReportParts.h"
@@ -24,10 +25,9 @@ namespace qf::ui {
 namespace {
 
 // The popover that names the group's refit look as a new preset.
-class SavePopover : public QWidget {
+class SavePopover : public PopoverFrame {
 public:
-    SavePopover(qint64 group, QWidget* parent) : QWidget(parent, Qt::Popup) {
-        setAttribute(Qt::WA_DeleteOnClose);
+    SavePopover(qint64 group, QWidget* parent) : PopoverFrame(0, parent) {
         auto* col = new QVBoxLayout(this);
         col->setContentsMargins(14, 14, 14, 14);
         col->setSpacing(8);
@@ -43,26 +43,10 @@ public:
         note->setMaximumWidth(260);
         theme::setTextColor(note, theme::secondaryText());
         col->addWidget(note);
-        auto* row = new QHBoxLayout;
-        row->addStretch(1);
-        save = new QPushButton(qfTr("Lưu"), this);
-        save->setToolTip(qfTr("Lưu preset với tên trên."));
-        save->setDefault(true);
-        row->addWidget(save);
-        col->addLayout(row);
-        connect(field, &QLineEdit::textChanged, this,
-                [this](const QString& text) { save->setEnabled(!trimSpacesAndTabs(text).isEmpty()); });
+        save = saveNameRow(col, field, this);
     }
     QLineEdit* field;
     QPushButton* save;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), theme::grey(0.16));
-        p.setPen(theme::white(0.12));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
 };
 
 }  // namespace
@@ -149,9 +133,7 @@ void GroupCard::openSavePopover() {
     pop->field->setText(proposedName());
     connect(pop->save, &QPushButton::clicked, this, [this, pop] { saveAs(pop->field->text()); });
     connect(pop->field, &QLineEdit::returnPressed, this, [this, pop] { saveAs(pop->field->text()); });
-    pop->adjustSize();
-    pop->move(save_->mapToGlobal(QPoint(save_->width() / 2 - pop->width() / 2, save_->height())));
-    pop->show();
+    pop->popUp(save_);
     pop->field->setFocus();
     pop->field->selectAll();
 }

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -12,6 +11,7 @@
 #include "core/TextTrim.h"
 #include "model/editor/EditorModel.h"
 #include "ui/common/Icons.h"
+#include "ui/common/PopoverFrame.h"
 #include "ui/common/Theme.h"
 #include "ui/presets/ReportParts.h"
 
@@ -20,22 +20,6 @@ namespace qf::ui {
 namespace {
 
 constexpr int kPopoverWidth = 300;
-
-class Popover : public QWidget {
-public:
-    explicit Popover(QWidget* parent) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint) {
-        setAttribute(Qt::WA_DeleteOnClose);
-        setFixedWidth(kPopoverWidth);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), theme::grey(0.16));
-        p.setPen(theme::white(0.12));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-};
 
 QLabel* note(const QString& text, QWidget* parent) {
     QLabel* l = textLabel(text, theme::font(10), parent);
@@ -74,7 +58,7 @@ void PresetSaveButton::openPopover() {
     if (!editor_.source()) return;
     if (popover_) popover_->close();
     includeAI_ = true;
-    auto* pop = new Popover(this);
+    auto* pop = new PopoverFrame(kPopoverWidth, this);
     popover_ = pop;
     auto* col = new QVBoxLayout(pop);
     col->setContentsMargins(14, 14, 14, 14);
@@ -87,22 +71,11 @@ void PresetSaveButton::openPopover() {
     col->addWidget(field_);
     block_ = new QWidget(pop);
     col->addWidget(block_);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    confirm_ = new QPushButton(qfTr("Lưu"), pop);
-    confirm_->setToolTip(qfTr("Lưu preset với tên trên."));
-    confirm_->setDefault(true);
-    confirm_->setEnabled(false);
-    row->addWidget(confirm_);
-    col->addLayout(row);
-    connect(field_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { confirm_->setEnabled(!trimSpacesAndTabs(text).isEmpty()); });
+    confirm_ = saveNameRow(col, field_, pop);
     connect(field_, &QLineEdit::returnPressed, this, &PresetSaveButton::save);
     connect(confirm_, &QPushButton::clicked, this, &PresetSaveButton::save);
     fillBlock();
-    pop->adjustSize();
-    pop->move(mapToGlobal(QPoint(width() / 2 - pop->width() / 2, height())));
-    pop->show();
+    pop->popUp(this);
     field_->setFocus();
 }
 

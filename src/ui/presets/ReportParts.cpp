@@ -2,10 +2,13 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/Localization.h"
+#include "core/TextTrim.h"
 #include "ui/common/Icons.h"
 #include "ui/common/Theme.h"
 
@@ -22,6 +25,20 @@ void RoundedPanel::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(wash_);
     p.drawRoundedRect(QRectF(rect()), 6, 6);
+}
+
+QPushButton* saveNameRow(QVBoxLayout* column, QLineEdit* field, QWidget* parent) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* save = new QPushButton(qfTr("Lưu"), parent);
+    save->setToolTip(qfTr("Lưu preset với tên trên."));
+    save->setDefault(true);
+    save->setEnabled(!trimSpacesAndTabs(field->text()).isEmpty());
+    row->addWidget(save);
+    column->addLayout(row);
+    QObject::connect(field, &QLineEdit::textChanged, save,
+                     [save](const QString& text) { save->setEnabled(!trimSpacesAndTabs(text).isEmpty()); });
+    return save;
 }
 
 QLabel* textLabel(const QString& text, const QFont& font, QWidget* parent) {

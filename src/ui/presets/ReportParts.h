@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QHBoxLayout;
+class QLineEdit;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -37,6 +38,10 @@ QLabel* textLabel(const QString& text, const QFont& font, QWidget* parent);
 // The symbol and the text side by side, both in `color` (the text colour
 // when `color` is invalid). The line takes ownership of `text`.
 QWidget* symbolLine(const QString& symbol, const QColor& color, QLabel* text, QWidget* parent, int symbolSize = 11);
+
+// The last row of a popover that names a new preset: "Lưu" at the right, the
+// default button, enabled while the field holds more than blanks.
+QPushButton* saveNameRow(QVBoxLayout* column, QLineEdit* field, QWidget* parent);
 
 // A small button of a card's first row.
 QPushButton* miniButton(const QString& text, const QString& tip, QWidget* parent);
