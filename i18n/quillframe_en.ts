@@ -128,6 +128,10 @@
       <translation>%lld photos. People on the same Wi-Fi network scan the code with their phone camera to view and save the photos. Photos are shared only while Quillframe is open on this computer and Stop has not been pressed.</translation>
     </message>
     <message>
+      <source>%lld–%lld°</source>
+      <translation>%lld–%lld°</translation>
+    </message>
+    <message>
       <source>(bản sao)</source>
       <translation>(copy)</translation>
     </message>
@@ -614,6 +618,14 @@
     <message>
       <source>Bỏ nhãn</source>
       <translation>Remove label</translation>
+    </message>
+    <message>
+      <source>Bỏ viền tím/hồng dọc mép tương phản mạnh.</source>
+      <translation>Remove purple/pink fringes along high-contrast edges.</translation>
+    </message>
+    <message>
+      <source>Bỏ viền xanh lá dọc mép tương phản mạnh.</source>
+      <translation>Remove green fringes along high-contrast edges.</translation>
     </message>
     <message>
       <source>Bộ máy AI dừng đột ngột. </source>
@@ -1184,8 +1196,24 @@
       <translation>Paste the copied edits onto the selected photos (⇧⌘V)</translation>
     </message>
     <message>
+      <source>Dùng thông số ống kính ghi trong file RAW: nắn đường cong do ống kính (méo thùng, méo gối) và làm sáng các góc tối.</source>
+      <translation>Use the lens data recorded in the RAW file: straighten the lens's curvature (barrel, pincushion) and brighten the dark corners.</translation>
+    </message>
+    <message>
       <source>Dải chuyển</source>
       <translation>Linear gradient</translation>
+    </message>
+    <message>
+      <source>Dải màu</source>
+      <translation>Colour band</translation>
+    </message>
+    <message>
+      <source>Dải màu được coi là viền tím: kéo hai đầu để mở rộng hoặc thu hẹp. Bấm đúp để đặt lại.</source>
+      <translation>The colour band treated as purple fringe: drag the two ends to widen or narrow it. Double-click to reset.</translation>
+    </message>
+    <message>
+      <source>Dải màu được coi là viền xanh: kéo hai đầu để mở rộng hoặc thu hẹp. Bấm đúp để đặt lại.</source>
+      <translation>The colour band treated as green fringe: drag the two ends to widen or narrow it. Double-click to reset.</translation>
     </message>
     <message>
       <source>Dồn mức phóng mắt sang mắt bên trái (trái) hoặc bên phải (phải) của ảnh.</source>
@@ -1246,6 +1274,10 @@
     <message>
       <source>Dựng thẳng tường, cột bị chụm khi chụp ngước lên.</source>
       <translation>Straightens walls and columns that converge when shot from below.</translation>
+    </message>
+    <message>
+      <source>File RAW này không có thông số ống kính: sửa tay bên dưới.</source>
+      <translation>This RAW file has no lens data: correct by hand below.</translation>
     </message>
     <message>
       <source>Ghi các ô đã sửa vào mọi ảnh đang chọn; ô không sửa giữ nguyên.</source>
@@ -1436,6 +1468,14 @@
       <translation>The system is blocking Quillframe from the local network, so the AI machine cannot be reached. Allow Quillframe on the local network in the firewall or the system's privacy settings, then reopen Quillframe.</translation>
     </message>
     <message>
+      <source>Hồ sơ ống kính</source>
+      <translation>Lens profile</translation>
+    </message>
+    <message>
+      <source>Hồ sơ ống kính do máy ảnh ghi kèm file RAW. Khi đã dùng, thường không cần sửa méo và tối góc bằng tay.</source>
+      <translation>The lens profile is recorded by the camera with the RAW file. When it is used, manual distortion and vignetting corrections are usually unnecessary.</translation>
+    </message>
+    <message>
       <source>Hồng – Chúa Nhật III Mùa Vọng, IV Mùa Chay</source>
       <translation>Rose – Third Sunday of Advent, Fourth Sunday of Lent</translation>
     </message>
@@ -1564,6 +1604,10 @@
       <translation>Not found</translation>
     </message>
     <message>
+      <source>Không dùng hồ sơ ống kính: chỉnh tay bên dưới nếu cần.</source>
+      <translation>Lens profile not used: adjust by hand below if needed.</translation>
+    </message>
+    <message>
       <source>Không ghi được bảng xem thử “%@”.</source>
       <translation>Couldn’t save the proof sheet “%@”.</translation>
     </message>
@@ -1648,6 +1692,10 @@
       <translation>No face large enough was found in this photo.</translation>
     </message>
     <message>
+      <source>Không thấy quang sai màu hay viền màu rõ.</source>
+      <translation>No clear chromatic aberration or colour fringes found.</translation>
+    </message>
+    <message>
       <source>Không thấy tệp %@ trong thư mục đã chọn.</source>
       <translation>The file %@ is not in the chosen folder.</translation>
     </message>
@@ -1722,6 +1770,18 @@
     <message>
       <source>Khử sương mờ</source>
       <translation>Dehaze</translation>
+    </message>
+    <message>
+      <source>Khử viền màu</source>
+      <translation>Colour fringes</translation>
+    </message>
+    <message>
+      <source>Khử viền tím</source>
+      <translation>Purple fringe</translation>
+    </message>
+    <message>
+      <source>Khử viền xanh</source>
+      <translation>Green fringe</translation>
     </message>
     <message>
       <source>Kiểm tra bản cập nhật…</source>
@@ -1872,6 +1932,14 @@
       <translation>Drag left to recover detail in skies and white clothes; right to brighten the highlights.</translation>
     </message>
     <message>
+      <source>Kéo đến khi hết viền xanh lam / vàng gần mép ảnh.</source>
+      <translation>Drag until the blue/yellow fringes near the image edges are gone.</translation>
+    </message>
+    <message>
+      <source>Kéo đến khi hết viền đỏ / lục lam gần mép ảnh.</source>
+      <translation>Drag until the red/cyan fringes near the image edges are gone.</translation>
+    </message>
+    <message>
       <source>Kéo để chỉnh, giữ Alt để chỉnh nhỏ; bấm đúp để đặt lại.</source>
       <translation>Drag to adjust, hold Alt for fine steps; double-click to reset.</translation>
     </message>
@@ -1914,6 +1982,10 @@
     <message>
       <source>Lam</source>
       <translation>Blue</translation>
+    </message>
+    <message>
+      <source>Lam / vàng</source>
+      <translation>Blue / yellow</translation>
     </message>
     <message>
       <source>Làm cả ảnh sáng hoặc tối hơn, tính bằng EV (1 EV = gấp đôi lượng sáng).</source>
@@ -1998,6 +2070,10 @@
     <message>
       <source>Làm răng trắng hơn.</source>
       <translation>Whitens the teeth.</translation>
+    </message>
+    <message>
+      <source>Làm sáng góc tối do ống kính, tính trên khung ảnh gốc.</source>
+      <translation>Brighten the lens's dark corners, computed on the uncropped frame.</translation>
     </message>
     <message>
       <source>Làm sáng quầng thâm dưới mắt.</source>
@@ -2304,6 +2380,10 @@
       <translation>Job ID</translation>
     </message>
     <message>
+      <source>Méo ống kính</source>
+      <translation>Distortion</translation>
+    </message>
+    <message>
       <source>Môi</source>
       <translation>Lips</translation>
     </message>
@@ -2568,6 +2648,10 @@
       <translation>Location and date</translation>
     </message>
     <message>
+      <source>Nắn méo thùng (kéo phải) hoặc méo gối (kéo trái).</source>
+      <translation>Straighten barrel distortion (drag right) or pincushion distortion (drag left).</translation>
+    </message>
+    <message>
       <source>Nắn nhẹ khuôn mặt theo các điểm mặt máy nhận ra: mặt thon, cằm, trán, mũi, miệng, khoảng cách hai mắt.</source>
       <translation>Gently reshape the face along the detected landmarks: slimmer face, chin, forehead, nose, mouth, eye distance.</translation>
     </message>
@@ -2630,6 +2714,10 @@
     <message>
       <source>Phân tích từng ảnh đang chọn, sửa sáng tối và màu, rồi áp phong cách. Preset của tôi: ảnh giống ảnh mẫu thì áp preset, ảnh khác thì được chỉnh riêng.</source>
       <translation>Analyse each selected photo, fix its light and colour, then apply a style. My presets: photos like the sample get the preset, others are adjusted on their own.</translation>
+    </message>
+    <message>
+      <source>Phân tích ảnh để đặt sửa quang sai màu và khử viền tím/xanh; với file RAW có thông số ống kính thì bật luôn hồ sơ ống kính.</source>
+      <translation>Analyse the photo to set the chromatic aberration correction and the purple/green fringe removal; for a RAW file with lens data, also switch the lens profile on.</translation>
     </message>
     <message>
       <source>Phím một chữ chỉ có tác dụng khi không gõ trong ô chữ.</source>
@@ -2722,6 +2810,10 @@
     <message>
       <source>Preset “%@”: cùng thông số với ảnh chuẩn, áp y nguyên.</source>
       <translation>Preset “%@”: same settings as the base photo, applied as is.</translation>
+    </message>
+    <message>
+      <source>Quang sai màu</source>
+      <translation>Chromatic aberration</translation>
     </message>
     <message>
       <source>Quay về bước này</source>
@@ -2860,8 +2952,20 @@
       <translation>Fix lens faults: distortion, dark corners, colour fringes at the edges, purple/green fringes along contrasty edges. Click Auto lens correction to measure and set them.</translation>
     </message>
     <message>
+      <source>Sửa méo hình và tối góc theo ống kính</source>
+      <translation>Correct distortion and vignetting from the lens</translation>
+    </message>
+    <message>
+      <source>Sửa tay</source>
+      <translation>Manual correction</translation>
+    </message>
+    <message>
       <source>Sửa tường bị xiên khi chụp chếch sang một bên.</source>
       <translation>Fixes walls that slant when shot from one side.</translation>
+    </message>
+    <message>
+      <source>Sửa tối góc</source>
+      <translation>Vignetting</translation>
     </message>
     <message>
       <source>Sửa tự động</source>
@@ -3352,6 +3456,10 @@
       <translation>Shutter speed</translation>
     </message>
     <message>
+      <source>Tối góc lan vào tới đâu.</source>
+      <translation>How far the dark corners reach in.</translation>
+    </message>
+    <message>
       <source>Tốt nhất mỗi loạt</source>
       <translation>Best of each burst</translation>
     </message>
@@ -3404,6 +3512,10 @@
       <translation>Auto</translation>
     </message>
     <message>
+      <source>Tự động sửa ống kính</source>
+      <translation>Auto lens correction</translation>
+    </message>
+    <message>
       <source>Viền tối bắt đầu từ đâu: số nhỏ lan sâu vào giữa ảnh, số lớn chỉ ở sát góc.</source>
       <translation>Where the vignette starts: low values reach deep into the middle, high values stay in the corners.</translation>
     </message>
@@ -3450,6 +3562,10 @@
     <message>
       <source>Vùng tối giữ được chi tiết.</source>
       <translation>Shadows keep their detail.</translation>
+    </message>
+    <message>
+      <source>Vùng tối góc</source>
+      <translation>Vignetting area</translation>
     </message>
     <message>
       <source>Vùng tối hơi bí, chi tiết trong bóng râm khó thấy.</source>
@@ -4196,6 +4312,10 @@
       <translation>Preparing photos (%lld/%lld)…</translation>
     </message>
     <message>
+      <source>Đang dùng hồ sơ ống kính trong file RAW.</source>
+      <translation>Using the lens profile in the RAW file.</translation>
+    </message>
+    <message>
       <source>Đang dựng ảnh cỡ gốc…</source>
       <translation>Rendering at full size…</translation>
     </message>
@@ -4500,6 +4620,10 @@
       <translation>The card “</translation>
     </message>
     <message>
+      <source>Đã đặt quang sai màu và khử viền theo ảnh.</source>
+      <translation>Chromatic aberration and fringe removal set from the photo.</translation>
+    </message>
+    <message>
       <source>Đã đặt theo độ phai, ám màu, hạt và bụi của ảnh.</source>
       <translation>Set from the photo’s fading, color cast, grain and dust.</translation>
     </message>
@@ -4622,6 +4746,10 @@
     <message>
       <source>Đỏ</source>
       <translation>Red</translation>
+    </message>
+    <message>
+      <source>Đỏ / lục lam</source>
+      <translation>Red / cyan</translation>
     </message>
     <message>
       <source>Đỏ tía</source>
@@ -4758,6 +4886,10 @@
     <message>
       <source>Ảnh %@ so với trắng chuẩn.</source>
       <translation>The photo is %@ compared with neutral white.</translation>
+    </message>
+    <message>
+      <source>Ảnh JPEG/TIFF không mang hồ sơ ống kính: sửa tay bên dưới.</source>
+      <translation>JPEG/TIFF photos carry no lens profile: correct by hand below.</translation>
     </message>
     <message>
       <source>Ảnh chuẩn (nhóm đông nhất trong loạt): </source>

@@ -10,6 +10,7 @@
 #include "ui/panels/GeometryPanel.h"
 #include "ui/panels/GradingPanel.h"
 #include "ui/panels/HistoryPanel.h"
+#include "ui/panels/LensPanel.h"
 #include "ui/panels/LocalPanel.h"
 #include "ui/panels/MixerPanel.h"
 #include "ui/panels/SliderColumn.h"
@@ -52,6 +53,7 @@ std::vector<InspectorSection> build() {
         {"mixer", TITLE("Trộn màu (HSL)"), T::basic, test(E::mixer), reset(R::mixer), panel<MixerPanel>()},
         {"grading", TITLE("Phân màu"), T::basic, test(E::grading), reset(R::grading), panel<GradingPanel>()},
         {"detail", TITLE("Chi tiết"), T::basic, test(E::detail), reset(R::detail), sliders(SliderColumn::detail)},
+        {"lens", TITLE("Ống kính"), T::basic, test(E::lens), reset(R::lens), panel<LensPanel>()},
         {"effects", TITLE("Hiệu ứng"), T::basic, test(E::effects), reset(R::effects), sliders(SliderColumn::effects)},
         {"local", TITLE("Chỉnh theo vùng (AI)"), T::ai, test(E::local), reset(R::local), panel<LocalPanel>()},
         {"geometry", TITLE("Cắt & nắn thẳng"), T::fix, test(E::geometry), reset(R::geometry), panel<GeometryPanel>()},
