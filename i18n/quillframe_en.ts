@@ -628,6 +628,14 @@
       <translation>Remove green fringes along high-contrast edges.</translation>
     </message>
     <message>
+      <source>Bỏ ám vàng còn lại ở vùng trung tính.</source>
+      <translation>Remove the yellow cast left in neutral areas.</translation>
+    </message>
+    <message>
+      <source>Bỏ ố vàng</source>
+      <translation>Yellow stains</translation>
+    </message>
+    <message>
       <source>Bộ máy AI dừng đột ngột. </source>
       <translation>The AI engine stopped unexpectedly. </translation>
     </message>
@@ -798,6 +806,10 @@
     <message>
       <source>Chỉ người</source>
       <translation>People only</translation>
+    </message>
+    <message>
+      <source>Chỉ xóa vết dài mảnh (xước, sợi tóc) và đốm bụi đứng riêng, để yên chữ viết, chữ in và nét nhỏ nằm sát nhau. Bỏ chọn để xóa mạnh hơn.</source>
+      <translation>Only remove long thin marks (scratches, hairs) and isolated dust spots, leaving handwriting, print and small close-set strokes alone. Untick to remove more.</translation>
     </message>
     <message>
       <source>Chỉnh chuyên gia %lld ảnh</source>
@@ -1152,6 +1164,10 @@
       <translation>Pick / reject / clear flag</translation>
     </message>
     <message>
+      <source>Cỡ vết</source>
+      <translation>Mark size</translation>
+    </message>
+    <message>
       <source>Da</source>
       <translation>Skin</translation>
     </message>
@@ -1288,6 +1304,10 @@
       <translation>Credit line</translation>
     </message>
     <message>
+      <source>Giảm hạt</source>
+      <translation>Reduce grain</translation>
+    </message>
+    <message>
       <source>Giảm nhiễu</source>
       <translation>Noise reduction</translation>
     </message>
@@ -1306,6 +1326,10 @@
     <message>
       <source>Giờ chụp 093015</source>
       <translation>Capture time 093015</translation>
+    </message>
+    <message>
+      <source>Giữ chữ và chi tiết nhỏ</source>
+      <translation>Keep writing and small detail</translation>
     </message>
     <message>
       <source>Giữ cách chỉnh hiện tại thành một bản có tên, để quay lại hoặc so sánh sau này. Được lưu cùng dự án. Phím ⇧⌘N lưu nhanh không cần tên.</source>
@@ -2032,6 +2056,10 @@
       <translation>Softens the edge around the replaced area.</translation>
     </message>
     <message>
+      <source>Làm mịn hạt phim và nhiễu scan.</source>
+      <translation>Smooth film grain and scan noise.</translation>
+    </message>
+    <message>
       <source>Làm mống mắt rõ nét và có chiều sâu hơn.</source>
       <translation>Makes the irises crisper and deeper.</translation>
     </message>
@@ -2068,6 +2096,10 @@
       <translation>Brings out or softens fine detail such as skin, fabric and leaves.</translation>
     </message>
     <message>
+      <source>Làm rõ nét</source>
+      <translation>Sharpen</translation>
+    </message>
+    <message>
       <source>Làm răng trắng hơn.</source>
       <translation>Whitens the teeth.</translation>
     </message>
@@ -2082,6 +2114,14 @@
     <message>
       <source>Làm sáng riêng người %@, cả ảnh %@ (nền trắng không bị cháy)</source>
       <translation>Brighten the people %@, the whole photo %@ (a white background stays unblown)</translation>
+    </message>
+    <message>
+      <source>Làm sạch</source>
+      <translation>Cleaning</translation>
+    </message>
+    <message>
+      <source>Làm sắc nét sau khi làm sạch.</source>
+      <translation>Sharpen after cleaning.</translation>
     </message>
     <message>
       <source>Làm tóc đen (che tóc bạc) hoặc nhuộm màu khác; máy tự tìm tóc quanh đầu mỗi người.</source>
@@ -2200,6 +2240,10 @@
       <translation>Photo grid (library)</translation>
     </message>
     <message>
+      <source>Lấy lại màu phai: đen ra đen, trắng ra trắng, từng kênh màu.</source>
+      <translation>Recover faded colour: black to black, white to white, channel by channel.</translation>
+    </message>
+    <message>
       <source>Lấy lại màu đã phai của ảnh in cũ.</source>
       <translation>Brings back the faded colours of an old print.</translation>
     </message>
@@ -2314,6 +2358,10 @@
     <message>
       <source>Màu tươi, đậm, có chiều sâu; hợp ảnh ngoài trời, lễ hội</source>
       <translation>Fresh, rich colors with depth; suits outdoor shots and festivals</translation>
+    </message>
+    <message>
+      <source>Màu và tương phản</source>
+      <translation>Colour and contrast</translation>
     </message>
     <message>
       <source>Màu vùng sáng</source>
@@ -2620,6 +2668,14 @@
       <translation>Import from Memory Card…</translation>
     </message>
     <message>
+      <source>Nhỏ: chỉ bụi li ti. Lớn: cả đốm to và vết xước rộng.</source>
+      <translation>Small: only tiny dust. Large: big spots and wide scratches too.</translation>
+    </message>
+    <message>
+      <source>Nâu sepia</source>
+      <translation>Sepia</translation>
+    </message>
+    <message>
       <source>Nét cọ</source>
       <translation>Brush strokes</translation>
     </message>
@@ -2716,6 +2772,10 @@
       <translation>Analyse each selected photo, fix its light and colour, then apply a style. My presets: photos like the sample get the preset, others are adjusted on their own.</translation>
     </message>
     <message>
+      <source>Phân tích ảnh (độ phai, ám màu, hạt, bụi, ảnh đen trắng hay nâu sepia) rồi đặt sẵn các thanh bên dưới.</source>
+      <translation>Analyse the photo (fading, colour cast, grain, dust, black and white or sepia) and preset the sliders below.</translation>
+    </message>
+    <message>
       <source>Phân tích ảnh để đặt sửa quang sai màu và khử viền tím/xanh; với file RAW có thông số ống kính thì bật luôn hồ sơ ống kính.</source>
       <translation>Analyse the photo to set the chromatic aberration correction and the purple/green fringe removal; for a RAW file with lens data, also switch the lens profile on.</translation>
     </message>
@@ -2774,6 +2834,14 @@
     <message>
       <source>Phối cảnh ngang</source>
       <translation>Horizontal perspective</translation>
+    </message>
+    <message>
+      <source>Phục hồi màu</source>
+      <translation>Restore colour</translation>
+    </message>
+    <message>
+      <source>Phục hồi tự động</source>
+      <translation>Auto restore</translation>
     </message>
     <message>
       <source>Phục hồi ảnh cũ</source>
@@ -2854,6 +2922,10 @@
     <message>
       <source>RAW</source>
       <translation>RAW</translation>
+    </message>
+    <message>
+      <source>Rõ khuôn mặt</source>
+      <translation>Clear faces</translation>
     </message>
     <message>
       <source>Rực rỡ</source>
@@ -3356,6 +3428,14 @@
       <translation>Boosts muted colours more than strong ones and keeps skin tones natural.</translation>
     </message>
     <message>
+      <source>Tăng tương phản cho ảnh còn nhạt.</source>
+      <translation>Add contrast to a photo that is still flat.</translation>
+    </message>
+    <message>
+      <source>Tăng độ rõ trên khuôn mặt.</source>
+      <translation>Increase clarity on faces.</translation>
+    </message>
+    <message>
       <source>Tăng độ sắc cạnh khi xem và khi xuất. Ảnh RAW nên để khoảng 30–50.</source>
       <translation>Sharpens edges on screen and on export. RAW photos do well at about 30–50.</translation>
     </message>
@@ -3576,6 +3656,10 @@
       <translation>Teal shadows, warm skin, like a feature film</translation>
     </message>
     <message>
+      <source>Vết gấp, rách, mất góc: dùng cọ trong mục "Xóa vết, vật thừa" (thẻ Sửa ảnh) để vá từng chỗ. Nên cắt bỏ viền máy scan trước khi phục hồi tự động.</source>
+      <translation>Folds, tears, missing corners: use the brush in "Remove spots and objects" (Fix tab) to patch each spot. Crop the scanner border away before the automatic restoration.</translation>
+    </message>
+    <message>
       <source>Vị trí GPS</source>
       <translation>GPS location</translation>
     </message>
@@ -3764,12 +3848,20 @@
       <translation>Delete the template “%@”?</translation>
     </message>
     <message>
+      <source>Xóa vết xước mảnh và đốm bụi.</source>
+      <translation>Remove thin scratches and dust spots.</translation>
+    </message>
+    <message>
       <source>Xóa vết xước và bụi trên ảnh scan.</source>
       <translation>Removes scratches and dust from a scan.</translation>
     </message>
     <message>
       <source>Xóa vết, vật thừa</source>
       <translation>Remove spots and objects</translation>
+    </message>
+    <message>
+      <source>Xóa xước, bụi</source>
+      <translation>Scratches, dust</translation>
     </message>
     <message>
       <source>Xóa ô tìm kiếm.</source>
@@ -4912,6 +5004,10 @@
       <translation>Photos of this person: %lld (closest first)</translation>
     </message>
     <message>
+      <source>Ảnh gốc</source>
+      <translation>Original</translation>
+    </message>
+    <message>
       <source>Ảnh gốc không bị thay đổi. Thông tin máy ảnh (EXIF) được giữ lại.</source>
       <translation>The original is not changed. Camera information (EXIF) is kept.</translation>
     </message>
@@ -4940,6 +5036,10 @@
       <translation>The photo has no camera details.</translation>
     </message>
     <message>
+      <source>Ảnh màu</source>
+      <translation>Colour</translation>
+    </message>
+    <message>
       <source>Ảnh nghiêng khoảng %@.</source>
       <translation>The photo is tilted about %@.</translation>
     </message>
@@ -4962,6 +5062,10 @@
     <message>
       <source>Ảnh tốt, chỉ cần chọn phong cách.</source>
       <translation>A good photo; just pick a style.</translation>
+    </message>
+    <message>
+      <source>Ảnh đen trắng bị ố: chọn Đen trắng để về xám trung tính, hoặc Nâu sepia để giữ tông nâu cổ điển nhưng sạch. Ảnh màu: giữ màu.</source>
+      <translation>A stained black-and-white photo: choose Black &amp; white for neutral grey, or Sepia to keep a clean classic brown. A colour photo: keep the colour.</translation>
     </message>
     <message>
       <source>Ảnh đã thẳng.</source>

@@ -10,6 +10,10 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cmath>
 #include <future>
 
 #include "UiTestSupport.h"
@@ -25,7 +29,9 @@
 #include "ui/inspector/PanelSection.h"
 #include "ui/inspector/SectionTable.h"
 #include "ui/panels/AutoEstimateRow.h"
+#include "ui/controls/SegmentedPicker.h"
 #include "ui/panels/LensPanel.h"
+#include "ui/panels/RestorePanel.h"
 
 using namespace uitest;
 using qf::Adjustments;
@@ -80,6 +86,28 @@ private:
     std::shared_future<void> gate_ = promise_.get_future().share();
     bool released_ = false;
 };
+
+int srgb(double linear) {
+    const double v = linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+    return int(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+}
+
+// A faded print: a left-to-right ramp of linear light from 0.02 to 0.5,
+// blue scaled by `blue` (below 1: warm, sepia-like). With `border`, the left
+// 30 % is a scanner bed of saturated colour stripes.
+QString writePrint(const QString& dir, const char* name, double blue, bool border = false) {
+    QImage image(480, 320, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const double v = 0.02 + 0.48 * x / (image.width() - 1);
+            QRgb px = qRgb(srgb(v), srgb(v), srgb(v * blue));
+            if (border && x < image.width() * 3 / 10) px = (y / 20) % 2 ? qRgb(230, 40, 40) : qRgb(30, 60, 220);
+            image.setPixel(x, y, px);
+        }
+    const QString path = dir + QLatin1Char('/') + QString::fromLatin1(name);
+    image.save(path);
+    return path;
+}
 
 }  // namespace
 
@@ -280,4 +308,134 @@ TEST_F(LensRestorePanelsTest, AnEstimateForAPhotoNoLongerOpenIsDropped) {
     EXPECT_TRUE(row->note().isNull());
     EXPECT_FALSE(row->noteLabel()->isVisibleTo(lens));
     EXPECT_EQ(editor().adjustments().lens, qf::LensFix{});
+}
+
+TEST_F(LensRestorePanelsTest, RestoreControlsFollowTheRecipe) {
+    if (!open("jpeg/Canon_40D.jpg")) GTEST_SKIP() << "shared test data absent";
+    showOnly(InspectorTab::fix, "restore");
+    auto* restore = panel<qf::ui::RestorePanel>("restore");
+    ASSERT_NE(restore, nullptr);
+    ASSERT_EQ(restore->sliders().size(), 8);
+    qf::ui::AdjustSlider* colour = restore->sliders()[0];
+    qf::ui::AdjustSlider* yellow = restore->sliders()[1];
+    qf::ui::AdjustSlider* scratches = restore->sliders()[3];
+    qf::ui::AdjustSlider* markSize = restore->sliders()[4];
+    const auto restored = [&] { return editor().adjustments().restore; };
+
+    // Mark size and detail protection alone do not mark the section, and stay
+    // disabled with their values while scratches are 0.
+    Adjustments a = editor().adjustments();
+    a.restore.markSize = 60;
+    a.restore.protectDetail = false;
+    editor().setAdjustments(a);
+    EXPECT_FALSE(section("restore")->isEdited());
+    EXPECT_FALSE(inspector()->tabs()->marked(InspectorTab::fix));
+    EXPECT_FALSE(markSize->isEnabled());
+    EXPECT_FALSE(restore->protectBox()->isEnabled());
+    EXPECT_FALSE(restore->protectBox()->isChecked());
+    type(scratches, QStringLiteral("40"));
+    EXPECT_EQ(restored().scratches, 40);
+    ASSERT_TRUE(markSize->isEnabled());
+    ASSERT_TRUE(restore->protectBox()->isEnabled());
+    EXPECT_EQ(restored().markSize, 60);
+    QTest::mouseDClick(markSize->labelWidget(), Qt::LeftButton);
+    EXPECT_EQ(restored().markSize, 30);
+    QTest::mouseClick(restore->protectBox(), Qt::LeftButton);
+    EXPECT_TRUE(restored().protectDetail);
+    EXPECT_TRUE(section("restore")->isEdited());
+    EXPECT_TRUE(inspector()->tabs()->marked(InspectorTab::fix));
+
+    // Yellow removal only for a colour print; its value stays meanwhile.
+    type(yellow, QStringLiteral("25"));
+    restore->tonePicker()->segment(1)->click();
+    EXPECT_EQ(restored().tone, qf::RestoreOld::Tone::grey);
+    EXPECT_FALSE(yellow->isEnabled());
+    restore->tonePicker()->segment(2)->click();
+    EXPECT_EQ(restored().tone, qf::RestoreOld::Tone::sepia);
+    EXPECT_FALSE(yellow->isEnabled());
+    EXPECT_EQ(restored().yellow, 25);
+    restore->tonePicker()->segment(0)->click();
+    EXPECT_TRUE(yellow->isEnabled());
+
+    type(colour, QStringLiteral("55"));
+    QTest::mouseDClick(colour->labelWidget(), Qt::LeftButton);
+    EXPECT_EQ(restored().amount, 0);
+    screen("restore", QStringLiteral("inspector-restore"));
+
+    QTest::mouseClick(section("restore")->resetButton(), Qt::LeftButton);
+    EXPECT_EQ(restored(), qf::RestoreOld{});
+    EXPECT_FALSE(section("restore")->isEdited());
+    EXPECT_FALSE(markSize->isEnabled());
+    EXPECT_EQ(restore->tonePicker()->current(), 0);
+}
+
+TEST_F(LensRestorePanelsTest, AutomaticRestorationRecognisesThePrintAndHonoursTheCrop) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString grey = writePrint(dir.path(), "grey.png", 1);
+    const QString sepia = writePrint(dir.path(), "sepia.png", 0.5);
+    const QString scan = writePrint(dir.path(), "scan.png", 1, true);
+    ASSERT_TRUE(openPhoto(grey.toStdString()));
+    library().setShowGrid(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inspector()->isVisible(); }, kWait));
+    showOnly(InspectorTab::fix, "restore");
+    auto* restore = panel<qf::ui::RestorePanel>("restore");
+    ASSERT_NE(restore, nullptr);
+    qf::ui::AutoEstimateRow* row = restore->autoRow();
+
+    const auto run = [&] {
+        QTest::mouseClick(row->button(), Qt::LeftButton);
+        EXPECT_TRUE(row->working());
+        EXPECT_TRUE(row->spinner()->isVisibleTo(restore));
+        EXPECT_TRUE(row->note().isNull());
+        return QTest::qWaitFor([&] { return !row->working(); }, kWait);
+    };
+    using Tone = qf::RestoreOld::Tone;
+    struct Case {
+        QString path;
+        bool cropped;
+        Tone tone;
+        const char* note;
+    };
+    const Case cases[] = {
+        {grey, false, Tone::grey, "Nhận ra ảnh đen trắng: đưa về xám trung tính."},
+        {sepia, false, Tone::sepia, "Nhận ra ảnh nâu sepia: giữ tông nâu, bỏ ố."},
+        {scan, false, Tone::colour, "Đã đặt theo độ phai, ám màu, hạt và bụi của ảnh."},
+        // The same scan with its coloured bed cropped away is a grey print.
+        {scan, true, Tone::grey, "Nhận ra ảnh đen trắng: đưa về xám trung tính."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString() + (c.cropped ? " cropped" : ""));
+        if (editor().photoPath() != c.path) {
+            editor().open(c.path);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return editor().photoPath() == c.path && settled(); }, kWait));
+        }
+        if (c.cropped) {
+            Adjustments a = editor().adjustments();
+            a.crop = qf::CropRect{0.4, 0, 0.6, 1};
+            editor().setAdjustments(a);
+            editor().flushCommit();
+        }
+        const int undoSteps = editor().undoStack().size();
+        ASSERT_TRUE(run());
+        EXPECT_EQ(editor().adjustments().restore.tone, c.tone);
+        EXPECT_EQ(row->note(), QString::fromUtf8(c.note));
+        EXPECT_TRUE(row->noteLabel()->isVisibleTo(restore));
+        EXPECT_FALSE(editor().commitPending());
+        EXPECT_EQ(editor().undoStack().size(), undoSteps + 1);
+        EXPECT_EQ(editor().book().load(c.path)->restore, editor().adjustments().restore);
+        EXPECT_EQ(restore->tonePicker()->current(), int(c.tone));
+    }
+    screen("restore", QStringLiteral("inspector-restore-auto"));
+
+    // Changes made while it measures: another field is kept, a restoration
+    // field is replaced by the suggestion.
+    QTest::mouseClick(row->button(), Qt::LeftButton);
+    Adjustments a = editor().adjustments();
+    a.exposure = 0.5;
+    editor().setAdjustments(a);
+    type(restore->sliders()[5], QStringLiteral("99"));  // grain; a suggestion stays at or below 80
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !row->working(); }, kWait));
+    EXPECT_EQ(editor().adjustments().exposure, 0.5);
+    EXPECT_LE(editor().adjustments().restore.grain, 80);
 }

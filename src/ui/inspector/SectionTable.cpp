@@ -13,6 +13,7 @@
 #include "ui/panels/LensPanel.h"
 #include "ui/panels/LocalPanel.h"
 #include "ui/panels/MixerPanel.h"
+#include "ui/panels/RestorePanel.h"
 #include "ui/panels/SliderColumn.h"
 #include "ui/panels/WhiteBalancePanel.h"
 
@@ -57,6 +58,7 @@ std::vector<InspectorSection> build() {
         {"effects", TITLE("Hiệu ứng"), T::basic, test(E::effects), reset(R::effects), sliders(SliderColumn::effects)},
         {"local", TITLE("Chỉnh theo vùng (AI)"), T::ai, test(E::local), reset(R::local), panel<LocalPanel>()},
         {"geometry", TITLE("Cắt & nắn thẳng"), T::fix, test(E::geometry), reset(R::geometry), panel<GeometryPanel>()},
+        {"restore", TITLE("Phục hồi ảnh cũ"), T::fix, test(E::restore), reset(R::restore), panel<RestorePanel>()},
         {"history", TITLE("Lịch sử & bản chụp nhanh"), T::info,
          [](const EditorModel& e) { return e.source() && !e.snapshots().isEmpty(); },
          [](EditorModel& e) { e.jumpHistory(0); }, panel<HistoryPanel>()},
