@@ -10,11 +10,14 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <cmath>
 #include <future>
+
+#include <exiv2/exiv2.hpp>
 
 #include "UiTestSupport.h"
 #include "core/DispatchQueue.h"
@@ -107,6 +110,27 @@ QString writePrint(const QString& dir, const char* name, double blue, bool borde
     const QString path = dir + QLatin1Char('/') + QString::fromLatin1(name);
     image.save(path);
     return path;
+}
+
+// A copy of a RAW file that says it was taken with a camera and lens the
+// lens-profile database knows; empty when it cannot be written.
+QString withKnownLens(const std::filesystem::path& raw, const QString& dir) {
+    const QString copy = dir + QStringLiteral("/known-lens.dng");
+    if (!QFile::copy(qpath(raw), copy)) return {};
+    try {
+        auto image = Exiv2::ImageFactory::open(copy.toStdString());
+        image->readMetadata();
+        Exiv2::ExifData& exif = image->exifData();
+        exif["Exif.Image.Make"] = "Canon";
+        exif["Exif.Image.Model"] = "Canon EOS 5D Mark II";
+        exif["Exif.Photo.LensModel"] = "Canon EF 50mm f/1.8 II";
+        exif["Exif.Photo.FocalLength"] = Exiv2::URational(50, 1);
+        exif["Exif.Photo.FNumber"] = Exiv2::URational(28, 10);
+        image->writeMetadata();
+    } catch (const Exiv2::AnyError&) {
+        return {};
+    }
+    return copy;
 }
 
 }  // namespace
@@ -438,4 +462,45 @@ TEST_F(LensRestorePanelsTest, AutomaticRestorationRecognisesThePrintAndHonoursTh
     ASSERT_TRUE(QTest::qWaitFor([&] { return !row->working(); }, kWait));
     EXPECT_EQ(editor().adjustments().exposure, 0.5);
     EXPECT_LE(editor().adjustments().restore.grain, 80);
+}
+
+TEST_F(LensRestorePanelsTest, LensProfileSwitchOnARawFileWithLensData) {
+    auto raw = qftest::sharedFile("raw/colorchart.dng");
+    if (!raw) GTEST_SKIP() << "shared test data absent";
+    QTemporaryDir dir;
+    const QString path = withKnownLens(*raw, dir.path());
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_TRUE(openPhoto(path.toStdString()));
+    library().setShowGrid(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inspector()->isVisible(); }, kWait));
+    ASSERT_TRUE(editor().source()->lensProfileSupported());
+    showOnly(InspectorTab::basic, "lens");
+    auto* lens = panel<qf::ui::LensPanel>("lens");
+    ASSERT_NE(lens, nullptr);
+    EXPECT_FALSE(lens->profileSentence()->isVisibleTo(lens));
+    ASSERT_TRUE(lens->profileBox()->isVisibleTo(lens));
+
+    // Unset: the box shows the decoder's own default.
+    const bool byDefault = editor().source()->lensProfileDefault();
+    EXPECT_FALSE(editor().adjustments().lens.profile.has_value());
+    EXPECT_EQ(lens->profileBox()->isChecked(), byDefault);
+    if (!byDefault) QTest::mouseClick(lens->profileBox(), Qt::LeftButton);
+    EXPECT_EQ(lens->profileStatus()->text(), QString::fromUtf8("Đang dùng hồ sơ ống kính trong file RAW."));
+    EXPECT_EQ(lens->profileStatusIcon()->objectName(), QStringLiteral("checkmark.circle.fill"));
+    QTest::mouseClick(lens->profileBox(), Qt::LeftButton);
+    EXPECT_EQ(editor().adjustments().lens.profile, std::optional<bool>(false));
+    EXPECT_FALSE(lens->profileBox()->isChecked());
+    EXPECT_EQ(lens->profileStatus()->text(),
+              QString::fromUtf8("Không dùng hồ sơ ống kính: chỉnh tay bên dưới nếu cần."));
+    EXPECT_EQ(lens->profileStatusIcon()->objectName(), QStringLiteral("circle"));
+    EXPECT_TRUE(section("lens")->isEdited());
+
+    // The automatic correction switches the profile on, whatever it finds.
+    qf::ui::AutoEstimateRow* row = lens->autoRow();
+    QTest::mouseClick(row->button(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !row->working(); }, kWait));
+    EXPECT_EQ(editor().adjustments().lens.profile, std::optional<bool>(true));
+    EXPECT_TRUE(lens->profileBox()->isChecked());
+    EXPECT_FALSE(row->note().isNull());
+    screen("lens", QStringLiteral("inspector-lens-profile"));
 }
