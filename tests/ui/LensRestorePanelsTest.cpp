@@ -135,31 +135,18 @@ QString withKnownLens(const std::filesystem::path& raw, const QString& dir) {
 
 }  // namespace
 
-class LensRestorePanelsTest : public WindowFixture {
+class LensRestorePanelsTest : public PanelFixture {
 protected:
     void SetUp() override {
         clear();
-        WindowFixture::SetUp();
+        PanelFixture::SetUp();
     }
     void TearDown() override {
-        WindowFixture::TearDown();
+        PanelFixture::TearDown();
         clear();
     }
     static void clear() {
         for (const char* key : kSettings) qf::Settings::shared().remove(QString::fromLatin1(key));
-    }
-    qf::ui::InspectorView* inspector() { return content()->inspector(); }
-    qf::ui::PanelSection* section(const char* id) { return inspector()->section(QString::fromLatin1(id)); }
-    template <typename Panel>
-    Panel* panel(const char* id) {
-        auto* s = section(id);
-        return s ? qobject_cast<Panel*>(s->content()) : nullptr;
-    }
-    bool open(const char* relative) {
-        auto photo = qftest::sharedFile(relative);
-        if (!photo || !openPhoto(*photo)) return false;
-        library().setShowGrid(false);
-        return QTest::qWaitFor([&] { return inspector()->isVisible(); }, kWait);
     }
     // Folds every section of the tab but `keep`, so it is in view.
     void showOnly(InspectorTab tab, const char* keep) {
@@ -399,9 +386,7 @@ TEST_F(LensRestorePanelsTest, AutomaticRestorationRecognisesThePrintAndHonoursTh
     const QString grey = writePrint(dir.path(), "grey.png", 1);
     const QString sepia = writePrint(dir.path(), "sepia.png", 0.5);
     const QString scan = writePrint(dir.path(), "scan.png", 1, true);
-    ASSERT_TRUE(openPhoto(grey.toStdString()));
-    library().setShowGrid(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return inspector()->isVisible(); }, kWait));
+    ASSERT_TRUE(openShown(grey.toStdString()));
     showOnly(InspectorTab::fix, "restore");
     auto* restore = panel<qf::ui::RestorePanel>("restore");
     ASSERT_NE(restore, nullptr);
@@ -470,9 +455,7 @@ TEST_F(LensRestorePanelsTest, LensProfileSwitchOnARawFileWithLensData) {
     QTemporaryDir dir;
     const QString path = withKnownLens(*raw, dir.path());
     ASSERT_FALSE(path.isEmpty());
-    ASSERT_TRUE(openPhoto(path.toStdString()));
-    library().setShowGrid(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return inspector()->isVisible(); }, kWait));
+    ASSERT_TRUE(openShown(path.toStdString()));
     ASSERT_TRUE(editor().source()->lensProfileSupported());
     showOnly(InspectorTab::basic, "lens");
     auto* lens = panel<qf::ui::LensPanel>("lens");

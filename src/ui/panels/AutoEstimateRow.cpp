@@ -8,7 +8,7 @@
 
 #include "engine/source/ImageSource.h"
 #include "ui/common/Icons.h"
-#include "ui/panels/PanelText.h"
+#include "ui/panels/PanelRows.h"
 
 namespace qf::ui {
 

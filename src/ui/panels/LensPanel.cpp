@@ -17,7 +17,7 @@
 #include "ui/controls/AdjustSlider.h"
 #include "ui/controls/HueRangeBar.h"
 #include "ui/panels/AutoEstimateRow.h"
-#include "ui/panels/PanelText.h"
+#include "ui/panels/PanelRows.h"
 #include "ui/panels/RecipeBinding.h"
 
 namespace qf::ui {
@@ -64,16 +64,15 @@ LensPanel::LensPanel(const PanelContext& context, QWidget* parent) : EditorPanel
     col->addWidget(auto_);
 
     col->addWidget(groupHeading(qfTr("Hồ sơ ống kính"), this));
-    profile_ = new QCheckBox(qfTr("Sửa méo hình và tối góc theo ống kính"), this);
-    profile_->setFont(theme::font(11));
-    profile_->setFocusPolicy(Qt::NoFocus);
-    profile_->setToolTip(qfTr("Dùng thông số ống kính ghi trong file RAW: nắn đường cong do ống kính (méo thùng, méo "
-                              "gối) và làm sáng các góc tối."));
-    connect(profile_, &QCheckBox::clicked, this, [&e](bool on) {
-        Adjustments a = e.adjustments();
-        a.lens.profile = on;
-        e.setAdjustments(a);
-    });
+    profile_ = panelCheckBox(qfTr("Sửa méo hình và tối góc theo ống kính"),
+                             qfTr("Dùng thông số ống kính ghi trong file RAW: nắn đường cong do ống kính (méo thùng, "
+                                  "méo gối) và làm sáng các góc tối."),
+                             [&e](bool on) {
+                                 Adjustments a = e.adjustments();
+                                 a.lens.profile = on;
+                                 e.setAdjustments(a);
+                             },
+                             this);
     col->addWidget(profile_);
     statusRow_ = new QWidget(this);
     statusRow_->setToolTip(qfTr("Hồ sơ ống kính do máy ảnh ghi kèm file RAW. Khi đã dùng, thường không cần sửa méo và "
@@ -92,8 +91,7 @@ LensPanel::LensPanel(const PanelContext& context, QWidget* parent) : EditorPanel
     col->addWidget(sentence_);
 
     auto addSlider = [&](const SliderSpec& spec, DoubleField field, const QString& help) {
-        auto* s = new AdjustSlider(spec, fieldBinding(e, std::move(field)), this);
-        s->setToolTip(help);
+        auto* s = recipeSlider(e, spec, std::move(field), help, this);
         col->addWidget(s);
         sliders_ << s;
     };

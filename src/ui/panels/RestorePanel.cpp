@@ -19,7 +19,7 @@
 #include "ui/controls/AdjustSlider.h"
 #include "ui/controls/SegmentedPicker.h"
 #include "ui/panels/AutoEstimateRow.h"
-#include "ui/panels/PanelText.h"
+#include "ui/panels/PanelRows.h"
 #include "ui/panels/RecipeBinding.h"
 
 namespace qf::ui {
@@ -61,8 +61,7 @@ RestorePanel::RestorePanel(const PanelContext& context, QWidget* parent) : Edito
     col->addWidget(auto_);
 
     auto addSlider = [&](const SliderSpec& spec, DoubleField field, const QString& help) {
-        auto* s = new AdjustSlider(spec, fieldBinding(e, std::move(field)), this);
-        s->setToolTip(help);
+        auto* s = recipeSlider(e, spec, std::move(field), help, this);
         col->addWidget(s);
         sliders_ << s;
     };
@@ -99,16 +98,15 @@ RestorePanel::RestorePanel(const PanelContext& context, QWidget* parent) : Edito
               qfTr("Xóa vết xước mảnh và đốm bụi."));
     addSlider(amount(QT_TRANSLATE_NOOP("Quillframe", "Cỡ vết"), 30), RESTORE(markSize),
               qfTr("Nhỏ: chỉ bụi li ti. Lớn: cả đốm to và vết xước rộng."));
-    protect_ = new QCheckBox(qfTr("Giữ chữ và chi tiết nhỏ"), this);
-    protect_->setFont(theme::font(11));
-    protect_->setFocusPolicy(Qt::NoFocus);
-    protect_->setToolTip(qfTr("Chỉ xóa vết dài mảnh (xước, sợi tóc) và đốm bụi đứng riêng, để yên chữ viết, chữ in và "
-                              "nét nhỏ nằm sát nhau. Bỏ chọn để xóa mạnh hơn."));
-    connect(protect_, &QCheckBox::clicked, this, [&e](bool on) {
-        Adjustments a = e.adjustments();
-        a.restore.protectDetail = on;
-        e.setAdjustments(a);
-    });
+    protect_ = panelCheckBox(qfTr("Giữ chữ và chi tiết nhỏ"),
+                             qfTr("Chỉ xóa vết dài mảnh (xước, sợi tóc) và đốm bụi đứng riêng, để yên chữ viết, chữ in "
+                                  "và nét nhỏ nằm sát nhau. Bỏ chọn để xóa mạnh hơn."),
+                             [&e](bool on) {
+                                 Adjustments a = e.adjustments();
+                                 a.restore.protectDetail = on;
+                                 e.setAdjustments(a);
+                             },
+                             this);
     col->addWidget(protect_);
     addSlider(amount(QT_TRANSLATE_NOOP("Quillframe", "Giảm hạt")), RESTORE(grain),
               qfTr("Làm mịn hạt phim và nhiễu scan."));

@@ -1,5 +1,6 @@
-#include "ui/panels/PanelText.h"
+#include "ui/panels/PanelRows.h"
 
+#include <QCheckBox>
 #include <QLabel>
 
 #include "ui/common/Theme.h"
@@ -23,6 +24,22 @@ QLabel* panelNote(const QString& text, QWidget* parent) {
     l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     theme::setTextColor(l, theme::secondaryText());
     return l;
+}
+
+QCheckBox* panelCheckBox(const QString& text, const QString& help, std::function<void(bool)> write, QWidget* parent) {
+    auto* box = new QCheckBox(text, parent);
+    box->setFont(theme::font(11));
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setToolTip(help);
+    QObject::connect(box, &QCheckBox::clicked, box, std::move(write));
+    return box;
+}
+
+AdjustSlider* recipeSlider(EditorModel& editor, const SliderSpec& spec, DoubleField field, const QString& help,
+                           QWidget* parent) {
+    auto* s = new AdjustSlider(spec, fieldBinding(editor, std::move(field)), parent);
+    s->setToolTip(help);
+    return s;
 }
 
 }  // namespace qf::ui
