@@ -487,3 +487,19 @@ TEST_F(LensRestorePanelsTest, LensProfileSwitchOnARawFileWithLensData) {
     EXPECT_FALSE(row->note().isNull());
     screen("lens", QStringLiteral("inspector-lens-profile"));
 }
+
+TEST_F(LensRestorePanelsTest, WithNoPhotoTheAutomaticButtonsAreOff) {
+    ASSERT_FALSE(editor().source());
+    inspector()->chooseTab(InspectorTab::basic);
+    auto* lens = panel<qf::ui::LensPanel>("lens");
+    ASSERT_NE(lens, nullptr);
+    EXPECT_FALSE(lens->autoRow()->button()->isEnabledTo(lens));
+    EXPECT_FALSE(lens->profileBox()->isVisibleTo(lens));
+    EXPECT_EQ(lens->profileSentence()->text(),
+              QString::fromUtf8("Ảnh JPEG/TIFF không mang hồ sơ ống kính: sửa tay bên dưới."));
+    inspector()->chooseTab(InspectorTab::fix);
+    auto* restore = panel<qf::ui::RestorePanel>("restore");
+    ASSERT_NE(restore, nullptr);
+    EXPECT_FALSE(restore->autoRow()->button()->isEnabledTo(restore));
+    EXPECT_FALSE(restore->autoRow()->working());
+}
