@@ -140,6 +140,10 @@
       <translation>%lld photos. People on the same Wi-Fi network scan the code with their phone camera to view and save the photos. Photos are shared only while Quillframe is open on this computer and Stop has not been pressed.</translation>
     </message>
     <message>
+      <source>%lld–%lld°</source>
+      <translation>%lld–%lld°</translation>
+    </message>
+    <message>
       <source>(bản sao)</source>
       <translation>(copy)</translation>
     </message>
@@ -700,6 +704,22 @@
       <translation>Remove the preset from this photo and return to the edit from before it was applied (Ctrl+Z to undo)</translation>
     </message>
     <message>
+      <source>Bỏ viền tím/hồng dọc mép tương phản mạnh.</source>
+      <translation>Remove purple/pink fringes along high-contrast edges.</translation>
+    </message>
+    <message>
+      <source>Bỏ viền xanh lá dọc mép tương phản mạnh.</source>
+      <translation>Remove green fringes along high-contrast edges.</translation>
+    </message>
+    <message>
+      <source>Bỏ ám vàng còn lại ở vùng trung tính.</source>
+      <translation>Remove the yellow cast left in neutral areas.</translation>
+    </message>
+    <message>
+      <source>Bỏ ố vàng</source>
+      <translation>Yellow stains</translation>
+    </message>
+    <message>
       <source>Bộ máy AI dừng đột ngột. </source>
       <translation>The AI engine stopped unexpectedly. </translation>
     </message>
@@ -882,6 +902,10 @@
     <message>
       <source>Chỉ người</source>
       <translation>People only</translation>
+    </message>
+    <message>
+      <source>Chỉ xóa vết dài mảnh (xước, sợi tóc) và đốm bụi đứng riêng, để yên chữ viết, chữ in và nét nhỏ nằm sát nhau. Bỏ chọn để xóa mạnh hơn.</source>
+      <translation>Only remove long thin marks (scratches, hairs) and isolated dust spots, leaving handwriting, print and small close-set strokes alone. Untick to remove more.</translation>
     </message>
     <message>
       <source>Chỉnh chuyên gia %lld ảnh</source>
@@ -1260,6 +1284,10 @@
       <translation>Pick / reject / clear flag</translation>
     </message>
     <message>
+      <source>Cỡ vết</source>
+      <translation>Mark size</translation>
+    </message>
+    <message>
       <source>Da</source>
       <translation>Skin</translation>
     </message>
@@ -1304,8 +1332,24 @@
       <translation>Paste the copied edits onto the selected photos (⇧⌘V)</translation>
     </message>
     <message>
+      <source>Dùng thông số ống kính ghi trong file RAW: nắn đường cong do ống kính (méo thùng, méo gối) và làm sáng các góc tối.</source>
+      <translation>Use the lens data recorded in the RAW file: straighten the lens's curvature (barrel, pincushion) and brighten the dark corners.</translation>
+    </message>
+    <message>
       <source>Dải chuyển</source>
       <translation>Linear gradient</translation>
+    </message>
+    <message>
+      <source>Dải màu</source>
+      <translation>Colour band</translation>
+    </message>
+    <message>
+      <source>Dải màu được coi là viền tím: kéo hai đầu để mở rộng hoặc thu hẹp. Bấm đúp để đặt lại.</source>
+      <translation>The colour band treated as purple fringe: drag the two ends to widen or narrow it. Double-click to reset.</translation>
+    </message>
+    <message>
+      <source>Dải màu được coi là viền xanh: kéo hai đầu để mở rộng hoặc thu hẹp. Bấm đúp để đặt lại.</source>
+      <translation>The colour band treated as green fringe: drag the two ends to widen or narrow it. Double-click to reset.</translation>
     </message>
     <message>
       <source>Dồn mức phóng mắt sang mắt bên trái (trái) hoặc bên phải (phải) của ảnh.</source>
@@ -1368,12 +1412,20 @@
       <translation>Straightens walls and columns that converge when shot from below.</translation>
     </message>
     <message>
+      <source>File RAW này không có thông số ống kính: sửa tay bên dưới.</source>
+      <translation>This RAW file has no lens data: correct by hand below.</translation>
+    </message>
+    <message>
       <source>Ghi các ô đã sửa vào mọi ảnh đang chọn; ô không sửa giữ nguyên.</source>
       <translation>Write the edited fields to every selected photo; fields not edited stay as they are.</translation>
     </message>
     <message>
       <source>Ghi công</source>
       <translation>Credit line</translation>
+    </message>
+    <message>
+      <source>Giảm hạt</source>
+      <translation>Reduce grain</translation>
     </message>
     <message>
       <source>Giảm nhiễu</source>
@@ -1394,6 +1446,10 @@
     <message>
       <source>Giờ chụp 093015</source>
       <translation>Capture time 093015</translation>
+    </message>
+    <message>
+      <source>Giữ chữ và chi tiết nhỏ</source>
+      <translation>Keep writing and small detail</translation>
     </message>
     <message>
       <source>Giữ cách chỉnh hiện tại thành một bản có tên, để quay lại hoặc so sánh sau này. Được lưu cùng dự án. Phím ⇧⌘N lưu nhanh không cần tên.</source>
@@ -1568,6 +1624,14 @@
       <translation>The system is blocking Quillframe from the local network, so the AI machine cannot be reached. Allow Quillframe on the local network in the firewall or the system's privacy settings, then reopen Quillframe.</translation>
     </message>
     <message>
+      <source>Hồ sơ ống kính</source>
+      <translation>Lens profile</translation>
+    </message>
+    <message>
+      <source>Hồ sơ ống kính do máy ảnh ghi kèm file RAW. Khi đã dùng, thường không cần sửa méo và tối góc bằng tay.</source>
+      <translation>The lens profile is recorded by the camera with the RAW file. When it is used, manual distortion and vignetting corrections are usually unnecessary.</translation>
+    </message>
+    <message>
       <source>Hồng – Chúa Nhật III Mùa Vọng, IV Mùa Chay</source>
       <translation>Rose – Third Sunday of Advent, Fourth Sunday of Lent</translation>
     </message>
@@ -1704,6 +1768,10 @@
       <translation>No preset name contains “%@”.</translation>
     </message>
     <message>
+      <source>Không dùng hồ sơ ống kính: chỉnh tay bên dưới nếu cần.</source>
+      <translation>Lens profile not used: adjust by hand below if needed.</translation>
+    </message>
+    <message>
       <source>Không ghi được bảng xem thử “%@”.</source>
       <translation>Couldn’t save the proof sheet “%@”.</translation>
     </message>
@@ -1788,6 +1856,10 @@
       <translation>No face large enough was found in this photo.</translation>
     </message>
     <message>
+      <source>Không thấy quang sai màu hay viền màu rõ.</source>
+      <translation>No clear chromatic aberration or colour fringes found.</translation>
+    </message>
+    <message>
       <source>Không thấy tệp %@ trong thư mục đã chọn.</source>
       <translation>The file %@ is not in the chosen folder.</translation>
     </message>
@@ -1862,6 +1934,18 @@
     <message>
       <source>Khử sương mờ</source>
       <translation>Dehaze</translation>
+    </message>
+    <message>
+      <source>Khử viền màu</source>
+      <translation>Colour fringes</translation>
+    </message>
+    <message>
+      <source>Khử viền tím</source>
+      <translation>Purple fringe</translation>
+    </message>
+    <message>
+      <source>Khử viền xanh</source>
+      <translation>Green fringe</translation>
     </message>
     <message>
       <source>Kiểm tra bản cập nhật…</source>
@@ -2020,6 +2104,14 @@
       <translation>Drag left to recover detail in skies and white clothes; right to brighten the highlights.</translation>
     </message>
     <message>
+      <source>Kéo đến khi hết viền xanh lam / vàng gần mép ảnh.</source>
+      <translation>Drag until the blue/yellow fringes near the image edges are gone.</translation>
+    </message>
+    <message>
+      <source>Kéo đến khi hết viền đỏ / lục lam gần mép ảnh.</source>
+      <translation>Drag until the red/cyan fringes near the image edges are gone.</translation>
+    </message>
+    <message>
       <source>Kéo để chỉnh, giữ Alt để chỉnh nhỏ; bấm đúp để đặt lại.</source>
       <translation>Drag to adjust, hold Alt for fine steps; double-click to reset.</translation>
     </message>
@@ -2062,6 +2154,10 @@
     <message>
       <source>Lam</source>
       <translation>Blue</translation>
+    </message>
+    <message>
+      <source>Lam / vàng</source>
+      <translation>Blue / yellow</translation>
     </message>
     <message>
       <source>Làm cả ảnh sáng hoặc tối hơn, tính bằng EV (1 EV = gấp đôi lượng sáng).</source>
@@ -2108,6 +2204,10 @@
       <translation>Softens the edge around the replaced area.</translation>
     </message>
     <message>
+      <source>Làm mịn hạt phim và nhiễu scan.</source>
+      <translation>Smooth film grain and scan noise.</translation>
+    </message>
+    <message>
       <source>Làm mống mắt rõ nét và có chiều sâu hơn.</source>
       <translation>Makes the irises crisper and deeper.</translation>
     </message>
@@ -2144,8 +2244,16 @@
       <translation>Brings out or softens fine detail such as skin, fabric and leaves.</translation>
     </message>
     <message>
+      <source>Làm rõ nét</source>
+      <translation>Sharpen</translation>
+    </message>
+    <message>
       <source>Làm răng trắng hơn.</source>
       <translation>Whitens the teeth.</translation>
+    </message>
+    <message>
+      <source>Làm sáng góc tối do ống kính, tính trên khung ảnh gốc.</source>
+      <translation>Brighten the lens's dark corners, computed on the uncropped frame.</translation>
     </message>
     <message>
       <source>Làm sáng quầng thâm dưới mắt.</source>
@@ -2154,6 +2262,14 @@
     <message>
       <source>Làm sáng riêng người %@, cả ảnh %@ (nền trắng không bị cháy)</source>
       <translation>Brighten the people %@, the whole photo %@ (a white background stays unblown)</translation>
+    </message>
+    <message>
+      <source>Làm sạch</source>
+      <translation>Cleaning</translation>
+    </message>
+    <message>
+      <source>Làm sắc nét sau khi làm sạch.</source>
+      <translation>Sharpen after cleaning.</translation>
     </message>
     <message>
       <source>Làm tóc đen (che tóc bạc) hoặc nhuộm màu khác; máy tự tìm tóc quanh đầu mỗi người.</source>
@@ -2288,6 +2404,10 @@
       <translation>Photo grid (library)</translation>
     </message>
     <message>
+      <source>Lấy lại màu phai: đen ra đen, trắng ra trắng, từng kênh màu.</source>
+      <translation>Recover faded colour: black to black, white to white, channel by channel.</translation>
+    </message>
+    <message>
       <source>Lấy lại màu đã phai của ảnh in cũ.</source>
       <translation>Brings back the faded colours of an old print.</translation>
     </message>
@@ -2404,6 +2524,10 @@
       <translation>Fresh, rich colors with depth; suits outdoor shots and festivals</translation>
     </message>
     <message>
+      <source>Màu và tương phản</source>
+      <translation>Colour and contrast</translation>
+    </message>
+    <message>
       <source>Màu vùng sáng</source>
       <translation>Highlight colour</translation>
     </message>
@@ -2466,6 +2590,10 @@
     <message>
       <source>Mã công việc</source>
       <translation>Job ID</translation>
+    </message>
+    <message>
+      <source>Méo ống kính</source>
+      <translation>Distortion</translation>
     </message>
     <message>
       <source>Môi</source>
@@ -2732,6 +2860,14 @@
       <translation>Import from Memory Card…</translation>
     </message>
     <message>
+      <source>Nhỏ: chỉ bụi li ti. Lớn: cả đốm to và vết xước rộng.</source>
+      <translation>Small: only tiny dust. Large: big spots and wide scratches too.</translation>
+    </message>
+    <message>
+      <source>Nâu sepia</source>
+      <translation>Sepia</translation>
+    </message>
+    <message>
       <source>Nét cọ</source>
       <translation>Brush strokes</translation>
     </message>
@@ -2758,6 +2894,10 @@
     <message>
       <source>Nơi chụp và thời gian</source>
       <translation>Location and date</translation>
+    </message>
+    <message>
+      <source>Nắn méo thùng (kéo phải) hoặc méo gối (kéo trái).</source>
+      <translation>Straighten barrel distortion (drag right) or pincushion distortion (drag left).</translation>
     </message>
     <message>
       <source>Nắn nhẹ khuôn mặt theo các điểm mặt máy nhận ra: mặt thon, cằm, trán, mũi, miệng, khoảng cách hai mắt.</source>
@@ -2824,6 +2964,14 @@
       <translation>Analyse each selected photo, fix its light and colour, then apply a style. My presets: photos like the sample get the preset, others are adjusted on their own.</translation>
     </message>
     <message>
+      <source>Phân tích ảnh (độ phai, ám màu, hạt, bụi, ảnh đen trắng hay nâu sepia) rồi đặt sẵn các thanh bên dưới.</source>
+      <translation>Analyse the photo (fading, colour cast, grain, dust, black and white or sepia) and preset the sliders below.</translation>
+    </message>
+    <message>
+      <source>Phân tích ảnh để đặt sửa quang sai màu và khử viền tím/xanh; với file RAW có thông số ống kính thì bật luôn hồ sơ ống kính.</source>
+      <translation>Analyse the photo to set the chromatic aberration correction and the purple/green fringe removal; for a RAW file with lens data, also switch the lens profile on.</translation>
+    </message>
+    <message>
       <source>Phím một chữ chỉ có tác dụng khi không gõ trong ô chữ.</source>
       <translation>Single-letter keys work only when you are not typing in a text field.</translation>
     </message>
@@ -2880,6 +3028,14 @@
       <translation>Horizontal perspective</translation>
     </message>
     <message>
+      <source>Phục hồi màu</source>
+      <translation>Restore colour</translation>
+    </message>
+    <message>
+      <source>Phục hồi tự động</source>
+      <translation>Auto restore</translation>
+    </message>
+    <message>
       <source>Phục hồi ảnh cũ</source>
       <translation>Restore old photos</translation>
     </message>
@@ -2914,6 +3070,10 @@
     <message>
       <source>Preset “%@”: cùng thông số với ảnh chuẩn, áp y nguyên.</source>
       <translation>Preset “%@”: same settings as the base photo, applied as is.</translation>
+    </message>
+    <message>
+      <source>Quang sai màu</source>
+      <translation>Chromatic aberration</translation>
     </message>
     <message>
       <source>Quay về bước này</source>
@@ -2954,6 +3114,10 @@
     <message>
       <source>RAW</source>
       <translation>RAW</translation>
+    </message>
+    <message>
+      <source>Rõ khuôn mặt</source>
+      <translation>Clear faces</translation>
     </message>
     <message>
       <source>Rực rỡ</source>
@@ -3052,8 +3216,20 @@
       <translation>Fix lens faults: distortion, dark corners, colour fringes at the edges, purple/green fringes along contrasty edges. Click Auto lens correction to measure and set them.</translation>
     </message>
     <message>
+      <source>Sửa méo hình và tối góc theo ống kính</source>
+      <translation>Correct distortion and vignetting from the lens</translation>
+    </message>
+    <message>
+      <source>Sửa tay</source>
+      <translation>Manual correction</translation>
+    </message>
+    <message>
       <source>Sửa tường bị xiên khi chụp chếch sang một bên.</source>
       <translation>Fixes walls that slant when shot from one side.</translation>
+    </message>
+    <message>
+      <source>Sửa tối góc</source>
+      <translation>Vignetting</translation>
     </message>
     <message>
       <source>Sửa tự động</source>
@@ -3460,6 +3636,14 @@
       <translation>Boosts muted colours more than strong ones and keeps skin tones natural.</translation>
     </message>
     <message>
+      <source>Tăng tương phản cho ảnh còn nhạt.</source>
+      <translation>Add contrast to a photo that is still flat.</translation>
+    </message>
+    <message>
+      <source>Tăng độ rõ trên khuôn mặt.</source>
+      <translation>Increase clarity on faces.</translation>
+    </message>
+    <message>
       <source>Tăng độ sắc cạnh khi xem và khi xuất. Ảnh RAW nên để khoảng 30–50.</source>
       <translation>Sharpens edges on screen and on export. RAW photos do well at about 30–50.</translation>
     </message>
@@ -3568,6 +3752,10 @@
       <translation>Shutter speed</translation>
     </message>
     <message>
+      <source>Tối góc lan vào tới đâu.</source>
+      <translation>How far the dark corners reach in.</translation>
+    </message>
+    <message>
       <source>Tốt nhất mỗi loạt</source>
       <translation>Best of each burst</translation>
     </message>
@@ -3628,6 +3816,10 @@
       <translation>Auto</translation>
     </message>
     <message>
+      <source>Tự động sửa ống kính</source>
+      <translation>Auto lens correction</translation>
+    </message>
+    <message>
       <source>Viền tối bắt đầu từ đâu: số nhỏ lan sâu vào giữa ảnh, số lớn chỉ ở sát góc.</source>
       <translation>Where the vignette starts: low values reach deep into the middle, high values stay in the corners.</translation>
     </message>
@@ -3680,6 +3872,10 @@
       <translation>Shadows keep their detail.</translation>
     </message>
     <message>
+      <source>Vùng tối góc</source>
+      <translation>Vignetting area</translation>
+    </message>
+    <message>
       <source>Vùng tối hơi bí, chi tiết trong bóng râm khó thấy.</source>
       <translation>Shadows are a little blocked; detail in the shade is hard to see.</translation>
     </message>
@@ -3690,6 +3886,10 @@
     <message>
       <source>Vẫn chỉnh tay thêm được ở các mục bên dưới.</source>
       <translation>You can still adjust further in the sections below.</translation>
+    </message>
+    <message>
+      <source>Vết gấp, rách, mất góc: dùng cọ trong mục "Xóa vết, vật thừa" (thẻ Sửa ảnh) để vá từng chỗ. Nên cắt bỏ viền máy scan trước khi phục hồi tự động.</source>
+      <translation>Folds, tears, missing corners: use the brush in "Remove spots and objects" (Fix tab) to patch each spot. Crop the scanner border away before the automatic restoration.</translation>
     </message>
     <message>
       <source>Vị trí GPS</source>
@@ -3884,12 +4084,20 @@
       <translation>Delete preset</translation>
     </message>
     <message>
+      <source>Xóa vết xước mảnh và đốm bụi.</source>
+      <translation>Remove thin scratches and dust spots.</translation>
+    </message>
+    <message>
       <source>Xóa vết xước và bụi trên ảnh scan.</source>
       <translation>Removes scratches and dust from a scan.</translation>
     </message>
     <message>
       <source>Xóa vết, vật thừa</source>
       <translation>Remove spots and objects</translation>
+    </message>
+    <message>
+      <source>Xóa xước, bụi</source>
+      <translation>Scratches, dust</translation>
     </message>
     <message>
       <source>Xóa ô tìm kiếm.</source>
@@ -4456,6 +4664,10 @@
       <translation>In use</translation>
     </message>
     <message>
+      <source>Đang dùng hồ sơ ống kính trong file RAW.</source>
+      <translation>Using the lens profile in the RAW file.</translation>
+    </message>
+    <message>
       <source>Đang dựng ảnh cỡ gốc…</source>
       <translation>Rendering at full size…</translation>
     </message>
@@ -4764,6 +4976,10 @@
       <translation>The card “</translation>
     </message>
     <message>
+      <source>Đã đặt quang sai màu và khử viền theo ảnh.</source>
+      <translation>Chromatic aberration and fringe removal set from the photo.</translation>
+    </message>
+    <message>
       <source>Đã đặt theo độ phai, ám màu, hạt và bụi của ảnh.</source>
       <translation>Set from the photo’s fading, color cast, grain and dust.</translation>
     </message>
@@ -4890,6 +5106,10 @@
     <message>
       <source>Đỏ</source>
       <translation>Red</translation>
+    </message>
+    <message>
+      <source>Đỏ / lục lam</source>
+      <translation>Red / cyan</translation>
     </message>
     <message>
       <source>Đỏ tía</source>
@@ -5044,6 +5264,10 @@
       <translation>The photo is %@ compared with neutral white.</translation>
     </message>
     <message>
+      <source>Ảnh JPEG/TIFF không mang hồ sơ ống kính: sửa tay bên dưới.</source>
+      <translation>JPEG/TIFF photos carry no lens profile: correct by hand below.</translation>
+    </message>
+    <message>
       <source>Ảnh chuẩn (nhóm đông nhất trong loạt): </source>
       <translation>Base shot (the largest group of the batch): </translation>
     </message>
@@ -5062,6 +5286,10 @@
     <message>
       <source>Ảnh có người này: %lld ảnh (gần giống nhất trước)</source>
       <translation>Photos of this person: %lld (closest first)</translation>
+    </message>
+    <message>
+      <source>Ảnh gốc</source>
+      <translation>Original</translation>
     </message>
     <message>
       <source>Ảnh gốc không bị thay đổi. Thông tin máy ảnh (EXIF) được giữ lại.</source>
@@ -5092,6 +5320,10 @@
       <translation>The photo has no camera details.</translation>
     </message>
     <message>
+      <source>Ảnh màu</source>
+      <translation>Colour</translation>
+    </message>
+    <message>
       <source>Ảnh nghiêng khoảng %@.</source>
       <translation>The photo is tilted about %@.</translation>
     </message>
@@ -5114,6 +5346,10 @@
     <message>
       <source>Ảnh tốt, chỉ cần chọn phong cách.</source>
       <translation>A good photo; just pick a style.</translation>
+    </message>
+    <message>
+      <source>Ảnh đen trắng bị ố: chọn Đen trắng để về xám trung tính, hoặc Nâu sepia để giữ tông nâu cổ điển nhưng sạch. Ảnh màu: giữ màu.</source>
+      <translation>A stained black-and-white photo: choose Black &amp; white for neutral grey, or Sepia to keep a clean classic brown. A colour photo: keep the colour.</translation>
     </message>
     <message>
       <source>Ảnh đã thẳng.</source>

@@ -90,27 +90,15 @@ TEST(WhiteBalancePanel, PresetNames) {
     EXPECT_EQ(qf::ui::WhiteBalancePanel::presetName(false, b), QString::fromUtf8("Tùy chỉnh"));
 }
 
-class PanelsTest : public WindowFixture {
+class PanelsTest : public PanelFixture {
 protected:
     void SetUp() override {
         clearSettings();
-        WindowFixture::SetUp();
+        PanelFixture::SetUp();
     }
     void TearDown() override {
-        WindowFixture::TearDown();
+        PanelFixture::TearDown();
         clearSettings();
-    }
-    qf::ui::InspectorView* inspector() { return content()->inspector(); }
-    template <typename Panel>
-    Panel* panel(const char* id) {
-        auto* s = inspector()->section(QString::fromLatin1(id));
-        return s ? qobject_cast<Panel*>(s->content()) : nullptr;
-    }
-    bool open(const char* relative) {
-        auto photo = qftest::sharedFile(relative);
-        if (!photo || !openPhoto(*photo)) return false;
-        library().setShowGrid(false);
-        return QTest::qWaitFor([&] { return inspector()->isVisible(); }, kWait);
     }
 };
 

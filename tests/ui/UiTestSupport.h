@@ -20,6 +20,8 @@
 #include "core/Settings.h"
 #include "support/TestData.h"
 #include "ui/common/Theme.h"
+#include "ui/inspector/InspectorView.h"
+#include "ui/inspector/PanelSection.h"
 #include "ui/window/ContentView.h"
 #include "ui/window/MainWindow.h"
 
@@ -118,6 +120,30 @@ protected:
     ScriptedPrompts prompts;
     std::unique_ptr<qf::WorkspaceManager> manager;
     std::unique_ptr<qf::ui::MainWindow> window;
+};
+
+// The window with a photo open and the inspector in view: its sections and
+// their panels by section id.
+class PanelFixture : public WindowFixture {
+protected:
+    qf::ui::InspectorView* inspector() { return content()->inspector(); }
+    qf::ui::PanelSection* section(const char* id) { return inspector()->section(QString::fromLatin1(id)); }
+    template <typename Panel>
+    Panel* panel(const char* id) {
+        auto* s = section(id);
+        return s ? qobject_cast<Panel*>(s->content()) : nullptr;
+    }
+    // Opens the photo with the grid hidden, so the inspector shows.
+    bool openShown(const std::filesystem::path& photo) {
+        if (!openPhoto(photo)) return false;
+        library().setShowGrid(false);
+        return QTest::qWaitFor([&] { return inspector()->isVisible(); }, kWait);
+    }
+    // The same for a file of the shared test data; false when it is absent.
+    bool open(const char* relative) {
+        auto photo = qftest::sharedFile(relative);
+        return photo && openShown(*photo);
+    }
 };
 
 }  // namespace uitest

@@ -10,8 +10,10 @@
 #include "ui/panels/GeometryPanel.h"
 #include "ui/panels/GradingPanel.h"
 #include "ui/panels/HistoryPanel.h"
+#include "ui/panels/LensPanel.h"
 #include "ui/panels/LocalPanel.h"
 #include "ui/panels/MixerPanel.h"
+#include "ui/panels/RestorePanel.h"
 #include "ui/panels/SliderColumn.h"
 #include "ui/panels/WhiteBalancePanel.h"
 #include "ui/presets/PresetPanel.h"
@@ -53,12 +55,14 @@ std::vector<InspectorSection> build() {
         {"mixer", TITLE("Trộn màu (HSL)"), T::basic, test(E::mixer), reset(R::mixer), panel<MixerPanel>()},
         {"grading", TITLE("Phân màu"), T::basic, test(E::grading), reset(R::grading), panel<GradingPanel>()},
         {"detail", TITLE("Chi tiết"), T::basic, test(E::detail), reset(R::detail), sliders(SliderColumn::detail)},
+        {"lens", TITLE("Ống kính"), T::basic, test(E::lens), reset(R::lens), panel<LensPanel>()},
         {"effects", TITLE("Hiệu ứng"), T::basic, test(E::effects), reset(R::effects), sliders(SliderColumn::effects)},
         // The preset section's reset takes the applied preset off the photo.
         {"preset", TITLE("Preset"), T::ai, test(E::preset), [](EditorModel& e) { e.removePreset(); },
          panel<PresetPanel>()},
         {"local", TITLE("Chỉnh theo vùng (AI)"), T::ai, test(E::local), reset(R::local), panel<LocalPanel>()},
         {"geometry", TITLE("Cắt & nắn thẳng"), T::fix, test(E::geometry), reset(R::geometry), panel<GeometryPanel>()},
+        {"restore", TITLE("Phục hồi ảnh cũ"), T::fix, test(E::restore), reset(R::restore), panel<RestorePanel>()},
         {"history", TITLE("Lịch sử & bản chụp nhanh"), T::info,
          [](const EditorModel& e) { return e.source() && !e.snapshots().isEmpty(); },
          [](EditorModel& e) { e.jumpHistory(0); }, panel<HistoryPanel>()},
