@@ -256,6 +256,10 @@
       <translation>AI on this computer (no network needed)</translation>
     </message>
     <message>
+      <source>AI trên máy tách người (hoặc mọi vật nổi bật) ra khỏi nền; sau đó chọn nền trong suốt, một màu, nền cũ làm mờ hoặc một ảnh khác, rồi đặt lại vị trí, kích thước.</source>
+      <translation>The on-device AI cuts the people (or every salient thing) out of the background; then choose a transparent background, a colour, the old background blurred or another picture, and set position and size.</translation>
+    </message>
+    <message>
       <source>AI trả lời không đúng dạng.</source>
       <translation>The AI's reply is not in the right form.</translation>
     </message>
@@ -310,6 +314,10 @@
     <message>
       <source>Bóng râm</source>
       <translation>Shade</translation>
+    </message>
+    <message>
+      <source>Bóng đổ</source>
+      <translation>Drop shadow</translation>
     </message>
     <message>
       <source>Bù sáng</source>
@@ -436,6 +444,10 @@
       <translation>Click the number to type an exact value.</translation>
     </message>
     <message>
+      <source>Bấm ô màu để chọn màu nền tùy ý.</source>
+      <translation>Click the colour box to choose any background colour.</translation>
+    </message>
+    <message>
       <source>Bấm đúp hoặc chụm hai ngón tay để phóng to cả hai ảnh cùng chỗ; kéo để di chuyển, bấm đúp lần nữa để xem cả ảnh.</source>
       <translation>Double-click or pinch to zoom both photos at the same spot; drag to move, double-click again to see the whole photo.</translation>
     </message>
@@ -450,6 +462,10 @@
     <message>
       <source>Bấm đúp để đặt lại.</source>
       <translation>Double-click to reset.</translation>
+    </message>
+    <message>
+      <source>Bấm để AI trên máy tách người khỏi nền, rồi chọn nền mới bên dưới.</source>
+      <translation>Click to have the on-device AI cut the people out of the background, then choose a new background below.</translation>
     </message>
     <message>
       <source>Bấm để bắt đầu chỉnh hàng loạt. Ảnh gốc không bị đổi; mọi chỉnh sửa có thể sửa lại sau.</source>
@@ -492,6 +508,10 @@
       <translation>Click to choose a photo or a whole folder of photos (⌘O). You can also drag photos here.</translation>
     </message>
     <message>
+      <source>Bấm để chọn một ảnh trên máy làm nền mới phía sau chủ thể.</source>
+      <translation>Click to choose a picture on this computer as the new background behind the subject.</translation>
+    </message>
+    <message>
       <source>Bấm để chọn trong thư viện các ảnh của nhóm chuẩn.</source>
       <translation>Click to select the base group's photos in the library.</translation>
     </message>
@@ -506,6 +526,10 @@
     <message>
       <source>Bấm để chọn, ⌘/⇧ + bấm để chọn nhiều, bấm đúp để mở sửa. Bấm phải để xuất hoặc tìm người.</source>
       <translation>Click to select, ⌘/⇧ + click to select several, double-click to edit. Right-click to export or find people.</translation>
+    </message>
+    <message>
+      <source>Bấm để dùng màu này làm nền.</source>
+      <translation>Click to use this colour as the background.</translation>
     </message>
     <message>
       <source>Bấm để dừng việc đang chạy giữa chừng.</source>
@@ -546,6 +570,10 @@
     <message>
       <source>Bấm để thêm “%@” (đang có ở %lld ảnh).</source>
       <translation>Click to add “%@” (on %lld photos).</translation>
+    </message>
+    <message>
+      <source>Bấm để tách mọi vật nổi bật (người và đồ vật) khỏi nền, không chỉ người.</source>
+      <translation>Click to cut every salient thing (people and objects) out of the background, not only people.</translation>
     </message>
     <message>
       <source>Bấm để tắt chia sẻ. Điện thoại sẽ không xem được ảnh nữa.</source>
@@ -604,6 +632,10 @@
       <translation>Sky</translation>
     </message>
     <message>
+      <source>Bật</source>
+      <translation>On</translation>
+    </message>
+    <message>
       <source>Bật cọ xóa rồi tô kín vật cần xóa (bụi, dây điện, chân micro…); nhả chuột là máy lấp bằng vùng xung quanh. ⌘Z để hoàn tác.</source>
       <translation>Turn on the removal brush and paint over what to remove (dust, wires, microphone stands…); on release it is filled from the surroundings. ⌘Z to undo.</translation>
     </message>
@@ -644,6 +676,10 @@
       <translation>Healing brush on/off</translation>
     </message>
     <message>
+      <source>Bật/tắt tách nền để so với ảnh gốc; các thiết lập vẫn được giữ.</source>
+      <translation>Switch the cut-out off and on to compare with the original; the settings are kept.</translation>
+    </message>
+    <message>
       <source>Bật: dùng preset chỉnh lại của nhóm. Tắt: áp preset y nguyên.</source>
       <translation>On: use the group's refitted preset. Off: apply the preset unchanged.</translation>
     </message>
@@ -674,6 +710,10 @@
     <message>
       <source>Bỏ dấu để thay hẳn từ khóa của mọi ảnh bằng các từ khóa ở trên.</source>
       <translation>Untick to replace the keywords of every photo with the keywords above.</translation>
+    </message>
+    <message>
+      <source>Bỏ hẳn tách nền, trả ảnh về nền gốc.</source>
+      <translation>Drop the cut-out entirely and give the photo back its own background.</translation>
     </message>
     <message>
       <source>Bỏ lọc</source>
@@ -1044,6 +1084,10 @@
       <translation>Choose Where to Save…</translation>
     </message>
     <message>
+      <source>Chọn nền mới: trong suốt, một màu, nền cũ làm mờ hoặc một ảnh khác.</source>
+      <translation>Choose the new background: transparent, one colour, the old background blurred or another picture.</translation>
+    </message>
+    <message>
       <source>Chọn phong cách áp chung cho mọi ảnh.</source>
       <translation>Choose the style applied to every photo.</translation>
     </message>
@@ -1058,6 +1102,10 @@
     <message>
       <source>Chọn thư mục; mỗi công thức có thư mục con riêng</source>
       <translation>Choose a folder; each recipe gets its own subfolder</translation>
+    </message>
+    <message>
+      <source>Chọn tách chỉ người, hay mọi vật nổi bật trong ảnh.</source>
+      <translation>Choose to cut out only people, or every salient thing in the photo.</translation>
     </message>
     <message>
       <source>Chọn tất cả</source>
@@ -1100,6 +1148,14 @@
       <translation>Choose the long edge of the exported photo; 1080 px suits social media</translation>
     </message>
     <message>
+      <source>Chọn ảnh làm nền mới</source>
+      <translation>Choose a picture as the new background</translation>
+    </message>
+    <message>
+      <source>Chọn ảnh nền…</source>
+      <translation>Choose background…</translation>
+    </message>
+    <message>
       <source>Chụp ISO %lld, vùng tối dễ lấm tấm hạt.</source>
       <translation>Shot at ISO %lld; shadows may look grainy.</translation>
     </message>
@@ -1134,6 +1190,10 @@
     <message>
       <source>Claude từ chối xem ảnh này</source>
       <translation>Claude declined to look at this photo</translation>
+    </message>
+    <message>
+      <source>Co / nới viền</source>
+      <translation>Shrink / grow edge</translation>
     </message>
     <message>
       <source>Cài bản mới</source>
@@ -1284,6 +1344,10 @@
       <translation>Pick / reject / clear flag</translation>
     </message>
     <message>
+      <source>Cỡ</source>
+      <translation>Size</translation>
+    </message>
+    <message>
       <source>Cỡ vết</source>
       <translation>Mark size</translation>
     </message>
@@ -1350,6 +1414,10 @@
     <message>
       <source>Dải màu được coi là viền xanh: kéo hai đầu để mở rộng hoặc thu hẹp. Bấm đúp để đặt lại.</source>
       <translation>The colour band treated as green fringe: drag the two ends to widen or narrow it. Double-click to reset.</translation>
+    </message>
+    <message>
+      <source>Dọc</source>
+      <translation>Vertical</translation>
     </message>
     <message>
       <source>Dồn mức phóng mắt sang mắt bên trái (trái) hoặc bên phải (phải) của ảnh.</source>
@@ -1522,6 +1590,10 @@
     <message>
       <source>Gỡ preset</source>
       <translation>Remove preset</translation>
+    </message>
+    <message>
+      <source>Gỡ tách nền</source>
+      <translation>Remove cut-out</translation>
     </message>
     <message>
       <source>H %lld°  S %lld</source>
@@ -2200,6 +2272,10 @@
       <translation>Cool it down a little</translation>
     </message>
     <message>
+      <source>Làm mềm viền</source>
+      <translation>Soften edge</translation>
+    </message>
+    <message>
       <source>Làm mềm đường viền quanh vùng được thay.</source>
       <translation>Softens the edge around the replaced area.</translation>
     </message>
@@ -2412,8 +2488,16 @@
       <translation>Brings back the faded colours of an old print.</translation>
     </message>
     <message>
+      <source>Lấy mọi vật nổi bật</source>
+      <translation>Take every salient thing</translation>
+    </message>
+    <message>
       <source>Lần sau áp cho ảnh chụp giống nhóm này, preset được dùng y nguyên.</source>
       <translation>Next time, on photos shot like this group, the preset is used unchanged.</translation>
+    </message>
+    <message>
+      <source>Lật chủ thể theo chiều ngang (như soi gương) trên nền mới.</source>
+      <translation>Mirror the subject horizontally on the new background.</translation>
     </message>
     <message>
       <source>Lật gương ngang</source>
@@ -2506,6 +2590,10 @@
     <message>
       <source>Màu máy ảnh</source>
       <translation>Camera color</translation>
+    </message>
+    <message>
+      <source>Màu nền</source>
+      <translation>Background colour</translation>
     </message>
     <message>
       <source>Màu rất nhạt, ảnh trông xỉn.</source>
@@ -2738,6 +2826,10 @@
     <message>
       <source>Mức đổi tóc sang màu đã chọn.</source>
       <translation>How far the hair takes the chosen colour.</translation>
+    </message>
+    <message>
+      <source>Ngang</source>
+      <translation>Horizontal</translation>
     </message>
     <message>
       <source>Nguồn</source>
@@ -3168,6 +3260,10 @@
       <translation>Compare every byte, SHA-256 (certain, slower)</translation>
     </message>
     <message>
+      <source>Sáng nền</source>
+      <translation>Background brightness</translation>
+    </message>
+    <message>
       <source>Sáng trong</source>
       <translation>Bright</translation>
     </message>
@@ -3520,6 +3616,10 @@
       <translation>Creator and copyright</translation>
     </message>
     <message>
+      <source>Tách người khỏi nền</source>
+      <translation>Cut people out</translation>
+    </message>
+    <message>
       <source>Tách nền, thay nền (AI)</source>
       <translation>Cut out and replace background (AI)</translation>
     </message>
@@ -3820,6 +3920,10 @@
       <translation>Auto lens correction</translation>
     </message>
     <message>
+      <source>Viền</source>
+      <translation>Edge</translation>
+    </message>
+    <message>
       <source>Viền tối bắt đầu từ đâu: số nhỏ lan sâu vào giữa ảnh, số lớn chỉ ở sát góc.</source>
       <translation>Where the vignette starts: low values reach deep into the middle, high values stay in the corners.</translation>
     </message>
@@ -3894,6 +3998,10 @@
     <message>
       <source>Vị trí GPS</source>
       <translation>GPS location</translation>
+    </message>
+    <message>
+      <source>Vị trí chủ thể</source>
+      <translation>Subject position</translation>
     </message>
     <message>
       <source>Vừa khung</source>
@@ -4024,6 +4132,10 @@
       <translation>Export %lld Selected Photos…</translation>
     </message>
     <message>
+      <source>Xuất PNG hoặc TIFF để giữ nền trong suốt (JPEG sẽ lót nền trắng).</source>
+      <translation>Export PNG or TIFF to keep the background transparent (JPEG gets a white background).</translation>
+    </message>
+    <message>
       <source>Xuất các ảnh đang chọn…</source>
       <translation>Export Selected Photos…</translation>
     </message>
@@ -4146,6 +4258,10 @@
     <message>
       <source>chân dung</source>
       <translation>portrait</translation>
+    </message>
+    <message>
+      <source>chưa chọn</source>
+      <translation>none chosen</translation>
     </message>
     <message>
       <source>chưa có mã kiểm tra cho tệp %@ nên chưa thể cài</source>
@@ -5040,6 +5156,10 @@
       <translation>Move %lld rejected photos to the Trash?</translation>
     </message>
     <message>
+      <source>Đưa chủ thể về vị trí, cỡ ban đầu và bỏ lật ngang.</source>
+      <translation>Bring the subject back to its first position and size and undo the flip.</translation>
+    </message>
+    <message>
       <source>Đưa vào Thùng rác</source>
       <translation>Move to Trash</translation>
     </message>
@@ -5066,6 +5186,10 @@
     <message>
       <source>Đảo ngược thứ tự</source>
       <translation>Reverse Order</translation>
+    </message>
+    <message>
+      <source>Đặt lại</source>
+      <translation>Reset</translation>
     </message>
     <message>
       <source>Đặt lại mọi chỉnh sửa</source>
@@ -5150,6 +5274,10 @@
     <message>
       <source>Độ lan của vùng chọn sang các màu gần giống.</source>
       <translation>How far the selection spreads to similar colours.</translation>
+    </message>
+    <message>
+      <source>Độ mờ nền</source>
+      <translation>Background blur</translation>
     </message>
     <message>
       <source>Độ nghiêng</source>

@@ -57,13 +57,6 @@ void drag(QWidget* w, double from, double to) {
     mouse(w, QEvent::MouseButtonRelease, {to, y});
 }
 
-// Types a value into a slider's field.
-void type(qf::ui::AdjustSlider* slider, const QString& text) {
-    QTest::mouseClick(slider->field(), Qt::LeftButton);
-    slider->field()->lineEdit()->setText(text);
-    QTest::keyClick(slider->field()->lineEdit(), Qt::Key_Return);
-}
-
 const char* const kSettings[] = {"inspector.tab", "panel.wb",     "panel.light",  "panel.presence", "panel.curve",
                                  "panel.mixer",   "panel.grading", "panel.detail", "panel.lens",     "panel.effects",
                                  "panel.geometry", "panel.restore"};
@@ -137,40 +130,8 @@ QString withKnownLens(const std::filesystem::path& raw, const QString& dir) {
 
 class LensRestorePanelsTest : public PanelFixture {
 protected:
-    void SetUp() override {
-        clear();
-        PanelFixture::SetUp();
-    }
-    void TearDown() override {
-        PanelFixture::TearDown();
-        clear();
-    }
-    static void clear() {
-        for (const char* key : kSettings) qf::Settings::shared().remove(QString::fromLatin1(key));
-    }
-    // Folds every section of the tab but `keep`, so it is in view.
-    void showOnly(InspectorTab tab, const char* keep) {
-        QTest::mouseClick(inspector()->tabs()->button(tab), Qt::LeftButton);
-        for (const auto* s : qf::ui::sectionsOf(tab)) {
-            auto* shown = section(s->id);
-            if (shown && shown->expanded() != (QString::fromLatin1(s->id) == QLatin1String(keep))) shown->toggle();
-        }
-        // Until the folding has run: folded contents are hidden at its end.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                for (const auto* s : qf::ui::sectionsOf(tab))
-                    if (section(s->id)->content()->isVisible() != (QString::fromLatin1(s->id) == QLatin1String(keep)))
-                        return false;
-                return true;
-            },
-            kWait));
-    }
-    // The inspector as it looks now, scrolled to the section.
-    void screen(const char* id, const QString& name) {
-        QApplication::processEvents();
-        inspector()->verticalScrollBar()->setValue(section(id)->y());
-        QApplication::processEvents();
-        saveScreen(inspector(), name);
+    std::vector<const char*> storedSettings() const override {
+        return {std::begin(kSettings), std::end(kSettings)};
     }
 };
 

@@ -6,12 +6,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QAbstractButton>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "model/editor/EditorModel.h"
 #include "model/library/LibraryModel.h"
@@ -20,6 +24,10 @@
 #include "core/Settings.h"
 #include "support/TestData.h"
 #include "ui/common/Theme.h"
+#include "ui/controls/AdjustSlider.h"
+#include "ui/controls/ValueField.h"
+#include "ui/inspector/InspectorTabs.h"
+#include "ui/inspector/SectionTable.h"
 #include "ui/inspector/InspectorView.h"
 #include "ui/inspector/PanelSection.h"
 #include "ui/window/ContentView.h"
@@ -69,6 +77,13 @@ inline void typeText(QWidget* w, const QString& text) {
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QCoreApplication::sendEvent(w, &release);
     }
+}
+
+// Types a value into a slider's field.
+inline void type(qf::ui::AdjustSlider* slider, const QString& text) {
+    QTest::mouseClick(slider->field(), Qt::LeftButton);
+    slider->field()->lineEdit()->setText(text);
+    QTest::keyClick(slider->field()->lineEdit(), Qt::Key_Return);
 }
 
 // How many distinct colours a grab of the widget holds in a coarse sample.
@@ -126,6 +141,20 @@ protected:
 // their panels by section id.
 class PanelFixture : public WindowFixture {
 protected:
+    // The settings the test's sections store (folding, the chosen tab),
+    // forgotten before and after each test.
+    virtual std::vector<const char*> storedSettings() const { return {}; }
+    void SetUp() override {
+        forgetSettings();
+        WindowFixture::SetUp();
+    }
+    void TearDown() override {
+        WindowFixture::TearDown();
+        forgetSettings();
+    }
+    void forgetSettings() const {
+        for (const char* key : storedSettings()) qf::Settings::shared().remove(QString::fromLatin1(key));
+    }
     qf::ui::InspectorView* inspector() { return content()->inspector(); }
     qf::ui::PanelSection* section(const char* id) { return inspector()->section(QString::fromLatin1(id)); }
     template <typename Panel>
@@ -143,6 +172,30 @@ protected:
     bool open(const char* relative) {
         auto photo = qftest::sharedFile(relative);
         return photo && openShown(*photo);
+    }
+    // Folds every section of the tab but `keep`, so it is in view.
+    void showOnly(qf::ui::InspectorTab tab, const char* keep) {
+        QTest::mouseClick(inspector()->tabs()->button(tab), Qt::LeftButton);
+        for (const auto* s : qf::ui::sectionsOf(tab)) {
+            auto* shown = section(s->id);
+            if (shown && shown->expanded() != (QString::fromLatin1(s->id) == QLatin1String(keep))) shown->toggle();
+        }
+        // Until the folding has run: folded contents are hidden at its end.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (const auto* s : qf::ui::sectionsOf(tab))
+                    if (section(s->id)->content()->isVisible() != (QString::fromLatin1(s->id) == QLatin1String(keep)))
+                        return false;
+                return true;
+            },
+            kWait));
+    }
+    // The inspector as it looks now, scrolled to the section.
+    void screen(const char* id, const QString& name) {
+        QApplication::processEvents();
+        inspector()->verticalScrollBar()->setValue(section(id)->y());
+        QApplication::processEvents();
+        saveScreen(inspector(), name);
     }
 };
 

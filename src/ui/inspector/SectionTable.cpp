@@ -6,6 +6,7 @@
 #include "ui/inspector/EditedTests.h"
 #include "ui/inspector/SectionResets.h"
 #include "ui/meta/MetaPanel.h"
+#include "ui/panels/BackdropPanel.h"
 #include "ui/panels/CurvePanel.h"
 #include "ui/panels/GeometryPanel.h"
 #include "ui/panels/GradingPanel.h"
@@ -61,6 +62,8 @@ std::vector<InspectorSection> build() {
         {"preset", TITLE("Preset"), T::ai, test(E::preset), [](EditorModel& e) { e.removePreset(); },
          panel<PresetPanel>()},
         {"local", TITLE("Chỉnh theo vùng (AI)"), T::ai, test(E::local), reset(R::local), panel<LocalPanel>()},
+        {"backdrop", TITLE("Tách nền, thay nền (AI)"), T::ai, test(E::backdrop), reset(R::backdrop),
+         panel<BackdropPanel>()},
         {"geometry", TITLE("Cắt & nắn thẳng"), T::fix, test(E::geometry), reset(R::geometry), panel<GeometryPanel>()},
         {"restore", TITLE("Phục hồi ảnh cũ"), T::fix, test(E::restore), reset(R::restore), panel<RestorePanel>()},
         {"history", TITLE("Lịch sử & bản chụp nhanh"), T::info,

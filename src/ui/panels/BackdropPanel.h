@@ -1,0 +1,84 @@
+#pragma once
+// Cutting the subject out of its background and putting something else
+// behind it: two start buttons while the recipe has no cut-out, then the
+// editor of its settings (on/off, subject, background kind with its colour,
+// blur or picture, brightness and shadow, edge, and the subject's place on
+// the new background). Every change writes the whole cut-out into the recipe.
+#include <QList>
+
+#include <functional>
+
+#include "model/recipe/Backdrop.h"
+#include "ui/panels/EditorPanel.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace qf::ui {
+
+class AdjustSlider;
+class SegmentedPicker;
+
+class BackdropPanel : public EditorPanel {
+    Q_OBJECT
+public:
+    explicit BackdropPanel(const PanelContext& context, QWidget* parent = nullptr);
+    void refresh() override;
+
+    // Asks for a background picture; an empty answer is a cancel. The panel
+    // asks through a file dialog unless told otherwise.
+    using PictureChooser = std::function<QString(QWidget* parent)>;
+    void setPictureChooser(PictureChooser chooser) { chooser_ = std::move(chooser); }
+    void chooseBackground();
+
+    QWidget* startView() const { return start_; }
+    QWidget* editorView() const { return editorView_; }
+    QPushButton* peopleButton() const { return startPeople_; }
+    QPushButton* objectsButton() const { return startObjects_; }
+    QCheckBox* onSwitch() const { return on_; }
+    QComboBox* subjectPicker() const { return subject_; }
+    SegmentedPicker* kindPicker() const { return kind_; }
+    QLabel* transparentNote() const { return transparentNote_; }
+    QToolButton* colorWell() const { return well_; }
+    const QList<QToolButton*>& swatches() const { return swatches_; }
+    QPushButton* pictureButton() const { return pictureButton_; }
+    QLabel* pictureName() const { return pictureName_; }
+    // In screen order: blur (blur kind), blur (picture kind), background
+    // brightness, shadow, edge, softness, horizontal, vertical, size.
+    const QList<AdjustSlider*>& sliders() const { return sliders_; }
+    QCheckBox* flipBox() const { return flip_; }
+    QPushButton* resetButton() const { return reset_; }
+    QPushButton* removeButton() const { return remove_; }
+
+private:
+    Backdrop current() const;
+    // One read-modify-write of the recipe's cut-out.
+    void change(const std::function<void(Backdrop&)>& edit);
+    void start(Backdrop::Subject subject);
+    void pickColor();
+
+    PictureChooser chooser_;
+    QWidget* start_;
+    QPushButton* startPeople_;
+    QPushButton* startObjects_;
+    QWidget* editorView_;
+    QCheckBox* on_;
+    QComboBox* subject_;
+    SegmentedPicker* kind_;
+    QLabel* transparentNote_;
+    QWidget* colorRow_;
+    QToolButton* well_;
+    QList<QToolButton*> swatches_;
+    QWidget* pictureRow_;
+    QPushButton* pictureButton_;
+    QLabel* pictureName_;
+    QList<AdjustSlider*> sliders_;
+    QCheckBox* flip_;
+    QPushButton* reset_;
+    QPushButton* remove_;
+};
+
+}  // namespace qf::ui
