@@ -1528,6 +1528,10 @@
       <translation>How much pore and skin texture stays when smoothing.</translation>
     </message>
     <message>
+      <source>Giữ nguyên cả vật (không lọc)</source>
+      <translation>Keep the whole thing (no trimming)</translation>
+    </message>
+    <message>
       <source>Giữ nguyên ảnh đã chỉnh tay</source>
       <translation>Leave hand-edited photos unchanged</translation>
     </message>
@@ -2864,6 +2868,14 @@
       <translation>Selected people</translation>
     </message>
     <message>
+      <source>Người. Bấm để giữ hoặc bỏ khỏi ảnh tách.</source>
+      <translation>Person. Click to keep it in or drop it from the cut-out.</translation>
+    </message>
+    <message>
+      <source>Người. Bấm để giữ hoặc bỏ; chuột phải để giữ nguyên cả vật dính theo người.</source>
+      <translation>Person. Click to keep or drop; right-click to keep the things attached to the person too.</translation>
+    </message>
+    <message>
       <source>Nhiều giá trị khác nhau</source>
       <translation>Multiple values</translation>
     </message>
@@ -3990,6 +4002,10 @@
     <message>
       <source>Vẫn chỉnh tay thêm được ở các mục bên dưới.</source>
       <translation>You can still adjust further in the sections below.</translation>
+    </message>
+    <message>
+      <source>Vật. Bấm để giữ hoặc bỏ khỏi ảnh tách.</source>
+      <translation>Object. Click to keep it in or drop it from the cut-out.</translation>
     </message>
     <message>
       <source>Vết gấp, rách, mất góc: dùng cọ trong mục "Xóa vết, vật thừa" (thẻ Sửa ảnh) để vá từng chỗ. Nên cắt bỏ viền máy scan trước khi phục hồi tự động.</source>
@@ -5210,6 +5226,10 @@
     <message>
       <source>Đặt ý nghĩa chung cho cả nhóm, ví dụ Đỏ = Gửi in ấn, Xanh lá = Đăng trang web. Tên được lưu trên máy này.</source>
       <translation>Give the labels a meaning the whole team shares, for example Red = Send to print, Green = Post on the website. The names are kept on this computer.</translation>
+    </message>
+    <message>
+      <source>Để AI bỏ vật dính theo người</source>
+      <translation>Let the AI drop the things attached to the person</translation>
     </message>
     <message>
       <source>Để sau</source>

@@ -70,6 +70,7 @@ const QHash<QString, QString>& table() {
         {"sparkle.magnifyingglass", "system-search"},
         // The preset batch sheet, its report and the review banner.
         {"checkmark.circle.fill", "dialog-ok-apply"},
+        {"scissors", "edit-cut"},
         {"circle", "draw-circle"},
         {"square.stack.3d.up", "object-group"},
         {"square.stack.3d.up.fill", "object-group"},
