@@ -736,6 +736,10 @@
       <translation>Clear All Filters</translation>
     </message>
     <message>
+      <source>Bỏ mọi lần bấm thêm/bớt, trở về các vật AI chọn giữ lúc đầu.</source>
+      <translation>Drop all add/remove clicks and return to the things the AI chose to keep at first.</translation>
+    </message>
+    <message>
       <source>Bỏ nhãn</source>
       <translation>Remove label</translation>
     </message>
@@ -1416,6 +1420,10 @@
       <translation>The colour band treated as green fringe: drag the two ends to widen or narrow it. Double-click to reset.</translation>
     </message>
     <message>
+      <source>Dấu kéo: AI đã bỏ vật dính theo người (bóng bay, băng rôn, tường…). Nếu mất người, chuột phải ảnh nhỏ → Giữ nguyên cả vật.</source>
+      <translation>Scissors mark: the AI removed things attached to the person (balloons, banners, walls…). If the person got lost, right-click the thumbnail → Keep the whole thing.</translation>
+    </message>
+    <message>
       <source>Dọc</source>
       <translation>Vertical</translation>
     </message>
@@ -1522,6 +1530,10 @@
     <message>
       <source>Giữ cách chỉnh hiện tại thành một bản có tên, để quay lại hoặc so sánh sau này. Được lưu cùng dự án. Phím ⇧⌘N lưu nhanh không cần tên.</source>
       <translation>Keep the current edit as a named version to come back to or compare later. Saved with the project. ⇧⌘N saves one quickly without a name.</translation>
+    </message>
+    <message>
+      <source>Giữ lại (bấm để thêm / bớt)</source>
+      <translation>Keep (click to add / remove)</translation>
     </message>
     <message>
       <source>Giữ lại bao nhiêu lỗ chân lông và vân da khi làm mịn.</source>
@@ -1946,6 +1958,10 @@
     <message>
       <source>Không tìm thấy bộ máy AI trong ứng dụng (llama-server).</source>
       <translation>The AI engine (llama-server) was not found with the application.</translation>
+    </message>
+    <message>
+      <source>Không tìm thấy vật nổi bật nào để tách.</source>
+      <translation>No salient thing found to cut out.</translation>
     </message>
     <message>
       <source>Không tìm thấy đủ đường thẳng để nắn. Hãy dùng thước nắn hoặc thanh trượt.</source>
@@ -3386,6 +3402,10 @@
     <message>
       <source>Theo dõi thư mục</source>
       <translation>Watch a folder</translation>
+    </message>
+    <message>
+      <source>Theo gợi ý ban đầu</source>
+      <translation>As first suggested</translation>
     </message>
     <message>
       <source>Theo ảnh mẫu</source>
@@ -4834,6 +4854,10 @@
     <message>
       <source>Đang tìm bản cập nhật…</source>
       <translation>Checking for updates…</translation>
+    </message>
+    <message>
+      <source>Đang tìm các vật trong ảnh…</source>
+      <translation>Looking for the things in the photo…</translation>
     </message>
     <message>
       <source>Đang tìm khuôn mặt…</source>

@@ -12,7 +12,9 @@
 
 #include "UiTestSupport.h"
 #include "ui/controls/SegmentedPicker.h"
+#include "engine/ondevice/Segmenter.h"
 #include "ui/panels/BackdropPanel.h"
+#include "ui/panels/ObjectChips.h"
 
 using namespace uitest;
 using qf::Backdrop;
@@ -167,3 +169,48 @@ TEST_F(BackdropPanelTest, PicturePlacementAndRemoval) {
 }
 
 }  // namespace
+
+TEST_F(BackdropPanelTest, ThingsFoundOnThePhotoAreKeptOrDroppedByClicks) {
+    if (!open("faces/astronaut.png")) GTEST_SKIP() << "shared test data absent";
+    auto* p = shown();
+    ASSERT_NE(p, nullptr);
+    QSignalSpy found(p, &qf::ui::BackdropPanel::objectsFound);
+    QTest::mouseClick(p->peopleButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return found.count() == 1 && !p->finding(); }, kWait));
+    ASSERT_NE(p->chips(), nullptr) << "nothing found on the portrait";
+    ASSERT_TRUE(p->chips()->isVisible());
+    EXPECT_FALSE(p->nothingFound()->isVisible());
+    EXPECT_FALSE(p->suggestionButton()->isVisible());
+    ASSERT_GE(p->chips()->count(), 1);
+    const bool kept = p->chips()->kept(0);
+
+    // Keep/drop clicks change `toggled` alone and start no search.
+    QTest::mouseClick(p->chips()->chip(0), Qt::LeftButton);
+    EXPECT_EQ(stored().toggled, QList<std::int64_t>{0});
+    EXPECT_NE(p->chips()->kept(0), kept);
+    ASSERT_TRUE(p->suggestionButton()->isVisible());
+    screen("backdrop", QStringLiteral("backdrop-objects"));
+    QTest::mouseClick(p->suggestionButton(), Qt::LeftButton);
+    EXPECT_TRUE(stored().toggled.isEmpty());
+    EXPECT_FALSE(p->suggestionButton()->isVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(found.count(), 1);
+
+    // Another subject is another search; the old chips stay meanwhile.
+    p->subjectPicker()->setCurrentIndex(0);
+    emit p->subjectPicker()->activated(0);
+    EXPECT_EQ(stored().subject, Backdrop::Subject::objects);
+    EXPECT_FALSE(p->finding());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return found.count() == 2; }, kWait));
+    ASSERT_NE(p->chips(), nullptr);
+    EXPECT_TRUE(p->chips()->kept(0));
+}
+
+TEST(BackdropPanelKey, SubjectSortedWholeListAndModel) {
+    const QString model = qf::Segmenter::isInstalled() ? QStringLiteral("true") : QStringLiteral("false");
+    Backdrop b;
+    EXPECT_EQ(qf::ui::BackdropPanel::key(b), QStringLiteral("objects|[]|") + model);
+    b.subject = Backdrop::Subject::people;
+    b.whole = {3, 1};
+    EXPECT_EQ(qf::ui::BackdropPanel::key(b), QStringLiteral("people|[1, 3]|") + model);
+}

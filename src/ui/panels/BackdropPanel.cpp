@@ -10,16 +10,23 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/DispatchQueue.h"
 #include "core/Localization.h"
+#include "engine/detect/SubjectInstances.h"
+#include "engine/ondevice/Segmenter.h"
+#include "engine/source/ImageSource.h"
 #include "model/editor/EditorModel.h"
 #include "ui/common/Icons.h"
 #include "ui/common/Theme.h"
 #include "ui/controls/AdjustSlider.h"
 #include "ui/controls/SegmentedPicker.h"
+#include "ui/panels/ObjectChips.h"
 #include "ui/panels/PanelRows.h"
 #include "ui/panels/RecipeBinding.h"
 
@@ -215,6 +222,41 @@ BackdropPanel::BackdropPanel(const PanelContext& context, QWidget* parent)
     ed->removeWidget(pictureRow_);
     ed->insertWidget(ed->indexOf(sliders_[1]), pictureRow_);
 
+    picker_ = new QWidget(editorView_);
+    auto* pick = new QVBoxLayout(picker_);
+    pick->setContentsMargins(0, 0, 0, 0);
+    pick->setSpacing(4);
+    pickerHeading_ = groupHeading(qfTr("Giữ lại (bấm để thêm / bớt)"), picker_);
+    pickerHeading_->setContentsMargins(0, 0, 0, 0);
+    pick->addWidget(pickerHeading_);
+    trimmedNote_ = panelNote(qfTr("Dấu kéo: AI đã bỏ vật dính theo người (bóng bay, băng rôn, tường…). Nếu mất người, "
+                                  "chuột phải ảnh nhỏ → Giữ nguyên cả vật."),
+                             picker_);
+    pick->addWidget(trimmedNote_);
+    suggestion_ = smallButton(qfTr("Theo gợi ý ban đầu"),
+                              qfTr("Bỏ mọi lần bấm thêm/bớt, trở về các vật AI chọn giữ lúc đầu."), picker_);
+    suggestion_->setFont(theme::font(10));
+    connect(suggestion_, &QPushButton::clicked, this, [this] { change([](Backdrop& b) { b.toggled.clear(); }); });
+    pick->addWidget(suggestion_, 0, Qt::AlignLeft);
+    spinnerRow_ = new QWidget(picker_);
+    auto* spin = new QHBoxLayout(spinnerRow_);
+    spin->setContentsMargins(0, 0, 0, 0);
+    auto* busy = new QProgressBar(spinnerRow_);
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    busy->setFixedSize(40, 8);
+    auto* busyText = new QLabel(qfTr("Đang tìm các vật trong ảnh…"), spinnerRow_);
+    busyText->setFont(theme::font(10));
+    spin->addWidget(busy);
+    spin->addWidget(busyText, 1);
+    pick->addWidget(spinnerRow_);
+    nothingFound_ = new QLabel(qfTr("Không tìm thấy vật nổi bật nào để tách."), picker_);
+    nothingFound_->setFont(theme::font(10));
+    nothingFound_->setWordWrap(true);
+    theme::setTextColor(nothingFound_, QColor(255, 159, 10));
+    pick->addWidget(nothingFound_);
+    ed->addWidget(picker_);
+
     ed->addWidget(groupHeading(qfTr("Viền"), editorView_));
     addSlider({QT_TRANSLATE_NOOP("Quillframe", "Co / nới viền"), -100, 100, -10, 1, 0, true, {}},
               fieldBinding(e, BACKDROP(edge)));
@@ -347,6 +389,96 @@ void BackdropPanel::refresh() {
     flip_->setChecked(b.flip);
     reset_->setEnabled(b.offsetX != 0 || b.offsetY != 0 || b.scale != 1 || b.flip);
     for (AdjustSlider* s : sliders_) s->refresh();
+    refreshObjects(b);
+}
+
+QString BackdropPanel::key(const Backdrop& backdrop) {
+    QList<std::int64_t> whole = backdrop.whole;
+    std::sort(whole.begin(), whole.end());
+    QStringList indices;
+    for (std::int64_t i : whole) indices << QString::number(i);
+    return (backdrop.subject == Backdrop::Subject::people ? QStringLiteral("people") : QStringLiteral("objects")) +
+           QStringLiteral("|[") + indices.join(QStringLiteral(", ")) + QStringLiteral("]|") +
+           (Segmenter::isInstalled() ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+void BackdropPanel::refreshObjects(const Backdrop& b) {
+    const std::shared_ptr<ImageSource> source = editor().source();
+    // A new search only when the photo or the key changed; keep/drop clicks start none.
+    const QString identity =
+        (source ? QString::fromStdString(source->url().string()) : QString()) + QLatin1Char('\n') + key(b);
+    if (identity != searched_) {
+        searched_ = identity;
+        findObjects(b);
+    }
+    const bool current = objects_ && source && objects_->url == source->url();
+    const bool chips = current && !objects_->thumbs.isEmpty();
+    if (chips && !chips_) {
+        chips_ = new ObjectChips(
+            objects_->thumbs, objects_->people, objects_->filtered,
+            [this](int i) {
+                change([i](Backdrop& d) {
+                    if (!d.toggled.removeOne(i)) d.toggled.append(i);
+                });
+            },
+            [this](int i) {
+                change([i](Backdrop& d) {
+                    if (!d.whole.removeOne(i)) d.whole.append(i);
+                });
+            },
+            picker_);
+        static_cast<QVBoxLayout*>(picker_->layout())->insertWidget(1, chips_);
+    }
+    if (chips_) {
+        chips_->setVisible(chips);
+        chips_->setBackdrop(b);
+    }
+    pickerHeading_->setVisible(chips);
+    const bool people = b.subject == Backdrop::Subject::people;
+    trimmedNote_->setVisible(chips && people && objects_->filtered.contains(true));
+    suggestion_->setVisible(chips && !b.toggled.isEmpty());
+    spinnerRow_->setVisible(!chips && finding_);
+    nothingFound_->setVisible(current && !chips && !finding_);
+}
+
+void BackdropPanel::findObjects(const Backdrop& b) {
+    const std::shared_ptr<ImageSource> source = editor().source();
+    if (!source) return;
+    const QString wanted = key(b);
+    if (objects_ && objects_->url == source->url() && objects_->key == wanted) return;
+    if (!objects_ || objects_->url != source->url()) finding_ = true;
+    QPointer<BackdropPanel> self(this);
+    const std::filesystem::path url = source->url();
+    DispatchQueue::global().async([self, source, b, url, wanted, context = editor().context()] {
+        auto found = std::make_shared<Found>();
+        found->url = url;
+        found->key = wanted;
+        if (auto instances = source->subjectInstances()) {
+            if (imaging::Image base = source->previewBase(Adjustments::neutral())) {
+                for (const imaging::Bitmap& chip : instances->thumbnails(base, b, context, 112)) {
+                    const QImage image = imaging::toQImage(chip);
+                    if (!image.isNull()) found->thumbs << image;
+                }
+                for (std::size_t i = 0; i < instances->count(); ++i) {
+                    found->people << bool(instances->people[i]);
+                    found->filtered << instances->isFiltered(i, b);
+                }
+            }
+        }
+        postToMain([self, found] {
+            if (!self) return;
+            self->finding_ = false;
+            // A result for a photo no longer open is dropped.
+            const std::shared_ptr<ImageSource> open = self->editor().source();
+            if (open && open->url() == found->url) {
+                self->objects_ = *found;
+                delete self->chips_;
+                self->chips_ = nullptr;
+                emit self->objectsFound();
+            }
+            self->refresh();
+        });
+    });
 }
 
 }  // namespace qf::ui

@@ -4,7 +4,11 @@
 // editor of its settings (on/off, subject, background kind with its colour,
 // blur or picture, brightness and shadow, edge, and the subject's place on
 // the new background). Every change writes the whole cut-out into the recipe.
+#include <QImage>
 #include <QList>
+
+#include <filesystem>
+#include <optional>
 
 #include <functional>
 
@@ -20,6 +24,7 @@ class QToolButton;
 namespace qf::ui {
 
 class AdjustSlider;
+class ObjectChips;
 class SegmentedPicker;
 
 class BackdropPanel : public EditorPanel {
@@ -53,12 +58,45 @@ public:
     QPushButton* resetButton() const { return reset_; }
     QPushButton* removeButton() const { return remove_; }
 
+    // The separate things of the open photo: what a search is keyed by (the
+    // subject, the people kept whole, whether trimmed outlines are possible).
+    static QString key(const Backdrop& backdrop);
+    bool finding() const { return finding_; }
+    ObjectChips* chips() const { return chips_; }
+    QLabel* trimmedNote() const { return trimmedNote_; }
+    QLabel* nothingFound() const { return nothingFound_; }
+    QPushButton* suggestionButton() const { return suggestion_; }
+
+signals:
+    // A search's result was stored for the open photo.
+    void objectsFound();
+
 private:
     Backdrop current() const;
     // One read-modify-write of the recipe's cut-out.
     void change(const std::function<void(Backdrop&)>& edit);
     void start(Backdrop::Subject subject);
     void pickColor();
+    void findObjects(const Backdrop& backdrop);
+    void refreshObjects(const Backdrop& backdrop);
+
+    struct Found {
+        std::filesystem::path url;
+        QString key;
+        QList<QImage> thumbs;
+        QList<bool> people;
+        QList<bool> filtered;
+    };
+    std::optional<Found> objects_;
+    bool finding_ = false;
+    QString searched_;  // the photo and key the last search was started for
+    QWidget* picker_;
+    QLabel* pickerHeading_;
+    ObjectChips* chips_ = nullptr;
+    QLabel* trimmedNote_;
+    QPushButton* suggestion_;
+    QWidget* spinnerRow_;
+    QLabel* nothingFound_;
 
     PictureChooser chooser_;
     QWidget* start_;
