@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "../tests/engine/SyntheticDng.h"
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 #include "model/workspace/WorkspacePrompts.h"
 
 namespace qfbench {

@@ -9,7 +9,7 @@
 #include "model/library/FolderListing.h"
 #include "model/library/LibraryFilter.h"
 #include "model/library/LibrarySorting.h"
-#include "model/recipe/PhotoMeta.h"
+#include "recipe/PhotoMeta.h"
 
 using namespace qf;
 

@@ -13,7 +13,7 @@
 #include "model/EditBook.h"
 #include "model/editor/EditorModel.h"
 #include "model/library/LibraryModel.h"
-#include "model/recipe/PhotoMeta.h"
+#include "recipe/PhotoMeta.h"
 
 namespace fs = std::filesystem;
 using namespace qf;

@@ -9,7 +9,7 @@
 #include "core/Settings.h"
 #include "model/editor/EditorModel.h"
 #include "model/library/LibraryModel.h"
-#include "model/recipe/SettingsGroup.h"
+#include "recipe/SettingsGroup.h"
 #include "model/workspace/Workspace.h"
 #include "model/workspace/WorkspaceManager.h"
 #include "ui/canvas/CompositionOverlay.h"

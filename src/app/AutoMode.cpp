@@ -14,7 +14,7 @@
 #include "engine/analysis/SuggestionChanges.h"
 #include "engine/render/Pipeline.h"
 #include "engine/source/ImageSource.h"
-#include "model/recipe/EnumText.h"
+#include "recipe/EnumText.h"
 
 namespace qf::headless {
 

@@ -18,7 +18,7 @@
 #include "imaging/codec/ColorConversion.h"
 #include "imaging/codec/ImageEncoder.h"
 #include "imaging/codec/Orientation.h"
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 
 namespace qf::headless {
 

@@ -19,8 +19,8 @@
 #include "engine/source/EarlyFullBase.h"
 #include "engine/source/ImageSource.h"
 #include "imaging/Context.h"
-#include "model/recipe/Adjustments.h"
-#include "model/recipe/RecipeLimits.h"
+#include "recipe/Adjustments.h"
+#include "recipe/RecipeLimits.h"
 
 namespace qf::HeadlessRender {
 namespace fs = std::filesystem;

@@ -13,7 +13,7 @@
 #include "engine/horizon/Straighten.h"
 #include "engine/render/Geometry.h"
 #include "imaging/codec/ImageDecoder.h"
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 
 namespace qf::headless {
 

@@ -19,9 +19,9 @@
 #include <optional>
 #include <utility>
 
-#include "model/recipe/Adjustments.h"
-#include "model/recipe/EditSnapshot.h"
-#include "model/recipe/PhotoMeta.h"
+#include "recipe/Adjustments.h"
+#include "recipe/EditSnapshot.h"
+#include "recipe/PhotoMeta.h"
 
 namespace qf {
 

@@ -14,7 +14,7 @@
 #include "imaging/codec/ColorConversion.h"
 #include "imaging/codec/ImageDecoder.h"
 #include "imaging/codec/ImageEncoder.h"
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 #include "support/TestData.h"
 
 namespace fs = std::filesystem;

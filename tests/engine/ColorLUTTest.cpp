@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/render/ColorLUT.h"
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 
 using qf::LUTKey;
 using qf::ColorLUT::Params;

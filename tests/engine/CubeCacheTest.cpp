@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "engine/render/CubeCache.h"
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 
 using qf::CubeCache;
 using qf::CubeData;

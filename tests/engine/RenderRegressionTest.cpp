@@ -20,7 +20,7 @@
 #include "engine/source/ImageSource.h"
 #include "engine/source/SourceRender.h"
 #include "imaging/Context.h"
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 #include "support/TestData.h"
 
 namespace fs = std::filesystem;

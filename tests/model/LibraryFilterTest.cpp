@@ -3,7 +3,7 @@
 #include "QtPrinters.h"
 
 #include "model/library/LibraryFilter.h"
-#include "model/recipe/PhotoMeta.h"
+#include "recipe/PhotoMeta.h"
 
 using namespace qf;
 

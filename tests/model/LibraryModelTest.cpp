@@ -4,7 +4,7 @@
 
 #include "engine/source/EditedThumbs.h"
 #include "model/library/RatingStore.h"
-#include "model/recipe/PhotoMeta.h"
+#include "recipe/PhotoMeta.h"
 
 namespace librarytest {
 namespace {

@@ -8,9 +8,9 @@
 #include <unordered_set>
 
 #include "RecipeSamples.h"
-#include "model/recipe/Adjustments.h"
-#include "model/recipe/ColorBand.h"
-#include "model/recipe/LUTKey.h"
+#include "recipe/Adjustments.h"
+#include "recipe/ColorBand.h"
+#include "recipe/LUTKey.h"
 
 using namespace qf;
 

@@ -9,7 +9,7 @@
 
 #include "RecipeSamples.h"
 #include "core/AppLanguage.h"
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 
 using namespace qf;
 

@@ -9,7 +9,7 @@
 #include <unordered_set>
 
 #include "RecipeSamples.h"
-#include "model/recipe/EditSnapshot.h"
+#include "recipe/EditSnapshot.h"
 
 using namespace qf;
 using json::Json;

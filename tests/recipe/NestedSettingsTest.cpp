@@ -4,12 +4,12 @@
 
 #include "RecipeSamples.h"
 #include "core/Json.h"
-#include "model/recipe/Backdrop.h"
-#include "model/recipe/FaceRetouch.h"
-#include "model/recipe/LensFix.h"
-#include "model/recipe/MaskLayer.h"
-#include "model/recipe/Portrait.h"
-#include "model/recipe/RestoreOld.h"
+#include "recipe/Backdrop.h"
+#include "recipe/FaceRetouch.h"
+#include "recipe/LensFix.h"
+#include "recipe/MaskLayer.h"
+#include "recipe/Portrait.h"
+#include "recipe/RestoreOld.h"
 
 using namespace qf;
 using json::Json;

@@ -3,7 +3,7 @@
 #include "QtPrinting.h"
 
 #include "core/Json.h"
-#include "model/recipe/PhotoMeta.h"
+#include "recipe/PhotoMeta.h"
 
 using namespace qf;
 using json::Json;

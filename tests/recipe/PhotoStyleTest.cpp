@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/AppLanguage.h"
-#include "model/recipe/Adjustments.h"
-#include "model/recipe/ColorBand.h"
+#include "recipe/Adjustments.h"
+#include "recipe/ColorBand.h"
 
 using namespace qf;
 

@@ -7,7 +7,7 @@
 
 #include "RecipeSamples.h"
 #include "core/AtomicFile.h"
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 #include "support/TestData.h"
 
 using namespace qf;

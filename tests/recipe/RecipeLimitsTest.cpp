@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/recipe/RecipeLimits.h"
+#include "recipe/RecipeLimits.h"
 
 using qf::Adjustments;
 using qf::BrushStroke;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 
 namespace qftest {
 

@@ -3,8 +3,8 @@
 #include "QtPrinting.h"
 
 #include "RecipeSamples.h"
-#include "model/recipe/Adjustments.h"
-#include "model/recipe/SettingsGroup.h"
+#include "recipe/Adjustments.h"
+#include "recipe/SettingsGroup.h"
 
 using namespace qf;
 using json::Json;

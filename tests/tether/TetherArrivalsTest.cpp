@@ -5,7 +5,7 @@
 
 #include "TetherTestSupport.h"
 #include "engine/analysis/CullStore.h"
-#include "model/recipe/SettingsGroup.h"
+#include "recipe/SettingsGroup.h"
 #include "core/Settings.h"
 #include "model/workspace/Workspace.h"
 #include "model/workspace/WorkspaceManager.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/recipe/PhotoStyle.h"
+#include "recipe/PhotoStyle.h"
 
 namespace qf {
 

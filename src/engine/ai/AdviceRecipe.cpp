@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "model/recipe/PhotoStyle.h"
+#include "recipe/PhotoStyle.h"
 
 namespace qf {
 

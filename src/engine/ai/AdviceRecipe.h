@@ -6,7 +6,7 @@
 #include "engine/ai/AIAdvice.h"
 #include "engine/analysis/AutoAdjust.h"
 #include "engine/analysis/PhotoAnalyzer.h"
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 
 namespace qf {
 

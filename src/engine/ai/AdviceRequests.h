@@ -19,7 +19,7 @@
 #include "engine/ai/LocalModel.h"
 #include "engine/analysis/AnalysisTypes.h"
 #include "engine/analysis/PhotoReport.h"
-#include "model/recipe/PhotoStyle.h"
+#include "recipe/PhotoStyle.h"
 
 namespace qf {
 class LocalEngine;

@@ -1,7 +1,7 @@
 #include "engine/ai/AgentBrief.h"
 
 #include "engine/ai/AIAdvice.h"
-#include "model/recipe/PhotoStyle.h"
+#include "recipe/PhotoStyle.h"
 
 namespace qf::AgentBrief {
 

@@ -30,7 +30,7 @@
 #include "engine/source/PixelBuffer.h"
 #include "imaging/Bitmap.h"
 #include "imaging/Context.h"
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 
 namespace qf {
 

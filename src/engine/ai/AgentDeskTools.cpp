@@ -17,7 +17,7 @@
 #include "engine/ai/AgentDeskText.h"
 #include "engine/analysis/AutoAdjust.h"
 #include "engine/source/ImageSource.h"
-#include "model/recipe/PhotoStyle.h"
+#include "recipe/PhotoStyle.h"
 
 namespace qf {
 

@@ -13,7 +13,7 @@
 
 #include "engine/ai/AgentStep.h"
 #include "imaging/Bitmap.h"
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 
 namespace qf {
 

@@ -7,7 +7,7 @@
 #include "engine/ai/CandidatePicker.h"
 #include "engine/ai/QualityGateFinish.h"
 #include "engine/analysis/QualityGate.h"
-#include "model/recipe/SettingsGroup.h"
+#include "recipe/SettingsGroup.h"
 
 namespace qf::ExpertRefine {
 

@@ -14,7 +14,7 @@
 #include "engine/ai/ReplyLanguage.h"
 #include "engine/ai/ChatCompletions.h"
 #include "engine/ai/ClaudeAgent.h"
-#include "model/recipe/PhotoStyle.h"
+#include "recipe/PhotoStyle.h"
 
 namespace qf {
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "engine/ai/AgentStep.h"
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 
 namespace qf {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/analysis/PhotoAnalyzer.h"
-#include "model/recipe/Adjustments.h"
-#include "model/recipe/PhotoStyle.h"
+#include "recipe/Adjustments.h"
+#include "recipe/PhotoStyle.h"
 
 namespace qf {
 

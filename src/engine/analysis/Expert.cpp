@@ -12,7 +12,7 @@
 #include "engine/source/ImageSource.h"
 #include "imaging/metadata/ImageProperties.h"
 #include "imaging/metadata/MetadataReader.h"
-#include "model/recipe/SettingsGroup.h"
+#include "recipe/SettingsGroup.h"
 
 namespace qf {
 

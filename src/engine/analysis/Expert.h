@@ -22,8 +22,8 @@
 #include "engine/analysis/QualityGate.h"
 #include "engine/source/PhotoInfo.h"
 #include "imaging/Context.h"
-#include "model/recipe/Adjustments.h"
-#include "model/recipe/PhotoStyle.h"
+#include "recipe/Adjustments.h"
+#include "recipe/PhotoStyle.h"
 
 namespace qf {
 

@@ -14,7 +14,7 @@
 #include "engine/analysis/AnalysisTypes.h"
 #include "engine/source/PixelBuffer.h"
 #include "imaging/Context.h"
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 
 namespace qf {
 

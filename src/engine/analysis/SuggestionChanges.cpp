@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/Localization.h"
-#include "model/recipe/ColorBand.h"
+#include "recipe/ColorBand.h"
 
 namespace qf {
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 
 namespace qf {
 

@@ -19,7 +19,7 @@
 #include <QString>
 
 #include "imaging/Image.h"
-#include "model/recipe/Backdrop.h"
+#include "recipe/Backdrop.h"
 
 namespace qf::BackdropRender {
 

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "model/recipe/MaskLayer.h"
+#include "recipe/MaskLayer.h"
 #include "platform/vision/FaceShape.h"
 #include "platform/vision/VisionGeometry.h"
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "model/recipe/MaskLayer.h"
+#include "recipe/MaskLayer.h"
 #include "platform/vision/BodyPose.h"
 #include "platform/vision/FaceShape.h"
 

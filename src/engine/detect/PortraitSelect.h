@@ -7,7 +7,7 @@
 
 #include "imaging/Image.h"
 #include "imaging/Rect.h"
-#include "model/recipe/Portrait.h"
+#include "recipe/Portrait.h"
 #include "platform/vision/FaceShape.h"
 
 namespace qf::PortraitSelect {

@@ -15,7 +15,7 @@
 
 #include "imaging/Context.h"
 #include "imaging/Image.h"
-#include "model/recipe/MaskLayer.h"
+#include "recipe/MaskLayer.h"
 
 namespace qf::RegionPicker {
 

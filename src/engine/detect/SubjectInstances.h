@@ -19,7 +19,7 @@
 #include "imaging/Bitmap.h"
 #include "imaging/Context.h"
 #include "imaging/Image.h"
-#include "model/recipe/Backdrop.h"
+#include "recipe/Backdrop.h"
 #include "platform/vision/BodyPose.h"
 #include "platform/vision/VisionGeometry.h"
 

@@ -28,8 +28,8 @@
 #include "engine/render/Pipeline.h"
 #include "engine/render/RenderSource.h"
 #include "imaging/Context.h"
-#include "model/recipe/Adjustments.h"
-#include "model/recipe/PhotoMeta.h"
+#include "recipe/Adjustments.h"
+#include "recipe/PhotoMeta.h"
 
 namespace qf {
 

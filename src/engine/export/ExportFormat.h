@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "model/recipe/EnumText.h"
+#include "recipe/EnumText.h"
 
 namespace qf {
 

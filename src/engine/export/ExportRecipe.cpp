@@ -1,8 +1,8 @@
 #include "engine/export/ExportRecipe.h"
 
 #include "engine/export/OutputNames.h"
-#include "model/recipe/RecipeJson.h"
-#include "model/recipe/Uuid.h"
+#include "recipe/RecipeJson.h"
+#include "recipe/Uuid.h"
 
 namespace qf {
 

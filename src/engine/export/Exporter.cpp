@@ -15,7 +15,7 @@
 #include "imaging/codec/ColorConversion.h"
 #include "imaging/codec/ImageFileError.h"
 #include "imaging/codec/ImageEncoder.h"
-#include "model/recipe/RecipeLimits.h"
+#include "recipe/RecipeLimits.h"
 
 namespace qf::Exporter {
 

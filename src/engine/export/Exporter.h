@@ -21,8 +21,8 @@
 #include "engine/render/RenderSource.h"
 #include "imaging/Context.h"
 #include "imaging/metadata/ImageProperties.h"
-#include "model/recipe/Adjustments.h"
-#include "model/recipe/PhotoMeta.h"
+#include "recipe/Adjustments.h"
+#include "recipe/PhotoMeta.h"
 
 namespace qf {
 

@@ -5,7 +5,7 @@
 // artist and copyright in the TIFF dictionary. Entries are added or
 // replaced, never removed; the empty record changes nothing.
 #include "imaging/metadata/ImageProperties.h"
-#include "model/recipe/PhotoMeta.h"
+#include "recipe/PhotoMeta.h"
 
 namespace qf {
 

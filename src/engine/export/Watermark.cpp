@@ -16,7 +16,7 @@
 #include "engine/export/ExportFont.h"
 #include "imaging/Filters.h"
 #include "imaging/codec/ImageDecoder.h"
-#include "model/recipe/RecipeJson.h"
+#include "recipe/RecipeJson.h"
 
 namespace qf {
 

@@ -17,7 +17,7 @@
 #include "core/Json.h"
 #include "imaging/Bitmap.h"
 #include "imaging/Image.h"
-#include "model/recipe/EnumText.h"
+#include "recipe/EnumText.h"
 
 namespace qf {
 

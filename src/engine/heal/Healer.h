@@ -19,7 +19,7 @@
 #include "imaging/Bitmap.h"
 #include "imaging/Image.h"
 #include "imaging/Rect.h"
-#include "model/recipe/MaskLayer.h"
+#include "recipe/MaskLayer.h"
 
 namespace qf::Healer {
 

@@ -12,7 +12,7 @@
 #include "engine/masks/LruCache.h"
 #include "imaging/Context.h"
 #include "imaging/Filters.h"
-#include "model/recipe/Hasher.h"
+#include "recipe/Hasher.h"
 
 namespace qf::BrushGrid {
 

@@ -12,7 +12,7 @@
 // Masks are opaque grey images cropped exactly to E.
 #include "imaging/Image.h"
 #include "imaging/Rect.h"
-#include "model/recipe/MaskLayer.h"
+#include "recipe/MaskLayer.h"
 
 namespace qf::MaskBuilder {
 

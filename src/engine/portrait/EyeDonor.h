@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "imaging/Image.h"
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 #include "platform/vision/FaceShape.h"
 
 namespace qf {

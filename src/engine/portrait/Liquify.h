@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "imaging/Image.h"
-#include "model/recipe/Portrait.h"
+#include "recipe/Portrait.h"
 #include "platform/vision/BodyPose.h"
 #include "platform/vision/FaceShape.h"
 

@@ -11,7 +11,7 @@
 #include "engine/render/FaceMasks.h"
 #include "imaging/Context.h"
 #include "imaging/Image.h"
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 
 namespace qf {
 

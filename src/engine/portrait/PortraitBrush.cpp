@@ -8,7 +8,7 @@
 
 #include "engine/masks/LruCache.h"
 #include "imaging/Filters.h"
-#include "model/recipe/Hasher.h"
+#include "recipe/Hasher.h"
 
 namespace qf::PortraitBrush {
 

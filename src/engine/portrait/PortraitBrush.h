@@ -8,7 +8,7 @@
 // by the strokes themselves and the extent's proportions.
 #include "imaging/Image.h"
 #include "imaging/Rect.h"
-#include "model/recipe/MaskLayer.h"
+#include "recipe/MaskLayer.h"
 
 namespace qf::PortraitBrush {
 

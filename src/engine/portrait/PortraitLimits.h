@@ -3,8 +3,8 @@
 // limited to the range its panel offers and non-finite values replaced by
 // the neutral one, so a recipe from a file cannot hang a render (a garment
 // grown by 1e9 pixels) or turn the picture into NaN (a NaN tone).
-#include "model/recipe/FaceRetouch.h"
-#include "model/recipe/Portrait.h"
+#include "recipe/FaceRetouch.h"
+#include "recipe/Portrait.h"
 
 namespace qf {
 

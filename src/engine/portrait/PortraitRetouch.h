@@ -15,7 +15,7 @@
 #include "engine/render/StageEngines.h"
 #include "imaging/Image.h"
 #include "imaging/Kernel.h"
-#include "model/recipe/Portrait.h"
+#include "recipe/Portrait.h"
 
 namespace qf::PortraitRetouch {
 

@@ -15,7 +15,7 @@
 
 #include "engine/analysis/QualityGate.h"
 #include "imaging/Context.h"
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 
 namespace qf {
 

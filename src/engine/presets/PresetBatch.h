@@ -14,8 +14,8 @@
 #include <utility>
 
 #include "engine/presets/PresetReference.h"
-#include "model/recipe/Adjustments.h"
-#include "model/recipe/EnumText.h"
+#include "recipe/Adjustments.h"
+#include "recipe/EnumText.h"
 
 namespace qf {
 

@@ -21,7 +21,7 @@
 #include "engine/analysis/QualityGate.h"
 #include "engine/presets/UserPreset.h"
 #include "imaging/Context.h"
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 
 namespace qf {
 

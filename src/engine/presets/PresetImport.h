@@ -20,8 +20,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "model/recipe/Adjustments.h"
-#include "model/recipe/SettingsGroup.h"
+#include "recipe/Adjustments.h"
+#include "recipe/SettingsGroup.h"
 
 namespace qf::PresetImport {
 

@@ -2,8 +2,8 @@
 
 #include "core/Localization.h"
 #include "core/TextTrim.h"
-#include "model/recipe/RecipeJson.h"
-#include "model/recipe/Uuid.h"
+#include "recipe/RecipeJson.h"
+#include "recipe/Uuid.h"
 
 namespace qf {
 

@@ -11,9 +11,9 @@
 
 #include "core/Json.h"
 #include "engine/presets/PresetReference.h"
-#include "model/recipe/Adjustments.h"
-#include "model/recipe/EnumText.h"
-#include "model/recipe/SettingsGroup.h"
+#include "recipe/Adjustments.h"
+#include "recipe/EnumText.h"
+#include "recipe/SettingsGroup.h"
 
 namespace qf {
 

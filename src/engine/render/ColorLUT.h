@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/render/Curve.h"
-#include "model/recipe/LUTKey.h"
+#include "recipe/LUTKey.h"
 
 namespace qf {
 

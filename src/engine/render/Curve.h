@@ -8,7 +8,7 @@
 
 #include <array>
 
-#include "model/recipe/ToneCurves.h"
+#include "recipe/ToneCurves.h"
 
 namespace qf {
 

@@ -4,7 +4,7 @@
 // automatic strengths for the lens panel.
 #include "imaging/Context.h"
 #include "imaging/Image.h"
-#include "model/recipe/LensFix.h"
+#include "recipe/LensFix.h"
 
 namespace qf::Defringe {
 

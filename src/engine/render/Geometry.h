@@ -14,7 +14,7 @@
 
 #include "imaging/Image.h"
 #include "imaging/Rect.h"
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 
 namespace qf {
 

@@ -5,7 +5,7 @@
 // vignetting; plus the automatic estimate of the chromatic aberration.
 #include "imaging/Context.h"
 #include "imaging/Image.h"
-#include "model/recipe/LensFix.h"
+#include "recipe/LensFix.h"
 
 namespace qf::LensCorrect {
 

@@ -29,7 +29,7 @@
 #include "engine/render/FaceMasks.h"
 #include "engine/render/RetouchCache.h"
 #include "imaging/Image.h"
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 
 namespace qf {
 

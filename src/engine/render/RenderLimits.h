@@ -14,8 +14,8 @@
 // with a non-finite side is dropped (the default crop of the aspect applies).
 // Portrait and face-retouch settings are limited to their panels' ranges
 // (PortraitLimits.h); backdrop and brush settings by their own engines.
-#include "model/recipe/Adjustments.h"
-#include "model/recipe/LocalEdit.h"
+#include "recipe/Adjustments.h"
+#include "recipe/LocalEdit.h"
 
 namespace qf {
 

@@ -10,7 +10,7 @@
 #include "engine/render/FaceMasks.h"
 #include "imaging/Image.h"
 #include "imaging/metadata/ImageProperties.h"
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 
 namespace qf {
 

@@ -34,7 +34,7 @@
 #include "engine/render/FaceMasks.h"
 #include "engine/render/StageEngines.h"
 #include "imaging/Image.h"
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 
 namespace qf {
 

@@ -15,7 +15,7 @@
 #include "engine/masks/MaskBuilder.h"               // MaskBuilder::mask
 #include "engine/render/FaceMasks.h"
 #include "imaging/Image.h"
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 
 namespace qf {
 

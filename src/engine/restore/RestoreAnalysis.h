@@ -13,7 +13,7 @@
 
 #include "imaging/Context.h"
 #include "imaging/Image.h"
-#include "model/recipe/RestoreOld.h"
+#include "recipe/RestoreOld.h"
 
 namespace qf {
 

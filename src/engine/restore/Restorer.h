@@ -12,7 +12,7 @@
 #include <array>
 
 #include "imaging/Image.h"
-#include "model/recipe/RestoreOld.h"
+#include "recipe/RestoreOld.h"
 
 namespace qf::Restorer {
 

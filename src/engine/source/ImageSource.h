@@ -47,7 +47,7 @@
 #include "imaging/codec/ImageFileError.h"
 #include "imaging/metadata/ImageProperties.h"
 #include "imaging/raw/RawDecoder.h"
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 #include "platform/vision/BodyPose.h"
 #include "platform/vision/FaceShape.h"
 

@@ -17,7 +17,7 @@
 #include "engine/source/ImageSource.h"
 #include "model/editor/AIRegion.h"
 #include "model/editor/EditorModel.h"
-#include "model/recipe/SettingsGroup.h"
+#include "recipe/SettingsGroup.h"
 
 namespace qf {
 

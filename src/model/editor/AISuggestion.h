@@ -9,7 +9,7 @@
 
 #include "engine/ai/AIAdvice.h"
 #include "engine/analysis/SuggestionChanges.h"
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 
 namespace qf {
 

@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "model/recipe/Adjustments.h"
-#include "model/recipe/EditSnapshot.h"
+#include "recipe/Adjustments.h"
+#include "recipe/EditSnapshot.h"
 
 namespace qf::CompareBefore {
 

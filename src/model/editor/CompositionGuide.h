@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "model/recipe/EnumText.h"
+#include "recipe/EnumText.h"
 
 namespace qf {
 

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 
 namespace qf::CropTool {
 

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 
 namespace qf {
 

@@ -45,9 +45,9 @@
 #include "model/editor/ExportPanel.h"
 #include "model/editor/PortraitTools.h"
 #include "model/editor/RenderGate.h"
-#include "model/recipe/Adjustments.h"
-#include "model/recipe/EditSnapshot.h"
-#include "model/recipe/PhotoMeta.h"
+#include "recipe/Adjustments.h"
+#include "recipe/EditSnapshot.h"
+#include "recipe/PhotoMeta.h"
 
 namespace qf {
 

@@ -15,7 +15,7 @@
 #include "engine/source/ImageSource.h"
 #include "imaging/Filters.h"
 #include "model/editor/EditorModelInternals.h"
-#include "model/recipe/SettingsGroup.h"
+#include "recipe/SettingsGroup.h"
 
 namespace qf {
 

@@ -15,8 +15,8 @@
 #include "engine/portrait/PortraitArea.h"
 #include "engine/source/Histogram.h"
 #include "imaging/Context.h"
-#include "model/recipe/Adjustments.h"
-#include "model/recipe/PhotoMeta.h"
+#include "recipe/Adjustments.h"
+#include "recipe/PhotoMeta.h"
 
 namespace qf {
 

@@ -11,7 +11,7 @@
 
 #include "imaging/Context.h"
 #include "imaging/Image.h"
-#include "model/recipe/Portrait.h"
+#include "recipe/Portrait.h"
 #include "platform/vision/FaceShape.h"
 
 namespace qf {

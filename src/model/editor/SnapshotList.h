@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-#include "model/recipe/EditSnapshot.h"
+#include "recipe/EditSnapshot.h"
 
 namespace qf::SnapshotList {
 

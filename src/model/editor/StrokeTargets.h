@@ -4,7 +4,7 @@
 #include <QList>
 #include <QUuid>
 
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 
 namespace qf::StrokeTargets {
 

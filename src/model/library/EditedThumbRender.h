@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "imaging/Context.h"
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 
 namespace qf {
 

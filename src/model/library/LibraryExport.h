@@ -26,7 +26,7 @@
 #include "engine/export/ExportRecipe.h"
 #include "model/library/BatchJob.h"
 #include "model/library/ExportPanels.h"
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 
 namespace qf {
 

@@ -2,7 +2,7 @@
 
 #include "core/TextTrim.h"
 #include "model/library/LibrarySearch.h"
-#include "model/recipe/PhotoMeta.h"
+#include "recipe/PhotoMeta.h"
 
 namespace qf {
 

@@ -1,7 +1,7 @@
 #include "model/library/LibraryModel.h"
 
 #include "engine/analysis/CullStore.h"
-#include "model/recipe/EnumText.h"
+#include "recipe/EnumText.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -41,9 +41,9 @@
 #include "engine/presets/UserPreset.h"
 #include "engine/analysis/Expert.h"
 #include "model/library/BatchJob.h"
-#include "model/recipe/EditSnapshot.h"
-#include "model/recipe/PhotoStyle.h"
-#include "model/recipe/SettingsGroup.h"
+#include "recipe/EditSnapshot.h"
+#include "recipe/PhotoStyle.h"
+#include "recipe/SettingsGroup.h"
 #include "model/library/ExportPanels.h"
 #include "model/library/FolderListing.h"
 #include "model/library/LibraryExport.h"
@@ -54,8 +54,8 @@
 #include "model/library/PhotoMarks.h"
 #include "model/library/RejectedTrash.h"
 #include "model/presets/PresetReview.h"
-#include "model/recipe/Adjustments.h"
-#include "model/recipe/SettingsGroup.h"
+#include "recipe/Adjustments.h"
+#include "recipe/SettingsGroup.h"
 
 namespace qf {
 

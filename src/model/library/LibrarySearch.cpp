@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "model/recipe/PhotoMeta.h"
+#include "recipe/PhotoMeta.h"
 
 namespace qf::LibrarySearch {
 

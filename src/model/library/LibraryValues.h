@@ -14,7 +14,7 @@
 #include <optional>
 #include <string_view>
 
-#include "model/recipe/EnumText.h"
+#include "recipe/EnumText.h"
 
 namespace qf {
 

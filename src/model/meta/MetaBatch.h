@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "model/recipe/PhotoMeta.h"
+#include "recipe/PhotoMeta.h"
 
 namespace qf {
 

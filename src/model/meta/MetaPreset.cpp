@@ -1,6 +1,6 @@
 #include "model/meta/MetaPreset.h"
 
-#include "model/recipe/Uuid.h"
+#include "recipe/Uuid.h"
 
 namespace qf {
 

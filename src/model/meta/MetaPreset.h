@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "core/Json.h"
-#include "model/recipe/PhotoMeta.h"
+#include "recipe/PhotoMeta.h"
 
 namespace qf {
 

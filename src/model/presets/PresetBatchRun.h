@@ -29,7 +29,7 @@
 #include "engine/presets/PresetBatch.h"
 #include "engine/presets/UserPreset.h"
 #include "model/library/LentTools.h"
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 
 namespace qf {
 

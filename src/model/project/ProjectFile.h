@@ -15,9 +15,9 @@
 
 #include "core/Json.h"
 #include "model/library/LibraryValues.h"
-#include "model/recipe/Adjustments.h"
-#include "model/recipe/EditSnapshot.h"
-#include "model/recipe/PhotoMeta.h"
+#include "recipe/Adjustments.h"
+#include "recipe/EditSnapshot.h"
+#include "recipe/PhotoMeta.h"
 
 namespace qf {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "model/recipe/Adjustments.h"
-#include "model/recipe/PhotoStyle.h"
+#include "recipe/Adjustments.h"
+#include "recipe/PhotoStyle.h"
 #include "model/tether/TetherChoices.h"
 
 namespace qf {

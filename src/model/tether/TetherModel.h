@@ -27,7 +27,7 @@
 #include <memory>
 #include <optional>
 
-#include "model/recipe/PhotoStyle.h"
+#include "recipe/PhotoStyle.h"
 #include "model/tether/ArrivalServices.h"
 #include "model/tether/TetherChoices.h"
 #include "platform/SystemSound.h"

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-#include "model/recipe/GradeWheel.h"
+#include "recipe/GradeWheel.h"
 #include "ui/controls/Binding.h"
 
 class QLabel;

@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-#include "model/recipe/ToneCurves.h"
+#include "recipe/ToneCurves.h"
 #include "ui/controls/Binding.h"
 
 namespace qf::ui {

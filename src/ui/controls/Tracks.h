@@ -8,7 +8,7 @@
 #include <array>
 #include <optional>
 
-#include "model/recipe/ColorBand.h"
+#include "recipe/ColorBand.h"
 
 namespace qf::ui {
 

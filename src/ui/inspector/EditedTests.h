@@ -2,7 +2,7 @@
 // Whether each inspector section's settings differ from neutral, and which
 // tabs hold any edited setting: pure reads of a recipe (and, for the info
 // tab, of the book's facts about the open photo). Exact comparisons.
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 #include "ui/inspector/InspectorTab.h"
 
 namespace qf::ui::EditedTests {

@@ -3,7 +3,7 @@
 // fields change. A reset that the layout describes in several steps is one
 // value here, so it becomes one assignment of the recipe (one render, one
 // undo step) with the same end state.
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 
 namespace qf::ui::SectionResets {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <map>
 
-#include "model/recipe/SettingsGroup.h"
+#include "recipe/SettingsGroup.h"
 
 class QCheckBox;
 class QPushButton;

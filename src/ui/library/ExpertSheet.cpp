@@ -11,7 +11,7 @@
 
 #include "core/Localization.h"
 #include "model/library/LibraryModel.h"
-#include "model/recipe/PhotoStyle.h"
+#include "recipe/PhotoStyle.h"
 #include "ui/common/Theme.h"
 #include "ui/controls/SegmentedPicker.h"
 

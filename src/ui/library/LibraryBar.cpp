@@ -13,7 +13,7 @@
 #include "core/Localization.h"
 #include "model/editor/EditorModel.h"
 #include "model/library/LibraryModel.h"
-#include "model/recipe/PhotoStyle.h"
+#include "recipe/PhotoStyle.h"
 #include "ui/common/Icons.h"
 #include "ui/common/ShortcutText.h"
 #include "ui/common/Theme.h"

@@ -10,7 +10,7 @@
 
 #include "core/Localization.h"
 #include "model/meta/MetaStore.h"
-#include "model/recipe/PhotoMeta.h"
+#include "recipe/PhotoMeta.h"
 #include "ui/common/Theme.h"
 
 namespace qf::ui {

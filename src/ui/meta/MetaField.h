@@ -8,7 +8,7 @@
 // a write echoed back never disturbs typing).
 #include <QWidget>
 
-#include "model/recipe/PhotoMeta.h"
+#include "recipe/PhotoMeta.h"
 
 class QLabel;
 class QLineEdit;

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/recipe/PhotoMeta.h"
+#include "recipe/PhotoMeta.h"
 
 class QToolButton;
 

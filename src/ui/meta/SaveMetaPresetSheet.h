@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "model/recipe/PhotoMeta.h"
+#include "recipe/PhotoMeta.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -12,7 +12,7 @@
 
 #include <functional>
 
-#include "model/recipe/Backdrop.h"
+#include "recipe/Backdrop.h"
 #include "ui/panels/EditorPanel.h"
 
 class QCheckBox;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "model/recipe/ToneCurves.h"
+#include "recipe/ToneCurves.h"
 #include "ui/panels/EditorPanel.h"
 
 namespace qf {

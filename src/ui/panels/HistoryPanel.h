@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "model/recipe/EditSnapshot.h"
+#include "recipe/EditSnapshot.h"
 #include "ui/panels/EditorPanel.h"
 
 class QLabel;

@@ -6,7 +6,7 @@
 
 #include "core/Localization.h"
 #include "core/Settings.h"
-#include "model/recipe/ColorBand.h"
+#include "recipe/ColorBand.h"
 #include "ui/controls/AdjustSlider.h"
 #include "ui/controls/SegmentedPicker.h"
 #include "ui/panels/RecipeBinding.h"

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "model/recipe/Backdrop.h"
+#include "recipe/Backdrop.h"
 
 class QAbstractButton;
 class QMenu;

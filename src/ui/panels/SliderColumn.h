@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "model/recipe/Adjustments.h"
+#include "recipe/Adjustments.h"
 #include "ui/controls/AdjustSlider.h"
 #include "ui/panels/EditorPanel.h"
 

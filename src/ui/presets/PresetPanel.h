@@ -25,7 +25,7 @@
 #include <variant>
 
 #include "engine/presets/UserPreset.h"
-#include "model/recipe/AppliedPreset.h"
+#include "recipe/AppliedPreset.h"
 #include "ui/panels/EditorPanel.h"
 #include "ui/presets/PresetMatchSheet.h"
 
