@@ -3,6 +3,9 @@
 //   reading the same bytes;
 // - a 4 MiB hostile .xmp of elements that never close (target ≤ 50 ms)
 //   against reading the same bytes;
+// - 4,000 preset files that all carry the same name (target ≤ 1 s; the free
+//   name is found without rescanning the list for every number) against
+//   reading the same bytes;
 // - mainGroup + groups over 1,000 fingerprints of 10 shot kinds (target
 //   ≤ 100 ms) against one all-pairs `alike` pass.
 #include <benchmark/benchmark.h>
@@ -35,6 +38,10 @@ const fs::path& folder() {
         while (hostile.size() < 4u << 20)
             hostile += "<crs:Name><rdf:li>x<crs:ToneCurvePV2012><rdf:li>1, 2<crs:Exposure2012>+1<crs:Group>";
         std::ofstream(d / "hostile.xmp") << hostile;
+        fs::create_directories(d / "same");
+        const std::string same =
+            "<x:xmpmeta crs:Contrast2012=\"5\"><crs:Name><rdf:Alt><rdf:li>Film</rdf:li></rdf:Alt></crs:Name>";
+        for (int i = 0; i < 4000; ++i) std::ofstream(d / "same" / ("s" + std::to_string(i) + ".xmp")) << same;
         return d;
     }();
     return dir;
@@ -57,6 +64,22 @@ void BM_ReadFiveHundredBaseline(benchmark::State& state) {
         }
 }
 BENCHMARK(BM_ReadFiveHundredBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_ImportFourThousandSameName(benchmark::State& state) {
+    const QString same = qpath(folder() / "same");
+    for (auto _ : state) benchmark::DoNotOptimize(qf::PresetImport::intoList({}, {same}));
+}
+BENCHMARK(BM_ImportFourThousandSameName)->Unit(benchmark::kMillisecond);
+
+void BM_ReadFourThousandBaseline(benchmark::State& state) {
+    for (auto _ : state)
+        for (const auto& entry : fs::directory_iterator(folder() / "same")) {
+            QFile f(qpath(entry.path()));
+            f.open(QIODevice::ReadOnly);
+            benchmark::DoNotOptimize(f.readAll());
+        }
+}
+BENCHMARK(BM_ReadFourThousandBaseline)->Unit(benchmark::kMillisecond);
 
 void BM_HostileXmp(benchmark::State& state) {
     const QString path = qpath(folder() / "hostile.xmp");

@@ -72,6 +72,10 @@
       <translation>%@ (base %@)</translation>
     </message>
     <message>
+      <source>%@ là thư mục hoặc tệp đặc biệt, không phải tệp thiết lập sẵn.</source>
+      <translation>%@ is a folder or a special file, not a preset file.</translation>
+    </message>
+    <message>
       <source>%@ · bão hòa</source>
       <translation>%@ · saturation</translation>
     </message>
@@ -1856,8 +1860,16 @@
       <translation>No preset name contains “%@”.</translation>
     </message>
     <message>
+      <source>Không có thư mục xuất “%@”.</source>
+      <translation>The output folder “%@” does not exist.</translation>
+    </message>
+    <message>
       <source>Không dùng hồ sơ ống kính: chỉnh tay bên dưới nếu cần.</source>
       <translation>Lens profile not used: adjust by hand below if needed.</translation>
+    </message>
+    <message>
+      <source>Không dùng được máy AI (%@): %@. Nút Tự động vẫn dùng được.</source>
+      <translation>Cannot use the AI machine (%@): %@. The Auto button still works.</translation>
     </message>
     <message>
       <source>Không ghi được bảng xem thử “%@”.</source>
@@ -1866,6 +1878,10 @@
     <message>
       <source>Không ghi được tệp danh sách preset.</source>
       <translation>Could not write the preset list file.</translation>
+    </message>
+    <message>
+      <source>Không ghi được vào thư mục xuất “%@” (không có quyền ghi hoặc ổ đĩa chỉ cho đọc).</source>
+      <translation>Cannot write to the output folder “%@” (no write permission, or the disk is read-only).</translation>
     </message>
     <message>
       <source>Không kiểm tra được bản cập nhật</source>
@@ -1880,6 +1896,10 @@
       <translation>Cannot connect to the AI machine (%@). The Auto button still works.</translation>
     </message>
     <message>
+      <source>Không kết nối được máy chủ AI của Anthropic: %@.</source>
+      <translation>Cannot reach Anthropic's AI server: %@.</translation>
+    </message>
+    <message>
       <source>Không kết nối được tới máy chủ cập nhật.</source>
       <translation>Could not reach the update server.</translation>
     </message>
@@ -1890,6 +1910,10 @@
     <message>
       <source>Không lưu được dự án.</source>
       <translation>Couldn’t save the project.</translation>
+    </message>
+    <message>
+      <source>Không lưu được kết quả lọc: tệp Cull.json hiện có không đọc được nên được giữ nguyên. Hãy kiểm tra quyền đọc của tệp.</source>
+      <translation>The culling results were not saved: the existing Cull.json cannot be read, so it was left as it is. Check the file's read permission.</translation>
     </message>
     <message>
       <source>Không lưu được preset “%@”: không ghi được tệp danh sách preset.</source>
@@ -3332,6 +3356,10 @@
       <translation>Sequence number 0001 (RAW and JPG of one shot share it)</translation>
     </message>
     <message>
+      <source>Số thứ tự khuôn mặt “%@” không đọc được: cần một số nguyên, khuôn mặt đầu tiên là 0.</source>
+      <translation>The face number “%@” cannot be read: a whole number is needed, the first face being 0.</translation>
+    </message>
+    <message>
       <source>Sửa</source>
       <translation>Edit</translation>
     </message>
@@ -4308,6 +4336,10 @@
       <translation>not saved</translation>
     </message>
     <message>
+      <source>chưa đặt địa chỉ máy AI trong cài đặt “ai.url”</source>
+      <translation>no AI machine address is set in the “ai.url” setting</translation>
+    </message>
+    <message>
       <source>chế độ </source>
       <translation>mode </translation>
     </message>
@@ -4326,6 +4358,10 @@
     <message>
       <source>chỉnh tay (M)</source>
       <translation>manual (M)</translation>
+    </message>
+    <message>
+      <source>chứng chỉ bảo mật của máy chủ không hợp lệ</source>
+      <translation>the server's security certificate is not valid</translation>
     </message>
     <message>
       <source>cách nhau bằng dấu phẩy, Return để lưu</source>
@@ -4404,16 +4440,36 @@
       <translation>colour profile %@</translation>
     </message>
     <message>
+      <source>không còn tên tệp trống trong thư mục xuất</source>
+      <translation>no free file name is left in the output folder</translation>
+    </message>
+    <message>
       <source>không có JSON</source>
       <translation>no JSON</translation>
+    </message>
+    <message>
+      <source>không có quyền ghi vào thư mục mô hình</source>
+      <translation>no permission to write to the models folder</translation>
     </message>
     <message>
       <source>không flash</source>
       <translation>no flash</translation>
     </message>
     <message>
+      <source>không ghi được dữ liệu nhận về</source>
+      <translation>the received data could not be written</translation>
+    </message>
+    <message>
+      <source>không kết nối được máy chủ</source>
+      <translation>cannot connect to the server</translation>
+    </message>
+    <message>
       <source>không lưu được</source>
       <translation>could not be stored</translation>
+    </message>
+    <message>
+      <source>không tải được tệp %@: %@</source>
+      <translation>could not download %@: %@</translation>
     </message>
     <message>
       <source>không đọc lại được để kiểm tra</source>
@@ -4452,6 +4508,10 @@
       <translation>people brighter </translation>
     </message>
     <message>
+      <source>lỗi ghi tệp (mã %@)</source>
+      <translation>file write error (code %@)</translation>
+    </message>
+    <message>
       <source>lớp mặt nạ</source>
       <translation>mask layers</translation>
     </message>
@@ -4480,12 +4540,44 @@
       <translation>cooler to match the white</translation>
     </message>
     <message>
+      <source>máy chủ chuyển hướng quá nhiều lần</source>
+      <translation>the server redirected too many times</translation>
+    </message>
+    <message>
+      <source>máy chủ chuyển hướng sang một địa chỉ không được phép</source>
+      <translation>the server redirected to an address that is not allowed</translation>
+    </message>
+    <message>
+      <source>máy chủ gửi dữ liệu quá chậm</source>
+      <translation>the server sends data too slowly</translation>
+    </message>
+    <message>
+      <source>máy chủ gửi nhiều dữ liệu hơn mức cho phép</source>
+      <translation>the server sent more data than allowed</translation>
+    </message>
+    <message>
       <source>máy chủ gửi tệp %@ lớn hơn kích thước đã định</source>
       <translation>the server sent more of %@ than its expected size</translation>
     </message>
     <message>
+      <source>máy chủ gửi tệp %@ quá chậm (trung bình dưới %@ KB mỗi giây), nên đã dừng tải; hãy thử lại sau</source>
+      <translation>the server sent %@ too slowly (under %@ KB a second on average), so the download was stopped; try again later</translation>
+    </message>
+    <message>
+      <source>máy chủ không trả lời trong thời gian chờ</source>
+      <translation>the server did not answer in time</translation>
+    </message>
+    <message>
+      <source>máy chủ trả lời không đúng giao thức HTTP</source>
+      <translation>the server's reply does not follow the HTTP protocol</translation>
+    </message>
+    <message>
       <source>máy chủ trả mã %@</source>
       <translation>the server answered with status %@</translation>
+    </message>
+    <message>
+      <source>máy đòi khóa truy cập hoặc từ chối yêu cầu (mã %lld)</source>
+      <translation>the machine wants an access key or refuses the request (code %lld)</translation>
     </message>
     <message>
       <source>máy đặt %lldK (chuẩn %lldK)</source>
@@ -4666,6 +4758,10 @@
     <message>
       <source>tệp %@ đang được tải ở nơi khác, hãy đợi lần tải đó xong</source>
       <translation>the file %@ is being downloaded elsewhere; wait for that download to finish</translation>
+    </message>
+    <message>
+      <source>tệp vượt quá kích thước tệp lớn nhất mà hệ thống cho phép</source>
+      <translation>the file passes the largest file size the system allows</translation>
     </message>
     <message>
       <source>tối bí</source>
@@ -5396,12 +5492,28 @@
       <translation>metering </translation>
     </message>
     <message>
+      <source>đã dừng</source>
+      <translation>stopped</translation>
+    </message>
+    <message>
+      <source>đã hết hạn mức dung lượng trên ổ đĩa</source>
+      <translation>the disk quota is used up</translation>
+    </message>
+    <message>
       <source>đường cong dạng thanh trượt (parametric)</source>
       <translation>parametric tone curve</translation>
     </message>
     <message>
       <source>đều màu da</source>
       <translation>even skin tone</translation>
+    </message>
+    <message>
+      <source>địa chỉ không hợp lệ</source>
+      <translation>the address is not valid</translation>
+    </message>
+    <message>
+      <source>địa chỉ không được phép (chỉ dùng http hoặc https)</source>
+      <translation>the address is not allowed (only http or https)</translation>
     </message>
     <message>
       <source>đồng bộ với %lld ảnh cùng lúc</source>
@@ -5590,6 +5702,14 @@
     <message>
       <source>Ống kính</source>
       <translation>Lens</translation>
+    </message>
+    <message>
+      <source>ổ đĩa chỉ cho đọc</source>
+      <translation>the disk is read-only</translation>
+    </message>
+    <message>
+      <source>ổ đĩa đã đầy</source>
+      <translation>the disk is full</translation>
     </message>
     <message>
       <source>“%@”: %lld ảnh khác nhiều so với cả loạt, nên xem lại</source>

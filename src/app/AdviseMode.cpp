@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "core/Localization.h"
+#include "engine/ai/AIFailure.h"
 #include "engine/ai/AISettings.h"
 #include "engine/ai/AdviceRecipe.h"
 #include "engine/ai/AdviceRequests.h"
@@ -77,7 +78,8 @@ int runAdvise(const QStringList& arguments) {
     std::shared_ptr<ImageSource> src;
     try {
         src = std::make_shared<ImageSource>(pathArgument(arguments, 0), context, 2400);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        print(QStringLiteral("failed: ") + terminalText(QString::fromUtf8(e.what())));
         return 1;
     }
     auto pipeline = std::make_shared<Pipeline>();
@@ -85,7 +87,10 @@ int runAdvise(const QStringList& arguments) {
     clock.start();
     PhotoAnalyzer analyzer(context, pipeline);
     const std::optional<PhotoAnalysis> analysis = analyzer.analysis(*src, true);
-    if (!analysis || !analysis->jpeg) return 1;
+    if (!analysis || !analysis->jpeg) {
+        print(QStringLiteral("failed: ") + photoFailure(pathArgument(arguments, 0)));
+        return 1;
+    }
     print(QStringLiteral("measured in %1s: ").arg(QString::fromStdString(formatFixed(clock.elapsed() / 1000.0, 2))) +
           statsDump(analysis->stats));
     print(QStringLiteral("auto: ") + toneDump(analysis->autoTone) + QStringLiteral("  neutral: ") +
@@ -105,19 +110,20 @@ int runAdvise(const QStringList& arguments) {
     } catch (const AIError& e) {
         print(QStringLiteral("failed: ") + e.description());
         return 1;
-    } catch (const std::exception& e) {
-        print(QStringLiteral("failed: ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+        print(QStringLiteral("failed: ") + terminalText(aiFailureText(std::current_exception())));
         return 1;
     }
     const Adjustments recipe = adjustments(advice, Adjustments::neutral(), *analysis, AutoAdjust::Photo::of(*src));
     print(QStringLiteral("AI in %1s").arg(QString::fromStdString(formatFixed(clock.elapsed() / 1000.0, 1))));
-    print(QStringLiteral("scene: ") + advice.scene + QStringLiteral("\nlight: ") + advice.lighting +
-          QStringLiteral("\ncast: ") + advice.colorCast + QStringLiteral(" keep=") +
-          (advice.keepMood ? QStringLiteral("true") : QStringLiteral("false")));
+    // The model's words never drive the terminal: each field on its own line, filtered.
+    print(QStringLiteral("scene: ") + terminalText(advice.scene) + QStringLiteral("\nlight: ") +
+          terminalText(advice.lighting) + QStringLiteral("\ncast: ") + terminalText(advice.colorCast) +
+          QStringLiteral(" keep=") + (advice.keepMood ? QStringLiteral("true") : QStringLiteral("false")));
     QStringList issues;
-    for (const QString& issue : advice.issues) issues << u'"' + issue + u'"';
+    for (const QString& issue : advice.issues) issues << u'"' + terminalText(issue) + u'"';
     print(QStringLiteral("issues: [") + issues.join(QStringLiteral(", ")) + QStringLiteral("]\nwhy: ") +
-          advice.explanation + QStringLiteral("\nstyle: ") + advice.style);
+          terminalText(advice.explanation) + QStringLiteral("\nstyle: ") + terminalText(advice.style));
     for (const SuggestionChange& c : changes(Adjustments::neutral(), recipe, isRAW))
         print(QStringLiteral("  ") + c.label + QStringLiteral(": ") + c.from + QStringLiteral(" -> ") + c.to);
 

@@ -46,16 +46,7 @@ const char* kindName(AgentStep::Kind kind) {
 
 void setAgentProviders(AgentProviders providers) { installed() = std::move(providers); }
 
-QString printedStepText(const QString& text, int limit) {
-    std::u32string out;
-    for (char32_t c : text.toStdU32String()) {
-        // Model text must not drive the terminal (escape sequences, carriage returns).
-        if (c < 0x20 || (c >= 0x7f && c < 0xa0)) continue;
-        out.push_back(c);
-        if (limit >= 0 && out.size() == static_cast<std::size_t>(limit)) break;
-    }
-    return QString::fromStdU32String(out);
-}
+QString printedStepText(const QString& text, int limit) { return terminalText(text, limit); }
 
 int runAgent(const QStringList& arguments) { return runAgentWith(arguments, installed()); }
 
@@ -69,12 +60,16 @@ int runAgentWith(const QStringList& arguments, const AgentProviders& providers) 
     std::shared_ptr<ImageSource> src;
     try {
         src = std::make_shared<ImageSource>(pathArgument(arguments, 0), context, 2400);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        printLine(QStringLiteral("FAILED: ") + terminalText(QString::fromUtf8(e.what())));
         return 1;
     }
     PhotoAnalyzer analyzer(context, pipeline);
     const std::optional<PhotoAnalysis> analysis = analyzer.analysis(*src, false);
-    if (!analysis) return 1;
+    if (!analysis) {
+        printLine(QStringLiteral("FAILED: ") + photoFailure(pathArgument(arguments, 0)));
+        return 1;
+    }
     AgentDesk desk(src, *analysis, Adjustments::neutral(), pipeline, context);
     const QString instruction = arguments[2];
     const QString provider = arguments.size() > 3 ? arguments[3] : QStringLiteral("local");

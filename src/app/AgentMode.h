@@ -25,14 +25,14 @@ void setAgentProviders(AgentProviders providers);
 
 // Arguments: the photo, the output file, the instruction, optionally the
 // provider ("local" when absent). 0 after a finished run; 1 when the photo
-// cannot be opened or analysed (nothing printed) or the run failed ("FAILED:
-// " and the reason); 2 with too few arguments. The local model server is
+// cannot be opened or analysed or the run failed ("FAILED: " and the reason,
+// the decoder's own for a photo); 2 with too few arguments. The local model server is
 // stopped on every path once a run was started.
 int runAgent(const QStringList& arguments);
 int runAgentWith(const QStringList& arguments, const AgentProviders& providers);
 
-// A log row's text as printed: control characters dropped, at most `limit`
-// characters (not bytes; negative: no limit).
+// A log row's text as printed: terminalText (HeadlessModes.h) with at most
+// `limit` characters.
 QString printedStepText(const QString& text, int limit = 220);
 
 }  // namespace qf::headless

@@ -44,13 +44,17 @@ int runAuto(const QStringList& arguments) {
     std::shared_ptr<ImageSource> src;
     try {
         src = std::make_shared<ImageSource>(pathArgument(arguments, 0), context, 2400);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        std::fputs((QStringLiteral("failed: ") + terminalText(QString::fromUtf8(e.what())) + u'\n').toUtf8().constData(), stdout);
         return 1;
     }
     auto pipeline = std::make_shared<Pipeline>();
     PhotoAnalyzer analyzer(context, pipeline);
     const std::optional<PhotoAnalysis> analysis = analyzer.analysis(*src, false);
-    if (!analysis) return 1;
+    if (!analysis) {
+        std::fputs((QStringLiteral("failed: ") + photoFailure(pathArgument(arguments, 0)) + u'\n').toUtf8().constData(), stdout);
+        return 1;
+    }
     if (qEnvironmentVariableIsSet("QF_REPORT")) {
         const PhotoReport report = Diagnosis::make(*analysis, Diagnosis::Photo::of(*src));
         std::fputs(reportText(report, analysis->stats.sharpness, analysis->stats.faces.size()).c_str(), stdout);
@@ -66,7 +70,7 @@ int runAuto(const QStringList& arguments) {
     QStringList rows;
     for (const SuggestionChange& c : changes(Adjustments::neutral(), result, src->isRAW()))
         rows << c.label + QStringLiteral(" ") + c.to;
-    const QString line = QString::fromStdString(src->url().filename().string()) + QStringLiteral(" ") +
+    const QString line = terminalText(QString::fromStdString(src->url().filename().string())) + QStringLiteral(" ") +
                          rows.join(QStringLiteral(", ")) + QStringLiteral("\n");
     std::fputs(line.toUtf8().constData(), stdout);
 

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <limits>
 #include <mutex>
+#include <optional>
 
 #include "app/HeadlessModes.h"
 #include "core/DispatchQueue.h"
+#include "core/Localization.h"
 #include "engine/analysis/FaceSearch.h"
 
 namespace qf::headless {
@@ -21,8 +23,10 @@ namespace {
 constexpr int parallelPhotos = 4;
 
 
+// As printed: a name may hold escapes or line breaks that would break the
+// one-line-per-photo output.
 QString nameOf(const std::filesystem::path& p) {
-    return QString::fromStdString(p.filename().string()).normalized(QString::NormalizationForm_C);
+    return terminalText(QString::fromStdString(p.filename().string()).normalized(QString::NormalizationForm_C));
 }
 
 void print(const QString& line) { std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout); }
@@ -35,11 +39,11 @@ void concurrently(qsizetype count, Body body) {
     queue.waitIdle();
 }
 
-long long faceNumber(const QString& text) {
+std::optional<long long> faceNumber(const QString& text) {
     const std::string s = text.toStdString();
     long long v = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size()) return 0;
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
     return v;
 }
 
@@ -74,8 +78,13 @@ int runCull(const QStringList& arguments) {
         results[std::size_t(i)] = std::move(m);
     });
     std::vector<CullMeasure> measured;
-    for (auto& s : results)
-        if (s) measured.push_back(std::move(*s));
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (auto& s = results[std::size_t(i)])
+            measured.push_back(std::move(*s));
+        else  // never skipped without a word
+            print(nameOf(pathArgument(arguments, i)) + QStringLiteral(": failed: ") +
+                  photoFailure(pathArgument(arguments, i)));
+    }
     const auto verdicts = Culling::judge(measured);
     std::stable_sort(measured.begin(), measured.end(),
                      [](const CullMeasure& a, const CullMeasure& b) { return nameOf(a.url) < nameOf(b.url); });
@@ -91,9 +100,15 @@ int runFaces(const QStringList& arguments) {
         std::fputs("usage: Quillframe --faces <reference> <face number> [<photo> …]\n", stdout);
         return 2;
     }
+    const std::optional<long long> asked = faceNumber(arguments[1]);
+    if (!asked) {
+        print(fill(qfTr("Số thứ tự khuôn mặt “%@” không đọc được: cần một số nguyên, khuôn mặt đầu tiên là 0."),
+                   {terminalText(arguments[1])}));
+        return 2;
+    }
     std::vector<FaceEntry> reference;
     if (auto preview = FaceSearch::preview(pathArgument(arguments, 0))) reference = FaceSearch::faces(*preview);
-    const long long number = faceNumber(arguments[1]);
+    const long long number = *asked;
     if (number < 0 || number >= static_cast<long long>(reference.size())) {
         QStringList entries;
         for (const FaceEntry& f : reference)

@@ -1,10 +1,15 @@
 #include "app/ExpertMode.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "app/HeadlessModes.h"
 #include "app/ReducedJpeg.h"
 #include "core/Localization.h"
+#include "core/PathText.h"
 #include "engine/analysis/Expert.h"
 #include "engine/export/OutputNames.h"
 #include "engine/render/Pipeline.h"
@@ -26,6 +31,18 @@ int runExpert(const QStringList& arguments) {
     const imaging::Context context;
     const auto pipeline = std::make_shared<Pipeline>();
     const std::filesystem::path folder = pathArgument(arguments, 0);
+    // Said before any photo is opened, not as "no free file name" for each one.
+    const QString shownFolder = terminalText(pathText(folder));
+    if (std::error_code ec; !std::filesystem::is_directory(folder, ec)) {
+        printLine(fill(qfTr("Không có thư mục xuất “%@”."), {shownFolder}), stderr);
+        return 1;
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        printLine(fill(qfTr("Không ghi được vào thư mục xuất “%@” (không có quyền ghi hoặc ổ đĩa chỉ cho đọc)."),
+                       {shownFolder}),
+                  stderr);
+        return 1;
+    }
     std::vector<std::filesystem::path> photos;
     for (qsizetype i = 1; i < arguments.size(); ++i) photos.push_back(pathArgument(arguments, i));
     ExpertOptions options;
@@ -38,14 +55,23 @@ int runExpert(const QStringList& arguments) {
         std::vector<std::shared_ptr<ImageSource>> sources;
         for (const auto& url : moment) {
             std::shared_ptr<ImageSource> src;
+            const auto skip = [&](const QString& why) {
+                printLine(terminalText(QString::fromStdString(url.filename().string())) + QStringLiteral(": failed: ") + why,
+                          stderr);
+                status = 1;
+            };
             try {
                 src = std::make_shared<ImageSource>(url, context, 1200);
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
+                skip(terminalText(QString::fromUtf8(e.what())));
                 continue;
             }
             PhotoAnalyzer analyzer(context, pipeline);
             const std::optional<PhotoAnalysis> analysis = analyzer.analysis(*src, false);
-            if (!analysis) continue;
+            if (!analysis) {
+                skip(photoFailure(url));
+                continue;
+            }
             plans.push_back(Expert::plan(*src, *analysis, std::nullopt, std::nullopt));
             sources.push_back(std::move(src));
         }
@@ -54,7 +80,7 @@ int runExpert(const QStringList& arguments) {
             const ExpertPlan& plan = plans[i];
             const Adjustments recipe = Expert::finish(plan, *sources[i], *pipeline, context, options);
             const ImageStats& s = plan.analysis.stats;
-            const QString name = QString::fromStdString(plan.url.filename().string());
+            const QString name = terminalText(QString::fromStdString(plan.url.filename().string()));
             printLine(name + QStringLiteral(" [lean %1 conf %2 sky %3]: ")
                                  .arg(QString::fromStdString(formatFixed(s.lean.value_or(0), 1)),
                                       QString::fromStdString(formatFixed(s.leanConfidence, 1)),
@@ -65,11 +91,11 @@ int runExpert(const QStringList& arguments) {
             const std::optional<std::filesystem::path> out = reserveOutputFile(
                 folder, QString::fromStdString(plan.url.stem().string()), QStringLiteral("jpg"));
             try {
-                if (!out) throw std::runtime_error("no free file name in the output folder");
+                if (!out) throw std::runtime_error(qfTr("không còn tên tệp trống trong thư mục xuất").toStdString());
                 writeReducedJpeg(sources[i], recipe, *pipeline, context, *out, 700);
             } catch (const std::exception& e) {
                 if (out) releaseOutputFile(*out);
-                printLine(name + QStringLiteral(": ") + QString::fromLocal8Bit(e.what()), stderr);
+                printLine(name + QStringLiteral(": ") + terminalText(QString::fromUtf8(e.what())), stderr);
                 status = 1;
             }
         }

@@ -14,8 +14,31 @@
 #include "app/HeadlessRender.h"
 #include "app/HorizonMode.h"
 #include "app/ShareMode.h"
+#include "engine/source/ImageSource.h"
+#include "imaging/codec/ImageFileError.h"
 
 namespace qf::headless {
+
+QString terminalText(const QString& text, int limit) {
+    std::u32string out;
+    for (char32_t c : text.toStdU32String()) {
+        if (c < 0x20 || (c >= 0x7f && c < 0xa0)) continue;
+        out.push_back(c);
+        if (limit >= 0 && out.size() == static_cast<std::size_t>(limit)) break;
+    }
+    return QString::fromStdU32String(out);
+}
+
+QString photoFailure(const std::filesystem::path& photo) {
+    try {
+        imaging::requireRegularFile(photo);
+        const imaging::Context context;
+        ImageSource source(photo, context, 256);
+    } catch (const std::exception& e) {
+        return terminalText(QString::fromUtf8(e.what()));
+    }
+    return QStringLiteral("the photo opens but could not be measured");
+}
 
 int unavailable(const QString& flag) {
     std::fprintf(stderr, "Chế độ %s chưa có trong bản Quillframe này.\n", flag.toUtf8().constData());

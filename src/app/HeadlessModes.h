@@ -25,6 +25,17 @@ void setNativeArguments(std::vector<std::string> arguments);
 // text in the local 8-bit encoding.
 std::filesystem::path pathArgument(const QStringList& arguments, qsizetype index);
 
+// Text from outside (a model's words, file names) as it may be printed to a
+// terminal: control characters dropped, since escape sequences, bells,
+// carriage returns and line breaks would drive the terminal or break the
+// modes' one-line-per-photo output; at most `limit` characters (not bytes;
+// negative: no limit).
+QString terminalText(const QString& text, int limit = -1);
+
+// Why a photo named on the command line cannot be used, in the decoder's own
+// words (missing, a pipe or folder, empty, truncated, not a photo).
+QString photoFailure(const std::filesystem::path& photo);
+
 // Says on standard error that this build has no such mode; returns 1.
 int unavailable(const QString& flag);
 

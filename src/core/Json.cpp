@@ -8,10 +8,53 @@ const Json* child(const Json& object, const char* key) {
     return it == object.end() ? nullptr : &*it;
 }
 
-std::optional<Json> parse(const std::string& text) {
-    Json j = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded()) return std::nullopt;
-    return j;
+namespace {
+
+// Throws a parse error at the first bracket past the nesting limit. Brackets
+// inside strings do not count; the scan follows the reader's own lexer, where
+// a quote outside a string always opens one.
+void checkDepth(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth)
+                throw Json::parse_error::create(101, i + 1,
+                                                "syntax error while parsing value - nested deeper than " +
+                                                    std::to_string(kMaxDepth) + " levels",
+                                                nullptr);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<Json> parse(std::string_view text) {
+    try {
+        return read(text);
+    } catch (const Json::exception&) {
+        return std::nullopt;
+    }
+}
+
+Json read(std::string_view text) {
+    checkDepth(text);
+    return Json::parse(text);
+}
+
+OrderedJson readOrdered(std::string_view text) {
+    checkDepth(text);
+    return OrderedJson::parse(text);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -97,8 +98,20 @@ std::vector<T> list(const Json& object, const char* key) {
     return out;
 }
 
-// Parses text; nullopt for anything that is not complete, valid JSON.
-std::optional<Json> parse(const std::string& text);
+// Every reading of outside text (files, peers, replies) goes through the
+// readers below. They refuse arrays and objects nested deeper than kMaxDepth,
+// so that no recursive walk, copy or comparison of a parsed value can exhaust
+// the stack; no format we read comes near the limit.
+inline constexpr int kMaxDepth = 64;
+
+// Parses text; nullopt for anything that is not complete, valid JSON or is
+// nested too deeply.
+std::optional<Json> parse(std::string_view text);
+
+// Parses text; throws the reader's own Json::parse_error (a json::Json::exception)
+// for anything that is not complete, valid JSON or is nested too deeply.
+Json read(std::string_view text);
+OrderedJson readOrdered(std::string_view text);
 
 // True when every number in j is finite.
 bool allFinite(const Json& j);

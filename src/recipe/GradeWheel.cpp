@@ -1,8 +1,15 @@
 #include "recipe/GradeWheel.h"
 
+#include <cmath>
+
 #include "recipe/RecipeJson.h"
 
 namespace qf {
+
+double GradeWheel::wrappedHue(double degrees) {
+    const double h = std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0);
+    return h >= 360.0 ? 0.0 : h;  // -1e-20 lands on 360 after the addition
+}
 
 json::Json GradeWheel::toJson() const {
     return json::Json{{"hue", hue}, {"saturation", saturation}, {"luminance", luminance}};

@@ -13,6 +13,9 @@ struct GradeWheel {
     double saturation = 0;  // strength of the tint (slider value)
     double luminance = 0;   // brightness shift of the wheel's range (slider value)
 
+    // Any finite angle as 0 ≤ h < 360, for hues read from outside.
+    static double wrappedHue(double degrees);
+
     friend bool operator==(const GradeWheel&, const GradeWheel&) = default;
     void hashInto(Hasher& h) const { h.addAll(hue, saturation, luminance); }
     json::Json toJson() const;

@@ -11,6 +11,7 @@
 //   strokes in one list     1000  (a layer's, a portrait brush's, a clothes recolour's)
 //   points in one stroke   20000
 //   points in all strokes 200000
+//   points in one tone curve   16  (what the curve editor holds; imports are reduced to it)
 // and a recipe file read from disk holds at most 8 MB of JSON.
 #include <QString>
 
@@ -26,6 +27,7 @@ constexpr qsizetype maxLayers = 100;
 constexpr qsizetype maxStrokesPerList = 1000;
 constexpr qsizetype maxPointsPerStroke = 20000;
 constexpr qsizetype maxPointsInAll = 200000;
+constexpr qsizetype maxCurvePoints = 16;
 constexpr std::uintmax_t maxRecipeFileBytes = 8u << 20;
 
 // The first line the recipe crosses, as a Vietnamese sentence; nullopt when

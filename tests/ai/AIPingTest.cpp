@@ -27,10 +27,21 @@ HttpReply json(int status, std::string body) {
 }  // namespace
 
 TEST(AISettings, ReadingRules) {
-    setUrl(" \t ");
-    EXPECT_EQ(AISettings::url(), AISettings::defaultUrl());
-    EXPECT_TRUE(AISettings::defaultUrl().startsWith("http://"));
-    EXPECT_TRUE(AISettings::defaultUrl().endsWith(":8000/v1"));
+    // Blank or unset: no address, so nothing is ever sent to a guessed host.
+    for (const char* blank : {" \t ", ""}) {
+        setUrl(blank);
+        // Checked first: no test ever sends to a guessed address.
+        ASSERT_TRUE(AISettings::url().isEmpty()) << blank;
+        const PingResult result = AIAdvisor::ping();
+        ASSERT_TRUE(result.error);
+        EXPECT_EQ(result.error->kind, AIError::Kind::unreachable);
+        EXPECT_TRUE(result.error->description().contains(QStringLiteral("“ai.url”")));
+    }
+    Settings::shared().remove(AISettings::kUrlKey);
+    EXPECT_TRUE(AISettings::url().isEmpty());
+    // The example stays as the address field's placeholder only.
+    EXPECT_TRUE(AISettings::placeholderUrl().startsWith("http://"));
+    EXPECT_TRUE(AISettings::placeholderUrl().endsWith(":8000/v1"));
     setUrl("\thttp://10.0.0.5:8000/v1/// ");
     EXPECT_EQ(AISettings::url(), "http://10.0.0.5:8000/v1");
     setModel("  \t");

@@ -6,7 +6,11 @@
 #include <chrono>
 
 #include "core/AppLanguage.h"
+#include "core/Settings.h"
+#include "engine/ai/AIFailure.h"
+#include "engine/ai/AISettings.h"
 #include "engine/ai/AdviceRequests.h"
+#include "engine/ai/ChatCompletions.h"
 #include "platform/http/HttpClient.h"
 #include "support/LoopbackHttpServer.h"
 
@@ -198,4 +202,75 @@ TEST(AdviceRequest, TransportFailures) {
         EXPECT_EQ(e.failure, http::Failure::cancelled);
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+TEST(AdviceRequest, EachTransportFailureSaysWhatHappened) {
+    Settings::shared().setString(AISettings::kUrlKey, QStringLiteral("http://127.0.0.1:9/v1"));
+    LoopbackHttpServer elsewhere([](const HttpSeen&) { return chat("{}"); });
+    LoopbackHttpServer server([&](const HttpSeen& seen) {
+        if (seen.target.starts_with("/moved")) return HttpReply::redirect(302, elsewhere.url("/v1/chat/completions"));
+        if (seen.target.starts_with("/huge")) return HttpReply::text(std::string((32u << 20) + 1, ' '));
+        if (seen.target.starts_with("/silent")) return HttpReply::text("{}").stallingAfter(0);
+        if (seen.target.starts_with("/garbled")) return HttpReply::rawBytes("SPDY/9 hello\r\n\r\n{}");
+        if (seen.target.starts_with("/key")) return HttpReply::text("{\"error\":\"key\"}").withStatus(401);
+        return chat("{}");
+    });
+    struct Case {
+        std::string base;
+        const char* says;
+    } cases[] = {
+        {server.url("/moved"), "chuyển hướng"},
+        {server.url("/huge"), "nhiều dữ liệu hơn mức cho phép"},
+        {server.url("/silent"), "không trả lời trong thời gian chờ"},
+        {server.url("/garbled"), "không đúng giao thức HTTP"},
+        {server.url("/key"), "khóa truy cập hoặc từ chối yêu cầu (mã 401)"},
+        {"file:///tmp/v1", "địa chỉ không hợp lệ"},
+    };
+    for (const Case& c : cases) {
+        try {
+            AIAdvisor::advise(kJpeg, "p", QString::fromStdString(c.base), "m", std::chrono::seconds(1),
+                              AIAdvisor::schema());
+            ADD_FAILURE() << c.base;
+        } catch (const AIError& e) {
+            const QString text = e.description();
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << c.base << ": " << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("Không kết nối được"))) << c.base;
+            EXPECT_FALSE(text.contains(QStringLiteral("không đúng dạng"))) << c.base;
+        }
+    }
+    EXPECT_TRUE(elsewhere.requests().empty());
+}
+
+TEST(AdviceRequest, NothingIsSentBeforeAnAddressIsSet) {
+    Settings::shared().setString(AISettings::kUrlKey, QStringLiteral(" \t "));
+    ASSERT_TRUE(AISettings::url().isEmpty());  // no built-in address stands in
+    try {
+        AIAdvisor::advise(kJpeg, "p", AISettings::url(), "m", std::chrono::seconds(1), AIAdvisor::schema());
+        ADD_FAILURE() << "sent";
+    } catch (const AIError& e) {
+        EXPECT_EQ(e.kind, AIError::Kind::unreachable);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("“ai.url”"))) << e.description().toStdString();
+    }
+    // A fragment typed after the address no longer swallows the path.
+    EXPECT_EQ(chat::endpoint(QStringLiteral("http://10.0.0.5:8000/v1#máy ở phòng khách")),
+              "http://10.0.0.5:8000/v1/chat/completions");
+    EXPECT_EQ(chat::endpoint(QStringLiteral("http://10.0.0.5:8000/v1/?k=1")),
+              "http://10.0.0.5:8000/v1/chat/completions?k=1");
+    EXPECT_EQ(chat::endpoint(QStringLiteral("http://10.0.0.5:8000/v1/")), "http://10.0.0.5:8000/v1/chat/completions");
+}
+
+TEST(AdviceRequest, FailuresReachPeopleInTheirOwnWords) {
+    const auto text = [](auto error) { return aiFailureText(std::make_exception_ptr(error)); };
+    // The hosted provider's transport failure never names the local server.
+    Settings::shared().setString(AISettings::kUrlKey, QStringLiteral("http://10.0.0.5:8000/v1"));
+    const QString hosted = text(http::Error(http::Failure::network, "Could not resolve host: api.anthropic.com"));
+    EXPECT_FALSE(hosted.contains(QStringLiteral("10.0.0.5"))) << hosted.toStdString();
+    EXPECT_TRUE(hosted.contains(QStringLiteral("Anthropic"))) << hosted.toStdString();
+    EXPECT_FALSE(hosted.contains(QStringLiteral("resolve")));
+    // A 200 body that is not JSON: no parser message in English.
+    try {
+        (void)json::read("<html>");
+    } catch (...) {
+        EXPECT_EQ(aiFailureText(std::current_exception()), QStringLiteral("AI trả lời không đúng dạng."));
+    }
 }

@@ -196,3 +196,25 @@ TEST(LocalAgent, ChooseAsksOnceMore) {
     EXPECT_THROW(agent.choose(sheet, "Chọn", 6), AgentError);
     EXPECT_EQ(bad.requests().size(), 2u);
 }
+
+TEST(LocalAgent, DeeplyNestedRepliesAreRefusedNotFollowed) {
+    const DeskPhoto photo;
+    const std::unique_ptr<AgentDesk> desk = photo.desk();
+    const std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
+    const AgentLog log = [](const AgentStep&) {};
+    // Nested in the answer's "adjustments", and nested in the reply body itself.
+    for (const HttpReply& reply :
+         {answer(R"({"thought": "t", "action": "set_adjustments", "adjustments": {"contrast": )" + deep + "}}"),
+          HttpReply::text(R"({"choices": )" + deep + "}")}) {
+        ScriptServer server({reply});
+        LocalAgent agent(QString::fromStdString(server.url("/v1")), "m");
+        try {
+            agent.run("x", *desk, 8, [] { return false; }, log);
+            ADD_FAILURE() << "no failure";
+        } catch (const AgentError& e) {
+            EXPECT_EQ(e.kind, AgentError::Kind::badReply);
+        }
+        EXPECT_EQ(server.requests().size(), 3u);  // asked again twice, like any unusable answer
+    }
+    EXPECT_EQ(desk->currentRecipe(), Adjustments{});
+}

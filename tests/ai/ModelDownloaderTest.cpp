@@ -2,7 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
@@ -46,6 +50,7 @@ struct FakeHub {
         if (seen.target == "/cut") return HttpReply::text(kLarge).closingAfter(120);
         if (seen.target == "/oversize") return HttpReply::text(std::string(32u << 20, 'x'));
         if (seen.target == "/stall") return HttpReply::text(kLarge).stallingAfter(100);
+        if (seen.target == "/trickle") return HttpReply::text(kLarge).tricklingEvery(100);
         if (auto it = files.find(seen.target); it != files.end()) return HttpReply::text(it->second);
         return HttpReply::text("no such file").withStatus(404);
     }
@@ -171,6 +176,44 @@ TEST_F(ModelDownload, FailuresLeaveNoPartAndKeepInstalledFiles) {
     // The oversize body was stopped long before its end.
     EXPECT_LT(server.bodyBytesSent(), std::size_t(16u << 20));
     EXPECT_EQ(hub.hitsOf("/large.bin"), 1);  // the file without a digest was never asked for
+}
+
+TEST_F(ModelDownload, SlowAndRefusedDownloadsSayWhyInWords) {
+    ModelDownloader downloader({});
+    // A byte every tenth of a second never stalls, yet would take for ever.
+    downloader.setMinimumRate(1024, std::chrono::milliseconds(1500));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(failure(downloader, {file("large.bin", "/trickle", kLarge)}),
+              "Tải mô hình không thành công: máy chủ gửi tệp large.bin quá chậm (trung bình dưới 1 KB mỗi giây), "
+              "nên đã dừng tải; hãy thử lại sau");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_TRUE(parts().empty());
+    // No English from the transport in the sentence.
+    ModelFile refused = file("large.bin", "/large.bin", kLarge);
+    refused.url = QStringLiteral("ftp://127.0.0.1/large.bin");
+    EXPECT_EQ(failure(downloader, {refused}),
+              "Tải mô hình không thành công: không tải được tệp large.bin: địa chỉ không được phép (chỉ dùng http hoặc "
+              "https)");
+}
+
+TEST_F(ModelDownload, AFileSizeLimitFailsWithAMessageInsteadOfKillingTheProcess) {
+    const ModelFile large = file("large.bin", "/large.bin", kLarge);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // As under "ulimit -f": the signal left at its default, which kills.
+        struct rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 100;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ModelDownloader downloader({});
+        const QString said = failure(downloader, {large});
+        ::_exit(said.contains(QStringLiteral("kích thước tệp lớn nhất")) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(ModelDownload, CancelInTheSecondFileKeepsTheFirst) {

@@ -57,7 +57,7 @@ TEST(AdviseMode, AsksTheServerPrintsTheAdviceAndWritesTheResult) {
     EXPECT_EQ(run({"--advise"}, dir.path()).code, 2);
     const RunResult missing = run({"--advise", "missing.jpg"}, dir.path());
     EXPECT_EQ(missing.code, 1);
-    EXPECT_TRUE(missing.out.isEmpty());
+    EXPECT_TRUE(missing.out.startsWith("failed: ") && missing.out.size() > 10) << missing.out.toStdString();
 
     const std::string content =
         R"(Gợi ý: {"scene":"Hoa trong vườn","lighting":"nắng","color_cast":"hơi vàng","keep_mood":true,)"
@@ -107,6 +107,32 @@ TEST(AdviseMode, AsksTheServerPrintsTheAdviceAndWritesTheResult) {
         const QSize rawSize = QImageReader(q(dir.path() / "raw.jpg")).size();
         EXPECT_EQ(std::max(rawSize.width(), rawSize.height()), 1200);
     }
+}
+
+TEST(AdviseMode, TheModelsWordsNeverDriveTheTerminal) {
+    QF_SHARED_FILE_OR_SKIP(photo, "jpeg/DSCN0010.jpg");
+    qftest::TempDir dir;
+    // Clear screen, a window title with a bell, and a line break to forge output.
+    const std::string content =
+        "{\"scene\":\"\\u001b[2J\\u001b]0;owned\\u0007Hoa\\nstyle: fake\",\"lighting\":\"n\\r\\u009b1mắng\","
+        "\"color_cast\":\"x\",\"keep_mood\":false,\"issues\":[\"a\\u001b[1Ab\"],\"exposure\":0.1,"
+        "\"explanation\":\"ok\\u0007\",\"style\":\"vivid\"}";
+    LoopbackHttpServer server([&](const HttpSeen&) {
+        HttpReply reply;
+        reply.body = qf::json::Json{{"choices", {{{"message", {{"content", content}}}}}}}.dump();
+        return reply;
+    });
+    setServer(dir.path(), server.url("/v1"));
+    const RunResult r = run({"--advise", q(photo)}, dir.path());
+    ASSERT_EQ(r.code, 0) << r.out.toStdString();
+    for (QChar c : r.out) EXPECT_TRUE(c == u'\n' || c.unicode() >= 0x20) << int(c.unicode());
+    EXPECT_FALSE(r.out.contains(QChar(0x9b)));
+    const QStringList lines = r.out.split(u'\n');
+    ASSERT_GE(lines.size(), 9);
+    EXPECT_EQ(lines[3], "scene: [2J]0;ownedHoastyle: fake");
+    EXPECT_EQ(lines[4], QString::fromUtf8("light: n1mắng"));
+    EXPECT_EQ(lines[6], "issues: [\"a[1Ab\"]");
+    EXPECT_EQ(lines[7], "why: ok");
 }
 
 TEST(AdviseMode, UnreachableServerFails) {

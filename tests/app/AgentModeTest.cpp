@@ -74,10 +74,11 @@ TEST(AgentMode, FailuresEndWithStatusOneAndStopTheServer) {
     EXPECT_TRUE(out.startsWith(QStringLiteral("FAILED: "))) << out.toStdString();
     EXPECT_EQ(stops, 2);
 
-    // An unreadable photo: status 1, nothing printed.
+    // An unreadable photo: status 1 and the decoder's reason.
     testing::internal::CaptureStdout();
     EXPECT_EQ(headless::runAgentWith({q(dir / "none.jpg"), q(dir / "out.jpg"), QStringLiteral("x")}, down), 1);
-    EXPECT_TRUE(testing::internal::GetCapturedStdout().empty());
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(said.starts_with("FAILED: ") && said.size() > 10) << said;
 }
 
 TEST(AgentMode, PrintedTextsDropControlsAndStopAt220Characters) {

@@ -55,15 +55,23 @@ TEST(CullMode, LinesPerPhotoAndTheSummary) {
         broken.open(QIODevice::WriteOnly);
         broken.write("nope");
     }
-    r = run({"--cull", q(scene), "b_flat.png", "broken.jpg"}, dir.path());
+    // A name made to drive the terminal and break the one-line output.
+    const std::string hostile = "e\x1b]0;owned\x07\nvil.png";
+    grey.save(q(dir / hostile));
+    r = run({"--cull", q(scene), "b_flat.png", "broken.jpg", QString::fromStdString(hostile)}, dir.path());
     EXPECT_EQ(r.code, 0);
+    EXPECT_FALSE(r.out.contains(QChar(0x1b)));
+    EXPECT_FALSE(r.out.contains(QChar(0x07)));
     const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3) << r.out.toStdString();
-    EXPECT_TRUE(lines[0].startsWith("DSCN0010.jpg g")) << lines[0].toStdString();
+    ASSERT_EQ(lines.size(), 5) << r.out.toStdString();
+    // A photo that cannot be read is named with the decoder's reason, never skipped silently.
+    EXPECT_TRUE(lines[0].startsWith("broken.jpg: failed: ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("DSCN0010.jpg g")) << lines[1].toStdString();
     const QRegularExpression flat(
         R"(^b_flat\.png g\d+/1\*  ?score \d+ faces 0/0 closed 0 fsharp - sharp 0 q - p50 0\.50 hi 0\.000 lo 0\.000 \| .+$)");
-    EXPECT_TRUE(flat.match(lines[1]).hasMatch()) << lines[1].toStdString();
-    EXPECT_TRUE(lines[2].startsWith("2 photos in "));
+    EXPECT_TRUE(flat.match(lines[2]).hasMatch()) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith("e]0;ownedvil.png g")) << lines[3].toStdString();
+    EXPECT_TRUE(lines[4].startsWith("3 photos in "));
 }
 
 TEST(FacesMode, RanksCopiesFirstAndReportsBadFaceNumbers) {
@@ -77,7 +85,13 @@ TEST(FacesMode, RanksCopiesFirstAndReportsBadFaceNumbers) {
         << r.out.toStdString();
     EXPECT_EQ(run({"--faces", q(scene), "0"}, dir.path()).out, "faces in ref: 0 []\n");
 
-    r = run({"--faces", q(portrait), "x", q(scene), q(portrait)}, dir.path());
+    // A face number that does not read is said so, not taken as face 0.
+    r = run({"--faces", q(portrait), "x", q(scene)}, dir.path());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, QString::fromUtf8("Số thứ tự khuôn mặt “x” không đọc được: cần một số nguyên, khuôn mặt đầu tiên "
+                                       "là 0.\n"));
+
+    r = run({"--faces", q(portrait), "0", q(scene), q(portrait)}, dir.path());
     EXPECT_EQ(r.code, 0);
     const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
@@ -89,7 +103,13 @@ TEST(AutoMode, PrintsMeasuresChangesAndOptionallyTheReport) {
     QF_SHARED_FILE_OR_SKIP(portrait, "faces/astronaut.png");
     qftest::TempDir dir;
     EXPECT_EQ(run({"--auto", q(portrait)}, dir.path()).code, 2);
-    EXPECT_EQ(run({"--auto", "missing.jpg", "out.jpg"}, dir.path()).code, 1);
+    // A photo that cannot be opened: the decoder's reason, not silence.
+    for (const char* photo : {"missing.jpg", "folder.jpg"}) {
+        fs::create_directories(dir / "folder.jpg");
+        const RunResult failed = run({"--auto", photo, "out.jpg"}, dir.path());
+        EXPECT_EQ(failed.code, 1);
+        EXPECT_TRUE(failed.out.startsWith("failed: ") && failed.out.size() > 10) << failed.out.toStdString();
+    }
 
     RunResult r = run({"--auto", q(portrait), "out.jpg", "film"}, dir.path());
     ASSERT_EQ(r.code, 0) << r.out.toStdString();

@@ -51,6 +51,15 @@ TEST(ExpertMode, NothingToDoAndNoFolder) {
     EXPECT_TRUE(r.out.isEmpty());
     r = run({"--expert"}, dir.path());
     EXPECT_EQ(r.code, 2);
+
+    // A missing output folder is said once, in words, not as "no free file name".
+    QImage grey(64, 48, QImage::Format_RGB888);
+    grey.fill(QColor(120, 120, 120));
+    grey.save(q(dir / "a.png"));
+    r = run({"--expert", q(dir / "nowhere"), q(dir / "a.png")}, dir.path());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, QString::fromUtf8("Không có thư mục xuất “") + q(dir / "nowhere") + QString::fromUtf8("”.\n"));
+    EXPECT_TRUE(r.out.isEmpty());
 }
 
 TEST(ExpertMode, ARawAndJpegPairWritesTwoFilesAndNeverTouchesAnInput) {

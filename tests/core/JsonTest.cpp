@@ -73,3 +73,37 @@ TEST(Json, PrettyOutputSortsKeysAndCompactHasNoSpaces) {
     EXPECT_NE(pretty.find('\n'), std::string::npos);
     EXPECT_EQ(dumpCompact(j), R"({"alpha":{"a":1,"b":2},"zeta":1})");
 }
+
+TEST(Json, ReadersRefuseNestingPastTheLimit) {
+    const auto nested = [](int depth, char open, char close) {
+        return std::string(std::size_t(depth), open) + std::string(std::size_t(depth), close);
+    };
+    struct Case {
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {nested(kMaxDepth, '[', ']'), true},
+        {nested(kMaxDepth + 1, '[', ']'), false},
+        {nested(100000, '[', ']'), false},
+        // Objects count alike, and unclosed depth is refused before parsing.
+        {[] {
+             std::string s;
+             for (int i = 0; i < 100000; ++i) s += "{\"a\":";
+             return s;
+         }(),
+         false},
+        // Brackets inside strings (escaped quotes included) are not nesting.
+        {"[\"" + std::string(1000, '[') + "\\\"" + std::string(1000, '{') + "\"]", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parse(c.text).has_value(), c.accepted) << c.text.substr(0, 40);
+        if (c.accepted) {
+            EXPECT_NO_THROW(read(c.text));
+            EXPECT_NO_THROW(readOrdered(c.text));
+        } else {
+            // The reader's usual error, so every caller reports it as bad JSON.
+            EXPECT_THROW(read(c.text), Json::parse_error);
+            EXPECT_THROW(readOrdered(c.text), OrderedJson::parse_error);
+        }
+    }
+}

@@ -9,8 +9,16 @@
 #include <cmath>
 #include <limits>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+
 #include "engine/analysis/Culling.h"
 #include "engine/analysis/CullStore.h"
+#include "engine/analysis/FaceSearch.h"
 #include "engine/analysis/RecordFile.h"
 #include "core/AtomicFile.h"
 #include "imaging/codec/ImageDecoder.h"
@@ -142,7 +150,7 @@ TEST(CullStoreFile, BadRecordsCostOnlyThemselvesAndUnreadableFilesAreKeptAside) 
 
     writeFileAtomically(file, "{not json");
     EXPECT_TRUE(CullStore::load().isEmpty());
-    EXPECT_EQ(readFile(RecordFile::asideName(file)), "{not json");
+    EXPECT_EQ(readFile(file.parent_path() / "Cull.unreadable.json"), "{not json");
 
     // Two libraries saving in turn keep both sets.
     CullStore::save({{"/one.jpg", CullInfo{{}, 90, 0, 1, true}}});
@@ -154,6 +162,116 @@ TEST(CullStoreFile, BadRecordsCostOnlyThemselvesAndUnreadableFilesAreKeptAside) 
     CullStore::save({{"/three.jpg", CullInfo{{}, std::numeric_limits<double>::quiet_NaN(), 0, 1, true}}});
     EXPECT_FALSE(CullStore::load().contains("/three.jpg"));
     EXPECT_TRUE(CullStore::load().contains("/two.jpg"));
+}
+
+namespace {
+
+std::vector<std::string> keptCopies(const std::filesystem::path& file) {
+    std::vector<std::string> out;
+    const std::string prefix = file.stem().string() + ".unreadable";
+    for (const auto& e : std::filesystem::directory_iterator(file.parent_path()))
+        if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(readFile(e.path()));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void removeKeptCopies(const std::filesystem::path& file) {
+    const std::string prefix = file.stem().string() + ".unreadable";
+    for (const auto& e : std::filesystem::directory_iterator(file.parent_path()))
+        if (e.path().filename().string().rfind(prefix, 0) == 0) std::filesystem::remove(e.path());
+}
+
+}  // namespace
+
+TEST(CullStoreFile, DeeplyNestedFilesAreKeptAsideWithoutCrashing) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string deepObject = [] {
+        std::string s = "{";
+        for (int i = 0; i < 100000; ++i) s += "\"a\":{";
+        return s + std::string(100001, '}');
+    }();
+    for (const std::string& text : {deep, deepObject}) {
+        writeFileAtomically(CullStore::file(), text);
+        EXPECT_TRUE(CullStore::load().isEmpty());
+        EXPECT_FALSE(std::filesystem::exists(CullStore::file()));
+        removeKeptCopies(CullStore::file());
+    }
+    writeFileAtomically(FacePrintStore::file(), deep);
+    EXPECT_TRUE(FacePrintStore::load().isEmpty());
+    EXPECT_EQ(keptCopies(FacePrintStore::file()), std::vector<std::string>{deep});
+    removeKeptCopies(FacePrintStore::file());
+}
+
+TEST(CullStoreFile, EachUnreadableFileKeepsACopyOfItsOwn) {
+    const std::filesystem::path file = CullStore::file();
+    removeKeptCopies(file);
+    for (const char* broken : {"{first", "{second", "{third"}) {
+        writeFileAtomically(file, broken);
+        EXPECT_TRUE(CullStore::load().isEmpty());
+    }
+    EXPECT_EQ(keptCopies(file), (std::vector<std::string>{"{first", "{second", "{third"}));
+    removeKeptCopies(file);
+}
+
+TEST(CullStoreFile, AFileThatCannotBeReadIsNeverSavedOver) {
+    const std::filesystem::path file = CullStore::file();
+    const QHash<QString, CullInfo> verdict{{"/one.jpg", CullInfo{{}, 90, 0, 1, true}}};
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"no permission",
+         [&] {
+             writeFileAtomically(file, R"({"/kept.jpg":{"flags":[],"score":80,"group":0,"groupSize":1,"best":true}})");
+             std::filesystem::permissions(file, std::filesystem::perms::none);
+         }},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(file);
+        c.make();
+        if (::geteuid() == 0 && std::string(c.what) == "no permission") {
+            std::filesystem::remove(file);
+            continue;  // root reads it anyway
+        }
+        const auto before = std::filesystem::symlink_status(file);
+        const RecordFile::Saved saved = CullStore::save(verdict);
+        EXPECT_FALSE(saved) << c.what;
+        EXPECT_TRUE(saved.unreadable) << c.what;
+        const auto after = std::filesystem::symlink_status(file);
+        EXPECT_EQ(after.type(), before.type()) << c.what;
+        EXPECT_EQ(after.permissions(), before.permissions()) << c.what;
+        std::filesystem::remove(file);
+    }
+    // Once the file reads again, saving works.
+    EXPECT_TRUE(CullStore::save(verdict));
+    EXPECT_TRUE(CullStore::load().contains("/one.jpg"));
+}
+
+TEST(CullStoreFile, TwoProcessesSavingAtOnceKeepEveryRecord) {
+    qftest::TempDir dir;
+    const std::filesystem::path file = dir / "Cull.json";
+    constexpr int each = 300;
+    std::vector<pid_t> children;
+    for (int process = 0; process < 2; ++process) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool ok = true;
+            for (int i = 0; i < each; ++i) {
+                const std::string path = "/p" + std::to_string(process) + "/" + std::to_string(i) + ".jpg";
+                ok = RecordFile::save(file, {{path, json::OrderedJson{{"i", i}}}}) && ok;
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(RecordFile::read(file).size(), std::size_t(2 * each));
 }
 
 namespace {

@@ -80,7 +80,7 @@ TEST(FacePrintStoreFile, RoundTripAsideAndNonFiniteBoxes) {
 
     writeFileAtomically(file, "[]garbage");
     EXPECT_TRUE(FacePrintStore::load().isEmpty());
-    EXPECT_EQ(readFile(RecordFile::asideName(file)), "[]garbage");
+    EXPECT_EQ(readFile(file.parent_path() / "FacePrints.unreadable.json"), "[]garbage");
 }
 
 TEST(FaceSearchFaces, OneFaceOnTheAstronautNoneOnALandscape) {

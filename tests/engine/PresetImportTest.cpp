@@ -7,12 +7,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "core/Json.h"
 #include "engine/presets/PresetImport.h"
+#include "recipe/RecipeLimits.h"
 #include "support/TestData.h"
 
 using namespace qf;
@@ -236,6 +240,7 @@ TEST(PresetImport, ReadNamesAndFailures) {
     writeText(dir / "latin.xmp", xmpWith("crs:Contrast2012=\"5\">\n<crs:Name><rdf:Alt><rdf:li>Caf\xe9</rdf:li>"
                                          "</rdf:Alt></crs:Name>"));
     std::filesystem::create_directories(dir / "folder.xmp");
+    ASSERT_EQ(::mkfifo((dir / "pipe.xmp").c_str(), 0600), 0);
 
     EXPECT_EQ(PI::read(qpath(dir / "Blank Name.xmp")).name, "Blank Name");
     EXPECT_EQ(PI::read(qpath(dir / "Spaced.xmp")).name, " Film ");
@@ -247,7 +252,11 @@ TEST(PresetImport, ReadNamesAndFailures) {
         const char* text;
     } bad[] = {{"nothing.xmp", PI::Failure::Kind::noSettings,
                 "Tệp nothing.xmp không có thông số chỉnh ảnh nào dùng được."},
-               {"folder.xmp", PI::Failure::Kind::unreadable, "Không đọc được tệp folder.xmp."},
+               {"folder.xmp", PI::Failure::Kind::notAFile,
+                "folder.xmp là thư mục hoặc tệp đặc biệt, không phải tệp thiết lập sẵn."},
+               // A pipe would block the open for ever.
+               {"pipe.xmp", PI::Failure::Kind::notAFile,
+                "pipe.xmp là thư mục hoặc tệp đặc biệt, không phải tệp thiết lập sẵn."},
                {"missing.xmp", PI::Failure::Kind::unreadable, "Không đọc được tệp missing.xmp."}};
     for (const Bad& b : bad) {
         try {
@@ -293,4 +302,43 @@ TEST(PresetImport, HostileFilesStayBounded) {
     EXPECT_THROW(PI::read(qpath(dir / "big.xmp")), PI::Failure);
     // Generous: the quadratic scan took tens of seconds on files this size.
     EXPECT_LT(timer.elapsed(), 5000);
+}
+
+TEST(PresetImport, HostileValuesAreBroughtIntoTheRecipesRange) {
+    // Hues of any size land on 0..360, as the agent's own wheels do.
+    const PI::Imported hues = convertValues({{"ColorGradeShadowHue", "1e308"},
+                                             {"ColorGradeShadowSat", "10"},
+                                             {"ColorGradeMidtoneHue", "-30"},
+                                             {"ColorGradeMidtoneSat", "10"},
+                                             {"ColorGradeHighlightHue", "-1e308"},
+                                             {"ColorGradeHighlightSat", "10"},
+                                             {"ColorGradeGlobalHue", "720"},
+                                             {"ColorGradeGlobalSat", "10"}});
+    const Adjustments& a = hues.adjustments;
+    for (const GradeWheel& w : {a.gradeShadows, a.gradeMidtones, a.gradeHighlights, a.gradeGlobal}) {
+        EXPECT_GE(w.hue, 0);
+        EXPECT_LT(w.hue, 360);
+    }
+    EXPECT_DOUBLE_EQ(a.gradeMidtones.hue, 330);
+    EXPECT_DOUBLE_EQ(a.gradeGlobal.hue, 0);
+    const PI::Imported split = convertValues({{"SplitToningShadowHue", "-1e308"},
+                                              {"SplitToningShadowSaturation", "20"},
+                                              {"SplitToningHighlightHue", "400"},
+                                              {"SplitToningHighlightSaturation", "20"}});
+    EXPECT_GE(split.adjustments.gradeShadows.hue, 0);
+    EXPECT_LT(split.adjustments.gradeShadows.hue, 360);
+    EXPECT_DOUBLE_EQ(split.adjustments.gradeHighlights.hue, 40);
+
+    // A curve of 1.5 million points keeps what the curve editor holds, ends included.
+    std::vector<double> many;
+    const int count = 1'500'000;
+    for (int i = 0; i < count; ++i) {
+        many.push_back(255.0 * i / (count - 1));
+        many.push_back(255.0 * std::sqrt(double(i) / (count - 1)));
+    }
+    const QList<CurvePoint> kept = PI::convert({}, {{"ToneCurvePV2012Red", many}}).adjustments.curves.red;
+    ASSERT_EQ(kept.size(), RecipeLimits::maxCurvePoints);
+    EXPECT_EQ(kept.front(), (CurvePoint{0, 0}));
+    EXPECT_EQ(kept.back(), (CurvePoint{1, 1}));
+    EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end(), [](const CurvePoint& p, const CurvePoint& q) { return p.x < q.x; }));
 }

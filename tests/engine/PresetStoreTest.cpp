@@ -179,6 +179,26 @@ TEST(PresetListImport, NamesCategoriesAndReimport) {
     EXPECT_EQ(out.status, "Đã thêm preset “Film (2)”. Bỏ qua: cân bằng trắng cố định (máy tự đặt theo từng ảnh).");
 }
 
+TEST(PresetListImport, ManyPresetsOfOneNameEachGetTheNextFreeNumber) {
+    qftest::TempDir dir;
+    for (int i = 0; i < 40; ++i) writeText(dir / "many" / ("p" + std::to_string(100 + i) + ".xmp"), xmpPreset("Film", i));
+    UserPreset mine{QUuid::createUuid(), "Film", Adjustments()};
+    UserPreset taken{QUuid::createUuid(), "Film (5)", Adjustments()};
+    auto out = PresetImport::intoList({mine, taken}, {qpath(dir / "many")});
+    ASSERT_EQ(out.presets.size(), 42);
+    QStringList names;
+    for (qsizetype i = 2; i < out.presets.size(); ++i) names << out.presets[i].name;
+    QStringList expected;
+    for (int n = 2; n <= 42; ++n)
+        if (n != 5) expected << QStringLiteral("Film (%1)").arg(n);
+    EXPECT_EQ(names, expected);
+    // Imported again: each keeps its own number, the one it already has.
+    const auto again = PresetImport::intoList(out.presets, {qpath(dir / "many" / "p120.xmp")});
+    EXPECT_EQ(again.presets, out.presets);
+    EXPECT_TRUE(again.status.startsWith(QString::fromUtf8("Đã thêm preset “") + out.presets[22].name + QString::fromUtf8("”.")))
+        << again.status.toStdString();
+}
+
 TEST(PresetListImport, FailuresAndNothingFound) {
     qftest::TempDir dir;
     QStringList chosen;

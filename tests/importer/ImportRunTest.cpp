@@ -9,7 +9,10 @@
 #include <cstring>
 #include <thread>
 
+#include <map>
+
 #include "ImportTestSupport.h"
+#include "core/AtomicFile.h"
 #include "model/importer/ImportCopy.h"
 #include "model/importer/ImportLog.h"
 #include "model/importer/Importer.h"
@@ -97,6 +100,44 @@ TEST(ImportRun, RolloverPhotoIsCopiedAndASecondRunSkipsEverything) {
     EXPECT_EQ(again->copied(), 0);
     EXPECT_EQ(again->destinations().size(), 3);
     EXPECT_EQ(photoNamesIn(dir / "store").size(), 3);
+}
+
+TEST(ImportRun, LinksOnACardAreNeverFollowedAndNamesKeepTheirBytes) {
+    qftest::TempDir dir;
+    const std::string secret = "outside the card";  // 16 bytes, as the photo below
+    writeBytes(dir / "secret.txt", secret);
+    writeBytes(dir / "card/DCIM/IMG_0001.JPG", "photo one bytes!");
+    const std::string latin = "Caf\xe9.JPG";  // Latin-1: not UTF-8
+    writeBytes(dir / "card/DCIM" / latin, "photo two bytes!");
+    fs::create_symlink(dir / "secret.txt", dir / "card/DCIM/IMG_0002.JPG");
+    fs::create_symlink("../../secret.txt", dir / "card/DCIM/IMG_0003.JPG");
+
+    const auto items = Importer::scan(qpath(dir / "card"), true);
+    ASSERT_EQ(items.size(), 2);  // the links are not photos of the card
+    ImportLog log(dir / "ImportLog.json");
+    ImportSettings s;
+    s.destination = qpath(dir / "store");
+    s.verify = ImportVerify::hash;
+    auto run = ImportRun::start(items, s, log);
+    ASSERT_TRUE(waitFinished(run));
+    EXPECT_EQ(run->copied(), 2);
+    EXPECT_TRUE(run->failed().isEmpty()) << run->failed().join("; ").toStdString();
+    std::map<std::string, std::string> stored;
+    for (const auto& e : fs::recursive_directory_iterator(dir / "store"))
+        if (e.is_regular_file()) stored[e.path().filename().native()] = readFile(e.path());
+    EXPECT_EQ(stored, (std::map<std::string, std::string>{{"IMG_0001.JPG", "photo one bytes!"},
+                                                          {latin, "photo two bytes!"}}));
+
+    // A photo swapped for a link after the scan is not read through it.
+    fs::remove(dir / "card/DCIM/IMG_0001.JPG");
+    fs::create_symlink(dir / "secret.txt", dir / "card/DCIM/IMG_0001.JPG");
+    ImportLog other(dir / "Other.json");
+    s.destination = qpath(dir / "store2");
+    auto swapped = ImportRun::start({items[0].url.endsWith("IMG_0001.JPG") ? items[0] : items[1]}, s, other);
+    ASSERT_TRUE(waitFinished(swapped));
+    EXPECT_EQ(swapped->copied(), 0);
+    EXPECT_EQ(swapped->failed().size(), 1);
+    EXPECT_TRUE(photoNamesIn(dir / "store2").isEmpty());
 }
 
 TEST(ImportRun, FailedChecksLeaveNoPhotoAndAreNotLogged) {

@@ -141,7 +141,7 @@ TEST(ImportLogFile, MergesWritersAndKeepsAnUnreadableFileAside) {
     broken.add({b});
     bool keptAside = false;
     for (const auto& e : fs::directory_iterator(dir.path()))
-        if (e.path().filename().string().rfind("ImportLog.json.unreadable-", 0) == 0) keptAside = true;
+        if (e.path().filename().string().rfind("ImportLog.unreadable", 0) == 0) keptAside = true;
     EXPECT_TRUE(keptAside);
     EXPECT_TRUE(ImportLog(file).contains(b));
 }

@@ -162,6 +162,12 @@ void LoopbackHttpServer::serve(int fd) {
         seen_.push_back(seen);
     }
     const HttpReply reply = handler_(seen);
+    if (reply.raw) {
+        sendAll(fd, *reply.raw);
+        ::shutdown(fd, SHUT_WR);
+        ::close(fd);
+        return;
+    }
     std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason(reply.status) + "\r\n";
     const long long length = reply.contentLength.value_or((long long)reply.body.size());
     if (length >= 0) head += "Content-Length: " + std::to_string(length) + "\r\n";
@@ -170,7 +176,17 @@ void LoopbackHttpServer::serve(int fd) {
     size_t bodyBytes = reply.body.size();
     if (reply.closeAfter) bodyBytes = std::min(bodyBytes, *reply.closeAfter);
     if (reply.stallAfter) bodyBytes = std::min(bodyBytes, *reply.stallAfter);
-    if (sendAll(fd, head) && seen.method != "HEAD") {
+    if (reply.trickleMs && sendAll(fd, head)) {
+        pollfd fds[2] = {{wake_[0], POLLIN, 0}, {fd, POLLIN, 0}};
+        for (size_t i = 0; i < bodyBytes; ++i) {
+            if (::poll(fds, 2, *reply.trickleMs) < 0) continue;
+            if (fds[0].revents) break;
+            char sink[4096];
+            if (fds[1].revents && ::recv(fd, sink, sizeof sink, 0) <= 0) break;
+            if (!sendAll(fd, std::string_view(reply.body.data() + i, 1))) break;
+            ++bodyBytesSent_;
+        }
+    } else if (sendAll(fd, head) && seen.method != "HEAD") {
         // In pieces, so a reader sees the body arrive over time.
         std::string_view body(reply.body.data(), bodyBytes);
         while (!body.empty()) {

@@ -36,6 +36,11 @@ struct HttpReply {
     // Sends this many bytes of the body, then holds the connection silent
     // until the server is destroyed.
     std::optional<size_t> stallAfter;
+    // Sends the body one byte at a time, this many milliseconds apart: never
+    // silent long enough for a stall check, never done.
+    std::optional<int> trickleMs;
+    // Sent as they are in place of the whole response (a broken status line).
+    std::optional<std::string> raw;
 
     static HttpReply text(std::string body) {
         HttpReply reply;
@@ -48,9 +53,15 @@ struct HttpReply {
         return reply;
     }
     static HttpReply redirect(int status, std::string location);
+    static HttpReply rawBytes(std::string bytes) {
+        HttpReply reply;
+        reply.raw = std::move(bytes);
+        return reply;
+    }
     HttpReply& withStatus(int code) { status = code; return *this; }
     HttpReply& closingAfter(size_t bytes) { closeAfter = bytes; return *this; }
     HttpReply& stallingAfter(size_t bytes) { stallAfter = bytes; return *this; }
+    HttpReply& tricklingEvery(int ms) { trickleMs = ms; return *this; }
     HttpReply& withLength(long long length) { contentLength = length; return *this; }
 };
 

@@ -4,6 +4,7 @@
 
 #include "core/Localization.h"
 #include "engine/ai/AISettings.h"
+#include "platform/http/HttpFailureText.h"
 
 namespace qf {
 
@@ -21,8 +22,13 @@ QString shownUrl(const QString& url) {
 QString AIError::description() const {
     switch (kind) {
     case Kind::badReply: return fill(qfTr("Máy AI trả lời không đúng dạng: %@"), {payload});
-    case Kind::unreachable:
-        return fill(qfTr("Không kết nối được máy AI (%@). Nút Tự động vẫn dùng được."), {shownUrl(AISettings::url())});
+    case Kind::unreachable: {
+        const QString url = AISettings::url();
+        const QString shown = url.isEmpty() ? qfTr("chưa đặt địa chỉ máy AI trong cài đặt “ai.url”") : shownUrl(url);
+        if (payload.isEmpty())
+            return fill(qfTr("Không kết nối được máy AI (%@). Nút Tự động vẫn dùng được."), {shown});
+        return fill(qfTr("Không dùng được máy AI (%@): %@. Nút Tự động vẫn dùng được."), {shown, payload});
+    }
     case Kind::onDeviceDown: return qfTr("AI trên máy không trả lời. Thử lại, hoặc chọn mô hình nhỏ hơn ở nút bánh răng.");
     case Kind::localNetworkBlocked:
         return qfTr("Hệ thống đang chặn Quillframe dùng mạng nội bộ nên không gọi được máy AI. Cho phép Quillframe "
@@ -35,6 +41,13 @@ AIError AIError::from(std::string_view failureText) {
     if (failureText.find("Local network prohibited") != std::string_view::npos)
         return {Kind::localNetworkBlocked, {}};
     return unreachable();
+}
+
+AIError AIError::from(const http::Error& error) {
+    AIError out = from(std::string_view(error.what()));
+    if (out.kind == Kind::unreachable && error.failure != http::Failure::network)
+        out.payload = http::failureText(error.failure);
+    return out;
 }
 
 }  // namespace qf

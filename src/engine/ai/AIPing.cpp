@@ -6,6 +6,7 @@
 #include "core/Localization.h"
 #include "core/Settings.h"
 #include "engine/ai/AISettings.h"
+#include "engine/ai/ChatCompletions.h"
 #include "platform/http/HttpClient.h"
 
 namespace qf::AIAdvisor {
@@ -41,8 +42,10 @@ std::optional<std::string> lastPingError() {
 }
 
 PingResult ping(const CancelFlag* cancel) {
+    // Nothing is sent before the person has set the address.
+    if (AISettings::url().isEmpty()) return {std::nullopt, AIError::unreachable()};
     http::Request request;
-    request.url = (AISettings::url() + QStringLiteral("/models")).toStdString();
+    request.url = chat::address(AISettings::url(), "models");
     request.totalTimeout = std::chrono::milliseconds(6000);
     request.connectTimeout = std::chrono::milliseconds(6000);
     request.maxRedirects = 0;
@@ -54,12 +57,12 @@ PingResult ping(const CancelFlag* cancel) {
         response = http::send(request);
     } catch (const http::Error& e) {
         keepError(e.what());
-        return {std::nullopt, AIError::from(e.what())};
+        return {std::nullopt, AIError::from(e)};
     }
     // Whatever the status: a JSON error object still shows a live server.
     json::Json reply;
     try {
-        reply = json::Json::parse(response.body);
+        reply = json::read(response.body);
     } catch (const std::exception& e) {
         keepError(e.what());
         return {std::nullopt, AIError::from(e.what())};

@@ -17,12 +17,9 @@ QString urlRule(const QString& raw) {
 
 }  // namespace
 
-QString defaultUrl() { return urlRule(QStringLiteral("http://192.168.1.100:8000/v1")); }
+QString placeholderUrl() { return QStringLiteral("http://192.168.1.100:8000/v1"); }
 
-QString url() {
-    const QString u = urlRule(Settings::shared().stringValue(kUrlKey));
-    return u.isEmpty() ? defaultUrl() : u;
-}
+QString url() { return urlRule(Settings::shared().stringValue(kUrlKey)); }
 
 QString model() {
     const QString m = trimSpacesAndTabs(Settings::shared().stringValue(kModelKey));

@@ -9,12 +9,14 @@ namespace qf::AISettings {
 inline constexpr const char* kUrlKey = "ai.url";
 inline constexpr const char* kModelKey = "ai.model";
 
-// The built-in address of the server (plain http, port 8000, base path /v1).
-QString defaultUrl();
+// An example address of the server (plain http, port 8000, base path /v1),
+// shown only as the address field's placeholder. Nothing is ever sent there:
+// a photo goes only to an address the person has set.
+QString placeholderUrl();
 inline constexpr const char* kDefaultModel = "qwen3.6-27b";
 
 // "ai.url" without surrounding spaces and tabs, then without surrounding
-// slashes; the built-in address when that leaves nothing.
+// slashes; empty when that leaves nothing (no address set: nothing is sent).
 QString url();
 // "ai.model" without surrounding spaces and tabs; the default model when blank.
 QString model();

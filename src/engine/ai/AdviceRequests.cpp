@@ -110,7 +110,7 @@ AIAdvice decode(const QString& text) {
     if (open < 0 || close < 0 || close < open) throw AIError::badReply(qfTr("không có JSON"));
     std::optional<AIAdvice> advice;
     try {
-        advice = AIAdvice::fromJson(json::Json::parse(text.mid(open, close - open + 1).toStdString()));
+        advice = AIAdvice::fromJson(json::read(text.mid(open, close - open + 1).toStdString()));
     } catch (const json::Json::exception&) {
     }
     if (!advice) throw AIError::badReply(qfTr("JSON lỗi"));
@@ -132,13 +132,18 @@ AIAdvice advise(const std::vector<std::uint8_t>& jpeg, const QString& promptText
         response = http::send(request);
     } catch (const http::Error& e) {
         if (e.failure == http::Failure::cancelled) throw;
-        throw AIError::from(e.what());
+        throw AIError::from(e);
     }
+    // A server that wants a key or refuses the request did answer: its reply
+    // is not "in the wrong form".
+    if (response.status == 401 || response.status == 403)
+        throw AIError{AIError::Kind::unreachable,
+                      fill(qfTr("máy đòi khóa truy cập hoặc từ chối yêu cầu (mã %lld)"), {QString::number(response.status)})};
     if (response.status != 200)
         throw AIError::badReply(fill(qfTr("mã %lld"), {QString::number(response.status)}));
     // A body that is not JSON (or holds a number out of range) fails with the
     // reader's own exception.
-    const json::Json reply = json::Json::parse(response.body);
+    const json::Json reply = json::read(response.body);
     const auto text = [&]() -> std::optional<std::string> {
         if (!reply.is_object()) return std::nullopt;
         const auto choices = reply.find("choices");

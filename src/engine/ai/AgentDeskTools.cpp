@@ -156,7 +156,7 @@ void applyGrading(Adjustments& r, const json::Json& grading) {
     for (const auto& [name, wheel] : wheels) {
         auto it = grading.find(name);
         if (it == grading.end() || !it->is_object()) continue;
-        if (auto h = read(*it, "hue")) wheel->hue = std::fmod(std::fmod(*h, 360.0) + 360.0, 360.0);
+        if (auto h = read(*it, "hue")) wheel->hue = GradeWheel::wrappedHue(*h);
         if (auto s = read(*it, "saturation")) wheel->saturation = limited(*s, {0, 100});
         if (auto l = read(*it, "luminance")) wheel->luminance = limited(*l, {-100, 100});
     }

@@ -21,12 +21,23 @@ QString firstBytes(const std::string& body) {
 
 }  // namespace
 
-std::string endpoint(const QString& baseURL) {
-    QString base = baseURL;
-    while (base.startsWith(u'/')) base.remove(0, 1);
-    while (base.endsWith(u'/')) base.chop(1);
-    return (base + QStringLiteral("/chat/completions")).toStdString();
+std::string address(const QString& baseURL, const char* path) {
+    const auto trimmed = [](QString s) {
+        while (s.startsWith(u'/')) s.remove(0, 1);
+        while (s.endsWith(u'/')) s.chop(1);
+        return s;
+    };
+    QString base = trimmed(baseURL);
+    QString query;
+    if (const qsizetype hash = base.indexOf(u'#'); hash >= 0) base = trimmed(base.left(hash));
+    if (const qsizetype mark = base.indexOf(u'?'); mark >= 0) {
+        query = base.mid(mark);
+        base = trimmed(base.left(mark));
+    }
+    return (base + u'/' + QLatin1String(path) + query).toStdString();
 }
+
+std::string endpoint(const QString& baseURL) { return address(baseURL, "chat/completions"); }
 
 json::OrderedJson textPart(const QString& text) { return {{"type", "text"}, {"text", text.toStdString()}}; }
 
@@ -51,6 +62,7 @@ json::OrderedJson body(const QString& model, int maxTokens, const char* schemaNa
 }
 
 http::Request request(const QString& baseURL, std::string body, std::chrono::seconds timeout, const CancelFlag* cancel) {
+    if (baseURL.trimmed().isEmpty()) throw AIError::unreachable();
     http::Request r;
     r.method = "POST";
     r.url = endpoint(baseURL);
@@ -74,10 +86,10 @@ QString ask(const QString& baseURL, const QString& model, const json::OrderedJso
         response = http::send(r);
     } catch (const http::Error& e) {
         if (e.failure == http::Failure::cancelled) throw;
-        throw AIError::from(e.what());
+        throw AIError::from(e);
     }
     if (response.status == 200) {
-        const json::Json reply = json::Json::parse(response.body);  // the reader's own exception when not JSON
+        const json::Json reply = json::read(response.body);  // the reader's own exception when not JSON
         const json::Json* content = nullptr;
         if (reply.is_object())
             if (const auto choices = reply.find("choices");

@@ -20,7 +20,11 @@ namespace qf::chat {
 inline constexpr int kAgentMaxTokens = 1600;
 inline constexpr std::chrono::seconds kAgentTimeout{180};
 
-// The base URL without leading and trailing "/", then "/chat/completions".
+// The base URL without leading and trailing "/", then "/" and the path. A
+// fragment typed after the base ("…/v1#notes") is dropped and a query kept
+// after the path, so neither swallows the path added.
+std::string address(const QString& baseURL, const char* path);
+// address(baseURL, "chat/completions").
 std::string endpoint(const QString& baseURL);
 
 json::OrderedJson textPart(const QString& text);
@@ -33,7 +37,8 @@ json::OrderedJson body(const QString& model, int maxTokens, const char* schemaNa
                        json::OrderedJson messages);
 
 // A POST of the body to the server: no redirects, plain http allowed to a
-// local-network host, the reply capped.
+// local-network host, the reply capped. Throws AIError::unreachable for an
+// empty base URL: nothing is sent before an address is set.
 http::Request request(const QString& baseURL, std::string body, std::chrono::seconds timeout, const CancelFlag* cancel);
 
 // The agent's request (schema name "agent_action", 1600 tokens, 180 s): the

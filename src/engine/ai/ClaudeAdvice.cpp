@@ -50,7 +50,7 @@ AIAdvice adviseClaude(const std::vector<std::uint8_t>& jpeg, const QString& prom
 
     json::Json reply;
     try {
-        reply = json::Json::parse(response.body);
+        reply = json::read(response.body);
     } catch (const json::Json::exception&) {
         reply = nullptr;  // decided below: not an object
     }

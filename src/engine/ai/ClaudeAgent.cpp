@@ -72,6 +72,7 @@ QString ClaudeAgent::run(const QString& instruction, AgentDesk& desk, int maxSte
                          QStringLiteral("Yêu cầu của người dùng: ") + instruction +
                          QStringLiteral("\n\nHãy bắt đầu bằng get_photo_report và view_photo."))})}});
     QString lastThought;
+    int performed = 0;  // tool calls carried out in this run
     for (int step = 0;; ++step) {
         if (step == maxSteps) {
             QString text = lastThought.isEmpty() ? qfTr("Đã đến số bước tối đa.") : lastThought;
@@ -108,8 +109,19 @@ QString ClaudeAgent::run(const QString& instruction, AgentDesk& desk, int maxSte
         json::Json results = json::Json::array();
         std::optional<QString> summary;
         const int remaining = maxSteps - step - 1;
-        for (const json::Json* use : uses) {
+        for (std::size_t i = 0; i < uses.size(); ++i) {
+            const json::Json* use = uses[i];
             const QString id = QString::fromStdString(textOf(*use, "id"));
+            if (i >= std::size_t(kMaxToolCallsPerReply) || performed >= kMaxToolCallsPerRun) {
+                // Every call still gets its result, as the protocol wants.
+                results.push_back({{"type", "tool_result"},
+                                   {"tool_use_id", id.toStdString()},
+                                   {"is_error", true},
+                                   {"content", json::Json::array({messages::textBlock(QStringLiteral(
+                                                   "Quá nhiều lệnh gọi công cụ; lệnh này không được thực hiện."))})}});
+                continue;
+            }
+            ++performed;
             const QString name = QString::fromStdString(textOf(*use, "name"));
             json::Json input = json::Json::object();
             if (const auto in = use->find("input"); in != use->end() && in->is_object()) input = *in;

@@ -14,6 +14,13 @@ namespace qf {
 
 class ClaudeAgent : public PhotoAgent {
 public:
+    // Tool calls carried out per reply and per run. A turn of the agent needs
+    // a handful; a reply asking for thousands (each view_photo renders a
+    // picture) would exhaust memory. The calls past either line are answered
+    // with an error result and not carried out.
+    static constexpr int kMaxToolCallsPerReply = 32;
+    static constexpr int kMaxToolCallsPerRun = 256;
+
     // `endpoint`: AIAdvisor::anthropicEndpoint() in the program; tests pass a
     // loopback fake. A blank key fails every call with noKey before sending.
     ClaudeAgent(QString model, QString effort, QString apiKey,

@@ -26,7 +26,7 @@ json::OrderedJson message(const char* role, json::OrderedJson content) {
 
 json::Json parsed(const QString& reply) {
     try {
-        return json::Json::parse(reply.toStdString());
+        return json::read(reply.toStdString());
     } catch (const json::Json::exception&) {
         return nullptr;
     }

@@ -119,7 +119,7 @@ json::Json send(const http::Request& request, const Sleeper& sleep) {
             continue;
         }
         if (status == 200) {
-            json::Json reply = json::Json::parse(response.body);  // the reader's own exception when not JSON
+            json::Json reply = json::read(response.body);  // the reader's own exception when not JSON
             if (reply.is_object()) return reply;
         }
         throw AgentError::httpError(status, errorText(response.body));
@@ -129,7 +129,7 @@ json::Json send(const http::Request& request, const Sleeper& sleep) {
 QString errorText(const std::string& body) {
     json::Json reply;
     try {
-        reply = json::Json::parse(body);
+        reply = json::read(body);
     } catch (const json::Json::exception&) {
         return bodyStart(body);
     }
@@ -164,7 +164,7 @@ std::pair<int, QString> readChoice(const json::Json& reply, int count) {
     if (open == std::string::npos || close == std::string::npos || close < open) throw AgentError::of(AgentError::Kind::badReply);
     json::Json object;
     try {
-        object = json::Json::parse(text.substr(open, close - open + 1));
+        object = json::read(text.substr(open, close - open + 1));
     } catch (const json::Json::exception&) {
         throw AgentError::of(AgentError::Kind::badReply);
     }

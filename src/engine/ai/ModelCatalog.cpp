@@ -35,9 +35,9 @@ bool isDigest(const std::string& text) {
 json::Json parsed(const QString& other) {
     try {
         if (!other.isEmpty()) {
-            if (auto text = tryReadFile(other.toStdString())) return json::Json::parse(*text);
+            if (auto text = tryReadFile(other.toStdString())) return json::read(*text);
         }
-        return json::Json::parse(kModelCatalogJson);
+        return json::read(kModelCatalogJson);
     } catch (const std::exception&) {
         return json::Json::object();
     }

@@ -6,7 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <csignal>
+#include <mutex>
 #include <system_error>
 
 #include "core/Localization.h"
@@ -15,6 +16,7 @@
 #include "core/UniqueFd.h"
 #include "engine/ai/ModelStore.h"
 #include "platform/http/HttpClient.h"
+#include "platform/http/HttpFailureText.h"
 
 namespace qf {
 
@@ -23,6 +25,26 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kPartSuffix = ".part";
+
+// Why a write to the disk failed, in words; errno after the failed write.
+QString writeFailure(int error) {
+    switch (error) {
+    case ENOSPC: return qfTr("ổ đĩa đã đầy");
+    case EDQUOT: return qfTr("đã hết hạn mức dung lượng trên ổ đĩa");
+    case EFBIG: return qfTr("tệp vượt quá kích thước tệp lớn nhất mà hệ thống cho phép");
+    case EACCES:
+    case EPERM: return qfTr("không có quyền ghi vào thư mục mô hình");
+    case EROFS: return qfTr("ổ đĩa chỉ cho đọc");
+    default: return fill(qfTr("lỗi ghi tệp (mã %@)"), {QString::number(error)});
+    }
+}
+
+// A write past the process's file size limit (ulimit -f) would otherwise kill
+// the process without a word; ignored, the write fails with EFBIG and says so.
+void ignoreFileSizeSignal() {
+    static std::once_flag once;
+    std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
+}
 
 QString megabytes(std::uint64_t bytes) { return formatInteger((long long)((bytes + (1u << 20) - 1) >> 20)); }
 
@@ -33,7 +55,7 @@ void lockFor(const ModelFile& file, UniqueFd& fd) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     fd.reset(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (fd.get() < 0) throw ModelError::download(QString::fromStdString(path.string() + ": " + std::strerror(errno)));
+    if (fd.get() < 0) throw ModelError::download(writeFailure(errno));
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
         throw ModelError::download(fill(qfTr("tệp %@ đang được tải ở nơi khác, hãy đợi lần tải đó xong"), {file.name}));
 }
@@ -59,7 +81,13 @@ std::optional<std::uint64_t> ModelDownloader::freeSpace(const fs::path& folder) 
     return std::uint64_t(info.f_bavail) * std::uint64_t(info.f_frsize);
 }
 
+void ModelDownloader::setMinimumRate(std::uint64_t bytesPerSecond, std::chrono::milliseconds grace) {
+    minBytesPerSecond_ = bytesPerSecond;
+    minRateGrace_ = grace;
+}
+
 void ModelDownloader::install(const std::vector<ModelFile>& files) {
+    ignoreFileSizeSignal();
     std::int64_t total = 0;
     for (const ModelFile& f : files) {
         // Never installed unchecked: a file without its digest stops the list
@@ -97,7 +125,7 @@ void ModelDownloader::fetch(const ModelFile& file, std::int64_t doneBefore, std:
     const fs::path destination = ModelStore::pathOf(file);
     std::error_code ec;
     fs::create_directories(destination.parent_path(), ec);
-    if (ec) throw ModelError::download(QString::fromStdString(ec.message()));
+    if (ec) throw ModelError::download(writeFailure(ec.value()));
 
     try {
         PartFile part(destination.parent_path(), "", kPartSuffix);
@@ -107,6 +135,8 @@ void ModelDownloader::fetch(const ModelFile& file, std::int64_t doneBefore, std:
         request.maxRedirects = 10;  // hubs hand downloads on to storage hosts
         request.maxBodyBytes = std::uint64_t(file.size);  // a longer body stops at once
         request.sinkOnlySuccess = true;
+        request.minAverageBytesPerSecond = minBytesPerSecond_;
+        request.minRateGrace = minRateGrace_;
         request.cancel = &cancel_;
         const double whole = double(std::max<std::int64_t>(total, 1));
         if (progress_)
@@ -115,19 +145,25 @@ void ModelDownloader::fetch(const ModelFile& file, std::int64_t doneBefore, std:
                 progress_(double(doneBefore + w) / whole);
             };
         bool writeFailed = false;
+        int writeError = 0;
         http::Response response;
         try {
             response = http::send(request, [&](std::string_view chunk) {
                 digest.update(chunk);
                 writeFailed = !part.write(chunk);
+                if (writeFailed) writeError = errno;
                 return !writeFailed;
             });
         } catch (const http::Error& e) {
             if (e.failure == http::Failure::cancelled) throw ModelDownloadCancelled();
             if (e.failure == http::Failure::tooLarge)
                 throw ModelError::download(fill(qfTr("máy chủ gửi tệp %@ lớn hơn kích thước đã định"), {file.name}));
-            if (writeFailed) throw ModelError::download(QString::fromLocal8Bit(std::strerror(errno)));
-            throw ModelError::download(QString::fromStdString(e.what()));
+            if (writeFailed) throw ModelError::download(writeFailure(writeError));
+            if (e.failure == http::Failure::tooSlow)
+                throw ModelError::download(
+                    fill(qfTr("máy chủ gửi tệp %@ quá chậm (trung bình dưới %@ KB mỗi giây), nên đã dừng tải; hãy thử lại sau"),
+                         {file.name, formatInteger((long long)(minBytesPerSecond_ / 1024))}));
+            throw ModelError::download(fill(qfTr("không tải được tệp %@: %@"), {file.name, http::failureText(e.failure)}));
         }
         if (response.status != 200)
             throw ModelError::download(fill(qfTr("máy chủ trả mã %@"), {QString::number(response.status)}));
@@ -138,8 +174,8 @@ void ModelDownloader::fetch(const ModelFile& file, std::int64_t doneBefore, std:
         if (progress_) progress_(double(doneBefore + file.size) / whole);
         part.putInPlace(destination);
         ModelStore::stamp(file, hex);
-    } catch (const PartFileError& e) {
-        throw ModelError::download(QString::fromStdString(e.what()));
+    } catch (const PartFileError&) {
+        throw ModelError::download(writeFailure(errno));
     }
 }
 

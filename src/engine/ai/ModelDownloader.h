@@ -15,6 +15,7 @@
 // never installed.
 //
 // One install at a time per downloader; blocks: run it off the main thread.
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -45,6 +46,13 @@ public:
     // ModelDownloadCancelled; the files before the failing one stay installed.
     void install(const std::vector<ModelFile>& files);
 
+    // The slowest average a download may keep once `grace` has passed (a hub
+    // trickling a byte now and then would otherwise keep it going for ever).
+    static constexpr std::uint64_t kMinBytesPerSecond = 4 * 1024;
+    static constexpr std::chrono::milliseconds kMinRateGrace{120'000};
+    // Another floor (tests); 0 bytes a second: none.
+    void setMinimumRate(std::uint64_t bytesPerSecond, std::chrono::milliseconds grace);
+
     // Ends the install in flight (any thread).
     void cancel() { cancel_.cancel(); }
 
@@ -57,6 +65,8 @@ private:
     Progress progress_;
     SpaceProbe probe_;
     CancelFlag cancel_;
+    std::uint64_t minBytesPerSecond_ = kMinBytesPerSecond;
+    std::chrono::milliseconds minRateGrace_ = kMinRateGrace;
 };
 
 }  // namespace qf

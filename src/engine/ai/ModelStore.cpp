@@ -120,7 +120,7 @@ bool isVerified(const ModelFile& file) {
     if (now.is_null()) return false;
     try {
         if (auto text = tryReadFile(stampPath(file))) {
-            const json::Json recorded = json::Json::parse(*text);
+            const json::Json recorded = json::read(*text);
             json::Json expected = now;
             expected["sha256"] = file.sha256.toStdString();
             if (recorded == expected) return true;

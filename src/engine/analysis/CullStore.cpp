@@ -14,14 +14,14 @@ QHash<QString, CullInfo> load() {
     return out;
 }
 
-void save(const QHash<QString, CullInfo>& verdicts) {
+RecordFile::Saved save(const QHash<QString, CullInfo>& verdicts) {
     std::map<std::string, json::OrderedJson> records;
     try {
         for (auto it = verdicts.begin(); it != verdicts.end(); ++it) records[it.key().toStdString()] = it->toJson();
     } catch (const json::NonFiniteNumber&) {
-        return;
+        return {};
     }
-    RecordFile::save(file(), records);
+    return RecordFile::save(file(), records);
 }
 
 }  // namespace qf::CullStore

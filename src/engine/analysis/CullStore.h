@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/analysis/Culling.h"
+#include "engine/analysis/RecordFile.h"
 
 namespace qf::CullStore {
 
@@ -15,8 +16,9 @@ std::filesystem::path file();
 // The stored verdicts; unreadable records are left out.
 QHash<QString, CullInfo> load();
 
-// Lays the verdicts over the stored ones and writes the file; failures are
-// ignored (the file stays as it was).
-void save(const QHash<QString, CullInfo>& verdicts);
+// Lays the verdicts over the stored ones and writes the file. On any failure
+// the file stays as it was; a stored file that cannot be read is never
+// replaced (the result says so).
+RecordFile::Saved save(const QHash<QString, CullInfo>& verdicts);
 
 }  // namespace qf::CullStore

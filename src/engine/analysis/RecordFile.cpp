@@ -1,69 +1,77 @@
 #include "engine/analysis/RecordFile.h"
 
+#include <cerrno>
 #include <mutex>
 #include <system_error>
 
 #include "core/AtomicFile.h"
+#include "core/FileLock.h"
+#include "core/KeptAside.h"
 
 namespace qf::RecordFile {
 
 namespace {
 
-std::mutex& fileLock() {
+// Threads of one process: flock is per open file, so the file lock alone
+// would not keep two threads of this process apart.
+std::mutex& processLock() {
     static std::mutex lock;
     return lock;
 }
 
-// Reads the file; an unparseable one is moved aside. Caller holds the lock.
-std::map<std::string, json::OrderedJson> readLocked(const std::filesystem::path& file) {
-    std::map<std::string, json::OrderedJson> out;
+struct Contents {
+    std::map<std::string, json::OrderedJson> records;
+    bool blocked = false;  // there, but neither readable nor kept aside
+};
+
+// Reads the file; an unparseable one is moved aside. Caller holds both locks.
+Contents readLocked(const std::filesystem::path& file) {
+    Contents out;
     const std::optional<std::string> text = tryReadFile(file);
-    if (!text) return out;
-    json::OrderedJson j;
-    bool ok = true;
-    try {
-        j = json::OrderedJson::parse(*text);
-        ok = j.is_object();
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    if (!ok) {
-        // Keep what cannot be read, so a later save never erases it unseen.
+    if (!text) {
         std::error_code ec;
-        std::filesystem::rename(file, asideName(file), ec);
+        const auto status = std::filesystem::symlink_status(file, ec);
+        out.blocked = std::filesystem::exists(status) || (ec && ec.value() != ENOENT);
         return out;
     }
-    for (auto it = j.begin(); it != j.end(); ++it) out[it.key()] = it.value();
+    json::OrderedJson j;
+    try {
+        j = json::readOrdered(*text);
+    } catch (const json::OrderedJson::exception&) {
+    }
+    if (!j.is_object()) {
+        // Keep what cannot be read, so a later save never erases it unseen.
+        if (!keptAside::move(file)) out.blocked = true;
+        return out;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) out.records[it.key()] = std::move(it.value());
     return out;
 }
 
 }  // namespace
 
-std::filesystem::path asideName(const std::filesystem::path& file) {
-    std::filesystem::path aside = file;
-    aside.replace_filename(file.stem().string() + ".unreadable" + file.extension().string());
-    return aside;
-}
-
 std::map<std::string, json::OrderedJson> read(const std::filesystem::path& file) {
-    std::lock_guard lock(fileLock());
-    return readLocked(file);
+    std::lock_guard lock(processLock());
+    FileLock fileLock(file);
+    return readLocked(file).records;
 }
 
-bool save(const std::filesystem::path& file, const std::map<std::string, json::OrderedJson>& records) {
+Saved save(const std::filesystem::path& file, const std::map<std::string, json::OrderedJson>& records) {
     for (const auto& [path, record] : records)
-        if (!json::allFinite(record)) return false;
-    std::lock_guard lock(fileLock());
-    std::map<std::string, json::OrderedJson> merged = readLocked(file);
-    for (const auto& [path, record] : records) merged[path] = record;
+        if (!json::allFinite(record)) return {};
+    std::lock_guard lock(processLock());
+    FileLock fileLock(file);
+    Contents there = readLocked(file);
+    if (there.blocked) return {false, true};
+    for (const auto& [path, record] : records) there.records[path] = record;
     json::OrderedJson whole = json::OrderedJson::object();
-    for (auto& [path, record] : merged) whole[path] = std::move(record);
+    for (auto& [path, record] : there.records) whole[path] = std::move(record);
     try {
         writeFileAtomically(file, json::dumpCompact(whole));
     } catch (const std::exception&) {
-        return false;
+        return {};
     }
-    return true;
+    return {true, false};
 }
 
 }  // namespace qf::RecordFile

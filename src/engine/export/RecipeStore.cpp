@@ -2,6 +2,7 @@
 
 #include "core/AppFolders.h"
 #include "core/AtomicFile.h"
+#include "core/KeptAside.h"
 
 namespace qf {
 
@@ -55,9 +56,12 @@ void RecipeStore::save(const QList<ExportRecipe>& recipes, const fs::path& path)
         return;  // a non-finite number: the old file stays
     }
     try {
-        // Without the copy of what did not read, the list is not replaced.
-        if (const auto old = tryReadFile(path); old && !isBlank(*old) && !readList(*old).complete)
-            writeFileAtomically(path.parent_path() / unreadableFileName, *old);
+        // Without the copy of what did not read, the list is not replaced; a
+        // file that is there but cannot be read is never replaced.
+        const auto old = tryReadFile(path);
+        std::error_code ec;
+        if (!old && fs::exists(fs::symlink_status(path, ec))) return;
+        if (old && !isBlank(*old) && !readList(*old).complete) keptAside::write(path, *old);
         writeFileAtomically(path, text);
     } catch (const std::exception&) {
         // Saving the application's own files fails quietly; the old file stays.

@@ -7,8 +7,9 @@
 // One recipe that does not read (a missing key, a wrong value, an entry
 // written by a later version) costs only that recipe, never the user's whole
 // list. Before a save replaces a file that did not read completely, its
-// bytes are kept beside it in "ExportRecipes.unreadable.json", so what was
-// dropped can still be recovered.
+// bytes are kept beside it in "ExportRecipes.unreadable.json" (a dated name
+// when that is taken, see KeptAside.h), so what was dropped can still be
+// recovered. A file that is there but cannot be read is never replaced.
 #include <QList>
 
 #include <filesystem>
@@ -19,7 +20,7 @@ namespace qf {
 
 struct RecipeStore {
     static constexpr const char* fileName = "ExportRecipes.json";
-    static constexpr const char* unreadableFileName = "ExportRecipes.unreadable.json";
+    static constexpr const char* unreadableFileName = "ExportRecipes.unreadable.json";  // the first kept copy
 
     // The file in the application data folder.
     static std::filesystem::path file();

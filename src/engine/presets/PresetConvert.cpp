@@ -7,6 +7,7 @@
 
 #include "core/Localization.h"
 #include "engine/presets/PresetImport.h"
+#include "recipe/RecipeLimits.h"
 
 namespace qf::PresetImport {
 
@@ -37,7 +38,9 @@ public:
     QString text(const char* key) const { return values_.value(QLatin1String(key)); }
 
     // One channel: pairs scaled from 0..255 to 0..1, sorted by x; none when
-    // fewer than two points or exactly the identity.
+    // fewer than two points or exactly the identity. A curve with more points
+    // than the curve editor holds keeps that many, evenly spread over the list
+    // with both ends kept, so a hostile preset cannot inflate the recipe.
     std::optional<QList<CurvePoint>> curve(const char* key) const {
         const auto it = curves_.constFind(QLatin1String(key));
         if (it == curves_.cend() || it->size() < 4) return std::nullopt;
@@ -49,6 +52,13 @@ public:
         std::stable_sort(points.begin(), points.end(),
                          [](const CurvePoint& a, const CurvePoint& b) { return a.x < b.x; });
         if (points == ToneCurves::identity()) return std::nullopt;
+        constexpr qsizetype most = RecipeLimits::maxCurvePoints;
+        if (points.size() > most) {
+            QList<CurvePoint> kept;
+            kept.reserve(most);
+            for (qsizetype i = 0; i < most; ++i) kept.push_back(points[i * (points.size() - 1) / (most - 1)]);
+            points = std::move(kept);
+        }
         return points;
     }
 
@@ -114,7 +124,7 @@ Imported convert(const QHash<QString, QString>& values, const QHash<QString, std
         const auto sat = in.num(stem + QStringLiteral("Sat"));
         const auto lum = in.num(stem + QStringLiteral("Lum"));
         if (!hue && !sat && !lum) return;
-        target = {hue.value_or(0), clampTo(sat.value_or(0), 0, 100), clampTo(lum.value_or(0), -100, 100)};
+        target = {GradeWheel::wrappedHue(hue.value_or(0)), clampTo(sat.value_or(0), 0, 100), clampTo(lum.value_or(0), -100, 100)};
         out.groups.insert(SettingsGroup::color);
     };
     wheel(a.gradeShadows, "Shadow");
@@ -127,7 +137,7 @@ Imported convert(const QHash<QString, QString>& values, const QHash<QString, std
         if (target.saturation != 0 || target.luminance != 0) return;
         const auto sat = in.num({saturationKey});
         if (!sat || *sat <= 0) return;
-        target = {in.num({hueKey}).value_or(0), std::min(*sat, 100.0), 0};
+        target = {GradeWheel::wrappedHue(in.num({hueKey}).value_or(0)), std::min(*sat, 100.0), 0};
         out.groups.insert(SettingsGroup::color);
     };
     splitToning(a.gradeShadows, "SplitToningShadowSaturation", "SplitToningShadowHue");

@@ -14,6 +14,7 @@
 #include <locale.h>
 
 #include "core/Localization.h"
+#include "imaging/codec/ImageFileError.h"
 
 namespace qf::PresetImport {
 
@@ -188,9 +189,13 @@ const QSet<QString>& extensions() {
 namespace {
 
 QString describe(Failure::Kind kind, const QString& fileName) {
-    return kind == Failure::Kind::unreadable
-               ? fill(qfTr("Không đọc được tệp %@."), {fileName})
-               : fill(qfTr("Tệp %@ không có thông số chỉnh ảnh nào dùng được."), {fileName});
+    switch (kind) {
+    case Failure::Kind::unreadable: return fill(qfTr("Không đọc được tệp %@."), {fileName});
+    case Failure::Kind::notAFile:
+        return fill(qfTr("%@ là thư mục hoặc tệp đặc biệt, không phải tệp thiết lập sẵn."), {fileName});
+    case Failure::Kind::noSettings: break;
+    }
+    return fill(qfTr("Tệp %@ không có thông số chỉnh ảnh nào dùng được."), {fileName});
 }
 
 }  // namespace
@@ -248,7 +253,10 @@ Parsed lrtemplate(const QString& text) {
 Imported read(const QString& path) {
     const QString fileName = fileNameOf(path);
     const QFileInfo info(path);
-    if (info.isDir() || info.size() > maxFileBytes) throw Failure(Failure::Kind::unreadable, fileName);
+    // A pipe named like a preset would block the open for ever; a folder has no bytes.
+    if (info.exists() && !imaging::isRegularFile(fs::path(QFile::encodeName(path).toStdString())))
+        throw Failure(Failure::Kind::notAFile, fileName);
+    if (info.size() > maxFileBytes) throw Failure(Failure::Kind::unreadable, fileName);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw Failure(Failure::Kind::unreadable, fileName);
     // In pieces, so a file that is larger than it said (or has no size)

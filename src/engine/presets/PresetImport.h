@@ -50,7 +50,7 @@ struct Imported {
 
 // Why a file gave no preset; what() is the Vietnamese sentence for people.
 struct Failure : std::runtime_error {
-    enum class Kind { unreadable, noSettings };
+    enum class Kind { unreadable, notAFile, noSettings };  // notAFile: a folder, pipe or device
     Failure(Kind kind, QString fileName);
     Kind kind;
     QString fileName;  // last path component

@@ -32,11 +32,59 @@ QHash<QString, QString> folderNames(const QStringList& paths) {
     return names;
 }
 
-bool clashes(const QList<UserPreset>& presets, const QString& name, const QString& file) {
-    return std::any_of(presets.begin(), presets.end(), [&](const UserPreset& p) {
-        return p.name == name && (!p.importedFrom || *p.importedFrom != file);
-    });
-}
+QString numbered(const QString& base, int n) { return base + QStringLiteral(" (%1)").arg(n); }
+
+// The names in the list and the files they came from, so that finding a
+// free name costs the same however many presets share it (thousands of
+// presets of one name would otherwise rescan the list for every number).
+// A name clashes when a preset not imported from the same file has it.
+class NameIndex {
+public:
+    explicit NameIndex(const QList<UserPreset>& presets) {
+        for (qsizetype i = 0; i < presets.size(); ++i) add(presets[i], i);
+    }
+
+    void add(const UserPreset& p, qsizetype index) {
+        ++count_[p.name];
+        if (!p.importedFrom) return;
+        ++fromFile_[{p.name, *p.importedFrom}];
+        owned_[*p.importedFrom].push_back(p.name);
+        firstFrom_.insert(*p.importedFrom, index);  // keeps the first one
+    }
+
+    // The first preset imported from the file, or -1.
+    qsizetype importedFrom(const QString& file) const { return firstFrom_.value(file, -1); }
+
+    // The name itself when free, else the name with the lowest number from 2
+    // on that is free for this file.
+    QString freeName(const QString& base, const QString& file) {
+        if (!clashes(base, file)) return base;
+        // Names are only ever added, so the lowest number no preset has only grows.
+        int& unused = lowestUnused_[base];
+        unused = std::max(unused, 2);
+        while (count_.value(numbered(base, unused)) > 0) ++unused;
+        int best = unused;
+        // A lower number whose presets all came from this very file is free too.
+        for (const QString& mine : owned_.value(file)) {
+            if (!mine.startsWith(base + QStringLiteral(" (")) || !mine.endsWith(u')')) continue;
+            bool whole = false;
+            const int n = QStringView(mine).mid(base.size() + 2, mine.size() - base.size() - 3).toInt(&whole);
+            if (whole && n >= 2 && n < best && numbered(base, n) == mine && !clashes(mine, file)) best = n;
+        }
+        return numbered(base, best);
+    }
+
+private:
+    bool clashes(const QString& name, const QString& file) const {
+        return count_.value(name) > fromFile_.value({name, file});
+    }
+
+    QHash<QString, int> count_;
+    QHash<QPair<QString, QString>, int> fromFile_;
+    QHash<QString, QStringList> owned_;
+    QHash<QString, qsizetype> firstFrom_;
+    QHash<QString, int> lowestUnused_;
+};
 
 QStringList rawGroups(const SettingsGroups& groups) {
     QStringList out;
@@ -60,6 +108,7 @@ ListOutcome intoList(QList<UserPreset> presets, const QStringList& paths) {
 
     QStringList namesRead, failed;
     std::set<QString> skipped;
+    NameIndex names(presets);
     for (const QString& file : found) {
         Imported record;
         try {
@@ -70,8 +119,7 @@ ListOutcome intoList(QList<UserPreset> presets, const QStringList& paths) {
         }
         skipped.insert(record.skipped.begin(), record.skipped.end());
 
-        QString name = record.name;
-        for (int n = 2; clashes(presets, name, file); ++n) name = record.name + QStringLiteral(" (%1)").arg(n);
+        const QString name = names.freeName(record.name, file);
 
         UserPreset fresh{QUuid::createUuid(), name, record.adjustments};
         fresh.adaptive = true;
@@ -82,9 +130,8 @@ ListOutcome intoList(QList<UserPreset> presets, const QStringList& paths) {
         else if (const auto it = categories.constFind(file); it != categories.cend())
             fresh.category = *it;
 
-        const auto same = std::find_if(presets.begin(), presets.end(),
-                                       [&](const UserPreset& p) { return p.importedFrom == file; });
-        if (same != presets.end()) {
+        if (const qsizetype at = names.importedFrom(file); at >= 0) {
+            UserPreset* same = &presets[at];
             same->adjustments = fresh.adjustments;
             same->groups = fresh.groups;
             same->reference.reset();
@@ -92,6 +139,7 @@ ListOutcome intoList(QList<UserPreset> presets, const QStringList& paths) {
             same->adaptive = true;
             if (!same->category) same->category = fresh.category;
         } else {
+            names.add(fresh, presets.size());
             presets.push_back(std::move(fresh));
         }
         namesRead.push_back(name);

@@ -2,6 +2,7 @@
 
 #include "core/AppFolders.h"
 #include "core/AtomicFile.h"
+#include "core/KeptAside.h"
 
 namespace qf::PresetStore {
 
@@ -57,7 +58,7 @@ bool save(const QList<UserPreset>& presets, const fs::path& path) {
         std::error_code ec;
         if (!old && fs::exists(path, ec)) return false;
         if (old && !readList(*old).complete)
-            writeFileAtomically(path.parent_path() / unreadableFileName, *old);
+            keptAside::write(path, *old);
         writeFileAtomically(path, text);
         return true;
     } catch (const std::exception&) {

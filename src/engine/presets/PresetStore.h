@@ -4,8 +4,8 @@
 //
 // One preset that does not read costs only itself, never the user's whole
 // list. Before a save replaces a file that did not read completely, its bytes
-// are kept beside it in "Presets.unreadable.json", so what was dropped can
-// still be recovered.
+// are kept beside it in "Presets.unreadable.json" (a dated name when that is
+// taken, see KeptAside.h), so what was dropped can still be recovered.
 //
 // Any thread, but the program reads and writes it through the one shared
 // list of the main thread (PresetLibrary), never from two places.
@@ -18,6 +18,7 @@
 namespace qf::PresetStore {
 
 inline constexpr const char* fileName = "Presets.json";
+// The first kept copy; later ones get dated names.
 inline constexpr const char* unreadableFileName = "Presets.unreadable.json";
 
 // The file in the application data folder.

@@ -9,10 +9,9 @@
 #include <variant>
 
 #include "core/Localization.h"
+#include "engine/ai/AIFailure.h"
 #include "engine/ai/AdviceRecipe.h"
 #include "engine/ai/AdviceRequests.h"
-#include "engine/ai/AgentError.h"
-#include "engine/ai/EngineError.h"
 #include "engine/analysis/PhotoAnalyzer.h"
 #include "engine/analysis/PhotoReport.h"
 #include "engine/analysis/QualityGate.h"
@@ -52,15 +51,10 @@ Outcome ask(const AIAdvisor::ChosenAI& chosen, const Inputs& in, const CancelFla
                                              in.warmth, in.src->isRAW(), in.report, in.style, cancel);
     } catch (const http::Error& e) {
         if (e.failure == http::Failure::cancelled) return std::monostate{};
-        return QString::fromUtf8(e.what());
-    } catch (const AIError& e) {
-        return e.description();
-    } catch (const AgentError& e) {
-        return e.description();
-    } catch (const EngineError& e) {
-        return e.description();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());  // the JSON reader's own error, passed on
+        return aiFailureText(std::current_exception());
+    } catch (...) {
+        // One sentence for every failure: never a library's English text.
+        return aiFailureText(std::current_exception());
     }
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/Localization.h"
+#include "core/PathText.h"
 #include "core/UniqueFd.h"
 
 namespace qf {
@@ -32,9 +33,9 @@ QString errorText(int code) { return QString::fromLocal8Bit(std::strerror(code))
 
 using Fd = UniqueFd;
 
-// Opens a regular file for reading; -1 with errno set otherwise.
+// Opens a regular file for reading, never through a link; -1 with errno set otherwise.
 int openRegular(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) return -1;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -114,7 +115,7 @@ fs::path makeTemp(const fs::path& folder, Fd& fd) {
 // the name taken, or nothing with errno set.
 std::optional<fs::path> publish(const fs::path& temp, const fs::path& folder, const QString& name) {
     for (int n = 1; n < 100000; ++n) {
-        const fs::path target = folder / numberedName(name, n).toStdString();
+        const fs::path target = folder / pathOf(numberedName(name, n));
         if (::link(temp.c_str(), target.c_str()) == 0) {
             ::unlink(temp.c_str());
             return target;
@@ -247,7 +248,7 @@ bool sameFileContent(const fs::path& a, const fs::path& b) {
 std::optional<fs::path> findImported(const fs::path& source, const QString& name, std::int64_t size,
                                      const fs::path& folder) {
     for (int n = 1; n < 100000; ++n) {
-        const fs::path candidate = folder / numberedName(name, n).toStdString();
+        const fs::path candidate = folder / pathOf(numberedName(name, n));
         std::error_code ec;
         const auto status = fs::symlink_status(candidate, ec);
         if (ec || !fs::exists(status)) return std::nullopt;

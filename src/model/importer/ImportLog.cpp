@@ -1,7 +1,6 @@
 #include "model/importer/ImportLog.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,8 @@
 
 #include "core/AppFolders.h"
 #include "core/AtomicFile.h"
+#include "core/FileLock.h"
+#include "core/KeptAside.h"
 #include "core/Json.h"
 
 namespace qf {
@@ -46,7 +47,7 @@ Read readKeys(const fs::path& file, QSet<QString>& into) {
     }
     ::close(fd);
     try {
-        const auto j = json::Json::parse(bytes);
+        const auto j = json::read(bytes);
         if (!j.is_array()) return Read::unreadable;
         for (const auto& v : j)
             if (v.is_string()) into.insert(QString::fromStdString(v.get<std::string>()));
@@ -99,35 +100,6 @@ void appendJournal(const fs::path& file, const QStringList& keys) {
     ::close(fd);
 }
 
-// Keeps an unreadable log beside the file under a dated name.
-void setAside(const fs::path& file) {
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    fs::path aside = file;
-    aside += ".unreadable-" + stamp.toStdString();
-    std::error_code ec;
-    fs::rename(file, aside, ec);
-}
-
-// An advisory lock on file.lock for as long as the object lives.
-class FileLock {
-public:
-    explicit FileLock(const fs::path& file) {
-        fs::path lockPath = file;
-        lockPath += ".lock";
-        fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (fd_ >= 0)
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {}
-    }
-    ~FileLock() {
-        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-
-private:
-    int fd_ = -1;
-};
-
 }  // namespace
 
 ImportLog& ImportLog::shared() {
@@ -147,7 +119,7 @@ QString ImportLog::key(const Importer::Item& item) {
 void ImportLog::load() {
     FileLock guard(file_);
     QSet<QString> keys;
-    if (readKeys(file_, keys) == Read::unreadable) setAside(file_);
+    if (readKeys(file_, keys) == Read::unreadable) keptAside::move(file_);
     readJournal(file_, keys);
     std::lock_guard lock(lock_);
     keys_ = std::move(keys);
@@ -187,7 +159,9 @@ void ImportLog::rewrite() {
     FileLock guard(file_);
     lastRewriteMs_ = QDateTime::currentMSecsSinceEpoch();
     QSet<QString> onDisk;
-    if (readKeys(file_, onDisk) == Read::unreadable) setAside(file_);
+    // A log that can neither be read nor kept aside is never written over; the
+    // keys stay in memory and in the journal.
+    if (readKeys(file_, onDisk) == Read::unreadable && !keptAside::move(file_)) return;
     readJournal(file_, onDisk);
     json::Json array = json::Json::array();
     {

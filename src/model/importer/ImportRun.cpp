@@ -9,6 +9,7 @@
 
 #include "core/DispatchQueue.h"
 #include "core/Localization.h"
+#include "core/PathText.h"
 #include "model/importer/ImportLog.h"
 
 namespace qf {
@@ -71,14 +72,14 @@ std::shared_ptr<ImportRun> ImportRun::start(const QList<Importer::Item>& items, 
                     return;
                 }
                 if (!folders.contains(folder)) folders << folder;
-                if (auto existing = findImported(item.url.toStdString(), name, item.size, folder.toStdString())) {
+                if (auto existing = findImported(pathOf(item.url), name, item.size, folder.toStdString())) {
                     outcome.kind = Outcome::Kind::skipped;
                     outcome.storeFile = QString::fromStdString(existing->string());
                     toLog << item;
                     return;
                 }
                 const ImportCopyResult copy =
-                    copyChecked(item.url.toStdString(), folder.toStdString(), name, item.size, settings.verify, tamper);
+                    copyChecked(pathOf(item.url), folder.toStdString(), name, item.size, settings.verify, tamper);
                 if (!copy.target) {
                     outcome.reason = copy.failure;
                     return;
@@ -92,8 +93,8 @@ std::shared_ptr<ImportRun> ImportRun::start(const QList<Importer::Item>& items, 
                         return;  // the good primary copy stays, but the photo counts as failed
                     }
                     // The same photo already backed up needs no second copy.
-                    if (!findImported(item.url.toStdString(), usedName, item.size, backupFolder.toStdString())) {
-                        const ImportCopyResult backup = copyChecked(item.url.toStdString(), backupFolder.toStdString(),
+                    if (!findImported(pathOf(item.url), usedName, item.size, backupFolder.toStdString())) {
+                        const ImportCopyResult backup = copyChecked(pathOf(item.url), backupFolder.toStdString(),
                                                                     usedName, item.size, settings.verify, tamper);
                         if (!backup.target) outcome.reason = qfTr("bản dự phòng: ") + backup.failure.value_or(QString());
                     }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "core/PathText.h"
 #include "core/TextTrim.h"
 #include "engine/source/PhotoInfo.h"
 #include "imaging/PhotoFileTypes.h"
@@ -42,7 +43,8 @@ std::optional<QDateTime> modificationOf(const fs::directory_entry& entry) {
 
 void consider(const fs::directory_entry& entry, std::vector<Found>& out) {
     std::error_code ec;
-    if (isHidden(entry.path()) || !entry.is_regular_file(ec) || ec) return;
+    // Links are skipped, not followed: a link on a card may point anywhere.
+    if (isHidden(entry.path()) || !fs::is_regular_file(entry.symlink_status(ec)) || ec) return;
     if (!imaging::isPhotoFile(entry.path())) return;
     Found f{entry.path(), 0, modificationOf(entry)};
     const auto size = entry.file_size(ec);
@@ -86,9 +88,9 @@ std::optional<QString> cameraModel(const imaging::ImageProperties& properties) {
 QList<Importer::Item> Importer::scan(const QString& source, bool subfolders) {
     const QDateTime now = QDateTime::currentDateTime();
     QList<Item> items;
-    for (const Found& f : listSource(source.toStdString(), subfolders)) {
+    for (const Found& f : listSource(pathOf(source), subfolders)) {
         Item item;
-        item.url = QString::fromStdString(f.path.string());
+        item.url = pathText(f.path);  // a name that is not UTF-8 keeps its bytes
         item.size = f.size;
         const imaging::ImageProperties properties = imaging::readImageProperties(f.path);
         std::optional<QDateTime> date;
@@ -129,7 +131,7 @@ QSet<QString> Importer::newItems(const QList<Item>& items, const ImportSettings&
 }
 
 bool Importer::alreadyThere(const QString& source, const QString& name, std::int64_t size, const QString& folder) {
-    return findImported(source.toStdString(), name, size, folder.toStdString()).has_value();
+    return findImported(pathOf(source), name, size, folder.toStdString()).has_value();
 }
 
 std::optional<QString> Importer::ejectableVolume(const QString& path, const platform::VolumeSources& sources) {

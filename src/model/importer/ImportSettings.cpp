@@ -59,7 +59,7 @@ std::string ImportSettings::toJson() const {
 std::optional<ImportSettings> ImportSettings::fromJson(const std::string& text) {
     json::Json j;
     try {
-        j = json::Json::parse(text);
+        j = json::read(text);
     } catch (const std::exception&) {
         return std::nullopt;
     }

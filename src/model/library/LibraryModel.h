@@ -280,7 +280,9 @@ public:
     void runCulling();
     // Lays the verdicts over the library's, announces the change and saves
     // every verdict to Cull.json (the tether's arrival check uses it too).
-    void storeCull(const std::map<std::filesystem::path, CullInfo>& verdicts);
+    // When the stored Cull.json cannot be read it is left alone, the
+    // editor's message says so, and the result is false.
+    bool storeCull(const std::map<std::filesystem::path, CullInfo>& verdicts);
     // The clean best photos of the visible list become the selection.
     void selectBest();
     // Clean best photos of the folder below three stars get three.

@@ -22,6 +22,11 @@ namespace qf {
 
 namespace {
 
+QString cullNotSaved() {
+    return qfTr("Không lưu được kết quả lọc: tệp Cull.json hiện có không đọc được nên được giữ nguyên. Hãy kiểm tra "
+                "quyền đọc của tệp.");
+}
+
 // Photos measured at once by culling and person search: each decodes a full
 // photo, which bounds memory.
 constexpr int parallelPhotos = 4;
@@ -133,14 +138,16 @@ void LibraryModel::runCulling() {
     });
 }
 
-void LibraryModel::storeCull(const std::map<std::filesystem::path, CullInfo>& verdicts) {
+bool LibraryModel::storeCull(const std::map<std::filesystem::path, CullInfo>& verdicts) {
     for (const auto& [url, info] : verdicts) cull_.insert(qPath(url), info);
     emit cullChanged();
-    CullStore::save(cull_);
+    if (!CullStore::save(cull_).unreadable) return true;
+    editor_.setMessage(cullNotSaved());
+    return false;
 }
 
 void LibraryModel::cullingDone(const std::map<std::filesystem::path, CullInfo>& verdicts, const BatchJobPtr& job) {
-    storeCull(verdicts);
+    const bool saved = storeCull(verdicts);
     std::set<std::int64_t> groups;
     long long best = 0, flagged = 0, eyes = 0, blurry = 0;
     for (const auto& [url, info] : verdicts) {
@@ -157,8 +164,13 @@ void LibraryModel::cullingDone(const std::map<std::filesystem::path, CullInfo>& 
     job->appendLog(fill(qfTr("%lld ảnh, %lld loạt chụp: %lld ảnh tốt nhất; %lld ảnh có lỗi (%lld nhắm mắt, %lld mờ nét)."),
                         {n(qint64(verdicts.size())), n(qint64(groups.size())), n(best), n(flagged), n(eyes), n(blurry)}));
     job->setFinished(true);
-    editor_.setMessage(fill(qfTr("Lọc xong: %lld ảnh tốt nhất trong %lld loạt, %lld ảnh có lỗi."),
-                            {n(best), n(qint64(groups.size())), n(flagged)}));
+    QString done = fill(qfTr("Lọc xong: %lld ảnh tốt nhất trong %lld loạt, %lld ảnh có lỗi."),
+                        {n(best), n(qint64(groups.size())), n(flagged)});
+    if (!saved) {
+        job->appendLog(cullNotSaved());
+        done += u' ' + cullNotSaved();
+    }
+    editor_.setMessage(done);
 }
 
 void LibraryModel::selectBest() {

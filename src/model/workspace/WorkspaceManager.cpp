@@ -7,6 +7,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/Json.h"
+#include "core/KeptAside.h"
 #include "core/Localization.h"
 #include "core/Settings.h"
 #include "model/EditBook.h"
@@ -63,16 +64,12 @@ QString openFailure(const QString& path) {
 }
 
 // Moves an autosave copy that does not read to "<id>.unreadable.qfproj"
-// beside it (only the program's own copies are moved) and returns the
+// (or a dated name when that is taken) beside it (only the program's own copies are moved) and returns the
 // sentence that says so.
 QString keepUnreadableCopy(const fs::path& copy, const std::optional<QString>& fileURL, const QString& why) {
     fs::path kept = copy;
     if (autosave::isAutosaveCopy(copy)) {
-        fs::path aside = copy;
-        aside.replace_extension(".unreadable.qfproj");
-        std::error_code ec;
-        fs::rename(copy, aside, ec);
-        if (!ec) kept = aside;
+        if (const auto aside = keptAside::move(copy)) kept = *aside;
     }
     const QString name = fileURL ? fileNameOf(*fileURL) : Workspace::defaultName();
     return fill(qfTr("Bản tự lưu của dự án “%@” không đọc được (%@); bản này được giữ lại ở “%@”."),

@@ -68,7 +68,9 @@ struct Exchange {
     std::string body;
     std::vector<Header> headers;
     std::uint64_t received = 0;
+    std::chrono::steady_clock::time_point start;  // of the whole exchange, redirects included
     bool tooLarge = false;
+    bool tooSlow = false;
     bool sinkStopped = false;
 
     long status() const {
@@ -119,6 +121,15 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
 int onProgress(void* user, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t, curl_off_t) {
     auto& x = *static_cast<Exchange*>(user);
     if (x.request->cancel && x.request->cancel->isCancelled()) return 1;
+    if (const std::uint64_t floor = x.request->minAverageBytesPerSecond; floor > 0) {
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - x.start);
+        if (elapsed > x.request->minRateGrace &&
+            std::uint64_t(std::max<curl_off_t>(downloaded, 0)) * 1000 <
+                floor * std::uint64_t(elapsed.count())) {
+            x.tooSlow = true;
+            return 1;
+        }
+    }
     if (x.request->progress && !Exchange::isRedirect(x.status())) {
         std::optional<std::uint64_t> total;
         if (downloadTotal > 0) total = std::uint64_t(downloadTotal);
@@ -129,13 +140,16 @@ int onProgress(void* user, curl_off_t downloadTotal, curl_off_t downloaded, curl
 
 Failure failureOf(CURLcode code, const Exchange& x) {
     switch (code) {
-    case CURLE_ABORTED_BY_CALLBACK: return Failure::cancelled;
+    case CURLE_ABORTED_BY_CALLBACK: return x.tooSlow ? Failure::tooSlow : Failure::cancelled;
     case CURLE_OPERATION_TIMEDOUT: return Failure::timedOut;
     case CURLE_FILESIZE_EXCEEDED: return Failure::tooLarge;
     case CURLE_WRITE_ERROR:
         return x.tooLarge ? Failure::tooLarge : x.sinkStopped ? Failure::sinkStopped : Failure::network;
-    case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL: return Failure::badUrl;
+    case CURLE_URL_MALFORMAT: return Failure::badUrl;
+    // The address passed the scheme check before curl saw it: an unsupported
+    // protocol here is a reply such as HTTP/0.9.
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_WEIRD_SERVER_REPLY: return Failure::badResponse;
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
@@ -179,6 +193,7 @@ Response exchange(const Request& request, const BodySink* sink) {
 
     for (int hop = 0;; ++hop) {
         Exchange x;
+        x.start = start;
         x.curl = curl;
         x.request = &request;
         x.sink = sink;

@@ -40,6 +40,11 @@ struct Request {
     std::chrono::milliseconds totalTimeout{0};
     // Ends the exchange when no byte arrives for this long.
     std::chrono::seconds stallTimeout{30};
+    // Ends the exchange when, once `minRateGrace` has passed, the body has
+    // come in slower on average than this many bytes a second: a peer that
+    // trickles a byte now and then passes the stall check for ever. Zero: no floor.
+    std::uint64_t minAverageBytesPerSecond = 0;
+    std::chrono::milliseconds minRateGrace{60'000};
     std::uint64_t maxBodyBytes = 16ull << 20;
     int maxRedirects = 5;
     // Plain http to any host, not only loopback: for a server the user runs on
@@ -74,9 +79,11 @@ enum class Failure {
     tooManyRedirects,
     cancelled,
     timedOut,
+    tooSlow,           // below minAverageBytesPerSecond after the grace period
     tooLarge,          // the body passed maxBodyBytes
     tls,               // certificate or handshake
     network,           // resolving, connecting, a connection that broke
+    badResponse,       // not an HTTP response (a broken status line, HTTP/0.9)
     sinkStopped,       // the body sink asked to stop
 };
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/render/Curve.h"
+#include "recipe/RecipeLimits.h"
 #include "ui/common/Theme.h"
 
 namespace qf::ui {
@@ -78,7 +79,7 @@ std::optional<int> CurveEditor::nearest(const Points& points, QPointF location, 
 
 std::optional<int> CurveEditor::insert(Points& points, QPointF location, QSizeF size) {
     const double x = std::clamp(location.x() / size.width(), 0.0, 1.0);
-    if (points.size() >= 16 || !(x > 0.01 && x < 0.99)) return std::nullopt;
+    if (points.size() >= RecipeLimits::maxCurvePoints || !(x > 0.01 && x < 0.99)) return std::nullopt;
     for (const CurvePoint& p : points)
         if (std::abs(p.x - x) < 0.02) return std::nullopt;
     const double y = std::clamp(1 - location.y() / size.height(), 0.0, 1.0);
