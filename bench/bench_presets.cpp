@@ -55,13 +55,17 @@ void BM_ImportFiveHundred(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportFiveHundred)->Unit(benchmark::kMillisecond);
 
+// Reading every file of the folder: what an import cannot go below.
+void readEvery(const fs::path& dir) {
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        QFile f(qpath(entry.path()));
+        f.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(f.readAll());
+    }
+}
+
 void BM_ReadFiveHundredBaseline(benchmark::State& state) {
-    for (auto _ : state)
-        for (const auto& entry : fs::directory_iterator(folder() / "many")) {
-            QFile f(qpath(entry.path()));
-            f.open(QIODevice::ReadOnly);
-            benchmark::DoNotOptimize(f.readAll());
-        }
+    for (auto _ : state) readEvery(folder() / "many");
 }
 BENCHMARK(BM_ReadFiveHundredBaseline)->Unit(benchmark::kMillisecond);
 
@@ -72,12 +76,7 @@ void BM_ImportFourThousandSameName(benchmark::State& state) {
 BENCHMARK(BM_ImportFourThousandSameName)->Unit(benchmark::kMillisecond);
 
 void BM_ReadFourThousandBaseline(benchmark::State& state) {
-    for (auto _ : state)
-        for (const auto& entry : fs::directory_iterator(folder() / "same")) {
-            QFile f(qpath(entry.path()));
-            f.open(QIODevice::ReadOnly);
-            benchmark::DoNotOptimize(f.readAll());
-        }
+    for (auto _ : state) readEvery(folder() / "same");
 }
 BENCHMARK(BM_ReadFourThousandBaseline)->Unit(benchmark::kMillisecond);
 

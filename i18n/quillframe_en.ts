@@ -1860,10 +1860,6 @@
       <translation>No preset name contains “%@”.</translation>
     </message>
     <message>
-      <source>Không có thư mục xuất “%@”.</source>
-      <translation>The output folder “%@” does not exist.</translation>
-    </message>
-    <message>
       <source>Không dùng hồ sơ ống kính: chỉnh tay bên dưới nếu cần.</source>
       <translation>Lens profile not used: adjust by hand below if needed.</translation>
     </message>
@@ -1878,10 +1874,6 @@
     <message>
       <source>Không ghi được tệp danh sách preset.</source>
       <translation>Could not write the preset list file.</translation>
-    </message>
-    <message>
-      <source>Không ghi được vào thư mục xuất “%@” (không có quyền ghi hoặc ổ đĩa chỉ cho đọc).</source>
-      <translation>Cannot write to the output folder “%@” (no write permission, or the disk is read-only).</translation>
     </message>
     <message>
       <source>Không kiểm tra được bản cập nhật</source>
@@ -4452,12 +4444,20 @@
       <translation>no permission to write to the models folder</translation>
     </message>
     <message>
+      <source>không có thư mục xuất “%@”</source>
+      <translation>the output folder “%@” does not exist</translation>
+    </message>
+    <message>
       <source>không flash</source>
       <translation>no flash</translation>
     </message>
     <message>
       <source>không ghi được dữ liệu nhận về</source>
       <translation>the received data could not be written</translation>
+    </message>
+    <message>
+      <source>không ghi được vào thư mục xuất “%@” (không có quyền ghi hoặc ổ đĩa chỉ cho đọc)</source>
+      <translation>cannot write to the output folder “%@” (no write permission, or the disk is read-only)</translation>
     </message>
     <message>
       <source>không kết nối được máy chủ</source>

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "app/HeadlessModes.h"
@@ -31,18 +32,15 @@ int runExpert(const QStringList& arguments) {
     const imaging::Context context;
     const auto pipeline = std::make_shared<Pipeline>();
     const std::filesystem::path folder = pathArgument(arguments, 0);
-    // Said before any photo is opened, not as "no free file name" for each one.
+    // What stops every write into the folder, said for each photo instead
+    // of a misleading "no free file name".
+    std::optional<QString> folderProblem;
     const QString shownFolder = terminalText(pathText(folder));
-    if (std::error_code ec; !std::filesystem::is_directory(folder, ec)) {
-        printLine(fill(qfTr("Không có thư mục xuất “%@”."), {shownFolder}), stderr);
-        return 1;
-    }
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-        printLine(fill(qfTr("Không ghi được vào thư mục xuất “%@” (không có quyền ghi hoặc ổ đĩa chỉ cho đọc)."),
-                       {shownFolder}),
-                  stderr);
-        return 1;
-    }
+    if (std::error_code ec; !std::filesystem::is_directory(folder, ec))
+        folderProblem = fill(qfTr("không có thư mục xuất “%@”"), {shownFolder});
+    else if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        folderProblem = fill(qfTr("không ghi được vào thư mục xuất “%@” (không có quyền ghi hoặc ổ đĩa chỉ cho đọc)"),
+                             {shownFolder});
     std::vector<std::filesystem::path> photos;
     for (qsizetype i = 1; i < arguments.size(); ++i) photos.push_back(pathArgument(arguments, i));
     ExpertOptions options;
@@ -55,10 +53,10 @@ int runExpert(const QStringList& arguments) {
         std::vector<std::shared_ptr<ImageSource>> sources;
         for (const auto& url : moment) {
             std::shared_ptr<ImageSource> src;
+            // Left out of the moment, but never without a word.
             const auto skip = [&](const QString& why) {
                 printLine(terminalText(QString::fromStdString(url.filename().string())) + QStringLiteral(": failed: ") + why,
                           stderr);
-                status = 1;
             };
             try {
                 src = std::make_shared<ImageSource>(url, context, 1200);
@@ -88,10 +86,14 @@ int runExpert(const QStringList& arguments) {
                           recipe.expertNote.value_or(QString()),
                       stdout);
             // A fresh name every time: never an input, never an earlier output.
-            const std::optional<std::filesystem::path> out = reserveOutputFile(
-                folder, QString::fromStdString(plan.url.stem().string()), QStringLiteral("jpg"));
+            const std::optional<std::filesystem::path> out =
+                folderProblem ? std::nullopt
+                              : reserveOutputFile(folder, QString::fromStdString(plan.url.stem().string()),
+                                                  QStringLiteral("jpg"));
             try {
-                if (!out) throw std::runtime_error(qfTr("không còn tên tệp trống trong thư mục xuất").toStdString());
+                if (!out)
+                    throw std::runtime_error(
+                        folderProblem.value_or(qfTr("không còn tên tệp trống trong thư mục xuất")).toStdString());
                 writeReducedJpeg(sources[i], recipe, *pipeline, context, *out, 700);
             } catch (const std::exception& e) {
                 if (out) releaseOutputFile(*out);

@@ -61,7 +61,8 @@ int runHorizon(const QStringList& arguments) {
         image = imaging::Image::fromBitmap(
             imaging::decodeImageFile(pathArgument(arguments, 0), options).bitmap);
     } catch (const std::exception& e) {
-        std::fputs((std::string("failed: ") + e.what() + '\n').c_str(), stdout);
+        std::fputs((QStringLiteral("failed: ") + terminalText(QString::fromUtf8(e.what())) + u'\n').toUtf8().constData(),
+                   stdout);
         return 1;
     }
     if (!image) {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 #include <filesystem>
 
@@ -52,14 +53,20 @@ TEST(ExpertMode, NothingToDoAndNoFolder) {
     r = run({"--expert"}, dir.path());
     EXPECT_EQ(r.code, 2);
 
-    // A missing output folder is said once, in words, not as "no free file name".
+    // A missing output folder is said in words, not as "no free file name";
+    // a photo that does not open is named with the decoder's reason.
     QImage grey(64, 48, QImage::Format_RGB888);
     grey.fill(QColor(120, 120, 120));
     grey.save(q(dir / "a.png"));
-    r = run({"--expert", q(dir / "nowhere"), q(dir / "a.png")}, dir.path());
+    r = run({"--expert", q(dir / "nowhere"), q(dir / "a.png"), q(dir / "missing.jpg")}, dir.path());
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, QString::fromUtf8("Không có thư mục xuất “") + q(dir / "nowhere") + QString::fromUtf8("”.\n"));
-    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_EQ(r.out.split('\n', Qt::SkipEmptyParts).size(), 1);
+    const QStringList said = r.err.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(said.size(), 2) << r.err.toStdString();
+    EXPECT_EQ(said.filter(QRegularExpression("^missing\\.jpg: failed: .{5,}")).size(), 1) << r.err.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromUtf8("a.png: không có thư mục xuất “") + q(dir / "nowhere") +
+                              QString::fromUtf8("”")))
+        << r.err.toStdString();
 }
 
 TEST(ExpertMode, ARawAndJpegPairWritesTwoFilesAndNeverTouchesAnInput) {
@@ -72,6 +79,7 @@ TEST(ExpertMode, ARawAndJpegPairWritesTwoFilesAndNeverTouchesAnInput) {
     // The output folder is the folder of the JPEG input.
     RunResult r = run({"--expert", q(dir.path()), q(raw), q(dir / "colorchart.jpg"), q(dir / "missing.jpg")}, dir.path());
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith("missing.jpg: failed: ")) << r.err.toStdString();
     const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << r.out.toStdString();
     for (const QString& line : lines) {

@@ -49,7 +49,7 @@ public:
         if (!p.importedFrom) return;
         ++fromFile_[{p.name, *p.importedFrom}];
         owned_[*p.importedFrom].push_back(p.name);
-        firstFrom_.insert(*p.importedFrom, index);  // keeps the first one
+        if (!firstFrom_.contains(*p.importedFrom)) firstFrom_.insert(*p.importedFrom, index);
     }
 
     // The first preset imported from the file, or -1.
