@@ -1,6 +1,5 @@
 #include "engine/ai/LocalModel.h"
 
-
 #include "core/Localization.h"
 #include "engine/ai/ModelCatalog.h"
 #include "platform/MachineMemory.h"
