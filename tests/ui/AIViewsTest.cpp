@@ -9,6 +9,9 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include <QElapsedTimer>
+
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 
@@ -398,8 +401,8 @@ TEST_F(AISettingsViews, HeaderFollowsTheProviderWhileThePopoverIsOpen) {
 TEST_F(AISettingsViews, ClaudeKeyTestAnswers) {
     if (!open("jpeg/DSCN0010.jpg")) GTEST_SKIP() << "shared test data absent";
     qf::AgentSettings::setProvider(qf::AgentProvider::claude);
-    int status = 200;
-    LoopbackHttpServer server([&](const HttpSeen&) { return HttpReply::empty(status); });
+    std::atomic<int> status{200};
+    LoopbackHttpServer server([&](const HttpSeen&) { return HttpReply::empty(status.load()); });
     qputenv("QUILLFRAME_ANTHROPIC_URL", QByteArray::fromStdString(server.url("/v1/messages")));
     qputenv("ANTHROPIC_API_KEY", kFakeKey);
     ui::AgentSettingsView* view = openSettings(agentPanel());

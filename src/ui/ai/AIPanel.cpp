@@ -7,6 +7,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 #include "core/Localization.h"
 #include "engine/source/ImageSource.h"
 #include "model/editor/EditorModel.h"

@@ -1,5 +1,6 @@
 #include "ui/ai/AgentPanel.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,6 +11,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/Localization.h"
 #include "core/Settings.h"
 #include "engine/ai/AgentSettings.h"
@@ -17,6 +20,7 @@
 #include "model/editor/AIRegion.h"
 #include "model/editor/EditorModel.h"
 #include "ui/ai/AIColors.h"
+#include "ui/ai/AIRegionRow.h"
 #include "ui/ai/AIRows.h"
 #include "ui/ai/AgentSettingsView.h"
 #include "ui/ai/FlowChips.h"
@@ -158,10 +162,8 @@ AgentPanel::AgentPanel(const PanelContext& context, QWidget* parent) : EditorPan
     // 4. The suggestion; 5. the region row.
     status_ = new AISuggestionStatus(e, this);
     col->addWidget(status_);
-    regionSlot_ = new QWidget(this);
-    auto* regionCol = new QVBoxLayout(regionSlot_);
-    regionCol->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(regionSlot_);
+    region_ = new AIRegionRow(e, this);
+    col->addWidget(region_);
 
     // 6. The request; 7. the ready-made ones.
     field_ = new RequestField(this);
@@ -273,6 +275,7 @@ void AgentPanel::refreshAssistant() {
     const bool running = a.running();
     mode_->setEnabled(!running && editor().aiState().kind != AIState::Kind::running);
     field_->setEnabled(!running);
+    region_->setRunning(running);
     chips_->setEnabled(!running);
     runningRow_->setVisible(running);
     idleRow_->setVisible(!running);

@@ -18,6 +18,7 @@ class QToolButton;
 
 namespace qf::ui {
 
+class AIRegionRow;
 class AgentSettingsView;
 class AISuggestionStatus;
 class FlowChips;
@@ -80,8 +81,7 @@ public:
     AgentSettingsView* settingsView() const { return settings_; }
     // Raised each time the settings report a change.
     int providerTick() const { return providerTick_; }
-    // The region row's place (filled by the region painting).
-    QWidget* regionSlot() const { return regionSlot_; }
+    AIRegionRow* regionRow() const { return region_; }
 
 private:
     void refreshProvider();
@@ -93,7 +93,7 @@ private:
     QLabel* notice_;
     QToolButton* mode_;
     AISuggestionStatus* status_;
-    QWidget* regionSlot_;
+    AIRegionRow* region_;
     RequestField* field_;
     FlowChips* chips_;
     QWidget* idleRow_;

@@ -127,7 +127,7 @@ void StyleTiles::paintEvent(QPaintEvent*) {
 void StyleTiles::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !isEnabled()) return;
     const int i = tileAt(event->position().toPoint());
-    if (i >= 0 && tileAt(event->pressPosition().toPoint()) == i) emit chosen(kStyleOrder[size_t(i)]);
+    if (i >= 0) emit chosen(kStyleOrder[size_t(i)]);
 }
 
 bool StyleTiles::event(QEvent* event) {
