@@ -253,6 +253,8 @@ AgentPanel::AgentPanel(const PanelContext& context, QWidget* parent) : EditorPan
     refresh();
 }
 
+AgentSettingsView* AgentPanel::settingsView() const { return settings_; }
+
 void AgentPanel::refreshProvider() {
     const AgentProvider provider = AgentSettings::provider();
     providerSymbol_->setPixmap(

@@ -78,7 +78,7 @@ public:
     PresetSaveButton* saveButton() const { return save_; }
     QLabel* errorLabel() const { return error_; }
     // The open settings popover's form, or null.
-    AgentSettingsView* settingsView() const { return settings_; }
+    AgentSettingsView* settingsView() const;
     // Raised each time the settings report a change.
     int providerTick() const { return providerTick_; }
     AIRegionRow* regionRow() const { return region_; }
