@@ -36,6 +36,10 @@
       <translation> Base colours follow the camera's look, learned from the JPEG embedded in the RAW file (match </translation>
     </message>
     <message>
+      <source> Nên giữ không khí màu này.</source>
+      <translation> Keep this colour mood.</translation>
+    </message>
+    <message>
       <source> Sắc độ %.0f°.</source>
       <translation> Hue %.0f°.</translation>
     </message>
@@ -232,6 +236,10 @@
       <translation>AI</translation>
     </message>
     <message>
+      <source>AI nhận xét, tôi duyệt rồi mới áp dụng</source>
+      <translation>AI comments, I review before applying</translation>
+    </message>
+    <message>
       <source>AI nhận xét: </source>
       <translation>AI advice: </translation>
     </message>
@@ -242,6 +250,14 @@
     <message>
       <source>AI so lần cuối: giao bản đã chỉnh. </source>
       <translation>AI final comparison: delivering the edit. </translation>
+    </message>
+    <message>
+      <source>AI sẽ chỉ chỉnh trong vùng đã khoanh</source>
+      <translation>The AI will edit only inside the marked region</translation>
+    </message>
+    <message>
+      <source>AI thấy ảnh đã ổn, không cần chỉnh thêm.</source>
+      <translation>The AI finds the photo fine; nothing more to adjust.</translation>
     </message>
     <message>
       <source>AI trên máy không chạy được trên máy tính này.</source>
@@ -264,6 +280,10 @@
       <translation>The on-device AI cuts the people (or every salient thing) out of the background; then choose a transparent background, a colour, the old background blurred or another picture, and set position and size.</translation>
     </message>
     <message>
+      <source>AI trên máy đã sẵn sàng (%@).</source>
+      <translation>The on-device AI is ready (%@).</translation>
+    </message>
+    <message>
       <source>AI trả lời không đúng dạng.</source>
       <translation>The AI's reply is not in the right form.</translation>
     </message>
@@ -278,6 +298,14 @@
     <message>
       <source>AI từ chối yêu cầu này: %@</source>
       <translation>The AI declined this request: %@</translation>
+    </message>
+    <message>
+      <source>AI tự chỉnh luôn</source>
+      <translation>Let the AI edit right away</translation>
+    </message>
+    <message>
+      <source>AI tự chỉnh luôn: AI kéo các thanh, xem lại rồi sửa tiếp (⌘Z để quay lại). AI nhận xét: AI xem ảnh, nói chỗ cần sửa và đề xuất, bấm Áp dụng mới chỉnh. Cả hai dùng AI đang chọn ở nút bánh răng.</source>
+      <translation>Let the AI edit: the AI moves the sliders, reviews and refines (⌘Z to go back). AI comments: the AI looks at the photo, says what to fix and proposes changes, applied only when you press Apply. Both use the AI chosen under the gear button.</translation>
     </message>
     <message>
       <source>AI tự chỉnh: </source>
@@ -296,6 +324,14 @@
       <translation>AI reviews and finishes each photo (%@)</translation>
     </message>
     <message>
+      <source>AI đang làm…</source>
+      <translation>The AI is working…</translation>
+    </message>
+    <message>
+      <source>AI đang xem ảnh… %llds</source>
+      <translation>The AI is looking at the photo… %llds</translation>
+    </message>
+    <message>
       <source>AI đã xong.</source>
       <translation>The AI is done.</translation>
     </message>
@@ -306,6 +342,10 @@
     <message>
       <source>Biểu đồ sáng tối. Tam giác góc sáng lên khi vùng tối hoặc vùng sáng bị cháy.</source>
       <translation>Histogram. The corner triangles light up when shadows or highlights clip.</translation>
+    </message>
+    <message>
+      <source>Bám theo mép vật</source>
+      <translation>Follow object edges</translation>
     </message>
     <message>
       <source>Báo cáo: “%@”</source>
@@ -432,6 +472,10 @@
       <translation>Click a step to go back to exactly that moment; the later steps can still be redone (⇧⌘Z) until you edit again. Right-click to save the step as a snapshot.</translation>
     </message>
     <message>
+      <source>Bấm một ô để áp phong cách. Ảnh được sửa sáng tối, màu trước rồi mới thêm phong cách; ⌘Z để quay lại.</source>
+      <translation>Click a tile to apply a style. Light and colour are corrected first, then the style is added; ⌘Z to go back.</translation>
+    </message>
+    <message>
       <source>Bấm tiêu đề để mở/thu gọn mục.</source>
       <translation>Click the title to expand or collapse the section.</translation>
     </message>
@@ -492,6 +536,10 @@
       <translation>Click to remove the keyword “%@”.</translation>
     </message>
     <message>
+      <source>Bấm để bỏ đề xuất của AI. Ảnh giữ nguyên như hiện tại.</source>
+      <translation>Click to drop the AI's proposal. The photo stays as it is.</translation>
+    </message>
+    <message>
       <source>Bấm để chép các nhóm đã đánh dấu (Return). Sau đó chọn ảnh khác và bấm Dán (⇧⌘V).</source>
       <translation>Click to copy the ticked groups (Return). Then select other photos and click Paste (⇧⌘V).</translation>
     </message>
@@ -536,16 +584,36 @@
       <translation>Click to use this colour as the background.</translation>
     </message>
     <message>
+      <source>Bấm để dừng AI ngay. Những gì AI đã chỉnh vẫn giữ; ⌘Z để quay lại.</source>
+      <translation>Click to stop the AI now. What the AI has changed stays; ⌘Z to go back.</translation>
+    </message>
+    <message>
+      <source>Bấm để dừng AI đang xem ảnh. Ảnh không bị thay đổi.</source>
+      <translation>Click to stop the AI looking at the photo. The photo is not changed.</translation>
+    </message>
+    <message>
       <source>Bấm để dừng việc đang chạy giữa chừng.</source>
       <translation>Click to stop the running work part-way.</translation>
+    </message>
+    <message>
+      <source>Bấm để gửi ngay yêu cầu "%@" cho AI chỉnh ảnh đang mở.</source>
+      <translation>Click to send the request "%@" to the AI editing the open photo now.</translation>
     </message>
     <message>
       <source>Bấm để hiện mọi nhóm ảnh.</source>
       <translation>Click to show every group of photos.</translation>
     </message>
     <message>
+      <source>Bấm để hiện thêm các mục đã đạt, hoặc chỉ hiện những điểm cần sửa.</source>
+      <translation>Click to also show the items that are fine, or only the points to fix.</translation>
+    </message>
+    <message>
       <source>Bấm để hủy việc chuẩn bị ảnh và đóng bảng này.</source>
       <translation>Click to cancel preparing the photos and close this sheet.</translation>
+    </message>
+    <message>
+      <source>Bấm để lưu khóa vừa dán vào kho khóa của máy.</source>
+      <translation>Click to save the pasted key in the computer's keyring.</translation>
     </message>
     <message>
       <source>Bấm để mở báo cáo chi tiết của lần áp preset này.</source>
@@ -576,6 +644,10 @@
       <translation>Click to add “%@” (on %lld photos).</translation>
     </message>
     <message>
+      <source>Bấm để thử xem AI đang chọn có dùng được không: mô hình trên máy, máy AI nội bộ hoặc khóa Claude.</source>
+      <translation>Click to check whether the chosen AI works: the on-device model, the local AI machine or the Claude key.</translation>
+    </message>
+    <message>
       <source>Bấm để tách mọi vật nổi bật (người và đồ vật) khỏi nền, không chỉ người.</source>
       <translation>Click to cut every salient thing (people and objects) out of the background, not only people.</translation>
     </message>
@@ -592,8 +664,24 @@
       <translation>Click to show or hide the names of the photos in the group.</translation>
     </message>
     <message>
+      <source>Bấm để xem hết hoặc thu gọn danh sách thay đổi AI đề xuất.</source>
+      <translation>Click to see all or collapse the list of changes the AI proposes.</translation>
+    </message>
+    <message>
+      <source>Bấm để xóa khóa Anthropic khỏi kho khóa của máy. Claude sẽ không dùng được đến khi dán khóa mới.</source>
+      <translation>Click to delete the Anthropic key from the computer's keyring. Claude cannot be used until a new key is pasted.</translation>
+    </message>
+    <message>
+      <source>Bấm để xóa nhật ký các bước AI đã làm. Ảnh không bị đổi.</source>
+      <translation>Click to clear the log of the AI's steps. The photo is not changed.</translation>
+    </message>
+    <message>
       <source>Bấm để áp cho ảnh này. Preset có biểu tượng đũa phép: giữ màu của preset, máy tự cân sáng tối và cân bằng trắng theo ảnh. Chuột phải để đổi cách áp hoặc xóa.</source>
       <translation>Click to apply to this photo. Presets with the magic wand keep their colour while light and white balance are fitted to the photo. Right-click to change how it applies or to delete it.</translation>
+    </message>
+    <message>
+      <source>Bấm để áp các thay đổi AI đề xuất lên ảnh. Bấm ⌘Z nếu muốn quay lại.</source>
+      <translation>Click to apply the AI's proposed changes to the photo. Press ⌘Z to go back.</translation>
     </message>
     <message>
       <source>Bấm để áp preset: nhóm chuẩn dùng chung, mỗi nhóm khác được chỉnh lại preset một lần.</source>
@@ -630,6 +718,10 @@
     <message>
       <source>Bấm để ẩn thông báo này và bỏ các dấu nên xem lại.</source>
       <translation>Click to hide this notice and remove the review marks.</translation>
+    </message>
+    <message>
+      <source>Bấm ⌘Z để quay lại từng bước, hoặc So sánh (Y) để xem trước/sau.</source>
+      <translation>Press ⌘Z to go back step by step, or Compare (Y) to see before and after.</translation>
     </message>
     <message>
       <source>Bầu trời</source>
@@ -752,12 +844,20 @@
       <translation>Remove the preset from this photo and return to the edit from before it was applied (Ctrl+Z to undo)</translation>
     </message>
     <message>
+      <source>Bỏ qua</source>
+      <translation>Skip</translation>
+    </message>
+    <message>
       <source>Bỏ viền tím/hồng dọc mép tương phản mạnh.</source>
       <translation>Remove purple/pink fringes along high-contrast edges.</translation>
     </message>
     <message>
       <source>Bỏ viền xanh lá dọc mép tương phản mạnh.</source>
       <translation>Remove green fringes along high-contrast edges.</translation>
+    </message>
+    <message>
+      <source>Bỏ vùng này cùng mọi chỉnh sửa AI đã làm trong vùng.</source>
+      <translation>Discard this region with every edit the AI made in it.</translation>
     </message>
     <message>
       <source>Bỏ ám vàng còn lại ở vùng trung tính.</source>
@@ -782,6 +882,10 @@
     <message>
       <source>Bớt hạt nhiễu của ảnh chụp ISO cao; để quá cao ảnh sẽ mất chi tiết.</source>
       <translation>Reduces the grain of high-ISO photos; too much loses detail.</translation>
+    </message>
+    <message>
+      <source>Bớt màu, tự nhiên hơn</source>
+      <translation>Less colour, more natural</translation>
     </message>
     <message>
       <source>Bớt vệt lóa sáng trên tròng kính.</source>
@@ -822,6 +926,10 @@
     <message>
       <source>Chuyên gia chọn cho từng ảnh</source>
       <translation>Expert picks per photo</translation>
+    </message>
+    <message>
+      <source>Chuyên gia đã chỉnh</source>
+      <translation>Adjusted by the expert</translation>
     </message>
     <message>
       <source>Chuyển sang nhóm</source>
@@ -904,6 +1012,10 @@
       <translation>Not saved</translation>
     </message>
     <message>
+      <source>Chưa tô vùng nào</source>
+      <translation>No region painted yet</translation>
+    </message>
+    <message>
       <source>Chưa tải mô hình AI về máy. Mở cài đặt Trợ lý AI để tải.</source>
       <translation>No AI model has been downloaded yet. Open the AI Assistant settings to download one.</translation>
     </message>
@@ -944,6 +1056,10 @@
       <translation>Show only these photos</translation>
     </message>
     <message>
+      <source>Chỉ hiện điểm cần sửa</source>
+      <translation>Show only the points to fix</translation>
+    </message>
+    <message>
       <source>Chỉ hiện ảnh đã chỉnh, hoặc chỉ ảnh chưa chỉnh.</source>
       <translation>Show only edited photos, or only unedited ones.</translation>
     </message>
@@ -964,6 +1080,10 @@
       <translation>Adjust the Orange band in the Color Mixer</translation>
     </message>
     <message>
+      <source>Chỉnh gì trong vùng đã khoanh? Ví dụ: sáng mặt hơn, bớt vàng tường, trời xanh hơn…</source>
+      <translation>What to change in the marked region? For example: brighter faces, less yellow walls, bluer sky…</translation>
+    </message>
+    <message>
       <source>Chỉnh hàng loạt</source>
       <translation>Batch edit</translation>
     </message>
@@ -982,6 +1102,10 @@
     <message>
       <source>Chỉnh nhiều ảnh, mỗi ảnh được phân tích và chỉnh riêng như một chuyên viên hậu kỳ</source>
       <translation>Edit many photos, each analysed and edited on its own like a retouching professional would</translation>
+    </message>
+    <message>
+      <source>Chỉnh như chuyên gia</source>
+      <translation>Edit like an expert</translation>
     </message>
     <message>
       <source>Chỉnh riêng từng màu (đỏ, cam, vàng, lục…): chọn Sắc độ, Bão hòa hoặc Độ sáng rồi kéo thanh của màu cần chỉnh.</source>
@@ -1032,6 +1156,14 @@
       <translation>Select %lld differently shot photos</translation>
     </message>
     <message>
+      <source>Chọn AI làm việc: AI trên máy (không cần mạng), máy AI nội bộ trong mạng, hoặc Claude qua Internet (tốn phí).</source>
+      <translation>Choose the AI that works: on this computer (no network needed), the AI machine on the local network, or Claude over the Internet (paid).</translation>
+    </message>
+    <message>
+      <source>Chọn AI và khóa API</source>
+      <translation>Choose the AI and the API key</translation>
+    </message>
+    <message>
       <source>Chọn Người hoặc Nền; các thanh bên dưới chỉ chỉnh phần đang chọn</source>
       <translation>Choose People or Background; the sliders below adjust only the chosen part</translation>
     </message>
@@ -1074,6 +1206,10 @@
     <message>
       <source>Chọn màu mới: kéo để đổi sắc màu.</source>
       <translation>Chooses the new colour: drag to change the hue.</translation>
+    </message>
+    <message>
+      <source>Chọn mô hình Claude: Opus giỏi nhất nhưng đắt nhất, Sonnet rẻ hơn nhiều, Haiku rẻ nhất.</source>
+      <translation>Choose the Claude model: Opus is best but most expensive, Sonnet much cheaper, Haiku cheapest.</translation>
     </message>
     <message>
       <source>Chọn một hoặc nhiều nhãn màu để chỉ hiện các ảnh mang nhãn đó. Phím 6 đỏ, 7 vàng, 8 xanh lá, 9 xanh dương.</source>
@@ -1356,6 +1492,10 @@
       <translation>Size</translation>
     </message>
     <message>
+      <source>Cỡ cọ</source>
+      <translation>Brush size</translation>
+    </message>
+    <message>
       <source>Cỡ vết</source>
       <translation>Mark size</translation>
     </message>
@@ -1370,6 +1510,10 @@
     <message>
       <source>Da hơi đỏ/hồng.</source>
       <translation>Skin is slightly red/pink.</translation>
+    </message>
+    <message>
+      <source>Da mịn, tươi hơn</source>
+      <translation>Smoother, fresher skin</translation>
     </message>
     <message>
       <source>Da nhợt, thiếu sức sống.</source>
@@ -1402,6 +1546,14 @@
     <message>
       <source>Dán chỉnh sửa đã chép cho các ảnh đang chọn (⇧⌘V)</source>
       <translation>Paste the copied edits onto the selected photos (⇧⌘V)</translation>
+    </message>
+    <message>
+      <source>Dán khóa API Anthropic (sk-ant-…)</source>
+      <translation>Paste the Anthropic API key (sk-ant-…)</translation>
+    </message>
+    <message>
+      <source>Dán khóa API Anthropic vào đây rồi bấm Lưu. Khóa được cất trong kho khóa của máy.</source>
+      <translation>Paste the Anthropic API key here, then click Save. The key is kept in the computer's keyring.</translation>
     </message>
     <message>
       <source>Dùng thông số ống kính ghi trong file RAW: nắn đường cong do ống kính (méo thùng, méo gối) và làm sáng các góc tối.</source>
@@ -1496,6 +1648,10 @@
       <translation>This RAW file has no lens data: correct by hand below.</translation>
     </message>
     <message>
+      <source>File RAW này không có ảnh JPEG của máy để học màu</source>
+      <translation>This RAW file has no camera JPEG to learn the colour from</translation>
+    </message>
+    <message>
       <source>Ghi các ô đã sửa vào mọi ảnh đang chọn; ô không sửa giữ nguyên.</source>
       <translation>Write the edited fields to every selected photo; fields not edited stay as they are.</translation>
     </message>
@@ -1552,6 +1708,10 @@
       <translation>Leave hand-edited photos unchanged</translation>
     </message>
     <message>
+      <source>Giữ phần AI đã chỉnh trong vùng (thành một lớp trong Lớp chỉnh cục bộ). Yêu cầu sau sẽ áp cho cả ảnh.</source>
+      <translation>Keep what the AI changed in the region (as a layer under Local adjustment layers). The next request applies to the whole photo.</translation>
+    </message>
+    <message>
       <source>Giữa ảnh</source>
       <translation>Center</translation>
     </message>
@@ -1574,6 +1734,10 @@
     <message>
       <source>Gõ </source>
       <translation>Type the </translation>
+    </message>
+    <message>
+      <source>Gõ tên mô hình đang chạy trên máy AI nội bộ. Để trống để dùng tên mặc định.</source>
+      <translation>Type the name of the model running on the local AI machine. Leave empty for the default name.</translation>
     </message>
     <message>
       <source>Gõ tên preset hoặc tên nhóm để lọc danh sách.</source>
@@ -1600,6 +1764,14 @@
       <translation>Type what the %@ label means; it shows in menus and when hovering over photos.</translation>
     </message>
     <message>
+      <source>Gõ điều muốn chỉnh bằng lời thường, rồi bấm Gửi hoặc ⌘↩. AI sẽ tự kéo các thanh chỉnh cho ảnh đang mở.</source>
+      <translation>Type what to change in plain words, then click Send or press ⌘↩. The AI moves the sliders of the open photo itself.</translation>
+    </message>
+    <message>
+      <source>Gõ địa chỉ máy AI nội bộ. Để trống để dùng địa chỉ mặc định.</source>
+      <translation>Type the address of the local AI machine. Leave empty for the default address.</translation>
+    </message>
+    <message>
       <source>Gồm cả %lld tệp JPG chụp kèm ảnh RAW.</source>
       <translation>This includes %lld JPG files shot alongside the RAW photos.</translation>
     </message>
@@ -1614,6 +1786,14 @@
     <message>
       <source>Gỡ tách nền</source>
       <translation>Remove cut-out</translation>
+    </message>
+    <message>
+      <source>Gửi</source>
+      <translation>Send</translation>
+    </message>
+    <message>
+      <source>Gửi yêu cầu (⌘↩). Để trống để AI tự chỉnh như chuyên gia.</source>
+      <translation>Send the request (⌘↩). Leave it empty to let the AI edit like an expert.</translation>
     </message>
     <message>
       <source>H %lld°  S %lld</source>
@@ -1752,6 +1932,18 @@
       <translation>When applied to many photos: photos like this one get exactly these settings; different ones are re-edited by the AI following the request above.</translation>
     </message>
     <message>
+      <source>Khoanh các khuôn mặt máy tìm thấy</source>
+      <translation>Outline the faces the program found</translation>
+    </message>
+    <message>
+      <source>Khoanh vùng bằng cọ</source>
+      <translation>Mark a region with the brush</translation>
+    </message>
+    <message>
+      <source>Khuôn mặt</source>
+      <translation>Faces</translation>
+    </message>
+    <message>
       <source>Khuôn mặt (%lld)</source>
       <translation>Faces (%lld)</translation>
     </message>
@@ -1774,6 +1966,10 @@
     <message>
       <source>Khuôn mặt quá sáng, dễ mất chi tiết da.</source>
       <translation>Faces are too bright; skin detail may be lost.</translation>
+    </message>
+    <message>
+      <source>Khuôn mặt sáng rõ hơn</source>
+      <translation>Brighter, clearer faces</translation>
     </message>
     <message>
       <source>Khuôn mặt tối, khó nhìn rõ người.</source>
@@ -1834,6 +2030,10 @@
     <message>
       <source>Khóa API không đúng hoặc đã bị thu hồi (401).</source>
       <translation>The API key is wrong or has been revoked (401).</translation>
+    </message>
+    <message>
+      <source>Khóa được cất trong kho khóa của máy, không ghi vào tệp nào. Lấy khóa tại https://console.anthropic.com. Mỗi ảnh AI chỉnh qua vài lượt, mỗi lượt gửi kèm ảnh thu nhỏ; chi phí tính theo token: Opus đắt nhất, Sonnet rẻ hơn nhiều, Haiku rẻ nhất. Xem mức dùng ở https://console.anthropic.com.</source>
+      <translation>The key is kept in the computer's keyring, never written to a file. Get a key at https://console.anthropic.com. The AI edits each photo in a few turns, each sending a thumbnail; the cost is per token: Opus is most expensive, Sonnet much cheaper, Haiku cheapest. See your usage at https://console.anthropic.com.</translation>
     </message>
     <message>
       <source>Không</source>
@@ -1902,6 +2102,10 @@
     <message>
       <source>Không lưu được dự án.</source>
       <translation>Couldn’t save the project.</translation>
+    </message>
+    <message>
+      <source>Không lưu được khóa: máy chưa có kho khóa.</source>
+      <translation>The key could not be saved: this computer has no keyring.</translation>
     </message>
     <message>
       <source>Không lưu được kết quả lọc: tệp Cull.json hiện có không đọc được nên được giữ nguyên. Hãy kiểm tra quyền đọc của tệp.</source>
@@ -2060,6 +2264,10 @@
       <translation>Check for Updates…</translation>
     </message>
     <message>
+      <source>Kiểm tra kết nối</source>
+      <translation>Test the connection</translation>
+    </message>
+    <message>
       <source>Kiểu</source>
       <translation>Style</translation>
     </message>
@@ -2212,6 +2420,10 @@
       <translation>Drag left to recover detail in skies and white clothes; right to brighten the highlights.</translation>
     </message>
     <message>
+      <source>Kéo trên ảnh để tô vùng cần chỉnh (hiện màu đỏ). Tâm cọ đặt trên phần cần chỉnh; viền vùng tự chuyển mịn vào xung quanh.</source>
+      <translation>Drag on the photo to paint the region to change (shown in red). Keep the brush centre on the part to change; the region's edge blends smoothly into its surroundings.</translation>
+    </message>
+    <message>
       <source>Kéo đến khi hết viền xanh lam / vàng gần mép ảnh.</source>
       <translation>Drag until the blue/yellow fringes near the image edges are gone.</translation>
     </message>
@@ -2242,6 +2454,10 @@
     <message>
       <source>Kết cấu</source>
       <translation>Texture</translation>
+    </message>
+    <message>
+      <source>Kết nối Anthropic tốt, khóa hợp lệ.</source>
+      <translation>The connection to Anthropic is good and the key is valid.</translation>
     </message>
     <message>
       <source>Kết nối tốt. Máy AI đang chạy mô hình “%@”, đã chuyển sang dùng mô hình này.</source>
@@ -2448,6 +2664,10 @@
       <translation>Save Project As…</translation>
     </message>
     <message>
+      <source>Lưu kết quả này và yêu cầu vừa gửi cho AI thành preset, để áp cho các ảnh khác</source>
+      <translation>Save this result and the request just sent to the AI as a preset, to apply to other photos</translation>
+    </message>
+    <message>
       <source>Lưu lại với cùng tên sẽ cập nhật mẫu cũ.</source>
       <translation>Saving under the same name updates the old template.</translation>
     </message>
@@ -2596,12 +2816,20 @@
       <translation>Green</translation>
     </message>
     <message>
+      <source>Muốn chỉnh gì? Ví dụ: da sáng hơn, trời xanh hơn, giữ ánh nến ấm…</source>
+      <translation>What should change? For example: brighter skin, bluer sky, keep the warm candlelight…</translation>
+    </message>
+    <message>
       <source>Màn hình nền</source>
       <translation>Desktop</translation>
     </message>
     <message>
       <source>Màu Apple (trung tính)</source>
       <translation>Apple color (neutral)</translation>
+    </message>
+    <message>
+      <source>Màu chủ đạo</source>
+      <translation>Dominant colours</translation>
     </message>
     <message>
       <source>Màu da</source>
@@ -2628,12 +2856,20 @@
       <translation>Camera color</translation>
     </message>
     <message>
+      <source>Màu máy ảnh: giống ảnh máy chụp ra (Canon Picture Style). Màu trung tính: nhạt hơn, như bộ giải mã RAW cho ra.</source>
+      <translation>Camera colour: like the camera's own JPEG (Canon Picture Style). Neutral colour: paler, as the RAW decoder renders it.</translation>
+    </message>
+    <message>
       <source>Màu nền</source>
       <translation>Background colour</translation>
     </message>
     <message>
       <source>Màu rất nhạt, ảnh trông xỉn.</source>
       <translation>Colours are very pale; the photo looks dull.</translation>
+    </message>
+    <message>
+      <source>Màu trung tính</source>
+      <translation>Neutral colour</translation>
     </message>
     <message>
       <source>Màu trắng gần chuẩn, không ám màu rõ.</source>
@@ -2684,6 +2920,10 @@
       <translation>The AI server reported error %lld: %@</translation>
     </message>
     <message>
+      <source>Máy chủ AI nhìn ảnh trong mạng nội bộ (chuẩn OpenAI, ví dụ vLLM). Ảnh không ra khỏi mạng nội bộ; máy dùng chung nên gửi lần lượt từng yêu cầu.</source>
+      <translation>A vision AI server on the local network (OpenAI-compatible, for example vLLM). Photos stay inside the local network; the machine is shared, so requests are sent one at a time.</translation>
+    </message>
+    <message>
       <source>Máy chủ cập nhật chuyển tới một địa chỉ không an toàn nên đã dừng lại.</source>
       <translation>The update server redirected to an unsafe address, so the update stopped.</translation>
     </message>
@@ -2718,6 +2958,10 @@
     <message>
       <source>Méo ống kính</source>
       <translation>Distortion</translation>
+    </message>
+    <message>
+      <source>Mô hình</source>
+      <translation>Model</translation>
     </message>
     <message>
       <source>Môi</source>
@@ -2766,6 +3010,10 @@
     <message>
       <source>Mọi ảnh</source>
       <translation>All photos</translation>
+    </message>
+    <message>
+      <source>Mỗi chấm cọ chỉ tô lên màu giống chỗ tâm cọ: tô trời sát mái nhà, cây, người thì không lem sang. Tắt đi nếu vùng cần chỉnh có nhiều màu khác nhau.</source>
+      <translation>Each brush dab covers only colours like the one under its centre: paint the sky right up to roofs, trees and people without spilling over. Turn it off when the region has many different colours.</translation>
     </message>
     <message>
       <source>Mỗi ảnh được đo và chỉnh riêng theo máy chụp, cảnh, ánh sáng, khuôn mặt, màu sắc; ảnh chụp cùng lúc được giữ đồng bộ; xong máy tự kiểm tra lại từng ảnh. Ảnh gốc không bị đổi.</source>
@@ -2840,6 +3088,10 @@
       <translation>How strongly the eyes taken from another frame blend in.</translation>
     </message>
     <message>
+      <source>Mức phong cách</source>
+      <translation>Style strength</translation>
+    </message>
+    <message>
       <source>Mức phóng. Chụm/mở hai ngón trên touchpad để phóng, kéo hai ngón để di chuyển; bấm đúp để chuyển vừa khung ↔ 100%.</source>
       <translation>Zoom level. Pinch on the touchpad to zoom, drag with two fingers to move; double-click to switch fit ↔ 100%.</translation>
     </message>
@@ -2906,6 +3158,10 @@
     <message>
       <source>Người. Bấm để giữ hoặc bỏ; chuột phải để giữ nguyên cả vật dính theo người.</source>
       <translation>Person. Click to keep or drop; right-click to keep the things attached to the person too.</translation>
+    </message>
+    <message>
+      <source>Ngừng tô. Vùng vẫn được giữ; giờ gõ yêu cầu bên dưới để AI chỉnh trong vùng.</source>
+      <translation>Stop painting. The region is kept; now type a request below for the AI to edit inside it.</translation>
     </message>
     <message>
       <source>Nhiều giá trị khác nhau</source>
@@ -3082,6 +3338,10 @@
     <message>
       <source>Phong cách</source>
       <translation>Style</translation>
+    </message>
+    <message>
+      <source>Phong cách hợp với ảnh: %@</source>
+      <translation>Style that suits the photo: %@</translation>
     </message>
     <message>
       <source>Phong cách và màu gốc</source>
@@ -3364,6 +3624,10 @@
       <translation>Correct distortion and vignetting from the lens</translation>
     </message>
     <message>
+      <source>Sửa sáng tối, khuôn mặt, màu theo phân tích, giữ phong cách đang chọn (⇧⌘U)</source>
+      <translation>Fix light, faces and colour from the analysis, keeping the chosen style (⇧⌘U)</translation>
+    </message>
+    <message>
       <source>Sửa tay</source>
       <translation>Manual correction</translation>
     </message>
@@ -3442,6 +3706,10 @@
     <message>
       <source>Thoát chế độ đang bật (cọ, so sánh, chọn áo…)</source>
       <translation>Leave the active mode (brush, compare, garment picking…)</translation>
+    </message>
+    <message>
+      <source>Thu gọn</source>
+      <translation>Collapse</translation>
     </message>
     <message>
       <source>Thu nhỏ</source>
@@ -3640,8 +3908,16 @@
       <translation>Cloudy</translation>
     </message>
     <message>
+      <source>Trời xanh hơn</source>
+      <translation>Bluer sky</translation>
+    </message>
+    <message>
       <source>Trợ giúp</source>
       <translation>Help</translation>
+    </message>
+    <message>
+      <source>Trợ lý AI</source>
+      <translation>AI assistant</translation>
     </message>
     <message>
       <source>Trợ lý AI (%@): </source>
@@ -3768,8 +4044,36 @@
       <translation>Hair</translation>
     </message>
     <message>
+      <source>Tô</source>
+      <translation>Paint</translation>
+    </message>
+    <message>
       <source>Tô cam phần máy nhận là người, để kiểm tra vùng chọn</source>
       <translation>Paints orange what is taken for people, to check the selection</translation>
+    </message>
+    <message>
+      <source>Tô lên ảnh vùng cần chỉnh (mặt người, bức tường, bầu trời…), rồi gõ yêu cầu: AI chỉ chỉnh trong vùng đó.</source>
+      <translation>Paint the region to change on the photo (a face, a wall, the sky…), then type a request: the AI edits only inside that region.</translation>
+    </message>
+    <message>
+      <source>Tô thêm</source>
+      <translation>Paint more</translation>
+    </message>
+    <message>
+      <source>Tô thêm hoặc tẩy bớt vùng AI sẽ chỉnh.</source>
+      <translation>Paint more of, or erase from, the region the AI will edit.</translation>
+    </message>
+    <message>
+      <source>Tô xong</source>
+      <translation>Done painting</translation>
+    </message>
+    <message>
+      <source>Tô đỏ chỗ cháy trắng, tô xanh chỗ đen đặc trên ảnh đang xem (phím J)</source>
+      <translation>Paint blown whites red and solid blacks blue on the photo being viewed (key J)</translation>
+    </message>
+    <message>
+      <source>Tô: kéo trên ảnh để thêm vào vùng. Tẩy: kéo để bớt phần tô lố.</source>
+      <translation>Paint: drag on the photo to add to the region. Erase: drag to remove overpainting.</translation>
     </message>
     <message>
       <source>Tùy chỉnh</source>
@@ -3838,6 +4142,10 @@
     <message>
       <source>Tất cả đang hiện (%lld)</source>
       <translation>All shown (%lld)</translation>
+    </message>
+    <message>
+      <source>Tẩy</source>
+      <translation>Erase</translation>
     </message>
     <message>
       <source>Tắt</source>
@@ -4000,6 +4308,10 @@
       <translation>Blown highlights</translation>
     </message>
     <message>
+      <source>Vùng cháy/đen</source>
+      <translation>Clipped areas</translation>
+    </message>
+    <message>
       <source>Vùng sáng</source>
       <translation>Highlights</translation>
     </message>
@@ -4096,8 +4408,16 @@
       <translation>View Report</translation>
     </message>
     <message>
+      <source>Xem cả %lld mục đã tốt</source>
+      <translation>Show all %lld items that are fine</translation>
+    </message>
+    <message>
       <source>Xem nhanh ảnh gốc</source>
       <translation>Glance at the original</translation>
+    </message>
+    <message>
+      <source>Xem thêm %lld thay đổi</source>
+      <translation>Show %lld more changes</translation>
     </message>
     <message>
       <source>Xem và di chuyển</source>
@@ -4166,6 +4486,10 @@
     <message>
       <source>Xong cắt khung  (R)</source>
       <translation>Finish Cropping  (R)</translation>
+    </message>
+    <message>
+      <source>Xong vùng này</source>
+      <translation>Done with this region</translation>
     </message>
     <message>
       <source>Xuất</source>
@@ -4238,6 +4562,10 @@
     <message>
       <source>Xóa bản “%@”? Không hoàn tác được.</source>
       <translation>Delete snapshot “%@”? This cannot be undone.</translation>
+    </message>
+    <message>
+      <source>Xóa khóa đã lưu</source>
+      <translation>Delete the saved key</translation>
     </message>
     <message>
       <source>Xóa mẫu</source>
@@ -4940,6 +5268,10 @@
       <translation>Opening photo…</translation>
     </message>
     <message>
+      <source>Đang phân tích ảnh…</source>
+      <translation>Analysing the photo…</translation>
+    </message>
+    <message>
       <source>Đang so “%@” (trái) với cách chỉnh hiện tại (phải)</source>
       <translation>Comparing “%@” (left) with the current edit (right)</translation>
     </message>
@@ -4962,6 +5294,10 @@
     <message>
       <source>Đang tìm máy ảnh… Cắm cáp USB và bật máy ảnh.</source>
       <translation>Looking for a camera… Plug in the USB cable and switch the camera on.</translation>
+    </message>
+    <message>
+      <source>Đang tô vùng cho AI</source>
+      <translation>Painting the region for the AI</translation>
     </message>
     <message>
       <source>Đang tải Quillframe %@…</source>
@@ -5026,6 +5362,10 @@
     <message>
       <source>Điểm đen</source>
       <translation>Blacks</translation>
+    </message>
+    <message>
+      <source>Điểm ảnh gốc</source>
+      <translation>Score of the unedited photo</translation>
     </message>
     <message>
       <source>Điện thoại liên hệ</source>
@@ -5112,6 +5452,10 @@
       <translation>Quillframe %@ is available.</translation>
     </message>
     <message>
+      <source>Đã có khóa (dán khóa mới để thay)</source>
+      <translation>A key is stored (paste a new one to replace it)</translation>
+    </message>
+    <message>
       <source>Đã dán chỉnh sửa cho %lld ảnh.</source>
       <translation>Pasted edits to %lld photos.</translation>
     </message>
@@ -5156,6 +5500,10 @@
       <translation>Saved the project “</translation>
     </message>
     <message>
+      <source>Đã lưu khóa vào kho khóa của máy.</source>
+      <translation>The key was saved in the computer's keyring.</translation>
+    </message>
+    <message>
       <source>Đã lưu preset “%@”</source>
       <translation>Saved preset “%@”</translation>
     </message>
@@ -5194,6 +5542,10 @@
     <message>
       <source>Đã tắt</source>
       <translation>Switched off</translation>
+    </message>
+    <message>
+      <source>Đã xóa khóa.</source>
+      <translation>The key was deleted.</translation>
     </message>
     <message>
       <source>Đã áp </source>
@@ -5354,6 +5706,10 @@
     <message>
       <source>Để sau</source>
       <translation>Later</translation>
+    </message>
+    <message>
+      <source>Địa chỉ</source>
+      <translation>Address</translation>
     </message>
     <message>
       <source>Định dạng</source>
@@ -5620,6 +5976,10 @@
       <translation>The photo is sharp.</translation>
     </message>
     <message>
+      <source>Ảnh thu nhỏ và bảng phân tích được gửi tới Anthropic qua Internet.</source>
+      <translation>The thumbnail and the analysis table are sent to Anthropic over the Internet.</translation>
+    </message>
+    <message>
       <source>Ảnh thẳng.</source>
       <translation>The photo is level.</translation>
     </message>
@@ -5650,6 +6010,10 @@
     <message>
       <source>Ấm áp</source>
       <translation>Warm</translation>
+    </message>
+    <message>
+      <source>Ấm áp hơn</source>
+      <translation>Warmer</translation>
     </message>
     <message>
       <source>ấm hơn</source>

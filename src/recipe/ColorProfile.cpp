@@ -5,7 +5,7 @@
 namespace qf {
 
 QString label(ColorProfile profile) {
-    return profile == ColorProfile::apple ? qfTr("Màu Apple (trung tính)") : qfTr("Màu máy ảnh");
+    return profile == ColorProfile::apple ? qfTr("Màu trung tính") : qfTr("Màu máy ảnh");
 }
 
 }  // namespace qf

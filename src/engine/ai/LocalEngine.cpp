@@ -112,6 +112,13 @@ void LocalEngine::stopShared() {
     if (LocalEngine* engine = sharedEngine.load()) engine->stop();
 }
 
+bool LocalEngine::sharedHolds(const QString& modelID) {
+    LocalEngine* engine = sharedEngine.load();
+    if (!engine) return false;
+    std::lock_guard lock(engine->lock_);
+    return engine->modelID_ == modelID && engine->leases_ > 0;
+}
+
 LocalEngine::LocalEngine(Timing timing) : timing_(timing), lastUse_(Clock::now()) {
     thread_ = std::make_unique<QThread>();
     thread_->setObjectName(QStringLiteral("quillframe.engine"));

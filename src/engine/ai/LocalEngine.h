@@ -79,6 +79,10 @@ public:
     // `cancelled` answers true while waiting (polled every 50 ms; the launched
     // server keeps loading and a later start resumes the wait).
     Lease start(const LocalModel& model, const std::function<bool()>& cancelled = {});
+    // Whether the shared engine's server serves that model to someone now
+    // (a lease is held: its files must not be deleted under it); false when
+    // the shared engine was never used. Never waits for the engine's thread.
+    static bool sharedHolds(const QString& modelID);
     // Ends the current server: termination request, a few seconds' wait, kill.
     void stop();
     // Sets the last use to now.

@@ -1,9 +1,8 @@
 #include "engine/ai/LocalModel.h"
 
-#include <unistd.h>
-
 #include "core/Localization.h"
 #include "engine/ai/ModelCatalog.h"
+#include "platform/MachineMemory.h"
 
 namespace qf {
 
@@ -48,12 +47,7 @@ const LocalModel& LocalModel::recommended(std::uint64_t physicalMemoryBytes) {
     return catalog().back();
 }
 
-const LocalModel& LocalModel::recommended() {
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
-    const std::uint64_t bytes = pages > 0 && pageSize > 0 ? std::uint64_t(pages) * std::uint64_t(pageSize) : 0;
-    return recommended(bytes);
-}
+const LocalModel& LocalModel::recommended() { return recommended(MachineMemory::installedBytes()); }
 
 ModelError ModelError::noDigest(const QString& name) {
     return download(fill(qfTr("chưa có mã kiểm tra cho tệp %@ nên chưa thể cài"), {name}));

@@ -117,6 +117,7 @@ void EditorModel::install(std::shared_ptr<ImageSource> source, const QString& ph
     setPortraitBrush(std::nullopt);
     change(portraitOverlay_, QImage(), &EditorModel::portraitOverlayChanged);
     setShowClipping(false);
+    setShowFaces(false);
     setCompareMode(false);
     setZoomed(false);
     setZoomImage(QImage());
@@ -366,6 +367,8 @@ void EditorModel::setShowClipping(bool on) {
     if (!change(showClipping_, on, &EditorModel::showClippingChanged)) return;
     requestRender();
 }
+
+void EditorModel::setShowFaces(bool on) { change(showFaces_, on, &EditorModel::showFacesChanged); }
 
 void EditorModel::setShowPersonMask(bool on) {
     if (!change(showPersonMask_, on, &EditorModel::showPersonMaskChanged)) return;

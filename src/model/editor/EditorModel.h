@@ -143,6 +143,9 @@ public:
     void setShowOriginal(bool on);
     bool showClipping() const { return showClipping_; }
     void setShowClipping(bool on);
+    // The canvas outlines the report's faces while it is on; storing it renders nothing.
+    bool showFaces() const { return showFaces_; }
+    void setShowFaces(bool on);
     bool showPersonMask() const { return showPersonMask_; }
     void setShowPersonMask(bool on);
     bool showLayerMask() const { return showLayerMask_; }
@@ -429,6 +432,7 @@ signals:
     void originalImageChanged();
     void showOriginalChanged();
     void showClippingChanged();
+    void showFacesChanged();
     void showPersonMaskChanged();
     void showLayerMaskChanged();
     void isLoadingChanged();
@@ -529,6 +533,7 @@ private:
     std::optional<Adjustments> originalKey_;
     bool showOriginal_ = false;
     bool showClipping_ = false;
+    bool showFaces_ = false;
     bool showPersonMask_ = false;
     bool showLayerMask_ = false;
     RenderGate previewGate_;

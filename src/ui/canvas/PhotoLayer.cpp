@@ -43,7 +43,8 @@ PhotoLayer::PhotoLayer(EditorModel& editor, QWidget* parent) : QWidget(parent), 
                         &EditorModel::guideChanged, &EditorModel::cropModeChanged,
                         &EditorModel::straightenLineModeChanged, &EditorModel::showOriginalChanged,
                         &EditorModel::adjustmentsChanged, &EditorModel::portraitOverlayChanged,
-                        &EditorModel::portraitShowChanged, &EditorModel::compareModeChanged})
+                        &EditorModel::portraitShowChanged, &EditorModel::compareModeChanged,
+                        &EditorModel::showFacesChanged, &EditorModel::reportChanged})
         connect(&editor_, signal, this, repaint);
     connect(&editor_, &EditorModel::displayImageChanged, this, &PhotoLayer::noteFrame);
     // The geometry tools lie over the frame and place themselves there.
@@ -93,6 +94,15 @@ void PhotoLayer::paintEvent(QPaintEvent*) {
     if (editor_.guide() != CompositionGuide::none && !editor_.cropMode() && !editor_.straightenLineMode())
         paintCompositionGuide(p, editor_.guide(), f);
     if (portraitVisible() && editor_.portraitShow()) overlay(portrait_, editor_.portraitOverlay());
+    if (editor_.showFaces() && editor_.report() && !editor_.cropMode()) {
+        // The report's faces, normalised to the picture (origin top left).
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(255, 214, 10), 1.5));
+        p.setBrush(Qt::NoBrush);
+        for (const QRectF& face : editor_.report()->faces)
+            p.drawRect(QRectF(f.left() + face.x() * f.width(), f.top() + face.y() * f.height(),
+                              face.width() * f.width(), face.height() * f.height()));
+    }
     if (painting_ && !stroke_.isEmpty()) {
         // Orange while painting, blue while erasing, as wide as the brush.
         const double width = 2 * editor_.brushSize() * std::max(f.width(), f.height());

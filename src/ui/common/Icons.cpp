@@ -90,6 +90,25 @@ const QHash<QString, QString>& table() {
         {"person.crop.square", "user-identity"},
         {"square.stack.3d.down.right", "edit-select-all"},
         {"square.and.arrow.down", "document-save"},
+        // The AI panels.
+        {"checkmark.seal", "emblem-checked"},
+        {"checkmark.seal.fill", "emblem-checked"},
+        {"cpu", "cpu"},
+        {"server.rack", "network-server"},
+        {"globe", "globe"},
+        {"gearshape", "configure"},
+        {"sparkle", "draw-star"},
+        {"text.bubble", "dialog-messages"},
+        {"paperplane.fill", "document-send"},
+        {"arrow.turn.down.right", "go-next"},
+        {"paintbrush.pointed", "draw-brush"},
+        {"paintbrush.pointed.fill", "draw-brush"},
+        {"trash", "edit-delete"},
+        {"lightbulb", "help-hint"},
+        {"drop.halffull", "color-fill"},
+        {"exclamationmark.circle.fill", "dialog-warning"},
+        {"xmark.octagon.fill", "dialog-error"},
+        {"largecircle.fill.circle", "media-record"},
     };
     return map;
 }

@@ -39,6 +39,24 @@ QString withNativeShortcuts(const QString& text) {
     return out;
 }
 
+QString withNativeKeys(const QString& text) {
+    static const QRegularExpression combo(QStringLiteral("[⌘⌃⌥⇧]+(?:↩|[A-Za-z0-9])"));
+    QString out;
+    qsizetype last = 0;
+    auto it = combo.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out += text.mid(last, m.capturedStart() - last);
+        QString glyphs = m.captured(0);
+        glyphs.replace(QStringLiteral("↩"), QStringLiteral("Return"));
+        const QKeySequence seq = glyphSequence(glyphs);
+        out += seq.isEmpty() ? m.captured(0) : seq.toString(QKeySequence::NativeText);
+        last = m.capturedEnd();
+    }
+    out += text.mid(last);
+    return out;
+}
+
 QString nativeKeyText(const QString& keys) {
     static const QRegularExpression word(QStringLiteral("[⌘⌃⌥⇧]+\\S+"));
     QString out;

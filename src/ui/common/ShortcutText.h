@@ -12,6 +12,9 @@ QKeySequence glyphSequence(const QString& glyphs);
 // Every parenthesised combination with a modifier glyph, e.g. the "(⇧⌘Z)" of
 // "Làm lại (⇧⌘Z)", rewritten in the native text of the platform.
 QString withNativeShortcuts(const QString& text);
+// Every combination with a modifier glyph anywhere in a sentence ("⌘Z để
+// quay lại", "⌘↩"), its key one letter, digit or ↩ (Return), in native text.
+QString withNativeKeys(const QString& text);
 // A key column text ("⌘Z  /  ⇧⌘Z", "⌘+  ⌘−"): every word with a modifier
 // glyph in native text, everything else (spacing, slashes, single keys) kept.
 QString nativeKeyText(const QString& keys);

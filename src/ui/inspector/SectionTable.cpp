@@ -5,6 +5,8 @@
 #include "model/editor/EditorModel.h"
 #include "ui/inspector/EditedTests.h"
 #include "ui/inspector/SectionResets.h"
+#include "ui/ai/AIPanel.h"
+#include "ui/ai/AgentPanel.h"
 #include "ui/meta/MetaPanel.h"
 #include "ui/panels/BackdropPanel.h"
 #include "ui/panels/CurvePanel.h"
@@ -58,6 +60,15 @@ std::vector<InspectorSection> build() {
         {"detail", TITLE("Chi tiết"), T::basic, test(E::detail), reset(R::detail), sliders(SliderColumn::detail)},
         {"lens", TITLE("Ống kính"), T::basic, test(E::lens), reset(R::lens), panel<LensPanel>()},
         {"effects", TITLE("Hiệu ứng"), T::basic, test(E::effects), reset(R::effects), sliders(SliderColumn::effects)},
+        // The agent section is never marked: nothing to reset.
+        {"agent", TITLE("Trợ lý AI"), T::ai, [](const EditorModel&) { return false; }, {}, panel<AgentPanel>()},
+        {"ai", TITLE("Phân tích & phong cách"), T::ai, [](const EditorModel& e) { return e.adjustments().style.has_value(); },
+         [](EditorModel& e) {
+             Adjustments recipe = e.adjustments();
+             recipe.style.reset();
+             e.setAdjustments(recipe);
+         },
+         panel<AIPanel>()},
         // The preset section's reset takes the applied preset off the photo.
         {"preset", TITLE("Preset"), T::ai, test(E::preset), [](EditorModel& e) { e.removePreset(); },
          panel<PresetPanel>()},

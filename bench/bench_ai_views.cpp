@@ -1,0 +1,184 @@
+// The AI views' speed, offscreen: painting the style grid at scale 1 and 2;
+// a strength drag at 120 moves a second (applyStyle plus the recipe
+// assignment per move, and the longest main-thread gap); the agent's step
+// log taking 1 000 steps at 50 a second; showing the provider settings.
+//
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_ai_views
+//   QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 build/bench/bench_ai_views
+//
+// Targets: grid paint ≤ 2 ms, ≤ 1 ms per strength move with no gap over
+// 16 ms, ≤ 2 ms per log append, settings shown ≤ 50 ms.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <memory>
+
+#include "core/Settings.h"
+#include "model/EditBook.h"
+#include "model/agent/AgentAssistant.h"
+#include "model/editor/EditorModel.h"
+#include "ui/ai/AgentSettingsView.h"
+#include "ui/ai/StepLog.h"
+#include "ui/ai/StyleGrid.h"
+#include "ui/common/PopoverFrame.h"
+#include "ui/common/Theme.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The longest wait between two turns of the main loop while `work` runs.
+class GapMeter {
+public:
+    GapMeter() {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+        clock_.start();
+        timer_.start();
+    }
+    double longestMs() const { return longest_ / 1e6; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+};
+
+// An editor with a photo open and analysed (report, analysis, previews).
+struct AnalysedEditor {
+    qf::EditBook book;
+    std::unique_ptr<qf::EditorModel> editor = std::make_unique<qf::EditorModel>(book);
+    bool ready = false;
+    AnalysedEditor() {
+        const fs::path photo = fs::temp_directory_path() / "qf-bench-ai-views.jpg";
+        QImage picture(1600, 1067, QImage::Format_RGB888);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb((x / 7) % 256, (y / 5) % 256, (x + y) / 12 % 256));
+        picture.save(QString::fromStdString(photo.string()), "JPG", 90);
+        editor->open(QString::fromStdString(photo.string()));
+        ready = QTest::qWaitFor(
+            [&] { return editor->report().has_value() && !editor->styleThumbs().empty() && !editor->hasBackgroundWork(); },
+            120000);
+    }
+};
+
+void BM_StyleGridPaint(benchmark::State& state) {
+    AnalysedEditor a;
+    if (!a.ready) return state.SkipWithError("the photo was not analysed");
+    qf::ui::StyleGrid grid(*a.editor);
+    grid.resize(260, grid.sizeHint().height());
+    grid.show();
+    QTest::qWaitForWindowExposed(&grid);
+    qf::ui::StyleTiles* tiles = grid.tiles();
+    QImage target(tiles->size() * tiles->devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+    target.setDevicePixelRatio(tiles->devicePixelRatioF());
+    tiles->render(&target);  // the pictures are scaled once, here
+    for (auto _ : state) {
+        QPainter p(&target);
+        tiles->render(&p);
+    }
+    state.counters["scale"] = tiles->devicePixelRatioF();
+}
+BENCHMARK(BM_StyleGridPaint)->Unit(benchmark::kMillisecond);
+
+void BM_StrengthDrag(benchmark::State& state) {
+    AnalysedEditor a;
+    if (!a.ready) return state.SkipWithError("the photo was not analysed");
+    qf::EditorModel& e = *a.editor;
+    e.applyStyle(qf::PhotoStyle::warm);
+    for (auto _ : state) {
+        GapMeter gaps;
+        QElapsedTimer move;
+        qint64 spent = 0;
+        int moves = 0;
+        QElapsedTimer wall;
+        wall.start();
+        // 120 moves a second for two seconds, between them the loop turns.
+        for (int i = 0; i < 240; ++i) {
+            move.start();
+            e.applyStyle(qf::PhotoStyle::warm, 20 + (i % 120));
+            spent += move.nsecsElapsed();
+            ++moves;
+            const qint64 due = qint64(i + 1) * 1000 / 120;
+            while (wall.elapsed() < due) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        }
+        state.SetIterationTime(double(spent) / 1e9 / moves);
+        state.counters["longest_gap_ms"] = gaps.longestMs();
+    }
+    QTest::qWaitFor([&] { return !e.hasBackgroundWork(); }, 60000);
+}
+BENCHMARK(BM_StrengthDrag)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_StepLogAppend(benchmark::State& state) {
+    for (auto _ : state) {
+        qf::ui::StepLog log;
+        log.resize(260, 400);
+        log.show();
+        QList<qf::AgentStep> steps;
+        QElapsedTimer wall, one;
+        wall.start();
+        qint64 spent = 0, worst = 0;
+        for (int i = 0; i < 1000; ++i) {
+            steps << qf::AgentStep::make(i % 3 ? qf::AgentStep::Kind::action : qf::AgentStep::Kind::thought,
+                                         QStringLiteral("Bước %1: tăng sáng vùng mặt thêm một chút cho rõ").arg(i));
+            one.start();
+            log.setSteps(steps);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const qint64 t = one.nsecsElapsed();
+            spent += t;
+            worst = std::max(worst, t);
+            const qint64 due = qint64(i + 1) * 20;  // 50 a second
+            while (wall.elapsed() < due) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        }
+        state.SetIterationTime(double(spent) / 1e9 / 1000);
+        state.counters["worst_append_ms"] = worst / 1e6;
+    }
+}
+BENCHMARK(BM_StepLogAppend)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SettingsPopoverShown(benchmark::State& state) {
+    qf::Settings::shared().setString(QStringLiteral("agent.provider"), QStringLiteral("local"));
+    QWidget anchor;
+    anchor.resize(300, 40);
+    anchor.show();
+    QTest::qWaitForWindowExposed(&anchor);
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        auto* pop = new qf::ui::PopoverFrame(420, &anchor);
+        auto* view = new qf::ui::AgentSettingsView([] {}, &anchor, pop);
+        pop->popUp(&anchor);
+        QCoreApplication::processEvents();
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        (void)view;
+        pop->close();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_SettingsPopoverShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qputenv("QUILLFRAME_FRESH", "1");
+    QApplication app(argc, argv);
+    qf::ui::theme::applyDarkAppearance(app);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,510 @@
+// The AI sections against real photos and the loopback fakes: the analysis
+// section (base colour, report, style grid), the agent section (send paths,
+// running state, log, suggestion card, provider header) and the provider
+// settings (Claude key test, local server ping, key vault, the key's secrecy).
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+
+#include "UiTestSupport.h"
+#include "core/Json.h"
+#include "engine/ai/AISettings.h"
+#include "engine/ai/AgentSettings.h"
+#include "model/agent/AgentAssistant.h"
+#include "support/LoopbackHttpServer.h"
+#include "ui/ai/AIPanel.h"
+#include "ui/ai/AgentPanel.h"
+#include "ui/ai/AgentSettingsView.h"
+#include "ui/ai/FlowChips.h"
+#include "ui/ai/ReportView.h"
+#include "ui/ai/StepLog.h"
+#include "ui/ai/StyleGrid.h"
+#include "ui/ai/SuggestionStatus.h"
+#include "ui/presets/PresetSaveButton.h"
+
+using namespace uitest;
+using qf::Settings;
+using qftest::HttpReply;
+using qftest::HttpSeen;
+using qftest::LoopbackHttpServer;
+namespace ui = qf::ui;
+
+namespace {
+
+const QString kFinish = QStringLiteral(R"({"thought": "Đẹp rồi", "action": "finish", "adjustments": {}})");
+
+HttpReply chatAnswer(const QString& content) {
+    return HttpReply::text(
+        qf::json::Json{{"choices", {{{"message", {{"role", "assistant"}, {"content", content.toStdString()}}}}}}}
+            .dump());
+}
+
+class AIViews : public PanelFixture {
+protected:
+    std::vector<const char*> storedSettings() const override {
+        return {"inspector.tab", "panel.agent", "panel.ai", "agent.provider", "agent.claudeModel", "ai.url",
+                "ai.model", "agent.localModel"};
+    }
+    ui::AgentPanel* agentPanel() {
+        showOnly(ui::InspectorTab::ai, "agent");
+        return panel<ui::AgentPanel>("agent");
+    }
+    ui::AIPanel* aiPanel() {
+        showOnly(ui::InspectorTab::ai, "ai");
+        return panel<ui::AIPanel>("ai");
+    }
+    bool reportReady() {
+        return QTest::qWaitFor([&] { return editor().report().has_value() && settled(); }, kWait);
+    }
+    // Counts the runs the assistant starts.
+    int runsStarted = 0;
+    void countRuns() {
+        QObject::connect(&editor().assistant(), &qf::AgentAssistant::runningChanged, [this] {
+            if (editor().assistant().running()) ++runsStarted;
+        });
+    }
+    bool idle() {
+        return QTest::qWaitFor([&] { return !editor().assistant().running(); }, kWait);
+    }
+    void useLocalServer(LoopbackHttpServer& server) {
+        Settings::shared().setString(qf::AISettings::kUrlKey, QString::fromStdString(server.url("/v1")));
+        qf::AgentSettings::setProvider(qf::AgentProvider::local);
+    }
+};
+
+qf::PhotoReport sampleReport(int score) {
+    qf::PhotoReport r;
+    r.score = score;
+    r.verdict = QStringLiteral("Ảnh khá tốt <img src=\"/etc/passwd\">");
+    r.findings = {{QStringLiteral("exposure"), QStringLiteral("Sáng"), qf::Finding::Status::good, QStringLiteral("Vừa"), {}},
+                  {QStringLiteral("faces"), QStringLiteral("Mặt"), qf::Finding::Status::good, QStringLiteral("Rõ"), {}},
+                  {QStringLiteral("file"), QStringLiteral("Tệp"), qf::Finding::Status::good, QStringLiteral("JPEG"), {}}};
+    const double shares[] = {0.5, 0.3, 0.125, 0.071, 0.004};
+    const char* names[] = {"Xanh dương", "Trắng", "Vàng", "Đỏ", "Tím"};
+    for (int i = 0; i < 5; ++i) r.colors.push_back({i, 0.2 * i, 0.5, 0.3, shares[i], QString::fromUtf8(names[i])});
+    return r;
+}
+
+}  // namespace
+
+TEST_F(AIViews, ReportViewFindingsRingColoursAndSwitches) {
+    ui::ReportView view(editor(), sampleReport(88));
+    view.resize(280, 400);
+    view.show();
+    // All good: no rows, then every row.
+    EXPECT_TRUE(view.shownFindings().isEmpty());
+    EXPECT_EQ(view.showAllButton()->text(), QString::fromUtf8("Xem cả 3 mục đã tốt"));
+    QTest::mouseClick(view.showAllButton(), Qt::LeftButton);
+    EXPECT_EQ(view.shownFindings(), (QStringList{"exposure", "faces", "file"}));
+    EXPECT_EQ(view.showAllButton()->text(), QString::fromUtf8("Chỉ hiện điểm cần sửa"));
+    // The verdict is plain text however it reads.
+    for (QLabel* l : view.findChildren<QLabel*>())
+        if (l->text().contains(QStringLiteral("<img"))) EXPECT_EQ(l->textFormat(), Qt::PlainText);
+
+    struct Band {
+        int score;
+        QColor color;
+    };
+    for (const Band& b : {Band{100, QColor::fromRgbF(0.35f, 0.80f, 0.45f)}, Band{88, QColor::fromRgbF(0.35f, 0.80f, 0.45f)},
+                          Band{87, QColor::fromRgbF(0.95f, 0.70f, 0.25f)}, Band{70, QColor::fromRgbF(0.95f, 0.70f, 0.25f)},
+                          Band{69, QColor::fromRgbF(1.0f, 0.45f, 0.40f)}, Band{20, QColor::fromRgbF(1.0f, 0.45f, 0.40f)}})
+        EXPECT_EQ(ui::ScoreRing(b.score, nullptr).bandColor(), b.color) << b.score;
+
+    // Five bars, four named; 12.5 % reads 13, 0.4 % reads 0 and still gets 4 points.
+    ASSERT_NE(view.strip(), nullptr);
+    const auto bars = view.strip()->bars(200);
+    ASSERT_EQ(bars.size(), 5u);
+    EXPECT_DOUBLE_EQ(bars[4].width(), 4.0);
+    EXPECT_EQ(view.caption()->text(), QString::fromUtf8("Xanh dương 50% · Trắng 30% · Vàng 13% · Đỏ 7%"));
+
+    // No faces: that switch is off and disabled; the clipping switch drives the editor.
+    EXPECT_FALSE(view.facesSwitch()->isEnabled());
+    QTest::mouseClick(view.clippingSwitch(), Qt::LeftButton);
+    EXPECT_TRUE(editor().showClipping());
+    editor().setShowClipping(false);
+    EXPECT_FALSE(view.clippingSwitch()->isChecked());
+
+    qf::PhotoReport plain = sampleReport(50);
+    plain.colors.clear();
+    plain.faces = {QRectF(0.1, 0.1, 0.2, 0.2)};
+    ui::ReportView second(editor(), plain);
+    EXPECT_EQ(second.strip(), nullptr);
+    EXPECT_TRUE(second.facesSwitch()->isEnabled());
+    QTest::mouseClick(second.facesSwitch(), Qt::LeftButton);
+    EXPECT_TRUE(editor().showFaces());
+}
+
+TEST_F(AIViews, RawPickerAnalysingRowReportAndStyles) {
+    if (!open("raw/colorchart.dng")) GTEST_SKIP() << "shared test data absent";
+    ui::AIPanel* p = aiPanel();
+    ASSERT_NE(p, nullptr);
+    // A RAW without a camera JPEG: the picker shows, disabled, and says why.
+    ASSERT_TRUE(p->profileRow()->isVisible());
+    EXPECT_FALSE(p->profilePicker()->isEnabled());
+    EXPECT_EQ(p->profilePicker()->currentText(), QString::fromUtf8("Màu máy ảnh"));
+    EXPECT_EQ(p->profilePicker()->toolTip(), QString::fromUtf8("File RAW này không có ảnh JPEG của máy để học màu"));
+
+    // The analysing row while the analysis runs, then the report.
+    bool sawAnalysing = false;
+    QObject::connect(&editor(), &qf::EditorModel::isAnalyzingChanged, p,
+                     [&] { sawAnalysing |= editor().isAnalyzing() && p->analysingRow()->isVisible(); });
+    auto jpeg = qftest::sharedFile("jpeg/DSCN0010.jpg");
+    ASSERT_TRUE(jpeg && openShown(*jpeg));
+    ASSERT_TRUE(reportReady());
+    EXPECT_TRUE(sawAnalysing);
+    EXPECT_FALSE(p->profileRow()->isVisible());
+    EXPECT_FALSE(p->analysingRow()->isVisible());
+    ASSERT_NE(p->reportView(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->autoButton()->isEnabled(); }, kWait));
+    screen("ai", QStringLiteral("ai-section"));
+
+    // A tile applies its look at 100; a second look keeps the strength.
+    ui::StyleGrid* grid = p->styleGrid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_FALSE(grid->strength()->isVisible());
+    auto click = [&](qf::PhotoStyle style) {
+        const int i = int(std::find(ui::kStyleOrder.begin(), ui::kStyleOrder.end(), style) - ui::kStyleOrder.begin());
+        QTest::mouseClick(grid->tiles(), Qt::LeftButton, {}, grid->tiles()->tileRect(i).center());
+    };
+    const qf::Adjustments before = editor().adjustments();
+    click(qf::PhotoStyle::warm);
+    EXPECT_EQ(editor().adjustments().style, qf::PhotoStyle::warm);
+    EXPECT_EQ(editor().adjustments().styleStrength, 100);
+    EXPECT_TRUE(grid->strength()->isVisible());
+    EXPECT_EQ(grid->note()->text(), qf::blurb(qf::PhotoStyle::warm));
+    type(grid->strength(), QStringLiteral("60"));
+    EXPECT_EQ(editor().adjustments().styleStrength, 60);
+    click(qf::PhotoStyle::pastel);
+    EXPECT_EQ(editor().adjustments().style, qf::PhotoStyle::pastel);
+    EXPECT_EQ(editor().adjustments().styleStrength, 60);
+    // The slider's ends.
+    for (const auto& [typed, expected] : {std::pair{"0", 0.0}, std::pair{"150", 150.0}}) {
+        type(grid->strength(), QString::fromLatin1(typed));
+        EXPECT_EQ(editor().adjustments().styleStrength, expected) << typed;
+    }
+    // Undo returns to the recipe before the looks, and the grid follows.
+    editor().flushCommit();
+    while (editor().canUndo() && editor().adjustments() != before) editor().undo();
+    EXPECT_EQ(editor().adjustments(), before);
+    EXPECT_FALSE(grid->strength()->isVisible());
+}
+
+TEST_F(AIViews, SendButtonReturnAndCtrlReturnStartOneRunEach) {
+    if (!open("jpeg/DSCN0010.jpg")) GTEST_SKIP() << "shared test data absent";
+    LoopbackHttpServer server([](const HttpSeen&) { return chatAnswer(kFinish); });
+    useLocalServer(server);
+    ui::AgentPanel* p = agentPanel();
+    ASSERT_NE(p, nullptr);
+    countRuns();
+    ui::RequestField* field = p->requestField();
+
+    // Shift+Return breaks the line and sends nothing.
+    field->setFocus();
+    typeText(field, QStringLiteral("ấm hơn"));
+    QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(field->toPlainText(), QString::fromUtf8("ấm hơn\n"));
+    EXPECT_EQ(runsStarted, 0);
+
+    QTest::mouseClick(p->sendButton(), Qt::LeftButton);
+    EXPECT_EQ(runsStarted, 1);
+    EXPECT_TRUE(field->toPlainText().isEmpty());
+    ASSERT_TRUE(idle());
+
+    typeText(field, QStringLiteral("trời xanh"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(runsStarted, 2);
+    ASSERT_TRUE(idle());
+
+    // Ctrl+Return in the field reaches the field or the shortcut, never both.
+    typeText(field, QStringLiteral("da mịn"));
+    QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(runsStarted, 3);
+    ASSERT_TRUE(idle());
+    EXPECT_GE(server.requests().size(), 3u);
+
+    // A chip sends its own text and drops the half-typed one.
+    typeText(field, QStringLiteral("bỏ đi"));
+    QTest::mouseClick(p->chips()->chips()[1], Qt::LeftButton);
+    EXPECT_EQ(runsStarted, 4);
+    EXPECT_TRUE(field->toPlainText().isEmpty());
+    ASSERT_TRUE(idle());
+    ASSERT_FALSE(editor().assistant().steps().isEmpty());
+    EXPECT_EQ(editor().assistant().steps().front().text, QString::fromUtf8("Yêu cầu: Ấm áp hơn"));
+}
+
+TEST_F(AIViews, RunningStopLogSuggestionAndSave) {
+    if (!open("jpeg/DSCN0010.jpg")) GTEST_SKIP() << "shared test data absent";
+    // The fake holds the request open until it is stopped.
+    LoopbackHttpServer server([](const HttpSeen&) { return chatAnswer(kFinish).stallingAfter(0); });
+    useLocalServer(server);
+    ui::AgentPanel* p = agentPanel();
+    ASSERT_NE(p, nullptr);
+
+    // A suggestion with nine changes waits on its card.
+    qf::Suggestion s;
+    s.advice.scene = QStringLiteral("Thánh lễ");
+    s.advice.style = QStringLiteral("warm");
+    s.result = editor().adjustments();
+    s.result.exposure = 0.4;
+    for (int i = 0; i < 9; ++i) s.changes.push_back({QStringLiteral("Mục %1").arg(i), QStringLiteral("0"), QStringLiteral("+%1").arg(i)});
+    editor().setAIState(qf::AIState::done(s));
+    ui::SuggestionCard* card = p->suggestionStatus()->card();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->shownChanges().size(), 8);
+    EXPECT_EQ(card->moreButton()->text(), QString::fromUtf8("Xem thêm 1 thay đổi"));
+    QTest::mouseClick(card->moreButton(), Qt::LeftButton);
+    EXPECT_EQ(card->shownChanges().size(), 9);
+    EXPECT_EQ(card->moreButton()->text(), QString::fromUtf8("Thu gọn"));
+    EXPECT_TRUE(card->infoTexts().contains(QString::fromUtf8("Phong cách hợp với ảnh: Ấm áp")));
+
+    typeText(p->requestField(), QStringLiteral("sáng mặt"));
+    QTest::mouseClick(p->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(editor().assistant().running());
+    EXPECT_TRUE(p->runningRow()->isVisible());
+    EXPECT_FALSE(p->sendButton()->isVisible());
+    EXPECT_FALSE(p->requestField()->isEnabled());
+    EXPECT_FALSE(p->chips()->isEnabled());
+    EXPECT_FALSE(p->modeMenu()->isEnabled());
+    // Nothing replaces the recipe under the working agent.
+    EXPECT_FALSE(card->applyButton()->isEnabled());
+    EXPECT_FALSE(card->skipButton()->isEnabled());
+    screen("agent", QStringLiteral("agent-running"));
+
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(p->stopButton(), Qt::LeftButton);
+    EXPECT_FALSE(editor().assistant().running());
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(p->sendButton()->isVisible());
+    EXPECT_EQ(p->stepLog()->texts().back(), QString::fromUtf8("Đã dừng theo yêu cầu."));
+    EXPECT_TRUE(card->applyButton()->isEnabled());
+
+    // Applying writes the suggestion and removes the card.
+    QTest::mouseClick(card->applyButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().aiState().kind == qf::AIState::Kind::idle; }, kWait));
+    EXPECT_DOUBLE_EQ(editor().adjustments().exposure, 0.4);
+
+    // A long log shows its last 30 rows; "Xóa" empties it and keeps the photo.
+    QList<qf::AgentStep> many;
+    for (int i = 1; i <= 45; ++i) many << qf::AgentStep::make(qf::AgentStep::Kind::action, QString::number(i));
+    editor().assistant().setSteps(many);
+    const QStringList shown = p->stepLog()->texts();
+    ASSERT_EQ(shown.size(), 30);
+    EXPECT_EQ(shown.front(), QStringLiteral("16"));
+    EXPECT_EQ(shown.back(), QStringLiteral("45"));
+    many << qf::AgentStep::make(qf::AgentStep::Kind::done, QStringLiteral("46"));
+    editor().assistant().setSteps(many);
+    EXPECT_EQ(p->stepLog()->texts().front(), QStringLiteral("17"));
+    editor().assistant().setSummary(QStringLiteral("Đã làm sáng mặt."));
+    EXPECT_TRUE(p->saveButton()->isVisible());
+    screen("agent", QStringLiteral("agent-finished"));
+
+    // The large save button stores the last AI request with the preset.
+    editor().setLastAIRecipe(qf::PresetRecipe{qf::PresetRecipe::Mode::agent, QStringLiteral("sáng mặt")});
+    QTest::mouseClick(p->saveButton(), Qt::LeftButton);
+    ASSERT_NE(p->saveButton()->popover(), nullptr);
+    p->saveButton()->nameField()->setText(QStringLiteral("Mặt sáng AI"));
+    ASSERT_NE(p->saveButton()->aiCheck(), nullptr);
+    QTest::mouseClick(p->saveButton()->confirmButton(), Qt::LeftButton);
+    const auto& presets = editor().presets();
+    auto saved = std::find_if(presets.begin(), presets.end(),
+                              [](const qf::UserPreset& u) { return u.name == QString::fromUtf8("Mặt sáng AI"); });
+    ASSERT_NE(saved, presets.end());
+    ASSERT_TRUE(saved->ai.has_value());
+    EXPECT_EQ(saved->ai->request, QString::fromUtf8("sáng mặt"));
+
+    const qf::Adjustments kept = editor().adjustments();
+    QTest::mouseClick(p->clearButton(), Qt::LeftButton);
+    EXPECT_TRUE(editor().assistant().steps().isEmpty());
+    EXPECT_FALSE(editor().assistant().summary().has_value());
+    EXPECT_FALSE(p->stepLog()->isVisible());
+    EXPECT_EQ(editor().adjustments(), kept);
+}
+
+namespace {
+
+const char* kFakeKey = "sk-ant-fake-91c2e7d04b";
+
+// Every text a person could read in the widget and its children.
+QStringList readableTexts(QWidget* root) {
+    QStringList out;
+    QList<QWidget*> all = root->findChildren<QWidget*>();
+    all << root;
+    for (QWidget* w : all) {
+        out << w->toolTip() << w->accessibleName() << w->accessibleDescription() << w->windowTitle();
+        if (auto* l = qobject_cast<QLabel*>(w)) out << l->text();
+        if (auto* e = qobject_cast<QLineEdit*>(w)) out << e->text() << e->placeholderText() << e->displayText();
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) out << b->text();
+        if (auto* t = qobject_cast<QPlainTextEdit*>(w)) out << t->toPlainText() << t->placeholderText();
+    }
+    return out;
+}
+
+QStringList captured;
+void captureLog(QtMsgType, const QMessageLogContext&, const QString& message) { captured << message; }
+
+class AISettingsViews : public AIViews {
+protected:
+    ui::AgentSettingsView* openSettings(ui::AgentPanel* p) {
+        p->openSettings();
+        auto* view = p->settingsView();
+        if (view) QTest::qWaitFor([&] { return view->keyKnown(); }, kWait);
+        return view;
+    }
+    QString checked(ui::AgentSettingsView* view) {
+        const QString before = view->statusLabel()->text();
+        QTest::mouseClick(view->testButton(), Qt::LeftButton);
+        EXPECT_FALSE(view->testButton()->isEnabled());
+        QTest::qWaitFor([&] { return !view->checking(); }, kWait);
+        EXPECT_TRUE(view->testButton()->isEnabled());
+        return view->statusLabel()->text();
+    }
+};
+
+}  // namespace
+
+TEST_F(AISettingsViews, HeaderFollowsTheProviderWhileThePopoverIsOpen) {
+    if (!open("jpeg/DSCN0010.jpg")) GTEST_SKIP() << "shared test data absent";
+    qf::AgentSettings::setProvider(qf::AgentProvider::local);
+    ui::AgentPanel* p = agentPanel();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->providerName()->text(), QString::fromUtf8("Máy AI nội bộ"));
+    EXPECT_FALSE(p->claudeNotice()->isVisible());
+    ui::AgentSettingsView* view = openSettings(p);
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view->providerButton(qf::AgentProvider::claude), Qt::LeftButton);
+    EXPECT_EQ(Settings::shared().stringValue(QStringLiteral("agent.provider")), QStringLiteral("claude"));
+    EXPECT_EQ(p->providerName()->text(), QStringLiteral("Claude Opus 5.5"));
+    EXPECT_TRUE(p->claudeNotice()->isVisible());
+    EXPECT_EQ(p->providerTick(), 1);
+    // The key field is masked and hints input methods away from the key.
+    EXPECT_EQ(view->keyField()->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(view->keyField()->inputMethodHints() & Qt::ImhSensitiveData);
+    view->keyField()->setText(QString::fromLatin1(kFakeKey));
+    saveScreen(view->window(), QStringLiteral("ai-settings"));
+    view->keyField()->setText(QString());
+    view->claudeModelPicker()->setCurrentIndex(1);
+    emit view->claudeModelPicker()->activated(1);
+    EXPECT_EQ(p->providerName()->text(), QStringLiteral("Claude Sonnet 5.5"));
+    EXPECT_TRUE(view->window()->isVisible());
+}
+
+TEST_F(AISettingsViews, ClaudeKeyTestAnswers) {
+    if (!open("jpeg/DSCN0010.jpg")) GTEST_SKIP() << "shared test data absent";
+    qf::AgentSettings::setProvider(qf::AgentProvider::claude);
+    std::atomic<int> status{200};
+    LoopbackHttpServer server([&](const HttpSeen&) { return HttpReply::empty(status.load()); });
+    qputenv("QUILLFRAME_ANTHROPIC_URL", QByteArray::fromStdString(server.url("/v1/messages")));
+    qputenv("ANTHROPIC_API_KEY", kFakeKey);
+    ui::AgentSettingsView* view = openSettings(agentPanel());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->hasKey());
+    struct Case {
+        int status;
+        const char* text;
+    };
+    for (const Case& c : {Case{200, "Kết nối Anthropic tốt, khóa hợp lệ."},
+                          Case{401, "Khóa API không đúng hoặc đã bị thu hồi (401)."},
+                          Case{429, "Đang gửi quá nhiều yêu cầu hoặc hết hạn mức (429). Thử lại sau ít phút."},
+                          Case{500, "Máy chủ AI báo lỗi 500: "}}) {
+        status = c.status;
+        EXPECT_EQ(checked(view), QString::fromUtf8(c.text)) << c.status;
+    }
+    const HttpSeen seen = server.requests().back();
+    EXPECT_EQ(seen.method, "GET");
+    EXPECT_EQ(seen.target, "/v1/models");
+    EXPECT_EQ(seen.header("x-api-key"), kFakeKey);
+    EXPECT_EQ(seen.header("anthropic-version"), "2026-10-21");
+    // Nobody answers.
+    qputenv("QUILLFRAME_ANTHROPIC_URL", "http://127.0.0.1:9/v1/messages");
+    EXPECT_EQ(checked(view), QString::fromUtf8("Không kết nối được Internet tới Anthropic."));
+    qunsetenv("QUILLFRAME_ANTHROPIC_URL");
+    qunsetenv("ANTHROPIC_API_KEY");
+}
+
+TEST_F(AISettingsViews, LocalServerPingAndOnDeviceWithoutModel) {
+    if (!open("jpeg/DSCN0010.jpg")) GTEST_SKIP() << "shared test data absent";
+    LoopbackHttpServer server([](const HttpSeen&) {
+        return HttpReply::text(R"({"data": [{"id": "qwen-vision-small"}]})");
+    });
+    useLocalServer(server);
+    ui::AgentSettingsView* view = openSettings(agentPanel());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->addressField()->text(), QString::fromStdString(server.url("/v1")));
+    EXPECT_EQ(view->addressField()->placeholderText(), qf::AISettings::defaultUrl());
+    // The server's only model is adopted and shows in the field at once.
+    EXPECT_EQ(checked(view),
+              QString::fromUtf8("Kết nối tốt. Máy AI đang chạy mô hình “qwen-vision-small”, đã chuyển sang dùng mô hình này."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->serverModelField()->text() == QStringLiteral("qwen-vision-small"); },
+                                kWait));
+    // Typing stores at once.
+    view->serverModelField()->clear();
+    typeText(view->serverModelField(), QStringLiteral("m2"));
+    EXPECT_EQ(Settings::shared().stringValue(QStringLiteral("ai.model")), QStringLiteral("m2"));
+
+    QTest::mouseClick(view->providerButton(qf::AgentProvider::onDevice), Qt::LeftButton);
+    EXPECT_EQ(checked(view), QString::fromUtf8("Chưa tải mô hình AI về máy. Mở cài đặt Trợ lý AI để tải."));
+}
+
+// Before any test that reaches a Secret Service: libsecret keeps its first connection.
+TEST_F(AISettingsViews, AKeyVaultThatCannotStoreSaysSo) {
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS") && !std::getenv("QF_KEYVAULT_FAILURE"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quillframe-bus");
+    if (!open("jpeg/DSCN0010.jpg")) GTEST_SKIP() << "shared test data absent";
+    qf::AgentSettings::setProvider(qf::AgentProvider::claude);
+    qunsetenv("ANTHROPIC_API_KEY");
+    ui::AgentSettingsView* view = openSettings(agentPanel());
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->hasKey());
+    view->keyField()->setText(QString::fromLatin1(kFakeKey));
+    QTest::mouseClick(view->saveKeyButton(), Qt::LeftButton);
+    EXPECT_TRUE(view->keyField()->text().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->statusLabel()->isVisible(); }, kWait));
+    EXPECT_EQ(view->statusLabel()->text(), QString::fromUtf8("Không lưu được khóa: máy chưa có kho khóa."));
+}
+
+TEST_F(AISettingsViews, AKeyIsSavedAndDeletedAndNeverShownLoggedOrWritten) {
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "no session bus (scripts/test starts one)";
+    if (!open("jpeg/DSCN0010.jpg")) GTEST_SKIP() << "shared test data absent";
+    qf::AgentSettings::setProvider(qf::AgentProvider::claude);
+    qunsetenv("ANTHROPIC_API_KEY");
+    captured.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+    ui::AgentPanel* p = agentPanel();
+    ui::AgentSettingsView* view = openSettings(p);
+    ASSERT_NE(view, nullptr);
+    view->keyField()->setText(QStringLiteral("  %1\n").arg(QString::fromLatin1(kFakeKey)));
+    QTest::mouseClick(view->saveKeyButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->statusLabel()->isVisible(); }, kWait));
+    if (view->statusLabel()->text() == QString::fromUtf8("Không lưu được khóa: máy chưa có kho khóa."))
+        GTEST_SKIP() << "the session bus has no Secret Service";
+    EXPECT_EQ(view->statusLabel()->text(), QString::fromUtf8("Đã lưu khóa vào kho khóa của máy."));
+    EXPECT_TRUE(view->hasKey());
+    EXPECT_EQ(view->keyField()->placeholderText(), QString::fromUtf8("Đã có khóa (dán khóa mới để thay)"));
+    EXPECT_TRUE(view->deleteKeyButton()->isVisible());
+    EXPECT_EQ(qf::AgentSettings::anthropicKey(), QString::fromLatin1(kFakeKey));
+
+    // Nowhere to be read: widgets, the log, the settings file, the config folder.
+    for (QWidget* root : {static_cast<QWidget*>(window.get()), view->window()})
+        for (const QString& text : readableTexts(root)) EXPECT_FALSE(text.contains(QLatin1String(kFakeKey))) << text.toStdString();
+    Settings::shared().sync();
+    std::ifstream ini(Settings::shared().filePath().toStdString());
+    const std::string settingsText((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(settingsText.find(kFakeKey), std::string::npos);
+    for (const QString& line : captured) EXPECT_FALSE(line.contains(QLatin1String(kFakeKey)));
+
+    QTest::mouseClick(view->deleteKeyButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->hasKey(); }, kWait));
+    EXPECT_FALSE(view->deleteKeyButton()->isVisible());
+    EXPECT_FALSE(qf::AgentSettings::anthropicKey().has_value());
+    qInstallMessageHandler(previous);
+}
