@@ -90,6 +90,19 @@ const QHash<QString, QString>& table() {
         {"person.crop.square", "user-identity"},
         {"square.stack.3d.down.right", "edit-select-all"},
         {"square.and.arrow.down", "document-save"},
+        // The folder browser and the export recipe sheet.
+        {"chevron.left", "arrow-left"},
+        {"arrow.clockwise", "view-refresh"},
+        {"externaldrive", "drive-harddisk"},
+        {"house", "user-home"},
+        {"menubar.dock.rectangle", "user-desktop"},
+        {"arrow.down.circle", "folder-download"},
+        {"folder.fill", "folder"},
+        {"list.bullet.indent", "view-list-tree"},
+        {"rectangle.split.3x1", "view-file-columns"},
+        {"square.grid.2x2", "view-list-icons"},
+        {"rectangle.on.rectangle", "view-preview"},
+        {"minus", "list-remove"},
     };
     return map;
 }
