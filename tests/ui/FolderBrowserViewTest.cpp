@@ -267,7 +267,7 @@ TEST_F(FolderBrowserViewTest, IconsSelectWalkAndKeepTheirSize) {
     EXPECT_EQ(b().folder(), at("Alpha"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return grid->rows().rowCount() == 3; }, kWait));
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centreOf(grid, at("Alpha/a1.jpg")));
-    EXPECT_EQ(editor().photoPath(), at("Alpha/a1.jpg"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor().photoPath() == at("Alpha/a1.jpg"); }, kWait));
 
     icons->sizeSlider()->setValue(200);
     EXPECT_EQ(qf::Settings::shared().doubleValue("browser.iconSize", 0), 200);
@@ -296,7 +296,7 @@ TEST_F(FolderBrowserViewTest, GalleryShowsOnePhotoLargeWithItsStripAndFolders) {
     QTest::mouseClick(gallery->picture(), Qt::LeftButton);
     EXPECT_FALSE(library().folder().has_value());
     QTest::mouseDClick(gallery->picture(), Qt::LeftButton);
-    EXPECT_EQ(editor().photoPath(), at("Alpha/a2.jpg"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor().photoPath() == at("Alpha/a2.jpg"); }, kWait));
 
     // Only sub-folders: no photo to show.
     b().go(at("Alpha/Inner"), true);

@@ -182,7 +182,7 @@ StripItemDelegate::StripItemDelegate(BrowserRows& rows, ThumbnailFeed& feed, std
                                      QObject* parent)
     : QStyledItemDelegate(parent), rows_(rows), feed_(feed), current_(std::move(current)) {}
 
-QSize StripItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const { return {side + 4, side + 4}; }
+QSize StripItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const { return {side + 4, side}; }
 
 void StripItemDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     if (!index.isValid() || index.row() >= rows_.rowCount()) return;

@@ -151,7 +151,12 @@ void ColumnBrowser::rebuild() {
     }
     for (qsizetype i = 0; i < columns_.size(); ++i) {
         columns_[i].next = i + 1 < chain.size() ? chain[i + 1] : QString();
-        columns_[i].rows->setRows(BrowserRows::fromEntries(b_.entries(columns_[i].url)));
+        const QList<FolderBrowserModel::Entry> entries = b_.entries(columns_[i].url);
+        // A folder read again keeps its rows (and the scroll) until the listing lands.
+        if (b_.isListed(columns_[i].url) || columns_[i].rows->rowCount() == 0)
+            columns_[i].rows->setRows(BrowserRows::fromEntries(entries));
+        else
+            columns_[i].list->viewport()->update();
     }
     const auto photo = previewPhoto();
     preview_->setVisible(photo.has_value());

@@ -37,6 +37,7 @@ GalleryBrowser::GalleryBrowser(FolderBrowserModel& browser, ThumbnailFeed& feed,
     folders_ = makeStrip(*dirs_, this);
     folders_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     folders_->setFixedHeight(24);
+    folders_->setUniformItemSizes(false);  // each chip as wide as its name
     folders_->setItemDelegate(new FolderChipDelegate(folders_));
     folders_->tipFor = [](const BrowserRows::Row&) { return qfTr("Bấm để vào thư mục này"); };
     FolderBrowserModel* b = &b_;
@@ -96,8 +97,12 @@ void GalleryBrowser::rebuild() {
         return;
     }
     dirty_ = false;
+    const QList<FolderBrowserModel::Entry> entries = b_.entries(b_.folder());
+    // A folder read again keeps its strip (and the scroll) until the listing lands.
+    if (!b_.isListed(b_.folder()) && rowsFolder_ == b_.folder()) return;
+    rowsFolder_ = b_.folder();
     QList<FolderBrowserModel::Entry> dirs, photos;
-    for (const auto& e : b_.entries(b_.folder())) (e.isDir ? dirs : photos) << e;
+    for (const auto& e : entries) (e.isDir ? dirs : photos) << e;
     dirs_->setRows(BrowserRows::fromEntries(dirs));
     photos_->setRows(BrowserRows::fromEntries(photos));
     folders_->setVisible(!dirs.isEmpty());

@@ -51,6 +51,7 @@ private:
     BrowserListView* strip_;
     QLabel* empty_;
     std::optional<QString> current_;
+    QString rowsFolder_;  // the folder the strip was listed from
     bool dirty_ = true;
     bool shown_ = false;
 };

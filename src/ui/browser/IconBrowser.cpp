@@ -83,7 +83,11 @@ void IconBrowser::rebuild() {
         return;
     }
     dirty_ = false;
-    rows_->setRows(BrowserRows::fromEntries(b_.entries(b_.folder())));
+    const QList<FolderBrowserModel::Entry> entries = b_.entries(b_.folder());
+    // A folder read again keeps its cells (and the scroll) until the listing lands.
+    if (!b_.isListed(b_.folder()) && rowsFolder_ == b_.folder()) return;
+    rowsFolder_ = b_.folder();
+    rows_->setRows(BrowserRows::fromEntries(entries));
 }
 
 void IconBrowser::layoutGrid() {

@@ -41,6 +41,7 @@ private:
     BrowserListView* grid_;
     QSlider* slider_;
     double side_;
+    QString rowsFolder_;  // the folder the cells were listed from
     bool dirty_ = true;
 };
 

@@ -75,8 +75,19 @@ void ListBrowser::rebuild() {
     QList<BrowserRows::Row> rows;
     const auto pairs = b_.listRows();
     rows.reserve(pairs.size());
-    for (const auto& [entry, depth] : pairs) rows.append({entry, depth});
-    rows_->setRows(std::move(rows));
+    bool partial = !b_.isListed(b_.root());
+    for (const auto& [entry, depth] : pairs) {
+        rows.append({entry, depth});
+        if (!partial && b_.expanded().contains(entry.url) && !b_.isListed(entry.url)) partial = true;
+    }
+    // While a refresh reads the folders again, the tree keeps its rows (and
+    // so its place) instead of emptying and filling up again.
+    if (partial && rowsRoot_ == b_.root() && rows.size() < rows_->rowCount()) {
+        rows_->setRows(rows_->rows());
+    } else {
+        rowsRoot_ = b_.root();
+        rows_->setRows(std::move(rows));
+    }
     empty_->setVisible(rows_->rowCount() == 0 && !b_.isLoading(b_.root()));
 }
 

@@ -39,6 +39,7 @@ private:
     BrowserRows* rows_;
     BrowserListView* list_;
     QLabel* empty_;
+    QString rowsRoot_;  // the root the rows were listed from
     bool dirty_ = true;
 };
 
