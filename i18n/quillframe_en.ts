@@ -1736,6 +1736,10 @@
       <translation>Type what the %@ label means; it shows in menus and when hovering over photos.</translation>
     </message>
     <message>
+      <source>Gập thư mục</source>
+      <translation>Fold the folder</translation>
+    </message>
+    <message>
       <source>Gồm cả %lld tệp JPG chụp kèm ảnh RAW.</source>
       <translation>This includes %lld JPG files shot alongside the RAW photos.</translation>
     </message>
@@ -3006,6 +3010,10 @@
     <message>
       <source>Mở thư mục vào Quillframe</source>
       <translation>Open folder in Quillframe</translation>
+    </message>
+    <message>
+      <source>Mở thư mục để xem bên trong</source>
+      <translation>Unfold the folder to see inside</translation>
     </message>
     <message>
       <source>Mở thử</source>

@@ -257,8 +257,8 @@ TEST_F(FolderBrowserViewTest, IconsSelectWalkAndKeepTheirSize) {
     BrowserListView* grid = icons->grid();
     ASSERT_TRUE(QTest::qWaitFor([&] { return grid->rows().rowCount() == 4; }, kWait));
     EXPECT_EQ(icons->sizeSlider()->value(), 84);
-    EXPECT_EQ(grid->tipFor(grid->rows().at(0)), QStringLiteral("Bấm đúp để vào thư mục"));
-    EXPECT_EQ(grid->tipFor(grid->rows().at(3)), QStringLiteral("Bấm đúp để mở ảnh"));
+    EXPECT_EQ(grid->tipFor(grid->rows().at(0), {}, {}), QStringLiteral("Bấm đúp để vào thư mục"));
+    EXPECT_EQ(grid->tipFor(grid->rows().at(3), {}, {}), QStringLiteral("Bấm đúp để mở ảnh"));
 
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centreOf(grid, at("Beta")));
     EXPECT_EQ(b().selection(), at("Beta"));

@@ -86,7 +86,7 @@ bool BrowserListView::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip && tipFor) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QModelIndex index = indexAt(help->pos());
-        const QString tip = index.isValid() ? tipFor(rows_.at(index.row())) : QString();
+        const QString tip = index.isValid() ? tipFor(rows_.at(index.row()), visualRect(index), help->pos()) : QString();
         if (!tip.isEmpty()) {
             QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
             return true;

@@ -44,8 +44,8 @@ public:
     std::function<bool(const Row&, const QRect& rowRect, const QPoint& pos)> onPress;
     // The context menu of a row; null: none.
     std::function<QMenu*(const Row&, QWidget* parent)> menuFor;
-    // A row's own tooltip; empty: the view's tooltip.
-    std::function<QString(const Row&)> tipFor;
+    // The tooltip at `pos` over a row; empty: the view's tooltip.
+    std::function<QString(const Row&, const QRect& rowRect, const QPoint& pos)> tipFor;
 
     // Blank margins around the rows or cells.
     void setMargins(int left, int top, int right, int bottom) { setViewportMargins(left, top, right, bottom); }

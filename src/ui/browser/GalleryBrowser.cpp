@@ -39,7 +39,7 @@ GalleryBrowser::GalleryBrowser(FolderBrowserModel& browser, ThumbnailFeed& feed,
     folders_->setFixedHeight(24);
     folders_->setUniformItemSizes(false);  // each chip as wide as its name
     folders_->setItemDelegate(new FolderChipDelegate(folders_));
-    folders_->tipFor = [](const BrowserRows::Row&) { return qfTr("Bấm để vào thư mục này"); };
+    folders_->tipFor = [](const BrowserRows::Row&, const QRect&, const QPoint&) { return qfTr("Bấm để vào thư mục này"); };
     FolderBrowserModel* b = &b_;
     folders_->onClick = [b](const BrowserRows::Row& row) { b->go(row.entry.url, true); };
     col->addWidget(folders_);

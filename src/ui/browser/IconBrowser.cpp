@@ -40,7 +40,7 @@ IconBrowser::IconBrowser(FolderBrowserModel& browser, ThumbnailFeed& feed, Brows
         if (row.entry.isDir) b_.go(row.entry.url, true);
         else if (actions_.open) actions_.open(row.entry.url);
     };
-    grid_->tipFor = [](const BrowserRows::Row& row) {
+    grid_->tipFor = [](const BrowserRows::Row& row, const QRect&, const QPoint&) {
         return row.entry.isDir ? qfTr("Bấm đúp để vào thư mục") : qfTr("Bấm đúp để mở ảnh");
     };
     grid_->menuFor = [this](const BrowserRows::Row& row, QWidget* parent) {

@@ -50,6 +50,12 @@ ListBrowser::ListBrowser(FolderBrowserModel& browser, BrowserActions actions, QW
         b->toggle(row.entry.url);
         return true;
     };
+    list_->tipFor = [b](const BrowserRows::Row& row, const QRect& rect, const QPoint& pos) {
+        const auto s = b->summary(row.entry.url);
+        if ((s && s->first < 1) || !EntryRowDelegate::chevronRect(rect, row.depth).contains(pos)) return QString();
+        return b->expanded().contains(FolderBrowserModel::standardized(row.entry.url)) ? qfTr("Gập thư mục")
+                                                                                      : qfTr("Mở thư mục để xem bên trong");
+    };
     list_->onClick = [b](const BrowserRows::Row& row) { b->pick(row.entry.url); };
     list_->onDoubleClick = [this](const BrowserRows::Row& row) {
         if (actions_.open) actions_.open(row.entry.url);
