@@ -116,8 +116,16 @@
       <translation>%lld presets · %lld groups</translation>
     </message>
     <message>
+      <source>%lld px</source>
+      <translation>%lld px</translation>
+    </message>
+    <message>
       <source>%lld × %lld</source>
       <translation>%lld × %lld</translation>
+    </message>
+    <message>
+      <source>%lld ảnh</source>
+      <translation>%lld photos</translation>
     </message>
     <message>
       <source>%lld ảnh cùng thông số: dùng chung 1 preset</source>
@@ -492,6 +500,10 @@
       <translation>Click the number to type an exact value.</translation>
     </message>
     <message>
+      <source>Bấm vào thư mục để xem bên trong; bấm đúp để mở ảnh của thư mục vào Quillframe. Số bên phải là số ảnh.</source>
+      <translation>Click a folder to look inside; double-click to open its photos in Quillframe. The number on the right is the photo count.</translation>
+    </message>
+    <message>
       <source>Bấm ô màu để chọn màu nền tùy ý.</source>
       <translation>Click the colour box to choose any background colour.</translation>
     </message>
@@ -504,8 +516,20 @@
       <translation>Double-click to open a folder. Choose preset files (.xmp, .lrtemplate) or whole folders of presets, then click Add.</translation>
     </message>
     <message>
+      <source>Bấm đúp để mở ảnh</source>
+      <translation>Double-click to open the photo</translation>
+    </message>
+    <message>
+      <source>Bấm đúp để mở ảnh này</source>
+      <translation>Double-click to open this photo</translation>
+    </message>
+    <message>
       <source>Bấm đúp để sửa ảnh · ⌘/⇧ chọn nhiều · 1–5 sao · P chọn, X loại, U bỏ cờ · 6–9 nhãn màu · ⌘F tìm</source>
       <translation>Double-click to edit · ⌘/⇧ to select several · 1–5 stars · P pick, X reject, U unflag · 6–9 colour labels · ⌘F find</translation>
+    </message>
+    <message>
+      <source>Bấm đúp để vào thư mục</source>
+      <translation>Double-click to go into the folder</translation>
     </message>
     <message>
       <source>Bấm đúp để đặt lại.</source>
@@ -518,6 +542,10 @@
     <message>
       <source>Bấm để bắt đầu chỉnh hàng loạt. Ảnh gốc không bị đổi; mọi chỉnh sửa có thể sửa lại sau.</source>
       <translation>Click to start the batch edit. Originals are not changed; every edit can be revised later.</translation>
+    </message>
+    <message>
+      <source>Bấm để bỏ logo đã chọn; khi đó dòng chữ bên dưới (nếu có) được dùng làm dấu.</source>
+      <translation>Click to remove the chosen logo; the text below (if any) is then used as the mark.</translation>
     </message>
     <message>
       <source>Bấm để bỏ lọc theo người và hiện lại mọi ảnh trong thư mục.</source>
@@ -564,6 +592,10 @@
       <translation>Click to choose a picture on this computer as the new background behind the subject.</translation>
     </message>
     <message>
+      <source>Bấm để chọn thư mục đích rồi xuất các ảnh theo mọi công thức đang bật, mỗi công thức một thư mục con.</source>
+      <translation>Click to choose the destination folder, then export the photos through every enabled recipe, one subfolder per recipe.</translation>
+    </message>
+    <message>
       <source>Bấm để chọn trong thư viện các ảnh của nhóm chuẩn.</source>
       <translation>Click to select the base group's photos in the library.</translation>
     </message>
@@ -574,6 +606,10 @@
     <message>
       <source>Bấm để chọn trong thư viện các ảnh khác thông số ảnh chuẩn, để xem lại.</source>
       <translation>Click to select in the library the photos shot differently from the base shot, to review them.</translation>
+    </message>
+    <message>
+      <source>Bấm để chọn tệp logo (PNG nền trong suốt đẹp nhất).</source>
+      <translation>Click to choose a logo file (a PNG with a transparent background works best).</translation>
     </message>
     <message>
       <source>Bấm để chọn, ⌘/⇧ + bấm để chọn nhiều, bấm đúp để mở sửa. Bấm phải để xuất hoặc tìm người.</source>
@@ -612,6 +648,10 @@
       <translation>Click to cancel preparing the photos and close this sheet.</translation>
     </message>
     <message>
+      <source>Bấm để lưu các công thức rồi đóng cửa sổ, chưa xuất ảnh.</source>
+      <translation>Click to save the recipes and close the window without exporting.</translation>
+    </message>
+    <message>
       <source>Bấm để lưu khóa vừa dán vào kho khóa của máy.</source>
       <translation>Click to save the pasted key in the computer's keyring.</translation>
     </message>
@@ -630,6 +670,14 @@
     <message>
       <source>Bấm để mở/đóng nhóm; chuột phải để đổi tên nhóm, đóng các nhóm khác hoặc mở tất cả.</source>
       <translation>Click to open or close the group; right-click to rename the group, close the other groups or open them all.</translation>
+    </message>
+    <message>
+      <source>Bấm để thay toàn bộ danh sách bằng các công thức mặc định. Các công thức tự tạo sẽ mất.</source>
+      <translation>Click to replace the whole list with the default recipes. Recipes you made will be lost.</translation>
+    </message>
+    <message>
+      <source>Bấm để thêm một công thức mới, rồi đặt tên, cỡ ảnh, thư mục ở bên phải.</source>
+      <translation>Click to add a new recipe, then set its name, size and folder on the right.</translation>
     </message>
     <message>
       <source>Bấm để thêm điểm, kéo để uốn, bấm đúp vào điểm để xóa.</source>
@@ -656,6 +704,10 @@
       <translation>Click to stop sharing. Phones will no longer be able to see the photos.</translation>
     </message>
     <message>
+      <source>Bấm để vào thư mục này</source>
+      <translation>Click to go into this folder</translation>
+    </message>
+    <message>
       <source>Bấm để xem bản này (⌘Z để quay lại). Bấm phải để so sánh, nhân bản, áp cho ảnh khác, đổi tên hoặc xóa.</source>
       <translation>Click to view this snapshot (⌘Z to go back). Right-click to compare, duplicate, apply to other photos, rename or delete.</translation>
     </message>
@@ -666,6 +718,10 @@
     <message>
       <source>Bấm để xem hết hoặc thu gọn danh sách thay đổi AI đề xuất.</source>
       <translation>Click to see all or collapse the list of changes the AI proposes.</translation>
+    </message>
+    <message>
+      <source>Bấm để xóa công thức đang chọn. Luôn phải còn ít nhất một công thức.</source>
+      <translation>Click to delete the selected recipe. At least one recipe must remain.</translation>
     </message>
     <message>
       <source>Bấm để xóa khóa Anthropic khỏi kho khóa của máy. Claude sẽ không dùng được đến khi dán khóa mới.</source>
@@ -760,8 +816,16 @@
       <translation>Turn on so photos shot together get matching colour and brightness and look seamless as a series.</translation>
     </message>
     <message>
+      <source>Bật để in logo hoặc dòng chữ lên mỗi ảnh xuất ra. Ảnh gốc không bị đổi.</source>
+      <translation>Turn on to stamp a logo or a line of text on every exported photo. The originals are not changed.</translation>
+    </message>
+    <message>
       <source>Bật để máy xoay thẳng ảnh bị nghiêng, chỉ khi nhận ra rõ đường ngang hoặc dọc.</source>
       <translation>Turn on to level tilted photos, only when a horizontal or vertical line is clearly recognised.</translation>
+    </message>
+    <message>
+      <source>Bật để thu nhỏ ảnh theo cạnh dài, hợp gửi mạng xã hội. Tắt để giữ cỡ gốc.</source>
+      <translation>Turn on to shrink photos by their long edge, good for social networks. Turn off to keep the original size.</translation>
     </message>
     <message>
       <source>Bật để thu nhỏ ảnh xuất theo cạnh dài; tắt để giữ nguyên kích thước</source>
@@ -788,12 +852,20 @@
       <translation>Start editing %lld photos</translation>
     </message>
     <message>
+      <source>Bắt đầu duyệt từ thư mục nhà, Tài liệu, Ảnh… hoặc thẻ nhớ, ổ cứng ngoài đang cắm.</source>
+      <translation>Start browsing from the home folder, Documents, Pictures… or a memory card or external drive that is plugged in.</translation>
+    </message>
+    <message>
       <source>Bị loại</source>
       <translation>Rejected</translation>
     </message>
     <message>
       <source>Bị loại (X). Bấm U để bỏ cờ.</source>
       <translation>Rejected (X). Press U to unflag.</translation>
+    </message>
+    <message>
+      <source>Bỏ</source>
+      <translation>Remove</translation>
     </message>
     <message>
       <source>Bỏ chọn</source>
@@ -1180,6 +1252,10 @@
       <translation>Choose to edit the selected photos, or every photo shown in the library.</translation>
     </message>
     <message>
+      <source>Chọn chỗ đặt dấu: một trong bốn góc hoặc giữa ảnh.</source>
+      <translation>Choose where the mark goes: one of the four corners or the middle of the photo.</translation>
+    </message>
+    <message>
       <source>Chọn các ảnh cần khớp (trong lưới ảnh), rồi chạy lại.</source>
       <translation>Select the photos to match (in the grid), then run it again.</translation>
     </message>
@@ -1204,12 +1280,24 @@
       <translation>Choose the channel: RGB adjusts overall brightness, Red/Green/Blue adjust each colour</translation>
     </message>
     <message>
+      <source>Chọn logo (PNG nền trong suốt đẹp nhất)</source>
+      <translation>Choose a logo (a PNG with a transparent background works best)</translation>
+    </message>
+    <message>
+      <source>Chọn loại tệp xuất ra cho công thức này.</source>
+      <translation>Choose the file type this recipe exports.</translation>
+    </message>
+    <message>
       <source>Chọn màu mới: kéo để đổi sắc màu.</source>
       <translation>Chooses the new colour: drag to change the hue.</translation>
     </message>
     <message>
       <source>Chọn mô hình Claude: Opus giỏi nhất nhưng đắt nhất, Sonnet rẻ hơn nhiều, Haiku rẻ nhất.</source>
       <translation>Choose the Claude model: Opus is best but most expensive, Sonnet much cheaper, Haiku cheapest.</translation>
+    </message>
+    <message>
+      <source>Chọn một công thức để sửa</source>
+      <translation>Choose a recipe to edit</translation>
     </message>
     <message>
       <source>Chọn một hoặc nhiều nhãn màu để chỉ hiện các ảnh mang nhãn đó. Phím 6 đỏ, 7 vàng, 8 xanh lá, 9 xanh dương.</source>
@@ -1234,6 +1322,14 @@
     <message>
       <source>Chọn phong cách áp chung cho mọi ảnh.</source>
       <translation>Choose the style applied to every photo.</translation>
+    </message>
+    <message>
+      <source>Chọn số điểm ảnh của cạnh dài nhất sau khi thu nhỏ.</source>
+      <translation>Choose the number of pixels of the long edge after shrinking.</translation>
+    </message>
+    <message>
+      <source>Chọn thư mục khác…</source>
+      <translation>Choose another folder…</translation>
     </message>
     <message>
       <source>Chọn thư mục để duyệt</source>
@@ -1300,6 +1396,10 @@
       <translation>Choose background…</translation>
     </message>
     <message>
+      <source>Chọn…</source>
+      <translation>Choose…</translation>
+    </message>
+    <message>
       <source>Chụp ISO %lld, vùng tối dễ lấm tấm hạt.</source>
       <translation>Shot at ISO %lld; shadows may look grainy.</translation>
     </message>
@@ -1356,6 +1456,10 @@
       <translation>How stars are compared: ≥ that many or more, = exactly, ≤ that many or fewer.</translation>
     </message>
     <message>
+      <source>Cách xem: danh sách (cây thư mục), cột, biểu tượng, thư viện (ảnh lớn)</source>
+      <translation>View: list (folder tree), columns, icons, gallery (large photo)</translation>
+    </message>
+    <message>
       <source>Cân bằng</source>
       <translation>Balance</translation>
     </message>
@@ -1384,6 +1488,10 @@
       <translation>Unsaved changes (⌘S to save)</translation>
     </message>
     <message>
+      <source>Công thức mới</source>
+      <translation>New recipe</translation>
+    </message>
+    <message>
       <source>Cùng thông số với nhau: dùng chung một bộ chỉnh của preset.</source>
       <translation>Shot alike: sharing one version of the preset.</translation>
     </message>
@@ -1394,6 +1502,10 @@
     <message>
       <source>Cơ bản</source>
       <translation>Basic</translation>
+    </message>
+    <message>
+      <source>Cạnh dài</source>
+      <translation>Long edge</translation>
     </message>
     <message>
       <source>Cạnh nhau</source>
@@ -1532,6 +1644,10 @@
       <translation>List</translation>
     </message>
     <message>
+      <source>Duyệt từ thư mục này</source>
+      <translation>Browse from this folder</translation>
+    </message>
+    <message>
       <source>Dán</source>
       <translation>Paste</translation>
     </message>
@@ -1660,6 +1776,10 @@
       <translation>Credit line</translation>
     </message>
     <message>
+      <source>Ghi vào thông tin ảnh, ví dụ © 2026 Giáo xứ …</source>
+      <translation>Written into the photo information, e.g. © 2026 Parish …</translation>
+    </message>
+    <message>
       <source>Giảm hạt</source>
       <translation>Reduce grain</translation>
     </message>
@@ -1674,6 +1794,10 @@
     <message>
       <source>Giảm vùng sáng, mở vùng tối</source>
       <translation>Lower the highlights, open the shadows</translation>
+    </message>
+    <message>
+      <source>Giới hạn cỡ ảnh</source>
+      <translation>Limit photo size</translation>
     </message>
     <message>
       <source>Giờ chụp</source>
@@ -1736,12 +1860,28 @@
       <translation>Type the </translation>
     </message>
     <message>
+      <source>Gõ dòng bản quyền; dòng này được ghi vào thông tin (metadata) của tệp, không hiện trên ảnh.</source>
+      <translation>Type the copyright line; it is written into the file information (metadata), not shown on the photo.</translation>
+    </message>
+    <message>
+      <source>Gõ dòng chữ muốn đóng lên ảnh. Chỉ dùng khi chưa chọn logo.</source>
+      <translation>Type the text to stamp on the photo. Used only when no logo is chosen.</translation>
+    </message>
+    <message>
+      <source>Gõ tên dễ nhớ cho công thức, ví dụ Lưu trữ, Facebook, Zalo.</source>
+      <translation>Type a memorable name for the recipe, e.g. Archive, Facebook, Zalo.</translation>
+    </message>
+    <message>
       <source>Gõ tên mô hình đang chạy trên máy AI nội bộ. Để trống để dùng tên mặc định.</source>
       <translation>Type the name of the model running on the local AI machine. Leave empty for the default name.</translation>
     </message>
     <message>
       <source>Gõ tên preset hoặc tên nhóm để lọc danh sách.</source>
       <translation>Type a preset or group name to filter the list.</translation>
+    </message>
+    <message>
+      <source>Gõ tên thư mục con sẽ được tạo trong thư mục xuất để chứa ảnh của công thức này.</source>
+      <translation>Type the name of the subfolder made in the export folder for this recipe’s photos.</translation>
     </message>
     <message>
       <source>Gõ từ khóa, cách nhau bằng dấu phẩy; bấm Return để lưu. Bấm các từ khóa bên dưới để thêm hoặc bỏ.</source>
@@ -1770,6 +1910,10 @@
     <message>
       <source>Gõ địa chỉ máy AI nội bộ. Để trống để dùng địa chỉ mặc định.</source>
       <translation>Type the address of the local AI machine. Leave empty for the default address.</translation>
+    </message>
+    <message>
+      <source>Gập thư mục</source>
+      <translation>Fold the folder</translation>
     </message>
     <message>
       <source>Gồm cả %lld tệp JPG chụp kèm ảnh RAW.</source>
@@ -1870,6 +2014,10 @@
     <message>
       <source>Hoàn tất</source>
       <translation>Finish</translation>
+    </message>
+    <message>
+      <source>Hoặc chữ</source>
+      <translation>Or text</translation>
     </message>
     <message>
       <source>Hãy cài bản mới hơn một lần bằng tay; từ đó trở đi ứng dụng sẽ tự tìm bản mới.</source>
@@ -2060,6 +2208,14 @@
       <translation>No preset name contains “%@”.</translation>
     </message>
     <message>
+      <source>Không có thư mục con</source>
+      <translation>No subfolders</translation>
+    </message>
+    <message>
+      <source>Không có ảnh</source>
+      <translation>No photos</translation>
+    </message>
+    <message>
       <source>Không dùng hồ sơ ống kính: chỉnh tay bên dưới nếu cần.</source>
       <translation>Lens profile not used: adjust by hand below if needed.</translation>
     </message>
@@ -2098,6 +2254,10 @@
     <message>
       <source>Không lưu</source>
       <translation>Don’t save</translation>
+    </message>
+    <message>
+      <source>Không lưu được danh sách công thức xuất.</source>
+      <translation>The list of export recipes could not be saved.</translation>
     </message>
     <message>
       <source>Không lưu được dự án.</source>
@@ -2404,6 +2564,10 @@
       <translation>Drag right to reveal detail in the shadows; left for deeper shadows.</translation>
     </message>
     <message>
+      <source>Kéo sang trái để dấu mờ hơn, sang phải để đậm hơn.</source>
+      <translation>Drag left for a fainter mark, right for a stronger one.</translation>
+    </message>
+    <message>
       <source>Kéo thả ảnh hoặc cả thư mục ảnh vào đây</source>
       <translation>Drop photos or a whole folder of photos here</translation>
     </message>
@@ -2432,6 +2596,10 @@
       <translation>Drag until the red/cyan fringes near the image edges are gone.</translation>
     </message>
     <message>
+      <source>Kéo để chỉnh độ lớn của dấu so với ảnh.</source>
+      <translation>Drag to set the size of the mark relative to the photo.</translation>
+    </message>
+    <message>
       <source>Kéo để chỉnh, giữ Alt để chỉnh nhỏ; bấm đúp để đặt lại.</source>
       <translation>Drag to adjust, hold Alt for fine steps; double-click to reset.</translation>
     </message>
@@ -2440,12 +2608,24 @@
       <translation>Drag to choose the JPEG quality: higher looks better but makes larger files</translation>
     </message>
     <message>
+      <source>Kéo để chọn chất lượng JPEG: cao thì ảnh đẹp hơn nhưng tệp nặng hơn.</source>
+      <translation>Drag to choose the JPEG quality: higher looks better but makes larger files.</translation>
+    </message>
+    <message>
       <source>Kéo để chọn màu và độ mạnh. Bấm đúp để đặt lại.</source>
       <translation>Drag to choose the colour and strength. Double-click to reset.</translation>
     </message>
     <message>
+      <source>Kéo để nới rộng hoặc thu hẹp khung thư mục</source>
+      <translation>Drag to widen or narrow the folder pane</translation>
+    </message>
+    <message>
       <source>Kéo để phóng to hoặc thu nhỏ ảnh trong lưới.</source>
       <translation>Drag to make the grid photos larger or smaller.</translation>
+    </message>
+    <message>
+      <source>Kéo để đổi cỡ ảnh nhỏ</source>
+      <translation>Drag to change the thumbnail size</translation>
     </message>
     <message>
       <source>Kích thước</source>
@@ -2482,6 +2662,10 @@
     <message>
       <source>Lam / vàng</source>
       <translation>Blue / yellow</translation>
+    </message>
+    <message>
+      <source>Logo</source>
+      <translation>Logo</translation>
     </message>
     <message>
       <source>Làm cả ảnh sáng hoặc tối hơn, tính bằng EV (1 EV = gấp đôi lượng sáng).</source>
@@ -2616,8 +2800,16 @@
       <translation>Warm it up a little</translation>
     </message>
     <message>
+      <source>Lên thư mục chứa thư mục này</source>
+      <translation>Up to the folder that holds this one</translation>
+    </message>
+    <message>
       <source>Lòng trắng mắt, mống mắt, lông mày, lông mi, môi; mắt sáng, bớt quầng thâm, mắt to, nhìn thẳng vào máy ảnh, giảm lóa trên kính, trắng răng, đổi màu mắt, và mở mắt cho người lỡ nhắm (lấy từ tấm chụp liền kề).</source>
       <translation>Eye whites, irises, brows, lashes, lips; bright eyes, fewer dark circles, bigger eyes, looking into the camera, less glare on glasses, whiter teeth, eye colour, and open eyes for someone who blinked (taken from a neighbouring frame).</translation>
+    </message>
+    <message>
+      <source>Lùi về thư mục trước</source>
+      <translation>Back to the previous folder</translation>
     </message>
     <message>
       <source>Lúc mở ảnh</source>
@@ -2976,6 +3168,10 @@
       <translation>Eyes, eyebrows</translation>
     </message>
     <message>
+      <source>Mặc định</source>
+      <translation>Defaults</translation>
+    </message>
+    <message>
       <source>Mềm, nhạt, nhẹ nhàng; hợp chân dung, thiếu nhi</source>
       <translation>Soft, pale and gentle; suits portraits and children</translation>
     </message>
@@ -3016,6 +3212,10 @@
       <translation>Each brush dab covers only colours like the one under its centre: paint the sky right up to roofs, trees and people without spilling over. Turn it off when the region has many different colours.</translation>
     </message>
     <message>
+      <source>Mỗi công thức đang bật cho ra một bản của mỗi ảnh, trong thư mục con riêng. Ảnh gốc không bị đổi.</source>
+      <translation>Every enabled recipe makes one copy of each photo, in its own subfolder. The originals are not changed.</translation>
+    </message>
+    <message>
       <source>Mỗi ảnh được đo và chỉnh riêng theo máy chụp, cảnh, ánh sáng, khuôn mặt, màu sắc; ảnh chụp cùng lúc được giữ đồng bộ; xong máy tự kiểm tra lại từng ảnh. Ảnh gốc không bị đổi.</source>
       <translation>Each photo is measured and edited on its own by camera, scene, light, faces and colour; photos shot together are kept in step; afterwards every photo is checked again. Originals are not changed.</translation>
     </message>
@@ -3032,8 +3232,16 @@
       <translation>Solid color</translation>
     </message>
     <message>
+      <source>Một tệp PDF gồm trang bìa và các ảnh đang chọn (12 ảnh mỗi trang) kèm tên và số sao, để gửi duyệt</source>
+      <translation>A PDF file with a cover page and the selected photos (12 per page) with their names and stars, to send for approval</translation>
+    </message>
+    <message>
       <source>Mở</source>
       <translation>Open</translation>
+    </message>
+    <message>
+      <source>Mở %lld ảnh</source>
+      <translation>Open %lld photos</translation>
     </message>
     <message>
       <source>Mở Thông tin ảnh (từ khóa)</source>
@@ -3056,8 +3264,20 @@
       <translation>Reopen a saved Quillframe project (.qfproj) with its photos and edits</translation>
     </message>
     <message>
+      <source>Mở mọi ảnh trong thư mục này vào Quillframe (bấm đúp vào thư mục cũng được).</source>
+      <translation>Open every photo in this folder in Quillframe (double-clicking the folder works too).</translation>
+    </message>
+    <message>
       <source>Mở nơi chụp (theo GPS trong ảnh) bằng ứng dụng Bản đồ.</source>
       <translation>Open where the photo was taken (from its GPS) in the maps application.</translation>
+    </message>
+    <message>
+      <source>Mở thư mục vào Quillframe</source>
+      <translation>Open folder in Quillframe</translation>
+    </message>
+    <message>
+      <source>Mở thư mục để xem bên trong</source>
+      <translation>Unfold the folder to see inside</translation>
     </message>
     <message>
       <source>Mở thử</source>
@@ -3066,6 +3286,10 @@
     <message>
       <source>Mở tất cả nhóm</source>
       <translation>Open all groups</translation>
+    </message>
+    <message>
+      <source>Mở ảnh</source>
+      <translation>Open photo</translation>
     </message>
     <message>
       <source>Mở ảnh hoặc cả thư mục ảnh (⌘O)</source>
@@ -3078,6 +3302,10 @@
     <message>
       <source>Mở ảnh hoặc thư mục…</source>
       <translation>Open Photos or Folder…</translation>
+    </message>
+    <message>
+      <source>Mở ảnh này (và thư mục chứa nó) vào Quillframe</source>
+      <translation>Open this photo (and its folder) in Quillframe</translation>
     </message>
     <message>
       <source>Mục này đã được chỉnh</source>
@@ -3684,6 +3912,10 @@
       <translation>Replace snapshot “%@” with the current edit?</translation>
     </message>
     <message>
+      <source>Thay mọi công thức bằng các công thức mặc định? Các công thức tự tạo sẽ mất.</source>
+      <translation>Replace every recipe with the default recipes? Recipes you made will be lost.</translation>
+    </message>
+    <message>
       <source>Theo dõi thư mục</source>
       <translation>Watch a folder</translation>
     </message>
@@ -3816,12 +4048,20 @@
       <translation>The folder EOS Utility (or Wi-Fi/FTP) is saving photos into</translation>
     </message>
     <message>
+      <source>Thư mục con</source>
+      <translation>Subfolder</translation>
+    </message>
+    <message>
       <source>Thư mục lưu ảnh chụp từ máy ảnh</source>
       <translation>The folder that stores the photos taken with the camera</translation>
     </message>
     <message>
       <source>Thư mục nhà</source>
       <translation>Home</translation>
+    </message>
+    <message>
+      <source>Thư mục này không có ảnh</source>
+      <translation>This folder has no photos</translation>
     </message>
     <message>
       <source>Thư viện</source>
@@ -3862,6 +4102,10 @@
     <message>
       <source>Tiêu đề, chú thích, từ khóa, tác giả, bản quyền, nơi chụp… được ghi vào ảnh khi xuất. Có mẫu thông tin, danh sách từ khóa và thông số máy ảnh.</source>
       <translation>Title, caption, keywords, author, copyright, location… are written into the photo on export. With templates, keyword lists and camera details.</translation>
+    </message>
+    <message>
+      <source>Tiến tới thư mục vừa rời</source>
+      <translation>Forward to the folder just left</translation>
     </message>
     <message>
       <source>Toàn màn hình</source>
@@ -3950,6 +4194,10 @@
     <message>
       <source>Tách nền, thay nền (AI)</source>
       <translation>Cut out and replace background (AI)</translation>
+    </message>
+    <message>
+      <source>Tên</source>
+      <translation>Name</translation>
     </message>
     <message>
       <source>Tên bản (ví dụ: Bản ấm)</source>
@@ -4300,6 +4548,10 @@
       <translation>Gold – solemnities</translation>
     </message>
     <message>
+      <source>Ví dụ: </source>
+      <translation>Example: </translation>
+    </message>
+    <message>
       <source>Ví dụ: Thánh lễ nhà thờ trắng</source>
       <translation>For example: White church mass</translation>
     </message>
@@ -4362,6 +4614,10 @@
     <message>
       <source>Vết gấp, rách, mất góc: dùng cọ trong mục "Xóa vết, vật thừa" (thẻ Sửa ảnh) để vá từng chỗ. Nên cắt bỏ viền máy scan trước khi phục hồi tự động.</source>
       <translation>Folds, tears, missing corners: use the brush in "Remove spots and objects" (Fix tab) to patch each spot. Crop the scanner border away before the automatic restoration.</translation>
+    </message>
+    <message>
+      <source>Vị trí</source>
+      <translation>Places</translation>
     </message>
     <message>
       <source>Vị trí GPS</source>
@@ -4512,6 +4768,10 @@
       <translation>Export %lld Selected Photos…</translation>
     </message>
     <message>
+      <source>Xuất %lld ảnh…</source>
+      <translation>Export %lld photos…</translation>
+    </message>
+    <message>
       <source>Xuất PNG hoặc TIFF để giữ nền trong suốt (JPEG sẽ lót nền trắng).</source>
       <translation>Export PNG or TIFF to keep the background transparent (JPEG gets a white background).</translation>
     </message>
@@ -4522,6 +4782,10 @@
     <message>
       <source>Xuất nhanh %lld ảnh đang chọn…</source>
       <translation>Quick Export %lld Selected Photos…</translation>
+    </message>
+    <message>
+      <source>Xuất theo công thức</source>
+      <translation>Export with recipes</translation>
     </message>
     <message>
       <source>Xuất vào đây</source>
@@ -4726,6 +4990,10 @@
     <message>
       <source>có đèn flash</source>
       <translation>flash fired</translation>
+    </message>
+    <message>
+      <source>cỡ gốc</source>
+      <translation>original size</translation>
     </message>
     <message>
       <source>cứu vùng sáng %lld</source>
@@ -5136,8 +5404,16 @@
       <translation>small blemishes removed, dark circles reduced, eyes gently brightened</translation>
     </message>
     <message>
+      <source>{ten} tên gốc · {so} số thứ tự · {ngay} ngày chụp · {du-an} tên dự án</source>
+      <translation>{ten} original name · {so} sequence number · {ngay} capture date · {du-an} project name</translation>
+    </message>
+    <message>
       <source>© 2026 …</source>
       <translation>© 2026 …</translation>
+    </message>
+    <message>
+      <source>© Ban truyền thông giáo xứ</source>
+      <translation>© Parish communications team</translation>
     </message>
     <message>
       <source>· %lld ảnh lỗi</source>
@@ -5264,6 +5540,10 @@
       <translation>Working %lld/%lld…</translation>
     </message>
     <message>
+      <source>Đang mở</source>
+      <translation>Open now</translation>
+    </message>
+    <message>
       <source>Đang mở ảnh…</source>
       <translation>Opening photo…</translation>
     </message>
@@ -5386,6 +5666,10 @@
     <message>
       <source>Đánh dấu để chép nhóm “%@”; bỏ dấu để giữ nguyên nhóm này ở ảnh được dán.</source>
       <translation>Tick to copy the “%@” group; untick to keep that group as it is on the pasted photos.</translation>
+    </message>
+    <message>
+      <source>Đánh dấu để dùng công thức này khi xuất. Bấm vào tên để sửa công thức.</source>
+      <translation>Tick to use this recipe when exporting. Click the name to edit the recipe.</translation>
     </message>
     <message>
       <source>Đánh dấu để lưới chỉ hiện các ảnh nên xem lại (có dấu tam giác cam).</source>
@@ -5616,6 +5900,10 @@
       <translation>Close other groups</translation>
     </message>
     <message>
+      <source>Đóng dấu logo hoặc chữ</source>
+      <translation>Stamp a logo or text</translation>
+    </message>
+    <message>
       <source>Đóng dự án</source>
       <translation>Close Project</translation>
     </message>
@@ -5724,6 +6012,10 @@
       <translation>Read the photo analysis</translation>
     </message>
     <message>
+      <source>Đọc lại thư mục (khi vừa chép thêm ảnh vào)</source>
+      <translation>Read the folder again (after copying more photos into it)</translation>
+    </message>
+    <message>
       <source>Đỏ</source>
       <translation>Red</translation>
     </message>
@@ -5820,6 +6112,10 @@
       <translation>Contrast</translation>
     </message>
     <message>
+      <source>Độ đậm</source>
+      <translation>Opacity</translation>
+    </message>
+    <message>
       <source>Đời máy ảnh</source>
       <translation>Camera model</translation>
     </message>
@@ -5854,6 +6150,10 @@
     <message>
       <source>đã hết hạn mức dung lượng trên ổ đĩa</source>
       <translation>the disk quota is used up</translation>
+    </message>
+    <message>
+      <source>đóng dấu</source>
+      <translation>stamped</translation>
     </message>
     <message>
       <source>đường cong dạng thanh trượt (parametric)</source>

@@ -238,3 +238,32 @@ TEST_F(BrowserFixture, PlacesFromTheMountTable) {
     EXPECT_EQ(volumes[1], (FolderBrowserModel::Place{"/media/lan/EOS_DIGITAL", "EOS_DIGITAL", "sdcard"}));
     for (const auto& p : places) EXPECT_NE(p.url, "/");
 }
+
+TEST_F(BrowserFixture, QueuedReadsOfFoldersNoLongerWantedAreDropped) {
+    // Folders slow enough to read that most of them are still queued when the
+    // view scrolls on.
+    QStringList folders;
+    for (int i = 0; i < 60; ++i) {
+        const fs::path f = temp / "many" / ("f" + std::to_string(i));
+        fs::create_directories(f);
+        for (int k = 0; k < 150; ++k) std::ofstream(f / ("IMG_" + std::to_string(k) + ".JPG"));
+        folders << qpath(f);
+    }
+    auto m = make();
+    for (const QString& f : folders) m->entries(f);
+    m->dropQueuedReads({folders.last()});
+    // The dropped ones are no longer being read, and are not read after all.
+    int loading = 0;
+    for (const QString& f : folders) loading += m->isLoading(f);
+    EXPECT_LT(loading, folders.size() / 2);
+    EXPECT_TRUE(m->isLoading(folders.last()) || m->isListed(folders.last()));
+    m->waitForReads();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m->isListed(folders.last()); }, 10000));
+    QTest::qWait(60);
+    int listedCount = 0;
+    for (const QString& f : folders) listedCount += m->isListed(f);
+    EXPECT_LT(listedCount, folders.size() / 2);
+    // Asked for again (scrolled back into view), a dropped folder is read.
+    EXPECT_FALSE(m->isListed(folders[40]));
+    EXPECT_EQ(listed(*m, folders[40]).size(), 150);
+}

@@ -147,20 +147,20 @@ TEST_F(RecipeStoreTest, MissingEmptyOrBrokenFilesShowTheBuiltInRecipes) {
 
 TEST_F(RecipeStoreTest, SavedListsComeBackInOrderAndCompact) {
     const QList<ExportRecipe> list{sample("B"), sample("A"), ExportRecipe::defaults()[2]};
-    RecipeStore::save(list, file);
+    ASSERT_TRUE(RecipeStore::save(list, file));
     EXPECT_EQ(RecipeStore::load(file), list);
     const std::string stored = readFile(file);
     EXPECT_EQ(stored.find('\n'), std::string::npos);
     EXPECT_EQ(stored.front(), '[');
 
     // An empty list is written as such, and reads as the built-in recipes.
-    RecipeStore::save({}, file);
+    ASSERT_TRUE(RecipeStore::save({}, file));
     EXPECT_EQ(readFile(file), "[]");
     EXPECT_EQ(RecipeStore::load(file), ExportRecipe::defaults());
 
     // The default place is the application data folder.
     EXPECT_EQ(RecipeStore::file().filename(), "ExportRecipes.json");
-    RecipeStore::save(list);
+    ASSERT_TRUE(RecipeStore::save(list));
     EXPECT_EQ(RecipeStore::load(), list);
 }
 
@@ -182,7 +182,7 @@ TEST_F(RecipeStoreTest, TheReferenceFileReadsWholeAndIsWrittenBackByteForByte) {
 
     const fs::path reference = qftest::dataFile("export/ExportRecipes.json");
     EXPECT_EQ(RecipeStore::load(reference), expected);
-    RecipeStore::save(expected, file);
+    ASSERT_TRUE(RecipeStore::save(expected, file));
     EXPECT_EQ(readFile(file), readFile(reference));
 }
 
@@ -208,26 +208,26 @@ TEST_F(RecipeStoreTest, WhatDidNotReadIsKeptBeforeASaveReplacesIt) {
     QList<ExportRecipe> list = RecipeStore::load(file);
     ASSERT_EQ(list.size(), 1);
     list[0].name = QStringLiteral("A2");
-    RecipeStore::save(list, file);
+    ASSERT_TRUE(RecipeStore::save(list, file));
     EXPECT_EQ(RecipeStore::load(file), list);
     EXPECT_EQ(readFile(unreadable), earlier);
 
     // A file that read completely is replaced without a copy.
-    RecipeStore::save({sample("C")}, file);
+    ASSERT_TRUE(RecipeStore::save({sample("C")}, file));
     EXPECT_EQ(readFile(unreadable), earlier);
 }
 
 TEST_F(RecipeStoreTest, FailedSavesLeaveTheOldFile) {
     const QList<ExportRecipe> list{sample("A")};
-    RecipeStore::save(list, file);
+    ASSERT_TRUE(RecipeStore::save(list, file));
     const std::string before = readFile(file);
 
     ExportRecipe nan = sample("nan");
     nan.watermark.opacity = std::nan("");
-    RecipeStore::save({nan}, file);
+    EXPECT_FALSE(RecipeStore::save({nan}, file));
     EXPECT_EQ(readFile(file), before);
 
-    // A folder that does not exist: nothing is written, nothing thrown.
-    RecipeStore::save(list, dir / "missing" / RecipeStore::fileName);
+    // A folder that does not exist: nothing is written, the failure reported.
+    EXPECT_FALSE(RecipeStore::save(list, dir / "missing" / RecipeStore::fileName));
     EXPECT_FALSE(fs::exists(dir / "missing"));
 }

@@ -41,7 +41,7 @@ TEST_F(ExportViewsTest, MenuCountsTheVisibleSelection) {
     EXPECT_TRUE(menu->singleAction()->isEnabled());
     EXPECT_FALSE(menu->quickAction()->isEnabled());
     EXPECT_TRUE(menu->quickAction()->text().contains(QStringLiteral(" 0 ")));
-    EXPECT_FALSE(menu->recipesAction()->isVisible()) << "no recipe sheet in this window yet";
+    EXPECT_TRUE(menu->recipesAction()->isVisible());
     // Three selected, one hidden by the search: the quick export names two.
     library().setSelection({at("DSCN0010.jpg"), at("GPS.jpg"), at("Canon_40D.jpg")});
     library().setSearchText(QStringLiteral("jpg"));

@@ -44,16 +44,16 @@ QList<ExportRecipe> RecipeStore::load(const fs::path& path) {
     return read.recipes.isEmpty() ? ExportRecipe::defaults() : read.recipes;
 }
 
-void RecipeStore::save(const QList<ExportRecipe>& recipes) { save(recipes, file()); }
+bool RecipeStore::save(const QList<ExportRecipe>& recipes) { return save(recipes, file()); }
 
-void RecipeStore::save(const QList<ExportRecipe>& recipes, const fs::path& path) {
+bool RecipeStore::save(const QList<ExportRecipe>& recipes, const fs::path& path) {
     std::string text;
     try {
         json::Json list = json::Json::array();
         for (const ExportRecipe& r : recipes) list.push_back(r.toJson());
         text = json::dumpCompact(list);
     } catch (const std::exception&) {
-        return;  // a non-finite number: the old file stays
+        return false;  // a non-finite number: the old file stays
     }
     try {
         // Without the copy of what did not read, the list is not replaced; a
@@ -64,8 +64,9 @@ void RecipeStore::save(const QList<ExportRecipe>& recipes, const fs::path& path)
         if (old && !isBlank(*old) && !readList(*old).complete) keptAside::write(path, *old);
         writeFileAtomically(path, text);
     } catch (const std::exception&) {
-        // Saving the application's own files fails quietly; the old file stays.
+        return false;  // the old file stays
     }
+    return true;
 }
 
 }  // namespace qf

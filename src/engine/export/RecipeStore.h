@@ -31,10 +31,11 @@ struct RecipeStore {
     static QList<ExportRecipe> load();
     static QList<ExportRecipe> load(const std::filesystem::path& file);
 
-    // Writes the list atomically, compact, in list order. Reports nothing: when
-    // encoding or writing fails the old file stays as it was.
-    static void save(const QList<ExportRecipe>& recipes);
-    static void save(const QList<ExportRecipe>& recipes, const std::filesystem::path& file);
+    // Writes the list atomically, compact, in list order. False when encoding
+    // or writing failed; the old file then stays as it was, and the caller
+    // tells the person (the recipe sheet stays open rather than lose edits).
+    [[nodiscard]] static bool save(const QList<ExportRecipe>& recipes);
+    [[nodiscard]] static bool save(const QList<ExportRecipe>& recipes, const std::filesystem::path& file);
 };
 
 }  // namespace qf

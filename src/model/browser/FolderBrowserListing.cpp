@@ -20,6 +20,7 @@ namespace qf {
 namespace {
 
 constexpr int kRevisionDelayMs = 40;
+enum ReadState { kQueued, kRunning, kDropped };
 
 DispatchQueue& readQueue() {
     static DispatchQueue queue("quillframe.browser", 4);
@@ -56,9 +57,12 @@ QList<FolderBrowserModel::Entry> FolderBrowserModel::entries(const QString& url)
     if (auto it = cache_.constFind(url); it != cache_.constEnd()) return *it;
     if (loading_.contains(url)) return {};
     const std::uint64_t generation = generation_;
-    loading_.insert(url, generation);
+    auto state = std::make_shared<std::atomic<int>>(kQueued);
+    loading_.insert(url, {generation, state});
     QPointer<FolderBrowserModel> self(this);
-    readQueue().async([self, url, generation] {
+    readQueue().async([self, url, generation, state] {
+        int queued = kQueued;
+        if (!state->compare_exchange_strong(queued, kRunning)) return;  // dropped while it waited
         QList<Entry> listing = read(url);
         postToMain([self, url, generation, listing = std::move(listing)] {
             if (!self) return;
@@ -70,6 +74,16 @@ QList<FolderBrowserModel::Entry> FolderBrowserModel::entries(const QString& url)
         });
     });
     return {};
+}
+
+void FolderBrowserModel::dropQueuedReads(const QSet<QString>& wanted) {
+    for (auto it = loading_.begin(); it != loading_.end();) {
+        int queued = kQueued;
+        if (!wanted.contains(it.key()) && it->state->compare_exchange_strong(queued, kDropped))
+            it = loading_.erase(it);
+        else
+            ++it;
+    }
 }
 
 QList<FolderBrowserModel::Entry> FolderBrowserModel::photos(const QString& url) {
@@ -116,6 +130,7 @@ void FolderBrowserModel::scheduleRefresh() {
 void FolderBrowserModel::refresh() {
     ++generation_;
     cache_.clear();
+    dropQueuedReads({});  // not worth reading for the forgotten cache
     loading_.clear();
     ++revision_;
     emit revisionChanged();

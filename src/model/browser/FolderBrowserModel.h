@@ -15,7 +15,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -97,6 +99,14 @@ public:
     QList<std::pair<Entry, int>> listRows();
     // Forgets every listing; reads in flight are dropped and made again.
     void refresh();
+    // The folder's listing is being read (asked for, not landed yet).
+    bool isLoading(const QString& url) const { return loading_.contains(url); }
+    // The folder's listing is cached (reads nothing).
+    bool isListed(const QString& url) const { return cache_.contains(url); }
+    // Gives up the queued reads of folders outside `wanted` (rows scrolled out
+    // of view): reads already running still land, and a later entries() asks
+    // again.
+    void dropQueuedReads(const QSet<QString>& wanted);
 
     // Home, the standard folders that exist, then the mounted volumes.
     QList<Place> places() const;
@@ -131,7 +141,12 @@ private:
     QStringList back_;
     QStringList forward_;
     QHash<QString, QList<Entry>> cache_;
-    QHash<QString, std::uint64_t> loading_;  // folder → generation of its read
+    struct Read {
+        std::uint64_t generation = 0;
+        // queued → running, or queued → dropped, whichever comes first.
+        std::shared_ptr<std::atomic<int>> state;
+    };
+    QHash<QString, Read> loading_;  // folder → its read
     std::int64_t revision_ = 0;
     bool refreshPending_ = false;
     std::uint64_t generation_ = 0;  // raised by refresh(); older reads are dropped

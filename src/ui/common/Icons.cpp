@@ -109,6 +109,19 @@ const QHash<QString, QString>& table() {
         {"exclamationmark.circle.fill", "dialog-warning"},
         {"xmark.octagon.fill", "dialog-error"},
         {"largecircle.fill.circle", "media-record"},
+        // The folder browser and the export recipe sheet.
+        {"chevron.left", "arrow-left"},
+        {"arrow.clockwise", "view-refresh"},
+        {"externaldrive", "drive-harddisk"},
+        {"house", "user-home"},
+        {"menubar.dock.rectangle", "user-desktop"},
+        {"arrow.down.circle", "folder-download"},
+        {"folder.fill", "folder"},
+        {"list.bullet.indent", "view-list-tree"},
+        {"rectangle.split.3x1", "view-file-columns"},
+        {"square.grid.2x2", "view-list-icons"},
+        {"rectangle.on.rectangle", "view-preview"},
+        {"minus", "list-remove"},
     };
     return map;
 }

@@ -22,10 +22,17 @@ constexpr int kRoughBudgetKB = 16 * 1024;
 }  // namespace
 
 ThumbnailFeed::ThumbnailFeed(LibraryModel& library, Thumbnails* loader, QObject* parent)
-    : QObject(parent), library_(library), loader_(loader ? *loader : Thumbnails::shared()) {
+    : ThumbnailFeed(loader, parent) {
+    library_ = &library;
+}
+
+ThumbnailFeed::ThumbnailFeed(Thumbnails* loader, QObject* parent)
+    : QObject(parent), library_(nullptr), loader_(loader ? *loader : Thumbnails::shared()) {
     pixmaps_.setMaxCost(kPixmapBudgetKB);
     roughs_.setMaxCost(kRoughBudgetKB);
 }
+
+int ThumbnailFeed::versionOf(const QString& path) const { return library_ ? library_->thumbVersion(path) : 0; }
 
 QString ThumbnailFeed::keyOf(const QString& path, int version, QSize box) {
     return path + QLatin1Char('\n') + QString::number(version) + QLatin1Char('\n') + QString::number(box.width()) +
@@ -33,13 +40,13 @@ QString ThumbnailFeed::keyOf(const QString& path, int version, QSize box) {
 }
 
 ThumbnailFeed::Thumb ThumbnailFeed::thumbnail(const QString& path, QSize box, qreal pixelRatio) {
-    const int version = library_.thumbVersion(path);
+    const int version = versionOf(path);
     const QString key = keyOf(path, version, box);
     if (const QPixmap* hit = pixmaps_.object(key)) return {State::ready, *hit};
     if (const QPixmap* rough = roughs_.object(key)) return {State::ready, *rough};
 
     // The edited thumbnail first, then the loader's cache; both answer at once.
-    QImage source = library_.editedThumbnail(path);
+    QImage source = library_ ? library_->editedThumbnail(path) : QImage();
     if (source.isNull()) source = loader_.cached(path).value_or(QImage());
     if (source.isNull()) {
         if (failed_.value(path, -1) == version) return {State::failed, {}};
@@ -137,7 +144,7 @@ void ThumbnailFeed::landed(const QString& path, int version, const QImage& image
     auto it = pending_.find(path);
     if (it != pending_.end() && it->version == version) pending_.erase(it);
     // An answer for a version the photo no longer has never reaches a cell.
-    if (library_.thumbVersion(path) != version) return;
+    if (versionOf(path) != version) return;
     if (image.isNull()) failed_.insert(path, version);
     else failed_.remove(path);
     emit arrived(path);

@@ -46,6 +46,9 @@ public:
 
     // `loader` is the shared thumbnail service unless a test gives another.
     explicit ThumbnailFeed(LibraryModel& library, Thumbnails* loader = nullptr, QObject* parent = nullptr);
+    // Files as they are, outside any tab's library (the folder browser):
+    // no edited thumbnails, one version per photo.
+    explicit ThumbnailFeed(Thumbnails* loader = nullptr, QObject* parent = nullptr);
 
     // The photo's thumbnail for a box of `box` device pixels; asks for it when not at hand.
     Thumb thumbnail(const QString& path, QSize box, qreal pixelRatio);
@@ -73,7 +76,9 @@ private:
     static int costOf(const QPixmap& pixmap);
     void smooth(const QString& key, const QString& path, const QImage& source, QSize box, qreal pixelRatio);
 
-    LibraryModel& library_;
+    int versionOf(const QString& path) const;
+
+    LibraryModel* library_;  // null: plain files
     Thumbnails& loader_;
     QCache<QString, QPixmap> pixmaps_;      // cost in kilobytes
     QCache<QString, QPixmap> roughs_;       // quick scales until their smooth ones land

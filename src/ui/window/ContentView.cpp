@@ -14,10 +14,13 @@
 
 #include "core/Localization.h"
 #include "core/Settings.h"
+#include "model/browser/FolderBrowserModel.h"
 #include "model/editor/EditorModel.h"
 #include "model/library/LibraryModel.h"
 #include "model/workspace/Workspace.h"
 #include "model/workspace/WorkspaceManager.h"
+#include "ui/browser/FolderBrowserView.h"
+#include "ui/browser/SidebarResizeHandle.h"
 #include "ui/canvas/CanvasView.h"
 #include "ui/canvas/StatusBar.h"
 #include "ui/common/Icons.h"
@@ -25,6 +28,7 @@
 #include "ui/common/Theme.h"
 #include "ui/export/ExportMenu.h"
 #include "ui/export/ExportPopover.h"
+#include "ui/export/ExportRecipeSheet.h"
 #include "ui/inspector/InspectorView.h"
 #include "ui/library/BatchProgressView.h"
 #include "ui/library/CullMenu.h"
@@ -33,6 +37,7 @@
 #include "ui/library/GridView.h"
 #include "ui/library/LibraryListModel.h"
 #include "ui/library/ThumbnailFeed.h"
+#include "ui/window/WindowDialogs.h"
 
 namespace qf::ui {
 
@@ -40,6 +45,8 @@ namespace {
 
 const QString kBrowserVisible = QStringLiteral("browser.visible");
 const QString kInspectorVisible = QStringLiteral("inspector.visible");
+const QString kBrowserWidth = QStringLiteral("browser.width");
+constexpr double kDefaultBrowserWidth = 260;
 
 QWidget* spacer(QWidget* parent) {
     auto* w = new QWidget(parent);
@@ -93,7 +100,18 @@ ContentView::ContentView(Workspace& tab, WorkspaceManager& manager, QWidget* par
     editorRow->addWidget(inspector_);
     main_->addWidget(gridHost_);
     main_->addWidget(editorLayout_);
-    col->addWidget(main_, 1);
+    // The main row: the folder browser and its handle, then the main area.
+    auto* mainRow = new QHBoxLayout;
+    mainRow->setContentsMargins(0, 0, 0, 0);
+    mainRow->setSpacing(0);
+    browser_ = new FolderBrowserView(FolderBrowserModel::shared(), manager, tab.library(), this);
+    browserHandle_ = new SidebarResizeHandle(
+        [] { return Settings::shared().doubleValue(kBrowserWidth, kDefaultBrowserWidth); },
+        [](double width) { Settings::shared().setDouble(kBrowserWidth, width); }, this);
+    mainRow->addWidget(browser_);
+    mainRow->addWidget(browserHandle_);
+    mainRow->addWidget(main_, 1);
+    col->addLayout(mainRow, 1);
 
     // The grid and the filmstrip share one list of the shown photos and one thumbnail feed.
     list_ = new LibraryListModel(tab.library(), this);
@@ -121,7 +139,7 @@ ContentView::ContentView(Workspace& tab, WorkspaceManager& manager, QWidget* par
                         &EditorModel::compareSideBySideChanged})
         connect(&editor, signal, this, &ContentView::refresh);
     connect(&Settings::shared(), &Settings::changed, this, [this](const QString& key) {
-        if (key == kBrowserVisible || key == kInspectorVisible) refresh();
+        if (key == kBrowserVisible || key == kInspectorVisible || key == kBrowserWidth) refresh();
     });
     refresh();
 }
@@ -173,6 +191,7 @@ void ContentView::buildToolbar() {
     exportMenu_ = new ExportMenu(*library, *editor, toolbar_);
     exportAction_ = toolbar_->addWidget(exportMenu_);
     connect(exportMenu_, &ExportMenu::singleRequested, this, &ContentView::openExportPopover);
+    exportMenu_->setRecipeSheetOpener([this] { openRecipeSheet(); });
 
     trailingSpacer_ = toolbar_->addWidget(spacer(toolbar_));
 
@@ -225,6 +244,9 @@ void ContentView::refresh() {
     batch_->raise();
 
     const bool browserShown = Settings::shared().boolValue(kBrowserVisible, true);
+    browser_->setVisible(browserShown);
+    browserHandle_->setVisible(browserShown);
+    browser_->setFixedWidth(int(std::lround(Settings::shared().doubleValue(kBrowserWidth, kDefaultBrowserWidth))));
     browserToggle_->setToolTip(withNativeShortcuts(
         browserShown ? qfTr("Ẩn khung thư mục (⌃⌘S)") : qfTr("Hiện khung thư mục để duyệt ảnh trong máy (⌃⌘S)")));
     modeAction_->setVisible(hasPhotos);
@@ -255,6 +277,17 @@ void ContentView::openExportPopover() {
         editor->exportPanel();
     }, this);
     popover_->popUp(exportMenu_);
+}
+
+ExportRecipeSheet* ContentView::recipeSheet() const { return recipeSheet_; }
+
+void ContentView::openRecipeSheet() {
+    if (recipeSheet_) {
+        recipeSheet_->raise();
+        return;
+    }
+    recipeSheet_ = new ExportRecipeSheet(tab_.library(), std::make_shared<WindowRecipeSheetPanels>(), window());
+    recipeSheet_->open();
 }
 
 void ContentView::dragEnterEvent(QDragEnterEvent* event) {

@@ -34,7 +34,10 @@ class GridView;
 class LibraryListModel;
 class ThumbnailFeed;
 class ExportPopover;
+class ExportRecipeSheet;
+class FolderBrowserView;
 class InspectorView;
+class SidebarResizeHandle;
 class StatusBar;
 
 class ContentView : public QWidget {
@@ -54,11 +57,16 @@ public:
     Filmstrip* filmstrip() const { return filmstrip_; }
     BatchProgressView* batchPanel() const { return batch_; }
     LibraryListModel* listModel() const { return list_; }
+    FolderBrowserView* folderBrowser() const { return browser_; }
+    SidebarResizeHandle* browserHandle() const { return browserHandle_; }
     // The editor layout is showing (not the grid).
     bool showsEditor() const;
     // The open quick-export popover, or null.
     ExportPopover* exportPopover() const;
     void openExportPopover();
+    // The export recipe sheet (one at a time; a second request raises it), or null.
+    ExportRecipeSheet* recipeSheet() const;
+    void openRecipeSheet();
 
     QAction* browserToggle() const { return browserToggle_; }
     QAction* openAction() const { return open_; }
@@ -98,7 +106,10 @@ private:
     QWidget* stripDivider_;
     Filmstrip* filmstrip_;
     BatchProgressView* batch_;
+    FolderBrowserView* browser_;
+    SidebarResizeHandle* browserHandle_;
     QPointer<ExportPopover> popover_;
+    QPointer<ExportRecipeSheet> recipeSheet_;
 
     QAction *browserToggle_, *open_, *modeAction_, *import_, *exportAction_;
     QToolButton *libraryMode_, *editMode_;

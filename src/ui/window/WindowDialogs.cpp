@@ -11,6 +11,7 @@
 #include "platform/FileManager.h"
 #include "core/Localization.h"
 #include "engine/export/ExportFormat.h"
+#include "model/browser/FolderBrowserModel.h"
 #include "model/editor/EditorModel.h"
 #include "model/library/LibraryModel.h"
 #include "model/library/RejectedTrash.h"
@@ -80,7 +81,7 @@ std::optional<QString> WindowExportPanels::chooseFolder(const FolderChoice& choi
     QFileDialog dialog(window_, choice.message);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    dialog.setLabelText(QFileDialog::Accept, choice.confirmLabel);
+    if (!choice.confirmLabel.isEmpty()) dialog.setLabelText(QFileDialog::Accept, choice.confirmLabel);
     if (choice.startFolder) dialog.setDirectory(*choice.startFolder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first();
@@ -106,6 +107,19 @@ void WindowExportPanels::reveal(const QString& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
+bool WindowRecipeSheetPanels::confirm(QWidget* over, const Question& q) {
+    return alert(over, q.message, QString(), {q.confirm, q.cancel}) == 0;
+}
+
+std::optional<QString> WindowRecipeSheetPanels::chooseLogo(QWidget* over, const QString& message) {
+    QFileDialog dialog(over, message);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(qfTr("Ảnh") + QStringLiteral(" (*.png *.jpg *.jpeg *.tif *.tiff *.heic *.heif)"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
 void equipTab(Workspace& tab, QWidget* window) {
     QPointer<QWidget> w = window;
     tab.library().setExportPanels(std::make_shared<WindowExportPanels>(window));
@@ -117,6 +131,11 @@ void equipTab(Workspace& tab, QWidget* window) {
         choice.startFolder = request.folder;
         choice.fileExtension = QFileInfo(request.proposedName).suffix();
         return panels.chooseSaveFile(choice);
+    });
+    // The folder browser is one for the whole window: its "Chọn thư mục khác…".
+    FolderBrowserModel::shared().setFolderChooser([w](const QString& message, const QString& start) {
+        WindowExportPanels panels(w);
+        return panels.chooseFolder({QString(), message, start});
     });
     tab.library().setTrashConfirm([w](const TrashQuestion& q) {
         return alert(w, q.message, q.informative, {q.confirm, q.cancel}) == 0;

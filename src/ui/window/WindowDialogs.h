@@ -10,6 +10,7 @@
 
 #include "model/library/ExportPanels.h"
 #include "model/workspace/WorkspacePrompts.h"
+#include "ui/export/RecipeSheetPanels.h"
 
 namespace qf {
 class Workspace;
@@ -41,6 +42,12 @@ public:
 
 private:
     QPointer<QWidget> window_;
+};
+
+class WindowRecipeSheetPanels : public RecipeSheetPanels {
+public:
+    bool confirm(QWidget* over, const Question& question) override;
+    std::optional<QString> chooseLogo(QWidget* over, const QString& message) override;
 };
 
 // Gives a tab's editor and library the window's dialogs. Safe to call again.

@@ -1,0 +1,149 @@
+#include "ui/browser/BrowserListView.h"
+
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolTip>
+
+namespace qf::ui {
+
+BrowserListView::BrowserListView(BrowserRows& rows, std::shared_ptr<FirstClick> first, QWidget* parent)
+    : QListView(parent), rows_(rows), first_(first ? std::move(first) : std::make_shared<FirstClick>()) {
+    setModel(&rows);
+    setMovement(QListView::Static);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragEnabled(false);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setMouseTracking(false);
+    viewport()->setAutoFillBackground(false);
+
+    inViewTimer_ = new QTimer(this);
+    inViewTimer_->setSingleShot(true);
+    inViewTimer_->setInterval(0);
+    connect(inViewTimer_, &QTimer::timeout, this, &BrowserListView::inViewChanged);
+    // A reset (a listing that arrived, a folder unfolded) keeps the place the
+    // person scrolled to.
+    connect(&rows_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        keptScroll_ = {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+    });
+    connect(&rows_, &QAbstractItemModel::modelReset, this, [this] {
+        executeDelayedItemsLayout();
+        horizontalScrollBar()->setValue(keptScroll_.x());
+        verticalScrollBar()->setValue(keptScroll_.y());
+        scheduleInView();
+    });
+}
+
+void BrowserListView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid()) {
+        first_->row.reset();
+        return;
+    }
+    const Row row = rows_.at(index.row());
+    first_->row = row;
+    if (onPress && onPress(row, visualRect(index), event->position().toPoint())) {
+        first_->row.reset();  // a chevron: a quick second click toggles again, it opens nothing
+        return;
+    }
+    if (onClick) onClick(row);
+}
+
+void BrowserListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    if (!first_->row) return;
+    const Row row = *first_->row;
+    first_->row.reset();
+    if (onDoubleClick) onDoubleClick(row);
+}
+
+// No rubber band, no drag: the view only clicks.
+void BrowserListView::mouseReleaseEvent(QMouseEvent*) {}
+void BrowserListView::mouseMoveEvent(QMouseEvent*) {}
+
+QMenu* BrowserListView::menuAt(const QPoint& pos) {
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid() || !menuFor) return nullptr;
+    return menuFor(rows_.at(index.row()), this);
+}
+
+void BrowserListView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = menuAt(viewport()->mapFrom(this, event->pos()));
+    if (!menu) return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+bool BrowserListView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && tipFor) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString tip = index.isValid() ? tipFor(rows_.at(index.row()), visualRect(index), help->pos()) : QString();
+        if (!tip.isEmpty()) {
+            QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
+            return true;
+        }
+    }
+    return QListView::viewportEvent(event);
+}
+
+void BrowserListView::scrollContentsBy(int dx, int dy) {
+    QListView::scrollContentsBy(dx, dy);
+    scheduleInView();
+}
+
+void BrowserListView::resizeEvent(QResizeEvent* event) {
+    QListView::resizeEvent(event);
+    scheduleInView();
+}
+
+void BrowserListView::showEvent(QShowEvent* event) {
+    QListView::showEvent(event);
+    scheduleInView();
+}
+
+void BrowserListView::scheduleInView() {
+    if (!inViewTimer_->isActive()) inViewTimer_->start();
+}
+
+QList<int> BrowserListView::rowsInView() const {
+    QList<int> out;
+    const int n = rows_.rowCount();
+    if (n == 0 || !isVisible()) return out;
+    const QRect area = viewport()->rect();
+    // The first row in view: probe the top edge (rows and cells are uniform).
+    int first = n;
+    const QSize step = gridSize().isValid() ? gridSize() : sizeHintForIndex(rows_.index(0));
+    const int dy = std::max(1, step.height() / 4), dx = std::max(1, step.width() / 2);
+    for (int y = 0; y <= std::min(area.height(), step.height()) && first == n; y += dy)
+        for (int x = 0; x < area.width() && first == n; x += dx) {
+            const QModelIndex i = indexAt(QPoint(x, y));
+            if (i.isValid()) first = i.row();
+        }
+    if (first == n) first = 0;
+    for (int row = first; row < n; ++row) {
+        const QRect r = visualRect(rows_.index(row));
+        if (r.intersects(area)) out << row;
+        else if (flow() == TopToBottom ? r.top() > area.bottom()
+                                       : (isWrapping() ? r.top() > area.bottom() : r.left() > area.right()))
+            break;
+    }
+    return out;
+}
+
+void BrowserListView::centreOn(const QString& url) {
+    const int row = rows_.rowOf(url);
+    if (row < 0) return;
+    executeDelayedItemsLayout();
+    scrollTo(rows_.index(row), QAbstractItemView::PositionAtCenter);
+}
+
+}  // namespace qf::ui
