@@ -90,6 +90,15 @@ const QHash<QString, QString>& table() {
         {"person.crop.square", "user-identity"},
         {"square.stack.3d.down.right", "edit-select-all"},
         {"square.and.arrow.down", "document-save"},
+        // The layers and heal panels, and the model rows.
+        {"eye", "view-visible"},
+        {"eye.slash", "view-hidden"},
+        {"trash", "edit-delete"},
+        {"square.bottomhalf.filled", "paint-gradient-linear"},
+        {"paintbrush.pointed", "draw-brush"},
+        {"cloud.sun", "weather-few-clouds"},
+        {"ellipsis.circle", "overflow-menu"},
+        {"arrow.down.circle", "download"},
     };
     return map;
 }
