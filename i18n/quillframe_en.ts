@@ -304,6 +304,10 @@
       <translation>Histogram. The corner triangles light up when shadows or highlights clip.</translation>
     </message>
     <message>
+      <source>Bám theo mép vật</source>
+      <translation>Follow object edges</translation>
+    </message>
+    <message>
       <source>Báo cáo: “%@”</source>
       <translation>Report: “%@”</translation>
     </message>
@@ -468,6 +472,10 @@
       <translation>Click to have the on-device AI cut the people out of the background, then choose a new background below.</translation>
     </message>
     <message>
+      <source>Bấm để bật cọ xóa, rồi tô kín vết bẩn hay vật thừa trên ảnh; nhả tay là máy lấp lại. Phím Q; [ ] đổi cỡ cọ.</source>
+      <translation>Click to turn on the remove brush, then paint over the stain or stray object in the photo; on release it is filled in. Key Q; [ ] change the brush size.</translation>
+    </message>
+    <message>
       <source>Bấm để bắt đầu chỉnh hàng loạt. Ảnh gốc không bị đổi; mọi chỉnh sửa có thể sửa lại sau.</source>
       <translation>Click to start the batch edit. Originals are not changed; every edit can be revised later.</translation>
     </message>
@@ -560,6 +568,10 @@
       <translation>Click to open or close the group; right-click to rename the group, close the other groups or open them all.</translation>
     </message>
     <message>
+      <source>Bấm để thêm lớp chỉnh riêng một vùng: dải chuyển (M), vùng tròn (⇧M), cọ tô (K), vùng sáng hoặc trời. Phím O hiện vùng chọn.</source>
+      <translation>Click to add a layer that adjusts one area only: graduated (M), radial (⇧M), brush (K), bright area or sky. The O key shows the selection.</translation>
+    </message>
+    <message>
       <source>Bấm để thêm điểm, kéo để uốn, bấm đúp vào điểm để xóa.</source>
       <translation>Click to add a point, drag to bend, double-click a point to delete it.</translation>
     </message>
@@ -628,12 +640,20 @@
       <translation>Click to hide this notice and remove the review marks.</translation>
     </message>
     <message>
+      <source>Bấm để ẩn/hiện tác dụng của lớp này mà không xóa lớp.</source>
+      <translation>Click to hide or show this layer's effect without deleting the layer.</translation>
+    </message>
+    <message>
       <source>Bầu trời</source>
       <translation>Sky</translation>
     </message>
     <message>
       <source>Bật</source>
       <translation>On</translation>
+    </message>
+    <message>
+      <source>Bật cọ xóa</source>
+      <translation>Turn on remove brush</translation>
     </message>
     <message>
       <source>Bật cọ xóa rồi tô kín vật cần xóa (bụi, dây điện, chân micro…); nhả chuột là máy lấp bằng vùng xung quanh. ⌘Z để hoàn tác.</source>
@@ -734,6 +754,10 @@
     <message>
       <source>Bỏ mọi bộ lọc</source>
       <translation>Clear All Filters</translation>
+    </message>
+    <message>
+      <source>Bỏ mọi chỗ đã xóa bằng cọ trên ảnh này.</source>
+      <translation>Remove every brush removal on this photo.</translation>
     </message>
     <message>
       <source>Bỏ mọi lần bấm thêm/bớt, trở về các vật AI chọn giữ lúc đầu.</source>
@@ -948,6 +972,10 @@
       <translation>People only</translation>
     </message>
     <message>
+      <source>Chỉ tác động lên vùng sáng hơn mức này (áo lễ, tường, khăn bàn thờ trắng)</source>
+      <translation>Acts only on areas brighter than this level (vestments, walls, white altar cloths)</translation>
+    </message>
+    <message>
       <source>Chỉ xóa vết dài mảnh (xước, sợi tóc) và đốm bụi đứng riêng, để yên chữ viết, chữ in và nét nhỏ nằm sát nhau. Bỏ chọn để xóa mạnh hơn.</source>
       <translation>Only remove long thin marks (scratches, hairs) and isolated dust spots, leaving handwriting, print and small close-set strokes alone. Untick to remove more.</translation>
     </message>
@@ -978,6 +1006,10 @@
     <message>
       <source>Chỉnh nhiều ảnh, mỗi ảnh được phân tích và chỉnh riêng như một chuyên viên hậu kỳ</source>
       <translation>Edit many photos, each analysed and edited on its own like a retouching professional would</translation>
+    </message>
+    <message>
+      <source>Chỉnh riêng một vùng: làm tối trời bằng dải chuyển, sáng bàn thờ bằng vùng tròn, tô bằng cọ, hay cứu chi tiết áo lễ trắng bằng "Vùng sáng".</source>
+      <translation>Adjust one area only: darken the sky with a graduated filter, brighten the altar with a radial area, paint with the brush, or rescue the detail of white vestments with "Bright area".</translation>
     </message>
     <message>
       <source>Chỉnh riêng từng màu (đỏ, cam, vàng, lục…): chọn Sắc độ, Bão hòa hoặc Độ sáng rồi kéo thanh của màu cần chỉnh.</source>
@@ -1352,6 +1384,10 @@
       <translation>Size</translation>
     </message>
     <message>
+      <source>Cỡ cọ</source>
+      <translation>Brush size</translation>
+    </message>
+    <message>
       <source>Cỡ vết</source>
       <translation>Mark size</translation>
     </message>
@@ -1646,6 +1682,10 @@
     <message>
       <source>Hiện vùng cháy sáng / quá tối</source>
       <translation>Show blown highlights / crushed shadows</translation>
+    </message>
+    <message>
+      <source>Hiện vùng chọn</source>
+      <translation>Show selection</translation>
     </message>
     <message>
       <source>Hiện vùng người</source>
@@ -2052,6 +2092,10 @@
       <translation>Include the AI edit</translation>
     </message>
     <message>
+      <source>Kéo 2 chấm trên ảnh: hiệu ứng đầy đủ ở chấm đặc, mờ dần tới chấm rỗng.</source>
+      <translation>Drag the two dots on the photo: full effect at the solid dot, fading out towards the hollow dot.</translation>
+    </message>
+    <message>
       <source>Kéo một đường dọc theo chân tường, mái nhà hoặc cột đứng</source>
       <translation>Drag a line along the foot of a wall, a roof or an upright post</translation>
     </message>
@@ -2194,6 +2238,14 @@
     <message>
       <source>Kéo trái để lấy lại chi tiết ở trời, áo trắng; kéo phải làm vùng sáng sáng thêm.</source>
       <translation>Drag left to recover detail in skies and white clothes; right to brighten the highlights.</translation>
+    </message>
+    <message>
+      <source>Kéo trên ảnh để tô vùng cần chỉnh.</source>
+      <translation>Drag on the photo to paint the area to adjust.</translation>
+    </message>
+    <message>
+      <source>Kéo tâm để di chuyển, kéo chấm cạnh để đổi cỡ.</source>
+      <translation>Drag the centre to move, drag an edge dot to resize.</translation>
     </message>
     <message>
       <source>Kéo đến khi hết viền xanh lam / vàng gần mép ảnh.</source>
@@ -2676,6 +2728,10 @@
       <translation>The update server returned an invalid update list.</translation>
     </message>
     <message>
+      <source>Máy tự nhận vùng trời xanh, sáng ở phía trên ảnh.</source>
+      <translation>The blue, bright sky in the upper part of the photo is found automatically.</translation>
+    </message>
+    <message>
       <source>Máy tự tách người trong ảnh (kể cả ảnh đông người). Chỉnh ở đây chỉ tác động lên người.</source>
       <translation>People in the photo are separated automatically (crowds included). Adjustments here affect only the people.</translation>
     </message>
@@ -2750,6 +2806,10 @@
     <message>
       <source>Mọi ảnh</source>
       <translation>All photos</translation>
+    </message>
+    <message>
+      <source>Mỗi chấm cọ chỉ tô lên màu giống chỗ tâm cọ: tô trời sát mái nhà, cây, người thì không lem sang. Tâm cọ nên đặt trên phần cần chỉnh.</source>
+      <translation>Each brush dab covers only colours like the one under the brush centre, so painting the sky right up to roofs, trees and people does not bleed onto them. Keep the brush centre on the part to adjust.</translation>
     </message>
     <message>
       <source>Mỗi ảnh được đo và chỉnh riêng theo máy chụp, cảnh, ánh sáng, khuôn mặt, màu sắc; ảnh chụp cùng lúc được giữ đồng bộ; xong máy tự kiểm tra lại từng ảnh. Ảnh gốc không bị đổi.</source>
@@ -3748,8 +3808,24 @@
       <translation>Hair</translation>
     </message>
     <message>
+      <source>Tô</source>
+      <translation>Paint</translation>
+    </message>
+    <message>
       <source>Tô cam phần máy nhận là người, để kiểm tra vùng chọn</source>
       <translation>Paints orange what is taken for people, to check the selection</translation>
+    </message>
+    <message>
+      <source>Tô kín vật cần xóa (bụi, quạt, chân micro, dây điện, vết bẩn); nhả tay là máy lấp bằng vùng xung quanh. ⌘Z để hoàn tác.</source>
+      <translation>Paint over what to remove (dust, fans, microphone stands, cables, stains); on release it is filled from the surroundings. ⌘Z undoes.</translation>
+    </message>
+    <message>
+      <source>Tô đỏ vùng lớp đang chọn tác động, để kiểm tra</source>
+      <translation>Paint in red the area the selected layer affects, to check it</translation>
+    </message>
+    <message>
+      <source>Tô: kéo để thêm vùng chọn. Tẩy: kéo để bớt vùng đã tô.</source>
+      <translation>Paint: drag to add to the selection. Erase: drag to take away painted area.</translation>
     </message>
     <message>
       <source>Tùy chỉnh</source>
@@ -3818,6 +3894,10 @@
     <message>
       <source>Tất cả đang hiện (%lld)</source>
       <translation>All shown (%lld)</translation>
+    </message>
+    <message>
+      <source>Tẩy</source>
+      <translation>Erase</translation>
     </message>
     <message>
       <source>Tắt</source>
@@ -4220,12 +4300,32 @@
       <translation>Delete snapshot “%@”? This cannot be undone.</translation>
     </message>
     <message>
+      <source>Xóa bụi cảm biến, vết bẩn, vật thừa trong ảnh. %lld chỗ đã xóa.</source>
+      <translation>Removes sensor dust, stains and stray objects. %lld areas removed.</translation>
+    </message>
+    <message>
+      <source>Xóa hết</source>
+      <translation>Clear all</translation>
+    </message>
+    <message>
+      <source>Xóa lớp</source>
+      <translation>Delete layer</translation>
+    </message>
+    <message>
       <source>Xóa mẫu</source>
       <translation>Delete Template</translation>
     </message>
     <message>
       <source>Xóa mẫu “%@”?</source>
       <translation>Delete the template “%@”?</translation>
+    </message>
+    <message>
+      <source>Xóa mọi nét đã tô của lớp này để tô lại từ đầu.</source>
+      <translation>Delete every stroke painted on this layer, to paint again from scratch.</translation>
+    </message>
+    <message>
+      <source>Xóa nét vẽ</source>
+      <translation>Clear strokes</translation>
     </message>
     <message>
       <source>Xóa preset</source>
@@ -4800,6 +4900,10 @@
       <translation>cooler light</translation>
     </message>
     <message>
+      <source>Đang bật cọ xóa</source>
+      <translation>Remove brush on</translation>
+    </message>
+    <message>
       <source>Đang chia sẻ %lld ảnh tại %@</source>
       <translation>Sharing %lld photos at %@</translation>
     </message>
@@ -5226,6 +5330,14 @@
     <message>
       <source>Đảo ngược thứ tự</source>
       <translation>Reverse Order</translation>
+    </message>
+    <message>
+      <source>Đảo ngược: chỉnh phần ảnh nằm ngoài vùng chọn thay vì bên trong.</source>
+      <translation>Inverted: adjust the part of the photo outside the selection instead of inside it.</translation>
+    </message>
+    <message>
+      <source>Đảo vùng chọn</source>
+      <translation>Invert selection</translation>
     </message>
     <message>
       <source>Đặt lại</source>
