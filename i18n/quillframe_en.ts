@@ -1009,7 +1009,7 @@
     </message>
     <message>
       <source>Chỉnh riêng một vùng: làm tối trời bằng dải chuyển, sáng bàn thờ bằng vùng tròn, tô bằng cọ, hay cứu chi tiết áo lễ trắng bằng "Vùng sáng".</source>
-      <translation>Adjust one area only: darken the sky with a graduated filter, brighten the altar with a radial area, paint with the brush, or rescue the detail of white vestments with "Bright area".</translation>
+      <translation>Adjust one area only: darken the sky with a graduated filter, brighten the altar with a radial area, paint with the brush, or rescue the detail of white vestments with "Bright areas".</translation>
     </message>
     <message>
       <source>Chỉnh riêng từng màu (đỏ, cam, vàng, lục…): chọn Sắc độ, Bão hòa hoặc Độ sáng rồi kéo thanh của màu cần chỉnh.</source>
