@@ -5,7 +5,9 @@
 // DNG to the repainted canvas (median under 70 ms, at most 1.2 times the
 // editor alone in the same run; the largest gap between handled moves at
 // 120 moves/s under 16 ms), one inspector update per recipe change (under
-// 2 ms) and an inspector tab switch (under 30 ms).
+// 2 ms) and an inspector tab switch (under 30 ms); the tools over the photo:
+// brush and heal strokes to the repainted canvas, the live stroke's paint
+// time and main-thread gaps, and a radial handle drag.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_ui
 #include <benchmark/benchmark.h>
@@ -23,6 +25,7 @@
 #include <cmath>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <vector>
 #include <thread>
 
@@ -33,6 +36,7 @@
 #include "model/workspace/Workspace.h"
 #include "model/workspace/WorkspaceManager.h"
 #include "ui/canvas/CanvasView.h"
+#include "ui/canvas/LayerOverlay.h"
 #include "ui/canvas/PhotoLayer.h"
 #include "ui/canvas/ZoomView.h"
 #include "ui/controls/AdjustSlider.h"
@@ -315,6 +319,60 @@ void BM_InspectorTabSwitch(benchmark::State& state) {
     inspector->chooseTab(qf::ui::InspectorTab::basic);
 }
 BENCHMARK(BM_InspectorTabSwitch)->Unit(benchmark::kMillisecond);
+
+// ---- The tools over the photo ---------------------------------------------
+
+// Posts a mouse event at a point of the widget.
+void sendMouseAt(QWidget* w, QEvent::Type type, QPointF pos) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QCoreApplication::postEvent(w, new QMouseEvent(type, pos, w->mapToGlobal(pos), button, buttons, Qt::NoModifier));
+}
+
+void waitUntil(const std::function<bool()>& done) {
+    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 5);
+}
+
+// A radial layer's centre dragged 3 points per move on the 24 MP DNG: each
+// move to the repainted canvas (median under 100 ms).
+void BM_RadialHandleDrag(benchmark::State& state) {
+    Window w;
+    if (!w.open(bigDng())) return state.SkipWithError("no photo");
+    qf::EditorModel& e = w.manager.current().editor();
+    e.setAdjustments(qfbench::typicalRecipe());
+    e.addLayer(qf::MaskLayer::Kind::radial);
+    waitUntil([&] { return !e.hasBackgroundWork(); });
+    auto* photo = w.window.currentContent()->canvas()->photo();
+    auto* overlay = photo->findChild<qf::ui::LayerOverlay*>();
+    if (!overlay || !overlay->isVisible()) return state.SkipWithError("no layer overlay");
+    PaintCounter counter;
+    photo->installEventFilter(&counter);
+    int published = 0;
+    QObject::connect(&e, &qf::EditorModel::displayImageChanged, &counter, [&] { ++published; });
+    QPointF at = *overlay->handlePosition(qf::ui::LayerOverlay::Handle::centre);
+    sendMouseAt(overlay, QEvent::MouseButtonPress, at);
+    at += QPointF(12, 0);  // past the drag threshold
+    sendMouseAt(overlay, QEvent::MouseMove, at);
+    waitUntil([&] { return !e.hasBackgroundWork(); });
+    std::vector<double> times;
+    int step = 3;
+    for (auto _ : state) {
+        if (at.x() > overlay->width() * 0.8 || at.x() < overlay->width() * 0.2) step = -step;
+        at += QPointF(step, 0);
+        const int paintsBefore = counter.paints, before = published;
+        QElapsedTimer t;
+        t.start();
+        sendMouseAt(overlay, QEvent::MouseMove, at);
+        waitUntil([&] { return published > before && counter.paints > paintsBefore && !e.hasBackgroundWork(); });
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        times.push_back(ms);
+        state.SetIterationTime(ms / 1000);
+    }
+    sendMouseAt(overlay, QEvent::MouseButtonRelease, at);
+    QCoreApplication::processEvents();
+    state.counters["median_ms"] = median(times);
+}
+BENCHMARK(BM_RadialHandleDrag)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // The baseline of the launch benchmark: a bare main window that writes the
 // same snapshot once shown.

@@ -540,6 +540,10 @@
       <translation>Click to have the on-device AI cut the people out of the background, then choose a new background below.</translation>
     </message>
     <message>
+      <source>Bấm để bật cọ xóa, rồi tô kín vết bẩn hay vật thừa trên ảnh; nhả tay là máy lấp lại. Phím Q; [ ] đổi cỡ cọ.</source>
+      <translation>Click to turn on the remove brush, then paint over the stain or stray object in the photo; on release it is filled in. Key Q; [ ] change the brush size.</translation>
+    </message>
+    <message>
       <source>Bấm để bắt đầu chỉnh hàng loạt. Ảnh gốc không bị đổi; mọi chỉnh sửa có thể sửa lại sau.</source>
       <translation>Click to start the batch edit. Originals are not changed; every edit can be revised later.</translation>
     </message>
@@ -676,6 +680,10 @@
       <translation>Click to replace the whole list with the default recipes. Recipes you made will be lost.</translation>
     </message>
     <message>
+      <source>Bấm để thêm lớp chỉnh riêng một vùng: dải chuyển (M), vùng tròn (⇧M), cọ tô (K), vùng sáng hoặc trời. Phím O hiện vùng chọn.</source>
+      <translation>Click to add a layer that adjusts one area only: graduated (M), radial (⇧M), brush (K), bright area or sky. The O key shows the selection.</translation>
+    </message>
+    <message>
       <source>Bấm để thêm một công thức mới, rồi đặt tên, cỡ ảnh, thư mục ở bên phải.</source>
       <translation>Click to add a new recipe, then set its name, size and folder on the right.</translation>
     </message>
@@ -776,6 +784,10 @@
       <translation>Click to hide this notice and remove the review marks.</translation>
     </message>
     <message>
+      <source>Bấm để ẩn/hiện tác dụng của lớp này mà không xóa lớp.</source>
+      <translation>Click to hide or show this layer's effect without deleting the layer.</translation>
+    </message>
+    <message>
       <source>Bấm ⌘Z để quay lại từng bước, hoặc So sánh (Y) để xem trước/sau.</source>
       <translation>Press ⌘Z to go back step by step, or Compare (Y) to see before and after.</translation>
     </message>
@@ -786,6 +798,10 @@
     <message>
       <source>Bật</source>
       <translation>On</translation>
+    </message>
+    <message>
+      <source>Bật cọ xóa</source>
+      <translation>Turn on remove brush</translation>
     </message>
     <message>
       <source>Bật cọ xóa rồi tô kín vật cần xóa (bụi, dây điện, chân micro…); nhả chuột là máy lấp bằng vùng xung quanh. ⌘Z để hoàn tác.</source>
@@ -902,6 +918,10 @@
     <message>
       <source>Bỏ mọi bộ lọc</source>
       <translation>Clear All Filters</translation>
+    </message>
+    <message>
+      <source>Bỏ mọi chỗ đã xóa bằng cọ trên ảnh này.</source>
+      <translation>Remove every brush removal on this photo.</translation>
     </message>
     <message>
       <source>Bỏ mọi lần bấm thêm/bớt, trở về các vật AI chọn giữ lúc đầu.</source>
@@ -1140,6 +1160,10 @@
       <translation>People only</translation>
     </message>
     <message>
+      <source>Chỉ tác động lên vùng sáng hơn mức này (áo lễ, tường, khăn bàn thờ trắng)</source>
+      <translation>Acts only on areas brighter than this level (vestments, walls, white altar cloths)</translation>
+    </message>
+    <message>
       <source>Chỉ xóa vết dài mảnh (xước, sợi tóc) và đốm bụi đứng riêng, để yên chữ viết, chữ in và nét nhỏ nằm sát nhau. Bỏ chọn để xóa mạnh hơn.</source>
       <translation>Only remove long thin marks (scratches, hairs) and isolated dust spots, leaving handwriting, print and small close-set strokes alone. Untick to remove more.</translation>
     </message>
@@ -1178,6 +1202,10 @@
     <message>
       <source>Chỉnh như chuyên gia</source>
       <translation>Edit like an expert</translation>
+    </message>
+    <message>
+      <source>Chỉnh riêng một vùng: làm tối trời bằng dải chuyển, sáng bàn thờ bằng vùng tròn, tô bằng cọ, hay cứu chi tiết áo lễ trắng bằng "Vùng sáng".</source>
+      <translation>Adjust one area only: darken the sky with a graduated filter, brighten the altar with a radial area, paint with the brush, or rescue the detail of white vestments with "Bright areas".</translation>
     </message>
     <message>
       <source>Chỉnh riêng từng màu (đỏ, cam, vàng, lục…): chọn Sắc độ, Bão hòa hoặc Độ sáng rồi kéo thanh của màu cần chỉnh.</source>
@@ -1976,6 +2004,10 @@
       <translation>Show blown highlights / crushed shadows</translation>
     </message>
     <message>
+      <source>Hiện vùng chọn</source>
+      <translation>Show selection</translation>
+    </message>
+    <message>
       <source>Hiện vùng người</source>
       <translation>Show people area</translation>
     </message>
@@ -2436,6 +2468,10 @@
       <translation>Include the AI edit</translation>
     </message>
     <message>
+      <source>Kéo 2 chấm trên ảnh: hiệu ứng đầy đủ ở chấm đặc, mờ dần tới chấm rỗng.</source>
+      <translation>Drag the two dots on the photo: full effect at the solid dot, fading out towards the hollow dot.</translation>
+    </message>
+    <message>
       <source>Kéo một đường dọc theo chân tường, mái nhà hoặc cột đứng</source>
       <translation>Drag a line along the foot of a wall, a roof or an upright post</translation>
     </message>
@@ -2586,6 +2622,14 @@
     <message>
       <source>Kéo trên ảnh để tô vùng cần chỉnh (hiện màu đỏ). Tâm cọ đặt trên phần cần chỉnh; viền vùng tự chuyển mịn vào xung quanh.</source>
       <translation>Drag on the photo to paint the region to change (shown in red). Keep the brush centre on the part to change; the region's edge blends smoothly into its surroundings.</translation>
+    </message>
+    <message>
+      <source>Kéo trên ảnh để tô vùng cần chỉnh.</source>
+      <translation>Drag on the photo to paint the area to adjust.</translation>
+    </message>
+    <message>
+      <source>Kéo tâm để di chuyển, kéo chấm cạnh để đổi cỡ.</source>
+      <translation>Drag the centre to move, drag an edge dot to resize.</translation>
     </message>
     <message>
       <source>Kéo đến khi hết viền xanh lam / vàng gần mép ảnh.</source>
@@ -3124,6 +3168,10 @@
       <translation>The update server returned an invalid update list.</translation>
     </message>
     <message>
+      <source>Máy tự nhận vùng trời xanh, sáng ở phía trên ảnh.</source>
+      <translation>The blue, bright sky in the upper part of the photo is found automatically.</translation>
+    </message>
+    <message>
       <source>Máy tự tách người trong ảnh (kể cả ảnh đông người). Chỉnh ở đây chỉ tác động lên người.</source>
       <translation>People in the photo are separated automatically (crowds included). Adjustments here affect only the people.</translation>
     </message>
@@ -3206,6 +3254,10 @@
     <message>
       <source>Mọi ảnh</source>
       <translation>All photos</translation>
+    </message>
+    <message>
+      <source>Mỗi chấm cọ chỉ tô lên màu giống chỗ tâm cọ: tô trời sát mái nhà, cây, người thì không lem sang. Tâm cọ nên đặt trên phần cần chỉnh.</source>
+      <translation>Each brush dab covers only colours like the one under the brush centre, so painting the sky right up to roofs, trees and people does not bleed onto them. Keep the brush centre on the part to adjust.</translation>
     </message>
     <message>
       <source>Mỗi chấm cọ chỉ tô lên màu giống chỗ tâm cọ: tô trời sát mái nhà, cây, người thì không lem sang. Tắt đi nếu vùng cần chỉnh có nhiều màu khác nhau.</source>
@@ -4300,6 +4352,10 @@
       <translation>Paints orange what is taken for people, to check the selection</translation>
     </message>
     <message>
+      <source>Tô kín vật cần xóa (bụi, quạt, chân micro, dây điện, vết bẩn); nhả tay là máy lấp bằng vùng xung quanh. ⌘Z để hoàn tác.</source>
+      <translation>Paint over what to remove (dust, fans, microphone stands, cables, stains); on release it is filled from the surroundings. ⌘Z undoes.</translation>
+    </message>
+    <message>
       <source>Tô lên ảnh vùng cần chỉnh (mặt người, bức tường, bầu trời…), rồi gõ yêu cầu: AI chỉ chỉnh trong vùng đó.</source>
       <translation>Paint the region to change on the photo (a face, a wall, the sky…), then type a request: the AI edits only inside that region.</translation>
     </message>
@@ -4320,8 +4376,16 @@
       <translation>Paint blown whites red and solid blacks blue on the photo being viewed (key J)</translation>
     </message>
     <message>
+      <source>Tô đỏ vùng lớp đang chọn tác động, để kiểm tra</source>
+      <translation>Paint in red the area the selected layer affects, to check it</translation>
+    </message>
+    <message>
       <source>Tô: kéo trên ảnh để thêm vào vùng. Tẩy: kéo để bớt phần tô lố.</source>
       <translation>Paint: drag on the photo to add to the region. Erase: drag to remove overpainting.</translation>
+    </message>
+    <message>
+      <source>Tô: kéo để thêm vùng chọn. Tẩy: kéo để bớt vùng đã tô.</source>
+      <translation>Paint: drag to add to the selection. Erase: drag to take away painted area.</translation>
     </message>
     <message>
       <source>Tùy chỉnh</source>
@@ -4828,8 +4892,20 @@
       <translation>Delete snapshot “%@”? This cannot be undone.</translation>
     </message>
     <message>
+      <source>Xóa bụi cảm biến, vết bẩn, vật thừa trong ảnh. %lld chỗ đã xóa.</source>
+      <translation>Removes sensor dust, stains and stray objects. %lld areas removed.</translation>
+    </message>
+    <message>
+      <source>Xóa hết</source>
+      <translation>Clear all</translation>
+    </message>
+    <message>
       <source>Xóa khóa đã lưu</source>
       <translation>Delete the saved key</translation>
+    </message>
+    <message>
+      <source>Xóa lớp</source>
+      <translation>Delete layer</translation>
     </message>
     <message>
       <source>Xóa mẫu</source>
@@ -4838,6 +4914,14 @@
     <message>
       <source>Xóa mẫu “%@”?</source>
       <translation>Delete the template “%@”?</translation>
+    </message>
+    <message>
+      <source>Xóa mọi nét đã tô của lớp này để tô lại từ đầu.</source>
+      <translation>Delete every stroke painted on this layer, to paint again from scratch.</translation>
+    </message>
+    <message>
+      <source>Xóa nét vẽ</source>
+      <translation>Clear strokes</translation>
     </message>
     <message>
       <source>Xóa preset</source>
@@ -5500,6 +5584,10 @@
       <translation>cooler light</translation>
     </message>
     <message>
+      <source>Đang bật cọ xóa</source>
+      <translation>Remove brush on</translation>
+    </message>
+    <message>
       <source>Đang chia sẻ %lld ảnh tại %@</source>
       <translation>Sharing %lld photos at %@</translation>
     </message>
@@ -5962,6 +6050,14 @@
     <message>
       <source>Đảo ngược thứ tự</source>
       <translation>Reverse Order</translation>
+    </message>
+    <message>
+      <source>Đảo ngược: chỉnh phần ảnh nằm ngoài vùng chọn thay vì bên trong.</source>
+      <translation>Inverted: adjust the part of the photo outside the selection instead of inside it.</translation>
+    </message>
+    <message>
+      <source>Đảo vùng chọn</source>
+      <translation>Invert selection</translation>
     </message>
     <message>
       <source>Đặt lại</source>

@@ -8,6 +8,7 @@
 #include "ui/canvas/CanvasPaint.h"
 #include "ui/canvas/CompositionOverlay.h"
 #include "ui/canvas/FitFrame.h"
+#include "ui/canvas/LayerOverlay.h"
 #include "ui/common/Theme.h"
 #include "ui/controls/CropOverlay.h"
 #include "ui/controls/StraightenLineOverlay.h"
@@ -50,12 +51,19 @@ PhotoLayer::PhotoLayer(EditorModel& editor, QWidget* parent) : QWidget(parent), 
     // The geometry tools lie over the frame and place themselves there.
     new CropOverlay(editor_, *this);
     new StraightenLineOverlay(editor_, *this);
+    new LayerOverlay(editor_, *this);
     for (auto signal : {&EditorModel::whitePickerActiveChanged, &EditorModel::pickingClothesChanged,
                         &EditorModel::pickingClothesColorChanged})
         connect(&editor_, signal, this, [this] { updateCursor(mapFromGlobal(QCursor::pos())); });
 }
 
 QRectF PhotoLayer::frame() const { return fitFrame(size(), editor_.displayImage().size(), kMargin); }
+
+QRectF PhotoLayer::pictureRect() const {
+    const QRectF f = frame();
+    const qreal dpr = devicePixelRatioF();
+    return {f.topLeft(), QSizeF((f.size() * dpr).toSize()) / dpr};
+}
 
 void PhotoLayer::noteFrame() {
     const QRectF f = frame();

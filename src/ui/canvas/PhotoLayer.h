@@ -28,6 +28,10 @@ public:
 
     // The fitted photo's rectangle in this widget.
     QRectF frame() const;
+    // Where the picture is drawn, in logical pixels: the frame's corner and
+    // the drawn pixmap's size ÷ its device pixel ratio. Tools over the photo
+    // normalise their points to this rectangle.
+    QRectF pictureRect() const;
     // The live magnification of a pinch in progress (1 otherwise).
     double pinchScale() const { return pinch_; }
     const ScaledPicture& picture() const { return picture_; }

@@ -122,6 +122,15 @@ const QHash<QString, QString>& table() {
         {"square.grid.2x2", "view-list-icons"},
         {"rectangle.on.rectangle", "view-preview"},
         {"minus", "list-remove"},
+        // The layers and heal panels, and the model rows.
+        {"eye", "view-visible"},
+        {"eye.slash", "view-hidden"},
+        {"trash", "edit-delete"},
+        {"square.bottomhalf.filled", "paint-gradient-linear"},
+        {"paintbrush.pointed", "draw-brush"},
+        {"cloud.sun", "weather-few-clouds"},
+        {"ellipsis.circle", "overflow-menu"},
+        {"arrow.down.circle", "download"},
     };
     return map;
 }

@@ -72,7 +72,12 @@ void SliderTrack::dragTo(double x, Qt::KeyboardModifiers modifiers) {
         if (SliderMath::jumps(x, knobX())) value_.set(SliderMath::jumpValue(x, w, range_));
         dragStart_ = DragStart{x, value_.get()};
     }
-    value_.set(SliderMath::dragValue(dragStart_->value, dragStart_->x, x, w, fineFactor(modifiers), range_));
+    // Where the drag began the value is the one it began with: a press on the
+    // knob of a value shown out of the range writes nothing.
+    const double next = x == dragStart_->x
+                            ? dragStart_->value
+                            : SliderMath::dragValue(dragStart_->value, dragStart_->x, x, w, fineFactor(modifiers), range_);
+    if (next != value_.get()) value_.set(next);
     update();
 }
 

@@ -39,6 +39,7 @@ private:
     int decimals_;
     bool showSign_;
     bool editing_ = false;
+    QString startText_;  // what the entry showed when it opened
     QLabel* label_;
     QLineEdit* edit_;
 };

@@ -7,6 +7,8 @@
 #include "ui/inspector/SectionResets.h"
 #include "ui/ai/AIPanel.h"
 #include "ui/ai/AgentPanel.h"
+#include "ui/layers/HealPanel.h"
+#include "ui/layers/LayersPanel.h"
 #include "ui/meta/MetaPanel.h"
 #include "ui/panels/BackdropPanel.h"
 #include "ui/panels/CurvePanel.h"
@@ -76,6 +78,14 @@ std::vector<InspectorSection> build() {
         {"backdrop", TITLE("Tách nền, thay nền (AI)"), T::ai, test(E::backdrop), reset(R::backdrop),
          panel<BackdropPanel>()},
         {"geometry", TITLE("Cắt & nắn thẳng"), T::fix, test(E::geometry), reset(R::geometry), panel<GeometryPanel>()},
+        {"heal", TITLE("Xóa vết, vật thừa"), T::fix, test(E::heal), reset(R::heal), panel<HealPanel>()},
+        // The reset empties the layers, then drops the selection (not part of the recipe).
+        {"layers", TITLE("Lớp chỉnh cục bộ"), T::fix, test(E::layers),
+         [](EditorModel& e) {
+             e.setAdjustments(SectionResets::layers(e.adjustments()));
+             e.setSelectedLayer(QUuid());
+         },
+         panel<LayersPanel>()},
         {"restore", TITLE("Phục hồi ảnh cũ"), T::fix, test(E::restore), reset(R::restore), panel<RestorePanel>()},
         {"history", TITLE("Lịch sử & bản chụp nhanh"), T::info,
          [](const EditorModel& e) { return e.source() && !e.snapshots().isEmpty(); },
