@@ -316,6 +316,10 @@
       <translation>Shade</translation>
     </message>
     <message>
+      <source>Bóng tóc</source>
+      <translation>Hair shine</translation>
+    </message>
+    <message>
       <source>Bóng đổ</source>
       <translation>Drop shadow</translation>
     </message>
@@ -400,6 +404,10 @@
       <translation>PDF Proof Sheet…</translation>
     </message>
     <message>
+      <source>Bảo vệ nền (cột, khung cửa không cong)</source>
+      <translation>Protect the background (columns and door frames stay straight)</translation>
+    </message>
+    <message>
       <source>Bấm (hoặc Enter) để chọn thư mục và tên tệp, rồi xuất ảnh</source>
       <translation>Click (or press Enter) to choose a folder and file name, then export the photo</translation>
     </message>
@@ -428,6 +436,10 @@
       <translation>Click a step to go back to exactly that moment; the later steps can still be redone (⇧⌘Z) until you edit again. Right-click to save the step as a snapshot.</translation>
     </message>
     <message>
+      <source>Bấm nút rồi bấm lên chiếc áo (quần, khăn, áo lễ…) trên ảnh: máy chọn cả mảnh vải cùng màu, kể cả nếp gấp.</source>
+      <translation>Press the button, then click the shirt (trousers, scarf, vestment…) on the photo: the whole piece of cloth of that colour is chosen, folds included.</translation>
+    </message>
+    <message>
       <source>Bấm tiêu đề để mở/thu gọn mục.</source>
       <translation>Click the title to expand or collapse the section.</translation>
     </message>
@@ -440,8 +452,16 @@
       <translation>Click a face to edit only that person (click more to choose several). With nobody chosen, everyone is edited. Applies to skin, eyes, hair, face, figure and open eyes.</translation>
     </message>
     <message>
+      <source>Bấm vào một khuôn mặt để chỉ chỉnh người đó; bấm thêm mặt khác để chỉnh cả họ; bấm lại để bỏ.</source>
+      <translation>Click a face to edit only that person; click more faces to edit them too; click again to remove.</translation>
+    </message>
+    <message>
       <source>Bấm vào số để gõ giá trị chính xác.</source>
       <translation>Click the number to type an exact value.</translation>
+    </message>
+    <message>
+      <source>Bấm vào áo, quần trên ảnh…</source>
+      <translation>Click the clothes on the photo…</translation>
     </message>
     <message>
       <source>Bấm ô màu để chọn màu nền tùy ý.</source>
@@ -740,8 +760,20 @@
       <translation>Drop all add/remove clicks and return to the things the AI chose to keep at first.</translation>
     </message>
     <message>
+      <source>Bỏ mọi nét tô sửa vùng này (%lld nét).</source>
+      <translation>Remove every correction stroke of this area (%lld strokes).</translation>
+    </message>
+    <message>
+      <source>Bỏ mọi thiết lập mở mắt riêng của mặt này.</source>
+      <translation>Remove every open-eyes setting of this face.</translation>
+    </message>
+    <message>
       <source>Bỏ nhãn</source>
       <translation>Remove label</translation>
+    </message>
+    <message>
+      <source>Bỏ nét tô vừa rồi.</source>
+      <translation>Remove the last stroke.</translation>
     </message>
     <message>
       <source>Bỏ preset khỏi ảnh này, trở về chỉnh sửa trước khi áp (Ctrl+Z để hoàn tác)</source>
@@ -760,8 +792,16 @@
       <translation>Remove the yellow cast left in neutral areas.</translation>
     </message>
     <message>
+      <source>Bỏ đổi màu mảnh này</source>
+      <translation>Stop recolouring this garment</translation>
+    </message>
+    <message>
       <source>Bỏ ố vàng</source>
       <translation>Yellow stains</translation>
+    </message>
+    <message>
+      <source>Bỏ, giữ mắt như ảnh gốc</source>
+      <translation>Remove, keep the eyes as in the original</translation>
     </message>
     <message>
       <source>Bộ máy AI dừng đột ngột. </source>
@@ -776,16 +816,40 @@
       <translation>The AI engine is taking too long to start.</translation>
     </message>
     <message>
+      <source>Bớt</source>
+      <translation>Remove</translation>
+    </message>
+    <message>
+      <source>Bớt bóng dầu</source>
+      <translation>Less shine</translation>
+    </message>
+    <message>
+      <source>Bớt các đốm nâu nhỏ trên da mặt và da tay.</source>
+      <translation>Reduces small brown spots on the face and hands.</translation>
+    </message>
+    <message>
       <source>Bớt hạt nhiễu của ảnh chụp ISO cao; để quá cao ảnh sẽ mất chi tiết.</source>
       <translation>Reduces the grain of high-ISO photos; too much loses detail.</translation>
     </message>
     <message>
+      <source>Bớt mảng sáng loá phản chiếu trên mắt kính.</source>
+      <translation>Reduces bright reflections on glasses.</translation>
+    </message>
+    <message>
       <source>Bớt vệt lóa sáng trên tròng kính.</source>
-      <translation>Reduces bright glare on glasses.</translation>
+      <translation type="vanished">Reduces bright glare on glasses.</translation>
+    </message>
+    <message>
+      <source>Bớt vệt xanh lá, xanh tím do lớp phủ chống lóa phản chiếu trên mắt kính.</source>
+      <translation>Reduces the green and purple cast that anti-reflection coatings leave on glasses.</translation>
     </message>
     <message>
       <source>Bớt ám màu do lớp phủ của tròng kính.</source>
-      <translation>Reduces the colour cast of lens coatings on glasses.</translation>
+      <translation type="vanished">Reduces the colour cast of lens coatings on glasses.</translation>
+    </message>
+    <message>
+      <source>Bớt ám vàng của răng khi cười. Nên dùng nhẹ tay cho tự nhiên.</source>
+      <translation>Reduces the yellow of teeth in a smile. Use lightly for a natural look.</translation>
     </message>
     <message>
       <source>Cam</source>
@@ -900,6 +964,10 @@
       <translation>Not saved</translation>
     </message>
     <message>
+      <source>Chưa thấy khuôn mặt nào trong ảnh.</source>
+      <translation>No face found in the photo yet.</translation>
+    </message>
+    <message>
       <source>Chưa tải mô hình AI về máy. Mở cài đặt Trợ lý AI để tải.</source>
       <translation>No AI model has been downloaded yet. Open the AI Assistant settings to download one.</translation>
     </message>
@@ -948,6 +1016,10 @@
       <translation>People only</translation>
     </message>
     <message>
+      <source>Chỉ nắn trong vùng người; tường, cột, khung cửa sát bên giữ thẳng. Tắt nếu viền người bị lộ vệt.</source>
+      <translation>Reshapes only inside the people; walls, columns and door frames next to them stay straight. Turn off if streaks show along the outline.</translation>
+    </message>
+    <message>
       <source>Chỉ xóa vết dài mảnh (xước, sợi tóc) và đốm bụi đứng riêng, để yên chữ viết, chữ in và nét nhỏ nằm sát nhau. Bỏ chọn để xóa mạnh hơn.</source>
       <translation>Only remove long thin marks (scratches, hairs) and isolated dust spots, leaving handwriting, print and small close-set strokes alone. Untick to remove more.</translation>
     </message>
@@ -970,6 +1042,10 @@
     <message>
       <source>Chỉnh khác</source>
       <translation>Other adjustments</translation>
+    </message>
+    <message>
+      <source>Chỉnh lại cho mọi người trong ảnh.</source>
+      <translation>Edit everyone in the photo again.</translation>
     </message>
     <message>
       <source>Chỉnh màu trắng cho đúng: bấm ống hút (W) rồi bấm vào chỗ xám/trắng trên ảnh, chọn kiểu ánh sáng, hoặc kéo Nhiệt độ màu và Sắc thái.</source>
@@ -1040,6 +1116,10 @@
       <translation>Chose “%@”.</translation>
     </message>
     <message>
+      <source>Chọn bằng tay tấm chụp cùng loạt có mắt mở, dùng cho mọi người nhắm mắt.</source>
+      <translation>Choose by hand a shot of the same burst with open eyes, used for everyone whose eyes are closed.</translation>
+    </message>
+    <message>
       <source>Chọn chỉnh các ảnh đang chọn, hoặc tất cả ảnh đang hiện trong thư viện.</source>
       <translation>Choose to edit the selected photos, or every photo shown in the library.</translation>
     </message>
@@ -1068,8 +1148,12 @@
       <translation>Choose the channel: RGB adjusts overall brightness, Red/Green/Blue adjust each colour</translation>
     </message>
     <message>
+      <source>Chọn màu mới trên dải cầu vồng.</source>
+      <translation>Choose the new colour on the rainbow.</translation>
+    </message>
+    <message>
       <source>Chọn màu mới: kéo để đổi sắc màu.</source>
-      <translation>Chooses the new colour: drag to change the hue.</translation>
+      <translation type="vanished">Chooses the new colour: drag to change the hue.</translation>
     </message>
     <message>
       <source>Chọn một hoặc nhiều nhãn màu để chỉ hiện các ảnh mang nhãn đó. Phím 6 đỏ, 7 vàng, 8 xanh lá, 9 xanh dương.</source>
@@ -1096,6 +1180,14 @@
       <translation>Choose the style applied to every photo.</translation>
     </message>
     <message>
+      <source>Chọn quần áo để đổi màu</source>
+      <translation>Choose clothes to recolour</translation>
+    </message>
+    <message>
+      <source>Chọn riêng cho mặt này tấm ảnh lấy mắt (kể cả khi máy thấy mắt mở, ví dụ mắt lim dim).</source>
+      <translation>Choose a photo to take this face’s eyes from (also when the eyes look open, for example half-closed eyes).</translation>
+    </message>
+    <message>
       <source>Chọn thư mục để duyệt</source>
       <translation>Choose a folder to browse</translation>
     </message>
@@ -1110,6 +1202,10 @@
     <message>
       <source>Chọn tách chỉ người, hay mọi vật nổi bật trong ảnh.</source>
       <translation>Choose to cut out only people, or every salient thing in the photo.</translation>
+    </message>
+    <message>
+      <source>Chọn tấm chụp cùng loạt có mắt mở</source>
+      <translation>Choose a shot of the same burst with open eyes</translation>
     </message>
     <message>
       <source>Chọn tất cả</source>
@@ -1158,6 +1254,10 @@
     <message>
       <source>Chọn ảnh nền…</source>
       <translation>Choose background…</translation>
+    </message>
+    <message>
+      <source>Chọn ảnh…</source>
+      <translation>Choose photo…</translation>
     </message>
     <message>
       <source>Chụp ISO %lld, vùng tối dễ lấm tấm hạt.</source>
@@ -1228,6 +1328,10 @@
       <translation>RAW white balance</translation>
     </message>
     <message>
+      <source>Cân hai mắt</source>
+      <translation>Eye balance</translation>
+    </message>
+    <message>
       <source>Câu trả lời của AI bị cắt ngắn giữa chừng.</source>
       <translation>The AI's reply was cut off midway.</translation>
     </message>
@@ -1258,6 +1362,10 @@
     <message>
       <source>Cạnh nhau</source>
       <translation>Side by Side</translation>
+    </message>
+    <message>
+      <source>Cả da tay, cổ (không chỉ khuôn mặt)</source>
+      <translation>Hands and neck too (not only the face)</translation>
     </message>
     <message>
       <source>Cảnh %@</source>
@@ -1316,6 +1424,14 @@
       <translation>Crop and straighten, remove spots and objects, local adjustment layers, old-photo restoration</translation>
     </message>
     <message>
+      <source>Cằm</source>
+      <translation>Chin</translation>
+    </message>
+    <message>
+      <source>Cằm dài hơn (phải) hoặc ngắn hơn (trái).</source>
+      <translation>A longer chin (right) or a shorter one (left).</translation>
+    </message>
+    <message>
       <source>Cọ lớn hơn  (])</source>
       <translation>Larger Brush  (])</translation>
     </message>
@@ -1326,6 +1442,10 @@
     <message>
       <source>Cọ nhỏ hơn / lớn hơn</source>
       <translation>Smaller / larger brush</translation>
+    </message>
+    <message>
+      <source>Cọ sửa vùng</source>
+      <translation>Area brush</translation>
     </message>
     <message>
       <source>Cọ và vùng chỉnh</source>
@@ -1352,6 +1472,10 @@
       <translation>Size</translation>
     </message>
     <message>
+      <source>Cỡ cọ.</source>
+      <translation>Brush size.</translation>
+    </message>
+    <message>
       <source>Cỡ vết</source>
       <translation>Mark size</translation>
     </message>
@@ -1376,12 +1500,24 @@
       <translation>Skin colour is too strong (orange).</translation>
     </message>
     <message>
+      <source>Da ấm (hồng vàng) hơn hoặc mát hơn; chỉ đổi vùng da.</source>
+      <translation>Warmer (pinkish yellow) or cooler skin; only the skin changes.</translation>
+    </message>
+    <message>
       <source>Da, mắt, răng, tóc, quần áo, dáng người</source>
       <translation>Skin, eyes, teeth, hair, clothes, figure</translation>
     </message>
     <message>
       <source>Danh sách</source>
       <translation>List</translation>
+    </message>
+    <message>
+      <source>Dài chân</source>
+      <translation>Longer legs</translation>
+    </message>
+    <message>
+      <source>Dài mũi</source>
+      <translation>Nose length</translation>
     </message>
     <message>
       <source>Dán</source>
@@ -1424,6 +1560,14 @@
       <translation>Scissors mark: the AI removed things attached to the person (balloons, banners, walls…). If the person got lost, right-click the thumbnail → Keep the whole thing.</translation>
     </message>
     <message>
+      <source>Dịch mắt</source>
+      <translation>Move eyes</translation>
+    </message>
+    <message>
+      <source>Dịch đôi mắt lấy từ ảnh khác một chút cho khớp hẳn.</source>
+      <translation>Move the eyes taken from the other photo a little until they fit.</translation>
+    </message>
+    <message>
       <source>Dọc</source>
       <translation>Vertical</translation>
     </message>
@@ -1441,7 +1585,11 @@
     </message>
     <message>
       <source>Dời con ngươi để người trong ảnh nhìn thẳng vào máy ảnh.</source>
-      <translation>Moves the pupils so the person looks straight into the camera.</translation>
+      <translation type="vanished">Moves the pupils so the person looks straight into the camera.</translation>
+    </message>
+    <message>
+      <source>Dời tròng mắt về giữa, như đang nhìn thẳng vào ống kính. Hợp với người nhìn lệch ít.</source>
+      <translation>Moves the irises to the middle, as if looking straight into the lens. Suits people looking slightly away.</translation>
     </message>
     <message>
       <source>Dừng</source>
@@ -1488,6 +1636,10 @@
       <translation>Straightens walls and columns that converge when shot from below.</translation>
     </message>
     <message>
+      <source>Eo</source>
+      <translation>Waist</translation>
+    </message>
+    <message>
       <source>File RAW này không có thông số ống kính: sửa tay bên dưới.</source>
       <translation>This RAW file has no lens data: correct by hand below.</translation>
     </message>
@@ -1500,8 +1652,16 @@
       <translation>Credit line</translation>
     </message>
     <message>
+      <source>Giảm các mảng bóng dầu trên trán, mũi, má; vân da giữ nguyên.</source>
+      <translation>Reduces oily shine on the forehead, nose and cheeks; the skin texture stays.</translation>
+    </message>
+    <message>
       <source>Giảm hạt</source>
       <translation>Reduce grain</translation>
+    </message>
+    <message>
+      <source>Giảm lóa kính</source>
+      <translation>Glasses glare</translation>
     </message>
     <message>
       <source>Giảm nhiễu</source>
@@ -1532,20 +1692,36 @@
       <translation>Keep the current edit as a named version to come back to or compare later. Saved with the project. ⇧⌘N saves one quickly without a name.</translation>
     </message>
     <message>
+      <source>Giữ hoa văn, chỉ thêu</source>
+      <translation>Keep patterns and embroidery</translation>
+    </message>
+    <message>
       <source>Giữ lại (bấm để thêm / bớt)</source>
       <translation>Keep (click to add / remove)</translation>
     </message>
     <message>
       <source>Giữ lại bao nhiêu lỗ chân lông và vân da khi làm mịn.</source>
-      <translation>How much pore and skin texture stays when smoothing.</translation>
+      <translation type="vanished">How much pore and skin texture stays when smoothing.</translation>
     </message>
     <message>
       <source>Giữ nguyên cả vật (không lọc)</source>
       <translation>Keep the whole thing (no trimming)</translation>
     </message>
     <message>
+      <source>Giữ nguyên mắt mặt này</source>
+      <translation>Keep this face’s eyes</translation>
+    </message>
+    <message>
       <source>Giữ nguyên ảnh đã chỉnh tay</source>
       <translation>Leave hand-edited photos unchanged</translation>
+    </message>
+    <message>
+      <source>Giữ nét tự nhiên (tàn nhang, nốt ruồi)</source>
+      <translation>Keep natural marks (freckles, moles)</translation>
+    </message>
+    <message>
+      <source>Giữ vân da</source>
+      <translation>Keep texture</translation>
     </message>
     <message>
       <source>Giữa ảnh</source>
@@ -1596,6 +1772,10 @@
       <translation>Type what the %@ label means; it shows in menus and when hovering over photos.</translation>
     </message>
     <message>
+      <source>Gọn bụng</source>
+      <translation>Flatter belly</translation>
+    </message>
+    <message>
       <source>Gồm cả %lld tệp JPG chụp kèm ảnh RAW.</source>
       <translation>This includes %lld JPG files shot alongside the RAW photos.</translation>
     </message>
@@ -1614,6 +1794,10 @@
     <message>
       <source>H %lld°  S %lld</source>
       <translation>H %lld°  S %lld</translation>
+    </message>
+    <message>
+      <source>Hai mắt xa nhau hơn (phải) hoặc gần nhau hơn (trái).</source>
+      <translation>Eyes further apart (right) or closer together (left).</translation>
     </message>
     <message>
       <source>Hiện</source>
@@ -1638,6 +1822,10 @@
     <message>
       <source>Hiện trong thư mục</source>
       <translation>Show in Folder</translation>
+    </message>
+    <message>
+      <source>Hiện vùng</source>
+      <translation>Show area</translation>
     </message>
     <message>
       <source>Hiện vùng cháy sáng  (J)</source>
@@ -1670,6 +1858,10 @@
     <message>
       <source>Hiệu ứng (viền tối, hạt phim)</source>
       <translation>Effects (vignette, grain)</translation>
+    </message>
+    <message>
+      <source>Hoa văn, chỉ thêu vàng, thánh giá in trên áo khác màu vải thì giữ nguyên màu của chúng.</source>
+      <translation>Patterns, gold embroidery and crosses in another colour than the cloth keep their colour.</translation>
     </message>
     <message>
       <source>Hoàn tác</source>
@@ -1744,8 +1936,16 @@
       <translation>bad JSON</translation>
     </message>
     <message>
+      <source>Khi làm mịn, các đốm tàn nhang và nốt ruồi nhỏ vẫn được giữ, cho gương mặt tự nhiên.</source>
+      <translation>When smoothing, freckles and small moles are kept for a natural face.</translation>
+    </message>
+    <message>
       <source>Khi áp cho nhiều ảnh: ảnh giống ảnh này nhận đúng các thông số; ảnh khác được AI chỉnh lại theo yêu cầu trên.</source>
       <translation>When applied to many photos: photos like this one get exactly these settings; different ones are re-edited by the AI following the request above.</translation>
+    </message>
+    <message>
+      <source>Khoảng mắt</source>
+      <translation>Eye distance</translation>
     </message>
     <message>
       <source>Khuôn mặt (%lld)</source>
@@ -1928,6 +2128,10 @@
       <translation>Did not fire</translation>
     </message>
     <message>
+      <source>Không thay mắt cho người này, kể cả khi máy thấy đang nhắm.</source>
+      <translation>Do not replace this person’s eyes, even when they look closed.</translation>
+    </message>
+    <message>
       <source>Không thay được chương trình bằng bản mới.</source>
       <translation>The program could not be replaced with the new version.</translation>
     </message>
@@ -2052,6 +2256,10 @@
       <translation>Include the AI edit</translation>
     </message>
     <message>
+      <source>Kéo dài chân (giãn phần ảnh dưới hông).</source>
+      <translation>Lengthens the legs (stretches the photo below the hips).</translation>
+    </message>
+    <message>
       <source>Kéo một đường dọc theo chân tường, mái nhà hoặc cột đứng</source>
       <translation>Drag a line along the foot of a wall, a roof or an upright post</translation>
     </message>
@@ -2061,7 +2269,7 @@
     </message>
     <message>
       <source>Kéo phải cho bụng gọn hơn.</source>
-      <translation>Drag right for a flatter belly.</translation>
+      <translation type="vanished">Drag right for a flatter belly.</translation>
     </message>
     <message>
       <source>Kéo phải cho chỗ sáng sáng hơn, chỗ tối tối hơn; kéo trái cho ảnh dịu hơn.</source>
@@ -2069,11 +2277,11 @@
     </message>
     <message>
       <source>Kéo phải cho cánh tay thon hơn.</source>
-      <translation>Drag right for slimmer arms.</translation>
+      <translation type="vanished">Drag right for slimmer arms.</translation>
     </message>
     <message>
       <source>Kéo phải cho cằm dài hơn, kéo trái cho cằm ngắn lại.</source>
-      <translation>Drag right for a longer chin, left for a shorter one.</translation>
+      <translation type="vanished">Drag right for a longer chin, left for a shorter one.</translation>
     </message>
     <message>
       <source>Kéo phải cho cọ to hơn, kéo trái cho nhỏ lại.</source>
@@ -2081,51 +2289,51 @@
     </message>
     <message>
       <source>Kéo phải cho da tươi màu hơn, kéo trái cho da nhạt màu đi.</source>
-      <translation>Drag right for more colourful skin, left for paler skin.</translation>
+      <translation type="vanished">Drag right for more colourful skin, left for paler skin.</translation>
     </message>
     <message>
       <source>Kéo phải cho da ấm hơn, kéo trái cho da mát hơn.</source>
-      <translation>Drag right for warmer skin, left for cooler skin.</translation>
+      <translation type="vanished">Drag right for warmer skin, left for cooler skin.</translation>
     </message>
     <message>
       <source>Kéo phải cho dáng người thon gọn hơn.</source>
-      <translation>Drag right for a slimmer figure.</translation>
+      <translation type="vanished">Drag right for a slimmer figure.</translation>
     </message>
     <message>
       <source>Kéo phải cho eo thon hơn.</source>
-      <translation>Drag right for a slimmer waist.</translation>
+      <translation type="vanished">Drag right for a slimmer waist.</translation>
     </message>
     <message>
       <source>Kéo phải cho hai mắt xa nhau hơn, kéo trái cho gần lại.</source>
-      <translation>Drag right to set the eyes further apart, left to bring them closer.</translation>
+      <translation type="vanished">Drag right to set the eyes further apart, left to bring them closer.</translation>
     </message>
     <message>
       <source>Kéo phải cho khuôn mặt thon gọn hơn.</source>
-      <translation>Drag right for a slimmer face.</translation>
+      <translation type="vanished">Drag right for a slimmer face.</translation>
     </message>
     <message>
       <source>Kéo phải cho miệng rộng hơn, kéo trái cho miệng hẹp lại.</source>
-      <translation>Drag right for a wider mouth, left for a narrower one.</translation>
+      <translation type="vanished">Drag right for a wider mouth, left for a narrower one.</translation>
     </message>
     <message>
       <source>Kéo phải cho màu mới sáng hơn, kéo trái cho tối hơn.</source>
-      <translation>Drag right for a lighter new colour, left for a darker one.</translation>
+      <translation type="vanished">Drag right for a lighter new colour, left for a darker one.</translation>
     </message>
     <message>
       <source>Kéo phải cho màu tươi hơn, kéo trái cho màu nhạt đi.</source>
-      <translation>Drag right for stronger colour, left for paler colour.</translation>
+      <translation type="vanished">Drag right for stronger colour, left for paler colour.</translation>
     </message>
     <message>
       <source>Kéo phải cho môi tươi màu hơn, kéo trái cho môi nhạt đi.</source>
-      <translation>Drag right for more colourful lips, left for paler lips.</translation>
+      <translation type="vanished">Drag right for more colourful lips, left for paler lips.</translation>
     </message>
     <message>
       <source>Kéo phải cho mũi dài hơn, kéo trái cho mũi ngắn lại.</source>
-      <translation>Drag right for a longer nose, left for a shorter one.</translation>
+      <translation type="vanished">Drag right for a longer nose, left for a shorter one.</translation>
     </message>
     <message>
       <source>Kéo phải cho mũi thon gọn hơn.</source>
-      <translation>Drag right for a slimmer nose.</translation>
+      <translation type="vanished">Drag right for a slimmer nose.</translation>
     </message>
     <message>
       <source>Kéo phải cho nền mờ hơn.</source>
@@ -2137,11 +2345,11 @@
     </message>
     <message>
       <source>Kéo phải cho trán cao hơn, kéo trái cho trán thấp lại.</source>
-      <translation>Drag right for a higher forehead, left for a lower one.</translation>
+      <translation type="vanished">Drag right for a higher forehead, left for a lower one.</translation>
     </message>
     <message>
       <source>Kéo phải cho vai rộng hơn, kéo trái cho vai hẹp lại.</source>
-      <translation>Drag right for wider shoulders, left for narrower ones.</translation>
+      <translation type="vanished">Drag right for wider shoulders, left for narrower ones.</translation>
     </message>
     <message>
       <source>Kéo phải cho viền chủ thể mềm hơn.</source>
@@ -2157,7 +2365,7 @@
     </message>
     <message>
       <source>Kéo phải cho đôi chân dài hơn.</source>
-      <translation>Drag right for longer legs.</translation>
+      <translation type="vanished">Drag right for longer legs.</translation>
     </message>
     <message>
       <source>Kéo phải cho ảnh ấm (vàng) hơn, kéo trái cho mát (xanh) hơn. Dùng khi ảnh bị ám màu đèn.</source>
@@ -2261,19 +2469,23 @@
     </message>
     <message>
       <source>Làm dịu chỗ da bóng dầu trên trán, mũi, má.</source>
-      <translation>Tones down oily shine on the forehead, nose and cheeks.</translation>
+      <translation type="vanished">Tones down oily shine on the forehead, nose and cheeks.</translation>
+    </message>
+    <message>
+      <source>Làm lòng trắng mắt trắng sạch hơn, bớt gân đỏ; không làm mắt sáng rực.</source>
+      <translation>Cleans the whites of the eyes and reduces red veins without making the eyes glow.</translation>
     </message>
     <message>
       <source>Làm lòng trắng mắt trắng và sạch hơn.</source>
-      <translation>Makes the whites of the eyes whiter and clearer.</translation>
+      <translation type="vanished">Makes the whites of the eyes whiter and clearer.</translation>
     </message>
     <message>
       <source>Làm lông mi đậm và rõ hơn.</source>
-      <translation>Makes the eyelashes darker and more defined.</translation>
+      <translation type="vanished">Makes the eyelashes darker and more defined.</translation>
     </message>
     <message>
       <source>Làm lông mày đậm và rõ hơn.</source>
-      <translation>Makes the eyebrows darker and more defined.</translation>
+      <translation type="vanished">Makes the eyebrows darker and more defined.</translation>
     </message>
     <message>
       <source>Làm lại</source>
@@ -2285,11 +2497,19 @@
     </message>
     <message>
       <source>Làm màu da đều hơn, bớt chỗ đỏ, chỗ sạm.</source>
-      <translation>Evens out skin colour, reducing red and dark patches.</translation>
+      <translation type="vanished">Evens out skin colour, reducing red and dark patches.</translation>
+    </message>
+    <message>
+      <source>Làm màu mới sáng hơn (phải) hoặc tối hơn (trái).</source>
+      <translation>Makes the new colour lighter (right) or darker (left).</translation>
     </message>
     <message>
       <source>Làm mát bớt một chút</source>
       <translation>Cool it down a little</translation>
+    </message>
+    <message>
+      <source>Làm mắt sáng và rõ hơn một chút. Nên dùng nhẹ tay.</source>
+      <translation>Makes the eyes a little brighter and clearer. Use lightly.</translation>
     </message>
     <message>
       <source>Làm mềm viền</source>
@@ -2297,7 +2517,7 @@
     </message>
     <message>
       <source>Làm mềm đường viền quanh vùng được thay.</source>
-      <translation>Softens the edge around the replaced area.</translation>
+      <translation type="vanished">Softens the edge around the replaced area.</translation>
     </message>
     <message>
       <source>Làm mịn hạt phim và nhiễu scan.</source>
@@ -2305,23 +2525,27 @@
     </message>
     <message>
       <source>Làm mống mắt rõ nét và có chiều sâu hơn.</source>
-      <translation>Makes the irises crisper and deeper.</translation>
+      <translation type="vanished">Makes the irises crisper and deeper.</translation>
+    </message>
+    <message>
+      <source>Làm mờ các đường nhăn mảnh (trán, đuôi mắt, rãnh cười) bằng cách đưa chúng về màu da xung quanh.</source>
+      <translation>Softens fine lines (forehead, eye corners, smile lines) by bringing them to the colour of the skin around them.</translation>
     </message>
     <message>
       <source>Làm mờ mụn và vết thâm nhỏ trên da.</source>
-      <translation>Fades spots and small marks on the skin.</translation>
+      <translation type="vanished">Fades spots and small marks on the skin.</translation>
     </message>
     <message>
       <source>Làm mờ nếp nhăn trên khuôn mặt.</source>
-      <translation>Softens wrinkles on the face.</translation>
+      <translation type="vanished">Softens wrinkles on the face.</translation>
     </message>
     <message>
       <source>Làm mờ tàn nhang và đồi mồi.</source>
-      <translation>Fades freckles and age spots.</translation>
+      <translation type="vanished">Fades freckles and age spots.</translation>
     </message>
     <message>
       <source>Làm mờ vết nám và da rám nắng không đều.</source>
-      <translation>Fades melasma and uneven sun tan.</translation>
+      <translation type="vanished">Fades melasma and uneven sun tan.</translation>
     </message>
     <message>
       <source>Làm nét</source>
@@ -2345,7 +2569,7 @@
     </message>
     <message>
       <source>Làm răng trắng hơn.</source>
-      <translation>Whitens the teeth.</translation>
+      <translation type="vanished">Whitens the teeth.</translation>
     </message>
     <message>
       <source>Làm sáng góc tối do ống kính, tính trên khung ảnh gốc.</source>
@@ -2353,11 +2577,15 @@
     </message>
     <message>
       <source>Làm sáng quầng thâm dưới mắt.</source>
-      <translation>Lightens dark circles under the eyes.</translation>
+      <translation type="vanished">Lightens dark circles under the eyes.</translation>
     </message>
     <message>
       <source>Làm sáng riêng người %@, cả ảnh %@ (nền trắng không bị cháy)</source>
       <translation>Brighten the people %@, the whole photo %@ (a white background stays unblown)</translation>
+    </message>
+    <message>
+      <source>Làm sáng vùng dưới mắt cho bớt mệt mỏi.</source>
+      <translation>Lightens the area under the eyes for a less tired look.</translation>
     </message>
     <message>
       <source>Làm sạch</source>
@@ -2368,24 +2596,64 @@
       <translation>Sharpen after cleaning.</translation>
     </message>
     <message>
+      <source>Làm sợi tóc sáng bóng hơn.</source>
+      <translation>Makes the hair shinier.</translation>
+    </message>
+    <message>
+      <source>Làm tròng mắt rõ nét và tươi màu hơn một chút.</source>
+      <translation>Makes the irises a little clearer and more colourful.</translation>
+    </message>
+    <message>
+      <source>Làm tóc đen</source>
+      <translation>Black hair</translation>
+    </message>
+    <message>
       <source>Làm tóc đen (che tóc bạc) hoặc nhuộm màu khác; máy tự tìm tóc quanh đầu mỗi người.</source>
       <translation>Darken hair (cover grey) or dye it another colour; the hair around each head is found automatically.</translation>
     </message>
     <message>
       <source>Làm tóc đen hơn, che tóc bạc.</source>
-      <translation>Darkens the hair and hides grey hairs.</translation>
+      <translation type="vanished">Darkens the hair and hides grey hairs.</translation>
     </message>
     <message>
       <source>Làm đôi mắt sáng và có hồn hơn.</source>
-      <translation>Makes the eyes brighter and livelier.</translation>
+      <translation type="vanished">Makes the eyes brighter and livelier.</translation>
+    </message>
+    <message>
+      <source>Làm đậm nhẹ hàng mi trên.</source>
+      <translation>Slightly darkens the upper lashes.</translation>
+    </message>
+    <message>
+      <source>Làm đậm và rõ sợi lông mày; da quanh đó giữ nguyên.</source>
+      <translation>Darkens and defines the brows; the skin around them stays.</translation>
+    </message>
+    <message>
+      <source>Làm đều các mảng da sẫm rộng (nám, cháy nắng) với vùng da xung quanh; chi tiết da giữ nguyên.</source>
+      <translation>Evens wide dark patches (melasma, sunburn) with the skin around them; skin detail stays.</translation>
+    </message>
+    <message>
+      <source>Làm đều các mảng đỏ, sạm trên da mặt mà vẫn giữ lỗ chân lông và nếp da.</source>
+      <translation>Evens red and dark patches on the face while keeping pores and skin folds.</translation>
     </message>
     <message>
       <source>Làm ấm lên một chút</source>
       <translation>Warm it up a little</translation>
     </message>
     <message>
+      <source>Lòng trắng mắt</source>
+      <translation>Eye whites</translation>
+    </message>
+    <message>
       <source>Lòng trắng mắt, mống mắt, lông mày, lông mi, môi; mắt sáng, bớt quầng thâm, mắt to, nhìn thẳng vào máy ảnh, giảm lóa trên kính, trắng răng, đổi màu mắt, và mở mắt cho người lỡ nhắm (lấy từ tấm chụp liền kề).</source>
       <translation>Eye whites, irises, brows, lashes, lips; bright eyes, fewer dark circles, bigger eyes, looking into the camera, less glare on glasses, whiter teeth, eye colour, and open eyes for someone who blinked (taken from a neighbouring frame).</translation>
+    </message>
+    <message>
+      <source>Lông mi</source>
+      <translation>Lashes</translation>
+    </message>
+    <message>
+      <source>Lông mày</source>
+      <translation>Brows</translation>
     </message>
     <message>
       <source>Lúc mở ảnh</source>
@@ -2508,6 +2776,18 @@
       <translation>Brings back the faded colours of an old print.</translation>
     </message>
     <message>
+      <source>Lấy màu từ ảnh: bấm nút rồi bấm vào chỗ có màu muốn dùng (ví dụ áo lễ của người bên cạnh).</source>
+      <translation>Take the colour from the photo: press the button, then click where the colour you want is (for example the vestment of the person next to it).</translation>
+    </message>
+    <message>
+      <source>Lấy mắt từ %@</source>
+      <translation>Eyes from %@</translation>
+    </message>
+    <message>
+      <source>Lấy mắt từ ảnh khác…</source>
+      <translation>Take eyes from another photo…</translation>
+    </message>
+    <message>
       <source>Lấy mọi vật nổi bật</source>
       <translation>Take every salient thing</translation>
     </message>
@@ -2580,8 +2860,16 @@
       <translation>Green</translation>
     </message>
     <message>
+      <source>Miệng rộng hơn (phải) hoặc hẹp hơn (trái).</source>
+      <translation>A wider mouth (right) or a narrower one (left).</translation>
+    </message>
+    <message>
       <source>Màn hình nền</source>
       <translation>Desktop</translation>
+    </message>
+    <message>
+      <source>Màu</source>
+      <translation>Colour</translation>
     </message>
     <message>
       <source>Màu Apple (trung tính)</source>
@@ -2594,6 +2882,10 @@
     <message>
       <source>Màu da tự nhiên.</source>
       <translation>Natural skin colour.</translation>
+    </message>
+    <message>
+      <source>Màu da đậm tươi hơn (phải) hoặc nhạt bớt (trái).</source>
+      <translation>Richer skin colour (right) or paler (left).</translation>
     </message>
     <message>
       <source>Màu dịu, đen hơi bạc, có hạt; hoài cổ</source>
@@ -2610,6 +2902,14 @@
     <message>
       <source>Màu máy ảnh</source>
       <translation>Camera color</translation>
+    </message>
+    <message>
+      <source>Màu mắt</source>
+      <translation>Eye colour</translation>
+    </message>
+    <message>
+      <source>Màu mới của áo tươi hơn (phải) hoặc nhạt hơn (trái, hết mức là trắng, xám, đen).</source>
+      <translation>A more vivid new colour for the garment (right) or a paler one (left; all the way gives white, grey or black).</translation>
     </message>
     <message>
       <source>Màu nền</source>
@@ -2708,16 +3008,60 @@
       <translation>Lips</translation>
     </message>
     <message>
+      <source>Môi tươi hồng hơn (phải) hoặc nhạt hơn (trái).</source>
+      <translation>Rosier lips (right) or paler ones (left).</translation>
+    </message>
+    <message>
+      <source>Mũi dài hơn (phải) hoặc ngắn hơn (trái).</source>
+      <translation>A longer nose (right) or a shorter one (left).</translation>
+    </message>
+    <message>
+      <source>Mảnh %lld</source>
+      <translation>Garment %lld</translation>
+    </message>
+    <message>
       <source>Mẫu thông tin</source>
       <translation>Metadata Templates</translation>
+    </message>
+    <message>
+      <source>Mắt to</source>
+      <translation>Larger eyes</translation>
     </message>
     <message>
       <source>Mắt, lông mày</source>
       <translation>Eyes, eyebrows</translation>
     </message>
     <message>
+      <source>Mặt có nhãn “nhắm” là mặt máy thấy đang nhắm mắt. Bấm một mặt để chọn ảnh lấy mắt riêng, dịch mắt hoặc giữ nguyên.</source>
+      <translation>Faces marked “closed” look like they have their eyes closed. Click a face to choose its own donor photo, move the eyes or keep them.</translation>
+    </message>
+    <message>
+      <source>Mặt thon</source>
+      <translation>Slimmer face</translation>
+    </message>
+    <message>
+      <source>Mặt đã chọn: mắt mở</source>
+      <translation>Chosen face: eyes open</translation>
+    </message>
+    <message>
+      <source>Mặt đã chọn: đang nhắm mắt</source>
+      <translation>Chosen face: eyes closed</translation>
+    </message>
+    <message>
+      <source>Mềm viền</source>
+      <translation>Feather</translation>
+    </message>
+    <message>
       <source>Mềm, nhạt, nhẹ nhàng; hợp chân dung, thiếu nhi</source>
       <translation>Soft, pale and gentle; suits portraits and children</translation>
+    </message>
+    <message>
+      <source>Mịn da</source>
+      <translation>Smooth skin</translation>
+    </message>
+    <message>
+      <source>Mịn da, tàn nhang, nám, màu da áp cho mọi chỗ có màu da trên người, không chỉ khuôn mặt.</source>
+      <translation>Smoothing, freckles, melasma and skin colour apply wherever skin shows on people, not only the face.</translation>
     </message>
     <message>
       <source>Mịn da, đều màu, xóa mụn, nếp nhăn, tàn nhang, đồi mồi, nám. Máy tự tìm da mặt (và da tay, cổ nếu bật), chừa mắt, môi, gọng kính, tóc. Bấm Chân dung tự động để có mức vừa phải.</source>
@@ -2730,6 +3074,10 @@
     <message>
       <source>Mọi loại tệp</source>
       <translation>All file types</translation>
+    </message>
+    <message>
+      <source>Mọi người</source>
+      <translation>Everyone</translation>
     </message>
     <message>
       <source>Mọi nhãn</source>
@@ -2752,8 +3100,16 @@
       <translation>All photos</translation>
     </message>
     <message>
+      <source>Mống mắt rõ</source>
+      <translation>Iris clarity</translation>
+    </message>
+    <message>
       <source>Mỗi ảnh được đo và chỉnh riêng theo máy chụp, cảnh, ánh sáng, khuôn mặt, màu sắc; ảnh chụp cùng lúc được giữ đồng bộ; xong máy tự kiểm tra lại từng ảnh. Ảnh gốc không bị đổi.</source>
       <translation>Each photo is measured and edited on its own by camera, scene, light, faces and colour; photos shot together are kept in step; afterwards every photo is checked again. Originals are not changed.</translation>
+    </message>
+    <message>
+      <source>Một bấm: mịn da, bớt nếp nhăn, đốm, bóng dầu, quầng thâm, mắt sáng, răng trắng, mức vừa phải (nhẹ hơn với ảnh đông người). Chỉnh tiếp từng thanh bên dưới. Phím ⌥⌘P.</source>
+      <translation>One click: smoother skin, fewer wrinkles, spots, shine and dark circles, brighter eyes, whiter teeth, at moderate levels (lighter in group photos). Then refine each slider below. Key ⌥⌘P.</translation>
     </message>
     <message>
       <source>Một kiểu cho tất cả</source>
@@ -2792,8 +3148,16 @@
       <translation>Reopen a saved Quillframe project (.qfproj) with its photos and edits</translation>
     </message>
     <message>
+      <source>Mở mắt</source>
+      <translation>Open eyes</translation>
+    </message>
+    <message>
       <source>Mở nơi chụp (theo GPS trong ảnh) bằng ứng dụng Bản đồ.</source>
       <translation>Open where the photo was taken (from its GPS) in the maps application.</translation>
+    </message>
+    <message>
+      <source>Mở rộng (phải) hoặc thu hẹp (trái) vùng vải đã chọn ở mép.</source>
+      <translation>Widens (right) or narrows (left) the chosen cloth at its edge.</translation>
     </message>
     <message>
       <source>Mở thử</source>
@@ -2820,8 +3184,20 @@
       <translation>This section has been edited</translation>
     </message>
     <message>
+      <source>Mức giữ lại vân da, lỗ chân lông khi làm mịn; cao thì da thật hơn.</source>
+      <translation>How much skin texture and pores stay when smoothing; higher looks more real.</translation>
+    </message>
+    <message>
       <source>Mức hòa đôi mắt lấy từ tấm khác vào ảnh này.</source>
-      <translation>How strongly the eyes taken from another frame blend in.</translation>
+      <translation type="vanished">How strongly the eyes taken from another frame blend in.</translation>
+    </message>
+    <message>
+      <source>Mức hòa đôi mắt lấy từ ảnh khác vào ảnh này.</source>
+      <translation>How strongly the eyes from the other photo blend into this one.</translation>
+    </message>
+    <message>
+      <source>Mức khác màu vẫn tính là cùng mảnh vải. Tăng nếu chọn thiếu (nếp gấp, bóng), giảm nếu lan sang chỗ khác.</source>
+      <translation>How different a colour may be and still count as the same cloth. Raise it if parts are missed (folds, shadows), lower it if it spreads elsewhere.</translation>
     </message>
     <message>
       <source>Mức phóng. Chụm/mở hai ngón trên touchpad để phóng, kéo hai ngón để di chuyển; bấm đúp để chuyển vừa khung ↔ 100%.</source>
@@ -2832,12 +3208,16 @@
       <translation>How strongly the chosen style applies: 100 is full, lower is lighter.</translation>
     </message>
     <message>
+      <source>Mức đổi</source>
+      <translation>Amount</translation>
+    </message>
+    <message>
       <source>Mức đổi môi sang màu đã chọn.</source>
-      <translation>How far the lips take the chosen colour.</translation>
+      <translation type="vanished">How far the lips take the chosen colour.</translation>
     </message>
     <message>
       <source>Mức đổi mống mắt sang màu đã chọn.</source>
-      <translation>How far the irises take the chosen colour.</translation>
+      <translation type="vanished">How far the irises take the chosen colour.</translation>
     </message>
     <message>
       <source>Mức đổi sang màu mới; 100 là đổi hẳn.</source>
@@ -2845,7 +3225,7 @@
     </message>
     <message>
       <source>Mức đổi tóc sang màu đã chọn.</source>
-      <translation>How far the hair takes the chosen colour.</translation>
+      <translation type="vanished">How far the hair takes the chosen colour.</translation>
     </message>
     <message>
       <source>Ngang</source>
@@ -2870,6 +3250,10 @@
     <message>
       <source>Người</source>
       <translation>People</translation>
+    </message>
+    <message>
+      <source>Người nào nhắm mắt sẽ được lấy đôi mắt mở từ tấm chụp liền trước hoặc liền sau (cùng loạt, cùng khung hình), tự khớp vị trí và màu da.</source>
+      <translation>Anyone with closed eyes gets open eyes from the shot just before or after (same burst, same framing), matched in place and skin colour.</translation>
     </message>
     <message>
       <source>Người · phơi sáng</source>
@@ -2908,6 +3292,14 @@
       <translation>Temperature</translation>
     </message>
     <message>
+      <source>Nhuộm tóc sang màu chọn ở thanh Màu.</source>
+      <translation>Dyes the hair the colour chosen on the Colour slider.</translation>
+    </message>
+    <message>
+      <source>Nhuộm đen tóc, che cả tóc bạc.</source>
+      <translation>Dyes the hair black, grey hair included.</translation>
+    </message>
+    <message>
       <source>Nhân bản</source>
       <translation>Duplicate</translation>
     </message>
@@ -2926,6 +3318,10 @@
     <message>
       <source>Nhãn đỏ, vàng, xanh lá, xanh dương</source>
       <translation>Red, yellow, green, blue label</translation>
+    </message>
+    <message>
+      <source>Nhìn camera</source>
+      <translation>Look at camera</translation>
     </message>
     <message>
       <source>Nhóm %lld · %lld ảnh</source>
@@ -2984,6 +3380,10 @@
       <translation>Small: only tiny dust. Large: big spots and wide scratches too.</translation>
     </message>
     <message>
+      <source>Nám, rám nắng</source>
+      <translation>Melasma, tan</translation>
+    </message>
+    <message>
       <source>Nâu sepia</source>
       <translation>Sepia</translation>
     </message>
@@ -3024,6 +3424,10 @@
       <translation>Gently reshape the face along the detected landmarks: slimmer face, chin, forehead, nose, mouth, eye distance.</translation>
     </message>
     <message>
+      <source>Nắn nhẹ theo dáng người máy nhận ra; khi áo lễ che khớp tay, chân, máy ước theo khuôn mặt. Nên dùng mức thấp. Dài chân kéo giãn phần ảnh dưới hông.</source>
+      <translation>Gently reshapes along the body found; when vestments hide the arm and leg joints, they are estimated from the face. Use low values. Longer legs stretches the photo below the hips.</translation>
+    </message>
+    <message>
       <source>Nắn thẳng</source>
       <translation>Straighten</translation>
     </message>
@@ -3053,7 +3457,11 @@
     </message>
     <message>
       <source>Nới rộng hoặc thu hẹp vùng được chọn.</source>
-      <translation>Grows or shrinks the selected area.</translation>
+      <translation type="vanished">Grows or shrinks the selected area.</translation>
+    </message>
+    <message>
+      <source>Nới vùng</source>
+      <translation>Grow area</translation>
     </message>
     <message>
       <source>OK</source>
@@ -3161,7 +3569,11 @@
     </message>
     <message>
       <source>Phủ màu lên những sợi tóc bạc.</source>
-      <translation>Covers grey hairs with colour.</translation>
+      <translation type="vanished">Covers grey hairs with colour.</translation>
+    </message>
+    <message>
+      <source>Phủ tóc bạc</source>
+      <translation>Cover grey</translation>
     </message>
     <message>
       <source>Phủ tông màu cho vùng tối, trung tính, vùng sáng hoặc toàn ảnh: kéo chấm trên vòng màu để chọn màu và độ mạnh, bấm đúp vòng để đặt lại.</source>
@@ -3208,6 +3620,10 @@
       <translation>Clothes</translation>
     </message>
     <message>
+      <source>Quầng thâm</source>
+      <translation>Dark circles</translation>
+    </message>
+    <message>
       <source>Quốc gia</source>
       <translation>Country</translation>
     </message>
@@ -3238,6 +3654,10 @@
     <message>
       <source>Rõ khuôn mặt</source>
       <translation>Clear faces</translation>
+    </message>
+    <message>
+      <source>Rộng miệng</source>
+      <translation>Mouth width</translation>
     </message>
     <message>
       <source>Rực rỡ</source>
@@ -3288,6 +3708,14 @@
       <translation>Compare every byte, SHA-256 (certain, slower)</translation>
     </message>
     <message>
+      <source>Sáng mắt</source>
+      <translation>Brighter eyes</translation>
+    </message>
+    <message>
+      <source>Sáng nhẹ giữa mặt, tối nhẹ hai bên và dưới gò má cho gương mặt có khối. Dùng nhẹ tay.</source>
+      <translation>Lightens the middle of the face and darkens the sides and under the cheekbones for shape. Use lightly.</translation>
+    </message>
+    <message>
       <source>Sáng nền</source>
       <translation>Background brightness</translation>
     </message>
@@ -3298,6 +3726,10 @@
     <message>
       <source>Sáng, trong, thoáng; hợp ảnh sự kiện, cưới, nhà thờ trắng</source>
       <translation>Bright, clean and airy; suits events, weddings, white churches</translation>
+    </message>
+    <message>
+      <source>Sáng/tối</source>
+      <translation>Light/dark</translation>
     </message>
     <message>
       <source>Sắc thái</source>
@@ -3412,8 +3844,16 @@
       <translation>From the sample photo</translation>
     </message>
     <message>
+      <source>Thon mũi</source>
+      <translation>Slimmer nose</translation>
+    </message>
+    <message>
       <source>Thon mũi, gọn bụng, thu gọn người bằng cách nắn nhẹ ảnh theo khuôn mặt và dáng người.</source>
       <translation>Slimmer nose, flatter belly, slimmer figure by gently warping the photo along the face and body.</translation>
+    </message>
+    <message>
+      <source>Thon tay</source>
+      <translation>Slimmer arms</translation>
     </message>
     <message>
       <source>Thoát Quillframe</source>
@@ -3422,6 +3862,34 @@
     <message>
       <source>Thoát chế độ đang bật (cọ, so sánh, chọn áo…)</source>
       <translation>Leave the active mode (brush, compare, garment picking…)</translation>
+    </message>
+    <message>
+      <source>Thu gọn cánh tay.</source>
+      <translation>Slims the arms.</translation>
+    </message>
+    <message>
+      <source>Thu gọn cả dáng người từ vai tới gối.</source>
+      <translation>Slims the whole figure from shoulders to knees.</translation>
+    </message>
+    <message>
+      <source>Thu gọn má và quai hàm.</source>
+      <translation>Slims the cheeks and jaw.</translation>
+    </message>
+    <message>
+      <source>Thu gọn người</source>
+      <translation>Slimmer figure</translation>
+    </message>
+    <message>
+      <source>Thu gọn vòng eo.</source>
+      <translation>Slims the waist.</translation>
+    </message>
+    <message>
+      <source>Thu gọn vùng bụng về phía giữa người.</source>
+      <translation>Pulls the belly in towards the middle of the body.</translation>
+    </message>
+    <message>
+      <source>Thu hẹp sống mũi và cánh mũi.</source>
+      <translation>Narrows the bridge and wings of the nose.</translation>
     </message>
     <message>
       <source>Thu nhỏ</source>
@@ -3473,7 +3941,7 @@
     </message>
     <message>
       <source>Thêm sáng tối nhẹ cho khuôn mặt có khối hơn.</source>
-      <translation>Adds gentle light and shade to give the face more shape.</translation>
+      <translation type="vanished">Adds gentle light and shade to give the face more shape.</translation>
     </message>
     <message>
       <source>Thêm viền tối/sáng quanh ảnh (Điểm giữa chỉnh độ rộng viền) và hạt phim. Kéo thanh để chỉnh, bấm đúp thanh để đặt lại.</source>
@@ -3489,7 +3957,11 @@
     </message>
     <message>
       <source>Thêm độ bóng cho tóc.</source>
-      <translation>Adds shine to the hair.</translation>
+      <translation type="vanished">Adds shine to the hair.</translation>
+    </message>
+    <message>
+      <source>Thêm: tô vào vùng. Bớt: gỡ khỏi vùng.</source>
+      <translation>Add: paint into the area. Remove: take out of the area.</translation>
     </message>
     <message>
       <source>Thêm…</source>
@@ -3600,8 +4072,20 @@
       <translation>Midtones</translation>
     </message>
     <message>
+      <source>Trán</source>
+      <translation>Forehead</translation>
+    </message>
+    <message>
+      <source>Trán cao hơn (phải) hoặc thấp hơn (trái).</source>
+      <translation>A higher forehead (right) or a lower one (left).</translation>
+    </message>
+    <message>
       <source>Trầm, sâu, tối góc nhẹ; hợp thánh lễ, nghi thức</source>
       <translation>Subdued and deep with a light vignette; suits Mass and ceremonies</translation>
+    </message>
+    <message>
+      <source>Trắng răng</source>
+      <translation>Whiter teeth</translation>
     </message>
     <message>
       <source>Trắng – lễ trọng, Giáng Sinh, Phục Sinh</source>
@@ -3638,6 +4122,10 @@
     <message>
       <source>Tài liệu</source>
       <translation>Documents</translation>
+    </message>
+    <message>
+      <source>Tàn nhang</source>
+      <translation>Freckles</translation>
     </message>
     <message>
       <source>Tác giả</source>
@@ -3712,6 +4200,10 @@
       <translation>Find photos (name, caption, keywords)</translation>
     </message>
     <message>
+      <source>Tìm ảnh có mắt mở</source>
+      <translation>Find a photo with open eyes</translation>
+    </message>
+    <message>
       <source>Tìm ảnh có người này</source>
       <translation>Find Photos of This Person</translation>
     </message>
@@ -3748,8 +4240,24 @@
       <translation>Hair</translation>
     </message>
     <message>
+      <source>Tóc được nhận theo vị trí khuôn mặt và vùng người; tóc dài quá vai hoặc tóc trên nền tối có thể chưa đủ: dùng Cọ sửa vùng.</source>
+      <translation>Hair is found from the face positions and the people; hair below the shoulders or against a dark background may be missed: use the Area brush.</translation>
+    </message>
+    <message>
       <source>Tô cam phần máy nhận là người, để kiểm tra vùng chọn</source>
       <translation>Paints orange what is taken for people, to check the selection</translation>
+    </message>
+    <message>
+      <source>Tô màu lên ảnh vùng máy đang chỉnh (%@), để kiểm tra đã chọn đúng chưa. Bấm lần nữa để tắt (phím O).</source>
+      <translation>Colours the area being edited (%@) on the photo, so you can check it is right. Click again to turn off (key O).</translation>
+    </message>
+    <message>
+      <source>Tô sợi bạc theo màu tóc đen xung quanh, tự nhiên hơn Làm tóc đen.</source>
+      <translation>Paints grey strands in the colour of the dark hair around them; more natural than Black hair.</translation>
+    </message>
+    <message>
+      <source>Tô trên ảnh để thêm chỗ máy bỏ sót, hoặc chọn Bớt để gỡ chỗ máy chọn nhầm. Vùng đang chỉnh được tô màu để dễ nhìn.</source>
+      <translation>Paint on the photo to add places that were missed, or choose Remove to take out places chosen by mistake. The area being edited is coloured so it is easy to see.</translation>
     </message>
     <message>
       <source>Tùy chỉnh</source>
@@ -3798,6 +4306,10 @@
     <message>
       <source>Tương phản vừa phải.</source>
       <translation>Moderate contrast.</translation>
+    </message>
+    <message>
+      <source>Tạo khối</source>
+      <translation>Contour</translation>
     </message>
     <message>
       <source>Tải mô hình không thành công: %@</source>
@@ -3944,12 +4456,24 @@
       <translation>Move to the Next Photo after P / X</translation>
     </message>
     <message>
+      <source>Tự xóa mụn, đốm nhỏ trên mặt; nếp nhăn và kính không bị đụng tới.</source>
+      <translation>Removes blemishes and small spots on the face; wrinkles and glasses are left alone.</translation>
+    </message>
+    <message>
       <source>Tự động</source>
       <translation>Auto</translation>
     </message>
     <message>
       <source>Tự động sửa ống kính</source>
       <translation>Auto lens correction</translation>
+    </message>
+    <message>
+      <source>Vai</source>
+      <translation>Shoulders</translation>
+    </message>
+    <message>
+      <source>Vai rộng hơn (phải) hoặc hẹp hơn (trái).</source>
+      <translation>Wider shoulders (right) or narrower ones (left).</translation>
     </message>
     <message>
       <source>Viền</source>
@@ -4226,6 +4750,14 @@
     <message>
       <source>Xóa mẫu “%@”?</source>
       <translation>Delete the template “%@”?</translation>
+    </message>
+    <message>
+      <source>Xóa mụn</source>
+      <translation>Blemishes</translation>
+    </message>
+    <message>
+      <source>Xóa nếp nhăn</source>
+      <translation>Wrinkles</translation>
     </message>
     <message>
       <source>Xóa preset</source>
@@ -4560,6 +5092,10 @@
       <translation>as shot</translation>
     </message>
     <message>
+      <source>nhắm</source>
+      <translation>closed</translation>
+    </message>
+    <message>
       <source>nhắm mắt</source>
       <translation>eyes closed</translation>
     </message>
@@ -4720,6 +5256,10 @@
       <translation>· %lld photos failed</translation>
     </message>
     <message>
+      <source>Ám màu kính</source>
+      <translation>Lens cast</translation>
+    </message>
+    <message>
       <source>Ánh nắng</source>
       <translation>Daylight</translation>
     </message>
@@ -4808,6 +5348,14 @@
       <translation>Preparing photos (%lld/%lld)…</translation>
     </message>
     <message>
+      <source>Đang chỉnh %lld/%lld người</source>
+      <translation>Editing %lld/%lld people</translation>
+    </message>
+    <message>
+      <source>Đang chỉnh mọi người (%lld)</source>
+      <translation>Editing everyone (%lld)</translation>
+    </message>
+    <message>
       <source>Đang chọn (%lld)</source>
       <translation>Selected (%lld)</translation>
     </message>
@@ -4866,6 +5414,14 @@
     <message>
       <source>Đang tìm máy ảnh… Cắm cáp USB và bật máy ảnh.</source>
       <translation>Looking for a camera… Plug in the USB cable and switch the camera on.</translation>
+    </message>
+    <message>
+      <source>Đang tìm…</source>
+      <translation>Searching…</translation>
+    </message>
+    <message>
+      <source>Đang tô sửa vùng</source>
+      <translation>Painting the area</translation>
     </message>
     <message>
       <source>Đang tải Quillframe %@…</source>
@@ -5252,6 +5808,10 @@
       <translation>Give the labels a meaning the whole team shares, for example Red = Send to print, Green = Post on the website. The names are kept on this computer.</translation>
     </message>
     <message>
+      <source>Đều màu da</source>
+      <translation>Even skin tone</translation>
+    </message>
+    <message>
       <source>Để AI bỏ vật dính theo người</source>
       <translation>Let the AI drop the things attached to the person</translation>
     </message>
@@ -5296,6 +5856,26 @@
       <translation>Swap portrait ↔ landscape frame</translation>
     </message>
     <message>
+      <source>Đổi màu môi</source>
+      <translation>Lip colour</translation>
+    </message>
+    <message>
+      <source>Đổi màu môi sang màu chọn ở thanh Màu; giữ độ bóng.</source>
+      <translation>Changes the lips to the colour chosen on the Colour slider; keeps their gloss.</translation>
+    </message>
+    <message>
+      <source>Đổi màu mắt</source>
+      <translation>Eye colour change</translation>
+    </message>
+    <message>
+      <source>Đổi màu tròng mắt, giữ nguyên vân và đốm sáng.</source>
+      <translation>Changes the colour of the irises, keeping their texture and highlights.</translation>
+    </message>
+    <message>
+      <source>Đổi màu tóc</source>
+      <translation>Hair colour</translation>
+    </message>
+    <message>
       <source>Đổi tên nhóm “%@”</source>
       <translation>Rename group “%@”</translation>
     </message>
@@ -5308,6 +5888,10 @@
       <translation>Rename…</translation>
     </message>
     <message>
+      <source>Đổi ảnh lấy mắt…</source>
+      <translation>Change donor photo…</translation>
+    </message>
+    <message>
       <source>Độ bão hòa</source>
       <translation>Saturation</translation>
     </message>
@@ -5316,8 +5900,20 @@
       <translation>How much the shadow, midtone and highlight tints overlap.</translation>
     </message>
     <message>
+      <source>Độ hòa mắt</source>
+      <translation>Eye blend</translation>
+    </message>
+    <message>
+      <source>Độ lan</source>
+      <translation>Tolerance</translation>
+    </message>
+    <message>
       <source>Độ lan của vùng chọn sang các màu gần giống.</source>
-      <translation>How far the selection spreads to similar colours.</translation>
+      <translation type="vanished">How far the selection spreads to similar colours.</translation>
+    </message>
+    <message>
+      <source>Độ mềm của mép vùng được thay hoặc đổi màu.</source>
+      <translation>Softness of the edge of the replaced or recoloured area.</translation>
     </message>
     <message>
       <source>Độ mờ nền</source>
@@ -5360,8 +5956,16 @@
       <translation>Brightness of this range</translation>
     </message>
     <message>
+      <source>Độ tươi da</source>
+      <translation>Skin vibrance</translation>
+    </message>
+    <message>
       <source>Độ tươi màu</source>
       <translation>Colour strength</translation>
+    </message>
+    <message>
+      <source>Độ tươi môi</source>
+      <translation>Lip vibrance</translation>
     </message>
     <message>
       <source>Độ tương phản</source>
@@ -5538,6 +6142,10 @@
     <message>
       <source>Ấm áp</source>
       <translation>Warm</translation>
+    </message>
+    <message>
+      <source>Ấm/lạnh da</source>
+      <translation>Skin warmth</translation>
     </message>
     <message>
       <source>ấm hơn</source>

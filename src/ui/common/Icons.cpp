@@ -90,6 +90,15 @@ const QHash<QString, QString>& table() {
         {"person.crop.square", "user-identity"},
         {"square.stack.3d.down.right", "edit-select-all"},
         {"square.and.arrow.down", "document-save"},
+        // The portrait panels.
+        {"eye.square", "visibility"},
+        {"eye", "visibility"},
+        {"paintbrush.pointed", "draw-brush"},
+        {"trash", "edit-delete"},
+        {"hand.point.up.left", "tool-pointer"},
+        {"xmark.circle", "edit-clear"},
+        {"arrow.left", "arrow-left"},
+        {"arrow.right", "arrow-right"},
     };
     return map;
 }

@@ -50,7 +50,8 @@ void ValueField::startEditing() {
     if (editing_) return;
     editing_ = true;
     value_.begin();
-    edit_->setText(SliderMath::editText(value_.get(), decimals_));
+    openedWith_ = SliderMath::editText(value_.get(), decimals_);
+    edit_->setText(openedWith_);
     static_cast<QStackedLayout*>(layout())->setCurrentWidget(edit_);
     edit_->setFocus(Qt::MouseFocusReason);
     edit_->selectAll();
@@ -58,7 +59,9 @@ void ValueField::startEditing() {
 
 void ValueField::commit() {
     if (!editing_) return;
-    if (!value_.stale())
+    // An entry closed as it opened writes nothing: a value outside the range
+    // stays as the recipe holds it.
+    if (!value_.stale() && edit_->text() != openedWith_)
         if (const auto typed = SliderMath::parseTyped(edit_->text())) value_.set(SliderMath::snap(*typed, range_));
     close();
 }

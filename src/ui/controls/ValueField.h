@@ -39,6 +39,7 @@ private:
     int decimals_;
     bool showSign_;
     bool editing_ = false;
+    QString openedWith_;  // the text the entry opened with
     QLabel* label_;
     QLineEdit* edit_;
 };
