@@ -46,26 +46,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using qfbench::median;
+using qfbench::PaintCounter;
+
 // The astronaut at 2400 px, twice (a second photo to switch to).
 const fs::path& scratch() {
     static const fs::path dir = [] {
         const fs::path d = fs::temp_directory_path() / ("qf-bench-portrait-ui-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        const QImage face(QString::fromStdString((qfbench::sharedData() / "faces" / "astronaut.png").string()));
-        const QImage big = face.scaled(2400, 2400, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        for (const char* name : {"a.png", "b.png"}) big.save(QString::fromStdString((d / name).string()));
+        qfbench::writeAstronauts(d, {"a.png", "b.png"});
         return d;
     }();
     return dir;
 }
 
-qf::Adjustments portraitRecipe() {
-    qf::Adjustments a = qfbench::typicalRecipe();
-    qf::Portrait& p = a.portrait;
-    p.smooth = 40, p.wrinkles = 30, p.shine = 20, p.whites = 30, p.lipColor.amount = 60, p.hairShine = 40;
-    p.contour = 30, p.enlargeEyes = 20, p.faceSlim = 20;
-    return a;
-}
+qf::Adjustments portraitRecipe() { return qfbench::typicalPortraitRecipe(); }
 
 struct Window {
     qfbench::NoPrompts prompts;
@@ -106,23 +100,10 @@ void waitFor(const std::function<bool()>& done) {
     while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 5);
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 double percentile95(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[std::min(v.size() - 1, v.size() * 95 / 100)];
 }
-
-struct PaintCounter : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
 
 void BM_SkinDragToCanvas(benchmark::State& state) {
     Window w;
@@ -199,7 +180,8 @@ void BM_BrushDrag(benchmark::State& state) {
         QTest::mousePress(painter, Qt::LeftButton, {}, r.center().toPoint());
         for (int i = 0; i < 2000; ++i) {
             const double t = i / 2000.0;
-            const QPointF at(r.left() + r.width() * (0.1 + 0.8 * t), r.top() + r.height() * (0.5 + 0.3 * std::sin(t * 40)));
+            const QPointF at(r.left() + r.width() * (0.1 + 0.8 * t),
+                             r.top() + r.height() * (0.5 + 0.3 * std::sin(t * 40)));
             QElapsedTimer clock;
             clock.start();
             QMouseEvent move(QEvent::MouseMove, at, painter->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
@@ -245,8 +227,10 @@ void BM_PortraitTabBuild(benchmark::State& state) {
         t.start();
         w.inspector()->chooseTab(portrait ? qf::ui::InspectorTab::portrait : qf::ui::InspectorTab::basic);
         w.inspector()->repaint();
-        if (portrait) state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
-        else state.SetIterationTime(0);
+        if (portrait)
+            state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        else
+            state.SetIterationTime(0);
         portrait = !portrait;
     }
 }

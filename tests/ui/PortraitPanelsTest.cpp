@@ -77,8 +77,8 @@ FaceShape madeUpFace(double x, double openness) {
 class PortraitPanelsTest : public PanelFixture {
 protected:
     std::vector<const char*> storedSettings() const override {
-        return {"inspector.tab", "panel.people", "panel.skin", "panel.eyes", "panel.hair",
-                "panel.clothes", "panel.faceShape", "panel.shape"};
+        return {"inspector.tab", "panel.people",  "panel.skin",      "panel.eyes",
+                "panel.hair",    "panel.clothes", "panel.faceShape", "panel.shape"};
     }
     template <typename Panel>
     Panel* shown(const char* id) {

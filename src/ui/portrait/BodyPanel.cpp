@@ -13,8 +13,9 @@ BodyPanel::BodyPanel(const PanelContext& context, QWidget* parent) : PortraitPan
     addSlider(amountSpec(QT_TRANSLATE_NOOP("Quillframe", "Dài chân")), PORTRAIT(legs));
     addSlider(amountSpec(QT_TRANSLATE_NOOP("Quillframe", "Thu gọn người")), PORTRAIT(slim));
     addProtectToggle();
-    note_ = addNote(qfTr("Nắn nhẹ theo dáng người máy nhận ra; khi áo lễ che khớp tay, chân, máy ước theo khuôn mặt. "
-                         "Nên dùng mức thấp. Dài chân kéo giãn phần ảnh dưới hông."));
+    note_ =
+        addNote(qfTr("Nắn nhẹ theo dáng người máy nhận ra; khi áo lễ che khớp tay, chân, máy ước theo khuôn mặt. "
+                     "Nên dùng mức thấp. Dài chân kéo giãn phần ảnh dưới hông."));
     refresh();
 }
 

@@ -8,6 +8,7 @@
 #include "model/editor/EditorModel.h"
 #include "ui/common/Icons.h"
 #include "ui/common/Theme.h"
+#include "ui/panels/PanelRows.h"
 #include "ui/portrait/AreaToggle.h"
 #include "ui/portrait/GarmentCard.h"
 
@@ -16,11 +17,11 @@ namespace qf::ui {
 ClothesPanel::ClothesPanel(const PanelContext& context, QWidget* parent) : PortraitPanel(context, parent) {
     column()->setSpacing(6);
     auto* pickRow = new QHBoxLayout;
-    pick_ = new QPushButton(symbolIcon(QStringLiteral("hand.point.up.left")), QString(), this);
-    pick_->setFont(theme::font(11));
-    pick_->setFocusPolicy(Qt::NoFocus);
-    pick_->setToolTip(qfTr("Bấm nút rồi bấm lên chiếc áo (quần, khăn, áo lễ…) trên ảnh: máy chọn cả mảnh vải cùng "
-                           "màu, kể cả nếp gấp."));
+    pick_ = panelButton(QString(),
+                        qfTr("Bấm nút rồi bấm lên chiếc áo (quần, khăn, áo lễ…) trên ảnh: máy chọn cả mảnh vải cùng "
+                             "màu, kể cả nếp gấp."),
+                        this);
+    pick_->setIcon(symbolIcon(QStringLiteral("hand.point.up.left")));
     connect(pick_, &QPushButton::clicked, this, [this] {
         EditorModel& e = editor();
         e.setPickingClothes(!e.pickingClothes());

@@ -54,7 +54,7 @@ void EyesPanel::refresh() {
     eyeLightness_->setVisible(p.eyeColor.amount > 0);
     lipHue_->setVisible(p.lipColor.amount > 0);
     lipLightness_->setVisible(p.lipColor.amount > 0);
-    openEyes_->refresh();
+    if (openEyes_) openEyes_->refresh();
 }
 
 }  // namespace qf::ui

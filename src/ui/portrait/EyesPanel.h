@@ -23,8 +23,8 @@ private:
     AdjustSlider* eyeLightness_;
     AdjustSlider* lipHue_;
     AdjustSlider* lipLightness_;
-    FaceThumbFeed* feed_;
-    OpenEyesSection* openEyes_;
+    FaceThumbFeed* feed_ = nullptr;
+    OpenEyesSection* openEyes_ = nullptr;
 };
 
 }  // namespace qf::ui

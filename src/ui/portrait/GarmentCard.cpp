@@ -87,11 +87,11 @@ GarmentCard::GarmentCard(EditorModel& editor, const QUuid& garment, QWidget* par
     eyedropper_ = new QToolButton(this);
     eyedropper_->setAutoRaise(true);
     eyedropper_->setFocusPolicy(Qt::NoFocus);
-    eyedropper_->setToolTip(qfTr("Lấy màu từ ảnh: bấm nút rồi bấm vào chỗ có màu muốn dùng (ví dụ áo lễ của người bên "
-                                 "cạnh)."));
-    connect(eyedropper_, &QToolButton::clicked, this, [this] {
-        editor_.setPickingClothesColor(editor_.pickingClothesColor() == garment_ ? QUuid() : garment_);
-    });
+    eyedropper_->setToolTip(
+        qfTr("Lấy màu từ ảnh: bấm nút rồi bấm vào chỗ có màu muốn dùng (ví dụ áo lễ của người bên "
+             "cạnh)."));
+    connect(eyedropper_, &QToolButton::clicked, this,
+            [this] { editor_.setPickingClothesColor(editor_.pickingClothesColor() == garment_ ? QUuid() : garment_); });
     remove_ = new QToolButton(this);
     remove_->setAutoRaise(true);
     remove_->setFocusPolicy(Qt::NoFocus);
@@ -119,7 +119,8 @@ GarmentCard::GarmentCard(EditorModel& editor, const QUuid& garment, QWidget* par
         b->setIconSize(QSize(16, 16));
         b->setIcon(QIcon(circle(presetColour(row), 16, 0.5, 2)));
         b->setToolTip(row.name);
-        connect(b, &QToolButton::clicked, this, [this, row] { change([&](ClothesRecolor& g) { g.applyLiturgical(row); }); });
+        connect(b, &QToolButton::clicked, this,
+                [this, row] { change([&](ClothesRecolor& g) { g.applyLiturgical(row); }); });
         presetRow->addWidget(b);
         presets_ << b;
     }
@@ -140,13 +141,15 @@ GarmentCard::GarmentCard(EditorModel& editor, const QUuid& garment, QWidget* par
               [](ClothesRecolor& g) -> double& { return g.color.lightness; });
     addSlider(amountSpec(QT_TRANSLATE_NOOP("Quillframe", "Độ lan"), 40),
               [](ClothesRecolor& g) -> double& { return g.tolerance; });
-    addSlider(signedSpec(QT_TRANSLATE_NOOP("Quillframe", "Nới vùng")), [](ClothesRecolor& g) -> double& { return g.grow; });
+    addSlider(signedSpec(QT_TRANSLATE_NOOP("Quillframe", "Nới vùng")),
+              [](ClothesRecolor& g) -> double& { return g.grow; });
     addSlider(amountSpec(QT_TRANSLATE_NOOP("Quillframe", "Mềm viền"), 30),
               [](ClothesRecolor& g) -> double& { return g.feather; });
-    keepPattern_ = panelCheckBox(qfTr("Giữ hoa văn, chỉ thêu"),
-                                 qfTr("Hoa văn, chỉ thêu vàng, thánh giá in trên áo khác màu vải thì giữ nguyên màu của "
-                                      "chúng."),
-                                 [this](bool on) { change([on](ClothesRecolor& g) { g.keepPattern = on; }); }, this);
+    keepPattern_ = panelCheckBox(
+        qfTr("Giữ hoa văn, chỉ thêu"),
+        qfTr("Hoa văn, chỉ thêu vàng, thánh giá in trên áo khác màu vải thì giữ nguyên màu của "
+             "chúng."),
+        [this](bool on) { change([on](ClothesRecolor& g) { g.keepPattern = on; }); }, this);
     col->addWidget(keepPattern_);
     brush_ = new MaskBrushRow(editor_, PortraitBrushTarget::clothes(garment_), this);
     col->addWidget(brush_);
@@ -164,8 +167,8 @@ void GarmentCard::change(const std::function<void(ClothesRecolor&)>& edit) {
 
 void GarmentCard::refresh(int position) {
     const QList<ClothesRecolor>& clothes = editor_.adjustments().portrait.clothes;
-    const auto found = std::find_if(clothes.begin(), clothes.end(),
-                                    [this](const ClothesRecolor& g) { return g.id == garment_; });
+    const auto found =
+        std::find_if(clothes.begin(), clothes.end(), [this](const ClothesRecolor& g) { return g.id == garment_; });
     if (found == clothes.end()) return;
     title_->setText(fill(qfTr("Mảnh %lld"), {QString::number(position + 1)}));
     const QColor swatch = swatchColour(found->color.hue, found->saturation);
@@ -176,8 +179,9 @@ void GarmentCard::refresh(int position) {
     const bool armed = editor_.pickingClothesColor() == garment_;
     if (armed != eyedropperArmed_ || eyedropper_->icon().isNull()) {
         eyedropperArmed_ = armed;
-        eyedropper_->setIcon(QIcon(tintedSymbol(QStringLiteral("eyedropper"), 14,
-                                                armed ? palette().color(QPalette::Highlight) : theme::secondaryText(), 2)));
+        eyedropper_->setIcon(
+            QIcon(tintedSymbol(QStringLiteral("eyedropper"), 14,
+                               armed ? palette().color(QPalette::Highlight) : theme::secondaryText(), 2)));
     }
     for (AdjustSlider* s : sliders_) s->refresh();
     keepPattern_->setChecked(found->keepPattern);

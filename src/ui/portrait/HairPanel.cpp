@@ -19,8 +19,9 @@ HairPanel::HairPanel(const PanelContext& context, QWidget* parent) : PortraitPan
     addAreaRow(PortraitArea::hair);
     brush_ = new MaskBrushRow(editor(), PortraitBrushTarget::hair(), this);
     column()->addWidget(brush_);
-    note_ = addNote(qfTr("Tóc được nhận theo vị trí khuôn mặt và vùng người; tóc dài quá vai hoặc tóc trên nền tối có "
-                         "thể chưa đủ: dùng Cọ sửa vùng."));
+    note_ =
+        addNote(qfTr("Tóc được nhận theo vị trí khuôn mặt và vùng người; tóc dài quá vai hoặc tóc trên nền tối có "
+                     "thể chưa đủ: dùng Cọ sửa vùng."));
     refresh();
 }
 

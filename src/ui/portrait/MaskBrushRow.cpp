@@ -10,22 +10,9 @@
 #include "ui/common/Theme.h"
 #include "ui/controls/SegmentedPicker.h"
 #include "ui/controls/SliderTrack.h"
+#include "ui/panels/PanelRows.h"
 
 namespace qf::ui {
-
-namespace {
-
-QToolButton* iconButton(const char* symbol, const QString& help, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setIconSize(QSize(14, 14));
-    b->setIcon(symbolIcon(QString::fromLatin1(symbol)));
-    b->setToolTip(help);
-    return b;
-}
-
-}  // namespace
 
 MaskBrushRow::MaskBrushRow(EditorModel& editor, PortraitBrushTarget target, QWidget* parent)
     : QWidget(parent), editor_(editor), target_(target) {
@@ -42,8 +29,9 @@ MaskBrushRow::MaskBrushRow(EditorModel& editor, PortraitBrushTarget target, QWid
     arm_->setFont(theme::font(11));
     arm_->setIconSize(QSize(14, 14));
     arm_->setIcon(symbolIcon(QStringLiteral("paintbrush.pointed")));
-    arm_->setToolTip(qfTr("Tô trên ảnh để thêm chỗ máy bỏ sót, hoặc chọn Bớt để gỡ chỗ máy chọn nhầm. Vùng đang chỉnh "
-                          "được tô màu để dễ nhìn."));
+    arm_->setToolTip(
+        qfTr("Tô trên ảnh để thêm chỗ máy bỏ sót, hoặc chọn Bớt để gỡ chỗ máy chọn nhầm. Vùng đang chỉnh "
+             "được tô màu để dễ nhìn."));
     connect(arm_, &QToolButton::clicked, this, [this](bool on) {
         editor_.setPortraitBrush(on ? std::optional<PortraitBrushTarget>(target_) : std::nullopt);
         refresh();
@@ -51,14 +39,14 @@ MaskBrushRow::MaskBrushRow(EditorModel& editor, PortraitBrushTarget target, QWid
     first->addWidget(arm_);
     first->addStretch(1);
     // Taking strokes back is itself undoable: no question asked.
-    undo_ = iconButton("arrow.uturn.backward", qfTr("Bỏ nét tô vừa rồi."), this);
+    undo_ = symbolButton("arrow.uturn.backward", qfTr("Bỏ nét tô vừa rồi."), this);
     connect(undo_, &QToolButton::clicked, this, [this] {
         QList<BrushStroke> strokes = editor_.portraitStrokes(target_);
         if (strokes.isEmpty()) return;
         strokes.removeLast();
         editor_.setPortraitStrokes(target_, strokes);
     });
-    clear_ = iconButton("trash", QString(), this);
+    clear_ = symbolButton("trash", QString(), this);
     connect(clear_, &QToolButton::clicked, this, [this] { editor_.setPortraitStrokes(target_, {}); });
     first->addWidget(undo_);
     first->addWidget(clear_);
@@ -68,8 +56,8 @@ MaskBrushRow::MaskBrushRow(EditorModel& editor, PortraitBrushTarget target, QWid
     auto* second = new QHBoxLayout(second_);
     second->setContentsMargins(0, 0, 0, 0);
     second->setSpacing(6);
-    mode_ = new SegmentedPicker({qfTr("Thêm"), qfTr("Bớt")}, [this](int index) { editor_.setBrushErase(index == 1); },
-                                second_);
+    mode_ = new SegmentedPicker(
+        {qfTr("Thêm"), qfTr("Bớt")}, [this](int index) { editor_.setBrushErase(index == 1); }, second_);
     mode_->setFixedWidth(110);
     mode_->setToolTip(qfTr("Thêm: tô vào vùng. Bớt: gỡ khỏi vùng."));
     // The size is the editor's, shared by every brush; "[" and "]" may take

@@ -35,24 +35,6 @@ NPoint centreOf(const FaceShape& face) { return NPoint{face.box.midX(), face.box
 
 bool belongs(const NPoint& point, const FaceShape& face) { return FaceSelection::isUnderPoint(face.box, {point}); }
 
-QPushButton* smallButton(const QString& title, const QString& help, QWidget* parent) {
-    auto* b = new QPushButton(title, parent);
-    b->setFont(theme::font(11));
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setToolTip(help);
-    return b;
-}
-
-QToolButton* symbolButton(const char* symbol, const QString& help, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setIconSize(QSize(14, 14));
-    b->setIcon(symbolIcon(QString::fromLatin1(symbol)));
-    b->setToolTip(help);
-    return b;
-}
-
 QLabel* fileName(double size, QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
@@ -74,12 +56,15 @@ OpenEyesSection::OpenEyesSection(EditorModel& editor, FaceThumbFeed& feed, QWidg
     title->setFont(theme::font(11, QFont::DemiBold));
     col->addWidget(title);
 
-    chips_ = new FaceChips([this](const FaceShape& face) {
-        picked_ = centreOf(face);
-        refresh();
-    }, this);
-    chips_->setToolTip(qfTr("Mặt có nhãn “nhắm” là mặt máy thấy đang nhắm mắt. Bấm một mặt để chọn ảnh lấy mắt riêng, "
-                            "dịch mắt hoặc giữ nguyên."));
+    chips_ = new FaceChips(
+        [this](const FaceShape& face) {
+            picked_ = centreOf(face);
+            refresh();
+        },
+        this);
+    chips_->setToolTip(
+        qfTr("Mặt có nhãn “nhắm” là mặt máy thấy đang nhắm mắt. Bấm một mặt để chọn ảnh lấy mắt riêng, "
+             "dịch mắt hoặc giữ nguyên."));
     chips_->setLook(
         [this](const FaceShape& face) {
             if (closed(face)) return true;
@@ -114,12 +99,12 @@ OpenEyesSection::OpenEyesSection(EditorModel& editor, FaceThumbFeed& feed, QWidg
     col->addWidget(donorRow_);
 
     auto* searchRow = new QHBoxLayout;
-    search_ = smallButton(qfTr("Tìm ảnh có mắt mở"),
+    search_ = panelButton(qfTr("Tìm ảnh có mắt mở"),
                           qfTr("Người nào nhắm mắt sẽ được lấy đôi mắt mở từ tấm chụp liền trước hoặc liền sau (cùng "
                                "loạt, cùng khung hình), tự khớp vị trí và màu da."),
                           this);
     connect(search_, &QPushButton::clicked, this, [this] { editor_.findOpenEyes(); });
-    choose_ = smallButton(qfTr("Chọn ảnh…"),
+    choose_ = panelButton(qfTr("Chọn ảnh…"),
                           qfTr("Chọn bằng tay tấm chụp cùng loạt có mắt mở, dùng cho mọi người nhắm mắt."), this);
     connect(choose_, &QPushButton::clicked, this, [this] {
         const std::optional<QString> path = editor_.chooseDonor();
@@ -148,7 +133,7 @@ OpenEyesSection::OpenEyesSection(EditorModel& editor, FaceThumbFeed& feed, QWidg
     faceTitle_->setFont(theme::font(11, QFont::Medium));
     fe->addWidget(faceTitle_);
     auto* faceDonorRow = new QHBoxLayout;
-    faceDonor_ = smallButton(QString(),
+    faceDonor_ = panelButton(QString(),
                              qfTr("Chọn riêng cho mặt này tấm ảnh lấy mắt (kể cả khi máy thấy mắt mở, ví dụ mắt lim "
                                   "dim)."),
                              faceEditor_);
@@ -163,12 +148,12 @@ OpenEyesSection::OpenEyesSection(EditorModel& editor, FaceThumbFeed& feed, QWidg
     faceDonorRow->addWidget(faceDonor_);
     faceDonorRow->addWidget(faceDonorName_, 1);
     fe->addLayout(faceDonorRow);
-    skip_ = panelCheckBox(qfTr("Giữ nguyên mắt mặt này"), qfTr("Không thay mắt cho người này, kể cả khi máy thấy đang nhắm."),
-                          [this](bool on) {
-                              if (const std::optional<FaceShape> face = pickedFace())
-                                  edit(*face, [on](EyeSwap& s) { s.skip = on; });
-                          },
-                          faceEditor_);
+    skip_ = panelCheckBox(
+        qfTr("Giữ nguyên mắt mặt này"), qfTr("Không thay mắt cho người này, kể cả khi máy thấy đang nhắm."),
+        [this](bool on) {
+            if (const std::optional<FaceShape> face = pickedFace()) edit(*face, [on](EyeSwap& s) { s.skip = on; });
+        },
+        faceEditor_);
     fe->addWidget(skip_);
     auto* nudgeRow = new QHBoxLayout;
     nudgeRow->setSpacing(2);
@@ -180,7 +165,8 @@ OpenEyesSection::OpenEyesSection(EditorModel& editor, FaceThumbFeed& feed, QWidg
         const char* symbol;
         double dx, dy;
     };
-    constexpr Nudge kNudges[] = {{"arrow.left", -10, 0}, {"arrow.right", 10, 0}, {"arrow.up", 0, 10}, {"arrow.down", 0, -10}};
+    constexpr Nudge kNudges[] = {
+        {"arrow.left", -10, 0}, {"arrow.right", 10, 0}, {"arrow.up", 0, 10}, {"arrow.down", 0, -10}};
     for (int i = 0; i < 4; ++i) {
         const Nudge n = kNudges[i];
         nudges_[i] = symbolButton(n.symbol, qfTr("Dịch đôi mắt lấy từ ảnh khác một chút cho khớp hẳn."), faceEditor_);
@@ -194,7 +180,7 @@ OpenEyesSection::OpenEyesSection(EditorModel& editor, FaceThumbFeed& feed, QWidg
         nudgeRow->addWidget(nudges_[i]);
     }
     nudgeRow->addStretch(1);
-    reset_ = smallButton(qfTr("Đặt lại"), qfTr("Bỏ mọi thiết lập mở mắt riêng của mặt này."), faceEditor_);
+    reset_ = panelButton(qfTr("Đặt lại"), qfTr("Bỏ mọi thiết lập mở mắt riêng của mặt này."), faceEditor_);
     connect(reset_, &QPushButton::clicked, this, [this] {
         const std::optional<FaceShape> face = pickedFace();
         if (!face) return;
@@ -259,8 +245,7 @@ void OpenEyesSection::refresh() {
     chips_->refresh();
 
     donorRow_->setVisible(p.openEyesFrom.has_value());
-    if (p.openEyesFrom)
-        donorName_->setText(fill(qfTr("Lấy mắt từ %@"), {QFileInfo(*p.openEyesFrom).fileName()}));
+    if (p.openEyesFrom) donorName_->setText(fill(qfTr("Lấy mắt từ %@"), {QFileInfo(*p.openEyesFrom).fileName()}));
     const bool searching = editor_.searchingEyes();
     search_->setText(searching ? qfTr("Đang tìm…") : qfTr("Tìm ảnh có mắt mở"));
     search_->setEnabled(!searching);

@@ -9,6 +9,7 @@
 #include "engine/detect/FaceSelection.h"
 #include "model/editor/EditorModel.h"
 #include "ui/common/Theme.h"
+#include "ui/panels/PanelRows.h"
 #include "ui/portrait/AreaToggle.h"
 #include "ui/portrait/FaceChips.h"
 #include "ui/portrait/FaceThumbFeed.h"
@@ -23,8 +24,9 @@ PeoplePanel::PeoplePanel(const PanelContext& context, QWidget* parent) : Portrai
     column()->addWidget(empty_);
 
     chips_ = new FaceChips([this](const vision::FaceShape& face) { editor().toggleFace(face); }, this);
-    chips_->setToolTip(qfTr("Bấm vào một khuôn mặt để chỉ chỉnh người đó; bấm thêm mặt khác để chỉnh cả họ; bấm lại để "
-                            "bỏ."));
+    chips_->setToolTip(
+        qfTr("Bấm vào một khuôn mặt để chỉ chỉnh người đó; bấm thêm mặt khác để chỉnh cả họ; bấm lại để "
+             "bỏ."));
     chips_->setLook([this](const vision::FaceShape& face) {
         const QList<NPoint>& only = editor().adjustments().portrait.only;
         return only.isEmpty() || FaceSelection::isUnderPoint(face.box, only);
@@ -38,10 +40,7 @@ PeoplePanel::PeoplePanel(const PanelContext& context, QWidget* parent) : Portrai
     status_->setTextFormat(Qt::PlainText);
     status_->setFont(theme::font(11));
     theme::setTextColor(status_, theme::secondaryText());
-    everyone_ = new QPushButton(qfTr("Mọi người"), statusRow_);
-    everyone_->setFont(theme::font(11));
-    everyone_->setFocusPolicy(Qt::NoFocus);
-    everyone_->setToolTip(qfTr("Chỉnh lại cho mọi người trong ảnh."));
+    everyone_ = panelButton(qfTr("Mọi người"), qfTr("Chỉnh lại cho mọi người trong ảnh."), statusRow_);
     connect(everyone_, &QPushButton::clicked, this, [this] {
         Adjustments a = editor().adjustments();
         a.portrait.only.clear();
@@ -81,10 +80,10 @@ void PeoplePanel::refresh() {
         const auto chosen = std::count_if(thumbs.begin(), thumbs.end(), [&](const FaceThumb& t) {
             return FaceSelection::isUnderPoint(t.face.box, only);
         });
-        status_->setText(fill(qfTr("Đang chỉnh %lld/%lld người"), {QString::number(chosen), QString::number(thumbs.size())}));
+        status_->setText(
+            fill(qfTr("Đang chỉnh %lld/%lld người"), {QString::number(chosen), QString::number(thumbs.size())}));
     }
     everyone_->setVisible(!only.isEmpty());
 }
 
 }  // namespace qf::ui
-

@@ -30,9 +30,9 @@ PortraitPanel::PortraitPanel(const PanelContext& context, QWidget* parent) : Edi
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(4);
-    for (auto signal : {&EditorModel::portraitShowChanged, &EditorModel::portraitBrushChanged,
-                        &EditorModel::pickingClothesChanged, &EditorModel::pickingClothesColorChanged,
-                        &EditorModel::searchingEyesChanged})
+    for (auto signal :
+         {&EditorModel::portraitShowChanged, &EditorModel::portraitBrushChanged, &EditorModel::pickingClothesChanged,
+          &EditorModel::pickingClothesColorChanged, &EditorModel::searchingEyesChanged})
         connect(&editor(), signal, this, [this] { refresh(); });
 }
 
@@ -110,9 +110,10 @@ QWidget* PortraitPanel::addAreaRow(PortraitArea area) {
 }
 
 QCheckBox* PortraitPanel::addProtectToggle() {
-    return addCheck(qfTr("Bảo vệ nền (cột, khung cửa không cong)"),
-                    qfTr("Chỉ nắn trong vùng người; tường, cột, khung cửa sát bên giữ thẳng. Tắt nếu viền người bị lộ vệt."),
-                    [](Adjustments& a) -> bool& { return a.portrait.protectBackground; });
+    return addCheck(
+        qfTr("Bảo vệ nền (cột, khung cửa không cong)"),
+        qfTr("Chỉ nắn trong vùng người; tường, cột, khung cửa sát bên giữ thẳng. Tắt nếu viền người bị lộ vệt."),
+        [](Adjustments& a) -> bool& { return a.portrait.protectBackground; });
 }
 
 }  // namespace qf::ui

@@ -11,6 +11,7 @@
 #include "ui/common/ShortcutText.h"
 #include "ui/common/Theme.h"
 #include "ui/controls/Tracks.h"
+#include "ui/panels/PanelRows.h"
 #include "ui/portrait/MaskBrushRow.h"
 #include "ui/portrait/PortraitFields.h"
 
@@ -18,13 +19,14 @@ namespace qf::ui {
 
 SkinPanel::SkinPanel(const PanelContext& context, QWidget* parent) : PortraitPanel(context, parent) {
     auto* autoRow = new QHBoxLayout;
-    auto_ = new QPushButton(symbolIcon(QStringLiteral("wand.and.stars")), qfTr("Chân dung tự động"), this);
-    auto_->setFont(theme::font(11));
-    auto_->setFocusPolicy(Qt::NoFocus);
     // The key is the menu command's; the panel installs none.
-    auto_->setToolTip(withNativeShortcuts(
-        qfTr("Một bấm: mịn da, bớt nếp nhăn, đốm, bóng dầu, quầng thâm, mắt sáng, răng trắng, mức vừa phải (nhẹ hơn "
-             "với ảnh đông người). Chỉnh tiếp từng thanh bên dưới. Phím ⌥⌘P.")));
+    auto_ = panelButton(
+        qfTr("Chân dung tự động"),
+        withNativeShortcuts(qfTr(
+            "Một bấm: mịn da, bớt nếp nhăn, đốm, bóng dầu, quầng thâm, mắt sáng, răng trắng, mức vừa phải (nhẹ hơn "
+            "với ảnh đông người). Chỉnh tiếp từng thanh bên dưới. Phím ⌥⌘P.")),
+        this);
+    auto_->setIcon(symbolIcon(QStringLiteral("wand.and.stars")));
     connect(auto_, &QPushButton::clicked, this, [this] { editor().autoPortrait(); });
     autoRow->addWidget(auto_);
     autoRow->addStretch(1);
@@ -32,9 +34,10 @@ SkinPanel::SkinPanel(const PanelContext& context, QWidget* parent) : PortraitPan
 
     addSlider(amountSpec(QT_TRANSLATE_NOOP("Quillframe", "Mịn da")), PORTRAIT(smooth));
     pores_ = addSlider(amountSpec(QT_TRANSLATE_NOOP("Quillframe", "Giữ vân da"), 60), PORTRAIT(pores));
-    keepNatural_ = addCheck(qfTr("Giữ nét tự nhiên (tàn nhang, nốt ruồi)"),
-                            qfTr("Khi làm mịn, các đốm tàn nhang và nốt ruồi nhỏ vẫn được giữ, cho gương mặt tự nhiên."),
-                            [](Adjustments& a) -> bool& { return a.portrait.keepNatural; });
+    keepNatural_ =
+        addCheck(qfTr("Giữ nét tự nhiên (tàn nhang, nốt ruồi)"),
+                 qfTr("Khi làm mịn, các đốm tàn nhang và nốt ruồi nhỏ vẫn được giữ, cho gương mặt tự nhiên."),
+                 [](Adjustments& a) -> bool& { return a.portrait.keepNatural; });
     addSlider(amountSpec(QT_TRANSLATE_NOOP("Quillframe", "Đều màu da")),
               [](Adjustments& a) -> double& { return a.skinEven; });
     addSlider(amountSpec(QT_TRANSLATE_NOOP("Quillframe", "Xóa mụn")), RETOUCH(blemishes));
@@ -48,9 +51,10 @@ SkinPanel::SkinPanel(const PanelContext& context, QWidget* parent) : PortraitPan
     addSlider(warmth, PORTRAIT(skinWarmth));
     addSlider(signedSpec(QT_TRANSLATE_NOOP("Quillframe", "Độ tươi da")), PORTRAIT(skinSaturation));
     addSlider(amountSpec(QT_TRANSLATE_NOOP("Quillframe", "Tạo khối")), PORTRAIT(contour));
-    bodySkin_ = addCheck(qfTr("Cả da tay, cổ (không chỉ khuôn mặt)"),
-                         qfTr("Mịn da, tàn nhang, nám, màu da áp cho mọi chỗ có màu da trên người, không chỉ khuôn mặt."),
-                         [](Adjustments& a) -> bool& { return a.portrait.bodySkin; });
+    bodySkin_ =
+        addCheck(qfTr("Cả da tay, cổ (không chỉ khuôn mặt)"),
+                 qfTr("Mịn da, tàn nhang, nám, màu da áp cho mọi chỗ có màu da trên người, không chỉ khuôn mặt."),
+                 [](Adjustments& a) -> bool& { return a.portrait.bodySkin; });
     addAreaRow(PortraitArea::skin);
     brush_ = new MaskBrushRow(editor(), PortraitBrushTarget::skin(), this);
     column()->addWidget(brush_);
