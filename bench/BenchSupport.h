@@ -3,6 +3,8 @@
 // typical recipe, the 24-megapixel RAW made from colorchart.dng and a folder
 // of small JPEGs. Header-only: every benchmark is a program of its own.
 #include <QBuffer>
+#include <QEvent>
+#include <QObject>
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -10,6 +12,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -49,6 +52,41 @@ inline qf::Adjustments typicalRecipe() {
     a.vignette = -15;
     return a;
 }
+
+// The typical recipe with a typical portrait retouch: smooth 40, wrinkles 30,
+// shine 20, whites 30, lip colour 60, hair shine 40, contour 30, larger eyes 20
+// and a slimmer face 20.
+inline qf::Adjustments typicalPortraitRecipe() {
+    qf::Adjustments a = typicalRecipe();
+    qf::Portrait& p = a.portrait;
+    p.smooth = 40, p.wrinkles = 30, p.shine = 20, p.whites = 30, p.lipColor.amount = 60, p.hairShine = 40;
+    p.contour = 30, p.enlargeEyes = 20, p.faceSlim = 20;
+    return a;
+}
+
+// The astronaut portrait scaled to 2400 px, saved under each name in `dir`
+// (made when missing).
+inline void writeAstronauts(const std::filesystem::path& dir, const std::vector<std::string>& names) {
+    std::filesystem::create_directories(dir);
+    const QImage face(QString::fromStdString((sharedData() / "faces" / "astronaut.png").string()));
+    const QImage big = face.scaled(2400, 2400, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    for (const std::string& name : names) big.save(QString::fromStdString((dir / name).string()));
+}
+
+// The middle value (the upper one of an even count); 0 for none.
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Counts the paint events of the widgets it filters.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
 
 // colorchart's Bayer data tiled to 6000 × 4000, written as a DNG with the
 // given previews.

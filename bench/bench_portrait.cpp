@@ -43,24 +43,16 @@ constexpr int kFirstDonors = 3;
 const fs::path& scratch() {
     static const fs::path dir = [] {
         const fs::path d = fs::temp_directory_path() / ("qf-bench-portrait-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        const QImage face(QString::fromStdString((qfbench::sharedData() / "faces" / "astronaut.png").string()));
-        const QImage big = face.scaled(2400, 2400, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         // IMG_1 the photo, IMG_2 its donor, IMG_3… donors opened once each.
-        for (int i = 1; i <= 2 + kFirstDonors; ++i)
-            big.save(QString::fromStdString((d / ("IMG_" + std::to_string(i) + ".png")).string()));
+        std::vector<std::string> names;
+        for (int i = 1; i <= 2 + kFirstDonors; ++i) names.push_back("IMG_" + std::to_string(i) + ".png");
+        qfbench::writeAstronauts(d, names);
         return d;
     }();
     return dir;
 }
 
-qf::Adjustments portraitRecipe() {
-    qf::Adjustments a = qfbench::typicalRecipe();
-    qf::Portrait& p = a.portrait;
-    p.smooth = 40, p.wrinkles = 30, p.shine = 20, p.whites = 30, p.lipColor.amount = 60, p.hairShine = 40;
-    p.contour = 30, p.enlargeEyes = 20, p.faceSlim = 20;
-    return a;
-}
+qf::Adjustments portraitRecipe() { return qfbench::typicalPortraitRecipe(); }
 
 double processSeconds() {
     timespec t{};

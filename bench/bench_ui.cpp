@@ -51,7 +51,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using qfbench::median;
 using qfbench::NoPrompts;
+using qfbench::PaintCounter;
 
 // Milliseconds from starting `program` until it wrote its snapshot.
 double launchToSnapshot(const QString& program, const QStringList& args, const fs::path& home) {
@@ -182,20 +184,6 @@ void sendMouse(QWidget* w, QEvent::Type type, double x) {
     auto* e = new QMouseEvent(type, pos, w->mapToGlobal(pos), button, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::postEvent(w, e);
 }
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// Counts the paints of a widget.
-struct PaintCounter : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
 
 void BM_ExposureDragToCanvas(benchmark::State& state) {
     Window w;

@@ -368,6 +368,10 @@
       <translation>Shade</translation>
     </message>
     <message>
+      <source>Bóng tóc</source>
+      <translation>Hair shine</translation>
+    </message>
+    <message>
       <source>Bóng đổ</source>
       <translation>Drop shadow</translation>
     </message>
@@ -452,6 +456,10 @@
       <translation>PDF Proof Sheet…</translation>
     </message>
     <message>
+      <source>Bảo vệ nền (cột, khung cửa không cong)</source>
+      <translation>Protect the background (columns and door frames stay straight)</translation>
+    </message>
+    <message>
       <source>Bấm (hoặc Enter) để chọn thư mục và tên tệp, rồi xuất ảnh</source>
       <translation>Click (or press Enter) to choose a folder and file name, then export the photo</translation>
     </message>
@@ -484,6 +492,10 @@
       <translation>Click a tile to apply a style. Light and colour are corrected first, then the style is added; ⌘Z to go back.</translation>
     </message>
     <message>
+      <source>Bấm nút rồi bấm lên chiếc áo (quần, khăn, áo lễ…) trên ảnh: máy chọn cả mảnh vải cùng màu, kể cả nếp gấp.</source>
+      <translation>Press the button, then click the shirt (trousers, scarf, vestment…) on the photo: the whole piece of cloth of that colour is chosen, folds included.</translation>
+    </message>
+    <message>
       <source>Bấm tiêu đề để mở/thu gọn mục.</source>
       <translation>Click the title to expand or collapse the section.</translation>
     </message>
@@ -496,12 +508,20 @@
       <translation>Click a face to edit only that person (click more to choose several). With nobody chosen, everyone is edited. Applies to skin, eyes, hair, face, figure and open eyes.</translation>
     </message>
     <message>
+      <source>Bấm vào một khuôn mặt để chỉ chỉnh người đó; bấm thêm mặt khác để chỉnh cả họ; bấm lại để bỏ.</source>
+      <translation>Click a face to edit only that person; click more faces to edit them too; click again to remove.</translation>
+    </message>
+    <message>
       <source>Bấm vào số để gõ giá trị chính xác.</source>
       <translation>Click the number to type an exact value.</translation>
     </message>
     <message>
       <source>Bấm vào thư mục để xem bên trong; bấm đúp để mở ảnh của thư mục vào Quillframe. Số bên phải là số ảnh.</source>
       <translation>Click a folder to look inside; double-click to open its photos in Quillframe. The number on the right is the photo count.</translation>
+    </message>
+    <message>
+      <source>Bấm vào áo, quần trên ảnh…</source>
+      <translation>Click the clothes on the photo…</translation>
     </message>
     <message>
       <source>Bấm ô màu để chọn màu nền tùy ý.</source>
@@ -928,8 +948,20 @@
       <translation>Drop all add/remove clicks and return to the things the AI chose to keep at first.</translation>
     </message>
     <message>
+      <source>Bỏ mọi nét tô sửa vùng này (%lld nét).</source>
+      <translation>Remove every correction stroke of this area (%lld strokes).</translation>
+    </message>
+    <message>
+      <source>Bỏ mọi thiết lập mở mắt riêng của mặt này.</source>
+      <translation>Remove every open-eyes setting of this face.</translation>
+    </message>
+    <message>
       <source>Bỏ nhãn</source>
       <translation>Remove label</translation>
+    </message>
+    <message>
+      <source>Bỏ nét tô vừa rồi.</source>
+      <translation>Remove the last stroke.</translation>
     </message>
     <message>
       <source>Bỏ preset khỏi ảnh này, trở về chỉnh sửa trước khi áp (Ctrl+Z để hoàn tác)</source>
@@ -956,8 +988,16 @@
       <translation>Remove the yellow cast left in neutral areas.</translation>
     </message>
     <message>
+      <source>Bỏ đổi màu mảnh này</source>
+      <translation>Stop recolouring this garment</translation>
+    </message>
+    <message>
       <source>Bỏ ố vàng</source>
       <translation>Yellow stains</translation>
+    </message>
+    <message>
+      <source>Bỏ, giữ mắt như ảnh gốc</source>
+      <translation>Remove, keep the eyes as in the original</translation>
     </message>
     <message>
       <source>Bộ máy AI dừng đột ngột. </source>
@@ -972,6 +1012,18 @@
       <translation>The AI engine is taking too long to start.</translation>
     </message>
     <message>
+      <source>Bớt</source>
+      <translation>Remove</translation>
+    </message>
+    <message>
+      <source>Bớt bóng dầu</source>
+      <translation>Less shine</translation>
+    </message>
+    <message>
+      <source>Bớt các đốm nâu nhỏ trên da mặt và da tay.</source>
+      <translation>Reduces small brown spots on the face and hands.</translation>
+    </message>
+    <message>
       <source>Bớt hạt nhiễu của ảnh chụp ISO cao; để quá cao ảnh sẽ mất chi tiết.</source>
       <translation>Reduces the grain of high-ISO photos; too much loses detail.</translation>
     </message>
@@ -980,12 +1032,24 @@
       <translation>Less colour, more natural</translation>
     </message>
     <message>
+      <source>Bớt mảng sáng loá phản chiếu trên mắt kính.</source>
+      <translation>Reduces bright reflections on glasses.</translation>
+    </message>
+    <message>
       <source>Bớt vệt lóa sáng trên tròng kính.</source>
       <translation>Reduces bright glare on glasses.</translation>
     </message>
     <message>
+      <source>Bớt vệt xanh lá, xanh tím do lớp phủ chống lóa phản chiếu trên mắt kính.</source>
+      <translation>Reduces the green and purple cast that anti-reflection coatings leave on glasses.</translation>
+    </message>
+    <message>
       <source>Bớt ám màu do lớp phủ của tròng kính.</source>
       <translation>Reduces the colour cast of lens coatings on glasses.</translation>
+    </message>
+    <message>
+      <source>Bớt ám vàng của răng khi cười. Nên dùng nhẹ tay cho tự nhiên.</source>
+      <translation>Reduces the yellow of teeth in a smile. Use lightly for a natural look.</translation>
     </message>
     <message>
       <source>Cam</source>
@@ -1104,6 +1168,10 @@
       <translation>Not saved</translation>
     </message>
     <message>
+      <source>Chưa thấy khuôn mặt nào trong ảnh.</source>
+      <translation>No face found in the photo yet.</translation>
+    </message>
+    <message>
       <source>Chưa tô vùng nào</source>
       <translation>No region painted yet</translation>
     </message>
@@ -1160,6 +1228,10 @@
       <translation>People only</translation>
     </message>
     <message>
+      <source>Chỉ nắn trong vùng người; tường, cột, khung cửa sát bên giữ thẳng. Tắt nếu viền người bị lộ vệt.</source>
+      <translation>Reshapes only inside the people; walls, columns and door frames next to them stay straight. Turn off if streaks show along the outline.</translation>
+    </message>
+    <message>
       <source>Chỉ tác động lên vùng sáng hơn mức này (áo lễ, tường, khăn bàn thờ trắng)</source>
       <translation>Acts only on areas brighter than this level (vestments, walls, white altar cloths)</translation>
     </message>
@@ -1190,6 +1262,10 @@
     <message>
       <source>Chỉnh khác</source>
       <translation>Other adjustments</translation>
+    </message>
+    <message>
+      <source>Chỉnh lại cho mọi người trong ảnh.</source>
+      <translation>Edit everyone in the photo again.</translation>
     </message>
     <message>
       <source>Chỉnh màu trắng cho đúng: bấm ống hút (W) rồi bấm vào chỗ xám/trắng trên ảnh, chọn kiểu ánh sáng, hoặc kéo Nhiệt độ màu và Sắc thái.</source>
@@ -1276,6 +1352,10 @@
       <translation>Chose “%@”.</translation>
     </message>
     <message>
+      <source>Chọn bằng tay tấm chụp cùng loạt có mắt mở, dùng cho mọi người nhắm mắt.</source>
+      <translation>Choose by hand a shot of the same burst with open eyes, used for everyone whose eyes are closed.</translation>
+    </message>
+    <message>
       <source>Chọn chỉnh các ảnh đang chọn, hoặc tất cả ảnh đang hiện trong thư viện.</source>
       <translation>Choose to edit the selected photos, or every photo shown in the library.</translation>
     </message>
@@ -1316,6 +1396,10 @@
       <translation>Choose the file type this recipe exports.</translation>
     </message>
     <message>
+      <source>Chọn màu mới trên dải cầu vồng.</source>
+      <translation>Choose the new colour on the rainbow.</translation>
+    </message>
+    <message>
       <source>Chọn màu mới: kéo để đổi sắc màu.</source>
       <translation>Chooses the new colour: drag to change the hue.</translation>
     </message>
@@ -1352,6 +1436,14 @@
       <translation>Choose the style applied to every photo.</translation>
     </message>
     <message>
+      <source>Chọn quần áo để đổi màu</source>
+      <translation>Choose clothes to recolour</translation>
+    </message>
+    <message>
+      <source>Chọn riêng cho mặt này tấm ảnh lấy mắt (kể cả khi máy thấy mắt mở, ví dụ mắt lim dim).</source>
+      <translation>Choose a photo to take this face’s eyes from (also when the eyes look open, for example half-closed eyes).</translation>
+    </message>
+    <message>
       <source>Chọn số điểm ảnh của cạnh dài nhất sau khi thu nhỏ.</source>
       <translation>Choose the number of pixels of the long edge after shrinking.</translation>
     </message>
@@ -1374,6 +1466,10 @@
     <message>
       <source>Chọn tách chỉ người, hay mọi vật nổi bật trong ảnh.</source>
       <translation>Choose to cut out only people, or every salient thing in the photo.</translation>
+    </message>
+    <message>
+      <source>Chọn tấm chụp cùng loạt có mắt mở</source>
+      <translation>Choose a shot of the same burst with open eyes</translation>
     </message>
     <message>
       <source>Chọn tất cả</source>
@@ -1422,6 +1518,10 @@
     <message>
       <source>Chọn ảnh nền…</source>
       <translation>Choose background…</translation>
+    </message>
+    <message>
+      <source>Chọn ảnh…</source>
+      <translation>Choose photo…</translation>
     </message>
     <message>
       <source>Chọn…</source>
@@ -1500,6 +1600,10 @@
       <translation>RAW white balance</translation>
     </message>
     <message>
+      <source>Cân hai mắt</source>
+      <translation>Eye balance</translation>
+    </message>
+    <message>
       <source>Câu trả lời của AI bị cắt ngắn giữa chừng.</source>
       <translation>The AI's reply was cut off midway.</translation>
     </message>
@@ -1538,6 +1642,10 @@
     <message>
       <source>Cạnh nhau</source>
       <translation>Side by Side</translation>
+    </message>
+    <message>
+      <source>Cả da tay, cổ (không chỉ khuôn mặt)</source>
+      <translation>Hands and neck too (not only the face)</translation>
     </message>
     <message>
       <source>Cảnh %@</source>
@@ -1596,6 +1704,14 @@
       <translation>Crop and straighten, remove spots and objects, local adjustment layers, old-photo restoration</translation>
     </message>
     <message>
+      <source>Cằm</source>
+      <translation>Chin</translation>
+    </message>
+    <message>
+      <source>Cằm dài hơn (phải) hoặc ngắn hơn (trái).</source>
+      <translation>A longer chin (right) or a shorter one (left).</translation>
+    </message>
+    <message>
       <source>Cọ lớn hơn  (])</source>
       <translation>Larger Brush  (])</translation>
     </message>
@@ -1606,6 +1722,10 @@
     <message>
       <source>Cọ nhỏ hơn / lớn hơn</source>
       <translation>Smaller / larger brush</translation>
+    </message>
+    <message>
+      <source>Cọ sửa vùng</source>
+      <translation>Area brush</translation>
     </message>
     <message>
       <source>Cọ và vùng chỉnh</source>
@@ -1636,6 +1756,10 @@
       <translation>Brush size</translation>
     </message>
     <message>
+      <source>Cỡ cọ.</source>
+      <translation>Brush size.</translation>
+    </message>
+    <message>
       <source>Cỡ vết</source>
       <translation>Mark size</translation>
     </message>
@@ -1664,6 +1788,10 @@
       <translation>Skin colour is too strong (orange).</translation>
     </message>
     <message>
+      <source>Da ấm (hồng vàng) hơn hoặc mát hơn; chỉ đổi vùng da.</source>
+      <translation>Warmer (pinkish yellow) or cooler skin; only the skin changes.</translation>
+    </message>
+    <message>
       <source>Da, mắt, răng, tóc, quần áo, dáng người</source>
       <translation>Skin, eyes, teeth, hair, clothes, figure</translation>
     </message>
@@ -1674,6 +1802,14 @@
     <message>
       <source>Duyệt từ thư mục này</source>
       <translation>Browse from this folder</translation>
+    </message>
+    <message>
+      <source>Dài chân</source>
+      <translation>Longer legs</translation>
+    </message>
+    <message>
+      <source>Dài mũi</source>
+      <translation>Nose length</translation>
     </message>
     <message>
       <source>Dán</source>
@@ -1724,6 +1860,14 @@
       <translation>Scissors mark: the AI removed things attached to the person (balloons, banners, walls…). If the person got lost, right-click the thumbnail → Keep the whole thing.</translation>
     </message>
     <message>
+      <source>Dịch mắt</source>
+      <translation>Move eyes</translation>
+    </message>
+    <message>
+      <source>Dịch đôi mắt lấy từ ảnh khác một chút cho khớp hẳn.</source>
+      <translation>Move the eyes taken from the other photo a little until they fit.</translation>
+    </message>
+    <message>
       <source>Dọc</source>
       <translation>Vertical</translation>
     </message>
@@ -1742,6 +1886,10 @@
     <message>
       <source>Dời con ngươi để người trong ảnh nhìn thẳng vào máy ảnh.</source>
       <translation>Moves the pupils so the person looks straight into the camera.</translation>
+    </message>
+    <message>
+      <source>Dời tròng mắt về giữa, như đang nhìn thẳng vào ống kính. Hợp với người nhìn lệch ít.</source>
+      <translation>Moves the irises to the middle, as if looking straight into the lens. Suits people looking slightly away.</translation>
     </message>
     <message>
       <source>Dừng</source>
@@ -1788,6 +1936,10 @@
       <translation>Straightens walls and columns that converge when shot from below.</translation>
     </message>
     <message>
+      <source>Eo</source>
+      <translation>Waist</translation>
+    </message>
+    <message>
       <source>File RAW này không có thông số ống kính: sửa tay bên dưới.</source>
       <translation>This RAW file has no lens data: correct by hand below.</translation>
     </message>
@@ -1808,8 +1960,16 @@
       <translation>Written into the photo information, e.g. © 2026 Parish …</translation>
     </message>
     <message>
+      <source>Giảm các mảng bóng dầu trên trán, mũi, má; vân da giữ nguyên.</source>
+      <translation>Reduces oily shine on the forehead, nose and cheeks; the skin texture stays.</translation>
+    </message>
+    <message>
       <source>Giảm hạt</source>
       <translation>Reduce grain</translation>
+    </message>
+    <message>
+      <source>Giảm lóa kính</source>
+      <translation>Glasses glare</translation>
     </message>
     <message>
       <source>Giảm nhiễu</source>
@@ -1844,6 +2004,10 @@
       <translation>Keep the current edit as a named version to come back to or compare later. Saved with the project. ⇧⌘N saves one quickly without a name.</translation>
     </message>
     <message>
+      <source>Giữ hoa văn, chỉ thêu</source>
+      <translation>Keep patterns and embroidery</translation>
+    </message>
+    <message>
       <source>Giữ lại (bấm để thêm / bớt)</source>
       <translation>Keep (click to add / remove)</translation>
     </message>
@@ -1856,12 +2020,24 @@
       <translation>Keep the whole thing (no trimming)</translation>
     </message>
     <message>
+      <source>Giữ nguyên mắt mặt này</source>
+      <translation>Keep this face’s eyes</translation>
+    </message>
+    <message>
       <source>Giữ nguyên ảnh đã chỉnh tay</source>
       <translation>Leave hand-edited photos unchanged</translation>
     </message>
     <message>
+      <source>Giữ nét tự nhiên (tàn nhang, nốt ruồi)</source>
+      <translation>Keep natural marks (freckles, moles)</translation>
+    </message>
+    <message>
       <source>Giữ phần AI đã chỉnh trong vùng (thành một lớp trong Lớp chỉnh cục bộ). Yêu cầu sau sẽ áp cho cả ảnh.</source>
       <translation>Keep what the AI changed in the region (as a layer under Local adjustment layers). The next request applies to the whole photo.</translation>
+    </message>
+    <message>
+      <source>Giữ vân da</source>
+      <translation>Keep texture</translation>
     </message>
     <message>
       <source>Giữa ảnh</source>
@@ -1944,6 +2120,10 @@
       <translation>Fold the folder</translation>
     </message>
     <message>
+      <source>Gọn bụng</source>
+      <translation>Flatter belly</translation>
+    </message>
+    <message>
       <source>Gồm cả %lld tệp JPG chụp kèm ảnh RAW.</source>
       <translation>This includes %lld JPG files shot alongside the RAW photos.</translation>
     </message>
@@ -1972,6 +2152,10 @@
       <translation>H %lld°  S %lld</translation>
     </message>
     <message>
+      <source>Hai mắt xa nhau hơn (phải) hoặc gần nhau hơn (trái).</source>
+      <translation>Eyes further apart (right) or closer together (left).</translation>
+    </message>
+    <message>
       <source>Hiện</source>
       <translation>Show</translation>
     </message>
@@ -1994,6 +2178,10 @@
     <message>
       <source>Hiện trong thư mục</source>
       <translation>Show in Folder</translation>
+    </message>
+    <message>
+      <source>Hiện vùng</source>
+      <translation>Show area</translation>
     </message>
     <message>
       <source>Hiện vùng cháy sáng  (J)</source>
@@ -2030,6 +2218,10 @@
     <message>
       <source>Hiệu ứng (viền tối, hạt phim)</source>
       <translation>Effects (vignette, grain)</translation>
+    </message>
+    <message>
+      <source>Hoa văn, chỉ thêu vàng, thánh giá in trên áo khác màu vải thì giữ nguyên màu của chúng.</source>
+      <translation>Patterns, gold embroidery and crosses in another colour than the cloth keep their colour.</translation>
     </message>
     <message>
       <source>Hoàn tác</source>
@@ -2108,6 +2300,10 @@
       <translation>bad JSON</translation>
     </message>
     <message>
+      <source>Khi làm mịn, các đốm tàn nhang và nốt ruồi nhỏ vẫn được giữ, cho gương mặt tự nhiên.</source>
+      <translation>When smoothing, freckles and small moles are kept for a natural face.</translation>
+    </message>
+    <message>
       <source>Khi áp cho nhiều ảnh: ảnh giống ảnh này nhận đúng các thông số; ảnh khác được AI chỉnh lại theo yêu cầu trên.</source>
       <translation>When applied to many photos: photos like this one get exactly these settings; different ones are re-edited by the AI following the request above.</translation>
     </message>
@@ -2118,6 +2314,10 @@
     <message>
       <source>Khoanh vùng bằng cọ</source>
       <translation>Mark a region with the brush</translation>
+    </message>
+    <message>
+      <source>Khoảng mắt</source>
+      <translation>Eye distance</translation>
     </message>
     <message>
       <source>Khuôn mặt</source>
@@ -2340,6 +2540,10 @@
       <translation>Did not fire</translation>
     </message>
     <message>
+      <source>Không thay mắt cho người này, kể cả khi máy thấy đang nhắm.</source>
+      <translation>Do not replace this person’s eyes, even when they look closed.</translation>
+    </message>
+    <message>
       <source>Không thay được chương trình bằng bản mới.</source>
       <translation>The program could not be replaced with the new version.</translation>
     </message>
@@ -2470,6 +2674,10 @@
     <message>
       <source>Kéo 2 chấm trên ảnh: hiệu ứng đầy đủ ở chấm đặc, mờ dần tới chấm rỗng.</source>
       <translation>Drag the two dots on the photo: full effect at the solid dot, fading out towards the hollow dot.</translation>
+    </message>
+    <message>
+      <source>Kéo dài chân (giãn phần ảnh dưới hông).</source>
+      <translation>Lengthens the legs (stretches the photo below the hips).</translation>
     </message>
     <message>
       <source>Kéo một đường dọc theo chân tường, mái nhà hoặc cột đứng</source>
@@ -2724,6 +2932,10 @@
       <translation>Tones down oily shine on the forehead, nose and cheeks.</translation>
     </message>
     <message>
+      <source>Làm lòng trắng mắt trắng sạch hơn, bớt gân đỏ; không làm mắt sáng rực.</source>
+      <translation>Cleans the whites of the eyes and reduces red veins without making the eyes glow.</translation>
+    </message>
+    <message>
       <source>Làm lòng trắng mắt trắng và sạch hơn.</source>
       <translation>Makes the whites of the eyes whiter and clearer.</translation>
     </message>
@@ -2748,8 +2960,16 @@
       <translation>Evens out skin colour, reducing red and dark patches.</translation>
     </message>
     <message>
+      <source>Làm màu mới sáng hơn (phải) hoặc tối hơn (trái).</source>
+      <translation>Makes the new colour lighter (right) or darker (left).</translation>
+    </message>
+    <message>
       <source>Làm mát bớt một chút</source>
       <translation>Cool it down a little</translation>
+    </message>
+    <message>
+      <source>Làm mắt sáng và rõ hơn một chút. Nên dùng nhẹ tay.</source>
+      <translation>Makes the eyes a little brighter and clearer. Use lightly.</translation>
     </message>
     <message>
       <source>Làm mềm viền</source>
@@ -2766,6 +2986,10 @@
     <message>
       <source>Làm mống mắt rõ nét và có chiều sâu hơn.</source>
       <translation>Makes the irises crisper and deeper.</translation>
+    </message>
+    <message>
+      <source>Làm mờ các đường nhăn mảnh (trán, đuôi mắt, rãnh cười) bằng cách đưa chúng về màu da xung quanh.</source>
+      <translation>Softens fine lines (forehead, eye corners, smile lines) by bringing them to the colour of the skin around them.</translation>
     </message>
     <message>
       <source>Làm mờ mụn và vết thâm nhỏ trên da.</source>
@@ -2820,12 +3044,28 @@
       <translation>Brighten the people %@, the whole photo %@ (a white background stays unblown)</translation>
     </message>
     <message>
+      <source>Làm sáng vùng dưới mắt cho bớt mệt mỏi.</source>
+      <translation>Lightens the area under the eyes for a less tired look.</translation>
+    </message>
+    <message>
       <source>Làm sạch</source>
       <translation>Cleaning</translation>
     </message>
     <message>
       <source>Làm sắc nét sau khi làm sạch.</source>
       <translation>Sharpen after cleaning.</translation>
+    </message>
+    <message>
+      <source>Làm sợi tóc sáng bóng hơn.</source>
+      <translation>Makes the hair shinier.</translation>
+    </message>
+    <message>
+      <source>Làm tròng mắt rõ nét và tươi màu hơn một chút.</source>
+      <translation>Makes the irises a little clearer and more colourful.</translation>
+    </message>
+    <message>
+      <source>Làm tóc đen</source>
+      <translation>Black hair</translation>
     </message>
     <message>
       <source>Làm tóc đen (che tóc bạc) hoặc nhuộm màu khác; máy tự tìm tóc quanh đầu mỗi người.</source>
@@ -2840,6 +3080,22 @@
       <translation>Makes the eyes brighter and livelier.</translation>
     </message>
     <message>
+      <source>Làm đậm nhẹ hàng mi trên.</source>
+      <translation>Slightly darkens the upper lashes.</translation>
+    </message>
+    <message>
+      <source>Làm đậm và rõ sợi lông mày; da quanh đó giữ nguyên.</source>
+      <translation>Darkens and defines the brows; the skin around them stays.</translation>
+    </message>
+    <message>
+      <source>Làm đều các mảng da sẫm rộng (nám, cháy nắng) với vùng da xung quanh; chi tiết da giữ nguyên.</source>
+      <translation>Evens wide dark patches (melasma, sunburn) with the skin around them; skin detail stays.</translation>
+    </message>
+    <message>
+      <source>Làm đều các mảng đỏ, sạm trên da mặt mà vẫn giữ lỗ chân lông và nếp da.</source>
+      <translation>Evens red and dark patches on the face while keeping pores and skin folds.</translation>
+    </message>
+    <message>
       <source>Làm ấm lên một chút</source>
       <translation>Warm it up a little</translation>
     </message>
@@ -2848,8 +3104,20 @@
       <translation>Up to the folder that holds this one</translation>
     </message>
     <message>
+      <source>Lòng trắng mắt</source>
+      <translation>Eye whites</translation>
+    </message>
+    <message>
       <source>Lòng trắng mắt, mống mắt, lông mày, lông mi, môi; mắt sáng, bớt quầng thâm, mắt to, nhìn thẳng vào máy ảnh, giảm lóa trên kính, trắng răng, đổi màu mắt, và mở mắt cho người lỡ nhắm (lấy từ tấm chụp liền kề).</source>
       <translation>Eye whites, irises, brows, lashes, lips; bright eyes, fewer dark circles, bigger eyes, looking into the camera, less glare on glasses, whiter teeth, eye colour, and open eyes for someone who blinked (taken from a neighbouring frame).</translation>
+    </message>
+    <message>
+      <source>Lông mi</source>
+      <translation>Lashes</translation>
+    </message>
+    <message>
+      <source>Lông mày</source>
+      <translation>Brows</translation>
     </message>
     <message>
       <source>Lùi về thư mục trước</source>
@@ -2980,6 +3248,18 @@
       <translation>Brings back the faded colours of an old print.</translation>
     </message>
     <message>
+      <source>Lấy màu từ ảnh: bấm nút rồi bấm vào chỗ có màu muốn dùng (ví dụ áo lễ của người bên cạnh).</source>
+      <translation>Take the colour from the photo: press the button, then click where the colour you want is (for example the vestment of the person next to it).</translation>
+    </message>
+    <message>
+      <source>Lấy mắt từ %@</source>
+      <translation>Eyes from %@</translation>
+    </message>
+    <message>
+      <source>Lấy mắt từ ảnh khác…</source>
+      <translation>Take eyes from another photo…</translation>
+    </message>
+    <message>
       <source>Lấy mọi vật nổi bật</source>
       <translation>Take every salient thing</translation>
     </message>
@@ -3052,12 +3332,20 @@
       <translation>Green</translation>
     </message>
     <message>
+      <source>Miệng rộng hơn (phải) hoặc hẹp hơn (trái).</source>
+      <translation>A wider mouth (right) or a narrower one (left).</translation>
+    </message>
+    <message>
       <source>Muốn chỉnh gì? Ví dụ: da sáng hơn, trời xanh hơn, giữ ánh nến ấm…</source>
       <translation>What should change? For example: brighter skin, bluer sky, keep the warm candlelight…</translation>
     </message>
     <message>
       <source>Màn hình nền</source>
       <translation>Desktop</translation>
+    </message>
+    <message>
+      <source>Màu</source>
+      <translation>Colour</translation>
     </message>
     <message>
       <source>Màu Apple (trung tính)</source>
@@ -3074,6 +3362,10 @@
     <message>
       <source>Màu da tự nhiên.</source>
       <translation>Natural skin colour.</translation>
+    </message>
+    <message>
+      <source>Màu da đậm tươi hơn (phải) hoặc nhạt bớt (trái).</source>
+      <translation>Richer skin colour (right) or paler (left).</translation>
     </message>
     <message>
       <source>Màu dịu, đen hơi bạc, có hạt; hoài cổ</source>
@@ -3094,6 +3386,14 @@
     <message>
       <source>Màu máy ảnh: giống ảnh máy chụp ra (Canon Picture Style). Màu trung tính: nhạt hơn, như bộ giải mã RAW cho ra.</source>
       <translation>Camera colour: like the camera's own JPEG (Canon Picture Style). Neutral colour: paler, as the RAW decoder renders it.</translation>
+    </message>
+    <message>
+      <source>Màu mắt</source>
+      <translation>Eye colour</translation>
+    </message>
+    <message>
+      <source>Màu mới của áo tươi hơn (phải) hoặc nhạt hơn (trái, hết mức là trắng, xám, đen).</source>
+      <translation>A more vivid new colour for the garment (right) or a paler one (left; all the way gives white, grey or black).</translation>
     </message>
     <message>
       <source>Màu nền</source>
@@ -3208,8 +3508,24 @@
       <translation>Lips</translation>
     </message>
     <message>
+      <source>Môi tươi hồng hơn (phải) hoặc nhạt hơn (trái).</source>
+      <translation>Rosier lips (right) or paler ones (left).</translation>
+    </message>
+    <message>
+      <source>Mũi dài hơn (phải) hoặc ngắn hơn (trái).</source>
+      <translation>A longer nose (right) or a shorter one (left).</translation>
+    </message>
+    <message>
+      <source>Mảnh %lld</source>
+      <translation>Garment %lld</translation>
+    </message>
+    <message>
       <source>Mẫu thông tin</source>
       <translation>Metadata Templates</translation>
+    </message>
+    <message>
+      <source>Mắt to</source>
+      <translation>Larger eyes</translation>
     </message>
     <message>
       <source>Mắt, lông mày</source>
@@ -3220,8 +3536,36 @@
       <translation>Defaults</translation>
     </message>
     <message>
+      <source>Mặt có nhãn “nhắm” là mặt máy thấy đang nhắm mắt. Bấm một mặt để chọn ảnh lấy mắt riêng, dịch mắt hoặc giữ nguyên.</source>
+      <translation>Faces marked “closed” look like they have their eyes closed. Click a face to choose its own donor photo, move the eyes or keep them.</translation>
+    </message>
+    <message>
+      <source>Mặt thon</source>
+      <translation>Slimmer face</translation>
+    </message>
+    <message>
+      <source>Mặt đã chọn: mắt mở</source>
+      <translation>Chosen face: eyes open</translation>
+    </message>
+    <message>
+      <source>Mặt đã chọn: đang nhắm mắt</source>
+      <translation>Chosen face: eyes closed</translation>
+    </message>
+    <message>
+      <source>Mềm viền</source>
+      <translation>Feather</translation>
+    </message>
+    <message>
       <source>Mềm, nhạt, nhẹ nhàng; hợp chân dung, thiếu nhi</source>
       <translation>Soft, pale and gentle; suits portraits and children</translation>
+    </message>
+    <message>
+      <source>Mịn da</source>
+      <translation>Smooth skin</translation>
+    </message>
+    <message>
+      <source>Mịn da, tàn nhang, nám, màu da áp cho mọi chỗ có màu da trên người, không chỉ khuôn mặt.</source>
+      <translation>Smoothing, freckles, melasma and skin colour apply wherever skin shows on people, not only the face.</translation>
     </message>
     <message>
       <source>Mịn da, đều màu, xóa mụn, nếp nhăn, tàn nhang, đồi mồi, nám. Máy tự tìm da mặt (và da tay, cổ nếu bật), chừa mắt, môi, gọng kính, tóc. Bấm Chân dung tự động để có mức vừa phải.</source>
@@ -3234,6 +3578,10 @@
     <message>
       <source>Mọi loại tệp</source>
       <translation>All file types</translation>
+    </message>
+    <message>
+      <source>Mọi người</source>
+      <translation>Everyone</translation>
     </message>
     <message>
       <source>Mọi nhãn</source>
@@ -3256,6 +3604,10 @@
       <translation>All photos</translation>
     </message>
     <message>
+      <source>Mống mắt rõ</source>
+      <translation>Iris clarity</translation>
+    </message>
+    <message>
       <source>Mỗi chấm cọ chỉ tô lên màu giống chỗ tâm cọ: tô trời sát mái nhà, cây, người thì không lem sang. Tâm cọ nên đặt trên phần cần chỉnh.</source>
       <translation>Each brush dab covers only colours like the one under the brush centre, so painting the sky right up to roofs, trees and people does not bleed onto them. Keep the brush centre on the part to adjust.</translation>
     </message>
@@ -3270,6 +3622,10 @@
     <message>
       <source>Mỗi ảnh được đo và chỉnh riêng theo máy chụp, cảnh, ánh sáng, khuôn mặt, màu sắc; ảnh chụp cùng lúc được giữ đồng bộ; xong máy tự kiểm tra lại từng ảnh. Ảnh gốc không bị đổi.</source>
       <translation>Each photo is measured and edited on its own by camera, scene, light, faces and colour; photos shot together are kept in step; afterwards every photo is checked again. Originals are not changed.</translation>
+    </message>
+    <message>
+      <source>Một bấm: mịn da, bớt nếp nhăn, đốm, bóng dầu, quầng thâm, mắt sáng, răng trắng, mức vừa phải (nhẹ hơn với ảnh đông người). Chỉnh tiếp từng thanh bên dưới. Phím ⌥⌘P.</source>
+      <translation>One click: smoother skin, fewer wrinkles, spots, shine and dark circles, brighter eyes, whiter teeth, at moderate levels (lighter in group photos). Then refine each slider below. Key ⌥⌘P.</translation>
     </message>
     <message>
       <source>Một kiểu cho tất cả</source>
@@ -3316,12 +3672,20 @@
       <translation>Reopen a saved Quillframe project (.qfproj) with its photos and edits</translation>
     </message>
     <message>
+      <source>Mở mắt</source>
+      <translation>Open eyes</translation>
+    </message>
+    <message>
       <source>Mở mọi ảnh trong thư mục này vào Quillframe (bấm đúp vào thư mục cũng được).</source>
       <translation>Open every photo in this folder in Quillframe (double-clicking the folder works too).</translation>
     </message>
     <message>
       <source>Mở nơi chụp (theo GPS trong ảnh) bằng ứng dụng Bản đồ.</source>
       <translation>Open where the photo was taken (from its GPS) in the maps application.</translation>
+    </message>
+    <message>
+      <source>Mở rộng (phải) hoặc thu hẹp (trái) vùng vải đã chọn ở mép.</source>
+      <translation>Widens (right) or narrows (left) the chosen cloth at its edge.</translation>
     </message>
     <message>
       <source>Mở thư mục vào Quillframe</source>
@@ -3364,8 +3728,20 @@
       <translation>This section has been edited</translation>
     </message>
     <message>
+      <source>Mức giữ lại vân da, lỗ chân lông khi làm mịn; cao thì da thật hơn.</source>
+      <translation>How much skin texture and pores stay when smoothing; higher looks more real.</translation>
+    </message>
+    <message>
       <source>Mức hòa đôi mắt lấy từ tấm khác vào ảnh này.</source>
       <translation>How strongly the eyes taken from another frame blend in.</translation>
+    </message>
+    <message>
+      <source>Mức hòa đôi mắt lấy từ ảnh khác vào ảnh này.</source>
+      <translation>How strongly the eyes from the other photo blend into this one.</translation>
+    </message>
+    <message>
+      <source>Mức khác màu vẫn tính là cùng mảnh vải. Tăng nếu chọn thiếu (nếp gấp, bóng), giảm nếu lan sang chỗ khác.</source>
+      <translation>How different a colour may be and still count as the same cloth. Raise it if parts are missed (folds, shadows), lower it if it spreads elsewhere.</translation>
     </message>
     <message>
       <source>Mức phong cách</source>
@@ -3378,6 +3754,10 @@
     <message>
       <source>Mức áp phong cách đã chọn: 100 là đủ, thấp hơn cho nhẹ đi.</source>
       <translation>How strongly the chosen style applies: 100 is full, lower is lighter.</translation>
+    </message>
+    <message>
+      <source>Mức đổi</source>
+      <translation>Amount</translation>
     </message>
     <message>
       <source>Mức đổi môi sang màu đã chọn.</source>
@@ -3420,6 +3800,10 @@
       <translation>People</translation>
     </message>
     <message>
+      <source>Người nào nhắm mắt sẽ được lấy đôi mắt mở từ tấm chụp liền trước hoặc liền sau (cùng loạt, cùng khung hình), tự khớp vị trí và màu da.</source>
+      <translation>Anyone with closed eyes gets open eyes from the shot just before or after (same burst, same framing), matched in place and skin colour.</translation>
+    </message>
+    <message>
       <source>Người · phơi sáng</source>
       <translation>People · exposure</translation>
     </message>
@@ -3460,6 +3844,14 @@
       <translation>Temperature</translation>
     </message>
     <message>
+      <source>Nhuộm tóc sang màu chọn ở thanh Màu.</source>
+      <translation>Dyes the hair the colour chosen on the Colour slider.</translation>
+    </message>
+    <message>
+      <source>Nhuộm đen tóc, che cả tóc bạc.</source>
+      <translation>Dyes the hair black, grey hair included.</translation>
+    </message>
+    <message>
       <source>Nhân bản</source>
       <translation>Duplicate</translation>
     </message>
@@ -3478,6 +3870,10 @@
     <message>
       <source>Nhãn đỏ, vàng, xanh lá, xanh dương</source>
       <translation>Red, yellow, green, blue label</translation>
+    </message>
+    <message>
+      <source>Nhìn camera</source>
+      <translation>Look at camera</translation>
     </message>
     <message>
       <source>Nhóm %lld · %lld ảnh</source>
@@ -3536,6 +3932,10 @@
       <translation>Small: only tiny dust. Large: big spots and wide scratches too.</translation>
     </message>
     <message>
+      <source>Nám, rám nắng</source>
+      <translation>Melasma, tan</translation>
+    </message>
+    <message>
       <source>Nâu sepia</source>
       <translation>Sepia</translation>
     </message>
@@ -3576,6 +3976,10 @@
       <translation>Gently reshape the face along the detected landmarks: slimmer face, chin, forehead, nose, mouth, eye distance.</translation>
     </message>
     <message>
+      <source>Nắn nhẹ theo dáng người máy nhận ra; khi áo lễ che khớp tay, chân, máy ước theo khuôn mặt. Nên dùng mức thấp. Dài chân kéo giãn phần ảnh dưới hông.</source>
+      <translation>Gently reshapes along the body found; when vestments hide the arm and leg joints, they are estimated from the face. Use low values. Longer legs stretches the photo below the hips.</translation>
+    </message>
+    <message>
       <source>Nắn thẳng</source>
       <translation>Straighten</translation>
     </message>
@@ -3606,6 +4010,10 @@
     <message>
       <source>Nới rộng hoặc thu hẹp vùng được chọn.</source>
       <translation>Grows or shrinks the selected area.</translation>
+    </message>
+    <message>
+      <source>Nới vùng</source>
+      <translation>Grow area</translation>
     </message>
     <message>
       <source>OK</source>
@@ -3720,6 +4128,10 @@
       <translation>Covers grey hairs with colour.</translation>
     </message>
     <message>
+      <source>Phủ tóc bạc</source>
+      <translation>Cover grey</translation>
+    </message>
+    <message>
       <source>Phủ tông màu cho vùng tối, trung tính, vùng sáng hoặc toàn ảnh: kéo chấm trên vòng màu để chọn màu và độ mạnh, bấm đúp vòng để đặt lại.</source>
       <translation>Tint the shadows, midtones, highlights or the whole photo: drag the dot on a wheel to choose colour and strength, double-click the wheel to reset.</translation>
     </message>
@@ -3764,6 +4176,10 @@
       <translation>Clothes</translation>
     </message>
     <message>
+      <source>Quầng thâm</source>
+      <translation>Dark circles</translation>
+    </message>
+    <message>
       <source>Quốc gia</source>
       <translation>Country</translation>
     </message>
@@ -3794,6 +4210,10 @@
     <message>
       <source>Rõ khuôn mặt</source>
       <translation>Clear faces</translation>
+    </message>
+    <message>
+      <source>Rộng miệng</source>
+      <translation>Mouth width</translation>
     </message>
     <message>
       <source>Rực rỡ</source>
@@ -3844,6 +4264,14 @@
       <translation>Compare every byte, SHA-256 (certain, slower)</translation>
     </message>
     <message>
+      <source>Sáng mắt</source>
+      <translation>Brighter eyes</translation>
+    </message>
+    <message>
+      <source>Sáng nhẹ giữa mặt, tối nhẹ hai bên và dưới gò má cho gương mặt có khối. Dùng nhẹ tay.</source>
+      <translation>Lightens the middle of the face and darkens the sides and under the cheekbones for shape. Use lightly.</translation>
+    </message>
+    <message>
       <source>Sáng nền</source>
       <translation>Background brightness</translation>
     </message>
@@ -3854,6 +4282,10 @@
     <message>
       <source>Sáng, trong, thoáng; hợp ảnh sự kiện, cưới, nhà thờ trắng</source>
       <translation>Bright, clean and airy; suits events, weddings, white churches</translation>
+    </message>
+    <message>
+      <source>Sáng/tối</source>
+      <translation>Light/dark</translation>
     </message>
     <message>
       <source>Sắc thái</source>
@@ -3980,8 +4412,16 @@
       <translation>From the sample photo</translation>
     </message>
     <message>
+      <source>Thon mũi</source>
+      <translation>Slimmer nose</translation>
+    </message>
+    <message>
       <source>Thon mũi, gọn bụng, thu gọn người bằng cách nắn nhẹ ảnh theo khuôn mặt và dáng người.</source>
       <translation>Slimmer nose, flatter belly, slimmer figure by gently warping the photo along the face and body.</translation>
+    </message>
+    <message>
+      <source>Thon tay</source>
+      <translation>Slimmer arms</translation>
     </message>
     <message>
       <source>Thoát Quillframe</source>
@@ -3994,6 +4434,34 @@
     <message>
       <source>Thu gọn</source>
       <translation>Collapse</translation>
+    </message>
+    <message>
+      <source>Thu gọn cánh tay.</source>
+      <translation>Slims the arms.</translation>
+    </message>
+    <message>
+      <source>Thu gọn cả dáng người từ vai tới gối.</source>
+      <translation>Slims the whole figure from shoulders to knees.</translation>
+    </message>
+    <message>
+      <source>Thu gọn má và quai hàm.</source>
+      <translation>Slims the cheeks and jaw.</translation>
+    </message>
+    <message>
+      <source>Thu gọn người</source>
+      <translation>Slimmer figure</translation>
+    </message>
+    <message>
+      <source>Thu gọn vòng eo.</source>
+      <translation>Slims the waist.</translation>
+    </message>
+    <message>
+      <source>Thu gọn vùng bụng về phía giữa người.</source>
+      <translation>Pulls the belly in towards the middle of the body.</translation>
+    </message>
+    <message>
+      <source>Thu hẹp sống mũi và cánh mũi.</source>
+      <translation>Narrows the bridge and wings of the nose.</translation>
     </message>
     <message>
       <source>Thu nhỏ</source>
@@ -4062,6 +4530,10 @@
     <message>
       <source>Thêm độ bóng cho tóc.</source>
       <translation>Adds shine to the hair.</translation>
+    </message>
+    <message>
+      <source>Thêm: tô vào vùng. Bớt: gỡ khỏi vùng.</source>
+      <translation>Add: paint into the area. Remove: take out of the area.</translation>
     </message>
     <message>
       <source>Thêm…</source>
@@ -4184,8 +4656,20 @@
       <translation>Midtones</translation>
     </message>
     <message>
+      <source>Trán</source>
+      <translation>Forehead</translation>
+    </message>
+    <message>
+      <source>Trán cao hơn (phải) hoặc thấp hơn (trái).</source>
+      <translation>A higher forehead (right) or a lower one (left).</translation>
+    </message>
+    <message>
       <source>Trầm, sâu, tối góc nhẹ; hợp thánh lễ, nghi thức</source>
       <translation>Subdued and deep with a light vignette; suits Mass and ceremonies</translation>
+    </message>
+    <message>
+      <source>Trắng răng</source>
+      <translation>Whiter teeth</translation>
     </message>
     <message>
       <source>Trắng – lễ trọng, Giáng Sinh, Phục Sinh</source>
@@ -4230,6 +4714,10 @@
     <message>
       <source>Tài liệu</source>
       <translation>Documents</translation>
+    </message>
+    <message>
+      <source>Tàn nhang</source>
+      <translation>Freckles</translation>
     </message>
     <message>
       <source>Tác giả</source>
@@ -4308,6 +4796,10 @@
       <translation>Find photos (name, caption, keywords)</translation>
     </message>
     <message>
+      <source>Tìm ảnh có mắt mở</source>
+      <translation>Find a photo with open eyes</translation>
+    </message>
+    <message>
       <source>Tìm ảnh có người này</source>
       <translation>Find Photos of This Person</translation>
     </message>
@@ -4344,6 +4836,10 @@
       <translation>Hair</translation>
     </message>
     <message>
+      <source>Tóc được nhận theo vị trí khuôn mặt và vùng người; tóc dài quá vai hoặc tóc trên nền tối có thể chưa đủ: dùng Cọ sửa vùng.</source>
+      <translation>Hair is found from the face positions and the people; hair below the shoulders or against a dark background may be missed: use the Area brush.</translation>
+    </message>
+    <message>
       <source>Tô</source>
       <translation>Paint</translation>
     </message>
@@ -4360,12 +4856,24 @@
       <translation>Paint the region to change on the photo (a face, a wall, the sky…), then type a request: the AI edits only inside that region.</translation>
     </message>
     <message>
+      <source>Tô màu lên ảnh vùng máy đang chỉnh (%@), để kiểm tra đã chọn đúng chưa. Bấm lần nữa để tắt (phím O).</source>
+      <translation>Colours the area being edited (%@) on the photo, so you can check it is right. Click again to turn off (key O).</translation>
+    </message>
+    <message>
+      <source>Tô sợi bạc theo màu tóc đen xung quanh, tự nhiên hơn Làm tóc đen.</source>
+      <translation>Paints grey strands in the colour of the dark hair around them; more natural than Black hair.</translation>
+    </message>
+    <message>
       <source>Tô thêm</source>
       <translation>Paint more</translation>
     </message>
     <message>
       <source>Tô thêm hoặc tẩy bớt vùng AI sẽ chỉnh.</source>
       <translation>Paint more of, or erase from, the region the AI will edit.</translation>
+    </message>
+    <message>
+      <source>Tô trên ảnh để thêm chỗ máy bỏ sót, hoặc chọn Bớt để gỡ chỗ máy chọn nhầm. Vùng đang chỉnh được tô màu để dễ nhìn.</source>
+      <translation>Paint on the photo to add places that were missed, or choose Remove to take out places chosen by mistake. The area being edited is coloured so it is easy to see.</translation>
     </message>
     <message>
       <source>Tô xong</source>
@@ -4434,6 +4942,10 @@
     <message>
       <source>Tương phản vừa phải.</source>
       <translation>Moderate contrast.</translation>
+    </message>
+    <message>
+      <source>Tạo khối</source>
+      <translation>Contour</translation>
     </message>
     <message>
       <source>Tải mô hình không thành công: %@</source>
@@ -4584,12 +5096,24 @@
       <translation>Move to the Next Photo after P / X</translation>
     </message>
     <message>
+      <source>Tự xóa mụn, đốm nhỏ trên mặt; nếp nhăn và kính không bị đụng tới.</source>
+      <translation>Removes blemishes and small spots on the face; wrinkles and glasses are left alone.</translation>
+    </message>
+    <message>
       <source>Tự động</source>
       <translation>Auto</translation>
     </message>
     <message>
       <source>Tự động sửa ống kính</source>
       <translation>Auto lens correction</translation>
+    </message>
+    <message>
+      <source>Vai</source>
+      <translation>Shoulders</translation>
+    </message>
+    <message>
+      <source>Vai rộng hơn (phải) hoặc hẹp hơn (trái).</source>
+      <translation>Wider shoulders (right) or narrower ones (left).</translation>
     </message>
     <message>
       <source>Viền</source>
@@ -4920,8 +5444,16 @@
       <translation>Delete every stroke painted on this layer, to paint again from scratch.</translation>
     </message>
     <message>
+      <source>Xóa mụn</source>
+      <translation>Blemishes</translation>
+    </message>
+    <message>
       <source>Xóa nét vẽ</source>
       <translation>Clear strokes</translation>
+    </message>
+    <message>
+      <source>Xóa nếp nhăn</source>
+      <translation>Wrinkles</translation>
     </message>
     <message>
       <source>Xóa preset</source>
@@ -5332,6 +5864,10 @@
       <translation>as shot</translation>
     </message>
     <message>
+      <source>nhắm</source>
+      <translation>closed</translation>
+    </message>
+    <message>
       <source>nhắm mắt</source>
       <translation>eyes closed</translation>
     </message>
@@ -5504,6 +6040,10 @@
       <translation>· %lld photos failed</translation>
     </message>
     <message>
+      <source>Ám màu kính</source>
+      <translation>Lens cast</translation>
+    </message>
+    <message>
       <source>Ánh nắng</source>
       <translation>Daylight</translation>
     </message>
@@ -5596,6 +6136,14 @@
       <translation>Preparing photos (%lld/%lld)…</translation>
     </message>
     <message>
+      <source>Đang chỉnh %lld/%lld người</source>
+      <translation>Editing %lld/%lld people</translation>
+    </message>
+    <message>
+      <source>Đang chỉnh mọi người (%lld)</source>
+      <translation>Editing everyone (%lld)</translation>
+    </message>
+    <message>
       <source>Đang chọn (%lld)</source>
       <translation>Selected (%lld)</translation>
     </message>
@@ -5662,6 +6210,14 @@
     <message>
       <source>Đang tìm máy ảnh… Cắm cáp USB và bật máy ảnh.</source>
       <translation>Looking for a camera… Plug in the USB cable and switch the camera on.</translation>
+    </message>
+    <message>
+      <source>Đang tìm…</source>
+      <translation>Searching…</translation>
+    </message>
+    <message>
+      <source>Đang tô sửa vùng</source>
+      <translation>Painting the area</translation>
     </message>
     <message>
       <source>Đang tô vùng cho AI</source>
@@ -6084,6 +6640,10 @@
       <translation>Give the labels a meaning the whole team shares, for example Red = Send to print, Green = Post on the website. The names are kept on this computer.</translation>
     </message>
     <message>
+      <source>Đều màu da</source>
+      <translation>Even skin tone</translation>
+    </message>
+    <message>
       <source>Để AI bỏ vật dính theo người</source>
       <translation>Let the AI drop the things attached to the person</translation>
     </message>
@@ -6136,6 +6696,26 @@
       <translation>Swap portrait ↔ landscape frame</translation>
     </message>
     <message>
+      <source>Đổi màu môi</source>
+      <translation>Lip colour</translation>
+    </message>
+    <message>
+      <source>Đổi màu môi sang màu chọn ở thanh Màu; giữ độ bóng.</source>
+      <translation>Changes the lips to the colour chosen on the Colour slider; keeps their gloss.</translation>
+    </message>
+    <message>
+      <source>Đổi màu mắt</source>
+      <translation>Eye colour change</translation>
+    </message>
+    <message>
+      <source>Đổi màu tròng mắt, giữ nguyên vân và đốm sáng.</source>
+      <translation>Changes the colour of the irises, keeping their texture and highlights.</translation>
+    </message>
+    <message>
+      <source>Đổi màu tóc</source>
+      <translation>Hair colour</translation>
+    </message>
+    <message>
       <source>Đổi tên nhóm “%@”</source>
       <translation>Rename group “%@”</translation>
     </message>
@@ -6148,6 +6728,10 @@
       <translation>Rename…</translation>
     </message>
     <message>
+      <source>Đổi ảnh lấy mắt…</source>
+      <translation>Change donor photo…</translation>
+    </message>
+    <message>
       <source>Độ bão hòa</source>
       <translation>Saturation</translation>
     </message>
@@ -6156,8 +6740,20 @@
       <translation>How much the shadow, midtone and highlight tints overlap.</translation>
     </message>
     <message>
+      <source>Độ hòa mắt</source>
+      <translation>Eye blend</translation>
+    </message>
+    <message>
+      <source>Độ lan</source>
+      <translation>Tolerance</translation>
+    </message>
+    <message>
       <source>Độ lan của vùng chọn sang các màu gần giống.</source>
       <translation>How far the selection spreads to similar colours.</translation>
+    </message>
+    <message>
+      <source>Độ mềm của mép vùng được thay hoặc đổi màu.</source>
+      <translation>Softness of the edge of the replaced or recoloured area.</translation>
     </message>
     <message>
       <source>Độ mờ nền</source>
@@ -6200,8 +6796,16 @@
       <translation>Brightness of this range</translation>
     </message>
     <message>
+      <source>Độ tươi da</source>
+      <translation>Skin vibrance</translation>
+    </message>
+    <message>
       <source>Độ tươi màu</source>
       <translation>Colour strength</translation>
+    </message>
+    <message>
+      <source>Độ tươi môi</source>
+      <translation>Lip vibrance</translation>
     </message>
     <message>
       <source>Độ tương phản</source>
@@ -6410,6 +7014,10 @@
     <message>
       <source>Ấm áp hơn</source>
       <translation>Warmer</translation>
+    </message>
+    <message>
+      <source>Ấm/lạnh da</source>
+      <translation>Skin warmth</translation>
     </message>
     <message>
       <source>ấm hơn</source>

@@ -154,6 +154,7 @@ AppCommands::AppCommands(WorkspaceManager& manager, QMenuBar* bar, QWidget* wind
     add(photo, QT_TR_NOOP("So sánh chia đôi  (Y)"), {}, [editor] { editor().compare(false); });
     add(photo, QT_TR_NOOP("So sánh cạnh nhau  (⇧Y)"), {}, [editor] { editor().compare(true); });
     add(photo, QT_TR_NOOP("Chọn điểm trắng  (W)"), {}, [editor] { editor().setWhitePickerActive(!editor().whitePickerActive()); });
+    add(photo, QT_TR_NOOP("Chân dung tự động"), QStringLiteral("⌥⌘P"), [editor] { editor().autoPortrait(); });
     photo->addSeparator();
     add(photo, QT_TR_NOOP("Lưu bản chụp nhanh"), QStringLiteral("⇧⌘N"), [editor] {
         editor().addSnapshot(QString());
@@ -261,7 +262,7 @@ void AppCommands::refresh() {
     set("Bật cọ xóa vết  (Q)", open, e.healMode() ? qfTr("Tắt cọ xóa vết  (Q)") : qfTr("Bật cọ xóa vết  (Q)"));
     set("Hiện vùng cháy sáng  (J)", open,
         e.showClipping() ? qfTr("Ẩn vùng cháy sáng  (J)") : qfTr("Hiện vùng cháy sáng  (J)"));
-    for (const char* key : {"Nắn thẳng tự động", "Xoay trái 90°", "Xoay phải 90°", "Chọn điểm trắng  (W)",
+    for (const char* key : {"Nắn thẳng tự động", "Xoay trái 90°", "Xoay phải 90°", "Chọn điểm trắng  (W)", "Chân dung tự động",
                             "Lưu bản chụp nhanh", "Cọ và vùng chỉnh", "Thêm lớp cọ vẽ  (K)", "Thêm dải chuyển  (M)",
                             "Thêm vùng tròn  (⇧M)", "Cọ nhỏ hơn  ([)", "Cọ lớn hơn  (])",
                             "Hiện/ẩn vùng đang chỉnh  (O)", "Đặt lại mọi chỉnh sửa"})

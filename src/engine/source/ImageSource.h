@@ -195,6 +195,9 @@ public:
     // The faces of the neutral preview in detection order; nothing before
     // the first face detection.
     std::optional<std::vector<vision::FaceShape>> faceCache() const;
+    // Takes faces found elsewhere (a caller that measured them already, a
+    // test's made-up faces) as the neutral preview's, in place of a detection.
+    void setFaceCache(std::vector<vision::FaceShape> faces);
     // What the portrait stages receive for one render: the picked faces,
     // the body poses (only with a body setting), the garment masks and the
     // mask kept from warping. The donor-eye slot is left empty here.

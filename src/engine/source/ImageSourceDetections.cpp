@@ -179,6 +179,12 @@ std::optional<std::vector<FaceShape>> ImageSource::faceCache() const {
     return faceCache_;
 }
 
+void ImageSource::setFaceCache(std::vector<FaceShape> faces) {
+    const std::lock_guard hold(faceLock_);
+    faceCache_ = std::move(faces);
+    partsCache_.reset();  // made from the faces before
+}
+
 Image ImageSource::skinMask(const std::vector<FaceShape>& faces, const Rect& e) const {
     Image mask = blackOver(e);
     for (const FaceShape& f : faces) {

@@ -64,6 +64,15 @@ void EditorModel::addLayer(MaskLayer::Kind kind) {
     Settings::shared().setString(kInspectorTab, QStringLiteral("fix"));
 }
 
-void EditorModel::toggleAreaOverlay() { setShowLayerMask(!showLayerMask_); }
+void EditorModel::toggleAreaOverlay() {
+    // A selected layer owns the key: its mask shows or hides. Otherwise the
+    // portrait area: hidden when one shows, the skin shown from the portrait tab.
+    if (selectedLayer_.isNull()) {
+        if (portraitShow_) return setPortraitShow(std::nullopt);
+        if (Settings::shared().stringValue(kInspectorTab) == QLatin1String("portrait"))
+            return setPortraitShow(PortraitArea::skin);
+    }
+    setShowLayerMask(!showLayerMask_);
+}
 
 }  // namespace qf

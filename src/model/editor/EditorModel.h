@@ -42,6 +42,7 @@
 #include "model/editor/AISuggestion.h"
 #include "model/editor/CompositionGuide.h"
 #include "model/editor/EditorHistory.h"
+#include "model/editor/DonorChooser.h"
 #include "model/editor/ExportPanel.h"
 #include "model/editor/PortraitTools.h"
 #include "model/editor/RenderGate.h"
@@ -320,7 +321,9 @@ public:
     // A new layer of that kind, numbered after the first of its kind,
     // selected, with the inspector on its "fix" tab. Nothing with no photo.
     void addLayer(MaskLayer::Kind kind);
-    // Shows or hides the selected layer's mask (else the layer mask switch).
+    // With no layer selected: hides the portrait area shown, or shows the
+    // skin while the inspector is on its portrait tab. Otherwise (and on
+    // other tabs) shows or hides the layer mask.
     void toggleAreaOverlay();
 
     // ---- Photo report, one-tap looks and the agent assistant (EditorAnalysis.cpp)
@@ -358,6 +361,11 @@ public:
     bool isExporting() const { return isExporting_; }
     // The window's save panel; none set: exporting asks nobody and does nothing.
     void setExportPanel(ExportPanel panel) { exportPanel_ = std::move(panel); }
+    // The file chooser of the eye donor (DonorChooser.h); none answers nothing.
+    void setDonorChooser(DonorChooser chooser) { donorChooser_ = std::move(chooser); }
+    // Asks for a donor photo, starting in the open photo's folder: its path,
+    // or nothing when cancelled.
+    std::optional<QString> chooseDonor();
     // Commits a pending edit, asks the panel for a destination and exports
     // the open photo there in the background; the outcome goes to `message`.
     void exportPanel();
@@ -549,6 +557,7 @@ private:
     int metaTick_ = 0;
     ExportOptions exportOptions_;
     ExportPanel exportPanel_;
+    DonorChooser donorChooser_;
 
     bool zoomed_ = false;
     double zoomLevel_ = 1.0;

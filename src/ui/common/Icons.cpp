@@ -131,6 +131,15 @@ const QHash<QString, QString>& table() {
         {"cloud.sun", "weather-few-clouds"},
         {"ellipsis.circle", "overflow-menu"},
         {"arrow.down.circle", "download"},
+        // The portrait panels.
+        {"eye.square", "visibility"},
+        {"eye", "visibility"},
+        {"paintbrush.pointed", "draw-brush"},
+        {"trash", "edit-delete"},
+        {"hand.point.up.left", "tool-pointer"},
+        {"xmark.circle", "edit-clear"},
+        {"arrow.left", "arrow-left"},
+        {"arrow.right", "arrow-right"},
     };
     return map;
 }

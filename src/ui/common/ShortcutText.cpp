@@ -23,16 +23,20 @@ QKeySequence glyphSequence(const QString& glyphs) {
 }
 
 QString withNativeShortcuts(const QString& text) {
-    static const QRegularExpression combo(QStringLiteral("\\(([⌘⌃⌥⇧]+[^()\\s]+)\\)"));
+    // "(⇧⌘Z)", or a bare combination ending in one letter or digit ("Phím ⌥⌘P.").
+    static const QRegularExpression combo(
+        QStringLiteral("\\(([⌘⌃⌥⇧]+[^()\\s]+)\\)|([⌘⌃⌥⇧]+[A-Za-z0-9])(?![A-Za-z0-9])"));
     QString out;
     qsizetype last = 0;
     auto it = combo.globalMatch(text);
     while (it.hasNext()) {
         const auto m = it.next();
         out += text.mid(last, m.capturedStart() - last);
-        const QKeySequence seq = glyphSequence(m.captured(1));
-        out += seq.isEmpty() ? m.captured(0)
-                             : QLatin1Char('(') + seq.toString(QKeySequence::NativeText) + QLatin1Char(')');
+        const bool bracketed = m.capturedStart(1) >= 0;
+        const QKeySequence seq = glyphSequence(bracketed ? m.captured(1) : m.captured(2));
+        const QString native = seq.toString(QKeySequence::NativeText);
+        if (seq.isEmpty()) out += m.captured(0);
+        else out += bracketed ? QLatin1Char('(') + native + QLatin1Char(')') : native;
         last = m.capturedEnd();
     }
     out += text.mid(last);

@@ -10,7 +10,8 @@ namespace qf::ui {
 // "⇧⌘Z" → Shift+Ctrl+Z; "⌘−" → Ctrl+-. Empty for a text that is no combination.
 QKeySequence glyphSequence(const QString& glyphs);
 // Every parenthesised combination with a modifier glyph, e.g. the "(⇧⌘Z)" of
-// "Làm lại (⇧⌘Z)", rewritten in the native text of the platform.
+// "Làm lại (⇧⌘Z)", and every bare one ending in a letter or digit ("Phím
+// ⌥⌘P."), rewritten in the native text of the platform.
 QString withNativeShortcuts(const QString& text);
 // Every combination with a modifier glyph anywhere in a sentence ("⌘Z để
 // quay lại", "⌘↩"), its key one letter, digit or ↩ (Return), in native text.

@@ -29,7 +29,14 @@ void SliderTrack::setTrack(QList<QColor> track) {
     update();
 }
 
-double SliderTrack::knobX() const { return width() * (value_.get() - range_.lower) / range_.span(); }
+double SliderTrack::knobX() const { return width() * (shownValue() - range_.lower) / range_.span(); }
+
+double SliderTrack::shownValue() const {
+    // A value outside the track (typed into the recipe, or set by a key with
+    // a wider range) only draws at the nearer end; it is never written back.
+    const double v = value_.get();
+    return std::clamp(std::isfinite(v) ? v : 0.0, range_.lower, range_.upper);
+}
 
 void SliderTrack::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -70,7 +77,7 @@ void SliderTrack::dragTo(double x, Qt::KeyboardModifiers modifiers) {
     const double w = std::max(1, width());
     if (!dragStart_) {
         if (SliderMath::jumps(x, knobX())) value_.set(SliderMath::jumpValue(x, w, range_));
-        dragStart_ = DragStart{x, value_.get()};
+        dragStart_ = DragStart{x, shownValue()};
     }
     // Where the drag began the value is the one it began with: a press on the
     // knob of a value shown out of the range writes nothing.

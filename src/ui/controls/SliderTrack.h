@@ -26,6 +26,8 @@ public:
     double value() const { return value_.get(); }
     const SliderRange& range() const { return range_; }
     double knobX() const;
+    // The value as drawn: inside the range, 0 (then clamped) for one that is not finite.
+    double shownValue() const;
     bool dragging() const { return dragStart_.has_value(); }
     void setTrack(QList<QColor> track);
     // The model changed: redraw.

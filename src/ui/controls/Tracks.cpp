@@ -46,6 +46,14 @@ const QList<QColor>& temperature() {
     static const QList<QColor> list{rgb(0.25, 0.45, 0.95), grey(0.85), rgb(0.95, 0.80, 0.20)};
     return list;
 }
+const QList<QColor>& hue() {
+    static const QList<QColor> list = [] {
+        QList<QColor> out;
+        for (int h = 0; h <= 360; h += 45) out << QColor::fromHsvF(float(((h % 360) + 360) % 360) / 360, 0.75f, 0.9f);
+        return out;
+    }();
+    return list;
+}
 const QList<QColor>& tint() {
     static const QList<QColor> list{rgb(0.30, 0.80, 0.30), grey(0.85), rgb(0.85, 0.30, 0.85)};
     return list;

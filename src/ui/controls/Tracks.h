@@ -23,6 +23,8 @@ QString label(MixerMode mode);
 namespace Tracks {
 const QList<QColor>& temperature();
 const QList<QColor>& tint();
+// The rainbow of a hue in degrees: nine colours from 0 to 360, red at both ends.
+const QList<QColor>& hue();
 const QList<QColor>& exposure();
 const QList<QColor>& saturation();
 // The track of a mixer band's slider in a mode, around the band's centre hue.

@@ -21,6 +21,13 @@
 #include "ui/panels/RestorePanel.h"
 #include "ui/panels/SliderColumn.h"
 #include "ui/panels/WhiteBalancePanel.h"
+#include "ui/portrait/BodyPanel.h"
+#include "ui/portrait/ClothesPanel.h"
+#include "ui/portrait/EyesPanel.h"
+#include "ui/portrait/FaceShapePanel.h"
+#include "ui/portrait/HairPanel.h"
+#include "ui/portrait/PeoplePanel.h"
+#include "ui/portrait/SkinPanel.h"
 #include "ui/presets/PresetPanel.h"
 
 namespace qf::ui {
@@ -71,6 +78,14 @@ std::vector<InspectorSection> build() {
              e.setAdjustments(recipe);
          },
          panel<AIPanel>()},
+        {"people", TITLE("Người được chỉnh"), T::portrait, test(E::people), reset(R::people), panel<PeoplePanel>()},
+        {"skin", TITLE("Da"), T::portrait, test(E::skin), reset(R::skin), panel<SkinPanel>()},
+        {"eyes", TITLE("Mắt, môi & răng"), T::portrait, test(E::eyes), reset(R::eyes), panel<EyesPanel>()},
+        {"hair", TITLE("Tóc"), T::portrait, test(E::hair), reset(R::hair), panel<HairPanel>()},
+        {"clothes", TITLE("Quần áo"), T::portrait, test(E::clothes), reset(R::clothes), panel<ClothesPanel>()},
+        {"faceShape", TITLE("Khuôn mặt"), T::portrait, test(E::faceShape), reset(R::faceShape),
+         panel<FaceShapePanel>()},
+        {"shape", TITLE("Dáng người"), T::portrait, test(E::shape), reset(R::shape), panel<BodyPanel>()},
         // The preset section's reset takes the applied preset off the photo.
         {"preset", TITLE("Preset"), T::ai, test(E::preset), [](EditorModel& e) { e.removePreset(); },
          panel<PresetPanel>()},

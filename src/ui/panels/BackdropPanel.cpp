@@ -78,14 +78,6 @@ QToolButton* swatchButton(const QColor& fill, const QString& help, QWidget* pare
     return b;
 }
 
-QPushButton* smallButton(const QString& title, const QString& help, QWidget* parent) {
-    auto* b = new QPushButton(title, parent);
-    b->setFont(theme::font(11));
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setToolTip(help);
-    return b;
-}
-
 QString defaultChooser(QWidget* parent) {
     QStringList patterns;
     for (const QByteArray& suffix : QImageReader::supportedImageFormats())
@@ -110,10 +102,10 @@ BackdropPanel::BackdropPanel(const PanelContext& context, QWidget* parent)
     startCol->setContentsMargins(0, 0, 0, 0);
     startCol->setSpacing(6);
     auto* startRow = new QHBoxLayout;
-    startPeople_ = smallButton(qfTr("Tách người khỏi nền"),
+    startPeople_ = panelButton(qfTr("Tách người khỏi nền"),
                                qfTr("Bấm để AI trên máy tách người khỏi nền, rồi chọn nền mới bên dưới."), start_);
     startPeople_->setIcon(symbolIcon(QStringLiteral("person.crop.rectangle.badge.plus")));
-    startObjects_ = smallButton(qfTr("Lấy mọi vật nổi bật"),
+    startObjects_ = panelButton(qfTr("Lấy mọi vật nổi bật"),
                                 qfTr("Bấm để tách mọi vật nổi bật (người và đồ vật) khỏi nền, không chỉ người."), start_);
     connect(startPeople_, &QPushButton::clicked, this, [this] { start(Backdrop::Subject::people); });
     connect(startObjects_, &QPushButton::clicked, this, [this] { start(Backdrop::Subject::objects); });
@@ -191,7 +183,7 @@ BackdropPanel::BackdropPanel(const PanelContext& context, QWidget* parent)
     pictureRow_ = new QWidget(editorView_);
     auto* pictureLayout = new QHBoxLayout(pictureRow_);
     pictureLayout->setContentsMargins(0, 0, 0, 0);
-    pictureButton_ = smallButton(qfTr("Chọn ảnh nền…"),
+    pictureButton_ = panelButton(qfTr("Chọn ảnh nền…"),
                                  qfTr("Bấm để chọn một ảnh trên máy làm nền mới phía sau chủ thể."), pictureRow_);
     connect(pictureButton_, &QPushButton::clicked, this, &BackdropPanel::chooseBackground);
     pictureName_ = new QLabel(pictureRow_);
@@ -233,7 +225,7 @@ BackdropPanel::BackdropPanel(const PanelContext& context, QWidget* parent)
                                   "chuột phải ảnh nhỏ → Giữ nguyên cả vật."),
                              picker_);
     pick->addWidget(trimmedNote_);
-    suggestion_ = smallButton(qfTr("Theo gợi ý ban đầu"),
+    suggestion_ = panelButton(qfTr("Theo gợi ý ban đầu"),
                               qfTr("Bỏ mọi lần bấm thêm/bớt, trở về các vật AI chọn giữ lúc đầu."), picker_);
     suggestion_->setFont(theme::font(10));
     connect(suggestion_, &QPushButton::clicked, this, [this] { change([](Backdrop& b) { b.toggled.clear(); }); });
@@ -269,7 +261,7 @@ BackdropPanel::BackdropPanel(const PanelContext& context, QWidget* parent)
     flip_ = panelCheckBox(qfTr("Lật ngang"), qfTr("Lật chủ thể theo chiều ngang (như soi gương) trên nền mới."),
                           [this](bool on) { change([on](Backdrop& b) { b.flip = on; }); }, editorView_);
     flip_->setFont(theme::font(10));
-    reset_ = smallButton(qfTr("Đặt lại"), qfTr("Đưa chủ thể về vị trí, cỡ ban đầu và bỏ lật ngang."), editorView_);
+    reset_ = panelButton(qfTr("Đặt lại"), qfTr("Đưa chủ thể về vị trí, cỡ ban đầu và bỏ lật ngang."), editorView_);
     reset_->setFont(theme::font(10));
     connect(reset_, &QPushButton::clicked, this, [this] {
         change([](Backdrop& b) {
@@ -296,7 +288,7 @@ BackdropPanel::BackdropPanel(const PanelContext& context, QWidget* parent)
 
     auto* removeRow = new QHBoxLayout;
     removeRow->addStretch(1);
-    remove_ = smallButton(qfTr("Gỡ tách nền"), qfTr("Bỏ hẳn tách nền, trả ảnh về nền gốc."), editorView_);
+    remove_ = panelButton(qfTr("Gỡ tách nền"), qfTr("Bỏ hẳn tách nền, trả ảnh về nền gốc."), editorView_);
     theme::setTextColor(remove_, QColor(255, 69, 58));
     connect(remove_, &QPushButton::clicked, this, [this] {
         Adjustments a = editor().adjustments();

@@ -2,7 +2,10 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
 
+#include "ui/common/Icons.h"
 #include "ui/common/Theme.h"
 
 namespace qf::ui {
@@ -33,6 +36,24 @@ QCheckBox* panelCheckBox(const QString& text, const QString& help, std::function
     box->setToolTip(help);
     QObject::connect(box, &QCheckBox::clicked, box, std::move(write));
     return box;
+}
+
+QPushButton* panelButton(const QString& title, const QString& help, QWidget* parent) {
+    auto* b = new QPushButton(title, parent);
+    b->setFont(theme::font(11));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setToolTip(help);
+    return b;
+}
+
+QToolButton* symbolButton(const char* symbol, const QString& help, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setIconSize(QSize(14, 14));
+    b->setIcon(symbolIcon(QString::fromLatin1(symbol)));
+    b->setToolTip(help);
+    return b;
 }
 
 AdjustSlider* recipeSlider(EditorModel& editor, const SliderSpec& spec, DoubleField field, const QString& help,

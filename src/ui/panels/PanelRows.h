@@ -11,6 +11,8 @@
 
 class QCheckBox;
 class QLabel;
+class QPushButton;
+class QToolButton;
 class QWidget;
 
 namespace qf::ui {
@@ -21,6 +23,10 @@ QLabel* groupHeading(const QString& text, QWidget* parent);
 QLabel* panelNote(const QString& text, QWidget* parent);
 // Size 11, no keyboard focus; a click hands the new state to `write`.
 QCheckBox* panelCheckBox(const QString& text, const QString& help, std::function<void(bool)> write, QWidget* parent);
+// A push button at size 11, no keyboard focus.
+QPushButton* panelButton(const QString& title, const QString& help, QWidget* parent);
+// A borderless button showing a 14-point symbol, no keyboard focus.
+QToolButton* symbolButton(const char* symbol, const QString& help, QWidget* parent);
 // An AdjustSlider for one field of the open photo's recipe.
 AdjustSlider* recipeSlider(EditorModel& editor, const SliderSpec& spec, DoubleField field, const QString& help,
                            QWidget* parent);

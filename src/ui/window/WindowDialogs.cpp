@@ -137,6 +137,18 @@ void equipTab(Workspace& tab, QWidget* window) {
         WindowExportPanels panels(w);
         return panels.chooseFolder({QString(), message, start});
     });
+    tab.editor().setDonorChooser([w](const DonorRequest& request) -> std::optional<QString> {
+        QStringList patterns;
+        // Either case: camera files often come in upper case.
+        for (const QString& e : request.extensions)
+            patterns << QStringLiteral("*.") + e << QStringLiteral("*.") + e.toUpper();
+        QFileDialog dialog(w, request.message);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilter(qfTr("Ảnh") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+        if (!request.folder.isEmpty()) dialog.setDirectory(request.folder);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+        return dialog.selectedFiles().first();
+    });
     tab.library().setTrashConfirm([w](const TrashQuestion& q) {
         return alert(w, q.message, q.informative, {q.confirm, q.cancel}) == 0;
     });
