@@ -16,6 +16,7 @@
 #include "core/Settings.h"
 #include "model/editor/EditorModel.h"
 #include "model/library/LibraryModel.h"
+#include "model/tether/TetherModel.h"
 #include "model/workspace/Workspace.h"
 #include "model/workspace/WorkspaceManager.h"
 #include "ui/canvas/CanvasView.h"
@@ -33,6 +34,8 @@
 #include "ui/library/GridView.h"
 #include "ui/library/LibraryListModel.h"
 #include "ui/library/ThumbnailFeed.h"
+#include "ui/tether/TetherBadge.h"
+#include "ui/tether/TetherPanel.h"
 
 namespace qf::ui {
 
@@ -165,6 +168,13 @@ void ContentView::buildToolbar() {
     toolbar_->addWidget(cullMenu_);
     expert_ = new ExpertButton(*library, toolbar_);
     toolbar_->addWidget(expert_);
+    tetherBadge_ = new TetherBadge(tab_.tether(), toolbar_);
+    tetherBadgeAction_ = toolbar_->addWidget(tetherBadge_);
+    connect(tetherBadge_, &TetherBadge::clicked, this, &ContentView::openTetherPanel);
+    tether_ = toolbar_->addAction(symbolIcon(QStringLiteral("camera.badge.ellipsis")), qfTr("Chụp nối máy"));
+    tether_->setToolTip(qfTr("Chụp nối máy ảnh: ảnh chụp tự hiện và tự chỉnh"));
+    connect(tether_, &QAction::triggered, this, &ContentView::openTetherPanel);
+    connect(&tab_.tether(), &TetherModel::changed, this, &ContentView::refresh);
     import_ = toolbar_->addAction(symbolIcon(QStringLiteral("sdcard")), qfTr("Nhập thẻ nhớ"));
     import_->setToolTip(withNativeShortcuts(
         qfTr("Chép ảnh từ thẻ nhớ vào kho ảnh: mỗi ngày một thư mục theo tên sự kiện, bỏ qua ảnh đã chép, có thể "
@@ -232,6 +242,7 @@ void ContentView::refresh() {
     editMode_->setChecked(!library.showGrid());
 
     for (QAction* a : trailing_) a->setVisible(editorShown);
+    tetherBadgeAction_->setVisible(tab_.tether().active());
     inspector_->setVisible(Settings::shared().boolValue(kInspectorVisible, true));
     const bool open = editor.source() != nullptr;
     undo_->setEnabled(editor.canUndo());
@@ -255,6 +266,14 @@ void ContentView::openExportPopover() {
         editor->exportPanel();
     }, this);
     popover_->popUp(exportMenu_);
+}
+
+TetherPanel* ContentView::tetherPanel() const { return tetherPanel_; }
+
+void ContentView::openTetherPanel() {
+    if (tetherPanel_) return;
+    tetherPanel_ = new TetherPanel(tab_.tether(), tab_.editor(), this);
+    tetherPanel_->popUp(toolbar_->widgetForAction(tether_));
 }
 
 void ContentView::dragEnterEvent(QDragEnterEvent* event) {

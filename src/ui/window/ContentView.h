@@ -36,6 +36,8 @@ class ThumbnailFeed;
 class ExportPopover;
 class InspectorView;
 class StatusBar;
+class TetherBadge;
+class TetherPanel;
 
 class ContentView : public QWidget {
     Q_OBJECT
@@ -59,6 +61,11 @@ public:
     // The open quick-export popover, or null.
     ExportPopover* exportPopover() const;
     void openExportPopover();
+    // The tether popover under "Chụp nối máy"; a second call keeps the open one.
+    void openTetherPanel();
+    TetherPanel* tetherPanel() const;
+    TetherBadge* tetherBadge() const { return tetherBadge_; }
+    QAction* tetherAction() const { return tether_; }
 
     QAction* browserToggle() const { return browserToggle_; }
     QAction* openAction() const { return open_; }
@@ -99,6 +106,10 @@ private:
     Filmstrip* filmstrip_;
     BatchProgressView* batch_;
     QPointer<ExportPopover> popover_;
+    QPointer<TetherPanel> tetherPanel_;
+    TetherBadge* tetherBadge_ = nullptr;
+    QAction* tetherBadgeAction_ = nullptr;
+    QAction* tether_ = nullptr;
 
     QAction *browserToggle_, *open_, *modeAction_, *import_, *exportAction_;
     QToolButton *libraryMode_, *editMode_;
