@@ -128,6 +128,10 @@
       <translation>%lld photos</translation>
     </message>
     <message>
+      <source>%lld ảnh chưa chép được an toàn (ảnh trên thẻ vẫn còn nguyên, hãy nhập lại):</source>
+      <translation>%lld photos were not copied safely (the photos on the card are untouched; import again):</translation>
+    </message>
+    <message>
       <source>%lld ảnh cùng thông số: dùng chung 1 preset</source>
       <translation>%lld photos shot alike: sharing 1 preset</translation>
     </message>
@@ -146,6 +150,10 @@
     <message>
       <source>%lld ảnh · đã chỉnh %lld · đang chọn %lld</source>
       <translation>%lld photos · %lld edited · %lld selected</translation>
+    </message>
+    <message>
+      <source>%lld ảnh, %@, chụp %@ (%lld ngày) · %lld ảnh mới</source>
+      <translation>%lld photos, %@, taken %@ (%lld days) · %lld new</translation>
     </message>
     <message>
       <source>%lld ảnh, %lld loạt chụp: %lld ảnh tốt nhất; %lld ảnh có lỗi (%lld nhắm mắt, %lld mờ nét).</source>
@@ -484,6 +492,10 @@
       <translation>Click again to remove the preset</translation>
     </message>
     <message>
+      <source>Bấm máy từ máy tính</source>
+      <translation>Fire the shutter from the computer</translation>
+    </message>
+    <message>
       <source>Bấm một bước để quay về đúng lúc đó; các bước sau vẫn làm lại được (⇧⌘Z) cho tới khi chỉnh tiếp. Bấm phải để lưu bước thành bản chụp nhanh.</source>
       <translation>Click a step to go back to exactly that moment; the later steps can still be redone (⇧⌘Z) until you edit again. Right-click to save the step as a snapshot.</translation>
     </message>
@@ -568,6 +580,10 @@
       <translation>Click to start the batch edit. Originals are not changed; every edit can be revised later.</translation>
     </message>
     <message>
+      <source>Bấm để bắt đầu nhận ảnh: mỗi ảnh mới chụp sẽ tự về thư mục trên và hiện ngay.</source>
+      <translation>Start receiving photos: each new shot lands in the folder above and shows at once.</translation>
+    </message>
+    <message>
       <source>Bấm để bỏ logo đã chọn; khi đó dòng chữ bên dưới (nếu có) được dùng làm dấu.</source>
       <translation>Click to remove the chosen logo; the text below (if any) is then used as the mark.</translation>
     </message>
@@ -614,6 +630,10 @@
     <message>
       <source>Bấm để chọn một ảnh trên máy làm nền mới phía sau chủ thể.</source>
       <translation>Click to choose a picture on this computer as the new background behind the subject.</translation>
+    </message>
+    <message>
+      <source>Bấm để chọn thư mục lưu hoặc theo dõi ảnh chụp. Chỉ đổi được khi chưa bắt đầu nối máy.</source>
+      <translation>Choose the folder to save or watch shots in. Only possible before tethering starts.</translation>
     </message>
     <message>
       <source>Bấm để chọn thư mục đích rồi xuất các ảnh theo mọi công thức đang bật, mỗi công thức một thư mục con.</source>
@@ -696,6 +716,10 @@
       <translation>Click to open or close the group; right-click to rename the group, close the other groups or open them all.</translation>
     </message>
     <message>
+      <source>Bấm để ngừng nhận ảnh từ máy ảnh hoặc thư mục. Ảnh đã về vẫn giữ nguyên.</source>
+      <translation>Stop receiving photos from the camera or folder. Photos already received stay.</translation>
+    </message>
+    <message>
       <source>Bấm để thay toàn bộ danh sách bằng các công thức mặc định. Các công thức tự tạo sẽ mất.</source>
       <translation>Click to replace the whole list with the default recipes. Recipes you made will be lost.</translation>
     </message>
@@ -770,6 +794,10 @@
     <message>
       <source>Bấm để áp preset: nhóm chuẩn dùng chung, mỗi nhóm khác được chỉnh lại preset một lần.</source>
       <translation>Click to apply the preset: the base group shares it, every other group gets the preset refitted once.</translation>
+    </message>
+    <message>
+      <source>Bấm để đánh dấu hoặc bỏ đánh dấu ảnh này.</source>
+      <translation>Click to mark or unmark this photo.</translation>
     </message>
     <message>
       <source>Bấm để đánh dấu mọi nhóm chỉnh sửa, kể cả cắt khung.</source>
@@ -848,12 +876,24 @@
       <translation>Turn on to skip photos you edited by hand, without overwriting them.</translation>
     </message>
     <message>
+      <source>Bật để chia ảnh theo ngày chụp; tắt để mọi ảnh vào một thư mục mang tên sự kiện.</source>
+      <translation>On: split photos by capture day; off: all photos go into one folder named after the event.</translation>
+    </message>
+    <message>
       <source>Bật để các ảnh chụp cùng một lúc có màu và độ sáng giống nhau, nhìn liền mạch khi xem cả loạt.</source>
       <translation>Turn on so photos shot together get matching colour and brightness and look seamless as a series.</translation>
     </message>
     <message>
       <source>Bật để in logo hoặc dòng chữ lên mỗi ảnh xuất ra. Ảnh gốc không bị đổi.</source>
       <translation>Turn on to stamp a logo or a line of text on every exported photo. The originals are not changed.</translation>
+    </message>
+    <message>
+      <source>Bật để lấy ảnh ở mọi thư mục con của thẻ nhớ.</source>
+      <translation>Turn on to take photos from every subfolder of the card.</translation>
+    </message>
+    <message>
+      <source>Bật để máy tự kiểm từng ảnh mới về và báo tiếng khi ảnh có người nhắm mắt, mờ nét hoặc sai sáng.</source>
+      <translation>Check each new photo and play a sound when someone blinks, it is blurred or badly exposed.</translation>
     </message>
     <message>
       <source>Bật để máy xoay thẳng ảnh bị nghiêng, chỉ khi nhận ra rõ đường ngang hoặc dọc.</source>
@@ -866,6 +906,14 @@
     <message>
       <source>Bật để thu nhỏ ảnh xuất theo cạnh dài; tắt để giữ nguyên kích thước</source>
       <translation>Turn on to shrink the exported photo by its long edge; off keeps the full size</translation>
+    </message>
+    <message>
+      <source>Bật để đặt tên mới cho ảnh theo mẫu bên dưới; tắt để giữ tên như trên thẻ.</source>
+      <translation>On: rename photos by the template below; off: keep the names from the card.</translation>
+    </message>
+    <message>
+      <source>Bật để ảnh đã nhập lần trước không được đánh dấu sẵn.</source>
+      <translation>Turn on so photos imported before are not marked in advance.</translation>
     </message>
     <message>
       <source>Bật/tắt cọ xóa vết</source>
@@ -882,6 +930,10 @@
     <message>
       <source>Bật: lưu kèm yêu cầu AI, để ảnh khác thông số được AI chỉnh lại theo yêu cầu đó.</source>
       <translation>On: save the AI request too, so photos shot differently are re-edited by the AI following that request.</translation>
+    </message>
+    <message>
+      <source>Bắt đầu</source>
+      <translation>Start</translation>
     </message>
     <message>
       <source>Bắt đầu chỉnh %lld ảnh</source>
@@ -986,6 +1038,10 @@
     <message>
       <source>Bỏ ám vàng còn lại ở vùng trung tính.</source>
       <translation>Remove the yellow cast left in neutral areas.</translation>
+    </message>
+    <message>
+      <source>Bỏ đánh dấu mọi ảnh.</source>
+      <translation>Unmark every photo.</translation>
     </message>
     <message>
       <source>Bỏ đổi màu mảnh này</source>
@@ -1104,6 +1160,14 @@
       <translation>Auto Portrait</translation>
     </message>
     <message>
+      <source>Chèn</source>
+      <translation>Insert</translation>
+    </message>
+    <message>
+      <source>Chèn một thông tin vào mẫu tên: sự kiện, số thứ tự, ngày, giờ, tên gốc, đời máy.</source>
+      <translation>Insert a field into the name template: event, number, date, time, original name, camera model.</translation>
+    </message>
+    <message>
       <source>Chép</source>
       <translation>Copy</translation>
     </message>
@@ -1118,6 +1182,18 @@
     <message>
       <source>Chép chỉnh sửa của ảnh đang mở (⇧⌘C)</source>
       <translation>Copy the edits of the open photo (⇧⌘C)</translation>
+    </message>
+    <message>
+      <source>Chép các ảnh đã đánh dấu vào kho ảnh và kiểm tra từng bản chép.</source>
+      <translation>Copy the marked photos into the photo store and check every copy.</translation>
+    </message>
+    <message>
+      <source>Chép mỗi ảnh hai nơi (ví dụ thêm một ổ cứng ngoài), để lỡ hỏng một ổ vẫn còn ảnh.</source>
+      <translation>Copy each photo to two places (an external drive, say), so a failed disk loses nothing.</translation>
+    </message>
+    <message>
+      <source>Chép thêm một bản dự phòng vào</source>
+      <translation>Also copy a backup to</translation>
     </message>
     <message>
       <source>Chép ảnh từ thẻ nhớ vào kho ảnh: mỗi ngày một thư mục theo tên sự kiện, bỏ qua ảnh đã chép, có thể chép thêm bản dự phòng (⌃⌘I).</source>
@@ -1138,6 +1214,10 @@
     <message>
       <source>Chưa chỉnh</source>
       <translation>Unedited</translation>
+    </message>
+    <message>
+      <source>Chưa chọn — cắm thẻ nhớ hoặc chọn thư mục</source>
+      <translation>Nothing chosen — insert a card or choose a folder</translation>
     </message>
     <message>
       <source>Chưa có bước nào từ lúc mở ảnh.</source>
@@ -1238,6 +1318,14 @@
     <message>
       <source>Chỉ xóa vết dài mảnh (xước, sợi tóc) và đốm bụi đứng riêng, để yên chữ viết, chữ in và nét nhỏ nằm sát nhau. Bỏ chọn để xóa mạnh hơn.</source>
       <translation>Only remove long thin marks (scratches, hairs) and isolated dust spots, leaving handwriting, print and small close-set strokes alone. Untick to remove more.</translation>
+    </message>
+    <message>
+      <source>Chỉ đánh dấu các ảnh chưa từng nhập (chưa có trong kho và chưa nhập lần nào trên máy này).</source>
+      <translation>Mark only photos never imported (not in the store and never imported on this computer).</translation>
+    </message>
+    <message>
+      <source>Chỉ ảnh mới (%lld)</source>
+      <translation>Only new (%lld)</translation>
     </message>
     <message>
       <source>Chỉnh chuyên gia %lld ảnh</source>
@@ -1372,6 +1460,14 @@
       <translation>Select the best photos</translation>
     </message>
     <message>
+      <source>Chọn cách chỉnh mỗi ảnh vừa về: để nguyên, dán chỉnh sửa đã chép, hoặc sửa tự động kèm một phong cách.</source>
+      <translation>Choose how each arriving photo is edited: leave it, paste the copied edit, or auto-fix with a style.</translation>
+    </message>
+    <message>
+      <source>Chọn cách nhận ảnh: cắm máy ảnh qua USB, hoặc theo dõi thư mục mà phần mềm khác (EOS Utility, Wi-Fi/FTP) lưu ảnh vào.</source>
+      <translation>Choose how photos arrive: a camera on USB, or a folder that other software (EOS Utility, Wi-Fi/FTP) saves into.</translation>
+    </message>
+    <message>
       <source>Chọn dự án Quillframe (.qfproj)</source>
       <translation>Choose a Quillframe project (.qfproj)</translation>
     </message>
@@ -1394,6 +1490,10 @@
     <message>
       <source>Chọn loại tệp xuất ra cho công thức này.</source>
       <translation>Choose the file type this recipe exports.</translation>
+    </message>
+    <message>
+      <source>Chọn lưới phủ lên ảnh đang xem để canh bố cục. Lưới chỉ để nhìn, không in vào ảnh.</source>
+      <translation>Choose a grid over the photo to frame it. It is only shown, never written into the photo.</translation>
     </message>
     <message>
       <source>Chọn màu mới trên dải cầu vồng.</source>
@@ -1424,12 +1524,20 @@
       <translation>Choose a photo or a whole folder of photos</translation>
     </message>
     <message>
+      <source>Chọn nơi chép bản dự phòng (nên là ổ khác)</source>
+      <translation>Choose where the backup goes (preferably another disk)</translation>
+    </message>
+    <message>
       <source>Chọn nơi lưu…</source>
       <translation>Choose Where to Save…</translation>
     </message>
     <message>
       <source>Chọn nền mới: trong suốt, một màu, nền cũ làm mờ hoặc một ảnh khác.</source>
       <translation>Choose the new background: transparent, one colour, the old background blurred or another picture.</translation>
+    </message>
+    <message>
+      <source>Chọn phong cách thêm vào sau khi máy tự sửa sáng tối, màu cho mỗi ảnh mới về.</source>
+      <translation>Choose the style added after the automatic light and colour fix of each new photo.</translation>
     </message>
     <message>
       <source>Chọn phong cách áp chung cho mọi ảnh.</source>
@@ -1448,6 +1556,14 @@
       <translation>Choose the number of pixels of the long edge after shrinking.</translation>
     </message>
     <message>
+      <source>Chọn thư mục kho ảnh</source>
+      <translation>Choose the photo store folder</translation>
+    </message>
+    <message>
+      <source>Chọn thư mục kho ảnh để chép vào.</source>
+      <translation>Choose the photo store folder to copy into.</translation>
+    </message>
+    <message>
       <source>Chọn thư mục khác…</source>
       <translation>Choose another folder…</translation>
     </message>
@@ -1462,6 +1578,10 @@
     <message>
       <source>Chọn thư mục; mỗi công thức có thư mục con riêng</source>
       <translation>Choose a folder; each recipe gets its own subfolder</translation>
+    </message>
+    <message>
+      <source>Chọn thẻ nhớ hoặc thư mục có ảnh</source>
+      <translation>Choose a memory card or a folder with photos</translation>
     </message>
     <message>
       <source>Chọn tách chỉ người, hay mọi vật nổi bật trong ảnh.</source>
@@ -1528,12 +1648,24 @@
       <translation>Choose…</translation>
     </message>
     <message>
+      <source>Chụp</source>
+      <translation>Shoot</translation>
+    </message>
+    <message>
       <source>Chụp ISO %lld, vùng tối dễ lấm tấm hạt.</source>
       <translation>Shot at ISO %lld; shadows may look grainy.</translation>
     </message>
     <message>
       <source>Chụp lúc</source>
       <translation>Captured</translation>
+    </message>
+    <message>
+      <source>Chụp nối máy</source>
+      <translation>Tethered Shooting</translation>
+    </message>
+    <message>
+      <source>Chụp nối máy ảnh: ảnh chụp tự hiện và tự chỉnh</source>
+      <translation>Tethered shooting: shots appear and are edited automatically</translation>
     </message>
     <message>
       <source>Chức danh tác giả</source>
@@ -1662,6 +1794,10 @@
     <message>
       <source>Cập nhật theo cách chỉnh hiện tại</source>
       <translation>Update to the current edit</translation>
+    </message>
+    <message>
+      <source>Cắm máy ảnh vào máy tính bằng cáp USB và bật máy. Ảnh chụp sẽ tự chép về thư mục dưới đây và hiện ngay.</source>
+      <translation>Connect the camera to the computer with a USB cable and turn it on. Shots are copied to the folder below and show at once.</translation>
     </message>
     <message>
       <source>Cắt &amp; nắn</source>
@@ -1836,6 +1972,14 @@
       <translation>Paste the Anthropic API key here, then click Save. The key is kept in the computer's keyring.</translation>
     </message>
     <message>
+      <source>Dùng chỉnh sửa đang chép (⇧⌘C trên một ảnh mẫu trước).</source>
+      <translation>Uses the copied edit (⇧⌘C on a sample photo first).</translation>
+    </message>
+    <message>
+      <source>Dùng khi chụp nối bằng EOS Utility của Canon hoặc máy ảnh gửi ảnh qua Wi-Fi/FTP: chọn đúng thư mục các ảnh đó được lưu vào.</source>
+      <translation>For tethering with Canon's EOS Utility or a camera sending over Wi-Fi/FTP: choose the folder those photos are saved into.</translation>
+    </message>
+    <message>
       <source>Dùng thông số ống kính ghi trong file RAW: nắn đường cong do ống kính (méo thùng, méo gối) và làm sáng các góc tối.</source>
       <translation>Use the lens data recorded in the RAW file: straighten the lens's curvature (barrel, pincushion) and brighten the dark corners.</translation>
     </message>
@@ -1898,6 +2042,14 @@
     <message>
       <source>Dừng chia sẻ</source>
       <translation>Stop Sharing</translation>
+    </message>
+    <message>
+      <source>Dừng chép; ảnh đã chép vẫn giữ.</source>
+      <translation>Stop copying; photos already copied stay.</translation>
+    </message>
+    <message>
+      <source>Dừng nối máy</source>
+      <translation>Stop Tethering</translation>
     </message>
     <message>
       <source>Dừng và đóng, không áp preset cho các ảnh còn lại.</source>
@@ -2070,6 +2222,10 @@
     <message>
       <source>Gõ dòng chữ muốn đóng lên ảnh. Chỉ dùng khi chưa chọn logo.</source>
       <translation>Type the text to stamp on the photo. Used only when no logo is chosen.</translation>
+    </message>
+    <message>
+      <source>Gõ mẫu tên; các từ trong ngoặc nhọn được thay bằng thông tin của từng ảnh.</source>
+      <translation>Type a name template; words in braces are replaced by each photo's details.</translation>
     </message>
     <message>
       <source>Gõ tên dễ nhớ cho công thức, ví dụ Lưu trữ, Facebook, Zalo.</source>
@@ -2308,6 +2464,10 @@
       <translation>When applied to many photos: photos like this one get exactly these settings; different ones are re-edited by the AI following the request above.</translation>
     </message>
     <message>
+      <source>Khi đọc thẻ, chỉ đánh dấu sẵn ảnh mới</source>
+      <translation>When reading a card, mark only new photos</translation>
+    </message>
+    <message>
       <source>Khoanh các khuôn mặt máy tìm thấy</source>
       <translation>Outline the faces the program found</translation>
     </message>
@@ -2448,6 +2608,10 @@
       <translation>No photos</translation>
     </message>
     <message>
+      <source>Không dùng</source>
+      <translation>None</translation>
+    </message>
+    <message>
       <source>Không dùng hồ sơ ống kính: chỉnh tay bên dưới nếu cần.</source>
       <translation>Lens profile not used: adjust by hand below if needed.</translation>
     </message>
@@ -2572,6 +2736,10 @@
       <translation>No preset files (.xmp, .lrtemplate) found.</translation>
     </message>
     <message>
+      <source>Không thấy ảnh nào ở đây.</source>
+      <translation>No photos here.</translation>
+    </message>
+    <message>
       <source>Không tìm thấy bộ máy AI trong ứng dụng (llama-server).</source>
       <translation>The AI engine (llama-server) was not found with the application.</translation>
     </message>
@@ -2656,12 +2824,20 @@
       <translation>Green fringe</translation>
     </message>
     <message>
+      <source>Kiểm tra bản chép</source>
+      <translation>Copy check</translation>
+    </message>
+    <message>
       <source>Kiểm tra bản cập nhật…</source>
       <translation>Check for Updates…</translation>
     </message>
     <message>
       <source>Kiểm tra kết nối</source>
       <translation>Test the connection</translation>
+    </message>
+    <message>
+      <source>Kiểm tra lại: %@</source>
+      <translation>Check again: %@</translation>
     </message>
     <message>
       <source>Kiểu</source>
@@ -2874,6 +3050,10 @@
     <message>
       <source>Kéo để phóng to hoặc thu nhỏ ảnh trong lưới.</source>
       <translation>Drag to make the grid photos larger or smaller.</translation>
+    </message>
+    <message>
+      <source>Kéo để phóng to hoặc thu nhỏ ảnh xem trước.</source>
+      <translation>Drag to enlarge or shrink the previews.</translation>
     </message>
     <message>
       <source>Kéo để đổi cỡ ảnh nhỏ</source>
@@ -3220,6 +3400,10 @@
       <translation>Save the label names.</translation>
     </message>
     <message>
+      <source>Lưu vào</source>
+      <translation>Save to</translation>
+    </message>
+    <message>
       <source>Lưu ý khi dùng</source>
       <translation>Instructions</translation>
     </message>
@@ -3262,6 +3446,10 @@
     <message>
       <source>Lấy mọi vật nổi bật</source>
       <translation>Take every salient thing</translation>
+    </message>
+    <message>
+      <source>Lấy từ</source>
+      <translation>From</translation>
     </message>
     <message>
       <source>Lần sau áp cho ảnh chụp giống nhóm này, preset được dùng y nguyên.</source>
@@ -3484,6 +3672,10 @@
       <translation>Camera</translation>
     </message>
     <message>
+      <source>Máy ảnh này không cho bấm máy từ xa qua USB; hãy bấm trên máy</source>
+      <translation>This camera does not allow remote shooting over USB; press the shutter on the camera</translation>
+    </message>
+    <message>
       <source>Máy ảnh qua USB</source>
       <translation>Camera over USB</translation>
     </message>
@@ -3522,6 +3714,10 @@
     <message>
       <source>Mẫu thông tin</source>
       <translation>Metadata Templates</translation>
+    </message>
+    <message>
+      <source>Mẫu tên</source>
+      <translation>Name template</translation>
     </message>
     <message>
       <source>Mắt to</source>
@@ -3620,6 +3816,10 @@
       <translation>Every enabled recipe makes one copy of each photo, in its own subfolder. The originals are not changed.</translation>
     </message>
     <message>
+      <source>Mỗi ngày chụp một thư mục (ngày + tên sự kiện)</source>
+      <translation>One folder per shooting day (date + event name)</translation>
+    </message>
+    <message>
       <source>Mỗi ảnh được đo và chỉnh riêng theo máy chụp, cảnh, ánh sáng, khuôn mặt, màu sắc; ảnh chụp cùng lúc được giữ đồng bộ; xong máy tự kiểm tra lại từng ảnh. Ảnh gốc không bị đổi.</source>
       <translation>Each photo is measured and edited on its own by camera, scene, light, faces and colour; photos shot together are kept in step; afterwards every photo is checked again. Originals are not changed.</translation>
     </message>
@@ -3654,6 +3854,10 @@
     <message>
       <source>Mở Thông tin ảnh (từ khóa)</source>
       <translation>Open photo info (keywords)</translation>
+    </message>
+    <message>
+      <source>Mở các thư mục vừa chép vào trong trình quản lý tệp.</source>
+      <translation>Show the folders just copied into in the file manager.</translation>
     </message>
     <message>
       <source>Mở dự án (⇧⌘O)</source>
@@ -3692,6 +3896,10 @@
       <translation>Open folder in Quillframe</translation>
     </message>
     <message>
+      <source>Mở thư mục đầu tiên vừa chép vào, gán thông tin và preset đã chọn.</source>
+      <translation>Open the first folder copied into and apply the chosen info and preset.</translation>
+    </message>
+    <message>
       <source>Mở thư mục để xem bên trong</source>
       <translation>Unfold the folder to see inside</translation>
     </message>
@@ -3722,6 +3930,10 @@
     <message>
       <source>Mở ảnh này (và thư mục chứa nó) vào Quillframe</source>
       <translation>Open this photo (and its folder) in Quillframe</translation>
+    </message>
+    <message>
+      <source>Mở ảnh vừa nhập</source>
+      <translation>Open Imported Photos</translation>
     </message>
     <message>
       <source>Mục này đã được chỉnh</source>
@@ -3781,6 +3993,10 @@
     </message>
     <message>
       <source>Nguồn</source>
+      <translation>Source</translation>
+    </message>
+    <message>
+      <source>Nguồn ảnh</source>
       <translation>Source</translation>
     </message>
     <message>
@@ -3906,6 +4122,10 @@
     <message>
       <source>Nhận ra ảnh đen trắng: đưa về xám trung tính.</source>
       <translation>Black-and-white photo detected: brought to neutral gray.</translation>
+    </message>
+    <message>
+      <source>Nhập %lld ảnh</source>
+      <translation>Import %lld Photos</translation>
     </message>
     <message>
       <source>Nhập preset Lightroom (.xmp, .lrtemplate) hoặc cả thư mục preset. Khi áp, máy giữ màu của preset và tự cân sáng tối, cân bằng trắng cho từng ảnh.</source>
@@ -4144,6 +4364,10 @@
       <translation>Presets (each photo measured: alike shots get it unchanged, different shots get it refitted)</translation>
     </message>
     <message>
+      <source>Preset chỉnh màu</source>
+      <translation>Develop preset</translation>
+    </message>
+    <message>
       <source>Preset tự lưu</source>
       <translation>Saved presets</translation>
     </message>
@@ -4226,6 +4450,10 @@
     <message>
       <source>Sao chép địa chỉ</source>
       <translation>Copy Address</translation>
+    </message>
+    <message>
+      <source>Sau khi chép, so mỗi bản chép với ảnh trên thẻ. SHA-256 đọc lại toàn bộ để chắc chắn từng byte giống nhau.</source>
+      <translation>After copying, compare each copy with the photo on the card. SHA-256 reads everything back to be sure every byte matches.</translation>
     </message>
     <message>
       <source>Sau ›</source>
@@ -4312,12 +4540,20 @@
       <translation>The preset will be applied unchanged (refitting switched off).</translation>
     </message>
     <message>
+      <source>Số bắt đầu</source>
+      <translation>Start number</translation>
+    </message>
+    <message>
       <source>Số sao</source>
       <translation>Rating</translation>
     </message>
     <message>
       <source>Số thứ tự 0001 (RAW và JPG cùng tấm chung số)</source>
       <translation>Sequence number 0001 (RAW and JPG of one shot share it)</translation>
+    </message>
+    <message>
+      <source>Số thứ tự của ảnh đầu tiên, ví dụ 101 để nối tiếp lần nhập trước.</source>
+      <translation>Number of the first photo, e.g. 101 to continue the last import.</translation>
     </message>
     <message>
       <source>Số thứ tự khuôn mặt “%@” không đọc được: cần một số nguyên, khuôn mặt đầu tiên là 0.</source>
@@ -4568,6 +4804,14 @@
       <translation>Photo Info, Keywords</translation>
     </message>
     <message>
+      <source>Thông tin, mẫu và preset được gán khi bấm “Mở ảnh vừa nhập”.</source>
+      <translation>Info, template and preset are applied when you click “Open Imported Photos”.</translation>
+    </message>
+    <message>
+      <source>Thư mục</source>
+      <translation>Folder</translation>
+    </message>
+    <message>
       <source>Thư mục EOS Utility (hoặc Wi-Fi/FTP) đang lưu ảnh vào</source>
       <translation>The folder EOS Utility (or Wi-Fi/FTP) is saving photos into</translation>
     </message>
@@ -4586,6 +4830,10 @@
     <message>
       <source>Thư mục này không có ảnh</source>
       <translation>This folder has no photos</translation>
+    </message>
+    <message>
+      <source>Thư mục: </source>
+      <translation>Folders: </translation>
     </message>
     <message>
       <source>Thư viện</source>
@@ -4610,6 +4858,10 @@
     <message>
       <source>Thẻ chỉnh sửa</source>
       <translation>Editing Tab</translation>
+    </message>
+    <message>
+      <source>Thẻ nhớ, ổ cứng ngoài đang cắm, hoặc bất kỳ thư mục nào có ảnh.</source>
+      <translation>A memory card, a connected external drive, or any folder with photos.</translation>
     </message>
     <message>
       <source>Thứ tự ảnh trong lưới: theo tên, giờ chụp, số sao, ảnh đã chỉnh, cờ hoặc nhãn màu.</source>
@@ -4692,6 +4944,10 @@
       <translation>Bluer sky</translation>
     </message>
     <message>
+      <source>Trở về mẫu mặc định</source>
+      <translation>Back to the Default Template</translation>
+    </message>
+    <message>
       <source>Trợ giúp</source>
       <translation>Help</translation>
     </message>
@@ -4768,8 +5024,16 @@
       <translation>Event name</translation>
     </message>
     <message>
+      <source>Tên sự kiện: dùng cho tên thư mục, tên ảnh và thông tin ảnh.</source>
+      <translation>Event name: used in folder names, photo names and photo info.</translation>
+    </message>
+    <message>
       <source>Tên tệp</source>
       <translation>File name</translation>
+    </message>
+    <message>
+      <source>Tìm cả trong các thư mục con (DCIM/100CANON…)</source>
+      <translation>Also look in subfolders (DCIM/100CANON…)</translation>
     </message>
     <message>
       <source>Tìm preset…</source>
@@ -5064,6 +5328,10 @@
       <translation>Freeform</translation>
     </message>
     <message>
+      <source>Tự kiểm mỗi ảnh mới (nhắm mắt, mờ nét, sai sáng) và báo tiếng khi có lỗi</source>
+      <translation>Check each new photo (closed eyes, blur, exposure) and beep on a problem</translation>
+    </message>
+    <message>
       <source>Tự kiểm tra trước khi hoàn thành</source>
       <translation>Self-check before finishing</translation>
     </message>
@@ -5098,6 +5366,10 @@
     <message>
       <source>Tự xóa mụn, đốm nhỏ trên mặt; nếp nhăn và kính không bị đụng tới.</source>
       <translation>Removes blemishes and small spots on the face; wrinkles and glasses are left alone.</translation>
+    </message>
+    <message>
+      <source>Tự đẩy thẻ nhớ ra để rút thẻ an toàn, chỉ khi mọi ảnh đã chép và kiểm tra xong.</source>
+      <translation>Eject the card for safe removal, only when every photo was copied and checked.</translation>
     </message>
     <message>
       <source>Tự động</source>
@@ -5138,6 +5410,10 @@
     <message>
       <source>Ví dụ: </source>
       <translation>Example: </translation>
+    </message>
+    <message>
+      <source>Ví dụ: Lễ Bổn mạng giáo xứ</source>
+      <translation>e.g. Parish feast day</translation>
     </message>
     <message>
       <source>Ví dụ: Thánh lễ nhà thờ trắng</source>
@@ -5334,6 +5610,10 @@
     <message>
       <source>Xong vùng này</source>
       <translation>Done with this region</translation>
+    </message>
+    <message>
+      <source>Xong: chép %lld ảnh, bỏ qua %lld ảnh đã có.</source>
+      <translation>Done: copied %lld photos, skipped %lld already there.</translation>
     </message>
     <message>
       <source>Xuất</source>
@@ -6036,6 +6316,10 @@
       <translation>© Parish communications team</translation>
     </message>
     <message>
+      <source>· %lld ảnh</source>
+      <translation>· %lld photos</translation>
+    </message>
+    <message>
       <source>· %lld ảnh lỗi</source>
       <translation>· %lld photos failed</translation>
     </message>
@@ -6096,6 +6380,10 @@
       <translation>Apply a saved preset or an imported Lightroom preset (Add…). Imported presets adapt exposure and white balance to each photo; they can be switched off and on or removed.</translation>
     </message>
     <message>
+      <source>Áp sẵn một preset của tôi cho ảnh vừa nhập (vẫn chỉnh lại từng ảnh được sau đó).</source>
+      <translation>Apply one of my presets to the imported photos (each can still be edited later).</translation>
+    </message>
+    <message>
       <source>Áp đúng các thông số đã lưu</source>
       <translation>Apply exactly the saved settings</translation>
     </message>
@@ -6136,6 +6424,10 @@
       <translation>Preparing photos (%lld/%lld)…</translation>
     </message>
     <message>
+      <source>Đang chép %lld/%lld…</source>
+      <translation>Copying %lld/%lld…</translation>
+    </message>
+    <message>
       <source>Đang chỉnh %lld/%lld người</source>
       <translation>Editing %lld/%lld people</translation>
     </message>
@@ -6146,6 +6438,14 @@
     <message>
       <source>Đang chọn (%lld)</source>
       <translation>Selected (%lld)</translation>
+    </message>
+    <message>
+      <source>Đang chờ máy</source>
+      <translation>Waiting for camera</translation>
+    </message>
+    <message>
+      <source>Đang chụp nối máy: tên máy và số ảnh đã nhận. Bấm để mở bảng chụp nối.</source>
+      <translation>Tethering: camera name and photos received. Click to open the tether panel.</translation>
     </message>
     <message>
       <source>Đang dùng</source>
@@ -6252,6 +6552,10 @@
       <translation>Measuring %lld/%lld photos</translation>
     </message>
     <message>
+      <source>Đang đọc ảnh…</source>
+      <translation>Reading photos…</translation>
+    </message>
+    <message>
       <source>Đen trắng</source>
       <translation>Black &amp; white</translation>
     </message>
@@ -6262,6 +6566,10 @@
     <message>
       <source>Điền cùng lúc các thông tin hay dùng (tác giả, bản quyền, ghi công…) từ một mẫu đã lưu. Từ khóa của mẫu được thêm vào, không thay từ khóa cũ.</source>
       <translation>Fill the usual metadata (author, copyright, credit…) at once from a saved template. The template’s keywords are added, the old keywords stay.</translation>
+    </message>
+    <message>
+      <source>Điền sẵn tác giả, bản quyền, ghi công… cho mọi ảnh vừa nhập. Tạo mẫu trong thẻ Thông tin của ảnh.</source>
+      <translation>Fill in author, copyright, credit… for every imported photo. Make templates in the photo Info tab.</translation>
     </message>
     <message>
       <source>Điền tên tác giả đã dùng lần trước</source>
@@ -6306,6 +6614,10 @@
     <message>
       <source>Đánh cờ loại  (X)</source>
       <translation>Flag as Reject  (X)</translation>
+    </message>
+    <message>
+      <source>Đánh dấu mọi ảnh trên thẻ.</source>
+      <translation>Mark every photo on the card.</translation>
     </message>
     <message>
       <source>Đánh dấu để chép nhóm “%@”; bỏ dấu để giữ nguyên nhóm này ở ảnh được dán.</source>
@@ -6360,6 +6672,10 @@
       <translation>Picked</translation>
     </message>
     <message>
+      <source>Đã chọn %lld/%lld</source>
+      <translation>Marked %lld/%lld</translation>
+    </message>
+    <message>
       <source>Đã chọn (P). Bấm U để bỏ cờ.</source>
       <translation>Picked (P). Press U to unflag.</translation>
     </message>
@@ -6408,6 +6724,10 @@
       <translation>Stopped: the proof sheet was not saved.</translation>
     </message>
     <message>
+      <source>Đã dừng: chép %lld ảnh, bỏ qua %lld ảnh đã có.</source>
+      <translation>Stopped: copied %lld photos, skipped %lld already there.</translation>
+    </message>
+    <message>
       <source>Đã dừng: đã khớp %lld/%lld ảnh theo ảnh mẫu.</source>
       <translation>Stopped: %lld of %lld photos matched to the model photo.</translation>
     </message>
@@ -6422,6 +6742,10 @@
     <message>
       <source>Đã khớp %lld ảnh theo ảnh mẫu.</source>
       <translation>Matched %lld photos to the model photo.</translation>
+    </message>
+    <message>
+      <source>Đã kiểm tra %lld bản chép (%@) · </source>
+      <translation>Checked %lld copies (%@) · </translation>
     </message>
     <message>
       <source>Đã lưu dự án “</source>
@@ -6446,6 +6770,10 @@
     <message>
       <source>Đã nhận %lld ảnh. Ảnh mới nhất: %@</source>
       <translation>Received %lld photos. Newest: %@</translation>
+    </message>
+    <message>
+      <source>Đã nhập</source>
+      <translation>Imported</translation>
     </message>
     <message>
       <source>Đã nắn %+.1f°. Bấm ⌘Z nếu muốn quay lại.</source>
@@ -6544,6 +6872,10 @@
       <translation>Close other groups</translation>
     </message>
     <message>
+      <source>Đóng cửa sổ nhập ảnh.</source>
+      <translation>Close the import window.</translation>
+    </message>
+    <message>
       <source>Đóng dấu logo hoặc chữ</source>
       <translation>Stamp a logo or text</translation>
     </message>
@@ -6554,6 +6886,10 @@
     <message>
       <source>Đóng dự án (⌘W)</source>
       <translation>Close project (⌘W)</translation>
+    </message>
+    <message>
+      <source>Đóng mà không chép ảnh nào.</source>
+      <translation>Close without copying any photo.</translation>
     </message>
     <message>
       <source>Đóng mà không lưu mẫu.</source>
@@ -6616,12 +6952,20 @@
       <translation>Invert selection</translation>
     </message>
     <message>
+      <source>Đẩy thẻ nhớ ra khi chép xong và không có lỗi</source>
+      <translation>Eject the card when copying ends without errors</translation>
+    </message>
+    <message>
       <source>Đặt lại</source>
       <translation>Reset</translation>
     </message>
     <message>
       <source>Đặt lại mọi chỉnh sửa</source>
       <translation>Reset all edits</translation>
+    </message>
+    <message>
+      <source>Đặt lại tên ảnh theo mẫu</source>
+      <translation>Rename photos by template</translation>
     </message>
     <message>
       <source>Đặt mức trắng nhất của ảnh: kéo phải cho trắng sáng hơn, kéo trái để giữ chi tiết.</source>
@@ -6670,6 +7014,10 @@
     <message>
       <source>Đọc lại thư mục (khi vừa chép thêm ảnh vào)</source>
       <translation>Read the folder again (after copying more photos into it)</translation>
+    </message>
+    <message>
+      <source>Đọc lại thẻ nhớ.</source>
+      <translation>Read the card again.</translation>
     </message>
     <message>
       <source>Đỏ</source>
@@ -6730,6 +7078,10 @@
     <message>
       <source>Đổi ảnh lấy mắt…</source>
       <translation>Change donor photo…</translation>
+    </message>
+    <message>
+      <source>Đổi…</source>
+      <translation>Change…</translation>
     </message>
     <message>
       <source>Độ bão hòa</source>
@@ -6964,12 +7316,20 @@
       <translation>Colour</translation>
     </message>
     <message>
+      <source>Ảnh mới về</source>
+      <translation>New photos</translation>
+    </message>
+    <message>
       <source>Ảnh nghiêng khoảng %@.</source>
       <translation>The photo is tilted about %@.</translation>
     </message>
     <message>
       <source>Ảnh này chưa có thông tin nào. Hãy điền trước rồi lưu thành mẫu.</source>
       <translation>This photo has no metadata yet. Fill some in first, then save it as a template.</translation>
+    </message>
+    <message>
+      <source>Ảnh này đã nhập trước đây. Bấm để đánh dấu nếu vẫn muốn chép lại.</source>
+      <translation>This photo was imported before. Click to mark it if you still want to copy it again.</translation>
     </message>
     <message>
       <source>Ảnh nét.</source>
@@ -6982,6 +7342,10 @@
     <message>
       <source>Ảnh thẳng.</source>
       <translation>The photo is level.</translation>
+    </message>
+    <message>
+      <source>Ảnh trên thẻ không bị xóa hay sửa. Ảnh đã có sẵn ở nơi lưu (cùng tên, cùng dung lượng) được bỏ qua.</source>
+      <translation>Photos on the card are never deleted or changed. Photos already in the store (same name, same size) are skipped.</translation>
     </message>
     <message>
       <source>Ảnh trước / ảnh sau</source>

@@ -104,6 +104,20 @@ std::optional<Volume> volumeOf(const QString& path, const VolumeSources& sources
     return best;
 }
 
+QStringList cards(const VolumeSources& sources) {
+    QStringList withDcim, without;
+    for (const Volume& v : mountedVolumes(sources)) {
+        if (v.path == u"/") continue;
+        if (!v.removable && v.internal.value_or(true)) continue;
+        const QString dcim = v.path + QStringLiteral("/DCIM");
+        if (QFileInfo(dcim).isDir())
+            withDcim << dcim;
+        else
+            without << v.path;
+    }
+    return withDcim + without;
+}
+
 bool ejectWithDiskService(const Volume& volume) {
     QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected()) return false;

@@ -5,6 +5,7 @@
 // their own. Pseudo file systems, snap images, bind mounts of subtrees and
 // /boot are not volumes. Any thread.
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
@@ -34,6 +35,11 @@ QList<Volume> mountedVolumes(const VolumeSources& sources = {});
 
 // The volume holding a path: the longest mount point that contains it.
 std::optional<Volume> volumeOf(const QString& path, const VolumeSources& sources = {});
+
+// What an import offers as memory cards, in mount order: the "DCIM" folder
+// of every removable or external volume that has one, then the other such
+// volumes themselves. The start-up volume and internal disks never.
+QStringList cards(const VolumeSources& sources = {});
 
 // Unmounts the volume's file system and ejects its drive. True when the drive
 // is gone; false when the system refused (busy, no permission, no service).

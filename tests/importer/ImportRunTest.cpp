@@ -317,12 +317,14 @@ TEST(ImportRun, EjectsTheCardAfterACleanRun) {
         ejected = v.device;
         return true;
     }, sources);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run->ejectMessage().has_value(); }));
     EXPECT_EQ(ejected, "/dev/sdc1");
     EXPECT_EQ(run->ejectMessage(), "Đã đẩy thẻ “EOS_DIGITAL” ra, có thể rút thẻ.");
 
     auto busy = ImportRun::start(items, s, log);
     ASSERT_TRUE(waitFinished(busy));
     busy->ejectSource(qpath(card), [](const platform::Volume&) { return false; }, sources);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return busy->ejectMessage().has_value(); }));
     EXPECT_EQ(busy->ejectMessage(),
               "Chưa đẩy thẻ ra được (có chương trình khác đang mở thẻ). Hãy đẩy thẻ trong trình quản lý tệp.");
 

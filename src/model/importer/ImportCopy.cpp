@@ -146,9 +146,9 @@ QString numberedName(const QString& name, int n) {
     return name.left(dot) + u'-' + QString::number(n) + name.mid(dot);
 }
 
-ImportCopyResult copyChecked(const fs::path& source, const fs::path& folder, const QString& name,
-                             std::int64_t expectedSize, ImportVerify mode, const ImportCopyTamper& tamper) {
-    auto fail = [](const QString& reason) { return ImportCopyResult{std::nullopt, reason}; };
+StagedCopy stageCopy(const fs::path& source, const fs::path& folder, std::int64_t expectedSize, ImportVerify mode,
+                     const ImportCopyTamper& tamper) {
+    auto fail = [](const QString& reason) { return StagedCopy{{}, reason}; };
     Fd in(openRegular(source));
     if (in.get() < 0) return fail(errorText(errno));
     struct stat sourceStat {};
@@ -193,14 +193,28 @@ ImportCopyResult copyChecked(const fs::path& source, const fs::path& folder, con
         if (*copyDigest != sourceDigest.finish()) return failAndRemove(qfTr("bản chép khác nội dung (SHA-256)"));
     }
     out.reset();
-    const auto target = publish(temp, folder, name);
+    return {temp, std::nullopt};
+}
+
+ImportCopyResult publishStaged(const StagedCopy& staged, const fs::path& folder, const QString& name) {
+    if (staged.failure || staged.temp.empty()) return {std::nullopt, staged.failure.value_or(QString())};
+    const auto target = publish(staged.temp, folder, name);
     if (!target) {
         const int code = errno;
-        ::unlink(temp.c_str());
-        return fail(errorText(code));
+        ::unlink(staged.temp.c_str());
+        return {std::nullopt, errorText(code)};
     }
     syncFolder(folder);
     return {target, std::nullopt};
+}
+
+void discardStaged(const StagedCopy& staged) {
+    if (!staged.temp.empty()) ::unlink(staged.temp.c_str());
+}
+
+ImportCopyResult copyChecked(const fs::path& source, const fs::path& folder, const QString& name,
+                             std::int64_t expectedSize, ImportVerify mode, const ImportCopyTamper& tamper) {
+    return publishStaged(stageCopy(source, folder, expectedSize, mode, tamper), folder, name);
 }
 
 ImportCopyResult placeBytes(const QByteArray& bytes, const fs::path& folder, const QString& name) {

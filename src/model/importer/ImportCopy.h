@@ -38,6 +38,21 @@ ImportCopyResult copyChecked(const std::filesystem::path& source, const std::fil
                              const QString& name, std::int64_t expectedSize, ImportVerify mode,
                              const ImportCopyTamper& tamper = {});
 
+// The two halves of copyChecked, so that copies can be made and checked
+// ahead of the moment they take their names: a checked copy in a hidden
+// temporary file of `folder`, flushed to the disk, else why not …
+struct StagedCopy {
+    std::filesystem::path temp;
+    std::optional<QString> failure;
+};
+StagedCopy stageCopy(const std::filesystem::path& source, const std::filesystem::path& folder,
+                     std::int64_t expectedSize, ImportVerify mode, const ImportCopyTamper& tamper = {});
+// … then linked under the first free name (never replacing a file); a failed
+// stage gives its failure.
+ImportCopyResult publishStaged(const StagedCopy& staged, const std::filesystem::path& folder, const QString& name);
+// Removes a staged copy that will not be published.
+void discardStaged(const StagedCopy& staged);
+
 // The file among name.ext, name-2.ext, name-3.ext … in `folder` (up to the
 // first missing one) that holds the same bytes as `source`, of `size` bytes.
 std::optional<std::filesystem::path> findImported(const std::filesystem::path& source, const QString& name,

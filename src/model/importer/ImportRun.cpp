@@ -10,6 +10,7 @@
 #include "core/DispatchQueue.h"
 #include "core/Localization.h"
 #include "core/PathText.h"
+#include "model/importer/ImportAhead.h"
 #include "model/importer/ImportLog.h"
 
 namespace qf {
@@ -58,8 +59,14 @@ std::shared_ptr<ImportRun> ImportRun::start(const QList<Importer::Item>& items, 
         ImportSettings backupSettings = settings;
         const bool backupOn = settings.backup && !settings.backup->isEmpty();
         if (backupOn) backupSettings.destination = *settings.backup;
+        std::vector<ImportAhead::Job> jobs;
+        for (const Importer::Item& item : items)
+            jobs.push_back({item.url, Importer::folder(item, settings), names.value(item.url, Importer::fileName(item)),
+                            item.size});
+        std::optional<ImportAhead> ahead(std::in_place, jobs, settings.verify, tamper);
 
-        for (const Importer::Item& item : items) {
+        for (qsizetype index = 0; index < items.size(); ++index) {
+            const Importer::Item& item = items[index];
             if (cancel->isCancelled()) break;
             Outcome outcome;
             outcome.size = item.size;
@@ -68,18 +75,19 @@ std::shared_ptr<ImportRun> ImportRun::start(const QList<Importer::Item>& items, 
             const QString sourceName = Importer::fileName(item);
             [&] {
                 if (auto error = prepareFolder(folder, prepared)) {
+                    ahead->skip(std::size_t(index));
                     outcome.reason = *error;
                     return;
                 }
                 if (!folders.contains(folder)) folders << folder;
                 if (auto existing = findImported(pathOf(item.url), name, item.size, folder.toStdString())) {
+                    ahead->skip(std::size_t(index));
                     outcome.kind = Outcome::Kind::skipped;
                     outcome.storeFile = QString::fromStdString(existing->string());
                     toLog << item;
                     return;
                 }
-                const ImportCopyResult copy =
-                    copyChecked(pathOf(item.url), folder.toStdString(), name, item.size, settings.verify, tamper);
+                const ImportCopyResult copy = ahead->copy(std::size_t(index));
                 if (!copy.target) {
                     outcome.reason = copy.failure;
                     return;
@@ -112,6 +120,7 @@ std::shared_ptr<ImportRun> ImportRun::start(const QList<Importer::Item>& items, 
                 if (target) target->publish(outcome, sourceName, folders);
             });
         }
+        ahead.reset();  // copies made ahead and not taken are gone before the run ends
         if (anyLogged) logPtr->flush();
         const bool wasCancelled = cancel->isCancelled();
         postToMain([target, wasCancelled] {
@@ -150,10 +159,21 @@ void ImportRun::ejectSource(const QString& source, const platform::VolumeEjector
     const auto path = Importer::ejectableVolume(source, sources);
     if (!path) return;
     const auto volume = platform::volumeOf(*path, sources);
-    if (volume && ejector && ejector(*volume))
-        setEjectMessage(qfTr("Đã đẩy thẻ “") + QFileInfo(*path).fileName() + qfTr("” ra, có thể rút thẻ."));
-    else
-        setEjectMessage(qfTr("Chưa đẩy thẻ ra được (có chương trình khác đang mở thẻ). Hãy đẩy thẻ trong trình quản lý tệp."));
+    const QString name = QFileInfo(*path).fileName();
+    // The disk service can take seconds to answer (a busy card): it is asked
+    // on a worker, and the answer is dropped when the run is gone by then.
+    QPointer<ImportRun> target(this);
+    DispatchQueue::global().async([target, volume, ejector, name] {
+        const bool ejected = volume && ejector && ejector(*volume);
+        postToMain([target, ejected, name] {
+            if (!target) return;
+            if (ejected)
+                target->setEjectMessage(qfTr("Đã đẩy thẻ “") + name + qfTr("” ra, có thể rút thẻ."));
+            else
+                target->setEjectMessage(qfTr(
+                    "Chưa đẩy thẻ ra được (có chương trình khác đang mở thẻ). Hãy đẩy thẻ trong trình quản lý tệp."));
+        });
+    });
 }
 
 }  // namespace qf

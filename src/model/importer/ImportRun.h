@@ -53,8 +53,9 @@ public:
     const CancelFlagPtr& cancel() const { return cancel_; }
 
     // After a run with the eject switch on that copied everything and was not
-    // stopped: unmounts and ejects the source's card and says so in
-    // ejectMessage; nothing when the source is on no ejectable volume.
+    // stopped: unmounts and ejects the source's card on a worker and says so
+    // in ejectMessage when the answer comes; nothing when the source is on no
+    // ejectable volume.
     void ejectSource(const QString& source, const platform::VolumeEjector& ejector = platform::ejectWithDiskService,
                      const platform::VolumeSources& sources = {});
 

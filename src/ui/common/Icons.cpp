@@ -20,6 +20,8 @@ const QHash<QString, QString>& table() {
         {"wand.and.stars.inverse", "tools-wizard"},
         {"sdcard", "media-flash-sd-mmc"},
         {"camera.badge.ellipsis", "camera-photo"},
+        {"camera.shutter.button", "camera-photo"},
+        {"arrow.clockwise", "view-refresh"},
         {"square.and.arrow.up", "document-export"},
         {"arrow.uturn.backward", "edit-undo"},
         {"arrow.uturn.forward", "edit-redo"},

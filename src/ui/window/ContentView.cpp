@@ -17,6 +17,7 @@
 #include "model/browser/FolderBrowserModel.h"
 #include "model/editor/EditorModel.h"
 #include "model/library/LibraryModel.h"
+#include "model/tether/TetherModel.h"
 #include "model/workspace/Workspace.h"
 #include "model/workspace/WorkspaceManager.h"
 #include "ui/browser/FolderBrowserView.h"
@@ -38,6 +39,8 @@
 #include "ui/library/LibraryListModel.h"
 #include "ui/library/ThumbnailFeed.h"
 #include "ui/window/WindowDialogs.h"
+#include "ui/tether/TetherBadge.h"
+#include "ui/tether/TetherPanel.h"
 
 namespace qf::ui {
 
@@ -183,6 +186,13 @@ void ContentView::buildToolbar() {
     toolbar_->addWidget(cullMenu_);
     expert_ = new ExpertButton(*library, toolbar_);
     toolbar_->addWidget(expert_);
+    tetherBadge_ = new TetherBadge(tab_.tether(), toolbar_);
+    tetherBadgeAction_ = toolbar_->addWidget(tetherBadge_);
+    connect(tetherBadge_, &TetherBadge::clicked, this, &ContentView::openTetherPanel);
+    tether_ = toolbar_->addAction(symbolIcon(QStringLiteral("camera.badge.ellipsis")), qfTr("Chụp nối máy"));
+    tether_->setToolTip(qfTr("Chụp nối máy ảnh: ảnh chụp tự hiện và tự chỉnh"));
+    connect(tether_, &QAction::triggered, this, &ContentView::openTetherPanel);
+    connect(&tab_.tether(), &TetherModel::changed, this, &ContentView::refresh);
     import_ = toolbar_->addAction(symbolIcon(QStringLiteral("sdcard")), qfTr("Nhập thẻ nhớ"));
     import_->setToolTip(withNativeShortcuts(
         qfTr("Chép ảnh từ thẻ nhớ vào kho ảnh: mỗi ngày một thư mục theo tên sự kiện, bỏ qua ảnh đã chép, có thể "
@@ -254,6 +264,7 @@ void ContentView::refresh() {
     editMode_->setChecked(!library.showGrid());
 
     for (QAction* a : trailing_) a->setVisible(editorShown);
+    tetherBadgeAction_->setVisible(tab_.tether().active());
     inspector_->setVisible(Settings::shared().boolValue(kInspectorVisible, true));
     const bool open = editor.source() != nullptr;
     undo_->setEnabled(editor.canUndo());
@@ -288,6 +299,14 @@ void ContentView::openRecipeSheet() {
     }
     recipeSheet_ = new ExportRecipeSheet(tab_.library(), std::make_shared<WindowRecipeSheetPanels>(), window());
     recipeSheet_->open();
+}
+
+TetherPanel* ContentView::tetherPanel() const { return tetherPanel_; }
+
+void ContentView::openTetherPanel() {
+    if (tetherPanel_) return;
+    tetherPanel_ = new TetherPanel(tab_.tether(), tab_.editor(), this);
+    tetherPanel_->popUp(toolbar_->widgetForAction(tether_));
 }
 
 void ContentView::dragEnterEvent(QDragEnterEvent* event) {

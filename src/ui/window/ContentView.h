@@ -39,6 +39,8 @@ class FolderBrowserView;
 class InspectorView;
 class SidebarResizeHandle;
 class StatusBar;
+class TetherBadge;
+class TetherPanel;
 
 class ContentView : public QWidget {
     Q_OBJECT
@@ -67,6 +69,11 @@ public:
     // The export recipe sheet (one at a time; a second request raises it), or null.
     ExportRecipeSheet* recipeSheet() const;
     void openRecipeSheet();
+    // The tether popover under "Chụp nối máy"; a second call keeps the open one.
+    void openTetherPanel();
+    TetherPanel* tetherPanel() const;
+    TetherBadge* tetherBadge() const { return tetherBadge_; }
+    QAction* tetherAction() const { return tether_; }
 
     QAction* browserToggle() const { return browserToggle_; }
     QAction* openAction() const { return open_; }
@@ -110,6 +117,10 @@ private:
     SidebarResizeHandle* browserHandle_;
     QPointer<ExportPopover> popover_;
     QPointer<ExportRecipeSheet> recipeSheet_;
+    QPointer<TetherPanel> tetherPanel_;
+    TetherBadge* tetherBadge_ = nullptr;
+    QAction* tetherBadgeAction_ = nullptr;
+    QAction* tether_ = nullptr;
 
     QAction *browserToggle_, *open_, *modeAction_, *import_, *exportAction_;
     QToolButton *libraryMode_, *editMode_;

@@ -7,9 +7,11 @@
 #include "core/Localization.h"
 #include "model/workspace/Workspace.h"
 #include "model/workspace/WorkspaceManager.h"
+#include "ui/importer/ImportSheet.h"
 #include "ui/window/ContentView.h"
 #include "ui/window/Shortcuts.h"
 #include "ui/window/TabStrip.h"
+#include "ui/window/WindowDialogs.h"
 
 namespace qf::ui {
 
@@ -28,8 +30,12 @@ MainWindow::MainWindow(WorkspaceManager& manager, QWidget* parent) : QMainWindow
     connect(&manager_, &WorkspaceManager::tabsChanged, this, &MainWindow::syncTabs);
     connect(&manager_, &WorkspaceManager::selectedIDChanged, this, &MainWindow::showCurrent);
     connect(&manager_, &WorkspaceManager::showShortcutsChanged, this, &MainWindow::presentShortcuts);
+    connect(&manager_, &WorkspaceManager::showImportChanged, this, &MainWindow::presentImport);
     showCurrent();
 }
+
+// The sheet (a child) goes before the choosers it was given.
+MainWindow::~MainWindow() { delete import_; }
 
 ContentView* MainWindow::currentContent() {
     Workspace& tab = manager_.current();
@@ -82,6 +88,23 @@ void MainWindow::presentShortcuts() {
     // However the sheet goes, the flag goes down with it.
     connect(shortcuts_, &QDialog::finished, this, [this] { manager_.setShowShortcuts(false); });
     shortcuts_->open();
+}
+
+ImportSheet* MainWindow::importSheet() const { return import_; }
+
+void MainWindow::presentImport() {
+    if (!manager_.showImport()) return;
+    // One sheet: a second request brings the open one forward.
+    if (import_) {
+        import_->raise();
+        import_->activateWindow();
+        return;
+    }
+    if (!panels_) panels_ = std::make_unique<WindowExportPanels>(this);
+    import_ = new ImportSheet(manager_, *panels_, {}, this);
+    import_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(import_, &QDialog::finished, this, [this] { manager_.setShowImport(false); });
+    import_->open();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -2,7 +2,7 @@
 // The one main window: the tab strip above one content view per open
 // project, made when its tab is first shown and deleted when the tab closes.
 // The title names the current project and whether it is unsaved; the
-// shortcut table shows while the manager asks for it. Closing the
+// shortcut table and the import sheet show while the manager asks for them. Closing the
 // window asks the workspace manager's quit gate first.
 #include <QHash>
 #include <QDialog>
@@ -11,10 +11,12 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 
 class QStackedWidget;
 
 namespace qf {
+class ExportPanels;
 class Workspace;
 class WorkspaceManager;
 }  // namespace qf
@@ -22,6 +24,7 @@ class WorkspaceManager;
 namespace qf::ui {
 
 class ContentView;
+class ImportSheet;
 class TabStrip;
 
 class MainWindow : public QMainWindow {
@@ -29,6 +32,7 @@ class MainWindow : public QMainWindow {
 public:
     // 1440 × 900 by default, never smaller than 1000 × 640.
     explicit MainWindow(WorkspaceManager& manager, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     WorkspaceManager& manager() const { return manager_; }
     TabStrip* tabStrip() const { return strip_; }
@@ -39,6 +43,8 @@ public:
 
     // Asked before the window closes; false keeps it open. None: it closes.
     void setQuitGate(std::function<bool()> gate) { quitGate_ = std::move(gate); }
+    // The import sheet while it is shown, else null.
+    ImportSheet* importSheet() const;
     // Runs once, the first time the window is shown.
     void setOnFirstShow(std::function<void()> hook) { onFirstShow_ = std::move(hook); }
 
@@ -51,6 +57,7 @@ private:
     void showCurrent();
     void updateTitle();
     void presentShortcuts();
+    void presentImport();
 
     WorkspaceManager& manager_;
     TabStrip* strip_;
@@ -61,6 +68,8 @@ private:
     std::function<void()> onFirstShow_;
     bool shown_ = false;
     QPointer<QDialog> shortcuts_;
+    QPointer<ImportSheet> import_;
+    std::unique_ptr<ExportPanels> panels_;  // the window's folder choosers
 };
 
 }  // namespace qf::ui

@@ -15,6 +15,7 @@
 #include "model/editor/EditorModel.h"
 #include "model/library/LibraryModel.h"
 #include "model/library/RejectedTrash.h"
+#include "model/tether/TetherModel.h"
 #include "model/workspace/Workspace.h"
 
 namespace qf::ui {
@@ -148,6 +149,15 @@ void equipTab(Workspace& tab, QWidget* window) {
         if (!request.folder.isEmpty()) dialog.setDirectory(request.folder);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
         return dialog.selectedFiles().first();
+    });
+    // The tether's folder chooser belongs to the window, not to its popover,
+    // which a modal dialog would otherwise outlive.
+    tab.tether().setFolderChooser([w](const QString& message, const QString& start) -> std::optional<QString> {
+        ExportPanels::FolderChoice choice;
+        choice.confirmLabel = qfTr("Chọn");
+        choice.message = message;
+        choice.startFolder = start;
+        return WindowExportPanels(w).chooseFolder(choice);
     });
     tab.library().setTrashConfirm([w](const TrashQuestion& q) {
         return alert(w, q.message, q.informative, {q.confirm, q.cancel}) == 0;
