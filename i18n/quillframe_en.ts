@@ -792,6 +792,10 @@
       <translation>Orange</translation>
     </message>
     <message>
+      <source>Chi tiết</source>
+      <translation>Detail</translation>
+    </message>
+    <message>
       <source>Chi tiết (làm nét, giảm nhiễu, ống kính)</source>
       <translation>Detail (sharpening, noise reduction, lens)</translation>
     </message>
@@ -1280,6 +1284,10 @@
       <translation>Crop &amp; Straighten</translation>
     </message>
     <message>
+      <source>Cắt &amp; nắn thẳng</source>
+      <translation>Crop &amp; Straighten</translation>
+    </message>
+    <message>
       <source>Cắt &amp; nắn thẳng  (R)</source>
       <translation>Crop &amp; Straighten  (R)</translation>
     </message>
@@ -1624,6 +1632,10 @@
       <translation>Show Editing Column  (Tab)</translation>
     </message>
     <message>
+      <source>Hiện diện</source>
+      <translation>Presence</translation>
+    </message>
+    <message>
       <source>Hiện diện (độ rõ, độ rực…)</source>
       <translation>Presence (clarity, vibrance…)</translation>
     </message>
@@ -1666,6 +1678,10 @@
     <message>
       <source>Hiệu chỉnh ống kính</source>
       <translation>Lens corrections</translation>
+    </message>
+    <message>
+      <source>Hiệu ứng</source>
+      <translation>Effects</translation>
     </message>
     <message>
       <source>Hiệu ứng (viền tối, hạt phim)</source>
@@ -1918,6 +1934,10 @@
     <message>
       <source>Không mở được thư mục %@</source>
       <translation>Could not open the folder %@</translation>
+    </message>
+    <message>
+      <source>Không mở được trình quản lý tệp để hiện “%@”. Thư mục: %@</source>
+      <translation>Could not open a file manager to show “%@”. Folder: %@</translation>
     </message>
     <message>
       <source>Không mở được ảnh “%@”. Có thể định dạng này chưa được hỗ trợ.</source>
@@ -2252,6 +2272,10 @@
       <translation>Blue / yellow</translation>
     </message>
     <message>
+      <source>Loại tệp:</source>
+      <translation>Files of type:</translation>
+    </message>
+    <message>
       <source>Làm cả ảnh sáng hoặc tối hơn, tính bằng EV (1 EV = gấp đôi lượng sáng).</source>
       <translation>Makes the whole photo brighter or darker, in EV (1 EV = twice the light).</translation>
     </message>
@@ -2530,6 +2554,10 @@
     <message>
       <source>Lịch sử</source>
       <translation>History</translation>
+    </message>
+    <message>
+      <source>Lịch sử &amp; bản chụp nhanh</source>
+      <translation>History &amp; Snapshots</translation>
     </message>
     <message>
       <source>Lịch sử chỉnh sửa</source>
@@ -3332,6 +3360,10 @@
       <translation>Sequence number 0001 (RAW and JPG of one shot share it)</translation>
     </message>
     <message>
+      <source>Số thứ tự bắt đầu quá lớn để đánh số các ảnh này. Hãy chọn một số nhỏ hơn.</source>
+      <translation>The start number is too large to number these photos. Choose a smaller one.</translation>
+    </message>
+    <message>
       <source>Sửa</source>
       <translation>Edit</translation>
     </message>
@@ -3516,6 +3548,10 @@
       <translation>File information</translation>
     </message>
     <message>
+      <source>Thông tin ảnh (IPTC)</source>
+      <translation>Photo Info (IPTC)</translation>
+    </message>
+    <message>
       <source>Thông tin ảnh cho các ảnh đang chọn…</source>
       <translation>Photo Info for Selected Photos…</translation>
     </message>
@@ -3688,6 +3724,10 @@
       <translation>File name</translation>
     </message>
     <message>
+      <source>Tên tệp:</source>
+      <translation>File name:</translation>
+    </message>
+    <message>
       <source>Tìm preset…</source>
       <translation>Search presets…</translation>
     </message>
@@ -3698,6 +3738,10 @@
     <message>
       <source>Tìm thấy %lld ảnh có người này.</source>
       <translation>Found %lld photos of this person.</translation>
+    </message>
+    <message>
+      <source>Tìm trong:</source>
+      <translation>Look in:</translation>
     </message>
     <message>
       <source>Tìm tên tệp, tiêu đề, chú thích, từ khóa…</source>

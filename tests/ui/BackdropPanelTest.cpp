@@ -86,7 +86,7 @@ TEST_F(BackdropPanelTest, StartKindsAndColoursWriteTheRecipe) {
     QTest::mouseClick(p->kindPicker()->segment(3), Qt::LeftButton);
     ASSERT_TRUE(p->sliders()[1]->isVisible());
     EXPECT_EQ(p->sliders()[1]->field()->shownText(), QStringLiteral("70"));
-    EXPECT_EQ(p->pictureName()->text(), QString::fromUtf8("chưa chọn"));
+    EXPECT_EQ(p->pictureName()->fullText(), QString::fromUtf8("chưa chọn"));
     QTest::mouseDClick(p->sliders()[1]->labelWidget(), Qt::LeftButton);
     EXPECT_EQ(stored().blur, 0);
     QTest::mouseClick(p->kindPicker()->segment(2), Qt::LeftButton);
@@ -132,7 +132,20 @@ TEST_F(BackdropPanelTest, PicturePlacementAndRemoval) {
     QTest::mouseClick(p->pictureButton(), Qt::LeftButton);
     EXPECT_EQ(stored().imagePath.value_or(QString()), file);
     EXPECT_EQ(stored().kind, Backdrop::Kind::image);
-    EXPECT_EQ(p->pictureName()->text(), QString::fromUtf8("bãi biển.png"));
+    EXPECT_EQ(p->pictureName()->fullText(), QString::fromUtf8("bãi biển.png"));
+    // A name longer than the row is shortened in the middle: both ends stay.
+    const QString longName = dir.filePath(QString::fromUtf8("tiệc cưới ở bãi biển Nha Trang chiều thứ bảy, ảnh nền.png"));
+    ASSERT_TRUE(picture.save(longName));
+    p->setPictureChooser([&](QWidget*) { return longName; });
+    QTest::mouseClick(p->pictureButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    const QString shown = p->pictureName()->text();
+    EXPECT_TRUE(shown.startsWith(QString::fromUtf8("tiệc")) && shown.endsWith(QStringLiteral(".png")) &&
+                shown.contains(QChar(0x2026)))
+        << shown.toStdString();
+    EXPECT_LE(p->pictureName()->fontMetrics().horizontalAdvance(shown), p->pictureName()->contentsRect().width());
+    p->setPictureChooser([&](QWidget*) { return file; });
+    QTest::mouseClick(p->pictureButton(), Qt::LeftButton);
 
     // Placement: stored as fractions, reset in one write.
     EXPECT_FALSE(p->resetButton()->isEnabled());

@@ -1,6 +1,6 @@
 #include "ui/common/ShortcutText.h"
 
-#include <QRegularExpression>
+#include "core/ShortcutGlyphs.h"
 
 namespace qf::ui {
 
@@ -22,37 +22,8 @@ QKeySequence glyphSequence(const QString& glyphs) {
     return QKeySequence(spec + key.toUpper(), QKeySequence::PortableText);
 }
 
-QString withNativeShortcuts(const QString& text) {
-    static const QRegularExpression combo(QStringLiteral("\\(([⌘⌃⌥⇧]+[^()\\s]+)\\)"));
-    QString out;
-    qsizetype last = 0;
-    auto it = combo.globalMatch(text);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        out += text.mid(last, m.capturedStart() - last);
-        const QKeySequence seq = glyphSequence(m.captured(1));
-        out += seq.isEmpty() ? m.captured(0)
-                             : QLatin1Char('(') + seq.toString(QKeySequence::NativeText) + QLatin1Char(')');
-        last = m.capturedEnd();
-    }
-    out += text.mid(last);
-    return out;
-}
+QString withNativeShortcuts(const QString& text) { return nativeShortcutText(text); }
 
-QString nativeKeyText(const QString& keys) {
-    static const QRegularExpression word(QStringLiteral("[⌘⌃⌥⇧]+\\S+"));
-    QString out;
-    qsizetype last = 0;
-    auto it = word.globalMatch(keys);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        out += keys.mid(last, m.capturedStart() - last);
-        const QKeySequence seq = glyphSequence(m.captured(0));
-        out += seq.isEmpty() ? m.captured(0) : seq.toString(QKeySequence::NativeText);
-        last = m.capturedEnd();
-    }
-    out += keys.mid(last);
-    return out;
-}
+QString nativeKeyText(const QString& keys) { return nativeShortcutText(keys); }
 
 }  // namespace qf::ui

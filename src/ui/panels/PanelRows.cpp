@@ -38,7 +38,7 @@ QCheckBox* panelCheckBox(const QString& text, const QString& help, std::function
 AdjustSlider* recipeSlider(EditorModel& editor, const SliderSpec& spec, DoubleField field, const QString& help,
                            QWidget* parent) {
     auto* s = new AdjustSlider(spec, fieldBinding(editor, std::move(field)), parent);
-    s->setToolTip(help);
+    if (!help.isEmpty()) s->setRowHelp(help);
     return s;
 }
 
