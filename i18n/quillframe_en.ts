@@ -1112,6 +1112,10 @@
       <translation>Orange</translation>
     </message>
     <message>
+      <source>Chi tiết</source>
+      <translation>Detail</translation>
+    </message>
+    <message>
       <source>Chi tiết (làm nét, giảm nhiễu, ống kính)</source>
       <translation>Detail (sharpening, noise reduction, lens)</translation>
     </message>
@@ -1804,6 +1808,10 @@
       <translation>Crop &amp; Straighten</translation>
     </message>
     <message>
+      <source>Cắt &amp; nắn thẳng</source>
+      <translation>Crop &amp; Straighten</translation>
+    </message>
+    <message>
       <source>Cắt &amp; nắn thẳng  (R)</source>
       <translation>Crop &amp; Straighten  (R)</translation>
     </message>
@@ -2320,6 +2328,10 @@
       <translation>Show Editing Column  (Tab)</translation>
     </message>
     <message>
+      <source>Hiện diện</source>
+      <translation>Presence</translation>
+    </message>
+    <message>
       <source>Hiện diện (độ rõ, độ rực…)</source>
       <translation>Presence (clarity, vibrance…)</translation>
     </message>
@@ -2370,6 +2382,10 @@
     <message>
       <source>Hiệu chỉnh ống kính</source>
       <translation>Lens corrections</translation>
+    </message>
+    <message>
+      <source>Hiệu ứng</source>
+      <translation>Effects</translation>
     </message>
     <message>
       <source>Hiệu ứng (viền tối, hạt phim)</source>
@@ -2694,6 +2710,10 @@
     <message>
       <source>Không mở được thư mục %@</source>
       <translation>Could not open the folder %@</translation>
+    </message>
+    <message>
+      <source>Không mở được trình quản lý tệp để hiện “%@”. Thư mục: %@</source>
+      <translation>Could not open a file manager to show “%@”. Folder: %@</translation>
     </message>
     <message>
       <source>Không mở được ảnh “%@”. Có thể định dạng này chưa được hỗ trợ.</source>
@@ -3100,6 +3120,10 @@
       <translation>Logo</translation>
     </message>
     <message>
+      <source>Loại tệp:</source>
+      <translation>Files of type:</translation>
+    </message>
+    <message>
       <source>Làm cả ảnh sáng hoặc tối hơn, tính bằng EV (1 EV = gấp đôi lượng sáng).</source>
       <translation>Makes the whole photo brighter or darker, in EV (1 EV = twice the light).</translation>
     </message>
@@ -3470,6 +3494,10 @@
     <message>
       <source>Lịch sử</source>
       <translation>History</translation>
+    </message>
+    <message>
+      <source>Lịch sử &amp; bản chụp nhanh</source>
+      <translation>History &amp; Snapshots</translation>
     </message>
     <message>
       <source>Lịch sử chỉnh sửa</source>
@@ -4552,6 +4580,10 @@
       <translation>Sequence number 0001 (RAW and JPG of one shot share it)</translation>
     </message>
     <message>
+      <source>Số thứ tự bắt đầu quá lớn để đánh số các ảnh này. Hãy chọn một số nhỏ hơn.</source>
+      <translation>The start number is too large to number these photos. Choose a smaller one.</translation>
+    </message>
+    <message>
       <source>Số thứ tự của ảnh đầu tiên, ví dụ 101 để nối tiếp lần nhập trước.</source>
       <translation>Number of the first photo, e.g. 101 to continue the last import.</translation>
     </message>
@@ -4796,6 +4828,10 @@
       <translation>File information</translation>
     </message>
     <message>
+      <source>Thông tin ảnh (IPTC)</source>
+      <translation>Photo Info (IPTC)</translation>
+    </message>
+    <message>
       <source>Thông tin ảnh cho các ảnh đang chọn…</source>
       <translation>Photo Info for Selected Photos…</translation>
     </message>
@@ -5032,6 +5068,10 @@
       <translation>File name</translation>
     </message>
     <message>
+      <source>Tên tệp:</source>
+      <translation>File name:</translation>
+    </message>
+    <message>
       <source>Tìm cả trong các thư mục con (DCIM/100CANON…)</source>
       <translation>Also look in subfolders (DCIM/100CANON…)</translation>
     </message>
@@ -5046,6 +5086,10 @@
     <message>
       <source>Tìm thấy %lld ảnh có người này.</source>
       <translation>Found %lld photos of this person.</translation>
+    </message>
+    <message>
+      <source>Tìm trong:</source>
+      <translation>Look in:</translation>
     </message>
     <message>
       <source>Tìm tên tệp, tiêu đề, chú thích, từ khóa…</source>

@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "core/AppLanguage.h"
+#include "core/ShortcutGlyphs.h"
 
-QString qfTr(const char* vietnamese) { return QCoreApplication::translate("Quillframe", vietnamese); }
+// Every shown text passes here, so no layout glyph (⌘ ⇧ ⌥ ⌃) reaches the screen.
+QString qfTr(const char* vietnamese) {
+    return qf::nativeShortcutText(QCoreApplication::translate("Quillframe", vietnamese));
+}
 
 namespace qf {
 

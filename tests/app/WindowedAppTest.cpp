@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <deque>
+#include <functional>
 
 #include "app/AppCommands.h"
 #include "app/AppMenu.h"
@@ -141,6 +142,22 @@ protected:
     QMenuBar bar{&window};
     std::unique_ptr<qf::app::AppCommands> commands;
 };
+
+// Every menu item as Linux shows it: Ctrl, Shift, Alt and Meta, never the
+// glyphs of another platform, in titles and in their shortcut column alike.
+TEST_F(AppCommandsTest, NoMenuItemShowsAnotherPlatformsKeyGlyphs) {
+    qf::app::installAppMenu(&bar, &window, prompts);
+    std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            const QString shown = a->text() + u' ' + a->toolTip() + u' ' + a->shortcut().toString(QKeySequence::NativeText);
+            for (QChar glyph : {QChar(0x2318), QChar(0x21E7), QChar(0x2325), QChar(0x2303)})
+                EXPECT_FALSE(shown.contains(glyph)) << shown.toStdString();
+            if (a->menu()) walk(a->menu()->actions());
+        }
+    };
+    ASSERT_FALSE(bar.actions().isEmpty());
+    walk(bar.actions());
+}
 
 TEST_F(AppCommandsTest, MenusFollowTheTabAfterASwitch) {
     QF_SHARED_FILE_OR_SKIP(photo, "jpeg/DSCN0010.jpg");

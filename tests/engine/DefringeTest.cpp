@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "RenderTestImages.h"
+#include "engine/source/ImageSource.h"
+#include "recipe/Adjustments.h"
+#include "support/TestData.h"
 #include "engine/render/Defringe.h"
 #include "engine/render/Kernels.h"
 
@@ -99,4 +102,37 @@ TEST(Defringe, PurpleOnAnEdgeTurnsGreyAndIsEstimated) {
     Image out = Defringe::apply(img, lens, 120);
     EXPECT_LT(chroma(at(out, 59, 40)), 0.05 * chroma(at(img, 59, 40)));
     EXPECT_FLOAT_EQ(chroma(at(out, 110, 40)), chroma(at(img, 110, 40)));  // green, off the window
+}
+
+// A leafy photo has green edges everywhere, yet no fringe: the automatic
+// strengths must not grey its leaves. Held to a change of the leaves' mean
+// colourfulness nobody would see.
+TEST(Defringe, AutomaticStrengthsLeaveLeafColourAlone) {
+    QF_SHARED_FILE_OR_SKIP(photo, "jpeg/IMG_5910.jpg");
+    qf::imaging::Context ctx;
+    qf::ImageSource source(photo, ctx, 2400);
+    const Image base = source.previewBase(qf::Adjustments::neutral());
+    ASSERT_TRUE(base);
+    const Defringe::Strengths s = Defringe::estimate(base, LensFix{}, ctx);
+    LensFix lens;
+    lens.purple = s.purple;
+    lens.green = s.green;
+    const auto extent = base.extent();
+    const Image out = Defringe::apply(base, lens, std::max(extent.width, extent.height));
+    auto leafChroma = [&](const Image& image) {
+        auto bitmap = ctx.render(image, extent, qf::imaging::PixelFormat::RGBA8);
+        double sum = 0;
+        long n = 0;
+        for (int y = 0; y < bitmap->height; y += 2) {
+            const std::uint8_t* row = bitmap->row<std::uint8_t>(y);
+            for (int x = 0; x < bitmap->width; x += 2) {
+                const int r = row[x * 4], g = row[x * 4 + 1], b = row[x * 4 + 2];
+                if (g > r + 8 && g > b + 8) sum += g - std::min(r, b), ++n;  // green enough to be leaves
+            }
+        }
+        return n ? sum / n : 0.0;
+    };
+    const double before = leafChroma(base), after = leafChroma(out);
+    ASSERT_GT(before, 10);
+    EXPECT_LT(std::abs(before - after) / before, 0.02) << "green strength " << s.green << ": " << before << " → " << after;
 }

@@ -117,3 +117,19 @@ TEST(Segmenter, GraphsThatFailGiveNothing) {
         EXPECT_FALSE(session->outline(vision::NormRect{0.1, 0.1, 0.8, 0.8}));
     }
 }
+
+// A load that failed (here: a catalogue whose digest the encoder does not
+// match) is tried again by the next session, the files being the same.
+TEST(Segmenter, AFailedLoadIsTriedAgainByTheNextSession) {
+    qftest::StandInModels models("segmenter", standIns("seg_encoder.onnx", "seg_decoder.onnx"));
+    const QString good = Settings::shared().stringValue(QStringLiteral("models.catalog"));
+    json::Json table = json::Json::parse(readFile(good.toStdString()));
+    table["files"][0]["sha256"] = std::string(64, '0');
+    qftest::TempDir dir;
+    const auto wrong = dir / "wrong.json";
+    writeFileAtomically(wrong, table.dump());
+    Settings::shared().setString(QStringLiteral("models.catalog"), QString::fromStdString(wrong.string()));
+    EXPECT_EQ(Segmenter::shared().session(halves(64, 48, true, 0, 0, 255)), nullptr);
+    Settings::shared().setString(QStringLiteral("models.catalog"), good);
+    EXPECT_NE(Segmenter::shared().session(halves(64, 48, true, 0, 0, 255)), nullptr);
+}

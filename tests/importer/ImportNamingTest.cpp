@@ -1,3 +1,4 @@
+#include <limits>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -152,4 +153,31 @@ TEST(ImportSettingsJson, DecodesTolerantlyAndRoundTrips) {
     EXPECT_EQ(ImportSettings::saved(store), s);
     store.setData("import.settings", "[1,2]");
     EXPECT_EQ(ImportSettings::saved(store), ImportSettings());
+}
+
+// Numbers near the largest one: the last number is given, a batch that would
+// pass it is refused with a sentence, and naming itself never overflows.
+TEST(ImportNaming, AStartNumberTooLargeForTheBatchIsRefused) {
+    ImportSettings s = settingsAt("/store");
+    s.rename = true;
+    s.templateText = "{so}";
+    const std::int64_t max = std::numeric_limits<std::int64_t>::max();
+    const QList<Importer::Item> one = {item("/card/A/IMG_1.CR2"), item("/card/A/IMG_1.JPG")};
+    const QList<Importer::Item> two = {item("/card/A/IMG_1.CR2"), item("/card/A/IMG_2.CR2")};
+    struct Case {
+        std::int64_t start;
+        const QList<Importer::Item>* items;
+        bool refused;
+    } cases[] = {{max, &one, false}, {max, &two, true}, {max - 1, &two, false}, {-1, &two, false}};
+    for (const Case& c : cases) {
+        s.startNumber = c.start;
+        const auto problem = Importer::numberingProblem(*c.items, s);
+        EXPECT_EQ(problem.has_value(), c.refused) << c.start;
+        if (problem) EXPECT_FALSE(problem->isEmpty());
+        EXPECT_EQ(Importer::names(*c.items, s).size(), c.items->size());
+    }
+    s.startNumber = max;
+    EXPECT_EQ(Importer::names(one, s).value("/card/A/IMG_1.JPG"), QString::number(max) + ".JPG");
+    s.rename = false;
+    EXPECT_FALSE(Importer::numberingProblem(two, s));
 }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 #include <map>
@@ -202,6 +203,56 @@ TEST(ImportRun, BackupProblemsAndStopping) {
     ASSERT_TRUE(waitFinished(stopped));
     EXPECT_TRUE(stopped->cancelled());
     EXPECT_LT(stopped->done(), stopped->total());
+}
+
+// A backup folder that exists but takes no file (/proc refuses new files even
+// to root): the primary copy stays, the photo fails and is not logged, so the
+// next run offers it again.
+TEST(ImportRun, ABackupThatCannotBeWrittenFailsThePhotoUnlogged) {
+    qftest::TempDir dir;
+    writeBytes(dir / "card" / photoName(0), randomBytes(4000));
+    ImportLog log(dir / "ImportLog.json");
+    ImportSettings s;
+    s.destination = qpath(dir / "store");
+    s.byDay = false;
+    s.backup = QStringLiteral("/proc");
+    const QList<Importer::Item> items{itemFor(dir / "card" / photoName(0))};
+    auto run = ImportRun::start(items, s, log);
+    ASSERT_TRUE(waitFinished(run));
+    EXPECT_EQ(run->copied(), 0);
+    ASSERT_EQ(run->failed().size(), 1);
+    EXPECT_TRUE(run->failed()[0].startsWith(QStringLiteral("P0.JPG: ")));
+    EXPECT_EQ(run->destinations().size(), 1);  // the good primary copy stays
+    EXPECT_EQ(photoNamesIn(dir / "store"), QStringList{"P0.JPG"});
+    EXPECT_FALSE(log.contains(items[0]));
+
+    s.backup.reset();
+    auto again = ImportRun::start(items, s, log);
+    ASSERT_TRUE(waitFinished(again));
+    EXPECT_TRUE(again->failed().isEmpty());
+    EXPECT_EQ(again->skipped(), 1);
+    EXPECT_TRUE(log.contains(items[0]));
+}
+
+// Numbers that would pass the largest one: nothing is copied or logged.
+TEST(ImportRun, ABatchItsNumbersCannotCoverIsRefused) {
+    qftest::TempDir dir;
+    for (int i = 0; i < 2; ++i) writeBytes(dir / "card" / photoName(i), randomBytes(1000 + i));
+    ImportLog log(dir / "ImportLog.json");
+    ImportSettings s;
+    s.destination = qpath(dir / "store");
+    s.byDay = false;
+    s.rename = true;
+    s.startNumber = std::numeric_limits<std::int64_t>::max();
+    const QList<Importer::Item> items{itemFor(dir / "card" / photoName(0)), itemFor(dir / "card" / photoName(1))};
+    auto run = ImportRun::start(items, s, log);
+    ASSERT_TRUE(waitFinished(run));
+    EXPECT_EQ(run->done(), 2);
+    EXPECT_EQ(run->copied(), 0);
+    ASSERT_EQ(run->failed().size(), 2);
+    EXPECT_TRUE(run->failed()[0].endsWith(*Importer::numberingProblem(items, s)));
+    EXPECT_FALSE(fs::exists(dir / "store"));
+    EXPECT_FALSE(log.contains(items[0]));
 }
 
 // A full disk (a file-size limit) fails the photo and leaves no file under its name.

@@ -196,3 +196,17 @@ TEST_F(EditorPortraitTest, APhotoSwitchDropsASampleAndAnEyeSearch) {
     EXPECT_FALSE(editor->searchingEyes());
     EXPECT_FALSE(editor->adjustments().portrait.openEyesFrom);
 }
+
+// The same photo opened again while the eye search looks at it: the answer
+// still belongs to it (nobody has closed eyes here, so it is the message).
+TEST_F(EditorPortraitTest, AnEyeSearchLandsWhenTheSamePhotoWasOpenedAgain) {
+    QF_SHARED_FILE_OR_SKIP(portrait, "faces/astronaut.png");
+    ASSERT_TRUE(openAndShow(qpath(portrait)));
+    const Adjustments before = editor->adjustments();
+    editor->findOpenEyes();
+    editor->open(qpath(portrait));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return editor->message() == QString::fromUtf8("Không thấy ai nhắm mắt trong ảnh này."); }, kWait));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(editor->adjustments(), before);
+}

@@ -97,7 +97,7 @@ TEST_F(EditorToolsTest, AutomaticStraighteningWritesTheAngleAndSaysWhatItDid) {
     const double angle = editor->adjustments().rotation;
     EXPECT_NEAR(std::abs(angle), 2.0, 0.3);
     const QString sign = angle > 0 ? QStringLiteral("+") : QString();
-    EXPECT_EQ(editor->message(), QStringLiteral("Đã nắn %1%2°. Bấm ⌘Z nếu muốn quay lại.")
+    EXPECT_EQ(editor->message(), QStringLiteral("Đã nắn %1%2°. Bấm Ctrl+Z nếu muốn quay lại.")
                                      .arg(sign, QString::number(angle, 'f', 1)));
     editor->undo();
     EXPECT_EQ(editor->adjustments().rotation, 0);

@@ -133,6 +133,19 @@ TEST_F(BackdropPanelTest, PicturePlacementAndRemoval) {
     EXPECT_EQ(stored().imagePath.value_or(QString()), file);
     EXPECT_EQ(stored().kind, Backdrop::Kind::image);
     EXPECT_EQ(p->pictureName()->text(), QString::fromUtf8("bãi biển.png"));
+    // A name longer than the row is shortened in the middle: both ends stay.
+    const QString longName = dir.filePath(QString::fromUtf8("tiệc cưới ở bãi biển Nha Trang chiều thứ bảy, ảnh nền.png"));
+    ASSERT_TRUE(picture.save(longName));
+    p->setPictureChooser([&](QWidget*) { return longName; });
+    QTest::mouseClick(p->pictureButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    const QString shown = p->pictureName()->shownText();
+    EXPECT_TRUE(shown.startsWith(QString::fromUtf8("tiệc")) && shown.endsWith(QStringLiteral(".png")) &&
+                shown.contains(QChar(0x2026)))
+        << shown.toStdString();
+    EXPECT_LE(p->pictureName()->fontMetrics().horizontalAdvance(shown), p->pictureName()->contentsRect().width());
+    p->setPictureChooser([&](QWidget*) { return file; });
+    QTest::mouseClick(p->pictureButton(), Qt::LeftButton);
 
     // Placement: stored as fractions, reset in one write.
     EXPECT_FALSE(p->resetButton()->isEnabled());

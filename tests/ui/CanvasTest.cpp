@@ -217,6 +217,24 @@ TEST_F(CanvasTest, ZoomViewPlacesEachRenderedPixelOnOneDevicePixel) {
     EXPECT_TRUE(editor().zoomImage().isNull());
 }
 
+TEST_F(CanvasTest, SideBySideZoomDrawsItsDividerOverBothPanes) {
+    editor().compare(true);
+    editor().setZoom(std::max(1.0, editor().fitLevel() * 2), QPointF(0.5, 0.5));
+    ASSERT_TRUE(editor().zoomsTogether());
+    auto* zoom = canvas->zoom();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !editor().zoomImage().isNull() && !editor().zoomBeforeImage().isNull() && settled(); }, kWait));
+    const qreal scale = zoom->devicePixelRatioF();
+    const QImage shown = zoom->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The 2-point divider straddles the middle, black over its whole height.
+    const double pw = zoom->width() / 2.0;
+    int notBlack = 0;
+    for (int x = int(std::ceil((pw - 1) * scale)); x < int((pw + 1) * scale); ++x)
+        for (int y = 0; y < shown.height(); y += 3) notBlack += shown.pixel(x, y) != qRgb(0, 0, 0);
+    EXPECT_EQ(notBlack, 0);
+    saveScreen(zoom, QStringLiteral("zoom-side-by-side"));
+}
+
 }  // namespace
 
 TEST_F(CanvasTest, ClicksGoToTheGarmentPickerBeforeTheWhitePicker) {

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "core/Localization.h"
+#include "core/ShortcutGlyphs.h"
 #include "ui/common/Icons.h"
 #include "ui/common/ShortcutText.h"
 #include "ui/common/Theme.h"
@@ -29,6 +31,34 @@ TEST(ShortcutText, ParenthesisedCombinationsUseTheNativeText) {
     // Single keys and texts without modifiers stay as they are.
     EXPECT_EQ(withNativeShortcuts(QStringLiteral("Cắt khung (phím R)")), QStringLiteral("Cắt khung (phím R)"));
     EXPECT_EQ(withNativeShortcuts(QStringLiteral("Sửa ảnh  (E)")), QStringLiteral("Sửa ảnh  (E)"));
+}
+
+TEST(ShortcutText, GlyphsAnywhereInATextBecomeQtsNativeNames) {
+    using qf::nativeShortcutText;
+    auto native = [](const char* portable) {
+        return QKeySequence(QString::fromLatin1(portable)).toString(QKeySequence::NativeText);
+    };
+    // Every combination the texts use reads as Qt's own native text of it.
+    const std::pair<const char*, const char*> combos[] = {
+        {"⌘Z", "Ctrl+Z"},  {"⇧⌘Z", "Shift+Ctrl+Z"}, {"⌃⌘S", "Meta+Ctrl+S"}, {"⌥⌘1", "Alt+Ctrl+1"},
+        {"⌘−", "Ctrl+-"},  {"⌘+", "Ctrl++"},        {"⌘[", "Ctrl+["},       {"⇧Tab", "Shift+Tab"},
+        {"⌥⌘I", "Alt+Ctrl+I"}, {"⇧⌘U", "Shift+Ctrl+U"},
+    };
+    for (const auto& [glyphs, portable] : combos)
+        EXPECT_EQ(nativeShortcutText(QString::fromUtf8(glyphs)), native(portable)) << glyphs;
+    // Glyphs outside parentheses, bare modifiers and a key at a sentence's end.
+    const std::pair<const char*, const char*> texts[] = {
+        {"Bấm đúp · ⌘/⇧ chọn nhiều · ⌘F tìm", "Bấm đúp · Ctrl/Shift chọn nhiều · Ctrl+F tìm"},
+        {"⌘ + bấm hoặc ⇧ + bấm", "Ctrl + bấm hoặc Shift + bấm"},
+        {"Có thay đổi chưa lưu (⌘S để lưu)", "Có thay đổi chưa lưu (Ctrl+S để lưu)"},
+        {"Bấm ⇧⌘L.", "Bấm Ctrl+Shift+L."},
+        {"phím ⌥⌘", "phím Ctrl+Alt"},
+        {"Không phím nào (R)", "Không phím nào (R)"},
+    };
+    for (const auto& [in, out] : texts)
+        EXPECT_EQ(nativeShortcutText(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+    // Every text translated for the screen passes the same conversion.
+    EXPECT_EQ(qfTr("Hoàn tác (⌘Z)"), QStringLiteral("Hoàn tác (Ctrl+Z)"));
 }
 
 TEST(Icons, EverySymbolDrawsSomething) {

@@ -10,6 +10,9 @@
 
 #include "ui/controls/ColorWheel.h"
 #include "ui/controls/CurveEditor.h"
+#include "ui/controls/SegmentedPicker.h"
+#include "ui/common/Theme.h"
+#include <QAbstractButton>
 
 using namespace qf::ui;
 using qf::CurvePoint;
@@ -150,4 +153,34 @@ TEST(CurveEditor, InsertsMovesWithinLimitsAndRemoves) {
     mouse(&editor, QEvent::MouseMove, {100, 100});
     mouse(&editor, QEvent::MouseButtonRelease, {100, 100});
     EXPECT_EQ(held.value, (Points{{0, 0}, {0.5, 0.5}, {1, 1}}));
+}
+
+// On the dark theme the chosen segment must stand out: its plate is clearly
+// lighter than the others' and its text brighter.
+TEST(SegmentedPicker, TheChosenSegmentStandsOutOnTheDarkTheme) {
+    qf::ui::theme::applyDarkAppearance(*qApp);
+    int chosen = -1;
+    SegmentedPicker picker({QStringLiteral("Mờ"), QStringLiteral("Màu"), QStringLiteral("Ảnh")},
+                           [&](int i) { chosen = i; });
+    picker.resize(240, 24);
+    picker.setCurrent(1);
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    QTest::mouseClick(picker.segment(2), Qt::LeftButton);
+    EXPECT_EQ(chosen, 2);
+    EXPECT_EQ(picker.current(), 2);
+    const QImage image = picker.grab().toImage();
+    // The mean lightness of a segment's plate, sampled away from its text.
+    auto plate = [&](int index) {
+        const QRect r = picker.segment(index)->geometry();
+        const qreal dpr = picker.devicePixelRatioF();
+        double sum = 0;
+        int n = 0;
+        for (int x = r.left() + 2; x < r.left() + 6; ++x)
+            for (int y = r.top() + 2; y < r.bottom() - 1; ++y, ++n)
+                sum += qGray(image.pixel(int(x * dpr), int(y * dpr)));
+        return sum / std::max(n, 1);
+    };
+    EXPECT_GT(plate(2) - plate(0), 40) << plate(2) << " against " << plate(0);
+    EXPECT_GT(plate(2) - plate(1), 40);
 }

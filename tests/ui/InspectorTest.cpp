@@ -155,6 +155,18 @@ TEST_F(InspectorTest, NoPhotoDimsEverything) {
     EXPECT_TRUE(view->editedTabs().empty());
 }
 
+TEST_F(InspectorTest, TheInfoLineLeavesOutZeroExposureValues) {
+    // The file's EXIF holds ISO 0, 0 mm and f/0: the camera knew none of them.
+    if (!openAndShow("raw/colorchart.dng")) GTEST_SKIP() << "shared test data absent";
+    const QStringList items = inspector()->infoLine()->items();
+    for (const QString& item : items) {
+        EXPECT_NE(item, QStringLiteral("ISO 0"));
+        EXPECT_NE(item, QStringLiteral("0mm"));
+        EXPECT_NE(item, QStringLiteral("f/0.0"));
+    }
+    EXPECT_TRUE(items.contains(QStringLiteral("RAW")));
+}
+
 TEST_F(InspectorTest, SliderSectionsWriteTheRecipeAndMarkTheirSections) {
     if (!openAndShow("faces/astronaut.png")) GTEST_SKIP() << "shared test data absent";
     InspectorView* view = inspector();

@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QHelpEvent>
+#include <QPointer>
+#include <QToolTip>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -149,6 +152,21 @@ TEST_F(LensRestorePanelsTest, LensSlidersBandsAndResetOnAJpeg) {
     qf::ui::AdjustSlider* reach = lens->sliders()[2];
     qf::ui::AdjustSlider* purple = lens->sliders()[5];
 
+    // The row's help shows wherever the pointer rests on the row: over the
+    // label, the track and the value field alike.
+    qf::ui::AdjustSlider* distortion = lens->sliders()[0];
+    for (QWidget* part : {static_cast<QWidget*>(distortion->labelWidget()), static_cast<QWidget*>(distortion->track()),
+                          static_cast<QWidget*>(distortion->field())}) {
+        QPoint at = part->rect().center();
+        QWidget* under = part->childAt(at) ? part->childAt(at) : part;
+        at = under->mapFrom(part, at);
+        QHelpEvent hover(QEvent::ToolTip, at, under->mapToGlobal(at));
+        QApplication::sendEvent(under, &hover);
+        EXPECT_EQ(QToolTip::text(), QString::fromUtf8("Nắn méo thùng (kéo phải) hoặc méo gối (kéo trái)."))
+            << part->metaObject()->className();
+        QToolTip::hideText();
+    }
+
     // The reach follows the vignetting: disabled at 0, keeping its value.
     EXPECT_FALSE(reach->isEnabled());
     qf::ui::SliderTrack* track = vignette->track();
@@ -280,6 +298,27 @@ TEST_F(LensRestorePanelsTest, AnEstimateForAPhotoNoLongerOpenIsDropped) {
     EXPECT_TRUE(row->note().isNull());
     EXPECT_FALSE(row->noteLabel()->isVisibleTo(lens));
     EXPECT_EQ(editor().adjustments().lens, qf::LensFix{});
+}
+
+TEST_F(LensRestorePanelsTest, AnEstimateLandsInTheRecipeAfterItsPanelWasDeleted) {
+    if (!open("raw/colorchart.dng")) GTEST_SKIP() << "shared test data absent";
+    showOnly(InspectorTab::basic, "lens");
+    auto* lens = panel<qf::ui::LensPanel>("lens");
+    ASSERT_NE(lens, nullptr);
+    type(lens->sliders()[3], QStringLiteral("77"));  // measured over by the estimate
+    editor().flushCommit();
+    QPointer<qf::ui::AutoEstimateRow> row = lens->autoRow();
+    {
+        QueueHold hold;  // the measurement waits until the lens panel is gone
+        QTest::mouseClick(row->button(), Qt::LeftButton);
+        ASSERT_TRUE(row->working());
+        QTest::mouseClick(inspector()->tabs()->button(InspectorTab::fix), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return row.isNull(); }, kWait));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().adjustments().lens.caRed != 77; }, kWait));
+    EXPECT_EQ(std::fmod(editor().adjustments().lens.caRed, 2.0), 0);
+    EXPECT_FALSE(editor().commitPending());
+    EXPECT_EQ(editor().book().load(editor().photoPath())->lens, editor().adjustments().lens);
 }
 
 TEST_F(LensRestorePanelsTest, RestoreControlsFollowTheRecipe) {

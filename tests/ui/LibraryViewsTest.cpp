@@ -17,6 +17,8 @@
 
 #include <future>
 
+#include <QScrollBar>
+
 #include "UiTestSupport.h"
 #include "core/Localization.h"
 #include "engine/source/Thumbnails.h"
@@ -91,6 +93,17 @@ TEST_F(LibraryViewsTest, GridShowsTheFolderAndClicksSelectAndOpen) {
     const int column = view->gridSize().width() - 6;
     EXPECT_GE(column, 150);
     EXPECT_LE(column, 210);
+    // The columns are centred: when a second row starts, the first is full and
+    // the space left of it equals the space right of it.
+    const QRect first = view->visualRect(view->listModel().index(0));
+    int last = 0;
+    while (last + 1 < n && view->visualRect(view->listModel().index(last + 1)).top() == first.top()) ++last;
+    if (last + 1 < n) {
+        const int leftSpace = view->viewport()->x() + first.left();
+        const int rightSpace = view->width() - view->verticalScrollBar()->width() -
+                               (view->viewport()->x() + view->visualRect(view->listModel().index(last)).right() + 1);
+        EXPECT_LE(std::abs(leftSpace - rightSpace), 2) << leftSpace << " against " << rightSpace;
+    }
     EXPECT_EQ(grid()->libraryBar()->countsLabel()->text(),
               qf::fill(qfTr("%lld ảnh · đã chỉnh %lld · đang chọn %lld"), {QString::number(n), "0", "1"}));
     ASSERT_TRUE(thumbnailsShown(view));
@@ -248,6 +261,8 @@ TEST_F(LibraryViewsTest, FilmstripOpensAndExtendsTheSelection) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return strip->isVisible(); }, kWait));
     EXPECT_EQ(strip->height(), 104);
     PhotoListView* view = strip->strip();
+    // The scroll bar leaves room for a whole cell, its name included.
+    EXPECT_GE(view->viewport()->height(), qf::ui::ThumbCellDelegate::cellHeight(62));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centreOf(view, 1));
     EXPECT_EQ(library().current(), pathAt(view, 1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor().photoPath() == pathAt(view, 1) && settled(); }, kWait));

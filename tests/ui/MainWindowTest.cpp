@@ -1,20 +1,27 @@
 // The window root, tab strip, toolbar, status line and drops, driven through
 // the real widgets over real camera files.
 #include <QDropEvent>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMimeData>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTranslator>
+
+#include <set>
 
 #include "UiTestSupport.h"
+#include "core/AppLanguage.h"
 #include "core/Localization.h"
 #include "ui/canvas/CanvasView.h"
 #include "ui/canvas/EmptyState.h"
 #include "ui/canvas/StatusBar.h"
 #include "ui/window/Shortcuts.h"
 #include "ui/window/TabStrip.h"
+#include "ui/window/WindowDialogs.h"
 
 using namespace uitest;
 using qf::ui::CanvasView;
@@ -107,6 +114,37 @@ TEST_F(MainWindowTest, LibraryModeOnAFolderHidesTheEditorGroup) {
     EXPECT_TRUE(view->undoAction()->isVisible());
 }
 
+// File > Open with the window's real chooser: a folder picked whole opens in
+// the library (no need to open one of its photos).
+TEST_F(MainWindowTest, AFolderChosenInTheOpenDialogOpensInTheLibrary) {
+    qftest::TempDir dir;
+    const QString folder = qpath(dir / "Tiệc cưới");
+    QDir().mkpath(folder);
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    ASSERT_TRUE(photo.save(folder + QStringLiteral("/A.jpg")));
+    qf::ui::WindowPrompts real;
+    real.setWindow(window.get());
+    prompts.openWith = [&](const qf::OpenPanel& panel) { return real.chooseOpenFiles(panel); };
+    pickInChooser(qpath(dir.path()), {QString::fromUtf8("Tiệc cưới")}, QStringLiteral("open-dialog-folder"));
+    manager->openPhotosPanel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return library().folder() && !library().isLoading(); }, kWait));
+    EXPECT_EQ(QDir::cleanPath(*library().folder()), QDir::cleanPath(folder));
+    EXPECT_EQ(library().items().size(), 1);
+}
+
+// Offscreen there is neither a file manager on the bus nor a desktop opener:
+// showing a file says so instead of failing silently.
+TEST_F(MainWindowTest, ShowingAFileWithoutAFileManagerSaysSo) {
+    qftest::TempDir dir;
+    const QString file = qpath(dir / "Ảnh xuất.jpg");
+    QFile(file).open(QIODevice::WriteOnly);
+    QString told;
+    qf::ui::WindowExportPanels panels(window.get(), [&](const QString& sentence) { told = sentence; });
+    panels.reveal(file);
+    EXPECT_TRUE(told.contains(QString::fromUtf8("“Ảnh xuất.jpg”"))) << told.toStdString();
+}
+
 TEST_F(MainWindowTest, TabsSwitchCloseAndTitleFollowTheManager) {
     qf::Workspace& first = tab();
     auto* firstView = content();
@@ -186,6 +224,86 @@ TEST_F(MainWindowTest, ShortcutSheetFollowsTheManagerFlag) {
     EXPECT_TRUE(sheet->isVisible());
     QTest::keyClick(sheet, Qt::Key_Escape);
     EXPECT_FALSE(manager->showShortcuts()) << "closing the sheet lowers the flag";
+}
+
+}  // namespace
+
+namespace {
+
+// Letters only Vietnamese writes (and the tone marks on any vowel).
+bool vietnameseLetter(QChar c) {
+    if (!c.isLetter() || c.unicode() < 0x80) return false;
+    return QStringView(u"ăâđêôơưĂÂĐÊÔƠƯ").contains(c) || (c.unicode() >= 0x00C0 && c.unicode() <= 0x024F) ||
+           (c.unicode() >= 0x1EA0 && c.unicode() <= 0x1EF9);
+}
+
+// Walks the window's screens a person reaches first: the empty tab, the
+// library grid, the editor with each inspector tab, the shortcuts sheet.
+// saveScreen reads each one (glyphs, clipped labels); `check` sees its texts.
+class ScreenWalk : public PanelFixture {
+protected:
+    void walk(const QString& prefix, const std::function<void(const QString&, QWidget*)>& check) {
+        check(prefix + QStringLiteral("empty"), window.get());
+        saveScreen(window.get(), prefix + QStringLiteral("empty"));
+        auto photo = qftest::sharedFile("jpeg/Canon_40D.jpg");
+        if (!photo) GTEST_SKIP() << "shared test data absent";
+        ASSERT_TRUE(openPhoto(*photo));
+        library().setShowGrid(true);
+        QTest::qWait(50);  // the grid lays its cells out on the next turns
+        check(prefix + QStringLiteral("library"), window.get());
+        saveScreen(window.get(), prefix + QStringLiteral("library"));
+        library().setShowGrid(false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return inspector()->isVisible(); }, kWait));
+        std::set<int> columnWidths;  // one width for every tab: nothing jumps sideways
+        for (const auto tab : qf::ui::allInspectorTabs) {
+            QTest::mouseClick(inspector()->tabs()->button(tab), Qt::LeftButton);
+            QApplication::processEvents();
+            columnWidths.insert(inspector()->widget()->width());
+            const QString name = prefix + QStringLiteral("tab-") + QString::number(int(tab));
+            check(name, window.get());
+            saveScreen(window.get(), name);
+        }
+        EXPECT_EQ(columnWidths.size(), 1u);
+        manager->setShowShortcuts(true);
+        auto* sheet = window->findChild<qf::ui::ShortcutsSheet*>();
+        ASSERT_NE(sheet, nullptr);
+        QApplication::processEvents();
+        check(prefix + QStringLiteral("shortcuts"), sheet);
+        saveScreen(sheet, prefix + QStringLiteral("shortcuts"));
+        manager->setShowShortcuts(false);
+    }
+};
+
+TEST_F(ScreenWalk, NoScreenShowsAnotherPlatformsKeysOrACutLabel) {
+    walk(QStringLiteral("walk-"), [](const QString&, QWidget*) {});
+}
+
+// The same walk with the English table: no Vietnamese letter on any screen
+// (the test photo's file and folder names are plain ASCII). Tips are left to
+// the translation check: their tables are built once per process, in the
+// language of the first test that shows one.
+class EnglishScreenWalk : public ScreenWalk {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(english_.load(QStringLiteral(QF_ENGLISH_QM)));
+        QCoreApplication::installTranslator(&english_);
+        qf::AppLanguage::setCurrentForTesting(qf::AppLanguage::en);
+        ScreenWalk::SetUp();
+    }
+    void TearDown() override {
+        ScreenWalk::TearDown();
+        QCoreApplication::removeTranslator(&english_);
+        qf::AppLanguage::setCurrentForTesting(qf::AppLanguage::vi);
+    }
+    QTranslator english_;
+};
+
+TEST_F(EnglishScreenWalk, NoScreenShowsVietnamese) {
+    walk(QStringLiteral("walk-en-"), [](const QString& screen, QWidget* root) {
+        for (const QString& text : shownTexts(root, false))
+            if (std::any_of(text.begin(), text.end(), vietnameseLetter))
+                ADD_FAILURE() << screen.toStdString() << ": " << text.toStdString();
+    });
 }
 
 }  // namespace

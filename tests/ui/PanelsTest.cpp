@@ -7,7 +7,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -336,6 +338,39 @@ TEST_F(PanelsTest, SnapshotsSaveLoadCompareDeleteAndApply) {
     EXPECT_EQ(editor().adjustments().temperature, 0);
     EXPECT_TRUE(editor().message().contains(QStringLiteral("2")));
     for (const QString& p : others) editor().book().save(Adjustments::neutral(), p);
+}
+
+TEST_F(PanelsTest, AnEditAndItsRenderDuringASnapshotRenameKeepTheTypingAndFocus) {
+    if (!open("jpeg/Canon_40D.jpg")) GTEST_SKIP() << "shared test data absent";
+    QTest::mouseClick(inspector()->tabs()->button(InspectorTab::info), Qt::LeftButton);
+    auto* history = panel<qf::ui::HistoryPanel>("history");
+    ASSERT_NE(history, nullptr);
+    editor().addSnapshot(QStringLiteral("Bản A"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return history->snapshotRows().size() == 1; }, 1000));
+    history->startRename(editor().snapshots()[0]);
+    QPointer<QLineEdit> field = history->renameField();
+    ASSERT_FALSE(field.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 1000));
+    field->selectAll();
+    typeText(field, QString::fromUtf8("Tiệc cưới"));
+
+    // The edit adds a history step and its render lands while the person types.
+    QSignalSpy rendered(&editor(), &qf::EditorModel::histogramChanged);
+    Adjustments a = editor().adjustments();
+    a.exposure = 0.5;
+    editor().setAdjustments(a);
+    editor().flushCommit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rendered.count() > 0 && settled(); }, kWait));
+    QTest::qWait(20);
+    ASSERT_FALSE(field.isNull());
+    EXPECT_EQ(history->renameField(), field.data());
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->text(), QString::fromUtf8("Tiệc cưới"));
+    typeText(field, QStringLiteral("!"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(editor().snapshots()[0].name, QString::fromUtf8("Tiệc cưới!"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return history->renameField() == nullptr; }, 1000));
 }
 
 TEST_F(PanelsTest, HistoryListsTheNewestSixtyStepsAndJumps) {

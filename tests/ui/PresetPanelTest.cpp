@@ -19,6 +19,7 @@
 
 #include "PresetTestSupport.h"
 #include "UiTestSupport.h"
+#include "engine/presets/PresetImport.h"
 #include "core/Localization.h"
 #include "engine/presets/PresetStore.h"
 #include "model/presets/PresetLibrary.h"
@@ -248,6 +249,30 @@ TEST_F(PresetPanelTest, DroppedPresetFilesImportAndPhotosAreRefused) {
     QStringList names;
     for (const UserPreset& x : editor().presets()) names << x.name;
     EXPECT_EQ(names, (QStringList{"Warm", "Old", "Deep"}));
+    EXPECT_TRUE(editor().message().startsWith(qf::fill(qfTr("Đã thêm %lld preset."), {"2"})))
+        << editor().message().toStdString();
+}
+
+// The real chooser behind "Thêm…": an upper-case preset file and a folder
+// picked together reach the import in one go; other files cannot be picked.
+TEST_F(PresetPanelTest, TheImportChooserTakesAPresetFileAndAFolderTogether) {
+    PresetPanel* p = standalone();
+    qftest::TempDir dir;
+    writeFile(dir / "Look.XMP", kXmp);
+    writeFile(dir / "Look.xml", "<x/>");
+    writeFile(dir / "pack" / "Old.lrtemplate", "s = { title = \"Old\", value = { settings = { Contrast2012 = 10 } } }");
+    const qf::ui::FileFolderDialog probe(nullptr, QString(), qf::PresetImport::extensions(), true);
+    EXPECT_TRUE(probe.enables(qpath(dir / "Look.XMP")));
+    EXPECT_TRUE(probe.enables(qpath(dir / "pack")));
+    EXPECT_FALSE(probe.enables(qpath(dir / "Look.xml")));
+
+    editor().setMessage(QString());
+    pickInChooser(qpath(dir), {QStringLiteral("pack"), QStringLiteral("Look.XMP")}, QStringLiteral("preset-import-chooser"));
+    QTest::mouseClick(p->importButton(), Qt::LeftButton);
+    QStringList names;
+    for (const UserPreset& x : editor().presets()) names << x.name;
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Look", "Old"}));
     EXPECT_TRUE(editor().message().startsWith(qf::fill(qfTr("Đã thêm %lld preset."), {"2"})))
         << editor().message().toStdString();
 }

@@ -7,12 +7,25 @@
 #include <QApplication>
 #include <QDir>
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QTabBar>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QListView>
+#include <QPushButton>
+#include <QTimer>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -23,6 +36,8 @@
 #include "model/workspace/WorkspaceManager.h"
 #include "core/Settings.h"
 #include "support/TestData.h"
+#include "ui/common/ElidedLabel.h"
+#include "ui/common/FileFolderDialog.h"
 #include "ui/common/Theme.h"
 #include "ui/controls/AdjustSlider.h"
 #include "ui/controls/ValueField.h"
@@ -52,20 +67,117 @@ struct ScriptedPrompts : qf::WorkspacePrompts {
     }
     std::optional<QString> chooseSaveFile(const qf::ProjectSavePanel&) override { return std::nullopt; }
     int openPanels = 0;
-    QStringList chooseOpenFiles(const qf::OpenPanel&) override {
+    std::function<QStringList(const qf::OpenPanel&)> openWith;  // the real dialog, where a test sets it
+    QStringList chooseOpenFiles(const qf::OpenPanel& panel) override {
         ++openPanels;
-        return {};
+        return openWith ? openWith(panel) : QStringList{};
     }
     void noteRecentDocument(const QString& path) override { recent << path; }
 };
 
-// Saves a grab of the widget as build/screens/<name>.png.
+// Every text the person can read on the widget and its children: label and
+// button texts, field hints, list entries, tips, titles and the items of
+// their menus (opened or not).
+inline QStringList shownTexts(QWidget* root, bool withTips = true) {
+    QStringList out;
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    std::function<void(const QList<QAction*>&)> actions = [&](const QList<QAction*>& list) {
+        for (QAction* a : list) {
+            out << a->text();
+            if (withTips) out << a->toolTip() << a->statusTip();
+            if (a->menu()) actions(a->menu()->actions());
+        }
+    };
+    for (QWidget* w : widgets) {
+        out << w->windowTitle();
+        if (withTips) out << w->toolTip() << w->statusTip() << w->whatsThis();
+        if (auto* l = qobject_cast<QLabel*>(w)) out << l->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) out << b->text();
+        if (auto* e = qobject_cast<QLineEdit*>(w)) out << e->placeholderText();
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+        if (auto* t = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < t->count(); ++i) out << t->tabText(i) << (withTips ? t->tabToolTip(i) : QString());
+        if (auto* b = qobject_cast<QToolButton*>(w); b && b->menu()) actions(b->menu()->actions());
+        actions(w->actions());
+    }
+    out.removeAll(QString());
+    return out;
+}
+
+// The texts among them that still hold a key glyph of another platform.
+inline QStringList textsWithKeyGlyphs(QWidget* root) {
+    QStringList out;
+    for (const QString& t : shownTexts(root))
+        if (t.contains(QChar(0x2318)) || t.contains(QChar(0x21E7)) || t.contains(QChar(0x2325)) ||
+            t.contains(QChar(0x2303)))
+            out << t;
+    return out;
+}
+
+// One-line labels in view whose text is wider than the label, so the person
+// reads it cut off. Wrapping, rich-text and middle-shortened labels aside.
+inline QStringList clippedLabels(QWidget* root) {
+    QStringList out;
+    for (QLabel* l : root->findChildren<QLabel*>()) {
+        if (!l->isVisible() || l->wordWrap() || l->text().isEmpty() || l->width() <= 1) continue;
+        if (qobject_cast<qf::ui::ElidedLabel*>(l)) continue;
+        if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))
+            continue;
+        const int room = l->contentsRect().width() - 2 * l->margin() - std::max(0, l->indent());
+        for (const QString& line : l->text().split(u'\n'))
+            if (l->fontMetrics().horizontalAdvance(line) > room)
+                out << line + QStringLiteral(" (%1 > %2)").arg(l->fontMetrics().horizontalAdvance(line)).arg(room);
+    }
+    return out;
+}
+
+// Saves a grab of the widget as build/screens/<name>.png. Every screen a test
+// saves is also read as a person would: no key glyph of another platform and
+// no label cut off.
 inline void saveScreen(QWidget* w, const QString& name) {
+    for (const QString& t : textsWithKeyGlyphs(w)) ADD_FAILURE() << name.toStdString() << ": " << t.toStdString();
+    for (const QString& t : clippedLabels(w)) ADD_FAILURE() << name.toStdString() << " clips: " << t.toStdString();
     const QString dir = QStringLiteral(QF_SCREENS_DIR);
     QDir().mkpath(dir);
     const qreal scale = w->devicePixelRatioF();
     w->grab().save(dir + QLatin1Char('/') + name + (scale > 1 ? QStringLiteral("@2x") : QString()) +
                    QStringLiteral(".png"));
+}
+
+// Once the file-and-folder chooser is up (modal), shows `folder` in it, clicks
+// the rows named `names` (the later ones with Ctrl, as a person picks several)
+// on its real list view and presses its confirm button. Screenshot under `screen`.
+inline void pickInChooser(const QString& folder, const QStringList& names, const QString& screen = {}) {
+    QTimer::singleShot(0, [folder, names, screen] {
+        QPointer<qf::ui::FileFolderDialog> dialog;
+        if (!QTest::qWaitFor(
+                [&] {
+                    dialog = qobject_cast<qf::ui::FileFolderDialog*>(QApplication::activeModalWidget());
+                    return dialog && dialog->isVisible();
+                },
+                kWait))
+            return;
+        dialog->setDirectory(folder);
+        // The list or the detail view, whichever the dialog shows.
+        auto* view = dialog->findChild<QAbstractItemView*>(
+            dialog->viewMode() == QFileDialog::List ? QStringLiteral("listView") : QStringLiteral("treeView"));
+        auto row = [&](const QString& name) {
+            const QModelIndex root = view->rootIndex();
+            for (int r = 0; r < view->model()->rowCount(root); ++r)
+                if (view->model()->index(r, 0, root).data().toString() == name) return view->model()->index(r, 0, root);
+            return QModelIndex();
+        };
+        if (!QTest::qWaitFor([&] { return std::all_of(names.begin(), names.end(), [&](auto& n) { return row(n).isValid(); }); },
+                             kWait))
+            return;
+        for (int i = 0; i < names.size(); ++i)
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, i ? Qt::ControlModifier : Qt::NoModifier,
+                              view->visualRect(row(names[i])).center());
+        if (!screen.isEmpty()) saveScreen(dialog, screen);
+        dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Open)->click();
+    });
 }
 
 // Types any text, Vietnamese letters included, as key presses carrying the

@@ -180,14 +180,12 @@ std::shared_ptr<Segmenter::Nets> Segmenter::loaded() {
     // A network stays loaded while its files are the ones it was read from.
     if (nets_ && id == loadedFiles_) return nets_;
     nets_.reset();
-    if (id == failedFiles_) return nullptr;  // the same files failed before
-    failedFiles_ = id;
+    // A load that fails is not remembered: each later session tries again.
     if (!ondevice::allVerified(list)) return nullptr;
     auto encoder = dnn::readOnnx(ModelStore::pathOf(list[0]));
     auto prompt = encoder ? dnn::readOnnx(ModelStore::pathOf(list[1])) : std::nullopt;
     auto decoder = prompt ? dnn::readOnnx(ModelStore::pathOf(list[2])) : std::nullopt;
     if (!decoder) return nullptr;
-    failedFiles_.clear();
     loadedFiles_ = id;
     nets_ = std::make_shared<Nets>(Nets{*encoder, *prompt, *decoder});
     return nets_;
@@ -198,7 +196,6 @@ void Segmenter::compileDownloaded() {
     ondevice::requireVerified(list);
     Segmenter& s = shared();
     const std::lock_guard<std::mutex> hold(s.lock_);
-    s.failedFiles_.clear();
     if (!s.loaded())
         throw ModelError::download(fill(qfTr("mô hình %@ không chạy được trên máy này"), {list.front().name}));
 }

@@ -20,7 +20,7 @@
 // them), isInstalled() answers false, session() gives no session, and every
 // caller takes its fallback (people enter the subject with their whole
 // instance masks). Any failure to load or run gives no result, silently; a
-// failed load is remembered until the files change or compileDownloaded().
+// failed load is not remembered, so each later session tries again.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -79,7 +79,6 @@ private:
 
     std::mutex lock_;  // serialises every model call
     std::shared_ptr<Nets> nets_;
-    std::string failedFiles_;  // the files' identity when loading last failed
     std::string loadedFiles_;  // the files' identity the loaded network came from
 };
 

@@ -68,10 +68,18 @@ Strengths estimate(const Image& image, const LensFix& lens, const imaging::Conte
     };
     const float E = avg(e);
     if (!(E > 0.001f)) return {};
+    const double around = 4 * edgeRadius(std::max(x.width, x.height));
     auto measure = [&](double purple, double green) {
-        Image hue = fringe(small, lens, purple, green);
+        Image hue = context.materialize(fringe(small, lens, purple, green), imaging::PixelFormat::RGBAf);
         if (!hue) return 0;
-        float f = avg(filters::multiplyCompositing(hue, e).cropped(x));
+        // A fringe is a thin band of its hue on an edge between areas without
+        // it. The colour of the subject itself (leaves, a violet dress) is as
+        // strong beside its edges as on them: counting it would grey every
+        // leaf edge. Only hue standing above twice its surroundings counts.
+        Image nearby = filters::gaussianBlur(hue.clampedToExtent(), around).cropped(x);
+        Image twice = filters::colorMatrix(nearby, everyChannel({2, 0, 0, 0}));
+        Image excess = filters::colorClamp(filters::subtractBlendMode(twice, hue)).cropped(x);
+        float f = avg(filters::multiplyCompositing(excess, e).cropped(x));
         return strengthFor(f / E);
     };
     return {measure(1, 0), measure(0, 1)};

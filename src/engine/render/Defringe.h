@@ -18,7 +18,9 @@ struct Strengths {
 };
 
 // Strengths from the share of edge energy that is fringe-coloured, on a copy
-// of at most 2000 pixels on the long edge, with the lens' hue windows.
+// of at most 2000 pixels on the long edge, with the lens' hue windows. Only
+// hue standing above twice the hue around it counts (blurred over four edge
+// radii): a fringe is a thin band, the subject's own colour (leaves) is not.
 Strengths estimate(const imaging::Image& image, const LensFix& lens, const imaging::Context& context);
 
 // Strength for a fringe-to-edge ratio: 0 below 0.015, else round(ratio·800)

@@ -256,7 +256,9 @@ void EditorModel::findOpenEyes() {
             return f;
         },
         [searched](EditorModel& m, Faces&& f) {
-            if (m.source_ != searched) return;
+            // The file, not the loaded object: the same photo opened again
+            // meanwhile still wants its result.
+            if (!m.source_ || m.source_->url() != searched->url()) return;
             if (EyeDonor::closed(f.faces, f.aspect).empty()) {
                 m.setMessage(qfTr("Không thấy ai nhắm mắt trong ảnh này."));
                 return;
@@ -267,13 +269,13 @@ void EditorModel::findOpenEyes() {
             const std::filesystem::path url = searched->url();
             DispatchQueue::global().async([self, searched, url, f = std::move(f)] {
                 const std::optional<std::filesystem::path> donor = EyeDonor::findDonor(url, f.faces, f.aspect);
-                postToMain([self, searched, donor] {
+                postToMain([self, url, donor] {
                     if (!self) return;
                     EditorModel& m = *self;
                     --m.jobsInFlight_;
                     if (--m.eyeSearches_ == 0) emit m.searchingEyesChanged();
                     // The user moved to another photo meanwhile.
-                    if (m.source_ != searched) return;
+                    if (!m.source_ || m.source_->url() != url) return;
                     if (!donor) {
                         m.setMessage(qfTr("Không tìm thấy ảnh chụp liền kề nào có mắt mở. Hãy chọn ảnh bằng tay."));
                         return;
@@ -281,6 +283,7 @@ void EditorModel::findOpenEyes() {
                     Adjustments a = m.adjustments_;
                     a.portrait.openEyesFrom = QString::fromStdString(donor->string());
                     m.setAdjustments(a);
+                    m.flushCommit();  // one undo step of its own, whatever is pending
                 });
             });
         });

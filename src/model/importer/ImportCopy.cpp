@@ -162,6 +162,11 @@ StagedCopy stageCopy(const fs::path& source, const fs::path& folder, std::int64_
         ::unlink(temp.c_str());
         return fail(reason);
     };
+    auto failCheck = [&](const QString& reason) {
+        ImportCopyResult r = failAndRemove(reason);
+        r.checkFailed = true;
+        return r;
+    };
 
     std::vector<char> buffer(kChunk);
     Digest sourceDigest;
@@ -181,16 +186,16 @@ StagedCopy stageCopy(const fs::path& source, const fs::path& folder, std::int64_
 
     struct stat copyStat {};
     if (::fstat(out.get(), &copyStat) != 0 || copyStat.st_size != expectedSize)
-        return failAndRemove(qfTr("bản chép khác dung lượng"));
+        return failCheck(qfTr("bản chép khác dung lượng"));
     if (hashing) {
         out.reset();
         // Read the copy back from the disk, not from the pages just written.
         Fd back(openRegular(temp));
-        if (back.get() < 0) return failAndRemove(qfTr("không đọc lại được để kiểm tra"));
+        if (back.get() < 0) return failCheck(qfTr("không đọc lại được để kiểm tra"));
         ::posix_fadvise(back.get(), 0, 0, POSIX_FADV_DONTNEED);
         const auto copyDigest = digestOf(back.get(), buffer);
-        if (!copyDigest) return failAndRemove(qfTr("không đọc lại được để kiểm tra"));
-        if (*copyDigest != sourceDigest.finish()) return failAndRemove(qfTr("bản chép khác nội dung (SHA-256)"));
+        if (!copyDigest) return failCheck(qfTr("không đọc lại được để kiểm tra"));
+        if (*copyDigest != sourceDigest.finish()) return failCheck(qfTr("bản chép khác nội dung (SHA-256)"));
     }
     out.reset();
     return {temp, std::nullopt};

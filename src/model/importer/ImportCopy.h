@@ -25,6 +25,7 @@ namespace qf {
 struct ImportCopyResult {
     std::optional<std::filesystem::path> target;  // the checked copy under its photo name
     std::optional<QString> failure;                // why there is none
+    bool checkFailed = false;                      // written, but the copy failed its check
 };
 
 // Tests corrupt the bytes between reading and writing to prove the check.

@@ -1,8 +1,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 #include "core/Localization.h"
 #include "core/TextTrim.h"
@@ -109,6 +111,16 @@ QString Importer::name(const QString& templateText, const Item& item, std::int64
     return out.isEmpty() ? baseOf(item.url) : out;
 }
 
+std::optional<QString> Importer::numberingProblem(const QList<Item>& items, const ImportSettings& settings) {
+    if (!settings.rename) return std::nullopt;
+    QSet<QString> shots;
+    for (const Item& item : items) shots.insert(parentOf(item.url) + u'/' + baseOf(item.url));
+    const std::int64_t first = std::max<std::int64_t>(settings.startNumber, 0);
+    if (shots.isEmpty() || std::numeric_limits<std::int64_t>::max() - first >= std::int64_t(shots.size()) - 1)
+        return std::nullopt;
+    return qfTr("Số thứ tự bắt đầu quá lớn để đánh số các ảnh này. Hãy chọn một số nhỏ hơn.");
+}
+
 QString Importer::fileName(const Item& item) { return QFileInfo(item.url).fileName(); }
 
 QHash<QString, QString> Importer::names(const QList<Item>& items, const ImportSettings& settings) {
@@ -125,7 +137,12 @@ QHash<QString, QString> Importer::names(const QList<Item>& items, const ImportSe
     for (const Item& item : items) {
         const QString shot = parentOf(item.url) + u'/' + baseOf(item.url);
         auto it = numbers.find(shot);
-        if (it == numbers.end()) it = numbers.insert(shot, counter++);
+        if (it == numbers.end()) {
+            it = numbers.insert(shot, counter);
+            // At the largest number the counter stays (the names then clash and
+            // get "-n"); numberingProblem tells a run to refuse before that.
+            if (counter < std::numeric_limits<std::int64_t>::max()) ++counter;
+        }
         bases << name(templ, item, *it, settings.event);
     }
     QHash<QString, int> seen;

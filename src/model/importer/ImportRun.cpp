@@ -49,10 +49,13 @@ std::shared_ptr<ImportRun> ImportRun::start(const QList<Importer::Item>& items, 
     auto run = std::make_shared<ImportRun>(static_cast<std::int64_t>(items.size()));
     run->ejectOn_ = settings.eject;
     const QHash<QString, QString> names = Importer::names(items, settings);
+    // Numbers past the largest one would repeat: nothing is copied, each photo
+    // fails with the reason and stays new for the next import.
+    const std::optional<QString> refused = Importer::numberingProblem(items, settings);
     QPointer<ImportRun> target(run.get());
     CancelFlagPtr cancel = run->cancel_;
     ImportLog* logPtr = &log;
-    DispatchQueue::global().async([items, settings, names, target, cancel, logPtr, tamper] {
+    DispatchQueue::global().async([items, settings, names, refused, target, cancel, logPtr, tamper] {
         QStringList folders, prepared;
         QList<Importer::Item> toLog;
         bool anyLogged = false;
@@ -74,6 +77,10 @@ std::shared_ptr<ImportRun> ImportRun::start(const QList<Importer::Item>& items, 
             const QString name = names.value(item.url, Importer::fileName(item));
             const QString sourceName = Importer::fileName(item);
             [&] {
+                if (refused) {
+                    outcome.reason = refused;
+                    return;
+                }
                 if (auto error = prepareFolder(folder, prepared)) {
                     ahead->skip(std::size_t(index));
                     outcome.reason = *error;
@@ -104,6 +111,12 @@ std::shared_ptr<ImportRun> ImportRun::start(const QList<Importer::Item>& items, 
                     if (!findImported(pathOf(item.url), usedName, item.size, backupFolder.toStdString())) {
                         const ImportCopyResult backup = copyChecked(pathOf(item.url), backupFolder.toStdString(),
                                                                     usedName, item.size, settings.verify, tamper);
+                        if (!backup.target && !backup.checkFailed) {
+                            // Not written at all: the photo has no backup, so it is not
+                            // logged and the next reading of the card offers it again.
+                            outcome.reason = backup.failure;
+                            return;
+                        }
                         if (!backup.target) outcome.reason = qfTr("bản dự phòng: ") + backup.failure.value_or(QString());
                     }
                 }

@@ -47,6 +47,10 @@ public:
     // Every item's file name in the store (with extension), keyed by its
     // source path; numbering and de-duplication follow the array order.
     static QHash<QString, QString> names(const QList<Item>& items, const ImportSettings& settings);
+    // Why the items cannot be numbered from the settings' start number (the
+    // numbers would pass the largest one a photo can carry), else nothing.
+    // A run refuses such an import; `names` itself never overflows.
+    static std::optional<QString> numberingProblem(const QList<Item>& items, const ImportSettings& settings);
 
     // The photos of a source, by capture date then name. Never fails: an
     // unreadable source gives an empty list.

@@ -73,9 +73,12 @@ void ZoomView::paintEvent(QPaintEvent*) {
     if (ready && editor_.zoomsTogether()) {
         const double pw = paneWidth();
         const QPixmap& before = pixmapOf(editor_.zoomBeforeImage(), before_, beforeKey_);
+        // A row of the before pane (pw − 1 wide), a 2-point black divider and
+        // the after pane, which starts after the divider. The divider goes on
+        // last so neither picture covers it.
         paintPane(p, QRectF(0, 0, pw, height()), editor_.zoomBeforeImage(), before, qfTr("TRƯỚC"));
+        paintPane(p, QRectF(pw + 1, 0, pw, height()), editor_.zoomImage(), after, qfTr("SAU"));
         p.fillRect(QRectF(pw - 1, 0, 2, height()), Qt::black);
-        paintPane(p, QRectF(pw, 0, pw, height()), editor_.zoomImage(), after, qfTr("SAU"));
     } else if (ready) {
         paintPane(p, QRectF(0, 0, width(), height()), editor_.zoomImage(), after, QString());
     } else {

@@ -1,6 +1,7 @@
 #include "ui/controls/AdjustSlider.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -21,7 +22,12 @@ AdjustSlider::AdjustSlider(const SliderSpec& spec, Binding<double> value, QWidge
     row->setSpacing(8);
     labelBox_ = new QLabel(qfTr(spec.label), this);
     labelBox_->setFixedWidth(82);
-    labelBox_->setFont(theme::font(11));
+    // A label a little longer than its 82 points ("Phối cảnh ngang") is set a
+    // touch smaller rather than cut off.
+    QFont font = theme::font(11);
+    for (double px = 11; px > 8.5 && QFontMetricsF(font).horizontalAdvance(labelBox_->text()) > 82; px -= 0.5)
+        font = theme::font(px - 0.5);
+    labelBox_->setFont(font);
     labelBox_->setToolTip(SliderTips::tip(label_));
     labelBox_->installEventFilter(this);
     const SliderRange range{spec.lower, spec.upper, spec.step};
@@ -35,6 +41,15 @@ AdjustSlider::AdjustSlider(const SliderSpec& spec, Binding<double> value, QWidge
     row->addWidget(track_, 1);
     row->addWidget(field_);
     refresh();
+}
+
+void AdjustSlider::setRowHelp(const QString& help) {
+    // Each child carries a tip of its own, which Qt shows before its parent's:
+    // without this the row's help would appear only over the gaps between them.
+    setToolTip(help);
+    for (QWidget* part : {static_cast<QWidget*>(labelBox_), static_cast<QWidget*>(track_),
+                          static_cast<QWidget*>(field_)})
+        part->setToolTip(help);
 }
 
 bool AdjustSlider::labelDimmed() const { return value_.get() == defaultValue_; }

@@ -40,6 +40,9 @@ public:
     ValueField* field() const { return field_; }
     // The model changed: label colour, knob and text follow.
     void refresh();
+    // Help about the whole row: shown over the label, the track and the field
+    // alike, in place of their own general tips.
+    void setRowHelp(const QString& help);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -20,6 +20,12 @@ public:
     void setCurrent(int index);
     QAbstractButton* segment(int index) const;
 
+    // The segmented look, for other rows of exclusive buttons (set on their
+    // parent): the chosen one clearly lighter than the rest. `markEdge` rounds
+    // the outer corners of the first and last.
+    static QString segmentedLook();
+    static void markEdge(QAbstractButton* segment, int index, int count);
+
 private:
     QButtonGroup* group_;
 };

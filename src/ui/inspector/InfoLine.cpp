@@ -39,7 +39,14 @@ void InfoLine::refresh() {
     setVisible(source != nullptr);
     if (!source) return;
     const PhotoInfo& info = source->info();
-    const std::optional<QString> texts[] = {info.iso, info.focal, info.aperture, info.shutter};
+    // A value of zero is the camera saying it does not know (no lens contacts,
+    // a scanner, a made-up DNG): left out like a missing one, never "ISO 0".
+    auto known = [](const std::optional<QString>& text, std::optional<double> value) {
+        return value && *value <= 0 ? std::nullopt : text;
+    };
+    const std::optional<double> iso = info.isoValue ? std::optional<double>(double(*info.isoValue)) : std::nullopt;
+    const std::optional<QString> texts[] = {known(info.iso, iso), known(info.focal, info.focalMM),
+                                            known(info.aperture, info.fNumber), info.shutter};
     for (int i = 0; i < 4; ++i) {
         labels_[i]->setText(texts[i].value_or(QString()));
         labels_[i]->setVisible(texts[i].has_value());

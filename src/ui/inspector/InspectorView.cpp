@@ -21,6 +21,9 @@ InspectorView::InspectorView(const PanelContext& context, QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The bar always takes its room: a tab short enough to need none would
+    // otherwise widen the column, and everything in it would jump sideways.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, theme::grey(0.145));
     setPalette(pal);

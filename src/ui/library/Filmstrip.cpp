@@ -27,8 +27,14 @@ Filmstrip::Filmstrip(LibraryListModel& list, ThumbnailFeed& feed, QWidget* paren
     strip_->cellDelegate()->setImageHeight(kImageHeight);
     strip_->cellDelegate()->setCellToolTip(withNativeShortcuts(
         qfTr("Bấm để mở ảnh này. ⌘ + bấm hoặc ⇧ + bấm để chọn nhiều ảnh. Bấm phải để xuất hoặc tìm người.")));
-    // A slim bar keeps the 62-point image box inside the 104-point strip.
-    strip_->horizontalScrollBar()->setFixedHeight(6);
+    // A slim bar keeps the 62-point image box and the name inside the
+    // 104-point strip. The scroll area sizes its bar from the style, not from
+    // a fixed height: the bar's own look says how thick it is.
+    strip_->horizontalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:horizontal { height: 6px; background: transparent; border: none; margin: 0px; }"
+        "QScrollBar::handle:horizontal { background: rgba(255,255,255,70); border-radius: 3px; min-width: 24px; }"
+        "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0px; border: none; }"
+        "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }"));
     QPalette pal = strip_->palette();
     pal.setColor(QPalette::Base, theme::grey(0.12));
     strip_->setPalette(pal);

@@ -169,7 +169,9 @@ void GridView::layoutCells() {
     // cell keeps half the gap on each side, so the padding shrinks by that).
     const QMargins m = grid_->margins();
     const int inside = grid_->viewport()->width() + m.left() + m.right();
-    const int avail = std::max(1, inside - 2 * (kPad - kGap / 2));
+    // One pixel stays free at the right: the list wraps a cell that would end
+    // exactly on the viewport's edge, which left a column's width empty there.
+    const int avail = std::max(1, inside - 2 * (kPad - kGap / 2) - 1);
     const int step = int(std::floor(size)) + kGap;
     const int cols = std::max(1, avail / step);
     const int colWidth = std::min(int(std::floor(1.4 * size)), avail / cols - kGap);

@@ -60,7 +60,12 @@ PhotoListView::PhotoListView(Kind kind, LibraryListModel& model, ThumbnailFeed& 
         const int row = model_.rowOf(path);
         if (row >= 0) update(model_.index(row));
     });
+    // Rows that arrive or move after the view is shown (a folder's first
+    // listing comes in pieces) ask for their thumbnails like a scroll does.
     connect(&model_, &QAbstractItemModel::modelReset, this, &PhotoListView::scheduleInView);
+    connect(&model_, &QAbstractItemModel::rowsInserted, this, &PhotoListView::scheduleInView);
+    connect(&model_, &QAbstractItemModel::rowsRemoved, this, &PhotoListView::scheduleInView);
+    connect(&model_, &QAbstractItemModel::layoutChanged, this, &PhotoListView::scheduleInView);
     connect(&model_, &QAbstractItemModel::dataChanged, this, [this] {
         // A changed version asks for a new load while painting.
         if (!spinTimer_->isActive()) spinTimer_->start();
@@ -131,6 +136,9 @@ void PhotoListView::scheduleInView() {
 }
 
 void PhotoListView::tellInView() {
+    // The list lays its items out late; rectangles asked before that are empty
+    // and the cells in view would wait for a resize to ask for thumbnails.
+    executeDelayedItemsLayout();
     const QStringList paths = pathsInView();
     feed_.setInView(QSet<QString>(paths.begin(), paths.end()));
 }

@@ -39,8 +39,8 @@ AutoEstimateRow::AutoEstimateRow(EditorModel& editor, const QString& label, cons
 
 std::filesystem::path AutoEstimateRow::sourceUrl(const ImageSource& source) { return source.url(); }
 
-bool AutoEstimateRow::stillOpen(const std::filesystem::path& url) const {
-    return editor_.source() && editor_.source()->url() == url;
+bool AutoEstimateRow::stillOpen(const EditorModel& editor, const std::filesystem::path& url) {
+    return editor.source() && editor.source()->url() == url;
 }
 
 void AutoEstimateRow::refresh() {

@@ -3,9 +3,10 @@
 // on the last applied result. Pressing it keeps the open photo, measures it
 // on a background queue and, back on the main thread, clears the busy state
 // whatever the outcome and applies the result only while the same file is
-// still open; the apply step writes the recipe, commits it at once and
-// returns the note. Nothing cancels a running estimate; the button is
-// disabled while it runs and while no photo is open. Main thread only.
+// still open, whether or not this row still exists; the apply step writes the
+// recipe, commits it at once and returns the note. Nothing cancels a running
+// estimate; the button is disabled while it runs and while no photo is open.
+// Main thread only.
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -54,13 +55,19 @@ public:
         const std::filesystem::path url = sourceUrl(*source);
         begin();
         QPointer<AutoEstimateRow> self(this);
-        DispatchQueue::global().async([self, source, recipe, url, measure = std::move(measure),
+        QPointer<EditorModel> editor(&editor_);
+        DispatchQueue::global().async([self, editor, source, recipe, url, measure = std::move(measure),
                                        apply = std::move(apply)] {
             auto result = std::make_shared<std::optional<Result>>(measure(*source, recipe));
-            postToMain([self, url, result, apply] {
+            postToMain([self, editor, url, result, apply] {
+                // A started estimate cannot be cancelled, so its result belongs to
+                // the photo, not to this row: it lands even when the row was
+                // deleted meanwhile (the inspector rebuilds its tab on a switch).
+                const bool applies = editor && *result && stillOpen(*editor, url);
+                const QString note = applies ? apply(*editor, **result) : QString();
                 if (!self) return;
                 self->end();
-                if (*result && self->stillOpen(url)) self->setNote(apply(self->editor_, **result));
+                if (applies) self->setNote(note);
                 emit self->finished();
             });
         });
@@ -72,7 +79,7 @@ signals:
 
 private:
     static std::filesystem::path sourceUrl(const ImageSource& source);
-    bool stillOpen(const std::filesystem::path& url) const;
+    static bool stillOpen(const EditorModel& editor, const std::filesystem::path& url);
     void begin();
     void end();
     void setNote(const QString& note);

@@ -1,5 +1,6 @@
 #include "ui/panels/BackdropPanel.h"
 
+#include <QTextDocument>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include "engine/ondevice/Segmenter.h"
 #include "engine/source/ImageSource.h"
 #include "model/editor/EditorModel.h"
+#include "ui/common/ElidedLabel.h"
 #include "ui/common/Icons.h"
 #include "ui/common/Theme.h"
 #include "ui/controls/AdjustSlider.h"
@@ -186,11 +188,9 @@ BackdropPanel::BackdropPanel(const PanelContext& context, QWidget* parent)
     pictureButton_ = panelButton(qfTr("Chọn ảnh nền…"),
                                  qfTr("Bấm để chọn một ảnh trên máy làm nền mới phía sau chủ thể."), pictureRow_);
     connect(pictureButton_, &QPushButton::clicked, this, &BackdropPanel::chooseBackground);
-    pictureName_ = new QLabel(pictureRow_);
-    pictureName_->setTextFormat(Qt::PlainText);
+    // A long file name is shortened in the middle, never cut at the edge.
+    pictureName_ = new ElidedLabel(Qt::ElideMiddle, pictureRow_);
     pictureName_->setFont(theme::font(10));
-    pictureName_->setMinimumWidth(20);
-    pictureName_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     theme::setTextColor(pictureName_, theme::secondaryText());
     pictureLayout->addWidget(pictureButton_);
     pictureLayout->addWidget(pictureName_, 1);
@@ -376,7 +376,7 @@ void BackdropPanel::refresh() {
 
     const QString name = b.imagePath ? QFileInfo(*b.imagePath).fileName() : qfTr("chưa chọn");
     pictureName_->setText(name);
-    pictureName_->setToolTip(b.imagePath.value_or(QString()));
+    pictureName_->setToolTip(b.imagePath ? Qt::convertFromPlainText(*b.imagePath) : QString());
 
     flip_->setChecked(b.flip);
     reset_->setEnabled(b.offsetX != 0 || b.offsetY != 0 || b.scale != 1 || b.flip);

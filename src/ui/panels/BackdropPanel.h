@@ -24,6 +24,7 @@ class QToolButton;
 namespace qf::ui {
 
 class AdjustSlider;
+class ElidedLabel;
 class ObjectChips;
 class SegmentedPicker;
 
@@ -50,7 +51,7 @@ public:
     QToolButton* colorWell() const { return well_; }
     const QList<QToolButton*>& swatches() const { return swatches_; }
     QPushButton* pictureButton() const { return pictureButton_; }
-    QLabel* pictureName() const { return pictureName_; }
+    ElidedLabel* pictureName() const { return pictureName_; }
     // In screen order: blur (blur kind), blur (picture kind), background
     // brightness, shadow, edge, softness, horizontal, vertical, size.
     const QList<AdjustSlider*>& sliders() const { return sliders_; }
@@ -112,7 +113,7 @@ private:
     QList<QToolButton*> swatches_;
     QWidget* pictureRow_;
     QPushButton* pictureButton_;
-    QLabel* pictureName_;
+    ElidedLabel* pictureName_;
     QList<AdjustSlider*> sliders_;
     QCheckBox* flip_;
     QPushButton* reset_;

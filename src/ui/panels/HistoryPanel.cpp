@@ -143,6 +143,11 @@ void HistoryPanel::saveNamed() {
 }
 
 void HistoryPanel::startRename(const EditSnapshot& snapshot) {
+    if (renameField_) {  // a rename of another snapshot ends unsaved
+        renameField_->hide();
+        renameField_->deleteLater();
+        renameField_ = nullptr;
+    }
     renaming_ = snapshot.id;
     renameText_ = snapshot.name;
     rebuild();
@@ -217,9 +222,15 @@ QWidget* HistoryPanel::snapshotRow(const EditSnapshot& s) {
     camera->setPixmap(icon.pixmap(14, 14, current ? QIcon::Normal : QIcon::Disabled));
     h->addWidget(camera);
     if (renaming_ == s.id) {
-        renameField_ = new QLineEdit(row);
-        renameField_->setText(renameText_);
-        connect(renameField_, &QLineEdit::textEdited, this, [this](const QString& t) { renameText_ = t; });
+        // The field of a rename under way moves into the new row with its text,
+        // cursor and focus; only a fresh rename makes a new one.
+        if (!renameField_) {
+            renameField_ = new QLineEdit(row);
+            renameField_->setText(renameText_);
+            connect(renameField_, &QLineEdit::textEdited, this, [this](const QString& t) { renameText_ = t; });
+        }
+        renameField_->setParent(row);
+        disconnect(renameField_, &QLineEdit::returnPressed, nullptr, nullptr);
         connect(renameField_, &QLineEdit::returnPressed, this, [this, e, s] {
             const QString text = renameField_ ? renameField_->text() : QString();
             renaming_ = QUuid();
@@ -227,6 +238,7 @@ QWidget* HistoryPanel::snapshotRow(const EditSnapshot& s) {
             refresh();
         });
         h->addWidget(renameField_, 1);
+        renameField_->show();
     } else {
         auto* name = caption(s.name, row, 12, theme::text());
         name->setTextFormat(Qt::PlainText);
@@ -291,8 +303,38 @@ QList<QWidget*> HistoryPanel::stepRows() const {
     return out;
 }
 
+QStringList HistoryPanel::shownState() const {
+    const EditorModel& e = editor();
+    QStringList state;
+    state << renaming_.toString();
+    if (e.compareMode() && e.compareSnapshot()) state << QStringLiteral("compare:") + e.compareSnapshot()->id.toString();
+    for (const EditSnapshot& s : e.snapshots())
+        state << s.id.toString() + u'|' + s.name + u'|' + QString::number(s.date, 'g', 17) + u'|' +
+                     QString::number(hashOf(s.adjustments)) + u'|' + QString::number(s.adjustments == e.adjustments());
+    if (e.source()) {
+        const History h = e.history();
+        state << QString::number(h.current);
+        for (const auto& step : h.steps) state << step.label;
+    }
+    return state;
+}
+
 void HistoryPanel::rebuild() {
-    renameField_ = nullptr;
+    // The panel hears every change of the editor, renders included: rows are
+    // made again only when something they show changed.
+    QStringList state = shownState();
+    if (state == shownState_) return;
+    shownState_ = std::move(state);
+    const bool typing = renameField_ && renameField_->hasFocus();
+    if (renameField_) {
+        // Kept out of the rows about to go; dropped when the rename is over.
+        renameField_->setParent(this);
+        renameField_->hide();
+        if (renaming_.isNull()) {
+            renameField_->deleteLater();
+            renameField_ = nullptr;
+        }
+    }
     for (QVBoxLayout* box : {snapshotBox_, stepBox_})
         while (QLayoutItem* item = box->takeAt(0)) {
             if (QWidget* w = item->widget()) {
@@ -312,6 +354,11 @@ void HistoryPanel::rebuild() {
     if (renaming_.isNull() == false &&
         std::none_of(list.begin(), list.end(), [this](const EditSnapshot& s) { return s.id == renaming_; }))
         renaming_ = QUuid();
+    if (renameField_ && renaming_.isNull()) {
+        renameField_->deleteLater();
+        renameField_ = nullptr;
+    }
+    if (typing && renameField_) renameField_->setFocus();
 
     const History h = e.source() ? e.history() : History{};
     emptyHistory_->setVisible(h.steps.size() < 2);

@@ -48,6 +48,8 @@ public:
 
 private:
     void rebuild();
+    // What the rows show, to tell a change that needs them made again.
+    QStringList shownState() const;
     void saveNamed();
     void deleteSnapshot(const EditSnapshot& snapshot);
     void updateSnapshot(const EditSnapshot& snapshot);
@@ -66,6 +68,7 @@ private:
     QString renameText_;
     QLineEdit* renameField_ = nullptr;
     bool rebuildQueued_ = false;
+    QStringList shownState_;
 };
 
 }  // namespace qf::ui

@@ -59,7 +59,7 @@ QToolButton* symbolButton(const char* symbol, const QString& help, QWidget* pare
 AdjustSlider* recipeSlider(EditorModel& editor, const SliderSpec& spec, DoubleField field, const QString& help,
                            QWidget* parent) {
     auto* s = new AdjustSlider(spec, fieldBinding(editor, std::move(field)), parent);
-    s->setToolTip(help);
+    if (!help.isEmpty()) s->setRowHelp(help);
     return s;
 }
 

@@ -1,9 +1,9 @@
 #include "ui/presets/PresetImportButton.h"
 
-#include <QFileDialog>
-
 #include "core/Localization.h"
+#include "engine/presets/PresetImport.h"
 #include "model/editor/EditorModel.h"
+#include "ui/common/FileFolderDialog.h"
 #include "ui/common/Icons.h"
 #include "ui/common/Theme.h"
 
@@ -23,18 +23,13 @@ PresetImportButton::PresetImportButton(EditorModel& editor, QWidget* parent)
 }
 
 QStringList PresetImportButton::choosePresetFiles(QWidget* parent) {
-    QFileDialog dialog(parent);
-    // Qt's own dialog: it lets files and folders be picked in one go.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
+    FileFolderDialog dialog(parent,
+                            qfTr("Bấm đúp để mở thư mục. Chọn tệp preset (.xmp, .lrtemplate) hoặc cả thư mục chứa "
+                                 "preset, rồi bấm Thêm."),
+                            PresetImport::extensions(), true);
     dialog.setLabelText(QFileDialog::Accept, qfTr("Thêm"));
-    dialog.setWindowTitle(qfTr("Bấm đúp để mở thư mục. Chọn tệp preset (.xmp, .lrtemplate) hoặc cả thư mục chứa preset, "
-                               "rồi bấm Thêm."));
-    // The extensions in any letter case.
-    dialog.setNameFilter(QStringLiteral("Preset (*.xmp *.XMP *.Xmp *.lrtemplate *.LRTEMPLATE *.Lrtemplate)"));
     if (dialog.exec() != QDialog::Accepted) return {};
-    return dialog.selectedFiles();
+    return dialog.chosen();
 }
 
 void PresetImportButton::choose() {

@@ -25,6 +25,7 @@
 #include "ui/canvas/CanvasView.h"
 #include "ui/canvas/StatusBar.h"
 #include "ui/common/Icons.h"
+#include "ui/controls/SegmentedPicker.h"
 #include "ui/common/ShortcutText.h"
 #include "ui/common/Theme.h"
 #include "ui/export/ExportMenu.h"
@@ -174,6 +175,10 @@ void ContentView::buildToolbar() {
     group->addButton(editMode_);
     pickerRow->addWidget(libraryMode_);
     pickerRow->addWidget(editMode_);
+    // The mode that is on must be seen at a glance.
+    picker->setStyleSheet(SegmentedPicker::segmentedLook());
+    SegmentedPicker::markEdge(libraryMode_, 0, 2);
+    SegmentedPicker::markEdge(editMode_, 1, 2);
     connect(libraryMode_, &QToolButton::clicked, this, [library] { library->setShowGrid(true); });
     connect(editMode_, &QToolButton::clicked, this, [library] { library->setShowGrid(false); });
     modeAction_ = toolbar_->addWidget(picker);

@@ -1,5 +1,8 @@
 #include "ui/window/Shortcuts.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,6 +82,14 @@ ShortcutsSheet::ShortcutsSheet(QWidget* parent) : QDialog(parent) {
     cells->setVerticalSpacing(16);
     cells->setHorizontalSpacing(16);
     const QList<ShortcutGroup> groups = shortcutGroups();
+    // The key column is as wide as its widest chip (Linux names are longer
+    // than the glyphs), at least 120 points: no chip is cut.
+    QFont mono = theme::font(11, QFont::Medium);
+    mono.setStyleHint(QFont::Monospace);
+    int keyColumn = 120;
+    for (const ShortcutGroup& group : groups)
+        for (const ShortcutItem& item : group.items)
+            keyColumn = std::max(keyColumn, QFontMetrics(mono).horizontalAdvance(nativeKeyText(item.keys)) + 16);
     for (int g = 0; g < groups.size(); ++g) {
         auto* cell = new QWidget(grid);
         auto* stack = new QVBoxLayout(cell);
@@ -93,13 +104,11 @@ ShortcutsSheet::ShortcutsSheet(QWidget* parent) : QDialog(parent) {
             row->setSpacing(10);
             auto* keys = new QLabel(nativeKeyText(item.keys), cell);
             keys->setTextFormat(Qt::PlainText);
-            QFont mono = theme::font(11, QFont::Medium);
-            mono.setStyleHint(QFont::Monospace);
             keys->setFont(mono);
             keys->setStyleSheet(
                 QStringLiteral("QLabel { background: rgba(255,255,255,20); border-radius: 4px; padding: 2px 6px; }"));
             auto* holder = new QWidget(cell);
-            holder->setFixedWidth(120);
+            holder->setFixedWidth(keyColumn);
             auto* hl = new QHBoxLayout(holder);
             hl->setContentsMargins(0, 0, 0, 0);
             hl->addWidget(keys, 0, Qt::AlignLeft);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "imaging/PhotoFileTypes.h"
 #include "platform/FileManager.h"
 #include "core/Localization.h"
 #include "engine/export/ExportFormat.h"
@@ -17,14 +18,11 @@
 #include "model/library/RejectedTrash.h"
 #include "model/tether/TetherModel.h"
 #include "model/workspace/Workspace.h"
+#include "ui/common/FileFolderDialog.h"
 
 namespace qf::ui {
 
 namespace {
-
-const QString kImageFilter = QStringLiteral(
-    "*.jpg *.jpeg *.png *.tif *.tiff *.heic *.heif *.dng *.cr2 *.cr3 *.nef *.nrw *.arw *.srf *.sr2 *.raf *.orf "
-    "*.rw2 *.pef *.srw *.raw *.3fr *.iiq *.x3f *.erf *.mrw");
 
 int alert(QWidget* parent, const QString& message, const QString& informative, const QStringList& buttons) {
     QMessageBox box(parent);
@@ -59,17 +57,18 @@ std::optional<QString> WindowPrompts::chooseSaveFile(const ProjectSavePanel& pan
 }
 
 QStringList WindowPrompts::chooseOpenFiles(const OpenPanel& panel) {
+    if (!panel.projects) {
+        // One photo or one whole folder, as the title says.
+        QSet<QString> photos;
+        for (const std::string& e : imaging::photoExtensions()) photos.insert(QString::fromStdString(e));
+        FileFolderDialog dialog(window_, panel.message, photos, false);
+        if (dialog.exec() != QDialog::Accepted) return {};
+        return dialog.chosen();
+    }
     QFileDialog dialog(window_, panel.message);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (panel.projects) {
-        dialog.setFileMode(QFileDialog::ExistingFiles);
-        dialog.setNameFilter(qfTr("Dự án Quillframe") + QStringLiteral(" (*.qfproj)"));
-    } else {
-        // One photo or one folder: Qt's own dialog lets both be picked.
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setNameFilter(qfTr("Ảnh") + QStringLiteral(" (") + kImageFilter + QLatin1Char(')'));
-    }
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilter(qfTr("Dự án Quillframe") + QStringLiteral(" (*.qfproj)"));
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.selectedFiles();
 }
@@ -105,7 +104,10 @@ void WindowExportPanels::reveal(const QString& path) {
     if (platform::showInFileManager(path)) return;
     const QFileInfo info(path);
     const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) return;
+    if (tell_)
+        tell_(fill(qfTr("Không mở được trình quản lý tệp để hiện “%@”. Thư mục: %@"),
+                   {info.fileName(), QDir::toNativeSeparators(folder)}));
 }
 
 bool WindowRecipeSheetPanels::confirm(QWidget* over, const Question& q) {
@@ -123,7 +125,10 @@ std::optional<QString> WindowRecipeSheetPanels::chooseLogo(QWidget* over, const 
 
 void equipTab(Workspace& tab, QWidget* window) {
     QPointer<QWidget> w = window;
-    tab.library().setExportPanels(std::make_shared<WindowExportPanels>(window));
+    QPointer<EditorModel> editor = &tab.editor();
+    tab.library().setExportPanels(std::make_shared<WindowExportPanels>(window, [editor](const QString& sentence) {
+        if (editor) editor->setMessage(sentence);
+    }));
     tab.editor().setExportPanel([w](const ExportPanelRequest& request) -> std::optional<QString> {
         WindowExportPanels panels(w);
         ExportPanels::SaveChoice choice;

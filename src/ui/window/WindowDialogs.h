@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 #include "model/library/ExportPanels.h"
@@ -35,13 +36,18 @@ private:
 
 class WindowExportPanels : public ExportPanels {
 public:
-    explicit WindowExportPanels(QWidget* window) : window_(window) {}
+    // `tell` puts a sentence in the status line (may be empty).
+    explicit WindowExportPanels(QWidget* window, std::function<void(const QString&)> tell = {})
+        : window_(window), tell_(std::move(tell)) {}
     std::optional<QString> chooseFolder(const FolderChoice& choice) override;
     std::optional<QString> chooseSaveFile(const SaveChoice& choice) override;
+    // Says so in the status line when neither a file manager nor the
+    // desktop's opener can show it.
     void reveal(const QString& path) override;
 
 private:
     QPointer<QWidget> window_;
+    std::function<void(const QString&)> tell_;
 };
 
 class WindowRecipeSheetPanels : public RecipeSheetPanels {

@@ -1,0 +1,89 @@
+#include "core/ShortcutGlyphs.h"
+
+#include <QStringList>
+
+#include <array>
+
+namespace qf {
+
+namespace {
+
+constexpr char16_t kCommand = u'\u2318';  // ⌘
+constexpr char16_t kShift = u'\u21E7';    // ⇧
+constexpr char16_t kOption = u'\u2325';   // ⌥
+constexpr char16_t kControl = u'\u2303';  // ⌃
+
+bool isGlyph(QChar c) {
+    const char16_t u = c.unicode();
+    return u == kCommand || u == kShift || u == kOption || u == kControl;
+}
+
+// Named keys written out after the glyphs ("⇧Tab"); anything else is one character.
+constexpr std::array<const char16_t*, 8> kNamedKeys{u"Tab", u"Space", u"Return", u"Enter",
+                                                    u"Esc", u"Delete", u"Backspace", u"Home"};
+
+}  // namespace
+
+bool hasShortcutGlyph(const QString& text) {
+    for (QChar c : text)
+        if (isGlyph(c)) return true;
+    return false;
+}
+
+QString nativeShortcutText(const QString& text) {
+    if (!hasShortcutGlyph(text)) return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (!isGlyph(text[i])) {
+            out += text[i++];
+            continue;
+        }
+        bool meta = false, ctrl = false, alt = false, shift = false;
+        for (; i < n && isGlyph(text[i]); ++i) {
+            switch (text[i].unicode()) {
+                case kCommand: ctrl = true; break;
+                case kControl: meta = true; break;
+                case kOption: alt = true; break;
+                default: shift = true;
+            }
+        }
+        // Qt's native order on Linux: Meta, Ctrl, Alt, Shift.
+        QStringList parts;
+        if (meta) parts << QStringLiteral("Meta");
+        if (ctrl) parts << QStringLiteral("Ctrl");
+        if (alt) parts << QStringLiteral("Alt");
+        if (shift) parts << QStringLiteral("Shift");
+        QString key;
+        qsizetype consumed = 0;
+        if (i < n && !text[i].isSpace() && text[i] != u')') {
+            for (const char16_t* name : kNamedKeys) {
+                const QString word = QString::fromUtf16(name);
+                if (QStringView(text).mid(i).startsWith(word) &&
+                    (i + word.size() >= n || !text[i + word.size()].isLetterOrNumber())) {
+                    key = word;
+                    consumed = word.size();
+                    break;
+                }
+            }
+            // "⌘/⇧": a slash between two modifiers separates them, it is no key.
+            const bool separator = text[i] == u'/' && i + 1 < n && isGlyph(text[i + 1]);
+            if (key.isEmpty() && !separator) {
+                key = text[i] == u'\u2212'   ? QStringLiteral("-")
+                      : text[i] == u'\u21A9' ? QStringLiteral("Return")  // ↩
+                                              : QString(text[i]).toUpper();
+                consumed = 1;
+            }
+        }
+        out += parts.join(u'+');
+        if (!key.isEmpty()) {
+            out += u'+' + key;
+            i += consumed;
+        }
+    }
+    return out;
+}
+
+}  // namespace qf
