@@ -60,7 +60,7 @@ bool RecipeStore::save(const QList<ExportRecipe>& recipes, const fs::path& path)
         // file that is there but cannot be read is never replaced.
         const auto old = tryReadFile(path);
         std::error_code ec;
-        if (!old && fs::exists(fs::symlink_status(path, ec))) return;
+        if (!old && fs::exists(fs::symlink_status(path, ec))) return false;
         if (old && !isBlank(*old) && !readList(*old).complete) keptAside::write(path, *old);
         writeFileAtomically(path, text);
     } catch (const std::exception&) {
