@@ -112,6 +112,10 @@
       <translation>%lld groups of differently shot photos (%lld photos): </translation>
     </message>
     <message>
+      <source>%lld nét</source>
+      <translation>%lld strokes</translation>
+    </message>
+    <message>
       <source>%lld preset · %lld nhóm</source>
       <translation>%lld presets · %lld groups</translation>
     </message>
@@ -1010,6 +1014,18 @@
     <message>
       <source>Bỏ nhãn</source>
       <translation>Remove label</translation>
+    </message>
+    <message>
+      <source>Bỏ nét</source>
+      <translation>Undo stroke</translation>
+    </message>
+    <message>
+      <source>Bỏ nét cuối</source>
+      <translation>Undo last stroke</translation>
+    </message>
+    <message>
+      <source>Bỏ nét cọ vừa tô, từng nét một (⌘Z cũng bỏ từng nét).</source>
+      <translation>Remove the stroke just painted, one at a time (⌘Z also removes one stroke at a time).</translation>
     </message>
     <message>
       <source>Bỏ nét tô vừa rồi.</source>
@@ -3158,6 +3174,10 @@
     <message>
       <source>Làm lại (⇧⌘Z)</source>
       <translation>Redo (⇧⌘Z)</translation>
+    </message>
+    <message>
+      <source>Làm lại nét</source>
+      <translation>Redo stroke</translation>
     </message>
     <message>
       <source>Làm màu da đều hơn, bớt chỗ đỏ, chỗ sạm.</source>
@@ -6958,6 +6978,10 @@
     <message>
       <source>Đưa chủ thể về vị trí, cỡ ban đầu và bỏ lật ngang.</source>
       <translation>Bring the subject back to its first position and size and undo the flip.</translation>
+    </message>
+    <message>
+      <source>Đưa lại nét vừa bỏ, từng nét một (⇧⌘Z cũng được).</source>
+      <translation>Bring back the stroke just removed, one at a time (⇧⌘Z works too).</translation>
     </message>
     <message>
       <source>Đưa vào Thùng rác</source>
