@@ -163,7 +163,7 @@ StagedCopy stageCopy(const fs::path& source, const fs::path& folder, std::int64_
         return fail(reason);
     };
     auto failCheck = [&](const QString& reason) {
-        ImportCopyResult r = failAndRemove(reason);
+        StagedCopy r = failAndRemove(reason);
         r.checkFailed = true;
         return r;
     };
@@ -202,7 +202,8 @@ StagedCopy stageCopy(const fs::path& source, const fs::path& folder, std::int64_
 }
 
 ImportCopyResult publishStaged(const StagedCopy& staged, const fs::path& folder, const QString& name) {
-    if (staged.failure || staged.temp.empty()) return {std::nullopt, staged.failure.value_or(QString())};
+    if (staged.failure || staged.temp.empty())
+        return {std::nullopt, staged.failure.value_or(QString()), staged.checkFailed};
     const auto target = publish(staged.temp, folder, name);
     if (!target) {
         const int code = errno;

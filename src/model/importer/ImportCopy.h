@@ -45,6 +45,7 @@ ImportCopyResult copyChecked(const std::filesystem::path& source, const std::fil
 struct StagedCopy {
     std::filesystem::path temp;
     std::optional<QString> failure;
+    bool checkFailed = false;  // written, but the copy failed its check
 };
 StagedCopy stageCopy(const std::filesystem::path& source, const std::filesystem::path& folder,
                      std::int64_t expectedSize, ImportVerify mode, const ImportCopyTamper& tamper = {});
