@@ -167,6 +167,13 @@ TEST(AgentDeskTools, SetAdjustmentsTable) {
              return a.gradeShadows.hue == 330 && a.gradeShadows.saturation == 100 && a.gradeBlending == 70 &&
                     a.gradeBalance == -100;
          }},
+        {R"({"grading": {"midtones": {"luminance": 250}, "highlights": {"luminance": -300}},)"
+         R"( "mixer": [{"band": "green", "saturation": -400, "luminance": 180}]})",
+         "Đã áp: grading, mixer.",
+         [](const Adjustments& a) {
+             return a.gradeMidtones.luminance == 100 && a.gradeHighlights.luminance == -100 &&
+                    a.mixSaturation[3] == -100 && a.mixLuminance[3] == 100;
+         }},
         {R"({"grading": {"global": {"hue": 360}}})", "Đã áp: grading.",
          [](const Adjustments& a) { return a.gradeGlobal.hue == 0; }},
         {R"({"mixer": {"band": "red"}, "grading": [1], "people_highlights": 5, "lens": 3})",

@@ -8,6 +8,9 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -79,6 +82,13 @@ TEST(CullingJudge, BurstGapLikenessAndUndatedPhotos) {
     other.print = vision::ScenePrint{{0, 1, 0}};
     v = Culling::judge({measureOf("a.jpg", 0), other});
     EXPECT_EQ(v.at("/photos/e.jpg").groupSize, 1);
+    // Likeness: a print just inside the limit joins, one just past it does not.
+    for (const auto& [distance, size] : {std::pair{0.54f, 2}, std::pair{0.56f, 1}}) {
+        CullMeasure near = measureOf("f.jpg", 1);
+        near.print = vision::ScenePrint{{1, distance, 0}};
+        v = Culling::judge({measureOf("a.jpg", 0), near});
+        EXPECT_EQ(v.at("/photos/f.jpg").groupSize, size) << distance;
+    }
 }
 
 TEST(CullingJudge, FlagsAndScoresTable) {
@@ -162,6 +172,21 @@ TEST(CullStoreFile, BadRecordsCostOnlyThemselvesAndUnreadableFilesAreKeptAside) 
     CullStore::save({{"/three.jpg", CullInfo{{}, std::numeric_limits<double>::quiet_NaN(), 0, 1, true}}});
     EXPECT_FALSE(CullStore::load().contains("/three.jpg"));
     EXPECT_TRUE(CullStore::load().contains("/two.jpg"));
+}
+
+TEST(CullStoreFile, ThreadsSavingAtOnceLoseNoRecord) {
+    qftest::TempDir dir;
+    const std::filesystem::path file = dir / "Records.json";
+    constexpr int kThreads = 8, kSaves = 12;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kSaves; ++i)
+                RecordFile::save(file, {{"/t" + std::to_string(t) + "-" + std::to_string(i) + ".jpg",
+                                         json::OrderedJson{{"n", i}}}});
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(RecordFile::read(file).size(), std::size_t(kThreads * kSaves));
 }
 
 namespace {
@@ -374,6 +399,19 @@ TEST(CullingMeasure, OpennessNeedsFourPointsAndAWidth) {
     EXPECT_FALSE(Culling::openness({P{0, 0}, P{1, 1}, P{2, 0}}));
     EXPECT_FALSE(Culling::openness({P{1, 0}, P{1, 1}, P{1, 2}, P{1, 3}}));
     EXPECT_DOUBLE_EQ(*Culling::openness({P{0, 0}, P{10, 0}, P{5, 1}, P{5, -1}}), 0.2);
+}
+
+TEST(CullingMeasure, EyesCountAsClosedBelowTheThreshold) {
+    struct Case {
+        std::optional<double> left, right;
+        bool closed;
+    };
+    const Case cases[] = {{0.14, 0.14, true},  {0.149, 0.05, true},     {0.15, 0.05, false},
+                          {0.05, 0.16, false}, {0.2, 0.2, false},       {0.05, std::nullopt, false},
+                          {std::nullopt, 0.05, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Culling::eyesClosed(c.left, c.right), c.closed)
+            << c.left.value_or(-1) << " " << c.right.value_or(-1);
 }
 
 TEST(CullingMeasure, OrientedCopiesMeasureAlike) {

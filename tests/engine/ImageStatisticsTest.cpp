@@ -156,6 +156,36 @@ TEST(AutoTone, TableOfSuggestions) {
     EXPECT_EQ(AutoTone::suggest(clipped, {}).highlights, -40);
 }
 
+TEST(AutoTone, ShadowBlackContrastDehazeAndVibranceSuggestions) {
+    // A bright, unclipped frame without faces: no exposure change, so the
+    // percentiles reach the rules as they are.
+    struct Case {
+        const char* what;
+        double p05, p10, p90, clippedShadows, meanSaturation;
+        double blacks, shadows, contrast, dehaze, vibrance;
+    };
+    const Case cases[] = {
+        {"lifted blacks are pulled down", 0.1, 0.2, 0.8, 0, 0.3, -10, 0, 0, 0, 0},
+        {"clipped shadows are lifted, deep shadows opened", 0.02, 0.05, 0.7, 0.03, 0.3, 12, 21, 0, 0, 0},
+        {"a flat, hazy frame", 0.2, 0.3, 0.6, 0, 0.3, -15, 0, 12, 8, 0},
+        {"a dull frame gets vibrance", 0.05, 0.1, 0.8, 0, 0.1, 0, 0, 0, 0, 10},
+    };
+    for (const Case& c : cases) {
+        ImageStats s;
+        s.p99 = 0.9, s.p50 = 0.5;
+        s.p05 = c.p05, s.p10 = c.p10, s.p90 = c.p90;
+        s.clippedShadows = c.clippedShadows, s.meanSaturation = c.meanSaturation;
+        const AutoTone t = AutoTone::suggest(s, {});
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(t.exposure, 0);
+        EXPECT_EQ(t.blacks, c.blacks);
+        EXPECT_EQ(t.shadows, c.shadows);
+        EXPECT_EQ(t.contrast, c.contrast);
+        EXPECT_EQ(t.dehaze, c.dehaze);
+        EXPECT_EQ(t.vibrance, c.vibrance);
+    }
+}
+
 TEST(AutoTone, HighlightGuardHoldsBackAnExposureThatWouldBlowThePicture) {
     ImageStats s;
     s.p99 = 0.3, s.p50 = 0.1, s.p05 = 0.02, s.p10 = 0.05, s.p90 = 0.25;

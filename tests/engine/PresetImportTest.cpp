@@ -102,6 +102,11 @@ TEST(PresetImport, ConversionTable) {
          {SettingsGroup::light}},
         {{{"Contrast2012", "+25"}}, [](const Adjustments& a) { return a.contrast == 25; }, {SettingsGroup::light}},
         {{{"Contrast2012", "150"}}, [](const Adjustments& a) { return a.contrast == 100; }, {SettingsGroup::light}},
+        // The white-balance shifts keep their sign.
+        {{{"IncrementalTint", "-30"}}, [](const Adjustments& a) { return a.tint == -30; },
+         {SettingsGroup::whiteBalance}},
+        {{{"IncrementalTemperature", "+12"}}, [](const Adjustments& a) { return a.temperature == 12; },
+         {SettingsGroup::whiteBalance}},
         {{{"Saturation", "30"}, {"ConvertToGrayscale", "True"}},
          [](const Adjustments& a) { return a.saturation == -100 && a.vibrance == 0; }, {SettingsGroup::presence}},
         {{{"Saturation", "30"}, {"ConvertToGrayscale", "False"}},

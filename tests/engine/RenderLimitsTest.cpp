@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
+#include "engine/portrait/PortraitLimits.h"
 #include "engine/render/RenderLimits.h"
 
 using qf::Adjustments;
@@ -85,4 +88,32 @@ TEST(RenderLimits, RestorationValuesStayOnTheirSliders) {
 
     a.restore.markSize = nan;
     EXPECT_EQ(limitedForRender(a).restore.markSize, 30) << "a non-finite mark size takes the default";
+}
+
+// Every portrait number, pushed far past its panel's range either way or
+// made NaN, reaches the render at the panel's bound or its neutral value.
+TEST(RenderLimits, EveryPortraitValueStaysOnItsPanel) {
+    using qf::Portrait;
+    const std::vector<double Portrait::*> upTo100 = {
+        &Portrait::smooth,  &Portrait::wrinkles,    &Portrait::freckles, &Portrait::melasma,  &Portrait::shine,
+        &Portrait::contour, &Portrait::enlargeEyes, &Portrait::gaze,     &Portrait::glare,    &Portrait::lensCast,
+        &Portrait::whites,  &Portrait::irisClarity, &Portrait::brows,    &Portrait::lashes,   &Portrait::blackHair,
+        &Portrait::greyCover, &Portrait::hairShine, &Portrait::nose,     &Portrait::faceSlim, &Portrait::belly,
+        &Portrait::slim,    &Portrait::waist,       &Portrait::arms,     &Portrait::legs,     &Portrait::pores,
+        &Portrait::eyeBlend, &Portrait::eyeFeather};
+    const std::vector<double Portrait::*> twoSided = {
+        &Portrait::skinWarmth, &Portrait::skinSaturation, &Portrait::eyeBalance, &Portrait::lipSaturation,
+        &Portrait::chin,       &Portrait::forehead,       &Portrait::mouthWidth, &Portrait::noseLength,
+        &Portrait::eyeDistance, &Portrait::shoulders};
+    const Portrait neutral;
+    auto check = [&](double Portrait::*field, double lower, std::size_t index) {
+        for (const auto& [value, want] : {std::pair{1e9, 100.0}, std::pair{-1e9, lower},
+                                          std::pair{std::nan(""), neutral.*field}}) {
+            Portrait p;
+            p.*field = value;
+            EXPECT_EQ(limitedForRender(p).*field, want) << "field " << index << " at " << value;
+        }
+    };
+    for (std::size_t i = 0; i < upTo100.size(); ++i) check(upTo100[i], 0, i);
+    for (std::size_t i = 0; i < twoSided.size(); ++i) check(twoSided[i], -100, 100 + i);
 }

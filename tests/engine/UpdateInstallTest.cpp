@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -49,11 +50,23 @@ TEST(UpdateInstall, AGoodUpdateReplacesTheProgramAndKeepsThePrevious) {
     FakeUpdateServer fake;
     struct stat before {};
     ::stat(fake.program().c_str(), &before);
+    // The running program holds its file open: the swap must leave that file
+    // whole and put a new one in its place, never write into it.
+    const int running = ::open(fake.program().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(running, 0);
 
     bool found = false;
     EXPECT_EQ(checkAndInstall(fake, std::nullopt, &found), std::nullopt);
     EXPECT_TRUE(found);
     EXPECT_EQ(readFile(fake.program()), FakeUpdateServer::releaseBytes());
+    struct stat after {};
+    ::stat(fake.program().c_str(), &after);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    std::string seen(FakeUpdateServer::oldBytes().size() + 16, '\0');
+    const ssize_t n = ::pread(running, seen.data(), seen.size(), 0);
+    ::close(running);
+    seen.resize(std::size_t(std::max<ssize_t>(n, 0)));
+    EXPECT_EQ(seen, FakeUpdateServer::oldBytes());
     EXPECT_EQ(modeOf(fake.program()), 0755u);
     EXPECT_EQ(readFile(fake.previous()), FakeUpdateServer::oldBytes());
     // .previous is the old file itself, not a copy.

@@ -4,6 +4,7 @@
 
 using qf::Adjustments;
 using qf::BrushStroke;
+using qf::ClothesRecolor;
 using qf::MaskLayer;
 namespace limits = qf::RecipeLimits;
 
@@ -56,6 +57,18 @@ TEST(RecipeLimits, RealEditsPassAndEachLineIsRefusedJustPastIt) {
         for (qsizetype i = 0; i < n; ++i) a.portrait.skinBrush.push_back(strokeOf(1));
         return a;
     };
+    auto hairStrokes = [](qsizetype n) {
+        Adjustments a;
+        for (qsizetype i = 0; i < n; ++i) a.portrait.hairBrush.push_back(strokeOf(1));
+        return a;
+    };
+    auto garmentStrokes = [](qsizetype n) {
+        Adjustments a;
+        ClothesRecolor garment;
+        for (qsizetype i = 0; i < n; ++i) garment.strokes.push_back(strokeOf(1));
+        a.portrait.clothes.push_back(garment);
+        return a;
+    };
     auto manyPoints = [] {
         Adjustments a;
         for (int l = 0; l < 20; ++l) {
@@ -73,6 +86,9 @@ TEST(RecipeLimits, RealEditsPassAndEachLineIsRefusedJustPastIt) {
         {"a stroke of 20000 points", longStroke(limits::maxPointsPerStroke), false},
         {"a stroke of 20001 points", longStroke(limits::maxPointsPerStroke + 1), true},
         {"1001 skin strokes", skinStrokes(limits::maxStrokesPerList + 1), true},
+        {"1000 hair strokes", hairStrokes(limits::maxStrokesPerList), false},
+        {"1001 hair strokes", hairStrokes(limits::maxStrokesPerList + 1), true},
+        {"1001 strokes of one garment", garmentStrokes(limits::maxStrokesPerList + 1), true},
         {"220000 points in all", manyPoints(), true},
     };
     for (const Case& c : cases) {

@@ -212,6 +212,14 @@ TEST_F(InspectorTest, SliderSectionsWriteTheRecipeAndMarkTheirSections) {
     EXPECT_TRUE(midpoint->labelDimmed());
     QTest::mouseDClick(midpoint->labelWidget(), Qt::LeftButton);
     EXPECT_EQ(editor().adjustments().vignetteMidpoint, 50);
+
+    // A hand-edited recipe past the sliders' ends is shown, never written back.
+    qf::Adjustments edited = editor().adjustments();
+    edited.exposure = 7;
+    edited.contrast = -300;
+    editor().setAdjustments(edited);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, kWait));
+    EXPECT_EQ(editor().adjustments(), edited);
 }
 
 TEST_F(InspectorTest, TabsAndFoldedSectionsPersist) {

@@ -145,6 +145,26 @@ TEST(SliderTrack, AnotherPhotoOpenedDuringTheDragGetsNothing) {
     EXPECT_EQ(held.value, 20);
 }
 
+// A hand-edited recipe may hold a value past the slider's range: showing it
+// (the knob at the end), refreshing, and opening and cancelling the field
+// write nothing back.
+TEST(AdjustSlider, AValueOutsideTheRangeIsShownNeverWritten) {
+    for (double outside : {250.0, -1e9}) {
+        Held held;
+        held.value = outside;
+        AdjustSlider slider({"Tương phản", -100, 100, 0, 1, 0, true, {}}, held.binding());
+        slider.resize(344, 20);
+        slider.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider));
+        slider.refresh();
+        QTest::mouseClick(slider.field(), Qt::LeftButton);
+        QTest::keyClick(slider.field()->lineEdit(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(held.writes, 0) << outside;
+        EXPECT_EQ(held.value, outside);
+    }
+}
+
 TEST(ValueField, TypesCommitsCancelsAndKeepsItsTextAgainstEchoes) {
     Held held;
     held.value = 25;

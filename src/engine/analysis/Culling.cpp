@@ -153,6 +153,10 @@ std::optional<double> openness(const std::vector<vision::PixelPoint>& region) {
     return (maxY - minY) / (maxX - minX);
 }
 
+bool eyesClosed(std::optional<double> left, std::optional<double> right) {
+    return left && right && std::max(*left, *right) < 0.15;
+}
+
 CullMeasure measurePreview(const imaging::Bitmap& previewBitmap, const std::filesystem::path& url,
                            std::optional<QDateTime> date) {
     CullMeasure m;
@@ -210,7 +214,7 @@ CullMeasure measurePreview(const imaging::Bitmap& previewBitmap, const std::file
         const double bw = f.box.width * W, bh = f.box.height * H;
         const auto l = openness(pixelsOf(f.leftEye, W, H));
         const auto r = openness(pixelsOf(f.rightEye, W, H));
-        if (l && r && std::max(*l, *r) < 0.15) ++m.closedEyes;
+        if (eyesClosed(l, r)) ++m.closedEyes;
         const double face =
             laplacianVariance(drawn(grey, bx + 0.15 * bw, by + 0.2 * bh, 0.7 * bw, 0.6 * bh, 128, 128));
         bestFace = std::max(bestFace, face);

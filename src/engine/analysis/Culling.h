@@ -73,6 +73,10 @@ CullMeasure measurePreview(const imaging::Bitmap& preview, const std::filesystem
 // nothing for fewer than 4 points or no width.
 std::optional<double> openness(const std::vector<vision::PixelPoint>& region);
 
+// A face counts as having its eyes closed when both eyes were measured and
+// the wider opening is under 0.15.
+bool eyesClosed(std::optional<double> left, std::optional<double> right);
+
 // Bursts as index lists, in capture order (undated first, then by file name).
 std::vector<std::vector<std::size_t>> bursts(const std::vector<CullMeasure>& measures, double gap, float likeness);
 
