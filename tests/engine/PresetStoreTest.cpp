@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <vector>
 #include <fstream>
 #include <limits>
+#include <vector>
 
 #include "core/AtomicFile.h"
 #include "engine/presets/PresetListImport.h"
