@@ -227,7 +227,9 @@ TEST(AdviceRequest, EachTransportFailureSaysWhatHappened) {
     };
     for (const Case& c : cases) {
         try {
-            AIAdvisor::advise(kJpeg, "p", QString::fromStdString(c.base), "m", std::chrono::seconds(1),
+            // Only the silent server waits out its time; the others fail long before.
+            const bool silent = c.base.find("/silent") != std::string::npos;
+            AIAdvisor::advise(kJpeg, "p", QString::fromStdString(c.base), "m", std::chrono::seconds(silent ? 1 : 60),
                               AIAdvisor::schema());
             ADD_FAILURE() << c.base;
         } catch (const AIError& e) {
