@@ -32,7 +32,7 @@ TEST(AISettings, ReadingRules) {
         setUrl(blank);
         // Checked first: no test ever sends to a guessed address.
         ASSERT_TRUE(AISettings::url().isEmpty()) << blank;
-        const PingResult result = AIAdvisor::ping();
+        const AIAdvisor::PingResult result = AIAdvisor::ping();
         ASSERT_TRUE(result.error);
         EXPECT_EQ(result.error->kind, AIError::Kind::unreachable);
         EXPECT_TRUE(result.error->description().contains(QStringLiteral("“ai.url”")));

@@ -10,7 +10,6 @@
 #include "engine/ai/AIFailure.h"
 #include "engine/ai/AISettings.h"
 #include "engine/ai/AdviceRequests.h"
-#include "engine/ai/ChatCompletions.h"
 #include "platform/http/HttpClient.h"
 #include "support/LoopbackHttpServer.h"
 
@@ -228,7 +227,9 @@ TEST(AdviceRequest, EachTransportFailureSaysWhatHappened) {
     };
     for (const Case& c : cases) {
         try {
-            AIAdvisor::advise(kJpeg, "p", QString::fromStdString(c.base), "m", std::chrono::seconds(1),
+            // Only the silent server waits out its time; the others fail long before.
+            const bool silent = c.base.find("/silent") != std::string::npos;
+            AIAdvisor::advise(kJpeg, "p", QString::fromStdString(c.base), "m", std::chrono::seconds(silent ? 1 : 60),
                               AIAdvisor::schema());
             ADD_FAILURE() << c.base;
         } catch (const AIError& e) {
@@ -251,12 +252,6 @@ TEST(AdviceRequest, NothingIsSentBeforeAnAddressIsSet) {
         EXPECT_EQ(e.kind, AIError::Kind::unreachable);
         EXPECT_TRUE(e.description().contains(QStringLiteral("“ai.url”"))) << e.description().toStdString();
     }
-    // A fragment typed after the address no longer swallows the path.
-    EXPECT_EQ(chat::endpoint(QStringLiteral("http://10.0.0.5:8000/v1#máy ở phòng khách")),
-              "http://10.0.0.5:8000/v1/chat/completions");
-    EXPECT_EQ(chat::endpoint(QStringLiteral("http://10.0.0.5:8000/v1/?k=1")),
-              "http://10.0.0.5:8000/v1/chat/completions?k=1");
-    EXPECT_EQ(chat::endpoint(QStringLiteral("http://10.0.0.5:8000/v1/")), "http://10.0.0.5:8000/v1/chat/completions");
 }
 
 TEST(AdviceRequest, FailuresReachPeopleInTheirOwnWords) {

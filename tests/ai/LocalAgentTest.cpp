@@ -197,6 +197,22 @@ TEST(LocalAgent, ChooseAsksOnceMore) {
     EXPECT_EQ(bad.requests().size(), 2u);
 }
 
+TEST(ChatCompletions, AFragmentOrQueryAfterTheAddressKeepsThePath) {
+    struct Case {
+        const char* base;
+        const char* endpoint;
+    } cases[] = {
+        {"http://10.0.0.5:8000/v1/", "http://10.0.0.5:8000/v1/chat/completions"},
+        {"http://10.0.0.5:8000/v1#máy ở phòng khách", "http://10.0.0.5:8000/v1/chat/completions"},
+        {"http://10.0.0.5:8000/v1/?k=1", "http://10.0.0.5:8000/v1/chat/completions?k=1"},
+        {"http://10.0.0.5:8000/v1?k=1#x", "http://10.0.0.5:8000/v1/chat/completions?k=1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(chat::endpoint(QString::fromUtf8(c.base)), c.endpoint) << c.base;
+    }
+    EXPECT_EQ(chat::address(QStringLiteral("http://h/v1#x"), "models"), "http://h/v1/models");
+}
+
 TEST(LocalAgent, DeeplyNestedRepliesAreRefusedNotFollowed) {
     const DeskPhoto photo;
     const std::unique_ptr<AgentDesk> desk = photo.desk();

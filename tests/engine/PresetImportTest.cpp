@@ -121,7 +121,7 @@ TEST(PresetImport, ConversionTable) {
         {{{"ColorGradeShadowLum", "-20"}, {"SplitToningShadowSaturation", "40"}},
          [](const Adjustments& a) { return a.gradeShadows == GradeWheel{0, 0, -20}; }, {SettingsGroup::color}},
         {{{"ColorGradeHighlightHue", "400"}},
-         [](const Adjustments& a) { return a.gradeHighlights == GradeWheel{400, 0, 0}; }, {SettingsGroup::color}},
+         [](const Adjustments& a) { return a.gradeHighlights == GradeWheel{40, 0, 0}; }, {SettingsGroup::color}},
         {{{"ColorGradeHighlightHue", "400"}, {"SplitToningHighlightSaturation", "30"},
           {"SplitToningHighlightHue", "45"}},
          [](const Adjustments& a) { return a.gradeHighlights == GradeWheel{45, 30, 0}; }, {SettingsGroup::color}},

@@ -1,9 +1,11 @@
 // The preset record, its file, and foreign files imported into the list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <vector>
 
 #include "core/AtomicFile.h"
 #include "engine/presets/PresetListImport.h"
@@ -116,11 +118,16 @@ TEST(PresetStore, OneBadEntryCostsOnlyItselfAndTheFileIsKept) {
     EXPECT_EQ(readFile(dir / "Presets.unreadable.json"), original);
     EXPECT_EQ(PresetStore::load(file).presets, loaded.presets);
 
-    // Not JSON at all: kept the same way.
+    // Not JSON at all: kept the same way, beside the first copy, never over it.
     writeFileAtomically(file, "[{");
     EXPECT_TRUE(PresetStore::load(file).presets.isEmpty());
     ASSERT_TRUE(PresetStore::save({}, file));
-    EXPECT_EQ(readFile(dir / "Presets.unreadable.json"), "[{");
+    EXPECT_EQ(readFile(dir / "Presets.unreadable.json"), original);
+    std::vector<std::string> copies;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().filename().string().rfind("Presets.unreadable", 0) == 0) copies.push_back(readFile(e.path()));
+    std::sort(copies.begin(), copies.end());
+    EXPECT_EQ(copies, (std::vector<std::string>{"[{", original}));
 }
 
 TEST(PresetStore, ANonFiniteNumberLeavesTheFileAndSaysSo) {
