@@ -17,6 +17,7 @@
 
 #include "UiTestSupport.h"
 #include "core/Json.h"
+#include "engine/ai/AIFailure.h"
 #include "engine/ai/AISettings.h"
 #include "engine/ai/AgentSettings.h"
 #include "model/agent/AgentAssistant.h"
@@ -50,6 +51,18 @@ HttpReply chatAnswer(const QString& content) {
 
 class AIViews : public PanelFixture {
 protected:
+    // The program's provider settings choose the agent, as at start-up.
+    void SetUp() override {
+        qf::AgentAssistant::setDefaultFactory([](QString& error) -> qf::PhotoAgentPtr {
+            try {
+                return qf::AgentSettings::makeAgent();
+            } catch (...) {
+                error = qf::aiFailureText(std::current_exception());
+                return nullptr;
+            }
+        });
+        PanelFixture::SetUp();
+    }
     std::vector<const char*> storedSettings() const override {
         return {"inspector.tab", "panel.agent", "panel.ai", "agent.provider", "agent.claudeModel", "ai.url",
                 "ai.model", "agent.localModel"};
@@ -153,16 +166,21 @@ TEST_F(AIViews, RawPickerAnalysingRowReportAndStyles) {
     EXPECT_EQ(p->profilePicker()->currentText(), QString::fromUtf8("Màu máy ảnh"));
     EXPECT_EQ(p->profilePicker()->toolTip(), QString::fromUtf8("File RAW này không có ảnh JPEG của máy để học màu"));
 
-    // The analysing row while the analysis runs, then the report.
-    bool sawAnalysing = false;
-    QObject::connect(&editor(), &qf::EditorModel::isAnalyzingChanged, p,
-                     [&] { sawAnalysing |= editor().isAnalyzing() && p->analysingRow()->isVisible(); });
+    // The analysing row exactly while the analysis runs without a report, then the report.
+    EXPECT_EQ(!p->analysingRow()->isHidden(), editor().isAnalyzing() && !editor().report());
+    ASSERT_TRUE(reportReady());
+    EXPECT_TRUE(p->analysingRow()->isHidden());
+    ASSERT_NE(p->reportView(), nullptr);
+
+    // A JPEG never shows the picker (the folder may open in a tab of its own).
     auto jpeg = qftest::sharedFile("jpeg/DSCN0010.jpg");
     ASSERT_TRUE(jpeg && openShown(*jpeg));
+    p = aiPanel();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->profileRow()->isHidden());
+    EXPECT_EQ(!p->analysingRow()->isHidden(), editor().isAnalyzing() && !editor().report());
     ASSERT_TRUE(reportReady());
-    EXPECT_TRUE(sawAnalysing);
-    EXPECT_FALSE(p->profileRow()->isVisible());
-    EXPECT_FALSE(p->analysingRow()->isVisible());
+    EXPECT_TRUE(p->analysingRow()->isHidden());
     ASSERT_NE(p->reportView(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return p->autoButton()->isEnabled(); }, kWait));
     screen("ai", QStringLiteral("ai-section"));
