@@ -22,7 +22,9 @@
 #include "engine/ai/AgentSettings.h"
 #include "model/agent/AgentAssistant.h"
 #include "support/LoopbackHttpServer.h"
+#include "model/editor/AIRegion.h"
 #include "ui/ai/AIPanel.h"
+#include "ui/ai/AIRegionRow.h"
 #include "ui/ai/AgentPanel.h"
 #include "ui/ai/AgentSettingsView.h"
 #include "ui/ai/FlowChips.h"
@@ -525,4 +527,68 @@ TEST_F(AISettingsViews, AKeyIsSavedAndDeletedAndNeverShownLoggedOrWritten) {
     EXPECT_FALSE(view->deleteKeyButton()->isVisible());
     EXPECT_FALSE(qf::AgentSettings::anthropicKey().has_value());
     qInstallMessageHandler(previous);
+}
+
+TEST_F(AIViews, RegionRowPaintsKeepsAndDiscardsTheRegion) {
+    if (!open("jpeg/DSCN0010.jpg")) GTEST_SKIP() << "shared test data absent";
+    ui::AgentPanel* p = agentPanel();
+    ASSERT_NE(p, nullptr);
+    ui::AIRegionRow* row = p->regionRow();
+    auto region = [&] { return qf::AIRegion::layer(editor().adjustments()); };
+    ASSERT_FALSE(row->startButton()->isHidden());
+    ASSERT_TRUE(row->startButton()->isEnabled());
+
+    // Start: one region layer, selected, its mask shown, painting; "Tô xong" waits for a stroke.
+    editor().setBrushErase(true);
+    QTest::mouseClick(row->startButton(), Qt::LeftButton);
+    ASSERT_NE(region(), nullptr);
+    const QUuid id = region()->id;
+    EXPECT_EQ(editor().selectedLayer(), id);
+    EXPECT_TRUE(editor().showLayerMask());
+    EXPECT_FALSE(editor().brushErase());
+    EXPECT_EQ(row->statusText()->text(), QString::fromUtf8("Đang tô vùng cho AI"));
+    EXPECT_FALSE(row->doneButton()->isEnabled());
+    EXPECT_TRUE(row->edgesToggle()->isChecked());
+    EXPECT_DOUBLE_EQ(editor().brushSize(), 0.04);
+    type(row->sizeSlider(), QStringLiteral("5"));
+    EXPECT_DOUBLE_EQ(editor().brushSize(), 0.005);
+    EXPECT_EQ(p->requestField()->placeholderText(),
+              QString::fromUtf8("Muốn chỉnh gì? Ví dụ: da sáng hơn, trời xanh hơn, giữ ánh nến ấm…"));
+    qf::BrushStroke stroke;
+    stroke.points = {{0.4, 0.4}, {0.5, 0.5}};
+    stroke.radius = 0.05;
+    editor().addLayerStroke(stroke, id);
+    EXPECT_TRUE(row->doneButton()->isEnabled());
+    EXPECT_TRUE(p->requestField()->placeholderText().startsWith(QString::fromUtf8("Chỉnh gì trong vùng đã khoanh?")));
+
+    // Done painting: kept, deselected; "Tô thêm" reuses the same layer.
+    QTest::mouseClick(row->doneButton(), Qt::LeftButton);
+    EXPECT_TRUE(editor().selectedLayer().isNull());
+    EXPECT_EQ(row->statusText()->text(), QString::fromUtf8("AI sẽ chỉ chỉnh trong vùng đã khoanh"));
+    ASSERT_FALSE(row->keptControls()->isHidden());
+    QTest::mouseClick(row->moreButton(), Qt::LeftButton);
+    EXPECT_EQ(editor().selectedLayer(), id);
+    EXPECT_EQ(editor().adjustments().layers.size(), 1);
+    row->edgesToggle()->click();
+    EXPECT_EQ(region()->followEdges, std::optional<bool>(false));
+    QTest::mouseClick(row->doneButton(), Qt::LeftButton);
+
+    // The trash takes the layer away in one undoable step.
+    editor().flushCommit();
+    QTest::mouseClick(row->trashButton(), Qt::LeftButton);
+    EXPECT_EQ(region(), nullptr);
+    EXPECT_FALSE(row->startButton()->isHidden());
+    editor().flushCommit();
+    editor().undo();
+    ASSERT_NE(region(), nullptr);
+
+    // "Xong vùng này" on a region the AI never edited removes it.
+    QTest::mouseClick(row->keepButton(), Qt::LeftButton);
+    EXPECT_EQ(region(), nullptr);
+
+    // While the agent runs, the row cannot create, keep or discard a region.
+    row->setRunning(true);
+    EXPECT_FALSE(row->startButton()->isEnabled());
+    row->setRunning(false);
+    EXPECT_TRUE(row->startButton()->isEnabled());
 }
