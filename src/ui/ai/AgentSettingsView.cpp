@@ -35,17 +35,12 @@ namespace {
 
 const QString kAccount = QString::fromLatin1(AgentSettings::kKeyAccount);
 
-QString beforeDash(const QString& label) {
-    const qsizetype at = label.indexOf(QStringLiteral(" — "));
-    return at < 0 ? label : label.left(at);
-}
-
 // The on-device test: the chosen model's server started and answering.
 QString startEngine(const LocalModel& model) {
     try {
         LocalEngine::Lease lease =
             LocalEngine::shared().start(model, [] { return aiViewsClosing().isCancelled(); });
-        return fill(qfTr("AI trên máy đã sẵn sàng (%@)."), {beforeDash(model.label)});
+        return fill(qfTr("AI trên máy đã sẵn sàng (%@)."), {AgentSettings::labelName(model.label)});
     } catch (const EngineError& e) {
         return e.description();
     } catch (const std::exception& e) {
