@@ -108,6 +108,10 @@
       <translation>%lld groups of differently shot photos (%lld photos): </translation>
     </message>
     <message>
+      <source>%lld nét</source>
+      <translation>%lld strokes</translation>
+    </message>
+    <message>
       <source>%lld preset · %lld nhóm</source>
       <translation>%lld presets · %lld groups</translation>
     </message>
@@ -834,6 +838,18 @@
     <message>
       <source>Bỏ nhãn</source>
       <translation>Remove label</translation>
+    </message>
+    <message>
+      <source>Bỏ nét</source>
+      <translation>Undo stroke</translation>
+    </message>
+    <message>
+      <source>Bỏ nét cuối</source>
+      <translation>Undo last stroke</translation>
+    </message>
+    <message>
+      <source>Bỏ nét cọ vừa tô, từng nét một (⌘Z cũng bỏ từng nét).</source>
+      <translation>Remove the stroke just painted, one at a time (⌘Z also removes one stroke at a time).</translation>
     </message>
     <message>
       <source>Bỏ preset khỏi ảnh này, trở về chỉnh sửa trước khi áp (Ctrl+Z để hoàn tác)</source>
@@ -2500,6 +2516,10 @@
       <translation>Redo (⇧⌘Z)</translation>
     </message>
     <message>
+      <source>Làm lại nét</source>
+      <translation>Redo stroke</translation>
+    </message>
+    <message>
       <source>Làm màu da đều hơn, bớt chỗ đỏ, chỗ sạm.</source>
       <translation>Evens out skin colour, reducing red and dark patches.</translation>
     </message>
@@ -2809,7 +2829,7 @@
     </message>
     <message>
       <source>Màu Apple (trung tính)</source>
-      <translation type="vanished">Apple color (neutral)</translation>
+      <translation>Apple color (neutral)</translation>
     </message>
     <message>
       <source>Màu chủ đạo</source>
@@ -5550,6 +5570,10 @@
     <message>
       <source>Đưa chủ thể về vị trí, cỡ ban đầu và bỏ lật ngang.</source>
       <translation>Bring the subject back to its first position and size and undo the flip.</translation>
+    </message>
+    <message>
+      <source>Đưa lại nét vừa bỏ, từng nét một (⇧⌘Z cũng được).</source>
+      <translation>Bring back the stroke just removed, one at a time (⇧⌘Z works too).</translation>
     </message>
     <message>
       <source>Đưa vào Thùng rác</source>
