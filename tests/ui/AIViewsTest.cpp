@@ -20,13 +20,17 @@
 #include "engine/ai/AIFailure.h"
 #include "engine/ai/AISettings.h"
 #include "engine/ai/AgentSettings.h"
+#include "engine/ai/ModelStore.h"
 #include "model/agent/AgentAssistant.h"
+#include "platform/MachineMemory.h"
+#include "support/FakeModelHub.h"
 #include "support/LoopbackHttpServer.h"
 #include "model/editor/AIRegion.h"
 #include "ui/ai/AIPanel.h"
 #include "ui/ai/AIRegionRow.h"
 #include "ui/ai/AgentPanel.h"
 #include "ui/ai/AgentSettingsView.h"
+#include "ui/ai/LocalModelsView.h"
 #include "ui/ai/FlowChips.h"
 #include "ui/ai/ReportView.h"
 #include "ui/ai/StepLog.h"
@@ -591,4 +595,102 @@ TEST_F(AIViews, RegionRowPaintsKeepsAndDiscardsTheRegion) {
     EXPECT_FALSE(row->startButton()->isEnabled());
     row->setRunning(false);
     EXPECT_TRUE(row->startButton()->isEnabled());
+}
+
+TEST_F(AIViews, ModelManagerMemoryLineUndigestedEntriesAndImport) {
+    // Installed memory: the online blocks, else MemTotal rounded to whole GiB.
+    qftest::TempDir sys;
+    const auto blocks = sys / "memory";
+    std::filesystem::create_directories(blocks);
+    std::ofstream(blocks / "block_size_bytes") << "8000000\n";
+    for (int i = 0; i < 4; ++i) {
+        std::filesystem::create_directories(blocks / ("memory" + std::to_string(i)));
+        std::ofstream(blocks / ("memory" + std::to_string(i)) / "state") << (i == 3 ? "offline\n" : "online\n");
+    }
+    std::ofstream(sys / "meminfo") << "MemTotal:       24682156 kB\nMemFree: 1 kB\n";
+    EXPECT_EQ(qf::MachineMemory::installedBytes(blocks, sys / "meminfo"), 3ull * 0x8000000);
+    EXPECT_EQ(qf::MachineMemory::installedBytes(sys / "none", sys / "meminfo"), 24ull << 30);
+    EXPECT_EQ(ui::LocalModelsView::machineLine(24ull << 30, true),
+              QString::fromUtf8("Máy này: 24 GB RAM, đã có bộ máy AI (llama-server)"));
+    EXPECT_TRUE(ui::LocalModelsView::machineLine(16ull << 30, false).startsWith(QString::fromUtf8("Máy này: 16 GB RAM — ")));
+
+    ui::LocalModelsView view([] {}, window.get());
+    view.resize(400, 600);
+    view.show();
+    // Entries without a pinned digest cannot be downloaded, and say why.
+    for (const qf::LocalModel& m : qf::ModelStore::shown()) {
+        QPushButton* get = view.downloadButton(m.id);
+        ASSERT_NE(get, nullptr) << m.id.toStdString();
+        if (m.weights.sha256.isEmpty()) {
+            EXPECT_FALSE(get->isEnabled());
+            EXPECT_TRUE(get->toolTip().contains(QString::fromUtf8("mã kiểm tra")));
+        }
+        EXPECT_FALSE(view.choiceButton(m.id)->isEnabled());
+    }
+    saveScreen(&view, QStringLiteral("ai-models"));
+
+    // A folder of unrelated files imports nothing and says so; a cancelled chooser changes nothing.
+    qftest::TempDir folder;
+    std::ofstream(folder / "notes.txt") << "x";
+    view.setFolderChooser([](QWidget*) { return QString(); });
+    view.importFolder();
+    EXPECT_TRUE(view.errorLabel()->isHidden());
+    view.setFolderChooser([&](QWidget*) { return qpath(folder.path()); });
+    view.importFolder();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.errorLabel()->isHidden(); }, kWait));
+    EXPECT_EQ(view.errorLabel()->text(), QString::fromUtf8("Thư mục này không có tệp mô hình nào Quillframe dùng được."));
+}
+
+// Its own process under CTest: the catalogue is read once, after the hub is up.
+TEST(AIModelManager, DownloadStopReopenDeleteBothWays) {
+    qftest::FakeModelHub hub;
+    const std::string weights(300'000, 'w'), projector(100'000, 'p');
+    hub.add(nullptr, "Qwen3.5-4B-Q4_K_M.gguf", weights).add(nullptr, "Qwen3.5-4B-mmproj-F16.gguf", projector);
+    qputenv("QUILLFRAME_LLAMA", "/bin/true");
+    const auto& catalog = qf::LocalModel::catalog();
+    auto it = std::find_if(catalog.begin(), catalog.end(),
+                           [](const qf::LocalModel& m) { return m.weights.name == "Qwen3.5-4B-Q4_K_M.gguf"; });
+    ASSERT_NE(it, catalog.end());
+    const qf::LocalModel model = *it;
+    if (model.weights.sha256.isEmpty()) GTEST_SKIP() << "the catalogue was read before the hub (run through CTest)";
+    Settings::shared().remove(QStringLiteral("agent.localModel"));
+
+    QWidget window;
+    auto view = std::make_unique<ui::LocalModelsView>([] {}, &window);
+    view->show();
+    ASSERT_TRUE(view->downloadButton(model.id)->isEnabled());
+
+    // A stalled download: its bar and "Dừng", in this view and in one opened again.
+    hub.stallAfter(1000);
+    QTest::mouseClick(view->downloadButton(model.id), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->stopButton(model.id) != nullptr; }, kWait));
+    EXPECT_NE(view->progressBar(model.id), nullptr);
+    view = std::make_unique<ui::LocalModelsView>([] {}, &window);
+    EXPECT_NE(view->stopButton(model.id), nullptr);
+    EXPECT_EQ(view->downloadButton(model.id), nullptr);
+    QTest::mouseClick(view->stopButton(model.id), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->downloadButton(model.id) != nullptr; }, kWait));
+    EXPECT_EQ(view->errorLabel()->text(), QString::fromUtf8("Đã dừng tải. Bấm Tải về để tải lại."));
+
+    // A whole download installs the model and makes it the choice.
+    hub.stallAfter(std::nullopt);
+    QTest::mouseClick(view->downloadButton(model.id), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->deleteButton(model.id) != nullptr; }, kWait));
+    EXPECT_TRUE(qf::ModelStore::isInstalled(model));
+    EXPECT_EQ(Settings::shared().stringValue(QStringLiteral("agent.localModel")), model.id);
+    EXPECT_EQ(view->chosen(), model.id);
+
+    // "Xóa" asks first; "Hủy" keeps the files, "Xóa" removes them.
+    QString asked;
+    view->setConfirm([&](QWidget*, const QString& q) { asked = q; return false; });
+    QTest::mouseClick(view->deleteButton(model.id), Qt::LeftButton);
+    EXPECT_EQ(asked, QString::fromUtf8("Xóa mô hình “Qwen3.5 4B” khỏi máy?"));
+    EXPECT_TRUE(qf::ModelStore::isInstalled(model));
+    view->setConfirm([](QWidget*, const QString&) { return true; });
+    QTest::mouseClick(view->deleteButton(model.id), Qt::LeftButton);
+    EXPECT_FALSE(qf::ModelStore::isInstalled(model));
+    EXPECT_NE(view->downloadButton(model.id), nullptr);
+    saveScreen(view.get(), QStringLiteral("ai-models-after"));
+    qunsetenv("QUILLFRAME_LLAMA");
+    Settings::shared().remove(QStringLiteral("agent.localModel"));
 }

@@ -24,6 +24,7 @@
 #include "engine/ai/LocalEngine.h"
 #include "platform/KeyVault.h"
 #include "ui/ai/AIRows.h"
+#include "ui/ai/LocalModelsView.h"
 #include "ui/ai/OffMain.h"
 #include "ui/common/Theme.h"
 #include "ui/panels/PanelRows.h"
@@ -119,6 +120,8 @@ AgentSettingsView::AgentSettingsView(std::function<void()> changed, QWidget* cho
     auto* device = new QWidget(this);
     auto* deviceCol = new QVBoxLayout(device);
     deviceCol->setContentsMargins(0, 0, 0, 0);
+    models_ = new LocalModelsView([this] { changed_(); }, chooserParent, device);
+    deviceCol->addWidget(models_);
     onDeviceBlock_ = device;
 
     auto* local = new QWidget(this);
