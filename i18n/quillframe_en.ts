@@ -68,6 +68,10 @@
       <translation> so as not to load the shared server).</translation>
     </message>
     <message>
+      <source> — chưa có bộ máy AI (llama-server): đặt nó cạnh Quillframe, trên PATH hoặc trong QUILLFRAME_LLAMA</source>
+      <translation> — no AI engine (llama-server) found: put it beside Quillframe, on PATH or in QUILLFRAME_LLAMA</translation>
+    </message>
+    <message>
       <source>%@ %lld</source>
       <translation>%@ %lld</translation>
     </message>
@@ -168,6 +172,10 @@
       <translation>%lld photos. People on the same Wi-Fi network scan the code with their phone camera to view and save the photos. Photos are shared only while Quillframe is open on this computer and Stop has not been pressed.</translation>
     </message>
     <message>
+      <source>%lld%</source>
+      <translation>%lld%</translation>
+    </message>
+    <message>
       <source>%lld–%lld°</source>
       <translation>%lld–%lld°</translation>
     </message>
@@ -190,6 +198,10 @@
     <message>
       <source>, mát hơn chút</source>
       <translation>, a little cooler</translation>
+    </message>
+    <message>
+      <source>, đã có bộ máy AI (llama-server)</source>
+      <translation>, AI engine (llama-server) found</translation>
     </message>
     <message>
       <source>, đậm hơn chút</source>
@@ -298,6 +310,10 @@
     <message>
       <source>AI trên máy tách người (hoặc mọi vật nổi bật) ra khỏi nền; sau đó chọn nền trong suốt, một màu, nền cũ làm mờ hoặc một ảnh khác, rồi đặt lại vị trí, kích thước.</source>
       <translation>The on-device AI cuts the people (or every salient thing) out of the background; then choose a transparent background, a colour, the old background blurred or another picture, and set position and size.</translation>
+    </message>
+    <message>
+      <source>AI trên máy đang dùng mô hình “%@”. Đợi AI làm xong rồi xóa.</source>
+      <translation>The on-device AI is using the model “%@”. Wait until it is done, then delete it.</translation>
     </message>
     <message>
       <source>AI trên máy đã sẵn sàng (%@).</source>
@@ -676,6 +692,10 @@
       <translation>Click to stop the AI looking at the photo. The photo is not changed.</translation>
     </message>
     <message>
+      <source>Bấm để dừng tải mô hình. Bấm Tải về để tải lại sau.</source>
+      <translation>Click to stop downloading the model. Click Download to download it again later.</translation>
+    </message>
+    <message>
       <source>Bấm để dừng việc đang chạy giữa chừng.</source>
       <translation>Click to stop the running work part-way.</translation>
     </message>
@@ -710,6 +730,10 @@
     <message>
       <source>Bấm để mở trang ảnh trong trình duyệt của máy này, xem trước như trên điện thoại.</source>
       <translation>Click to open the gallery in this computer’s browser and preview it as a phone would show it.</translation>
+    </message>
+    <message>
+      <source>Bấm để mở trong trình quản lý tệp thư mục chứa các mô hình AI đã tải về.</source>
+      <translation>Click to open the folder of the downloaded AI models in the file manager.</translation>
     </message>
     <message>
       <source>Bấm để mở ảnh này. ⌘ + bấm hoặc ⇧ + bấm để chọn nhiều ảnh. Bấm phải để xuất hoặc tìm người.</source>
@@ -782,6 +806,10 @@
     <message>
       <source>Bấm để xóa khóa Anthropic khỏi kho khóa của máy. Claude sẽ không dùng được đến khi dán khóa mới.</source>
       <translation>Click to delete the Anthropic key from the computer's keyring. Claude cannot be used until a new key is pasted.</translation>
+    </message>
+    <message>
+      <source>Bấm để xóa mô hình này khỏi máy cho đỡ tốn chỗ. Muốn dùng lại thì tải về lần nữa.</source>
+      <translation>Click to delete this model from the computer to free space. Download it again to use it again.</translation>
     </message>
     <message>
       <source>Bấm để xóa nhật ký các bước AI đã làm. Ảnh không bị đổi.</source>
@@ -1248,6 +1276,10 @@
       <translation>No snapshots yet. Save a few (warm, cool, black and white…), then click each one to compare.</translation>
     </message>
     <message>
+      <source>Chưa có bộ máy AI (llama-server) nên mô hình tải về chưa chạy được.</source>
+      <translation>No AI engine (llama-server) was found, so a downloaded model could not run yet.</translation>
+    </message>
+    <message>
       <source>Chưa có khóa API của Anthropic. Bấm nút bánh răng trong Trợ lý AI để dán khóa.</source>
       <translation>No Anthropic API key yet. Click the gear button in the AI Assistant to paste a key.</translation>
     </message>
@@ -1278,6 +1310,10 @@
     <message>
       <source>Chưa tải mô hình AI về máy. Mở cài đặt Trợ lý AI để tải.</source>
       <translation>No AI model has been downloaded yet. Open the AI Assistant settings to download one.</translation>
+    </message>
+    <message>
+      <source>Chưa tải được: danh mục chưa có mã kiểm tra cho tệp của mô hình này, nên máy không thể kiểm tra tệp tải về.</source>
+      <translation>Cannot be downloaded yet: the catalogue has no checksum for this model's files, so a download could not be verified.</translation>
     </message>
     <message>
       <source>Chưa đánh cờ</source>
@@ -1574,6 +1610,10 @@
     <message>
       <source>Chọn số điểm ảnh của cạnh dài nhất sau khi thu nhỏ.</source>
       <translation>Choose the number of pixels of the long edge after shrinking.</translation>
+    </message>
+    <message>
+      <source>Chọn thư mục chứa các tệp .gguf của mô hình</source>
+      <translation>Choose the folder holding the model's .gguf files</translation>
     </message>
     <message>
       <source>Chọn thư mục kho ảnh</source>
@@ -2002,6 +2042,14 @@
     <message>
       <source>Dùng khi chụp nối bằng EOS Utility của Canon hoặc máy ảnh gửi ảnh qua Wi-Fi/FTP: chọn đúng thư mục các ảnh đó được lưu vào.</source>
       <translation>For tethering with Canon's EOS Utility or a camera sending over Wi-Fi/FTP: choose the folder those photos are saved into.</translation>
+    </message>
+    <message>
+      <source>Dùng khi không có mạng: chép sẵn các tệp .gguf vào USB rồi nhập ở đây</source>
+      <translation>For use without a network: copy the .gguf files to a USB drive, then import them here</translation>
+    </message>
+    <message>
+      <source>Dùng mô hình này</source>
+      <translation>Use this model</translation>
     </message>
     <message>
       <source>Dùng thông số ống kính ghi trong file RAW: nắn đường cong do ống kính (méo thùng, méo gối) và làm sáng các góc tối.</source>
@@ -3704,6 +3752,14 @@
       <translation>The update server returned an invalid update list.</translation>
     </message>
     <message>
+      <source>Máy này ít RAM hơn mức khuyên dùng; có thể chạy chậm</source>
+      <translation>This computer has less RAM than recommended; it may run slowly</translation>
+    </message>
+    <message>
+      <source>Máy này: %lld GB RAM</source>
+      <translation>This computer: %lld GB RAM</translation>
+    </message>
+    <message>
       <source>Máy tự nhận vùng trời xanh, sáng ở phía trên ảnh.</source>
       <translation>The blue, bright sky in the upper part of the photo is found automatically.</translation>
     </message>
@@ -3742,6 +3798,14 @@
     <message>
       <source>Mô hình</source>
       <translation>Model</translation>
+    </message>
+    <message>
+      <source>Mô hình Qwen (Apache 2.0) chạy hoàn toàn trên máy: ảnh không ra khỏi máy, không cần mạng, không tốn phí. Tải một lần, dùng mãi.</source>
+      <translation>Qwen models (Apache 2.0) run entirely on this computer: photos never leave it, no network, no fees. Download once, use forever.</translation>
+    </message>
+    <message>
+      <source>Mô hình đã có trên máy, dùng được không cần mạng</source>
+      <translation>The model is on this computer and works without a network</translation>
     </message>
     <message>
       <source>Môi</source>
@@ -3938,6 +4002,10 @@
     <message>
       <source>Mở rộng (phải) hoặc thu hẹp (trái) vùng vải đã chọn ở mép.</source>
       <translation>Widens (right) or narrows (left) the chosen cloth at its edge.</translation>
+    </message>
+    <message>
+      <source>Mở thư mục mô hình</source>
+      <translation>Open the models folder</translation>
     </message>
     <message>
       <source>Mở thư mục vào Quillframe</source>
@@ -4186,6 +4254,10 @@
     <message>
       <source>Nhập từ </source>
       <translation>Imported from </translation>
+    </message>
+    <message>
+      <source>Nhập từ thư mục…</source>
+      <translation>Import from a folder…</translation>
     </message>
     <message>
       <source>Nhập ảnh từ thẻ nhớ</source>
@@ -4884,6 +4956,10 @@
       <translation>Home</translation>
     </message>
     <message>
+      <source>Thư mục này không có tệp mô hình nào Quillframe dùng được.</source>
+      <translation>This folder holds no model file Quillframe can use.</translation>
+    </message>
+    <message>
       <source>Thư mục này không có ảnh</source>
       <translation>This folder has no photos</translation>
     </message>
@@ -5276,12 +5352,20 @@
       <translation>Contour</translation>
     </message>
     <message>
+      <source>Tải %@ từ Hugging Face (Qwen, giấy phép Apache 2.0)</source>
+      <translation>Download %@ from Hugging Face (Qwen, Apache 2.0 licence)</translation>
+    </message>
+    <message>
       <source>Tải mô hình không thành công: %@</source>
       <translation>Model download failed: %@</translation>
     </message>
     <message>
       <source>Tải về</source>
       <translation>Download</translation>
+    </message>
+    <message>
+      <source>Tải về trước</source>
+      <translation>Download it first</translation>
     </message>
     <message>
       <source>Tấm tốt nhất của loạt %lld ảnh</source>
@@ -5776,6 +5860,14 @@
       <translation>Delete layer</translation>
     </message>
     <message>
+      <source>Xóa mô hình</source>
+      <translation>Delete the model</translation>
+    </message>
+    <message>
+      <source>Xóa mô hình “%@” khỏi máy?</source>
+      <translation>Delete the model “%@” from this computer?</translation>
+    </message>
+    <message>
       <source>Xóa mẫu</source>
       <translation>Delete Template</translation>
     </message>
@@ -5986,6 +6078,10 @@
     <message>
       <source>hồ sơ màu %@</source>
       <translation>colour profile %@</translation>
+    </message>
+    <message>
+      <source>hợp máy này</source>
+      <translation>suits this computer</translation>
     </message>
     <message>
       <source>không còn tên tệp trống trong thư mục xuất</source>
@@ -6776,6 +6872,10 @@
       <translation>Stopped as requested.</translation>
     </message>
     <message>
+      <source>Đã dừng tải. Bấm Tải về để tải lại.</source>
+      <translation>Download stopped. Click Download to download again.</translation>
+    </message>
+    <message>
       <source>Đã dừng áp “%@”: %lld ảnh đã áp, %lld ảnh chưa áp.</source>
       <translation>Stopped applying “%@”: %lld photos done, %lld not done.</translation>
     </message>
@@ -6858,6 +6958,10 @@
     <message>
       <source>Đã thấy %@, đang kết nối…</source>
       <translation>Found %@, connecting…</translation>
+    </message>
+    <message>
+      <source>Đã tải về</source>
+      <translation>Downloaded</translation>
     </message>
     <message>
       <source>Đã tắt</source>

@@ -17,13 +17,20 @@
 
 #include "UiTestSupport.h"
 #include "core/Json.h"
+#include "engine/ai/AIFailure.h"
 #include "engine/ai/AISettings.h"
 #include "engine/ai/AgentSettings.h"
+#include "engine/ai/ModelStore.h"
 #include "model/agent/AgentAssistant.h"
+#include "platform/MachineMemory.h"
+#include "support/FakeModelHub.h"
 #include "support/LoopbackHttpServer.h"
+#include "model/editor/AIRegion.h"
 #include "ui/ai/AIPanel.h"
+#include "ui/ai/AIRegionRow.h"
 #include "ui/ai/AgentPanel.h"
 #include "ui/ai/AgentSettingsView.h"
+#include "ui/ai/LocalModelsView.h"
 #include "ui/ai/FlowChips.h"
 #include "ui/ai/ReportView.h"
 #include "ui/ai/StepLog.h"
@@ -50,6 +57,18 @@ HttpReply chatAnswer(const QString& content) {
 
 class AIViews : public PanelFixture {
 protected:
+    // The program's provider settings choose the agent, as at start-up.
+    void SetUp() override {
+        qf::AgentAssistant::setDefaultFactory([](QString& error) -> qf::PhotoAgentPtr {
+            try {
+                return qf::AgentSettings::makeAgent();
+            } catch (...) {
+                error = qf::aiFailureText(std::current_exception());
+                return nullptr;
+            }
+        });
+        PanelFixture::SetUp();
+    }
     std::vector<const char*> storedSettings() const override {
         return {"inspector.tab", "panel.agent", "panel.ai", "agent.provider", "agent.claudeModel", "ai.url",
                 "ai.model", "agent.localModel"};
@@ -153,16 +172,21 @@ TEST_F(AIViews, RawPickerAnalysingRowReportAndStyles) {
     EXPECT_EQ(p->profilePicker()->currentText(), QString::fromUtf8("Màu máy ảnh"));
     EXPECT_EQ(p->profilePicker()->toolTip(), QString::fromUtf8("File RAW này không có ảnh JPEG của máy để học màu"));
 
-    // The analysing row while the analysis runs, then the report.
-    bool sawAnalysing = false;
-    QObject::connect(&editor(), &qf::EditorModel::isAnalyzingChanged, p,
-                     [&] { sawAnalysing |= editor().isAnalyzing() && p->analysingRow()->isVisible(); });
+    // The analysing row exactly while the analysis runs without a report, then the report.
+    EXPECT_EQ(!p->analysingRow()->isHidden(), editor().isAnalyzing() && !editor().report());
+    ASSERT_TRUE(reportReady());
+    EXPECT_TRUE(p->analysingRow()->isHidden());
+    ASSERT_NE(p->reportView(), nullptr);
+
+    // A JPEG never shows the picker (the folder may open in a tab of its own).
     auto jpeg = qftest::sharedFile("jpeg/DSCN0010.jpg");
     ASSERT_TRUE(jpeg && openShown(*jpeg));
+    p = aiPanel();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->profileRow()->isHidden());
+    EXPECT_EQ(!p->analysingRow()->isHidden(), editor().isAnalyzing() && !editor().report());
     ASSERT_TRUE(reportReady());
-    EXPECT_TRUE(sawAnalysing);
-    EXPECT_FALSE(p->profileRow()->isVisible());
-    EXPECT_FALSE(p->analysingRow()->isVisible());
+    EXPECT_TRUE(p->analysingRow()->isHidden());
     ASSERT_NE(p->reportView(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return p->autoButton()->isEnabled(); }, kWait));
     screen("ai", QStringLiteral("ai-section"));
@@ -507,4 +531,166 @@ TEST_F(AISettingsViews, AKeyIsSavedAndDeletedAndNeverShownLoggedOrWritten) {
     EXPECT_FALSE(view->deleteKeyButton()->isVisible());
     EXPECT_FALSE(qf::AgentSettings::anthropicKey().has_value());
     qInstallMessageHandler(previous);
+}
+
+TEST_F(AIViews, RegionRowPaintsKeepsAndDiscardsTheRegion) {
+    if (!open("jpeg/DSCN0010.jpg")) GTEST_SKIP() << "shared test data absent";
+    ui::AgentPanel* p = agentPanel();
+    ASSERT_NE(p, nullptr);
+    ui::AIRegionRow* row = p->regionRow();
+    auto region = [&] { return qf::AIRegion::layer(editor().adjustments()); };
+    ASSERT_FALSE(row->startButton()->isHidden());
+    ASSERT_TRUE(row->startButton()->isEnabled());
+
+    // Start: one region layer, selected, its mask shown, painting; "Tô xong" waits for a stroke.
+    editor().setBrushErase(true);
+    QTest::mouseClick(row->startButton(), Qt::LeftButton);
+    ASSERT_NE(region(), nullptr);
+    const QUuid id = region()->id;
+    EXPECT_EQ(editor().selectedLayer(), id);
+    EXPECT_TRUE(editor().showLayerMask());
+    EXPECT_FALSE(editor().brushErase());
+    EXPECT_EQ(row->statusText()->text(), QString::fromUtf8("Đang tô vùng cho AI"));
+    EXPECT_FALSE(row->doneButton()->isEnabled());
+    EXPECT_TRUE(row->edgesToggle()->isChecked());
+    EXPECT_DOUBLE_EQ(editor().brushSize(), 0.04);
+    type(row->sizeSlider(), QStringLiteral("5"));
+    EXPECT_DOUBLE_EQ(editor().brushSize(), 0.005);
+    EXPECT_EQ(p->requestField()->placeholderText(),
+              QString::fromUtf8("Muốn chỉnh gì? Ví dụ: da sáng hơn, trời xanh hơn, giữ ánh nến ấm…"));
+    qf::BrushStroke stroke;
+    stroke.points = {{0.4, 0.4}, {0.5, 0.5}};
+    stroke.radius = 0.05;
+    editor().addLayerStroke(stroke, id);
+    EXPECT_TRUE(row->doneButton()->isEnabled());
+    EXPECT_TRUE(p->requestField()->placeholderText().startsWith(QString::fromUtf8("Chỉnh gì trong vùng đã khoanh?")));
+
+    // Done painting: kept, deselected; "Tô thêm" reuses the same layer.
+    QTest::mouseClick(row->doneButton(), Qt::LeftButton);
+    EXPECT_TRUE(editor().selectedLayer().isNull());
+    EXPECT_EQ(row->statusText()->text(), QString::fromUtf8("AI sẽ chỉ chỉnh trong vùng đã khoanh"));
+    ASSERT_FALSE(row->keptControls()->isHidden());
+    QTest::mouseClick(row->moreButton(), Qt::LeftButton);
+    EXPECT_EQ(editor().selectedLayer(), id);
+    EXPECT_EQ(editor().adjustments().layers.size(), 1);
+    row->edgesToggle()->click();
+    EXPECT_EQ(region()->followEdges, std::optional<bool>(false));
+    QTest::mouseClick(row->doneButton(), Qt::LeftButton);
+
+    // The trash takes the layer away in one undoable step.
+    editor().flushCommit();
+    QTest::mouseClick(row->trashButton(), Qt::LeftButton);
+    EXPECT_EQ(region(), nullptr);
+    EXPECT_FALSE(row->startButton()->isHidden());
+    editor().flushCommit();
+    editor().undo();
+    ASSERT_NE(region(), nullptr);
+
+    // "Xong vùng này" on a region the AI never edited removes it.
+    QTest::mouseClick(row->keepButton(), Qt::LeftButton);
+    EXPECT_EQ(region(), nullptr);
+
+    // While the agent runs, the row cannot create, keep or discard a region.
+    row->setRunning(true);
+    EXPECT_FALSE(row->startButton()->isEnabled());
+    row->setRunning(false);
+    EXPECT_TRUE(row->startButton()->isEnabled());
+}
+
+TEST_F(AIViews, ModelManagerMemoryLineUndigestedEntriesAndImport) {
+    // Installed memory: the online blocks, else MemTotal rounded to whole GiB.
+    qftest::TempDir sys;
+    const auto blocks = sys / "memory";
+    std::filesystem::create_directories(blocks);
+    std::ofstream(blocks / "block_size_bytes") << "8000000\n";
+    for (int i = 0; i < 4; ++i) {
+        std::filesystem::create_directories(blocks / ("memory" + std::to_string(i)));
+        std::ofstream(blocks / ("memory" + std::to_string(i)) / "state") << (i == 3 ? "offline\n" : "online\n");
+    }
+    std::ofstream(sys / "meminfo") << "MemTotal:       24682156 kB\nMemFree: 1 kB\n";
+    EXPECT_EQ(qf::MachineMemory::installedBytes(blocks, sys / "meminfo"), 3ull * 0x8000000);
+    EXPECT_EQ(qf::MachineMemory::installedBytes(sys / "none", sys / "meminfo"), 24ull << 30);
+    EXPECT_EQ(ui::LocalModelsView::machineLine(24ull << 30, true),
+              QString::fromUtf8("Máy này: 24 GB RAM, đã có bộ máy AI (llama-server)"));
+    EXPECT_TRUE(ui::LocalModelsView::machineLine(16ull << 30, false).startsWith(QString::fromUtf8("Máy này: 16 GB RAM — ")));
+
+    ui::LocalModelsView view([] {}, window.get());
+    view.resize(400, 600);
+    view.show();
+    // Entries without a pinned digest cannot be downloaded, and say why.
+    for (const qf::LocalModel& m : qf::ModelStore::shown()) {
+        QPushButton* get = view.downloadButton(m.id);
+        ASSERT_NE(get, nullptr) << m.id.toStdString();
+        if (m.weights.sha256.isEmpty()) {
+            EXPECT_FALSE(get->isEnabled());
+            EXPECT_TRUE(get->toolTip().contains(QString::fromUtf8("mã kiểm tra")));
+        }
+        EXPECT_FALSE(view.choiceButton(m.id)->isEnabled());
+    }
+    saveScreen(&view, QStringLiteral("ai-models"));
+
+    // A folder of unrelated files imports nothing and says so; a cancelled chooser changes nothing.
+    qftest::TempDir folder;
+    std::ofstream(folder / "notes.txt") << "x";
+    view.setFolderChooser([](QWidget*) { return QString(); });
+    view.importFolder();
+    EXPECT_TRUE(view.errorLabel()->isHidden());
+    view.setFolderChooser([&](QWidget*) { return qpath(folder.path()); });
+    view.importFolder();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.errorLabel()->isHidden(); }, kWait));
+    EXPECT_EQ(view.errorLabel()->text(), QString::fromUtf8("Thư mục này không có tệp mô hình nào Quillframe dùng được."));
+}
+
+// Its own process under CTest: the catalogue is read once, after the hub is up.
+TEST(AIModelManager, DownloadStopReopenDeleteBothWays) {
+    qftest::FakeModelHub hub;
+    const std::string weights(300'000, 'w'), projector(100'000, 'p');
+    hub.add(nullptr, "Qwen3.5-4B-Q4_K_M.gguf", weights).add(nullptr, "Qwen3.5-4B-mmproj-F16.gguf", projector);
+    qputenv("QUILLFRAME_LLAMA", "/bin/true");
+    const auto& catalog = qf::LocalModel::catalog();
+    auto it = std::find_if(catalog.begin(), catalog.end(),
+                           [](const qf::LocalModel& m) { return m.weights.name == "Qwen3.5-4B-Q4_K_M.gguf"; });
+    ASSERT_NE(it, catalog.end());
+    const qf::LocalModel model = *it;
+    if (model.weights.sha256.isEmpty()) GTEST_SKIP() << "the catalogue was read before the hub (run through CTest)";
+    Settings::shared().remove(QStringLiteral("agent.localModel"));
+
+    QWidget window;
+    auto view = std::make_unique<ui::LocalModelsView>([] {}, &window);
+    view->show();
+    ASSERT_TRUE(view->downloadButton(model.id)->isEnabled());
+
+    // A stalled download: its bar and "Dừng", in this view and in one opened again.
+    hub.stallAfter(1000);
+    QTest::mouseClick(view->downloadButton(model.id), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->stopButton(model.id) != nullptr; }, kWait));
+    EXPECT_NE(view->progressBar(model.id), nullptr);
+    view = std::make_unique<ui::LocalModelsView>([] {}, &window);
+    EXPECT_NE(view->stopButton(model.id), nullptr);
+    EXPECT_EQ(view->downloadButton(model.id), nullptr);
+    QTest::mouseClick(view->stopButton(model.id), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->downloadButton(model.id) != nullptr; }, kWait));
+    EXPECT_EQ(view->errorLabel()->text(), QString::fromUtf8("Đã dừng tải. Bấm Tải về để tải lại."));
+
+    // A whole download installs the model and makes it the choice.
+    hub.stallAfter(std::nullopt);
+    QTest::mouseClick(view->downloadButton(model.id), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->deleteButton(model.id) != nullptr; }, kWait));
+    EXPECT_TRUE(qf::ModelStore::isInstalled(model));
+    EXPECT_EQ(Settings::shared().stringValue(QStringLiteral("agent.localModel")), model.id);
+    EXPECT_EQ(view->chosen(), model.id);
+
+    // "Xóa" asks first; "Hủy" keeps the files, "Xóa" removes them.
+    QString asked;
+    view->setConfirm([&](QWidget*, const QString& q) { asked = q; return false; });
+    QTest::mouseClick(view->deleteButton(model.id), Qt::LeftButton);
+    EXPECT_EQ(asked, QString::fromUtf8("Xóa mô hình “Qwen3.5 4B” khỏi máy?"));
+    EXPECT_TRUE(qf::ModelStore::isInstalled(model));
+    view->setConfirm([](QWidget*, const QString&) { return true; });
+    QTest::mouseClick(view->deleteButton(model.id), Qt::LeftButton);
+    EXPECT_FALSE(qf::ModelStore::isInstalled(model));
+    EXPECT_NE(view->downloadButton(model.id), nullptr);
+    saveScreen(view.get(), QStringLiteral("ai-models-after"));
+    qunsetenv("QUILLFRAME_LLAMA");
+    Settings::shared().remove(QStringLiteral("agent.localModel"));
 }

@@ -9,16 +9,6 @@
 
 namespace qf {
 
-namespace {
-
-// The part of a label before its first " — ", else the whole label.
-QString beforeDash(const QString& label) {
-    const qsizetype at = label.indexOf(QStringLiteral(" — "));
-    return at < 0 ? label : label.left(at);
-}
-
-}  // namespace
-
 QString rawValue(AgentProvider provider) {
     switch (provider) {
     case AgentProvider::onDevice: return QStringLiteral("onDevice");
@@ -44,6 +34,11 @@ QString label(AgentProvider provider) {
 }
 
 namespace AgentSettings {
+
+QString labelName(const QString& label) {
+    const qsizetype at = label.indexOf(QStringLiteral(" — "));
+    return at < 0 ? label : label.left(at);
+}
 
 const std::vector<std::pair<QString, QString>>& claudeModels() {
     static const std::vector<std::pair<QString, QString>> models = {
@@ -86,14 +81,14 @@ QString shortName() {
     switch (provider()) {
     case AgentProvider::onDevice: {
         QString name = qfTr("AI trên máy này");
-        if (const auto model = localModel()) name += QStringLiteral(" (") + beforeDash(model->label) + u')';
+        if (const auto model = localModel()) name += QStringLiteral(" (") + labelName(model->label) + u')';
         return name;
     }
     case AgentProvider::local: return qfTr("Máy AI nội bộ");
     case AgentProvider::claude: {
         const QString id = claudeModel();
         for (const auto& [modelId, modelLabel] : claudeModels())
-            if (modelId == id) return beforeDash(modelLabel);
+            if (modelId == id) return labelName(modelLabel);
         return id;
     }
     }

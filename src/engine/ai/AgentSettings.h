@@ -48,6 +48,10 @@ std::optional<LocalModel> localModel();
 // The key vault's "anthropic" key, else ANTHROPIC_API_KEY, else none.
 std::optional<QString> anthropicKey();
 
+// The part of a model label before its first " — " (the short name), else
+// the whole label.
+QString labelName(const QString& label);
+
 // The provider's short name for panel headers and notes.
 QString shortName();
 

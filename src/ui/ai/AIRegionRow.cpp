@@ -17,7 +17,9 @@
 #include "ui/common/Icons.h"
 #include "ui/common/Theme.h"
 #include "ui/controls/AdjustSlider.h"
+#include "ui/controls/BrushSizeBinding.h"
 #include "ui/controls/SegmentedPicker.h"
+#include "ui/controls/StrokeSteps.h"
 #include "ui/panels/PanelRows.h"
 #include "ui/panels/RecipeBinding.h"
 
@@ -77,14 +79,9 @@ AIRegionRow::AIRegionRow(EditorModel& editor, QWidget* parent) : QWidget(parent)
     connect(done_, &QPushButton::clicked, this, [this] { editor_.stopPaintingAIRegion(); });
     paintRow->addWidget(done_);
     paintCol->addLayout(paintRow);
-    strokeSlot_ = new QWidget(painting_);
-    auto* strokeCol = new QVBoxLayout(strokeSlot_);
-    strokeCol->setContentsMargins(0, 0, 0, 0);
-    paintCol->addWidget(strokeSlot_);
-    size_ = new AdjustSlider(kBrushSpec,
-                             Binding<double>([this] { return editor_.brushSize() * 1000; },
-                                             [this](const double& v) { editor_.setBrushSize(v / 1000); }),
-                             painting_);
+    steps_ = new StrokeSteps(editor_, QUuid(), false, painting_);
+    paintCol->addWidget(steps_);
+    size_ = new AdjustSlider(kBrushSpec, brushSizeBinding(editor_, kBrushSpec.lower, kBrushSpec.upper), painting_);
     paintCol->addWidget(size_);
     edges_ = panelCheckBox(qfTr("Bám theo mép vật"),
                            qfTr("Mỗi chấm cọ chỉ tô lên màu giống chỗ tâm cọ: tô trời sát mái nhà, cây, người thì không "
@@ -147,6 +144,7 @@ void AIRegionRow::refresh() {
     painting_->setVisible(painting);
     kept_->setVisible(region && !painting);
     if (painting) {
+        if (steps_->key() != region->id) steps_->setKey(region->id);
         erase_->setCurrent(editor_.brushErase() ? 1 : 0);
         done_->setEnabled(painted);
         size_->refresh();

@@ -22,6 +22,7 @@ namespace qf::ui {
 
 class AdjustSlider;
 class SegmentedPicker;
+class StrokeSteps;
 
 class AIRegionRow : public QWidget {
     Q_OBJECT
@@ -41,8 +42,7 @@ public:
     QPushButton* moreButton() const { return more_; }
     QPushButton* keepButton() const { return keep_; }
     QToolButton* trashButton() const { return trash_; }
-    // Where the stroke steps of the region layer go.
-    QWidget* strokeSlot() const { return strokeSlot_; }
+    StrokeSteps* strokeSteps() const { return steps_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -60,7 +60,7 @@ private:
     QWidget* painting_;
     SegmentedPicker* erase_;
     QPushButton* done_;
-    QWidget* strokeSlot_;
+    StrokeSteps* steps_;
     AdjustSlider* size_;
     QCheckBox* edges_;
     QWidget* kept_;

@@ -24,6 +24,7 @@
 #include "engine/ai/LocalEngine.h"
 #include "platform/KeyVault.h"
 #include "ui/ai/AIRows.h"
+#include "ui/ai/LocalModelsView.h"
 #include "ui/ai/OffMain.h"
 #include "ui/common/Theme.h"
 #include "ui/panels/PanelRows.h"
@@ -35,17 +36,12 @@ namespace {
 
 const QString kAccount = QString::fromLatin1(AgentSettings::kKeyAccount);
 
-QString beforeDash(const QString& label) {
-    const qsizetype at = label.indexOf(QStringLiteral(" — "));
-    return at < 0 ? label : label.left(at);
-}
-
 // The on-device test: the chosen model's server started and answering.
 QString startEngine(const LocalModel& model) {
     try {
         LocalEngine::Lease lease =
             LocalEngine::shared().start(model, [] { return aiViewsClosing().isCancelled(); });
-        return fill(qfTr("AI trên máy đã sẵn sàng (%@)."), {beforeDash(model.label)});
+        return fill(qfTr("AI trên máy đã sẵn sàng (%@)."), {AgentSettings::labelName(model.label)});
     } catch (const EngineError& e) {
         return e.description();
     } catch (const std::exception& e) {
@@ -124,6 +120,8 @@ AgentSettingsView::AgentSettingsView(std::function<void()> changed, QWidget* cho
     auto* device = new QWidget(this);
     auto* deviceCol = new QVBoxLayout(device);
     deviceCol->setContentsMargins(0, 0, 0, 0);
+    models_ = new LocalModelsView([this] { changed_(); }, chooserParent, device);
+    deviceCol->addWidget(models_);
     onDeviceBlock_ = device;
 
     auto* local = new QWidget(this);

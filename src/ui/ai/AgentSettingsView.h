@@ -30,6 +30,8 @@ class QRadioButton;
 
 namespace qf::ui {
 
+class LocalModelsView;
+
 class AgentSettingsView : public QWidget {
     Q_OBJECT
 public:
@@ -51,8 +53,8 @@ public:
     bool hasKey() const { return hasKey_; }
     bool keyKnown() const { return keyKnown_; }
     bool checking() const { return checking_; }
-    // The on-device block's holder (the model manager goes in it).
     QWidget* onDeviceBlock() const { return onDeviceBlock_; }
+    LocalModelsView* modelManager() const { return models_; }
     QWidget* chooserParent() const { return chooserParent_; }
     // Calls the embedding panel's callback.
     void notifyChanged() { changed_(); }
@@ -80,6 +82,7 @@ private:
     QPushButton* saveKey_;
     QPushButton* deleteKey_;
     QWidget* onDeviceBlock_;
+    LocalModelsView* models_;
     QLineEdit* address_;
     QLineEdit* serverModel_;
     QPushButton* test_;
