@@ -1,6 +1,8 @@
 #include "ui/browser/BrowserListView.h"
 
 #include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -43,6 +45,12 @@ BrowserListView::BrowserListView(BrowserRows& rows, std::shared_ptr<FirstClick> 
 
 void BrowserListView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
+    const QStyleHints* hints = QGuiApplication::styleHints();
+    const bool second = first_->time && event->timestamp() - *first_->time <= quint64(hints->mouseDoubleClickInterval()) &&
+                        (event->globalPosition() - first_->globalPos).manhattanLength() <= hints->startDragDistance();
+    first_->time = event->timestamp();
+    first_->globalPos = event->globalPosition();
+    if (second) return;  // the double click that follows acts on the first press's entry
     const QModelIndex index = indexAt(event->position().toPoint());
     if (!index.isValid()) {
         first_->row.reset();
@@ -62,6 +70,7 @@ void BrowserListView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (!first_->row) return;
     const Row row = *first_->row;
     first_->row.reset();
+    first_->time.reset();
     if (onDoubleClick) onDoubleClick(row);
 }
 
