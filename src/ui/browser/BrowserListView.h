@@ -24,6 +24,8 @@ class QMenu;
 
 namespace qf::ui {
 
+class ThumbnailFeed;
+
 // The entry hit by the first click of a possible double click, and where and
 // when that press came: the second press of a double click (close in time
 // and place) keeps it.
@@ -54,6 +56,8 @@ public:
 
     // Blank margins around the rows or cells.
     void setMargins(int left, int top, int right, int bottom) { setViewportMargins(left, top, right, bottom); }
+    // Repaints the row of each photo whose thumbnail arrives.
+    void followThumbnails(ThumbnailFeed& feed);
     // Rows whose cells intersect the viewport, in order.
     QList<int> rowsInView() const;
     // Scrolls so the entry's row is centred; nothing when it is not listed.
