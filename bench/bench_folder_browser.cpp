@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "ViewFrames.h"
 #include "core/Settings.h"
 #include "model/browser/FolderBrowserModel.h"
 #include "ui/browser/BrowserListView.h"
@@ -54,22 +55,6 @@ struct Tree {
         return QTest::qWaitFor([&] { return model.isListed(folder); }, 60000);
     }
 };
-
-// One scroll step plus a synchronous repaint: median and 99th percentile.
-std::pair<double, double> scrollFrames(QAbstractItemView* view, int frames) {
-    QScrollBar* bar = view->verticalScrollBar();
-    std::vector<double> ms;
-    for (int i = 0; i < frames; ++i) {
-        QElapsedTimer t;
-        t.start();
-        bar->setValue(bar->value() + 37 > bar->maximum() ? 0 : bar->value() + 37);
-        view->viewport()->repaint();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-        QCoreApplication::processEvents();  // listings of the rows passed land between frames
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 99 / 100)]};
-}
 
 void BM_TreeUnfoldToPaintedRows(benchmark::State& state) {
     const fs::path top = foldersOf("unfold", 1).parent_path() / "unfold";
@@ -111,7 +96,7 @@ void BM_TreeScrollFrame(benchmark::State& state) {
     Tree tree(root);
     if (!tree.listed(q(root))) return state.SkipWithError("root not listed");
     QTest::qWaitFor([&] { return tree.view->list()->rows().rowCount() == 20000; }, 60000);
-    scrollFrames(tree.view->list(), 200);  // the listings of the rows passed
+    qfbench::scrollFrames(tree.view->list(), 200, true);  // the listings of the rows passed
 
     QListView bare;
     QStringList names;
@@ -124,8 +109,8 @@ void BM_TreeScrollFrame(benchmark::State& state) {
     QTest::qWaitForWindowExposed(&bare);
 
     for (auto _ : state) {
-        const auto [median, p99] = scrollFrames(tree.view->list(), 200);
-        const auto [bareMedian, bareP99] = scrollFrames(&bare, 200);
+        const auto [median, p99] = qfbench::scrollFrames(tree.view->list(), 200, true);
+        const auto [bareMedian, bareP99] = qfbench::scrollFrames(&bare, 200, true);
         state.SetIterationTime(median / 1000);
         state.counters["median_ms"] = median;
         state.counters["p99_ms"] = p99;

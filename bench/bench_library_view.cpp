@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include "BenchSupport.h"
+#include "ViewFrames.h"
 #include "core/Settings.h"
 #include "engine/source/Thumbnails.h"
 #include "model/library/LibraryModel.h"
@@ -44,6 +45,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using qfbench::NoPrompts;
+using qfbench::scrollFrames;
 
 // A folder of `count` JPEGs (one small picture, copied under numbered names).
 fs::path folderOf(int count) {
@@ -112,21 +114,6 @@ void BM_OpenToPaintedGrid(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenToPaintedGrid)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// One scroll step plus a synchronous repaint, median and 99th percentile.
-std::pair<double, double> scrollFrames(QAbstractItemView* view, int frames) {
-    QScrollBar* bar = view->verticalScrollBar();
-    std::vector<double> ms;
-    for (int i = 0; i < frames; ++i) {
-        QElapsedTimer t;
-        t.start();
-        bar->setValue(bar->value() + 37 > bar->maximum() ? 0 : bar->value() + 37);
-        view->viewport()->repaint();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 99 / 100)]};
-}
 
 void BM_ScrollFrame(benchmark::State& state) {
     const fs::path folder = folderOf(10000);

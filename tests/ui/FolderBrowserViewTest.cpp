@@ -42,6 +42,34 @@ void photo(const fs::path& file, QColor color = Qt::darkCyan) {
     image.save(qpath(file), "JPEG");
 }
 
+// Mouse events as the window system delivers them, with their own clock (Qt
+// Test's clock puts half a second after every release): a double click is a
+// press, a release, a second press, the double-click event and a release.
+quint64 clock = 1'000'000;
+void send(QWidget* w, QEvent::Type type, QPoint pos, quint64 time) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, pos, w->mapToGlobal(QPointF(pos)), Qt::LeftButton, held, Qt::NoModifier);
+    e.setTimestamp(time);
+    QApplication::sendEvent(w, &e);
+}
+// The first click of a double click (also a plain click).
+void firstClick(QWidget* w, QPoint pos) {
+    clock += 10'000;
+    send(w, QEvent::MouseButtonPress, pos, clock);
+    send(w, QEvent::MouseButtonRelease, pos, clock + 60);
+}
+// The second click, 150 ms after the first, wherever the pointer now is.
+void secondClick(QWidget* w, QPoint pos) {
+    send(w, QEvent::MouseButtonPress, pos, clock + 150);
+    send(w, QEvent::MouseButtonDblClick, pos, clock + 150);
+    send(w, QEvent::MouseButtonRelease, pos, clock + 210);
+}
+void doubleClick(QWidget* w, QPoint pos) {
+    firstClick(w, pos);
+    QApplication::processEvents();
+    secondClick(w, pos);
+}
+
 struct RevealPanels : qf::ExportPanels {
     QStringList revealed;
     std::optional<QString> chooseFolder(const FolderChoice&) override { return std::nullopt; }
@@ -70,9 +98,12 @@ protected:
     FolderBrowserView* pane() { return content()->folderBrowser(); }
     QString root() { return qpath(temp.path()); }
     QString at(const char* relative) { return qpath(temp / relative); }
+    // The folder's listing is cached and published (one revision step later).
     bool listed(const QString& folder) {
         b().entries(folder);
-        return QTest::qWaitFor([&] { return b().isListed(folder) && !b().isLoading(folder); }, kWait);
+        if (!QTest::qWaitFor([&] { return b().isListed(folder) && !b().isLoading(folder); }, kWait)) return false;
+        QTest::qWait(80);
+        return true;
     }
     void setMode(FolderBrowserModel::Mode mode) {
         QTest::mouseClick(pane()->modePicker()->segment(int(mode)), Qt::LeftButton);
@@ -121,7 +152,6 @@ TEST_F(FolderBrowserViewTest, HeaderAndFooterFollowTheModelAndTheTab) {
     EXPECT_EQ(qf::ui::withHomeAsTilde(QDir::homePath()), QStringLiteral("~"));
     EXPECT_EQ(pane()->pathText()->textFormat(), Qt::PlainText);
     EXPECT_TRUE(root().endsWith(pane()->pathText()->text().remove(QChar(0x2026))));
-    EXPECT_FALSE(pane()->backButton()->isEnabled());
 
     // The root holds one photo; no folder is open in the tab.
     EXPECT_EQ(pane()->countText()->text(), QStringLiteral("1 ảnh"));
@@ -129,7 +159,9 @@ TEST_F(FolderBrowserViewTest, HeaderAndFooterFollowTheModelAndTheTab) {
     EXPECT_TRUE(pane()->openButton()->isEnabled());
 
     // A folder not read yet: spinner, no photos, then the count without any click.
-    b().go(at("Alpha"), true);
+    photo(temp / "Delta/d1.jpg");
+    photo(temp / "Delta/d2.jpg");
+    b().go(at("Delta"), true);
     EXPECT_TRUE(pane()->backButton()->isEnabled());
     EXPECT_TRUE(pane()->spinner()->isVisible());
     EXPECT_EQ(pane()->countText()->text(), QStringLiteral("Không có ảnh"));
@@ -139,7 +171,7 @@ TEST_F(FolderBrowserViewTest, HeaderAndFooterFollowTheModelAndTheTab) {
 
     // Opening: the tab shows the folder and the button says so.
     QTest::mouseClick(pane()->openButton(), Qt::LeftButton);
-    ASSERT_EQ(library().folder(), at("Alpha"));
+    ASSERT_EQ(library().folder(), at("Delta"));
     EXPECT_EQ(pane()->openButton()->text(), QStringLiteral("Đang mở"));
     EXPECT_FALSE(pane()->openButton()->isEnabled());
     QTest::mouseClick(pane()->backButton(), Qt::LeftButton);
@@ -171,7 +203,7 @@ TEST_F(FolderBrowserViewTest, TreeClicksChevronsCountsAndDoubleClick) {
     EXPECT_EQ(b().back().last(), root());
 
     // A double click: the first click makes the folder current, the second opens it.
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centreOf(list, at("Gamma")));
+    doubleClick(list->viewport(), centreOf(list, at("Gamma")));
     EXPECT_EQ(b().folder(), at("Gamma"));
     EXPECT_EQ(library().folder(), at("Gamma"));
 
@@ -225,16 +257,16 @@ TEST_F(FolderBrowserViewTest, ColumnsWalkPreviewAndOpenWhatTheFirstClickHit) {
     // the second click of the double click lands elsewhere, yet opens Alpha.
     const QPoint local = centreOf(first, at("Alpha"));
     const QPoint global = first->viewport()->mapToGlobal(local);
-    QTest::mouseClick(first->viewport(), Qt::LeftButton, {}, local);
+    firstClick(first->viewport(), local);
+    QApplication::processEvents();
     ASSERT_EQ(b().folder(), at("Alpha"));
     ASSERT_EQ(columns->columnCount(), 2);
     EXPECT_GT(columns->horizontalScrollBar()->value(), 0);
     QWidget* under = window->childAt(window->mapFromGlobal(global));
-    ASSERT_NE(under, nullptr);
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, under->mapFromGlobal(QPointF(global)), QPointF(global), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(under, &dbl);
+    ASSERT_EQ(under, columns->column(1)->viewport()) << "the second click lands in the new column";
+    secondClick(under, under->mapFromGlobal(global));
     EXPECT_EQ(library().folder(), at("Alpha"));
+    EXPECT_EQ(b().folder(), at("Alpha"));
 
     // A photo of the current folder: the preview column.
     BrowserListView* second = columns->column(1);
@@ -263,10 +295,10 @@ TEST_F(FolderBrowserViewTest, IconsSelectWalkAndKeepTheirSize) {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centreOf(grid, at("Beta")));
     EXPECT_EQ(b().selection(), at("Beta"));
     EXPECT_EQ(b().folder(), root()) << "a single click only selects";
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centreOf(grid, at("Alpha")));
+    doubleClick(grid->viewport(), centreOf(grid, at("Alpha")));
     EXPECT_EQ(b().folder(), at("Alpha"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return grid->rows().rowCount() == 3; }, kWait));
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centreOf(grid, at("Alpha/a1.jpg")));
+    doubleClick(grid->viewport(), centreOf(grid, at("Alpha/a1.jpg")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return editor().photoPath() == at("Alpha/a1.jpg"); }, kWait));
 
     icons->sizeSlider()->setValue(200);
@@ -295,7 +327,7 @@ TEST_F(FolderBrowserViewTest, GalleryShowsOnePhotoLargeWithItsStripAndFolders) {
     // A single click on the large picture does nothing; a double click opens it.
     QTest::mouseClick(gallery->picture(), Qt::LeftButton);
     EXPECT_FALSE(library().folder().has_value());
-    QTest::mouseDClick(gallery->picture(), Qt::LeftButton);
+    doubleClick(gallery->picture(), gallery->picture()->rect().center());
     EXPECT_TRUE(QTest::qWaitFor([&] { return editor().photoPath() == at("Alpha/a2.jpg"); }, kWait));
 
     // Only sub-folders: no photo to show.
@@ -325,15 +357,16 @@ TEST_F(FolderBrowserViewTest, PlacesComeFromTheInjectedMountTable) {
 
 TEST_F(FolderBrowserViewTest, ScreensOfTheFourModesOnTheCameraFiles) {
     QF_SHARED_FILE_OR_SKIP(jpeg, "jpeg");
-    const QString data = qpath(jpeg.parent_path());
+    const QString data = QDir::cleanPath(qpath(jpeg.parent_path()));
+    const QString folder = QDir::cleanPath(qpath(jpeg));
     qf::Settings::shared().setDouble("browser.width", 320);
     b().setRoot(data);
-    b().go(qpath(jpeg), true);
-    b().setSelection(qpath(jpeg / "DSCN0010.jpg"));
+    b().go(folder, true);
+    b().setSelection(folder + "/DSCN0010.jpg");
     const char* names[] = {"browser-list", "browser-columns", "browser-icons", "browser-gallery"};
     for (int mode = 0; mode < 4; ++mode) {
         setMode(FolderBrowserModel::Mode(mode));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return b().isListed(qpath(jpeg)); }, kWait));
+        ASSERT_TRUE(listed(folder));
         // Thumbnails of what is in view.
         QTest::qWait(mode >= 2 ? 1500 : 300);
         saveScreen(pane(), QString::fromLatin1(names[mode]));

@@ -1,12 +1,17 @@
 #include "ui/browser/BrowserListView.h"
 
 #include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
+
+#include "ui/common/ListViewRows.h"
+#include "ui/library/ThumbnailFeed.h"
 
 namespace qf::ui {
 
@@ -43,6 +48,12 @@ BrowserListView::BrowserListView(BrowserRows& rows, std::shared_ptr<FirstClick> 
 
 void BrowserListView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
+    const QStyleHints* hints = QGuiApplication::styleHints();
+    const bool second = first_->time && event->timestamp() - *first_->time <= quint64(hints->mouseDoubleClickInterval()) &&
+                        (event->globalPosition() - first_->globalPos).manhattanLength() <= hints->startDragDistance();
+    first_->time = event->timestamp();
+    first_->globalPos = event->globalPosition();
+    if (second) return;  // the double click that follows acts on the first press's entry
     const QModelIndex index = indexAt(event->position().toPoint());
     if (!index.isValid()) {
         first_->row.reset();
@@ -62,6 +73,7 @@ void BrowserListView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (!first_->row) return;
     const Row row = *first_->row;
     first_->row.reset();
+    first_->time.reset();
     if (onDoubleClick) onDoubleClick(row);
 }
 
@@ -114,30 +126,14 @@ void BrowserListView::scheduleInView() {
     if (!inViewTimer_->isActive()) inViewTimer_->start();
 }
 
-QList<int> BrowserListView::rowsInView() const {
-    QList<int> out;
-    const int n = rows_.rowCount();
-    if (n == 0 || !isVisible()) return out;
-    const QRect area = viewport()->rect();
-    // The first row in view: probe the top edge (rows and cells are uniform).
-    int first = n;
-    const QSize step = gridSize().isValid() ? gridSize() : sizeHintForIndex(rows_.index(0));
-    const int dy = std::max(1, step.height() / 4), dx = std::max(1, step.width() / 2);
-    for (int y = 0; y <= std::min(area.height(), step.height()) && first == n; y += dy)
-        for (int x = 0; x < area.width() && first == n; x += dx) {
-            const QModelIndex i = indexAt(QPoint(x, y));
-            if (i.isValid()) first = i.row();
-        }
-    if (first == n) first = 0;
-    for (int row = first; row < n; ++row) {
-        const QRect r = visualRect(rows_.index(row));
-        if (r.intersects(area)) out << row;
-        else if (flow() == TopToBottom ? r.top() > area.bottom()
-                                       : (isWrapping() ? r.top() > area.bottom() : r.left() > area.right()))
-            break;
-    }
-    return out;
+void BrowserListView::followThumbnails(ThumbnailFeed& feed) {
+    connect(&feed, &ThumbnailFeed::arrived, this, [this](const QString& path) {
+        const int row = rows_.rowOf(path);
+        if (row >= 0) update(rows_.index(row));
+    });
 }
+
+QList<int> BrowserListView::rowsInView() const { return qf::ui::rowsInView(*this); }
 
 void BrowserListView::centreOn(const QString& url) {
     const int row = rows_.rowOf(url);

@@ -6,7 +6,8 @@
 //
 // A double click acts on the entry its first click hit: the first click may
 // move the current folder, rebuild the rows or scroll the view, so what lies
-// under the pointer at the second click is not what the person aimed at.
+// under the pointer at the second click is not what the person aimed at. The
+// second press of a double click is therefore no click of its own.
 // Views of one presentation share a FirstClick so this holds across columns.
 //
 // After every scroll, resize, reset or show it reports the rows in view
@@ -23,9 +24,15 @@ class QMenu;
 
 namespace qf::ui {
 
-// The entry hit by the first click of a possible double click.
+class ThumbnailFeed;
+
+// The entry hit by the first click of a possible double click, and where and
+// when that press came: the second press of a double click (close in time
+// and place) keeps it.
 struct FirstClick {
     std::optional<BrowserRows::Row> row;
+    std::optional<quint64> time;
+    QPointF globalPos;
 };
 
 class BrowserListView : public QListView {
@@ -49,6 +56,8 @@ public:
 
     // Blank margins around the rows or cells.
     void setMargins(int left, int top, int right, int bottom) { setViewportMargins(left, top, right, bottom); }
+    // Repaints the row of each photo whose thumbnail arrives.
+    void followThumbnails(ThumbnailFeed& feed);
     // Rows whose cells intersect the viewport, in order.
     QList<int> rowsInView() const;
     // Scrolls so the entry's row is centred; nothing when it is not listed.

@@ -8,6 +8,14 @@ QString entryName(const QString& url) {
     return slash < 0 || clean.size() == 1 ? clean : clean.mid(slash + 1);
 }
 
+std::optional<QList<FolderBrowserModel::Entry>> listingToShow(FolderBrowserModel& browser, const QString& folder,
+                                                               QString& shown) {
+    QList<FolderBrowserModel::Entry> entries = browser.entries(folder);
+    if (!browser.isListed(folder) && shown == folder) return std::nullopt;
+    shown = folder;
+    return entries;
+}
+
 QList<BrowserRows::Row> BrowserRows::fromEntries(const QList<FolderBrowserModel::Entry>& entries) {
     QList<Row> rows;
     rows.reserve(entries.size());

@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QList>
 
+#include <optional>
+
 #include "model/browser/FolderBrowserModel.h"
 
 namespace qf::ui {
@@ -39,6 +41,12 @@ private:
     QList<Row> rows_;
     QHash<QString, int> byUrl_;
 };
+
+// The folder's listing for a view to show, or nothing while a refresh reads
+// again the folder the view already shows (`shown`, the folder its rows came
+// from): the view keeps its rows, and its place, until the listing lands.
+std::optional<QList<FolderBrowserModel::Entry>> listingToShow(FolderBrowserModel& browser, const QString& folder,
+                                                               QString& shown);
 
 // The last path component, as shown under an entry.
 QString entryName(const QString& url);

@@ -118,7 +118,9 @@ ColumnBrowser::Column ColumnBrowser::makeColumn(const QString& url) {
 
 std::optional<QString> ColumnBrowser::previewPhoto() const {
     const auto& selection = b_.selection();
-    if (!selection || selection->endsWith(u'/') || !QFileInfo::exists(*selection)) return std::nullopt;
+    // Listed folders carry no trailing separator: a folder is told by the file system.
+    if (!selection || selection->endsWith(u'/') || !QFileInfo::exists(*selection) || QFileInfo(*selection).isDir())
+        return std::nullopt;
     if (!FolderBrowserModel::same(parentFolder(*selection), b_.folder())) return std::nullopt;
     return selection;
 }

@@ -77,10 +77,7 @@ GalleryBrowser::GalleryBrowser(FolderBrowserModel& browser, ThumbnailFeed& feed,
     theme::setTextColor(empty_, theme::secondaryText());
     col->addWidget(empty_, 1);
 
-    connect(&feed_, &ThumbnailFeed::arrived, this, [this](const QString& path) {
-        const int row = photos_->rowOf(path);
-        if (row >= 0) strip_->update(photos_->index(row));
-    });
+    strip_->followThumbnails(feed_);
     connect(strip_, &BrowserListView::inViewChanged, this, &GalleryBrowser::tellInView);
     for (auto signal : {&FolderBrowserModel::folderChanged, &FolderBrowserModel::revisionChanged})
         connect(&b_, signal, this, &GalleryBrowser::rebuild);
@@ -97,12 +94,10 @@ void GalleryBrowser::rebuild() {
         return;
     }
     dirty_ = false;
-    const QList<FolderBrowserModel::Entry> entries = b_.entries(b_.folder());
-    // A folder read again keeps its strip (and the scroll) until the listing lands.
-    if (!b_.isListed(b_.folder()) && rowsFolder_ == b_.folder()) return;
-    rowsFolder_ = b_.folder();
+    const auto entries = listingToShow(b_, b_.folder(), rowsFolder_);
+    if (!entries) return;
     QList<FolderBrowserModel::Entry> dirs, photos;
-    for (const auto& e : entries) (e.isDir ? dirs : photos) << e;
+    for (const auto& e : *entries) (e.isDir ? dirs : photos) << e;
     dirs_->setRows(BrowserRows::fromEntries(dirs));
     photos_->setRows(BrowserRows::fromEntries(photos));
     folders_->setVisible(!dirs.isEmpty());

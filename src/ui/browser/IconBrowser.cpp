@@ -62,10 +62,7 @@ IconBrowser::IconBrowser(FolderBrowserModel& browser, ThumbnailFeed& feed, Brows
         layoutGrid();
     });
 
-    connect(&feed_, &ThumbnailFeed::arrived, this, [this](const QString& path) {
-        const int row = rows_->rowOf(path);
-        if (row >= 0) grid_->update(rows_->index(row));
-    });
+    grid_->followThumbnails(feed_);
     connect(grid_, &BrowserListView::inViewChanged, this, [this] {
         QSet<QString> paths;
         for (int row : grid_->rowsInView())
@@ -83,11 +80,7 @@ void IconBrowser::rebuild() {
         return;
     }
     dirty_ = false;
-    const QList<FolderBrowserModel::Entry> entries = b_.entries(b_.folder());
-    // A folder read again keeps its cells (and the scroll) until the listing lands.
-    if (!b_.isListed(b_.folder()) && rowsFolder_ == b_.folder()) return;
-    rowsFolder_ = b_.folder();
-    rows_->setRows(BrowserRows::fromEntries(entries));
+    if (const auto entries = listingToShow(b_, b_.folder(), rowsFolder_)) rows_->setRows(BrowserRows::fromEntries(*entries));
 }
 
 void IconBrowser::layoutGrid() {

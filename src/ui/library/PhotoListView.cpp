@@ -8,6 +8,7 @@
 #include <QVariantAnimation>
 
 #include "model/library/LibraryModel.h"
+#include "ui/common/ListViewRows.h"
 #include "ui/library/LibraryListModel.h"
 #include "ui/library/ThumbCellDelegate.h"
 #include "ui/library/ThumbCellMenu.h"
@@ -145,25 +146,7 @@ void PhotoListView::tellInView() {
 
 QStringList PhotoListView::pathsInView() const {
     QStringList out;
-    const int n = model_.rowCount();
-    if (n == 0 || !isVisible()) return out;
-    const QRect area = viewport()->rect();
-    // The first cell in view: probe the top edge (cells sit in a uniform grid).
-    int first = n;
-    const QSize step = gridSize().isValid() ? gridSize() : QSize(50, 50);
-    for (int y = 0; y <= std::min(area.height(), step.height()) && first == n; y += std::max(1, step.height() / 4))
-        for (int x = 0; x < area.width(); x += std::max(1, step.width() / 2)) {
-            const QModelIndex i = indexAt(QPoint(x, y));
-            if (i.isValid()) first = std::min(first, i.row());
-        }
-    if (first == n) first = 0;
-    for (int row = first; row < n; ++row) {
-        const QRect r = visualRect(model_.index(row));
-        if (r.intersects(area)) out << model_.item(row).path;
-        else if ((flow() == LeftToRight && isWrapping() && r.top() > area.bottom()) ||
-                 (!isWrapping() && r.left() > area.right()))
-            break;
-    }
+    for (int row : rowsInView(*this)) out << model_.item(row).path;
     return out;
 }
 
