@@ -239,7 +239,7 @@ TEST_F(LayersPanelTest, BrushControlsMakeNoUndoStep) {
 }
 
 TEST_F(LayersPanelTest, HandlesClampAndFollowTheLayerById) {
-    if (!open("jpeg/Canon_40D.jpg")) GTEST_SKIP() << "shared test data absent";
+    if (!open("raw/colorchart.dng")) GTEST_SKIP() << "shared test data absent";
     auto* p = shown();
     ASSERT_NE(p, nullptr);
     choose(p, Kind::linear);
