@@ -38,6 +38,7 @@
 #include "ui/canvas/CanvasView.h"
 #include "ui/canvas/LayerOverlay.h"
 #include "ui/canvas/PhotoLayer.h"
+#include "ui/controls/BrushPainter.h"
 #include "ui/canvas/ZoomView.h"
 #include "ui/controls/AdjustSlider.h"
 #include "ui/controls/SliderTrack.h"
@@ -346,6 +347,51 @@ void sendMouseAt(QWidget* w, QEvent::Type type, QPointF pos) {
 void waitUntil(const std::function<bool()>& done) {
     while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 5);
 }
+
+// One stroke (press, 40 moves, release) posted to a brush on the canvas of
+// the 24 MP DNG, to the repainted canvas with the stroke applied: a brush
+// layer (median under 150 ms, p95 under 250 ms, at most twice the exposure
+// drag of the same run) or a heal stroke with the classic fill.
+void strokeToCanvas(benchmark::State& state, bool heal) {
+    Window w;
+    if (!w.open(bigDng())) return state.SkipWithError("no photo");
+    qf::EditorModel& e = w.manager.current().editor();
+    e.setAdjustments(qfbench::typicalRecipe());
+    qf::Settings::shared().setBool("heal.ai", false);
+    if (heal)
+        e.setHealMode(true);
+    else
+        e.addLayer(qf::MaskLayer::Kind::brush);
+    waitUntil([&] { return !e.hasBackgroundWork(); });
+    auto* photo = w.window.currentContent()->canvas()->photo();
+    qf::ui::BrushPainter* brush = nullptr;
+    for (auto* b : photo->findChildren<qf::ui::BrushPainter*>())
+        if (b->isVisible()) brush = b;
+    if (!brush) return state.SkipWithError("no brush");
+    RepaintClock clock(e, photo);
+    std::vector<double> times;
+    int round = 0;
+    for (auto _ : state) {
+        const double y = brush->height() * (0.2 + 0.05 * (round++ % 12));
+        const double ms = clock.time([&] {
+            sendMouseAt(brush, QEvent::MouseButtonPress, QPointF(brush->width() * 0.2, y));
+            for (int i = 1; i <= 40; ++i)
+                sendMouseAt(brush, QEvent::MouseMove, QPointF(brush->width() * (0.2 + 0.01 * i), y));
+            sendMouseAt(brush, QEvent::MouseButtonRelease, QPointF(brush->width() * 0.6, y));
+        });
+        times.push_back(ms);
+        state.SetIterationTime(ms / 1000);
+    }
+    qf::Settings::shared().remove("heal.ai");
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    state.counters["median_ms"] = median(times);
+    state.counters["p95_ms"] = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
+}
+void BM_BrushStrokeToCanvas(benchmark::State& state) { strokeToCanvas(state, false); }
+void BM_HealStrokeToCanvas(benchmark::State& state) { strokeToCanvas(state, true); }
+BENCHMARK(BM_BrushStrokeToCanvas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_HealStrokeToCanvas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // A radial layer's centre dragged 3 points per move on the 24 MP DNG: each
 // move to the repainted canvas (median under 100 ms).

@@ -104,6 +104,10 @@
       <translation>%lld groups of differently shot photos (%lld photos): </translation>
     </message>
     <message>
+      <source>%lld nét</source>
+      <translation>%lld strokes</translation>
+    </message>
+    <message>
       <source>%lld preset · %lld nhóm</source>
       <translation>%lld presets · %lld groups</translation>
     </message>
@@ -138,6 +142,10 @@
     <message>
       <source>%lld ảnh. Người dùng cùng mạng Wi-Fi quét mã bằng camera điện thoại để xem và lưu ảnh. Ảnh chỉ được chia sẻ khi máy này đang mở Quillframe và chưa bấm Dừng.</source>
       <translation>%lld photos. People on the same Wi-Fi network scan the code with their phone camera to view and save the photos. Photos are shared only while Quillframe is open on this computer and Stop has not been pressed.</translation>
+    </message>
+    <message>
+      <source>%lld%</source>
+      <translation>%lld%</translation>
     </message>
     <message>
       <source>%lld–%lld°</source>
@@ -588,6 +596,14 @@
       <translation>Click to cut every salient thing (people and objects) out of the background, not only people.</translation>
     </message>
     <message>
+      <source>Bấm để tải mô hình LaMa một lần, giúp cọ xóa lấp vật lớn liền mạch. Chạy trên máy.</source>
+      <translation>Click to download the LaMa model once, so the remove brush fills large objects seamlessly. Runs on this computer.</translation>
+    </message>
+    <message>
+      <source>Bấm để tải mô hình SAM một lần: tách người chính xác hơn, bỏ vật dính theo người. Chạy trên máy.</source>
+      <translation>Click to download the SAM model once: more accurate people separation, drops objects attached to people. Runs on this computer.</translation>
+    </message>
+    <message>
       <source>Bấm để tắt chia sẻ. Điện thoại sẽ không xem được ảnh nữa.</source>
       <translation>Click to stop sharing. Phones will no longer be able to see the photos.</translation>
     </message>
@@ -700,6 +716,10 @@
       <translation>Switch the cut-out off and on to compare with the original; the settings are kept.</translation>
     </message>
     <message>
+      <source>Bật: cọ xóa dùng AI LaMa lấp liền mạch vật lớn. Tắt: lấp bằng vùng xung quanh như thường.</source>
+      <translation>On: the remove brush uses the LaMa AI to fill large objects seamlessly. Off: fills from the surrounding area as usual.</translation>
+    </message>
+    <message>
       <source>Bật: dùng preset chỉnh lại của nhóm. Tắt: áp preset y nguyên.</source>
       <translation>On: use the group's refitted preset. Off: apply the preset unchanged.</translation>
     </message>
@@ -722,6 +742,10 @@
     <message>
       <source>Bỏ chọn</source>
       <translation>Deselect</translation>
+    </message>
+    <message>
+      <source>Bỏ chỗ xóa vừa tô gần nhất, trả lại vùng đó như cũ.</source>
+      <translation>Undo the most recent removal, restoring that area as it was.</translation>
     </message>
     <message>
       <source>Bỏ cờ  (U)</source>
@@ -766,6 +790,18 @@
     <message>
       <source>Bỏ nhãn</source>
       <translation>Remove label</translation>
+    </message>
+    <message>
+      <source>Bỏ nét</source>
+      <translation>Undo stroke</translation>
+    </message>
+    <message>
+      <source>Bỏ nét cuối</source>
+      <translation>Undo last stroke</translation>
+    </message>
+    <message>
+      <source>Bỏ nét cọ vừa tô, từng nét một (⌘Z cũng bỏ từng nét).</source>
+      <translation>Remove the stroke just painted, one at a time (⌘Z also removes one stroke at a time).</translation>
     </message>
     <message>
       <source>Bỏ preset khỏi ảnh này, trở về chỉnh sửa trước khi áp (Ctrl+Z để hoàn tác)</source>
@@ -1436,6 +1472,10 @@
       <translation>Paste the copied edits onto the selected photos (⇧⌘V)</translation>
     </message>
     <message>
+      <source>Dùng AI lấp vật thể lớn (LaMa)</source>
+      <translation>Use AI to fill large objects (LaMa)</translation>
+    </message>
+    <message>
       <source>Dùng thông số ống kính ghi trong file RAW: nắn đường cong do ống kính (méo thùng, méo gối) và làm sáng các góc tối.</source>
       <translation>Use the lens data recorded in the RAW file: straighten the lens's curvature (barrel, pincushion) and brighten the dark corners.</translation>
     </message>
@@ -1486,6 +1526,10 @@
     <message>
       <source>Dừng chia sẻ</source>
       <translation>Stop Sharing</translation>
+    </message>
+    <message>
+      <source>Dừng tải mô hình.</source>
+      <translation>Stop downloading the model.</translation>
     </message>
     <message>
       <source>Dừng và đóng, không áp preset cho các ảnh còn lại.</source>
@@ -2336,6 +2380,10 @@
       <translation>Redo (⇧⌘Z)</translation>
     </message>
     <message>
+      <source>Làm lại nét</source>
+      <translation>Redo stroke</translation>
+    </message>
+    <message>
       <source>Làm màu da đều hơn, bớt chỗ đỏ, chỗ sạm.</source>
       <translation>Evens out skin colour, reducing red and dark patches.</translation>
     </message>
@@ -2550,6 +2598,10 @@
     <message>
       <source>Lưới ảnh (thư viện)</source>
       <translation>Photo grid (library)</translation>
+    </message>
+    <message>
+      <source>Lấp liền mạch cả vật lớn như quạt, chân đèn, người đi ngang. Chạy ngay trên máy, không gửi ảnh đi đâu.</source>
+      <translation>Fills even large objects such as fans, light stands and passers-by seamlessly. Runs right on this computer; no photo is sent anywhere.</translation>
     </message>
     <message>
       <source>Lấy lại màu phai: đen ra đen, trắng ra trắng, từng kênh màu.</source>
@@ -3140,6 +3192,10 @@
       <translation>Analyse with AI</translation>
     </message>
     <message>
+      <source>Phân tích từng người để bỏ bóng bay, băng rôn, tường… dính theo người. Chạy ngay trên máy.</source>
+      <translation>Analyses each person to drop balloons, banners, walls… attached to them. Runs right on this computer.</translation>
+    </message>
+    <message>
       <source>Phân tích từng ảnh đang chọn, sửa sáng tối và màu, rồi áp phong cách. Preset của tôi: ảnh giống ảnh mẫu thì áp preset, ảnh khác thì được chỉnh riêng.</source>
       <translation>Analyse each selected photo, fix its light and colour, then apply a style. My presets: photos like the sample get the preset, others are adjusted on their own.</translation>
     </message>
@@ -3552,6 +3608,10 @@
       <translation>Adds shine to the hair.</translation>
     </message>
     <message>
+      <source>Thêm: bấm để xóa mô hình AI xóa vật thể khỏi máy (tải lại được khi cần).</source>
+      <translation>More: click to delete the object-removal AI model from this computer (it can be downloaded again when needed).</translation>
+    </message>
+    <message>
       <source>Thêm…</source>
       <translation>Add…</translation>
     </message>
@@ -3874,6 +3934,14 @@
     <message>
       <source>Tương phản vừa phải.</source>
       <translation>Moderate contrast.</translation>
+    </message>
+    <message>
+      <source>Tải AI tách người chính xác (%lld MB, một lần)</source>
+      <translation>Download the accurate people-separation AI (%lld MB, one time)</translation>
+    </message>
+    <message>
+      <source>Tải AI xóa vật thể lớn (%@, một lần)</source>
+      <translation>Download the large-object removal AI (%@, one time)</translation>
     </message>
     <message>
       <source>Tải mô hình không thành công: %@</source>
@@ -4310,6 +4378,14 @@
     <message>
       <source>Xóa lớp</source>
       <translation>Delete layer</translation>
+    </message>
+    <message>
+      <source>Xóa mô hình AI xóa vật thể</source>
+      <translation>Delete the object-removal AI model</translation>
+    </message>
+    <message>
+      <source>Xóa mô hình AI xóa vật thể khỏi máy? Muốn dùng lại phải tải lại.</source>
+      <translation>Delete the object-removal AI model from this computer? To use it again you will have to download it again.</translation>
     </message>
     <message>
       <source>Xóa mẫu</source>
@@ -4908,6 +4984,10 @@
       <translation>Sharing %lld photos at %@</translation>
     </message>
     <message>
+      <source>Đang chuẩn bị mô hình…</source>
+      <translation>Preparing the model…</translation>
+    </message>
+    <message>
       <source>Đang chuẩn bị ảnh (%lld/%lld)…</source>
       <translation>Preparing photos (%lld/%lld)…</translation>
     </message>
@@ -4972,8 +5052,16 @@
       <translation>Looking for a camera… Plug in the USB cable and switch the camera on.</translation>
     </message>
     <message>
+      <source>Đang tải AI tách người (SAM)…</source>
+      <translation>Downloading the people-separation AI (SAM)…</translation>
+    </message>
+    <message>
       <source>Đang tải Quillframe %@…</source>
       <translation>Downloading Quillframe %@…</translation>
+    </message>
+    <message>
+      <source>Đang tải mô hình AI xóa vật thể…</source>
+      <translation>Downloading the object-removal AI model…</translation>
     </message>
     <message>
       <source>Đang tắt</source>
@@ -5302,6 +5390,10 @@
     <message>
       <source>Đưa chủ thể về vị trí, cỡ ban đầu và bỏ lật ngang.</source>
       <translation>Bring the subject back to its first position and size and undo the flip.</translation>
+    </message>
+    <message>
+      <source>Đưa lại nét vừa bỏ, từng nét một (⇧⌘Z cũng được).</source>
+      <translation>Bring back the stroke just removed, one at a time (⇧⌘Z works too).</translation>
     </message>
     <message>
       <source>Đưa vào Thùng rác</source>

@@ -28,9 +28,9 @@ public:
 
     // The fitted photo's rectangle in this widget.
     QRectF frame() const;
-    // Where the picture is drawn, in logical pixels: the frame's corner and
-    // the drawn pixmap's size ÷ its device pixel ratio. Tools over the photo
-    // normalise their points to this rectangle.
+    // Where the scaled picture is drawn: the frame's corner and the pixmap's
+    // size in logical pixels (device pixels ÷ devicePixelRatio). Tools that
+    // normalise pointer positions to the photo use this rectangle.
     QRectF pictureRect() const;
     // The live magnification of a pinch in progress (1 otherwise).
     double pinchScale() const { return pinch_; }

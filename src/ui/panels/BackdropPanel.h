@@ -26,6 +26,7 @@ namespace qf::ui {
 class AdjustSlider;
 class ObjectChips;
 class SegmentedPicker;
+class SegmenterModelRow;
 
 class BackdropPanel : public EditorPanel {
     Q_OBJECT
@@ -66,6 +67,7 @@ public:
     QLabel* trimmedNote() const { return trimmedNote_; }
     QLabel* nothingFound() const { return nothingFound_; }
     QPushButton* suggestionButton() const { return suggestion_; }
+    SegmenterModelRow* segmenterRow() const { return segmenterRow_; }
 
 signals:
     // A search's result was stored for the open photo.
@@ -94,6 +96,7 @@ private:
     QLabel* pickerHeading_;
     ObjectChips* chips_ = nullptr;
     QLabel* trimmedNote_;
+    SegmenterModelRow* segmenterRow_;
     QPushButton* suggestion_;
     QWidget* spinnerRow_;
     QLabel* nothingFound_;
