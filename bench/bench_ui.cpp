@@ -38,6 +38,7 @@
 #include "ui/canvas/CanvasView.h"
 #include "ui/canvas/LayerOverlay.h"
 #include "ui/canvas/PhotoLayer.h"
+#include "ui/controls/BrushPainter.h"
 #include "ui/canvas/ZoomView.h"
 #include "ui/controls/AdjustSlider.h"
 #include "ui/controls/SliderTrack.h"
@@ -185,6 +186,27 @@ void sendMouse(QWidget* w, QEvent::Type type, double x) {
     QCoreApplication::postEvent(w, e);
 }
 
+// The time from posting an event to the preview it causes being published
+// and painted on the canvas.
+struct RepaintClock {
+    RepaintClock(qf::EditorModel& editor, QWidget* photo) : e(editor) {
+        photo->installEventFilter(&counter);
+        QObject::connect(&e, &qf::EditorModel::displayImageChanged, &counter, [this] { ++published; });
+    }
+    double time(const std::function<void()>& post) {
+        const int paintsBefore = counter.paints, before = published;
+        QElapsedTimer t;
+        t.start();
+        post();
+        while (!(published > before && counter.paints > paintsBefore && !e.hasBackgroundWork()))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 5);
+        return double(t.nsecsElapsed()) / 1e6;
+    }
+    qf::EditorModel& e;
+    PaintCounter counter;
+    int published = 0;
+};
+
 void BM_ExposureDragToCanvas(benchmark::State& state) {
     Window w;
     if (!w.open(bigDng())) return state.SkipWithError("no photo");
@@ -194,10 +216,8 @@ void BM_ExposureDragToCanvas(benchmark::State& state) {
     qf::ui::SliderTrack* track = exposureTrack(w);
     if (!track) return state.SkipWithError("no exposure slider");
     auto* photo = w.window.currentContent()->canvas()->photo();
-    PaintCounter counter;
-    photo->installEventFilter(&counter);
-    int published = 0;
-    QObject::connect(&e, &qf::EditorModel::displayImageChanged, &counter, [&] { ++published; });
+    RepaintClock clock(e, photo);
+    int& published = clock.published;
     auto waitFor = [](auto done) {
         while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 5);
     };
@@ -222,12 +242,7 @@ void BM_ExposureDragToCanvas(benchmark::State& state) {
     std::vector<double> drag;
     for (auto _ : state) {
         x = x + 3 > track->width() ? track->knobX() - 60 : x + 3;
-        const int paintsBefore = counter.paints, before = published;
-        QElapsedTimer t;
-        t.start();
-        sendMouse(track, QEvent::MouseMove, x);
-        waitFor([&] { return published > before && counter.paints > paintsBefore && !e.hasBackgroundWork(); });
-        const double ms = double(t.nsecsElapsed()) / 1e6;
+        const double ms = clock.time([&] { sendMouse(track, QEvent::MouseMove, x); });
         drag.push_back(ms);
         state.SetIterationTime(ms / 1000);
     }
@@ -321,6 +336,51 @@ void waitUntil(const std::function<bool()>& done) {
     while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 5);
 }
 
+// One stroke (press, 40 moves, release) posted to a brush on the canvas of
+// the 24 MP DNG, to the repainted canvas with the stroke applied: a brush
+// layer (median under 150 ms, p95 under 250 ms, at most twice the exposure
+// drag of the same run) or a heal stroke with the classic fill.
+void strokeToCanvas(benchmark::State& state, bool heal) {
+    Window w;
+    if (!w.open(bigDng())) return state.SkipWithError("no photo");
+    qf::EditorModel& e = w.manager.current().editor();
+    e.setAdjustments(qfbench::typicalRecipe());
+    qf::Settings::shared().setBool("heal.ai", false);
+    if (heal)
+        e.setHealMode(true);
+    else
+        e.addLayer(qf::MaskLayer::Kind::brush);
+    waitUntil([&] { return !e.hasBackgroundWork(); });
+    auto* photo = w.window.currentContent()->canvas()->photo();
+    qf::ui::BrushPainter* brush = nullptr;
+    for (auto* b : photo->findChildren<qf::ui::BrushPainter*>())
+        if (b->isVisible()) brush = b;
+    if (!brush) return state.SkipWithError("no brush");
+    RepaintClock clock(e, photo);
+    std::vector<double> times;
+    int round = 0;
+    for (auto _ : state) {
+        const double y = brush->height() * (0.2 + 0.05 * (round++ % 12));
+        const double ms = clock.time([&] {
+            sendMouseAt(brush, QEvent::MouseButtonPress, QPointF(brush->width() * 0.2, y));
+            for (int i = 1; i <= 40; ++i)
+                sendMouseAt(brush, QEvent::MouseMove, QPointF(brush->width() * (0.2 + 0.01 * i), y));
+            sendMouseAt(brush, QEvent::MouseButtonRelease, QPointF(brush->width() * 0.6, y));
+        });
+        times.push_back(ms);
+        state.SetIterationTime(ms / 1000);
+    }
+    qf::Settings::shared().remove("heal.ai");
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    state.counters["median_ms"] = median(times);
+    state.counters["p95_ms"] = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
+}
+void BM_BrushStrokeToCanvas(benchmark::State& state) { strokeToCanvas(state, false); }
+void BM_HealStrokeToCanvas(benchmark::State& state) { strokeToCanvas(state, true); }
+BENCHMARK(BM_BrushStrokeToCanvas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_HealStrokeToCanvas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
 // A radial layer's centre dragged 3 points per move on the 24 MP DNG: each
 // move to the repainted canvas (median under 100 ms).
 void BM_RadialHandleDrag(benchmark::State& state) {
@@ -333,26 +393,18 @@ void BM_RadialHandleDrag(benchmark::State& state) {
     auto* photo = w.window.currentContent()->canvas()->photo();
     auto* overlay = photo->findChild<qf::ui::LayerOverlay*>();
     if (!overlay || !overlay->isVisible()) return state.SkipWithError("no layer overlay");
-    PaintCounter counter;
-    photo->installEventFilter(&counter);
-    int published = 0;
-    QObject::connect(&e, &qf::EditorModel::displayImageChanged, &counter, [&] { ++published; });
     QPointF at = *overlay->handlePosition(qf::ui::LayerOverlay::Handle::centre);
     sendMouseAt(overlay, QEvent::MouseButtonPress, at);
     at += QPointF(12, 0);  // past the drag threshold
     sendMouseAt(overlay, QEvent::MouseMove, at);
     waitUntil([&] { return !e.hasBackgroundWork(); });
     std::vector<double> times;
+    RepaintClock clock(e, photo);
     int step = 3;
     for (auto _ : state) {
         if (at.x() > overlay->width() * 0.8 || at.x() < overlay->width() * 0.2) step = -step;
         at += QPointF(step, 0);
-        const int paintsBefore = counter.paints, before = published;
-        QElapsedTimer t;
-        t.start();
-        sendMouseAt(overlay, QEvent::MouseMove, at);
-        waitUntil([&] { return published > before && counter.paints > paintsBefore && !e.hasBackgroundWork(); });
-        const double ms = double(t.nsecsElapsed()) / 1e6;
+        const double ms = clock.time([&] { sendMouseAt(overlay, QEvent::MouseMove, at); });
         times.push_back(ms);
         state.SetIterationTime(ms / 1000);
     }
@@ -361,6 +413,34 @@ void BM_RadialHandleDrag(benchmark::State& state) {
     state.counters["median_ms"] = median(times);
 }
 BENCHMARK(BM_RadialHandleDrag)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The main thread's share of a heal stroke on the 24 MP DNG (also at
+// QT_SCALE_FACTOR=2): under 16 ms, since the clone source is chosen on the
+// render queue (about 30 ms of processor time on a 2400 × 1600 display).
+void BM_AddHealMainThread(benchmark::State& state) {
+    Window w;
+    if (!w.open(bigDng())) return state.SkipWithError("no photo");
+    qf::EditorModel& e = w.manager.current().editor();
+    qf::BrushStroke stroke;
+    for (int i = 0; i < 40; ++i) stroke.points.append(qf::NPoint{0.3 + 0.004 * i, 0.4 + 0.002 * i});
+    stroke.radius = 0.04;
+    std::vector<double> times;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        e.addHeal(stroke);
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        times.push_back(ms);
+        state.SetIterationTime(ms / 1000);
+        state.PauseTiming();
+        e.undoStroke(qf::EditorModel::healKey());
+        waitUntil([&] { return !e.hasBackgroundWork(); });
+        state.ResumeTiming();
+    }
+    state.counters["median_ms"] = median(times);
+    state.counters["display_px"] = e.displayImage().width() * e.displayImage().height();
+}
+BENCHMARK(BM_AddHealMainThread)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The baseline of the launch benchmark: a bare main window that writes the
 // same snapshot once shown.

@@ -780,6 +780,14 @@
       <translation>Click to cut every salient thing (people and objects) out of the background, not only people.</translation>
     </message>
     <message>
+      <source>Bấm để tải mô hình LaMa một lần, giúp cọ xóa lấp vật lớn liền mạch. Chạy trên máy.</source>
+      <translation>Click to download the LaMa model once, so the remove brush fills large objects seamlessly. Runs on this computer.</translation>
+    </message>
+    <message>
+      <source>Bấm để tải mô hình SAM một lần: tách người chính xác hơn, bỏ vật dính theo người. Chạy trên máy.</source>
+      <translation>Click to download the SAM model once: more accurate people separation, drops objects attached to people. Runs on this computer.</translation>
+    </message>
+    <message>
       <source>Bấm để tắt chia sẻ. Điện thoại sẽ không xem được ảnh nữa.</source>
       <translation>Click to stop sharing. Phones will no longer be able to see the photos.</translation>
     </message>
@@ -956,6 +964,10 @@
       <translation>Switch the cut-out off and on to compare with the original; the settings are kept.</translation>
     </message>
     <message>
+      <source>Bật: cọ xóa dùng AI LaMa lấp liền mạch vật lớn. Tắt: lấp bằng vùng xung quanh như thường.</source>
+      <translation>On: the remove brush uses the LaMa AI to fill large objects seamlessly. Off: fills from the surrounding area as usual.</translation>
+    </message>
+    <message>
       <source>Bật: dùng preset chỉnh lại của nhóm. Tắt: áp preset y nguyên.</source>
       <translation>On: use the group's refitted preset. Off: apply the preset unchanged.</translation>
     </message>
@@ -990,6 +1002,10 @@
     <message>
       <source>Bỏ chọn</source>
       <translation>Deselect</translation>
+    </message>
+    <message>
+      <source>Bỏ chỗ xóa vừa tô gần nhất, trả lại vùng đó như cũ.</source>
+      <translation>Undo the most recent removal, restoring that area as it was.</translation>
     </message>
     <message>
       <source>Bỏ cờ  (U)</source>
@@ -2036,6 +2052,10 @@
       <translation>Paste the Anthropic API key here, then click Save. The key is kept in the computer's keyring.</translation>
     </message>
     <message>
+      <source>Dùng AI lấp vật thể lớn (LaMa)</source>
+      <translation>Use AI to fill large objects (LaMa)</translation>
+    </message>
+    <message>
       <source>Dùng chỉnh sửa đang chép (⇧⌘C trên một ảnh mẫu trước).</source>
       <translation>Uses the copied edit (⇧⌘C on a sample photo first).</translation>
     </message>
@@ -2122,6 +2142,10 @@
     <message>
       <source>Dừng nối máy</source>
       <translation>Stop Tethering</translation>
+    </message>
+    <message>
+      <source>Dừng tải mô hình.</source>
+      <translation>Stop downloading the model.</translation>
     </message>
     <message>
       <source>Dừng và đóng, không áp preset cho các ảnh còn lại.</source>
@@ -3516,6 +3540,10 @@
       <translation>Photo grid (library)</translation>
     </message>
     <message>
+      <source>Lấp liền mạch cả vật lớn như quạt, chân đèn, người đi ngang. Chạy ngay trên máy, không gửi ảnh đi đâu.</source>
+      <translation>Fills even large objects such as fans, light stands and passers-by seamlessly. Runs right on this computer; no photo is sent anywhere.</translation>
+    </message>
+    <message>
       <source>Lấy lại màu phai: đen ra đen, trắng ra trắng, từng kênh màu.</source>
       <translation>Recover faded colour: black to black, white to white, channel by channel.</translation>
     </message>
@@ -4384,6 +4412,10 @@
       <translation>Analyse with AI</translation>
     </message>
     <message>
+      <source>Phân tích từng người để bỏ bóng bay, băng rôn, tường… dính theo người. Chạy ngay trên máy.</source>
+      <translation>Analyses each person to drop balloons, banners, walls… attached to them. Runs right on this computer.</translation>
+    </message>
+    <message>
       <source>Phân tích từng ảnh đang chọn, sửa sáng tối và màu, rồi áp phong cách. Preset của tôi: ảnh giống ảnh mẫu thì áp preset, ảnh khác thì được chỉnh riêng.</source>
       <translation>Analyse each selected photo, fix its light and colour, then apply a style. My presets: photos like the sample get the preset, others are adjusted on their own.</translation>
     </message>
@@ -4892,6 +4924,10 @@
       <translation>Adds shine to the hair.</translation>
     </message>
     <message>
+      <source>Thêm: bấm để xóa mô hình AI xóa vật thể khỏi máy (tải lại được khi cần).</source>
+      <translation>More: click to delete the object-removal AI model from this computer (it can be downloaded again when needed).</translation>
+    </message>
+    <message>
       <source>Thêm: tô vào vùng. Bớt: gỡ khỏi vùng.</source>
       <translation>Add: paint into the area. Remove: take out of the area.</translation>
     </message>
@@ -5354,6 +5390,14 @@
     <message>
       <source>Tải %@ từ Hugging Face (Qwen, giấy phép Apache 2.0)</source>
       <translation>Download %@ from Hugging Face (Qwen, Apache 2.0 licence)</translation>
+    </message>
+    <message>
+      <source>Tải AI tách người chính xác (%lld MB, một lần)</source>
+      <translation>Download the accurate people-separation AI (%lld MB, one time)</translation>
+    </message>
+    <message>
+      <source>Tải AI xóa vật thể lớn (%@, một lần)</source>
+      <translation>Download the large-object removal AI (%@, one time)</translation>
     </message>
     <message>
       <source>Tải mô hình không thành công: %@</source>
@@ -5862,6 +5906,14 @@
     <message>
       <source>Xóa mô hình</source>
       <translation>Delete the model</translation>
+    </message>
+    <message>
+      <source>Xóa mô hình AI xóa vật thể</source>
+      <translation>Delete the object-removal AI model</translation>
+    </message>
+    <message>
+      <source>Xóa mô hình AI xóa vật thể khỏi máy? Muốn dùng lại phải tải lại.</source>
+      <translation>Delete the object-removal AI model from this computer? To use it again you will have to download it again.</translation>
     </message>
     <message>
       <source>Xóa mô hình “%@” khỏi máy?</source>
@@ -6580,6 +6632,10 @@
       <translation>Sharing %lld photos at %@</translation>
     </message>
     <message>
+      <source>Đang chuẩn bị mô hình…</source>
+      <translation>Preparing the model…</translation>
+    </message>
+    <message>
       <source>Đang chuẩn bị ảnh (%lld/%lld)…</source>
       <translation>Preparing photos (%lld/%lld)…</translation>
     </message>
@@ -6684,8 +6740,16 @@
       <translation>Painting the region for the AI</translation>
     </message>
     <message>
+      <source>Đang tải AI tách người (SAM)…</source>
+      <translation>Downloading the people-separation AI (SAM)…</translation>
+    </message>
+    <message>
       <source>Đang tải Quillframe %@…</source>
       <translation>Downloading Quillframe %@…</translation>
+    </message>
+    <message>
+      <source>Đang tải mô hình AI xóa vật thể…</source>
+      <translation>Downloading the object-removal AI model…</translation>
     </message>
     <message>
       <source>Đang tắt</source>

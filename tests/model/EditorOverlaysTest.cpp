@@ -58,8 +58,17 @@ TEST_F(EditorOverlaysTest, HealStrokesTakeTheirSourceFromThePictureOnlyInTheFina
     editor->setCropMode(false);
     ASSERT_TRUE(settle());
     editor->addHeal(s);
+    ASSERT_TRUE(settle());  // chosen on the render queue
+    ASSERT_EQ(editor->adjustments().heals.size(), 2);
     EXPECT_NE(editor->adjustments().heals.last().source, s.source);
+
+    // A photo opened before the source is chosen gets no stroke.
+    QF_SHARED_FILE_OR_SKIP(other, "faces/astronaut.png");
+    editor->addHeal(s);
+    editor->open(qpath(other));
     ASSERT_TRUE(settle());
+    ASSERT_EQ(editor->photoPath(), qpath(other));
+    EXPECT_TRUE(editor->adjustments().heals.isEmpty());
 }
 
 TEST_F(EditorOverlaysTest, TheAutorunHookActsAfterEveryOpening) {

@@ -158,6 +158,7 @@ TEST_F(EditorToolsTest, StrokesAreStepsOfTheirOwnWithARedoListPerTarget) {
     EXPECT_EQ(editor->strokeTick(), tick);
 
     editor->addHeal(dab(0.4));  // heal strokes do not raise the tick
+    ASSERT_TRUE(settle());      // the clone source is chosen on the render queue
     EXPECT_EQ(editor->strokeTick(), tick);
     EXPECT_EQ(editor->adjustments().heals.size(), 1);
     EXPECT_EQ(editor->undoStack().size(), steps + 1);

@@ -464,7 +464,7 @@ TEST_F(AISettingsViews, LocalServerPingAndOnDeviceWithoutModel) {
     ui::AgentSettingsView* view = openSettings(agentPanel());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->addressField()->text(), QString::fromStdString(server.url("/v1")));
-    EXPECT_EQ(view->addressField()->placeholderText(), qf::AISettings::defaultUrl());
+    EXPECT_EQ(view->addressField()->placeholderText(), qf::AISettings::placeholderUrl());
     // The server's only model is adopted and shows in the field at once.
     EXPECT_EQ(checked(view),
               QString::fromUtf8("Kết nối tốt. Máy AI đang chạy mô hình “qwen-vision-small”, đã chuyển sang dùng mô hình này."));

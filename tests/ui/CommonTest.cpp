@@ -69,7 +69,9 @@ TEST(Icons, EverySymbolDrawsSomething) {
                                "doc.richtext", "doc", "xmark", "photo.on.rectangle.angled", "minus.magnifyingglass",
                                "plus.magnifyingglass", "qrcode", "arrow.left.and.right", "checkmark.circle.fill",
                                "sun.max", "dial.medium", "thermometer.sun", "chevron.right",
-                               "exclamationmark.triangle.fill", "no.such.symbol"}) {
+                               "exclamationmark.triangle.fill", "eye", "eye.slash", "trash", "square.bottomhalf.filled",
+                               "paintbrush.pointed", "cloud.sun", "ellipsis.circle", "arrow.down.circle",
+                               "no.such.symbol"}) {
         const QImage image = qf::ui::symbolIcon(QString::fromLatin1(symbol)).pixmap(22, 22).toImage();
         if (!qf::ui::themeIconName(QString::fromLatin1(symbol)).isEmpty())
             EXPECT_FALSE(QIcon::fromTheme(qf::ui::themeIconName(QString::fromLatin1(symbol))).isNull()) << symbol;

@@ -188,7 +188,8 @@ TEST_F(LayersPanelTest, EditorSlidersStoreScaledValues) {
         EXPECT_EQ(p->layerEditor()->sliders().size(), 8);
         EXPECT_TRUE(p->layerEditor()->invertBox()->isVisible());
     }
-    QTest::mouseClick(p->layerEditor()->invertBox(), Qt::LeftButton);
+    QTest::mouseClick(p->layerEditor()->invertBox(), Qt::LeftButton, {},
+                      QPoint(6, p->layerEditor()->invertBox()->height() / 2));
     EXPECT_TRUE(layer(editor().selectedLayer())->invert);
 }
 
@@ -233,16 +234,17 @@ TEST_F(LayersPanelTest, BrushControlsMakeNoUndoStep) {
     qf::StrokeTargets::layer(recipe, ed->layer())->name = MaskLayer::aiRegionName();
     editor().setAdjustments(recipe);
     EXPECT_TRUE(ed->followEdgesBox()->isChecked());
-    QTest::mouseClick(ed->followEdgesBox(), Qt::LeftButton);
+    QTest::mouseClick(ed->followEdgesBox(), Qt::LeftButton, {}, QPoint(6, ed->followEdgesBox()->height() / 2));
     EXPECT_EQ(layer(ed->layer())->followEdges, std::optional<bool>(false));
 }
 
 TEST_F(LayersPanelTest, HandlesClampAndFollowTheLayerById) {
-    if (!open("jpeg/Canon_40D.jpg")) GTEST_SKIP() << "shared test data absent";
+    if (!open("raw/colorchart.dng")) GTEST_SKIP() << "shared test data absent";
     auto* p = shown();
     ASSERT_NE(p, nullptr);
     choose(p, Kind::linear);
     const QUuid linear = editor().selectedLayer();
+    editor().flushCommit();
     choose(p, Kind::radial);
     const QUuid radial = editor().selectedLayer();
     editor().flushCommit();
@@ -307,7 +309,8 @@ TEST_F(LayersPanelTest, HandlesClampAndFollowTheLayerById) {
     EXPECT_NEAR(layer(radial)->a.x, (from.x() + 40 - pic.left()) / pic.width(), 1e-9);
     editor().flushCommit();
     editor().undo();  // back before the swap and the move
-    editor().undo();  // back before the radial layer
+    editor().undo();  // before the handle drags
+    editor().undo();  // before the radial layer
     ASSERT_EQ(layer(radial), nullptr);
     const qf::Adjustments afterUndo = editor().adjustments();
     mouse(o, QEvent::MouseMove, from + QPointF(60, 0));

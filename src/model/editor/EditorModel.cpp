@@ -678,16 +678,30 @@ void EditorModel::setStrokeTick(int tick) {
 }
 
 void EditorModel::addHeal(const BrushStroke& stroke) {
-    BrushStroke healed = stroke;
-    // On the final framing the clone source is chosen from the picture shown;
-    // on the crop tool's whole-photo view the stroke keeps its own.
-    if (displayBitmap_ && !displayImage_.isNull() && !displayIsUncropped_)
-        healed.source = Healer::chooseSource(stroke, *displayBitmap_);
-    Adjustments a = adjustments_;
-    a.heals.append(healed);
-    setAdjustments(a);
-    strokeRedo_[healKey()].clear();
-    flushCommit();
+    auto append = [](EditorModel& m, const BrushStroke& healed) {
+        Adjustments a = m.adjustments_;
+        a.heals.append(healed);
+        m.setAdjustments(a);
+        m.strokeRedo_[healKey()].clear();
+        m.flushCommit();
+    };
+    // On the crop tool's whole-photo view the stroke keeps its own source.
+    if (!displayBitmap_ || displayImage_.isNull() || displayIsUncropped_) {
+        append(*this, stroke);
+        return;
+    }
+    // On the final framing the clone source is chosen from the picture shown:
+    // tens of milliseconds on a full display, so on the render queue; the
+    // stroke lands only if its photo is still open.
+    const std::shared_ptr<const imaging::Bitmap> shown = displayBitmap_;
+    const std::shared_ptr<ImageSource> photo = source_;
+    background<std::optional<NPoint>>([stroke, shown] { return Healer::chooseSource(stroke, *shown); },
+                                      [photo, stroke, append](EditorModel& m, std::optional<NPoint>&& source) {
+                                          if (m.source_ != photo) return;
+                                          BrushStroke healed = stroke;
+                                          healed.source = source;
+                                          append(m, healed);
+                                      });
 }
 
 void EditorModel::addLayerStroke(const BrushStroke& stroke, const QUuid& layer) {

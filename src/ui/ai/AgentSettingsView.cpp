@@ -128,7 +128,7 @@ AgentSettingsView::AgentSettingsView(std::function<void()> changed, QWidget* cho
     auto* localForm = new QFormLayout(local);
     localForm->setContentsMargins(0, 0, 0, 0);
     // The built-in address is only a placeholder: nothing is stored until typed.
-    address_ = settingField(AISettings::kUrlKey, AISettings::defaultUrl(),
+    address_ = settingField(AISettings::kUrlKey, AISettings::placeholderUrl(),
                             qfTr("Gõ địa chỉ máy AI nội bộ. Để trống để dùng địa chỉ mặc định."), local);
     serverModel_ = settingField(AISettings::kModelKey, QString::fromLatin1(AISettings::kDefaultModel),
                                 qfTr("Gõ tên mô hình đang chạy trên máy AI nội bộ. Để trống để dùng tên mặc định."),

@@ -12,6 +12,7 @@
 #include "ui/canvas/CanvasTool.h"
 #include "ui/canvas/PhotoLayer.h"
 #include "ui/common/Theme.h"
+#include "ui/controls/BrushPainter.h"
 
 namespace qf::ui {
 
@@ -32,12 +33,19 @@ double clampEnd(double v) { return std::clamp(v, -0.5, 1.5); }
 
 LayerOverlay::LayerOverlay(EditorModel& editor, PhotoLayer& layer)
     : QWidget(&layer), editor_(editor), photoLayer_(layer) {
+    painter_ = new BrushPainter(this);
+    painter_->setSubject(BrushPainter::openPhotoOf(editor_));
+    connect(painter_, &BrushPainter::finished, this, [this](const BrushStroke& stroke) {
+        // Nothing when the layer is gone (an undo, a reset) before the release.
+        editor_.addLayerStroke(stroke, painted_);
+    });
     connect(&photoLayer_, &PhotoLayer::frameChanged, this, [this] { place(); });
     for (auto signal : {&EditorModel::selectedLayerChanged, &EditorModel::cropModeChanged,
                         &EditorModel::straightenLineModeChanged, &EditorModel::showOriginalChanged,
                         &EditorModel::compareModeChanged, &EditorModel::healModeChanged,
                         &EditorModel::displayImageChanged, &EditorModel::zoomedChanged,
-                        &EditorModel::displayIsUncroppedChanged, &EditorModel::adjustmentsChanged})
+                        &EditorModel::displayIsUncroppedChanged, &EditorModel::adjustmentsChanged,
+                        &EditorModel::brushSizeChanged, &EditorModel::brushEraseChanged})
         connect(&editor_, signal, this, [this] { place(); });
     place();
 }
@@ -49,6 +57,15 @@ void LayerOverlay::place() {
     if (geometry() != area) setGeometry(area);
     if (isVisible() != shown) setVisible(shown);
     if (shown) raise();
+    const MaskLayer* l = selectedLayer(editor_);
+    const bool brush = shown && l && l->kind == MaskLayer::Kind::brush;
+    // The target changes only between strokes.
+    if (brush && !painter_->stroke()) painted_ = l->id;
+    painter_->setRadius(editor_.brushSize());
+    painter_->setErase(editor_.brushErase());
+    painter_->setColor(editor_.brushErase() ? QColor(Qt::black) : QColor(Qt::red));
+    painter_->placeOver(picture());
+    if (painter_->isVisible() != brush) painter_->setVisible(brush);
     update();
 }
 

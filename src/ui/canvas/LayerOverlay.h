@@ -3,7 +3,8 @@
 // graduated layer, the centre and two radii of a radial one, or the brush of
 // a painted one. It lies exactly over the drawn picture; points are stored
 // normalised to that picture (the turned, cropped photo as displayed, in
-// logical pixels). A handle drag starts after 10 points and then writes the
+// logical pixels). A painted layer's strokes go to that layer, and only
+// while the photo open at the press is still open. A handle drag starts after 10 points and then writes the
 // recipe at every movement, looking the layer up by id each time, and only
 // while the photo open at the press is still open. Presses off the handles
 // go on to the canvas.
@@ -19,6 +20,7 @@ class EditorModel;
 
 namespace qf::ui {
 
+class BrushPainter;
 class PhotoLayer;
 
 class LayerOverlay : public QWidget {
@@ -33,6 +35,8 @@ public:
     std::optional<QPointF> handlePosition(Handle handle) const;
     // The drawn picture's rectangle in this widget's coordinates.
     QRectF picture() const;
+    // The brush of a painted layer (shown only for one).
+    BrushPainter* painter() const { return painter_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,6 +57,8 @@ private:
     };
     EditorModel& editor_;
     PhotoLayer& photoLayer_;
+    BrushPainter* painter_;
+    QUuid painted_;  // the brush layer the painter paints into
     std::optional<Drag> drag_;
 };
 

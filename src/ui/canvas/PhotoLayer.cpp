@@ -8,6 +8,7 @@
 #include "ui/canvas/CanvasPaint.h"
 #include "ui/canvas/CompositionOverlay.h"
 #include "ui/canvas/FitFrame.h"
+#include "ui/canvas/HealBrush.h"
 #include "ui/canvas/LayerOverlay.h"
 #include "ui/common/Theme.h"
 #include "ui/controls/CropOverlay.h"
@@ -51,6 +52,7 @@ PhotoLayer::PhotoLayer(EditorModel& editor, QWidget* parent) : QWidget(parent), 
     // The geometry tools lie over the frame and place themselves there.
     new CropOverlay(editor_, *this);
     new StraightenLineOverlay(editor_, *this);
+    new HealBrush(editor_, *this);
     new LayerOverlay(editor_, *this);
     for (auto signal : {&EditorModel::whitePickerActiveChanged, &EditorModel::pickingClothesChanged,
                         &EditorModel::pickingClothesColorChanged})

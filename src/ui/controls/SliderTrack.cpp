@@ -79,12 +79,11 @@ void SliderTrack::dragTo(double x, Qt::KeyboardModifiers modifiers) {
         if (SliderMath::jumps(x, knobX())) value_.set(SliderMath::jumpValue(x, w, range_));
         dragStart_ = DragStart{x, shownValue()};
     }
-    // Where the drag began the value is the one it began with: a press on the
-    // knob of a value shown out of the range writes nothing.
-    const double next = x == dragStart_->x
-                            ? dragStart_->value
-                            : SliderMath::dragValue(dragStart_->value, dragStart_->x, x, w, fineFactor(modifiers), range_);
-    if (next != value_.get()) value_.set(next);
+    // A value shown outside the range (set by another control) is not clamped
+    // by a press on its knob: only a movement writes.
+    const bool outside = dragStart_->value < range_.lower || dragStart_->value > range_.upper;
+    if (outside && x == dragStart_->x) return;
+    value_.set(SliderMath::dragValue(dragStart_->value, dragStart_->x, x, w, fineFactor(modifiers), range_));
     update();
 }
 

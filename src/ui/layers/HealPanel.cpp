@@ -12,7 +12,9 @@
 #include "ui/common/ShortcutText.h"
 #include "ui/common/Theme.h"
 #include "ui/controls/AdjustSlider.h"
-#include "ui/layers/LayerBinding.h"
+#include "ui/layers/InpaintModelRow.h"
+#include "ui/controls/BrushSizeBinding.h"
+#include "ui/controls/StrokeSteps.h"
 #include "ui/panels/PanelRows.h"
 
 namespace qf::ui {
@@ -35,6 +37,9 @@ HealPanel::HealPanel(const PanelContext& context, QWidget* parent) : EditorPanel
     connect(mode_, &QToolButton::clicked, this, [e](bool on) { e->setHealMode(on); });
     row->addWidget(mode_);
     row->addStretch(1);
+    steps_ = new StrokeSteps(editor(), EditorModel::healKey(), true, this);
+    steps_->setToolTip(qfTr("Bỏ chỗ xóa vừa tô gần nhất, trả lại vùng đó như cũ."));
+    row->addWidget(steps_);
     clear_ = new QPushButton(qfTr("Xóa hết"), this);
     clear_->setFocusPolicy(Qt::NoFocus);
     clear_->setFont(theme::font(11));
@@ -48,10 +53,12 @@ HealPanel::HealPanel(const PanelContext& context, QWidget* parent) : EditorPanel
     col->addLayout(row);
 
     size_ = new AdjustSlider({QT_TRANSLATE_NOOP("Quillframe", "Cỡ cọ"), 3, 150, 40, 1, 0, false, {}},
-                             brushSizeBinding(editor()), this);
+                             brushSizeBinding(editor(), 3, 150), this);
     col->addWidget(size_);
     note_ = panelNote(QString(), this);
     col->addWidget(note_);
+    modelRow_ = new InpaintModelRow(editor(), this);
+    col->addWidget(modelRow_);
 
     for (auto signal : {&EditorModel::healModeChanged, &EditorModel::brushSizeChanged, &EditorModel::strokeTickChanged})
         connect(&editor(), signal, this, [this] { refresh(); });

@@ -13,6 +13,8 @@ class QVBoxLayout;
 namespace qf::ui {
 
 class AdjustSlider;
+class InpaintModelRow;
+class StrokeSteps;
 
 class HealPanel : public EditorPanel {
     Q_OBJECT
@@ -24,16 +26,16 @@ public:
     QPushButton* clearButton() const { return clear_; }
     AdjustSlider* sizeSlider() const { return size_; }
     QLabel* note() const { return note_; }
-    QWidget* strokeSteps() const { return steps_; }
-    QWidget* modelRow() const { return modelRow_; }
+    StrokeSteps* strokeSteps() const { return steps_; }
+    InpaintModelRow* modelRow() const { return modelRow_; }
 
 private:
     QToolButton* mode_;
-    QWidget* steps_ = nullptr;
+    StrokeSteps* steps_ = nullptr;
     QPushButton* clear_;
     AdjustSlider* size_;
     QLabel* note_;
-    QWidget* modelRow_ = nullptr;
+    InpaintModelRow* modelRow_ = nullptr;
 };
 
 }  // namespace qf::ui

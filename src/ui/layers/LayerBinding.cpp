@@ -27,12 +27,4 @@ bool editLayer(EditorModel& editor, const QUuid& layer, const std::function<void
     return true;
 }
 
-Binding<double> brushSizeBinding(EditorModel& editor) {
-    return Binding<double>([&editor] { return editor.brushSize() * 1000; },
-                           [&editor](const double& shown) {
-                               const double size = shown / 1000;
-                               if (size != editor.brushSize()) editor.setBrushSize(size);
-                           });
-}
-
 }  // namespace qf::ui

@@ -21,8 +21,4 @@ Binding<double> layerBinding(EditorModel& editor, const QUuid& layer, LayerField
 // when no layer has that id.
 bool editLayer(EditorModel& editor, const QUuid& layer, const std::function<void(MaskLayer&)>& edit);
 
-// The editor's brush radius shown × 1000; a write that equals the current
-// size writes nothing, so a display of an out-of-range size never changes it.
-Binding<double> brushSizeBinding(EditorModel& editor);
-
 }  // namespace qf::ui

@@ -13,7 +13,9 @@
 #include "model/editor/StrokeTargets.h"
 #include "ui/common/Theme.h"
 #include "ui/controls/AdjustSlider.h"
+#include "ui/controls/BrushSizeBinding.h"
 #include "ui/controls/SegmentedPicker.h"
+#include "ui/controls/StrokeSteps.h"
 #include "ui/controls/Tracks.h"
 #include "ui/layers/LayerBinding.h"
 #include "ui/panels/PanelRows.h"
@@ -93,8 +95,9 @@ LayerEditor::LayerEditor(EditorModel& editor, const QUuid& layer, MaskLayer::Kin
                     [this] { editLayer(editor_, layer_, [](MaskLayer& l) { l.strokes.clear(); }); });
             row->addWidget(clearStrokes_);
             col->addLayout(row);
-            strokeSteps_ = nullptr;
-            addSlider(kBrushSize, brushSizeBinding(editor_));
+            strokeSteps_ = new StrokeSteps(editor_, layer_, false, this);
+            col->addWidget(strokeSteps_);
+            addSlider(kBrushSize, brushSizeBinding(editor_, kBrushSize.lower, kBrushSize.upper));
             addSlider(kBrushSoftness, feather());
             followEdges_ = panelCheckBox(
                 qfTr("Bám theo mép vật"),

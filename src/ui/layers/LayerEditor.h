@@ -21,6 +21,7 @@ namespace qf::ui {
 
 class AdjustSlider;
 class SegmentedPicker;
+class StrokeSteps;
 
 class LayerEditor : public QWidget {
     Q_OBJECT
@@ -40,7 +41,7 @@ public:
     QCheckBox* followEdgesBox() const { return followEdges_; }
     SegmentedPicker* erasePicker() const { return erase_; }
     QPushButton* clearStrokesButton() const { return clearStrokes_; }
-    QWidget* strokeSteps() const { return strokeSteps_; }
+    StrokeSteps* strokeSteps() const { return strokeSteps_; }
 
 private:
     EditorModel& editor_;
@@ -51,7 +52,7 @@ private:
     QCheckBox* followEdges_ = nullptr;
     SegmentedPicker* erase_ = nullptr;
     QPushButton* clearStrokes_ = nullptr;
-    QWidget* strokeSteps_ = nullptr;
+    StrokeSteps* strokeSteps_ = nullptr;
 };
 
 }  // namespace qf::ui

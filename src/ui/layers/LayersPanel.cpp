@@ -162,6 +162,7 @@ void LayersPanel::rebuildRows() {
         connect(del, &QToolButton::clicked, this, [this, id] { remove(id); });
         line->addWidget(del);
         rowBox_->addWidget(row);
+        row->show();  // at once, not when the layout gets round to it
         rows_ << row;
         highlighted_ << isSelected;
     }
@@ -191,6 +192,7 @@ void LayersPanel::refresh() {
     if (chosen && !editor_) {
         editor_ = new LayerEditor(e, chosen->id, chosen->kind, this);
         editorBox_->addWidget(editor_);
+        editor_->show();
     } else if (editor_) {
         editor_->refresh();
     }

@@ -29,6 +29,7 @@
 #include "ui/controls/AdjustSlider.h"
 #include "ui/controls/SegmentedPicker.h"
 #include "ui/panels/ObjectChips.h"
+#include "ui/panels/SegmenterModelRow.h"
 #include "ui/panels/PanelRows.h"
 #include "ui/panels/RecipeBinding.h"
 
@@ -225,6 +226,12 @@ BackdropPanel::BackdropPanel(const PanelContext& context, QWidget* parent)
                                   "chuột phải ảnh nhỏ → Giữ nguyên cả vật."),
                              picker_);
     pick->addWidget(trimmedNote_);
+    // Installed, the search key changes and the things are searched again with the model.
+    segmenterRow_ = new SegmenterModelRow(editor(), [this] {
+        objects_.reset();
+        refresh();
+    }, picker_);
+    pick->addWidget(segmenterRow_);
     suggestion_ = panelButton(qfTr("Theo gợi ý ban đầu"),
                               qfTr("Bỏ mọi lần bấm thêm/bớt, trở về các vật AI chọn giữ lúc đầu."), picker_);
     suggestion_->setFont(theme::font(10));
@@ -428,6 +435,7 @@ void BackdropPanel::refreshObjects(const Backdrop& b) {
     pickerHeading_->setVisible(chips);
     const bool people = b.subject == Backdrop::Subject::people;
     trimmedNote_->setVisible(chips && people && objects_->filtered.contains(true));
+    segmenterRow_->setVisible(chips && people && !Segmenter::isInstalled());
     suggestion_->setVisible(chips && !b.toggled.isEmpty());
     spinnerRow_->setVisible(!chips && finding_);
     nothingFound_->setVisible(current && !chips && !finding_);

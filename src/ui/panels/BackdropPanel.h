@@ -27,6 +27,7 @@ class AdjustSlider;
 class ElidedLabel;
 class ObjectChips;
 class SegmentedPicker;
+class SegmenterModelRow;
 
 class BackdropPanel : public EditorPanel {
     Q_OBJECT
@@ -67,6 +68,7 @@ public:
     QLabel* trimmedNote() const { return trimmedNote_; }
     QLabel* nothingFound() const { return nothingFound_; }
     QPushButton* suggestionButton() const { return suggestion_; }
+    SegmenterModelRow* segmenterRow() const { return segmenterRow_; }
 
 signals:
     // A search's result was stored for the open photo.
@@ -95,6 +97,7 @@ private:
     QLabel* pickerHeading_;
     ObjectChips* chips_ = nullptr;
     QLabel* trimmedNote_;
+    SegmenterModelRow* segmenterRow_;
     QPushButton* suggestion_;
     QWidget* spinnerRow_;
     QLabel* nothingFound_;

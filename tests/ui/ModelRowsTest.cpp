@@ -1,0 +1,174 @@
+// The two model rows against a fake model hub on 127.0.0.1, with a catalogue
+// that pins the hub's stand-in files: the sizes on the buttons, progress
+// held under 100 % until the files are verified, a silent cancel, a red
+// digest failure, a row made again mid-download, and deleting the model
+// answered both ways.
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+
+#include "UiTestSupport.h"
+#include "core/Localization.h"
+#include "core/AtomicFile.h"
+#include "core/Json.h"
+#include "core/Sha256.h"
+#include "engine/ai/ModelStore.h"
+#include "engine/ondevice/Inpainter.h"
+#include "engine/ondevice/Segmenter.h"
+#include "model/ondevice/ModelJobs.h"
+#include "support/FakeModelHub.h"
+#include "ui/layers/InpaintModelRow.h"
+#include "ui/panels/ModelDownloadRow.h"
+#include "ui/panels/SegmenterModelRow.h"
+
+using namespace uitest;
+using qf::ui::InpaintModelRow;
+using qf::ui::ModelDownloadRow;
+using qf::fill;
+
+namespace {
+
+TEST(ModelDownloadRowText, SizesAndPercentages) {
+    struct Size {
+        std::int64_t bytes;
+        std::int64_t shown;
+    };
+    for (const Size& s : {Size{216'647'386, 217}, Size{216'400'000, 216}, Size{183'500'000, 184},
+                          Size{183'499'999, 183}, Size{0, 0}})
+        EXPECT_EQ(ModelDownloadRow::megabytes(s.bytes), s.shown) << s.bytes;
+    struct Percent {
+        double fraction;
+        const char* text;
+    };
+    for (const Percent& p : {Percent{0, "0%"}, Percent{0.4567, "45%"}, Percent{0.999, "99%"}, Percent{1, "100%"}})
+        EXPECT_EQ(ModelDownloadRow::percent(p.fraction), QString::fromUtf8(p.text)) << p.fraction;
+}
+
+// The rows in the real window, each phase against a fresh fake hub (a
+// stalled hub holds its connection until it goes).
+class ModelRowsTest : public PanelFixture {
+protected:
+    std::vector<const char*> storedSettings() const override {
+        return {"inspector.tab", "panel.geometry", "panel.heal", "panel.layers", "panel.restore", "heal.ai",
+                "models.catalog"};
+    }
+    void TearDown() override {
+        for (const QString& id : {qf::ModelJobs::kInpainter, qf::ModelJobs::kSegmenter})
+            qf::ModelJobs::shared().cancel(id);
+        QTest::qWaitFor([] { return !qf::ModelJobs::shared().anyRunning(); }, kWait);
+        hub.reset();
+        qf::Inpainter::remove();
+        PanelFixture::TearDown();
+    }
+    qftest::FakeModelHub& freshHub() {
+        hub.reset();
+        hub = std::make_unique<qftest::FakeModelHub>();
+        return *hub;
+    }
+    InpaintModelRow* row() {
+        showOnly(qf::ui::InspectorTab::fix, "heal");
+        auto* s = section("heal");
+        return s ? s->content()->findChild<InpaintModelRow*>() : nullptr;
+    }
+    bool idle(ModelDownloadRow* r) { return r->downloadButton()->isVisible() && !r->bar()->isVisible(); }
+
+    std::unique_ptr<qftest::FakeModelHub> hub;
+};
+
+TEST_F(ModelRowsTest, InpaintingRowDownloadsCancelsFailsAndDeletes) {
+    if (!open("jpeg/Canon_40D.jpg")) GTEST_SKIP() << "shared test data absent";
+    freshHub().addInpainter();
+    InpaintModelRow* r = row();
+    ASSERT_NE(r, nullptr);
+    ASSERT_FALSE(r->installed());
+    ModelDownloadRow* d = r->downloadRow();
+    EXPECT_TRUE(idle(d));
+    screen("heal", QStringLiteral("heal-model-row"));
+
+    // A download held half way: progress under 100 %, the caption of the download.
+    hub->stallAfter(100);
+    QTest::mouseClick(d->downloadButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->bar()->isVisible(); }, kWait));
+    EXPECT_FALSE(d->downloadButton()->isVisible());
+    EXPECT_LT(d->bar()->value(), 1000);
+    EXPECT_EQ(d->caption()->text(), qfTr("Đang tải mô hình AI xóa vật thể…"));
+    screen("heal", QStringLiteral("heal-model-downloading"));
+
+    // A row made again mid-download shows the running download, no button.
+    InpaintModelRow again(editor());
+    EXPECT_TRUE(again.downloadRow()->bar()->isVisibleTo(&again));
+    EXPECT_FALSE(again.downloadRow()->downloadButton()->isVisibleTo(&again));
+
+    // Cancel: back to the button, no message.
+    QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(d); }, kWait));
+    EXPECT_FALSE(d->errorLabel()->isVisible());
+    EXPECT_FALSE(again.downloadRow()->bar()->isVisibleTo(&again));
+
+    // A wrong digest: the failure in red; the next attempt clears it at once.
+    freshHub().addInpainter(true);
+    QTest::mouseClick(d->downloadButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(d) && d->errorLabel()->isVisible(); }, kWait));
+    EXPECT_FALSE(d->errorLabel()->text().isEmpty());
+    EXPECT_FALSE(qf::Inpainter::isInstalled());
+
+    // The right digest: installed, the switch and its menu.
+    freshHub().addInpainter();
+    QTest::mouseClick(d->downloadButton(), Qt::LeftButton);
+    EXPECT_FALSE(d->errorLabel()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r->installed(); }, kWait));
+    EXPECT_TRUE(qf::Inpainter::isInstalled());
+    EXPECT_TRUE(r->useAIBox()->isVisible());
+    EXPECT_TRUE(r->useAIBox()->isChecked());
+    screen("heal", QStringLiteral("heal-model-installed"));
+
+    // The switch is stored and re-renders.
+    const int renders = editor().previewRenders();
+    r->useAIBox()->click();
+    EXPECT_FALSE(qf::Settings::shared().boolValue("heal.ai", true));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor().previewRenders() > renders; }, kWait));
+
+    // Deleting asks first: "Hủy" keeps the model, "Xóa" deletes it.
+    int asked = 0;
+    r->setConfirm([&](QWidget*) { return ++asked == 2; });
+    r->deleteModel();
+    EXPECT_TRUE(r->installed());
+    EXPECT_TRUE(qf::Inpainter::isInstalled());
+    r->deleteModel();
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(r->installed());
+    EXPECT_FALSE(qf::Inpainter::isInstalled());
+    EXPECT_TRUE(idle(d));
+    EXPECT_FALSE(qf::Settings::shared().boolValue("heal.ai", true));  // the switch keeps its value
+}
+
+TEST_F(ModelRowsTest, SegmentationRowInstallsAndTellsItsOwner) {
+    if (!open("jpeg/Canon_40D.jpg")) GTEST_SKIP() << "shared test data absent";
+    freshHub()
+        .addStandIn("segmenter", "SAM/sam2.1_small_image_encoder.onnx", "seg_encoder.onnx")
+        .addStandIn("segmenter", "SAM/sam2.1_small_prompt_encoder.onnx", "seg_prompt.onnx")
+        .addStandIn("segmenter", "SAM/sam2.1_small_mask_decoder.onnx", "seg_decoder.onnx", true);
+    int installed = 0;
+    qf::ui::SegmenterModelRow r(editor(), [&] { ++installed; });
+    r.show();
+    ModelDownloadRow* d = r.downloadRow();
+    QTest::mouseClick(d->downloadButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(d) && d->errorLabel()->isVisible(); }, kWait));
+    EXPECT_EQ(installed, 0);
+    saveScreen(&r, QStringLiteral("segmenter-row-failed"));
+    freshHub().addSegmenter();
+    const int renders = editor().previewRenders();
+    QTest::mouseClick(d->downloadButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return installed == 1; }, kWait));
+    EXPECT_TRUE(qf::Segmenter::isInstalled());
+    EXPECT_GT(editor().previewRenders(), renders);
+    EXPECT_FALSE(d->errorLabel()->isVisible());
+}
+
+}  // namespace
