@@ -375,19 +375,22 @@ TEST_F(PortraitPanelsTest, EyesHairFaceAndBodyRowsFollowTheirSettings) {
     EXPECT_EQ(portrait().faceSlim, 0);
     type(face->slider("Cằm"), QStringLiteral("-10"));
     EXPECT_EQ(portrait().chin, -10);
-    QTest::mouseClick(face->checks()[0], Qt::LeftButton);
+    face->checks()[0]->click();
     EXPECT_FALSE(portrait().protectBackground);
     screen("faceShape", QStringLiteral("portrait-face"));
-    auto* body = shown<qf::ui::BodyPanel>("shape");
+    auto* body = panel<qf::ui::BodyPanel>("shape");
     EXPECT_FALSE(body->checks()[0]->isChecked());
-    QTest::mouseClick(body->checks()[0], Qt::LeftButton);
+    body->checks()[0]->click();
     EXPECT_TRUE(portrait().protectBackground);
+    EXPECT_TRUE(face->checks()[0]->isChecked());
     EXPECT_EQ(body->sliders().last()->label(), u("Thu gọn người"));
     type(body->slider("Vai"), QStringLiteral("-15"));
+    EXPECT_EQ(portrait().shoulders, -15);
     EXPECT_TRUE(section("shape")->isEdited());
     QTest::mouseClick(section("shape")->resetButton(), Qt::LeftButton);
     EXPECT_EQ(portrait().shoulders, 0);
     EXPECT_TRUE(portrait().protectBackground);
+    shown<qf::ui::BodyPanel>("shape");
     screen("shape", QStringLiteral("portrait-body"));
 }
 

@@ -159,6 +159,8 @@ void PhotoLayer::mousePressEvent(QMouseEvent* event) {
         // The brush takes the press: a drag is a stroke, a click a single dab.
         pressInFrame_ = false;
         painting_ = true;
+        // The stroke belongs to the photo open at the press.
+        strokeSource_ = editor_.source();
         stroke_ = {normalised(event->position())};
         update();
     }
@@ -172,7 +174,10 @@ void PhotoLayer::mouseReleaseEvent(QMouseEvent* event) {
         stroke.radius = editor_.brushSize();
         stroke.erase = editor_.brushErase();
         update();
-        if (editor_.portraitBrush()) editor_.addPortraitStroke(stroke);
+        // A stroke begun on another photo, or on a brush ended meanwhile (heal
+        // mode, a layer chosen), is dropped: never stored in what replaced it.
+        const std::shared_ptr<ImageSource> began = std::exchange(strokeSource_, {}).lock();
+        if (began && began == editor_.source() && portraitBrushing()) editor_.addPortraitStroke(stroke);
         return;
     }
     if (!pressInFrame_ || event->button() != Qt::LeftButton) return;
@@ -208,8 +213,12 @@ void PhotoLayer::updateCursor(QPointF position) {
 
 void PhotoLayer::mouseMoveEvent(QMouseEvent* event) {
     if (painting_) {
+        // Only the new segment repaints, as wide as the brush.
+        const QRectF f = frame();
+        const QPointF from(f.left() + stroke_.last().x() * f.width(), f.top() + stroke_.last().y() * f.height());
         stroke_.append(normalised(event->position()));
-        update();
+        const double reach = editor_.brushSize() * std::max(f.width(), f.height()) + 2;
+        update(QRectF(from, event->position()).normalized().adjusted(-reach, -reach, reach, reach).toAlignedRect());
     }
     updateCursor(event->position());
 }

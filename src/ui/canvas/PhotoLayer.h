@@ -12,11 +12,14 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
 #include "ui/canvas/Pinch.h"
 #include "ui/canvas/ScaledPicture.h"
 
 namespace qf {
 class EditorModel;
+class ImageSource;
 }
 
 namespace qf::ui {
@@ -65,6 +68,7 @@ private:
     bool pressInFrame_ = false;
     bool painting_ = false;
     QList<QPointF> stroke_;  // the portrait stroke being painted, normalised
+    std::weak_ptr<ImageSource> strokeSource_;  // the photo open when it began
     QRectF lastFrame_;
 };
 
