@@ -104,6 +104,10 @@
       <translation>%lld groups of differently shot photos (%lld photos): </translation>
     </message>
     <message>
+      <source>%lld nét</source>
+      <translation>%lld strokes</translation>
+    </message>
+    <message>
       <source>%lld preset · %lld nhóm</source>
       <translation>%lld presets · %lld groups</translation>
     </message>
@@ -772,6 +776,18 @@
       <translation>Remove label</translation>
     </message>
     <message>
+      <source>Bỏ nét</source>
+      <translation>Undo stroke</translation>
+    </message>
+    <message>
+      <source>Bỏ nét cuối</source>
+      <translation>Undo last stroke</translation>
+    </message>
+    <message>
+      <source>Bỏ nét cọ vừa tô, từng nét một (⌘Z cũng bỏ từng nét).</source>
+      <translation>Remove the stroke just painted, one at a time (⌘Z also removes one stroke at a time).</translation>
+    </message>
+    <message>
       <source>Bỏ nét tô vừa rồi.</source>
       <translation>Remove the last stroke.</translation>
     </message>
@@ -837,7 +853,7 @@
     </message>
     <message>
       <source>Bớt vệt lóa sáng trên tròng kính.</source>
-      <translation type="vanished">Reduces bright glare on glasses.</translation>
+      <translation>Reduces bright glare on glasses.</translation>
     </message>
     <message>
       <source>Bớt vệt xanh lá, xanh tím do lớp phủ chống lóa phản chiếu trên mắt kính.</source>
@@ -845,7 +861,7 @@
     </message>
     <message>
       <source>Bớt ám màu do lớp phủ của tròng kính.</source>
-      <translation type="vanished">Reduces the colour cast of lens coatings on glasses.</translation>
+      <translation>Reduces the colour cast of lens coatings on glasses.</translation>
     </message>
     <message>
       <source>Bớt ám vàng của răng khi cười. Nên dùng nhẹ tay cho tự nhiên.</source>
@@ -1153,7 +1169,7 @@
     </message>
     <message>
       <source>Chọn màu mới: kéo để đổi sắc màu.</source>
-      <translation type="vanished">Chooses the new colour: drag to change the hue.</translation>
+      <translation>Chooses the new colour: drag to change the hue.</translation>
     </message>
     <message>
       <source>Chọn một hoặc nhiều nhãn màu để chỉ hiện các ảnh mang nhãn đó. Phím 6 đỏ, 7 vàng, 8 xanh lá, 9 xanh dương.</source>
@@ -1585,7 +1601,7 @@
     </message>
     <message>
       <source>Dời con ngươi để người trong ảnh nhìn thẳng vào máy ảnh.</source>
-      <translation type="vanished">Moves the pupils so the person looks straight into the camera.</translation>
+      <translation>Moves the pupils so the person looks straight into the camera.</translation>
     </message>
     <message>
       <source>Dời tròng mắt về giữa, như đang nhìn thẳng vào ống kính. Hợp với người nhìn lệch ít.</source>
@@ -1701,7 +1717,7 @@
     </message>
     <message>
       <source>Giữ lại bao nhiêu lỗ chân lông và vân da khi làm mịn.</source>
-      <translation type="vanished">How much pore and skin texture stays when smoothing.</translation>
+      <translation>How much pore and skin texture stays when smoothing.</translation>
     </message>
     <message>
       <source>Giữ nguyên cả vật (không lọc)</source>
@@ -2269,7 +2285,7 @@
     </message>
     <message>
       <source>Kéo phải cho bụng gọn hơn.</source>
-      <translation type="vanished">Drag right for a flatter belly.</translation>
+      <translation>Drag right for a flatter belly.</translation>
     </message>
     <message>
       <source>Kéo phải cho chỗ sáng sáng hơn, chỗ tối tối hơn; kéo trái cho ảnh dịu hơn.</source>
@@ -2277,11 +2293,11 @@
     </message>
     <message>
       <source>Kéo phải cho cánh tay thon hơn.</source>
-      <translation type="vanished">Drag right for slimmer arms.</translation>
+      <translation>Drag right for slimmer arms.</translation>
     </message>
     <message>
       <source>Kéo phải cho cằm dài hơn, kéo trái cho cằm ngắn lại.</source>
-      <translation type="vanished">Drag right for a longer chin, left for a shorter one.</translation>
+      <translation>Drag right for a longer chin, left for a shorter one.</translation>
     </message>
     <message>
       <source>Kéo phải cho cọ to hơn, kéo trái cho nhỏ lại.</source>
@@ -2289,51 +2305,51 @@
     </message>
     <message>
       <source>Kéo phải cho da tươi màu hơn, kéo trái cho da nhạt màu đi.</source>
-      <translation type="vanished">Drag right for more colourful skin, left for paler skin.</translation>
+      <translation>Drag right for more colourful skin, left for paler skin.</translation>
     </message>
     <message>
       <source>Kéo phải cho da ấm hơn, kéo trái cho da mát hơn.</source>
-      <translation type="vanished">Drag right for warmer skin, left for cooler skin.</translation>
+      <translation>Drag right for warmer skin, left for cooler skin.</translation>
     </message>
     <message>
       <source>Kéo phải cho dáng người thon gọn hơn.</source>
-      <translation type="vanished">Drag right for a slimmer figure.</translation>
+      <translation>Drag right for a slimmer figure.</translation>
     </message>
     <message>
       <source>Kéo phải cho eo thon hơn.</source>
-      <translation type="vanished">Drag right for a slimmer waist.</translation>
+      <translation>Drag right for a slimmer waist.</translation>
     </message>
     <message>
       <source>Kéo phải cho hai mắt xa nhau hơn, kéo trái cho gần lại.</source>
-      <translation type="vanished">Drag right to set the eyes further apart, left to bring them closer.</translation>
+      <translation>Drag right to set the eyes further apart, left to bring them closer.</translation>
     </message>
     <message>
       <source>Kéo phải cho khuôn mặt thon gọn hơn.</source>
-      <translation type="vanished">Drag right for a slimmer face.</translation>
+      <translation>Drag right for a slimmer face.</translation>
     </message>
     <message>
       <source>Kéo phải cho miệng rộng hơn, kéo trái cho miệng hẹp lại.</source>
-      <translation type="vanished">Drag right for a wider mouth, left for a narrower one.</translation>
+      <translation>Drag right for a wider mouth, left for a narrower one.</translation>
     </message>
     <message>
       <source>Kéo phải cho màu mới sáng hơn, kéo trái cho tối hơn.</source>
-      <translation type="vanished">Drag right for a lighter new colour, left for a darker one.</translation>
+      <translation>Drag right for a lighter new colour, left for a darker one.</translation>
     </message>
     <message>
       <source>Kéo phải cho màu tươi hơn, kéo trái cho màu nhạt đi.</source>
-      <translation type="vanished">Drag right for stronger colour, left for paler colour.</translation>
+      <translation>Drag right for stronger colour, left for paler colour.</translation>
     </message>
     <message>
       <source>Kéo phải cho môi tươi màu hơn, kéo trái cho môi nhạt đi.</source>
-      <translation type="vanished">Drag right for more colourful lips, left for paler lips.</translation>
+      <translation>Drag right for more colourful lips, left for paler lips.</translation>
     </message>
     <message>
       <source>Kéo phải cho mũi dài hơn, kéo trái cho mũi ngắn lại.</source>
-      <translation type="vanished">Drag right for a longer nose, left for a shorter one.</translation>
+      <translation>Drag right for a longer nose, left for a shorter one.</translation>
     </message>
     <message>
       <source>Kéo phải cho mũi thon gọn hơn.</source>
-      <translation type="vanished">Drag right for a slimmer nose.</translation>
+      <translation>Drag right for a slimmer nose.</translation>
     </message>
     <message>
       <source>Kéo phải cho nền mờ hơn.</source>
@@ -2345,11 +2361,11 @@
     </message>
     <message>
       <source>Kéo phải cho trán cao hơn, kéo trái cho trán thấp lại.</source>
-      <translation type="vanished">Drag right for a higher forehead, left for a lower one.</translation>
+      <translation>Drag right for a higher forehead, left for a lower one.</translation>
     </message>
     <message>
       <source>Kéo phải cho vai rộng hơn, kéo trái cho vai hẹp lại.</source>
-      <translation type="vanished">Drag right for wider shoulders, left for narrower ones.</translation>
+      <translation>Drag right for wider shoulders, left for narrower ones.</translation>
     </message>
     <message>
       <source>Kéo phải cho viền chủ thể mềm hơn.</source>
@@ -2365,7 +2381,7 @@
     </message>
     <message>
       <source>Kéo phải cho đôi chân dài hơn.</source>
-      <translation type="vanished">Drag right for longer legs.</translation>
+      <translation>Drag right for longer legs.</translation>
     </message>
     <message>
       <source>Kéo phải cho ảnh ấm (vàng) hơn, kéo trái cho mát (xanh) hơn. Dùng khi ảnh bị ám màu đèn.</source>
@@ -2469,7 +2485,7 @@
     </message>
     <message>
       <source>Làm dịu chỗ da bóng dầu trên trán, mũi, má.</source>
-      <translation type="vanished">Tones down oily shine on the forehead, nose and cheeks.</translation>
+      <translation>Tones down oily shine on the forehead, nose and cheeks.</translation>
     </message>
     <message>
       <source>Làm lòng trắng mắt trắng sạch hơn, bớt gân đỏ; không làm mắt sáng rực.</source>
@@ -2477,15 +2493,15 @@
     </message>
     <message>
       <source>Làm lòng trắng mắt trắng và sạch hơn.</source>
-      <translation type="vanished">Makes the whites of the eyes whiter and clearer.</translation>
+      <translation>Makes the whites of the eyes whiter and clearer.</translation>
     </message>
     <message>
       <source>Làm lông mi đậm và rõ hơn.</source>
-      <translation type="vanished">Makes the eyelashes darker and more defined.</translation>
+      <translation>Makes the eyelashes darker and more defined.</translation>
     </message>
     <message>
       <source>Làm lông mày đậm và rõ hơn.</source>
-      <translation type="vanished">Makes the eyebrows darker and more defined.</translation>
+      <translation>Makes the eyebrows darker and more defined.</translation>
     </message>
     <message>
       <source>Làm lại</source>
@@ -2496,8 +2512,12 @@
       <translation>Redo (⇧⌘Z)</translation>
     </message>
     <message>
+      <source>Làm lại nét</source>
+      <translation>Redo stroke</translation>
+    </message>
+    <message>
       <source>Làm màu da đều hơn, bớt chỗ đỏ, chỗ sạm.</source>
-      <translation type="vanished">Evens out skin colour, reducing red and dark patches.</translation>
+      <translation>Evens out skin colour, reducing red and dark patches.</translation>
     </message>
     <message>
       <source>Làm màu mới sáng hơn (phải) hoặc tối hơn (trái).</source>
@@ -2517,7 +2537,7 @@
     </message>
     <message>
       <source>Làm mềm đường viền quanh vùng được thay.</source>
-      <translation type="vanished">Softens the edge around the replaced area.</translation>
+      <translation>Softens the edge around the replaced area.</translation>
     </message>
     <message>
       <source>Làm mịn hạt phim và nhiễu scan.</source>
@@ -2525,7 +2545,7 @@
     </message>
     <message>
       <source>Làm mống mắt rõ nét và có chiều sâu hơn.</source>
-      <translation type="vanished">Makes the irises crisper and deeper.</translation>
+      <translation>Makes the irises crisper and deeper.</translation>
     </message>
     <message>
       <source>Làm mờ các đường nhăn mảnh (trán, đuôi mắt, rãnh cười) bằng cách đưa chúng về màu da xung quanh.</source>
@@ -2533,19 +2553,19 @@
     </message>
     <message>
       <source>Làm mờ mụn và vết thâm nhỏ trên da.</source>
-      <translation type="vanished">Fades spots and small marks on the skin.</translation>
+      <translation>Fades spots and small marks on the skin.</translation>
     </message>
     <message>
       <source>Làm mờ nếp nhăn trên khuôn mặt.</source>
-      <translation type="vanished">Softens wrinkles on the face.</translation>
+      <translation>Softens wrinkles on the face.</translation>
     </message>
     <message>
       <source>Làm mờ tàn nhang và đồi mồi.</source>
-      <translation type="vanished">Fades freckles and age spots.</translation>
+      <translation>Fades freckles and age spots.</translation>
     </message>
     <message>
       <source>Làm mờ vết nám và da rám nắng không đều.</source>
-      <translation type="vanished">Fades melasma and uneven sun tan.</translation>
+      <translation>Fades melasma and uneven sun tan.</translation>
     </message>
     <message>
       <source>Làm nét</source>
@@ -2569,7 +2589,7 @@
     </message>
     <message>
       <source>Làm răng trắng hơn.</source>
-      <translation type="vanished">Whitens the teeth.</translation>
+      <translation>Whitens the teeth.</translation>
     </message>
     <message>
       <source>Làm sáng góc tối do ống kính, tính trên khung ảnh gốc.</source>
@@ -2577,7 +2597,7 @@
     </message>
     <message>
       <source>Làm sáng quầng thâm dưới mắt.</source>
-      <translation type="vanished">Lightens dark circles under the eyes.</translation>
+      <translation>Lightens dark circles under the eyes.</translation>
     </message>
     <message>
       <source>Làm sáng riêng người %@, cả ảnh %@ (nền trắng không bị cháy)</source>
@@ -2613,11 +2633,11 @@
     </message>
     <message>
       <source>Làm tóc đen hơn, che tóc bạc.</source>
-      <translation type="vanished">Darkens the hair and hides grey hairs.</translation>
+      <translation>Darkens the hair and hides grey hairs.</translation>
     </message>
     <message>
       <source>Làm đôi mắt sáng và có hồn hơn.</source>
-      <translation type="vanished">Makes the eyes brighter and livelier.</translation>
+      <translation>Makes the eyes brighter and livelier.</translation>
     </message>
     <message>
       <source>Làm đậm nhẹ hàng mi trên.</source>
@@ -3189,7 +3209,7 @@
     </message>
     <message>
       <source>Mức hòa đôi mắt lấy từ tấm khác vào ảnh này.</source>
-      <translation type="vanished">How strongly the eyes taken from another frame blend in.</translation>
+      <translation>How strongly the eyes taken from another frame blend in.</translation>
     </message>
     <message>
       <source>Mức hòa đôi mắt lấy từ ảnh khác vào ảnh này.</source>
@@ -3213,11 +3233,11 @@
     </message>
     <message>
       <source>Mức đổi môi sang màu đã chọn.</source>
-      <translation type="vanished">How far the lips take the chosen colour.</translation>
+      <translation>How far the lips take the chosen colour.</translation>
     </message>
     <message>
       <source>Mức đổi mống mắt sang màu đã chọn.</source>
-      <translation type="vanished">How far the irises take the chosen colour.</translation>
+      <translation>How far the irises take the chosen colour.</translation>
     </message>
     <message>
       <source>Mức đổi sang màu mới; 100 là đổi hẳn.</source>
@@ -3225,7 +3245,7 @@
     </message>
     <message>
       <source>Mức đổi tóc sang màu đã chọn.</source>
-      <translation type="vanished">How far the hair takes the chosen colour.</translation>
+      <translation>How far the hair takes the chosen colour.</translation>
     </message>
     <message>
       <source>Ngang</source>
@@ -3457,7 +3477,7 @@
     </message>
     <message>
       <source>Nới rộng hoặc thu hẹp vùng được chọn.</source>
-      <translation type="vanished">Grows or shrinks the selected area.</translation>
+      <translation>Grows or shrinks the selected area.</translation>
     </message>
     <message>
       <source>Nới vùng</source>
@@ -3569,7 +3589,7 @@
     </message>
     <message>
       <source>Phủ màu lên những sợi tóc bạc.</source>
-      <translation type="vanished">Covers grey hairs with colour.</translation>
+      <translation>Covers grey hairs with colour.</translation>
     </message>
     <message>
       <source>Phủ tóc bạc</source>
@@ -3941,7 +3961,7 @@
     </message>
     <message>
       <source>Thêm sáng tối nhẹ cho khuôn mặt có khối hơn.</source>
-      <translation type="vanished">Adds gentle light and shade to give the face more shape.</translation>
+      <translation>Adds gentle light and shade to give the face more shape.</translation>
     </message>
     <message>
       <source>Thêm viền tối/sáng quanh ảnh (Điểm giữa chỉnh độ rộng viền) và hạt phim. Kéo thanh để chỉnh, bấm đúp thanh để đặt lại.</source>
@@ -3957,7 +3977,7 @@
     </message>
     <message>
       <source>Thêm độ bóng cho tóc.</source>
-      <translation type="vanished">Adds shine to the hair.</translation>
+      <translation>Adds shine to the hair.</translation>
     </message>
     <message>
       <source>Thêm: tô vào vùng. Bớt: gỡ khỏi vùng.</source>
@@ -5756,6 +5776,10 @@
       <translation>Bring the subject back to its first position and size and undo the flip.</translation>
     </message>
     <message>
+      <source>Đưa lại nét vừa bỏ, từng nét một (⇧⌘Z cũng được).</source>
+      <translation>Bring back the stroke just removed, one at a time (⇧⌘Z works too).</translation>
+    </message>
+    <message>
       <source>Đưa vào Thùng rác</source>
       <translation>Move to Trash</translation>
     </message>
@@ -5909,7 +5933,7 @@
     </message>
     <message>
       <source>Độ lan của vùng chọn sang các màu gần giống.</source>
-      <translation type="vanished">How far the selection spreads to similar colours.</translation>
+      <translation>How far the selection spreads to similar colours.</translation>
     </message>
     <message>
       <source>Độ mềm của mép vùng được thay hoặc đổi màu.</source>

@@ -56,6 +56,12 @@ PhotoLayer::PhotoLayer(EditorModel& editor, QWidget* parent) : QWidget(parent), 
 
 QRectF PhotoLayer::frame() const { return fitFrame(size(), editor_.displayImage().size(), kMargin); }
 
+QRectF PhotoLayer::pictureRect() const {
+    const QRectF f = frame();
+    const qreal dpr = devicePixelRatioF();
+    return {f.topLeft(), QSizeF((f.size() * dpr).toSize()) / dpr};
+}
+
 void PhotoLayer::noteFrame() {
     const QRectF f = frame();
     if (f == lastFrame_) return;
@@ -72,7 +78,7 @@ void PhotoLayer::paintEvent(QPaintEvent*) {
     if (image.isNull()) return;
     const QRectF f = frame();
     const qreal dpr = devicePixelRatioF();
-    const QSize device = (f.size() * dpr).toSize();
+    const QSize device = (pictureRect().size() * dpr).toSize();
     p.save();
     // A pinch only magnifies what is drawn; the frame and overlays keep their size.
     applyPinch(p, f, pinchAnchor_, pinch_);

@@ -31,6 +31,10 @@ public:
 
     // The fitted photo's rectangle in this widget.
     QRectF frame() const;
+    // Where the scaled picture is drawn: the frame's corner and the pixmap's
+    // size in logical pixels (device pixels ÷ devicePixelRatio). Tools that
+    // normalise pointer positions to the photo use this rectangle.
+    QRectF pictureRect() const;
     // The live magnification of a pinch in progress (1 otherwise).
     double pinchScale() const { return pinch_; }
     const ScaledPicture& picture() const { return picture_; }
