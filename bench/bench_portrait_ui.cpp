@@ -30,6 +30,8 @@
 #include "model/workspace/WorkspaceManager.h"
 #include "ui/canvas/CanvasView.h"
 #include "ui/canvas/PhotoLayer.h"
+#include "ui/canvas/PortraitCanvas.h"
+#include "ui/controls/BrushPainter.h"
 #include "ui/controls/AdjustSlider.h"
 #include "ui/controls/SliderTrack.h"
 #include "ui/inspector/InspectorView.h"
@@ -165,7 +167,9 @@ void BM_BrushDrag(benchmark::State& state) {
     e.setAdjustments(portraitRecipe());
     e.setPortraitBrush(qf::PortraitBrushTarget::skin());
     waitFor([&] { return w.settled(); });
-    auto* photo = w.window.currentContent()->canvas()->photo();
+    auto* layer = w.window.currentContent()->canvas()->photo()->findChild<qf::ui::PortraitCanvas*>();
+    qf::ui::BrushPainter* photo = layer ? layer->painter() : nullptr;
+    if (!photo) return state.SkipWithError("no painter");
     int renders = 0;
     QObject::connect(&e, &qf::EditorModel::displayImageChanged, photo, [&] { ++renders; });
     std::vector<double> moves;
@@ -173,7 +177,7 @@ void BM_BrushDrag(benchmark::State& state) {
     for (auto _ : state) {
         moves.clear();
         renders = 0;
-        const QRectF r = photo->frame();
+        const QRectF r = photo->rect();
         QTest::mousePress(photo, Qt::LeftButton, {}, r.center().toPoint());
         for (int i = 0; i < 2000; ++i) {
             const double t = i / 2000.0;

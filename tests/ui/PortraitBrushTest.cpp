@@ -11,6 +11,8 @@
 #include "engine/source/ImageSource.h"
 #include "ui/canvas/CanvasView.h"
 #include "ui/canvas/PhotoLayer.h"
+#include "ui/canvas/PortraitCanvas.h"
+#include "ui/controls/BrushPainter.h"
 
 using namespace uitest;
 using qf::Adjustments;
@@ -35,14 +37,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return photo()->isVisible() && !photo()->frame().isEmpty(); }, kWait));
     }
     qf::ui::PhotoLayer* photo() { return content()->canvas()->photo(); }
-    QPoint at(double x, double y) {
-        const QRectF f = photo()->frame();
-        return QPointF(f.left() + f.width() * x, f.top() + f.height() * y).toPoint();
-    }
+    qf::ui::PortraitCanvas* layer() { return photo()->findChild<qf::ui::PortraitCanvas*>(); }
+    // The painter over the photo while the area brush paints (else null).
+    qf::ui::BrushPainter* painter() { return layer() ? layer()->painter() : nullptr; }
+    // A point of the photo (fractions) in the painter's coordinates.
+    QPoint at(double x, double y) { return painter()->position(qf::NPoint{x, y}).toPoint(); }
     void drag(const std::vector<QPointF>& points) {
-        QTest::mousePress(photo(), Qt::LeftButton, {}, at(points[0].x(), points[0].y()));
-        for (size_t i = 1; i < points.size(); ++i) QTest::mouseMove(photo(), at(points[i].x(), points[i].y()));
-        QTest::mouseRelease(photo(), Qt::LeftButton, {}, at(points.back().x(), points.back().y()));
+        QTest::mousePress(painter(), Qt::LeftButton, {}, at(points[0].x(), points[0].y()));
+        for (size_t i = 1; i < points.size(); ++i) QTest::mouseMove(painter(), at(points[i].x(), points[i].y()));
+        QTest::mouseRelease(painter(), Qt::LeftButton, {}, at(points.back().x(), points.back().y()));
     }
     QList<BrushStroke> skinStrokes() { return editor().portraitStrokes(PortraitBrushTarget::skin()); }
 
@@ -79,9 +82,11 @@ double meanLevel(const QImage& image, QRectF box) {
 }  // namespace
 
 TEST_F(PortraitBrushTest, StrokesAreNormalisedToTheFittedPhotoAtEveryWindowSize) {
+    EXPECT_EQ(painter(), nullptr);
     editor().setPortraitBrush(PortraitBrushTarget::skin());
+    ASSERT_NE(painter(), nullptr);
     // A click is a one-point stroke.
-    QTest::mouseClick(photo(), Qt::LeftButton, {}, at(0.5, 0.5));
+    QTest::mouseClick(painter(), Qt::LeftButton, {}, at(0.5, 0.5));
     ASSERT_EQ(skinStrokes().size(), 1);
     EXPECT_EQ(skinStrokes()[0].points.size(), 1);
 
@@ -90,7 +95,8 @@ TEST_F(PortraitBrushTest, StrokesAreNormalisedToTheFittedPhotoAtEveryWindowSize)
     for (int width : {1000, 1600}) {
         window->resize(width, 900);
         QApplication::processEvents();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return photo()->frame().width() > 0; }, kWait));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return painter() && painter()->width() > 0; }, kWait));
+        QApplication::processEvents();
         const int before = int(skinStrokes().size());
         drag({{0.3, 0.3}, {0.4, 0.35}, {0.5, 0.4}});
         ASSERT_EQ(skinStrokes().size(), before + 1) << width;
@@ -110,30 +116,39 @@ TEST_F(PortraitBrushTest, StrokesAreNormalisedToTheFittedPhotoAtEveryWindowSize)
 
     // "Bớt": the next stroke erases; a stroke in progress is drawn blue.
     editor().setBrushErase(true);
-    QTest::mousePress(photo(), Qt::LeftButton, {}, at(0.6, 0.6));
-    QTest::mouseMove(photo(), at(0.65, 0.62));
-    QTest::mouseMove(photo(), at(0.7, 0.66));
+    QTest::mousePress(painter(), Qt::LeftButton, {}, at(0.6, 0.6));
+    QTest::mouseMove(painter(), at(0.65, 0.62));
+    QTest::mouseMove(painter(), at(0.7, 0.66));
     saveScreen(content()->canvas(), QStringLiteral("portrait-stroke-in-progress"));
-    QTest::mouseRelease(photo(), Qt::LeftButton, {}, at(0.7, 0.66));
+    QTest::mouseRelease(painter(), Qt::LeftButton, {}, at(0.7, 0.66));
     EXPECT_TRUE(skinStrokes().last().erase);
     EXPECT_FALSE(editor().zoomed());
 }
 
 TEST_F(PortraitBrushTest, AStrokeReleasedAfterAPhotoSwitchIsStoredNowhere) {
     editor().setPortraitBrush(PortraitBrushTarget::skin());
-    QTest::mousePress(photo(), Qt::LeftButton, {}, at(0.3, 0.3));
-    QTest::mouseMove(photo(), at(0.4, 0.4));
+    auto* p = painter();
+    ASSERT_NE(p, nullptr);
+    QTest::mousePress(p, Qt::LeftButton, {}, at(0.3, 0.3));
+    QTest::mouseMove(p, at(0.4, 0.4));
     manager->openPhotos(second);
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor().photoPath() == second && settled(); }, kWait));
     ASSERT_TRUE(editor().portraitBrush().has_value()) << "the brush stays armed across photos";
-    QTest::mouseRelease(photo(), Qt::LeftButton, {}, at(0.4, 0.4));
+    QTest::mouseRelease(p, Qt::LeftButton, {}, at(0.4, 0.4));
     EXPECT_TRUE(skinStrokes().isEmpty()) << "the new photo took the old photo's stroke";
     ASSERT_TRUE(openPhoto(first.toStdString()));
     EXPECT_TRUE(skinStrokes().isEmpty());
-    // With the heal brush on, the press paints nothing.
+    // With the heal brush on or in crop mode there is no painter; the area stays drawn.
+    editor().setPortraitBrush(PortraitBrushTarget::skin());
+    ASSERT_NE(painter(), nullptr);
     editor().setHealMode(true);
-    drag({{0.3, 0.3}, {0.4, 0.4}});
-    EXPECT_TRUE(skinStrokes().isEmpty());
+    EXPECT_EQ(painter(), nullptr);
+    editor().setHealMode(false);
+    editor().setPortraitBrush(PortraitBrushTarget::skin());
+    editor().setCropMode(true);
+    EXPECT_EQ(painter(), nullptr);
+    editor().setCropMode(false);
+    EXPECT_NE(painter(), nullptr);
 }
 
 TEST_F(PortraitBrushTest, SkinSmoothingSoftensTheFaceAndLeavesTheBackground) {

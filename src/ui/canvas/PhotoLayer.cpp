@@ -8,6 +8,7 @@
 #include "ui/canvas/CanvasPaint.h"
 #include "ui/canvas/CompositionOverlay.h"
 #include "ui/canvas/FitFrame.h"
+#include "ui/canvas/PortraitCanvas.h"
 #include "ui/common/Theme.h"
 #include "ui/controls/CropOverlay.h"
 #include "ui/controls/StraightenLineOverlay.h"
@@ -42,11 +43,12 @@ PhotoLayer::PhotoLayer(EditorModel& editor, QWidget* parent) : QWidget(parent), 
                         &EditorModel::showLayerMaskChanged, &EditorModel::selectedLayerChanged,
                         &EditorModel::guideChanged, &EditorModel::cropModeChanged,
                         &EditorModel::straightenLineModeChanged, &EditorModel::showOriginalChanged,
-                        &EditorModel::adjustmentsChanged, &EditorModel::portraitOverlayChanged,
-                        &EditorModel::portraitShowChanged, &EditorModel::compareModeChanged})
+                        &EditorModel::adjustmentsChanged, &EditorModel::compareModeChanged})
         connect(&editor_, signal, this, repaint);
     connect(&editor_, &EditorModel::displayImageChanged, this, &PhotoLayer::noteFrame);
     // The geometry tools lie over the frame and place themselves there.
+    // The portrait area and its brush lie under the geometry tools.
+    new PortraitCanvas(editor_, *this);
     new CropOverlay(editor_, *this);
     new StraightenLineOverlay(editor_, *this);
     for (auto signal : {&EditorModel::whitePickerActiveChanged, &EditorModel::pickingClothesChanged,
@@ -98,27 +100,6 @@ void PhotoLayer::paintEvent(QPaintEvent*) {
         overlay(layer_, editor_.layerOverlay());
     if (editor_.guide() != CompositionGuide::none && !editor_.cropMode() && !editor_.straightenLineMode())
         paintCompositionGuide(p, editor_.guide(), f);
-    if (portraitVisible() && editor_.portraitShow()) overlay(portrait_, editor_.portraitOverlay());
-    if (painting_ && !stroke_.isEmpty()) {
-        // Orange while painting, blue while erasing, as wide as the brush.
-        const double width = 2 * editor_.brushSize() * std::max(f.width(), f.height());
-        QPen pen(editor_.brushErase() ? QColor(60, 130, 255, 150) : QColor(255, 150, 30, 150), width,
-                 Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        p.setPen(pen);
-        QPolygonF line;
-        for (const QPointF& n : stroke_) line << QPointF(f.left() + n.x() * f.width(), f.top() + n.y() * f.height());
-        if (line.size() == 1) line << line.first();
-        p.setRenderHint(QPainter::Antialiasing);
-        p.drawPolyline(line);
-    }
-}
-
-bool PhotoLayer::portraitVisible() const {
-    return !editor_.cropMode() && !editor_.showOriginal() && !editor_.compareMode();
-}
-
-bool PhotoLayer::portraitBrushing() const {
-    return portraitVisible() && editor_.portraitBrush() && !editor_.healMode() && editor_.selectedLayer().isNull();
 }
 
 bool PhotoLayer::anyPickerArmed() const {
@@ -161,31 +142,9 @@ void PhotoLayer::mousePressEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    if (portraitBrushing()) {
-        // The brush takes the press: a drag is a stroke, a click a single dab.
-        pressInFrame_ = false;
-        painting_ = true;
-        // The stroke belongs to the photo open at the press.
-        strokeSource_ = editor_.source();
-        stroke_ = {normalised(event->position())};
-        update();
-    }
 }
 
 void PhotoLayer::mouseReleaseEvent(QMouseEvent* event) {
-    if (painting_ && event->button() == Qt::LeftButton) {
-        painting_ = false;
-        BrushStroke stroke;
-        for (const QPointF& n : std::exchange(stroke_, {})) stroke.points.append(NPoint{n.x(), n.y()});
-        stroke.radius = editor_.brushSize();
-        stroke.erase = editor_.brushErase();
-        update();
-        // A stroke begun on another photo, or on a brush ended meanwhile (heal
-        // mode, a layer chosen), is dropped: never stored in what replaced it.
-        const std::shared_ptr<ImageSource> began = std::exchange(strokeSource_, {}).lock();
-        if (began && began == editor_.source() && portraitBrushing()) editor_.addPortraitStroke(stroke);
-        return;
-    }
     if (!pressInFrame_ || event->button() != Qt::LeftButton) return;
     pressInFrame_ = false;
     if (!frame().contains(event->position())) return;
@@ -196,10 +155,6 @@ void PhotoLayer::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void PhotoLayer::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (portraitBrushing()) {
-        mousePressEvent(event);  // a second dab, not a zoom
-        return;
-    }
     clickTimer_.stop();
     pressInFrame_ = false;
     if (event->button() != Qt::LeftButton || !frame().contains(event->position())) return;
@@ -218,14 +173,6 @@ void PhotoLayer::updateCursor(QPointF position) {
 }
 
 void PhotoLayer::mouseMoveEvent(QMouseEvent* event) {
-    if (painting_) {
-        // Only the new segment repaints, as wide as the brush.
-        const QRectF f = frame();
-        const QPointF from(f.left() + stroke_.last().x() * f.width(), f.top() + stroke_.last().y() * f.height());
-        stroke_.append(normalised(event->position()));
-        const double reach = editor_.brushSize() * std::max(f.width(), f.height()) + 2;
-        update(QRectF(from, event->position()).normalized().adjusted(-reach, -reach, reach, reach).toAlignedRect());
-    }
     updateCursor(event->position());
 }
 
