@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -30,8 +31,8 @@
 #include "ui/canvas/CanvasView.h"
 #include "ui/canvas/PhotoLayer.h"
 #include "ui/canvas/PortraitCanvas.h"
-#include "ui/controls/AdjustSlider.h"
 #include "ui/controls/BrushPainter.h"
+#include "ui/controls/AdjustSlider.h"
 #include "ui/controls/SliderTrack.h"
 #include "ui/inspector/InspectorView.h"
 #include "ui/inspector/PanelSection.h"
@@ -166,34 +167,35 @@ void BM_BrushDrag(benchmark::State& state) {
     e.setAdjustments(portraitRecipe());
     e.setPortraitBrush(qf::PortraitBrushTarget::skin());
     waitFor([&] { return w.settled(); });
-    auto* canvas = w.window.currentContent()->canvas()->photo()->findChild<qf::ui::PortraitCanvas*>();
-    qf::ui::BrushPainter* painter = canvas ? canvas->painter() : nullptr;
-    if (!painter) return state.SkipWithError("no painter");
+    auto* layer = w.window.currentContent()->canvas()->photo()->findChild<qf::ui::PortraitCanvas*>();
+    qf::ui::BrushPainter* photo = layer ? layer->painter() : nullptr;
+    if (!photo) return state.SkipWithError("no painter");
     int renders = 0;
-    QObject::connect(&e, &qf::EditorModel::displayImageChanged, painter, [&] { ++renders; });
+    QObject::connect(&e, &qf::EditorModel::displayImageChanged, photo, [&] { ++renders; });
     std::vector<double> moves;
-    int rendersInDrag = 0;
+    int rendersInDrag = 0, rendersAfter = 0;
     for (auto _ : state) {
         moves.clear();
         renders = 0;
-        const QRectF r = painter->rect();
-        QTest::mousePress(painter, Qt::LeftButton, {}, r.center().toPoint());
+        const QRectF r = photo->rect();
+        QTest::mousePress(photo, Qt::LeftButton, {}, r.center().toPoint());
         for (int i = 0; i < 2000; ++i) {
             const double t = i / 2000.0;
             const QPointF at(r.left() + r.width() * (0.1 + 0.8 * t),
                              r.top() + r.height() * (0.5 + 0.3 * std::sin(t * 40)));
             QElapsedTimer clock;
             clock.start();
-            QMouseEvent move(QEvent::MouseMove, at, painter->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+            QMouseEvent move(QEvent::MouseMove, at, photo->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
                              Qt::NoModifier);
-            QApplication::sendEvent(painter, &move);
-            painter->window()->repaint();  // the move's dirty rectangle, painted now
+            QApplication::sendEvent(photo, &move);
+            photo->window()->repaint();  // the move's dirty rectangle, painted now
             moves.push_back(double(clock.nsecsElapsed()) / 1e6);
         }
         rendersInDrag = renders;
-        QTest::mouseRelease(painter, Qt::LeftButton, {}, r.center().toPoint());
+        QTest::mouseRelease(photo, Qt::LeftButton, {}, r.center().toPoint());
         waitFor([&] { return w.settled(); });
-        // Undo the stroke so every iteration paints the same recipe.
+        rendersAfter = renders - rendersInDrag;
+        // Undo the stroke so every iteration paints on the same recipe.
         e.undo();
         waitFor([&] { return w.settled(); });
     }
@@ -201,7 +203,7 @@ void BM_BrushDrag(benchmark::State& state) {
     state.counters["move_p95_ms"] = percentile95(moves);
     state.counters["move_max_ms"] = moves.empty() ? 0 : *std::max_element(moves.begin(), moves.end());
     state.counters["renders_in_drag"] = rendersInDrag;
-    state.counters["renders_after"] = renders - rendersInDrag;
+    state.counters["renders_after"] = rendersAfter;
 }
 BENCHMARK(BM_BrushDrag)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -12,6 +12,8 @@
 #include "ui/canvas/CompositionOverlay.h"
 #include "ui/canvas/FitFrame.h"
 #include "ui/canvas/PhotoLayer.h"
+#include "ui/canvas/PortraitCanvas.h"
+#include "ui/controls/BrushPainter.h"
 #include "ui/canvas/ZoomView.h"
 
 using namespace uitest;
@@ -259,10 +261,13 @@ TEST_F(CanvasTest, ClicksGoToTheGarmentPickerBeforeTheWhitePicker) {
 }
 
 TEST_F(CanvasTest, DragsPaintTheChosenPortraitBrushAndEscapeEndsThePortraitModes) {
-    auto* photo = canvas->photo();
-    const QRectF f = photo->frame();
-    auto point = [&](double x, double y) { return (f.topLeft() + QPointF(f.width() * x, f.height() * y)).toPoint(); };
     editor().setPortraitBrush(qf::PortraitBrushTarget::skin());
+    // The brush paints on the portrait layer over the photo.
+    auto* layer = canvas->photo()->findChild<qf::ui::PortraitCanvas*>();
+    ASSERT_NE(layer, nullptr);
+    auto* photo = layer->painter();
+    ASSERT_NE(photo, nullptr);
+    auto point = [&](double x, double y) { return photo->position(qf::NPoint{x, y}).toPoint(); };
     QTest::mousePress(photo, Qt::LeftButton, {}, point(0.3, 0.3));
     QTest::mouseMove(photo, point(0.4, 0.35));
     QTest::mouseMove(photo, point(0.5, 0.4));

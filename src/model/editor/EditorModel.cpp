@@ -114,7 +114,7 @@ void EditorModel::install(std::shared_ptr<ImageSource> source, const QString& ph
     setSelectedLayer(QUuid());
     setPickingClothes(false);
     setPickingClothesColor(QUuid());
-    setPortraitBrush(std::nullopt);
+    // The armed area brush and the area shown belong to the tab, not the photo.
     change(portraitOverlay_, QImage(), &EditorModel::portraitOverlayChanged);
     setShowClipping(false);
     setShowFaces(false);

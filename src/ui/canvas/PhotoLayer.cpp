@@ -10,6 +10,7 @@
 #include "ui/canvas/FitFrame.h"
 #include "ui/canvas/HealBrush.h"
 #include "ui/canvas/LayerOverlay.h"
+#include "ui/canvas/PortraitCanvas.h"
 #include "ui/common/Theme.h"
 #include "ui/controls/CropOverlay.h"
 #include "ui/controls/StraightenLineOverlay.h"
@@ -44,12 +45,13 @@ PhotoLayer::PhotoLayer(EditorModel& editor, QWidget* parent) : QWidget(parent), 
                         &EditorModel::showLayerMaskChanged, &EditorModel::selectedLayerChanged,
                         &EditorModel::guideChanged, &EditorModel::cropModeChanged,
                         &EditorModel::straightenLineModeChanged, &EditorModel::showOriginalChanged,
-                        &EditorModel::adjustmentsChanged, &EditorModel::portraitOverlayChanged,
-                        &EditorModel::portraitShowChanged, &EditorModel::compareModeChanged,
+                        &EditorModel::adjustmentsChanged, &EditorModel::compareModeChanged,
                         &EditorModel::showFacesChanged, &EditorModel::reportChanged})
         connect(&editor_, signal, this, repaint);
     connect(&editor_, &EditorModel::displayImageChanged, this, &PhotoLayer::noteFrame);
     // The geometry tools lie over the frame and place themselves there.
+    // The portrait area and its brush lie under the geometry tools.
+    new PortraitCanvas(editor_, *this);
     new CropOverlay(editor_, *this);
     new StraightenLineOverlay(editor_, *this);
     new HealBrush(editor_, *this);
@@ -103,7 +105,6 @@ void PhotoLayer::paintEvent(QPaintEvent*) {
         overlay(layer_, editor_.layerOverlay());
     if (editor_.guide() != CompositionGuide::none && !editor_.cropMode() && !editor_.straightenLineMode())
         paintCompositionGuide(p, editor_.guide(), f);
-    if (portraitVisible() && editor_.portraitShow()) overlay(portrait_, editor_.portraitOverlay());
     if (editor_.showFaces() && editor_.report() && !editor_.cropMode()) {
         // The report's faces, normalised to the picture (origin top left).
         p.setRenderHint(QPainter::Antialiasing);
@@ -113,26 +114,6 @@ void PhotoLayer::paintEvent(QPaintEvent*) {
             p.drawRect(QRectF(f.left() + face.x() * f.width(), f.top() + face.y() * f.height(),
                               face.width() * f.width(), face.height() * f.height()));
     }
-    if (painting_ && !stroke_.isEmpty()) {
-        // Orange while painting, blue while erasing, as wide as the brush.
-        const double width = 2 * editor_.brushSize() * std::max(f.width(), f.height());
-        QPen pen(editor_.brushErase() ? QColor(60, 130, 255, 150) : QColor(255, 150, 30, 150), width,
-                 Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        p.setPen(pen);
-        QPolygonF line;
-        for (const QPointF& n : stroke_) line << QPointF(f.left() + n.x() * f.width(), f.top() + n.y() * f.height());
-        if (line.size() == 1) line << line.first();
-        p.setRenderHint(QPainter::Antialiasing);
-        p.drawPolyline(line);
-    }
-}
-
-bool PhotoLayer::portraitVisible() const {
-    return !editor_.cropMode() && !editor_.showOriginal() && !editor_.compareMode();
-}
-
-bool PhotoLayer::portraitBrushing() const {
-    return portraitVisible() && editor_.portraitBrush() && !editor_.healMode() && editor_.selectedLayer().isNull();
 }
 
 bool PhotoLayer::anyPickerArmed() const {
@@ -175,26 +156,9 @@ void PhotoLayer::mousePressEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    if (portraitBrushing()) {
-        // The brush takes the press: a drag is a stroke, a click a single dab.
-        pressInFrame_ = false;
-        painting_ = true;
-        stroke_ = {normalised(event->position())};
-        update();
-    }
 }
 
 void PhotoLayer::mouseReleaseEvent(QMouseEvent* event) {
-    if (painting_ && event->button() == Qt::LeftButton) {
-        painting_ = false;
-        BrushStroke stroke;
-        for (const QPointF& n : std::exchange(stroke_, {})) stroke.points.append(NPoint{n.x(), n.y()});
-        stroke.radius = editor_.brushSize();
-        stroke.erase = editor_.brushErase();
-        update();
-        if (editor_.portraitBrush()) editor_.addPortraitStroke(stroke);
-        return;
-    }
     if (!pressInFrame_ || event->button() != Qt::LeftButton) return;
     pressInFrame_ = false;
     if (!frame().contains(event->position())) return;
@@ -205,10 +169,6 @@ void PhotoLayer::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void PhotoLayer::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (portraitBrushing()) {
-        mousePressEvent(event);  // a second dab, not a zoom
-        return;
-    }
     clickTimer_.stop();
     pressInFrame_ = false;
     if (event->button() != Qt::LeftButton || !frame().contains(event->position())) return;
@@ -227,10 +187,6 @@ void PhotoLayer::updateCursor(QPointF position) {
 }
 
 void PhotoLayer::mouseMoveEvent(QMouseEvent* event) {
-    if (painting_) {
-        stroke_.append(normalised(event->position()));
-        update();
-    }
     updateCursor(event->position());
 }
 

@@ -4,9 +4,8 @@
 // magnifies the drawn photo and zooms on release, a double click enters or
 // leaves 100 %, a single click (once no second click follows) goes to the
 // editor's canvas click (garment eyedropper, new garment, white picker).
-// While a portrait brush is chosen, drags on the photo paint strokes for it
-// and the chosen portrait area's overlay is drawn. Tools of other panels
-// (crop, brushes, layers) are child widgets placed over frame().
+// Tools of other panels (crop, the portrait area and its brush, layers) are
+// child widgets placed over frame().
 //
 // Main thread only; it reads the tab's editor and keeps only gesture state.
 #include <QTimer>
@@ -51,8 +50,6 @@ protected:
 
 private:
     bool gesturesAllowed() const;
-    bool portraitVisible() const;
-    bool portraitBrushing() const;
     bool anyPickerArmed() const;
     QPointF normalised(QPointF position) const;
     void singleClick();
@@ -60,15 +57,13 @@ private:
     void noteFrame();
 
     EditorModel& editor_;
-    ScaledPicture picture_, mask_, clip_, layer_, portrait_;
+    ScaledPicture picture_, mask_, clip_, layer_;
     Pinch pinchGesture_;
     double pinch_ = 1;
     QPointF pinchAnchor_{0.5, 0.5};
     QTimer clickTimer_;
     QPointF clickPoint_;
     bool pressInFrame_ = false;
-    bool painting_ = false;
-    QList<QPointF> stroke_;  // the portrait stroke being painted, normalised
     QRectF lastFrame_;
 };
 
