@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -209,11 +210,19 @@ TEST(ImportRun, KilledRunLeavesNoPartialPhotoAndLogsEveryFinishedPhoto) {
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_also_run_disabled_tests", "--gtest_filter=ImportRunChild.DISABLED_CopiesSlowly"});
     ASSERT_TRUE(child.waitForStarted());
-    // Wait until two photos are done and a third is being written.
+    // Wait until two photos are done and recorded and another is being
+    // written (copies are made ahead, so several may be under way).
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const QStringList names = photoNamesIn(dir / "store");
-            return names.size() >= 3 && names.first().startsWith(".qf-import-");
+            QStringList done;
+            for (const QString& n : names)
+                if (!n.startsWith(".qf-import-")) done << n;
+            if (done.size() < 2 || done.size() == names.size()) return false;
+            ImportLog now(dir / "ImportLog.json");
+            return std::all_of(done.begin(), done.end(), [&](const QString& n) {
+                return now.contains(itemFor(dir / "card" / n.toStdString()));
+            });
         },
         60000));
     ::kill(static_cast<pid_t>(child.processId()), SIGKILL);

@@ -139,7 +139,7 @@ TEST_F(ImportFixture, CardIsScannedImportedOnceEjectedAndThenMarkedAsTaken) {
     sheet->picker()->freshButton()->click();
     EXPECT_EQ(session.chosen().size(), 4);
     // The thumbnails land (the screenshot wants them; a missing one is no failure here).
-    QTest::qWaitFor([&] { return distinctColours(sheet->picker()->view()) > 60; }, 5000);
+    (void)QTest::qWaitFor([&] { return distinctColours(sheet->picker()->view()) > 60; }, 5000);
     saveScreen(sheet, "import-sheet");
 
     // A double Return starts one run; Escape and closing do nothing while it copies.
@@ -297,10 +297,12 @@ TEST_F(ImportFixture, OpeningTheResultGivesTemplateEventAndPresetButKeepsAnEdit)
     ASSERT_TRUE(PresetStore::save({preset}, temp / "Presets.json"));
     s.developPresetID = preset.id;
     ImportSettings::setSaved(s, Settings::shared());
-    const fs::path present = store / "Canon_40D.jpg";
-    fs::create_directories(store);
+    // Without day folders the event names the one folder.
+    const fs::path folder = store / QStringLiteral("Lễ cưới").toStdString();
+    const fs::path present = folder / "Canon_40D.jpg";
+    fs::create_directories(folder);
     fs::copy_file(card / "DCIM/100CANON/Canon_40D.jpg", present);
-    manager->openPhotos(qpath(store));
+    manager->openPhotos(qpath(folder));
     Adjustments edited;
     edited.contrast = 33;
     tab().book().save(edited, qpath(present));

@@ -137,6 +137,7 @@ ImportSheet::ImportSheet(WorkspaceManager& manager, ExportPanels& panels, Import
     right->setWidgetResizable(true);
     right->setFrameShape(QFrame::NoFrame);
     right->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    right->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* rightInner = new QWidget(right);
     auto* rightCol = new QVBoxLayout(rightInner);
     rightCol->setContentsMargins(0, 0, 6, 0);
@@ -251,9 +252,9 @@ void ImportSheet::runChanged() {
     const ImportRun* run = session_->run().get();
     if (!run) return;
     if (pages_->currentWidget() != progress_) {
-        form_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-        form_->setMinimumWidth(0);
-        form_->setMaximumWidth(QWIDGETSIZE_MAX);
+        // The form is gone for good; only the progress sizes the sheet now.
+        pages_->removeWidget(form_);
+        form_->hide();
         progress_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         pages_->setCurrentWidget(progress_);
         import_->setEnabled(false);
