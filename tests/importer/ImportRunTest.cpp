@@ -264,11 +264,7 @@ TEST(ImportRun, EjectsTheCardAfterACleanRun) {
     const fs::path card = dir / "media/lan/EOS_DIGITAL";
     writeBytes(card / "DCIM/100CANON/A.JPG", randomBytes(2000));
     const fs::path sys = dir / "sys";
-    fs::create_directories(sys / "devices/usb1/sdc/sdc1");
-    writeBytes(sys / "devices/usb1/sdc/removable", "1\n");
-    writeBytes(sys / "devices/usb1/sdc/sdc1/partition", "1\n");
-    fs::create_directories(sys / "class/block");
-    fs::create_directory_symlink("../../devices/usb1/sdc/sdc1", sys / "class/block/sdc1");
+    qftest::fakeBlockDevice(sys, "usb1", "sdc", true);
     writeBytes(dir / "mountinfo", "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n31 22 8:33 / " + card.string() +
                                       " rw - exfat /dev/sdc1 rw\n");
     const platform::VolumeSources sources{qpath(dir / "mountinfo"), qpath(sys / "class/block"), "lan"};

@@ -27,15 +27,9 @@ TEST(Volumes, CardsAreDcimFoldersFirstThenOtherExternalVolumes) {
     qftest::TempDir temp;
     const fs::path sys = temp / "sys";
     // sdb: a USB disk without DCIM; sdc: an SD card with one; sdd: a second internal disk.
-    for (const std::string& disk : {"sdb", "sdc", "sdd"}) {
-        const std::string bus = disk == "sdd" ? "pci0/ata2" : "usb1";
-        fs::create_directories(sys / "devices" / bus / disk / (disk + "1"));
-        write(sys / "devices" / bus / disk / "removable", disk == "sdc" ? "1\n" : "0\n");
-        write(sys / "devices" / bus / disk / (disk + "1") / "partition", "1\n");
-        fs::create_directories(sys / "class/block");
-        fs::create_directory_symlink("../../devices/" + bus + "/" + disk + "/" + disk + "1",
-                                     sys / "class/block" / (disk + "1"));
-    }
+    qftest::fakeBlockDevice(sys, "usb1", "sdb", false);
+    qftest::fakeBlockDevice(sys, "usb1", "sdc", true);
+    qftest::fakeBlockDevice(sys, "pci0/ata2", "sdd", false);
     const fs::path disk = temp / "mnt/Backup", card = temp / "mnt/EOS_DIGITAL", data = temp / "mnt/Data";
     fs::create_directories(disk);
     fs::create_directories(card / "DCIM");

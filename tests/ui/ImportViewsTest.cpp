@@ -71,12 +71,7 @@ protected:
         fs::copy_file(*nikon, card / "DCIM/101CANON/DSCN0010.jpg");
         fs::copy_file(*heic, card / "DCIM/101CANON/heic-single.heic");
         // The card is a USB volume in the injected mount table; "/" is the start-up disk.
-        const fs::path sys = temp / "sys";
-        fs::create_directories(sys / "devices/usb1/sdc/sdc1");
-        write(sys / "devices/usb1/sdc/removable", "1\n");
-        write(sys / "devices/usb1/sdc/sdc1/partition", "1\n");
-        fs::create_directories(sys / "class/block");
-        fs::create_directory_symlink("../../devices/usb1/sdc/sdc1", sys / "class/block/sdc1");
+        qftest::fakeBlockDevice(temp / "sys", "usb1", "sdc", true);
         write(temp / "mountinfo", "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n31 22 8:33 / " + card.string() +
                                       " rw - exfat /dev/sdc1 rw\n");
         store = temp / "store";

@@ -206,6 +206,11 @@ void ImportSheet::showEvent(QShowEvent* event) {
     if (!cards.isEmpty()) session_->choose(cards.first());
 }
 
+void ImportSheet::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    refreshSource();  // the path is shortened to the room the menu has now
+}
+
 void ImportSheet::rebuildSourceMenu() {
     QMenu* menu = sourceButton_->menu();
     menu->clear();
@@ -228,7 +233,7 @@ void ImportSheet::chooseOtherFolder() {
 void ImportSheet::refreshSource() {
     const auto& source = session_->source();
     const QString text = source ? *source : qfTr("Chưa chọn — cắm thẻ nhớ hoặc chọn thư mục");
-    const int room = std::max(80, sourceButton_->width() - 30);
+    const int room = std::max(80, sourceButton_->width() - 36);
     sourceButton_->setText(sourceButton_->fontMetrics().elidedText(text, Qt::ElideMiddle, room));
     refresh_->setEnabled(source.has_value());
     {
