@@ -32,6 +32,20 @@ struct NoPrompts : qf::WorkspacePrompts {
     QStringList chooseOpenFiles(const qf::OpenPanel&) override { return {}; }
 };
 
+// `count` JPEGs named <stem><n><ext> in `dir` (one 480 × 320 picture, copied),
+// made once and kept for later runs.
+inline void jpegFolder(const std::filesystem::path& dir, int count, const std::string& stem, const std::string& ext) {
+    namespace fs = std::filesystem;
+    auto name = [&](int i) { return dir / (stem + std::to_string(i) + ext); };
+    if (fs::exists(name(count - 1))) return;
+    fs::create_directories(dir);
+    QImage picture(480, 320, QImage::Format_RGB888);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+    picture.save(QString::fromStdString(name(0).string()), "JPG", 85);
+    for (int i = 1; i < count; ++i) fs::copy_file(name(0), name(i), fs::copy_options::overwrite_existing);
+}
+
 // The shared camera files beside the project folder.
 inline std::filesystem::path sharedData() {
     return std::filesystem::path(QF_SHARED_DATA_DIR);

@@ -51,19 +51,9 @@ struct NoPanels : ExportPanels {
 };
 
 // A card of `count` small JPEGs in DCIM/100CANON.
-fs::path cardOf(int count) {
-    const fs::path dir = fs::temp_directory_path() / ("qf-bench-card-" + std::to_string(count));
-    const fs::path folder = dir / "DCIM/100CANON";
-    if (fs::exists(folder / ("IMG_" + std::to_string(count - 1) + ".JPG"))) return dir;
-    fs::create_directories(folder);
-    QImage picture(480, 320, QImage::Format_RGB888);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
-    const QString first = QString::fromStdString((folder / "IMG_0.JPG").string());
-    picture.save(first, "JPG", 85);
-    for (int i = 1; i < count; ++i)
-        fs::copy_file(first.toStdString(), folder / ("IMG_" + std::to_string(i) + ".JPG"),
-                      fs::copy_options::overwrite_existing);
+fs::path cardOf(int count, const std::string& name = "card") {
+    const fs::path dir = fs::temp_directory_path() / ("qf-bench-" + name + "-" + std::to_string(count));
+    qfbench::jpegFolder(dir / "DCIM/100CANON", count, "IMG_", ".JPG");
     return dir;
 }
 
@@ -117,6 +107,7 @@ struct Dialog {
     }
     ~Dialog() {
         sheet.reset();
+        Settings::shared().remove(QStringLiteral("import.settings"));
         fs::remove_all(temp);
     }
     ImportSession& session() { return sheet->session(); }
@@ -147,8 +138,10 @@ void BM_ScanToFirstCells(benchmark::State& state) {
 BENCHMARK(BM_ScanToFirstCells)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_VisibleThumbnails(benchmark::State& state) {
-    const fs::path card = cardOf(2000);
+    int run = 0;
     for (auto _ : state) {
+        // A card of its own each time: nothing in the shared thumbnail cache yet.
+        const fs::path card = cardOf(2000, "thumbs" + std::to_string(run++));
         Dialog d;
         d.scan(card);
         QElapsedTimer t;
@@ -220,8 +213,11 @@ void BM_MainThreadGapsDuringImport(benchmark::State& state) {
     for (auto _ : state) {
         Dialog d;
         d.scan(card);
-        GapMeter gaps;
+        QElapsedTimer click;
+        click.start();
         d.sheet->importButton()->click();
+        state.counters["start_click_ms"] = double(click.elapsed());
+        GapMeter gaps;
         while (!d.session().run()->finished()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         state.SetIterationTime(double(gaps.longest()) / 1000);
         state.counters["copied"] = double(d.session().run()->copied());

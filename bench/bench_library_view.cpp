@@ -50,15 +50,7 @@ using qfbench::scrollFrames;
 // A folder of `count` JPEGs (one small picture, copied under numbered names).
 fs::path folderOf(int count) {
     const fs::path dir = fs::temp_directory_path() / ("qf-bench-library-" + std::to_string(count));
-    if (fs::exists(dir / ("p" + std::to_string(count - 1) + ".jpg"))) return dir;
-    fs::create_directories(dir);
-    QImage picture(480, 320, QImage::Format_RGB888);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
-    const QString first = QString::fromStdString((dir / "p0.jpg").string());
-    picture.save(first, "JPG", 85);
-    for (int i = 1; i < count; ++i) fs::copy_file(first.toStdString(), dir / ("p" + std::to_string(i) + ".jpg"),
-                                                  fs::copy_options::overwrite_existing);
+    qfbench::jpegFolder(dir, count, "p", ".jpg");
     return dir;
 }
 

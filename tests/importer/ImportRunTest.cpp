@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -301,11 +302,19 @@ TEST(ImportRun, KilledRunLeavesNoPartialPhotoAndLogsEveryFinishedPhoto) {
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_also_run_disabled_tests", "--gtest_filter=ImportRunChild.DISABLED_CopiesSlowly"});
     ASSERT_TRUE(child.waitForStarted());
-    // Wait until two photos are done and a third is being written.
+    // Wait until two photos are done and recorded and another is being
+    // written (copies are made ahead, so several may be under way).
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const QStringList names = photoNamesIn(dir / "store");
-            return names.size() >= 3 && names.first().startsWith(".qf-import-");
+            QStringList done;
+            for (const QString& n : names)
+                if (!n.startsWith(".qf-import-")) done << n;
+            if (done.size() < 2 || done.size() == names.size()) return false;
+            ImportLog now(dir / "ImportLog.json");
+            return std::all_of(done.begin(), done.end(), [&](const QString& n) {
+                return now.contains(itemFor(dir / "card" / n.toStdString()));
+            });
         },
         60000));
     ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
@@ -347,11 +356,7 @@ TEST(ImportRun, EjectsTheCardAfterACleanRun) {
     const fs::path card = dir / "media/lan/EOS_DIGITAL";
     writeBytes(card / "DCIM/100CANON/A.JPG", randomBytes(2000));
     const fs::path sys = dir / "sys";
-    fs::create_directories(sys / "devices/usb1/sdc/sdc1");
-    writeBytes(sys / "devices/usb1/sdc/removable", "1\n");
-    writeBytes(sys / "devices/usb1/sdc/sdc1/partition", "1\n");
-    fs::create_directories(sys / "class/block");
-    fs::create_directory_symlink("../../devices/usb1/sdc/sdc1", sys / "class/block/sdc1");
+    qftest::fakeBlockDevice(sys, "usb1", "sdc", true);
     writeBytes(dir / "mountinfo", "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n31 22 8:33 / " + card.string() +
                                       " rw - exfat /dev/sdc1 rw\n");
     const platform::VolumeSources sources{qpath(dir / "mountinfo"), qpath(sys / "class/block"), "lan"};

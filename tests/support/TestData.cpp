@@ -2,12 +2,24 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 
 #include <sys/resource.h>
 
 namespace qftest {
 namespace fs = std::filesystem;
+
+fs::path fakeBlockDevice(const fs::path& sys, const std::string& bus, const std::string& disk, bool removable) {
+    const fs::path device = sys / "devices" / bus / disk;
+    fs::create_directories(device / (disk + "1"));
+    std::ofstream(device / "removable") << (removable ? "1\n" : "0\n");
+    std::ofstream(device / (disk + "1") / "partition") << "1\n";
+    fs::create_directories(sys / "class/block");
+    fs::create_directory_symlink("../../devices/" + bus + "/" + disk + "/" + disk + "1",
+                                 sys / "class/block" / (disk + "1"));
+    return sys / "class/block";
+}
 
 fs::path dataFile(const std::string& relative) { return fs::path(QF_TEST_DATA_DIR) / relative; }
 

@@ -42,6 +42,12 @@ private:
     void (*oldHandler_)(int) = nullptr;
 };
 
+// One disk with its first partition in a sysfs tree of our own, as the
+// volume readers see it: "<sys>/devices/<bus>/<disk>/<disk>1", its medium
+// removable or not, linked from "<sys>/class/block". Returns that class/block folder.
+std::filesystem::path fakeBlockDevice(const std::filesystem::path& sys, const std::string& bus,
+                                      const std::string& disk, bool removable);
+
 }  // namespace qftest
 
 // Skips the current test when the shared camera file is not here.

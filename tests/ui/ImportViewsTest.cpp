@@ -71,12 +71,7 @@ protected:
         fs::copy_file(*nikon, card / "DCIM/101CANON/DSCN0010.jpg");
         fs::copy_file(*heic, card / "DCIM/101CANON/heic-single.heic");
         // The card is a USB volume in the injected mount table; "/" is the start-up disk.
-        const fs::path sys = temp / "sys";
-        fs::create_directories(sys / "devices/usb1/sdc/sdc1");
-        write(sys / "devices/usb1/sdc/removable", "1\n");
-        write(sys / "devices/usb1/sdc/sdc1/partition", "1\n");
-        fs::create_directories(sys / "class/block");
-        fs::create_directory_symlink("../../devices/usb1/sdc/sdc1", sys / "class/block/sdc1");
+        qftest::fakeBlockDevice(temp / "sys", "usb1", "sdc", true);
         write(temp / "mountinfo", "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n31 22 8:33 / " + card.string() +
                                       " rw - exfat /dev/sdc1 rw\n");
         store = temp / "store";
@@ -139,7 +134,7 @@ TEST_F(ImportFixture, CardIsScannedImportedOnceEjectedAndThenMarkedAsTaken) {
     sheet->picker()->freshButton()->click();
     EXPECT_EQ(session.chosen().size(), 4);
     // The thumbnails land (the screenshot wants them; a missing one is no failure here).
-    QTest::qWaitFor([&] { return distinctColours(sheet->picker()->view()) > 60; }, 5000);
+    (void)QTest::qWaitFor([&] { return distinctColours(sheet->picker()->view()) > 60; }, 5000);
     saveScreen(sheet, "import-sheet");
 
     // A double Return starts one run; Escape and closing do nothing while it copies.
@@ -297,10 +292,12 @@ TEST_F(ImportFixture, OpeningTheResultGivesTemplateEventAndPresetButKeepsAnEdit)
     ASSERT_TRUE(PresetStore::save({preset}, temp / "Presets.json"));
     s.developPresetID = preset.id;
     ImportSettings::setSaved(s, Settings::shared());
-    const fs::path present = store / "Canon_40D.jpg";
-    fs::create_directories(store);
+    // Without day folders the event names the one folder.
+    const fs::path folder = store / QStringLiteral("Lễ cưới").toStdString();
+    const fs::path present = folder / "Canon_40D.jpg";
+    fs::create_directories(folder);
     fs::copy_file(card / "DCIM/100CANON/Canon_40D.jpg", present);
-    manager->openPhotos(qpath(store));
+    manager->openPhotos(qpath(folder));
     Adjustments edited;
     edited.contrast = 33;
     tab().book().save(edited, qpath(present));

@@ -135,7 +135,7 @@ TEST_F(TetherViews, PanelRowsFollowTheChoicesAndStartOnAFolderShowsTheBadge) {
     EXPECT_TRUE(panel->stopButton()->isVisible());
     EXPECT_EQ(panel->statusColor(), QColor(48, 209, 88));
     TetherBadge* badge = content()->tetherBadge();
-    EXPECT_TRUE(badge->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return badge->isVisible(); }, 2000));
     EXPECT_EQ(badge->nameText(), "Thư mục");
     EXPECT_EQ(badge->countText(), "· 0 ảnh");
     saveScreen(panel, "tether-panel");
@@ -148,7 +148,7 @@ TEST_F(TetherViews, PanelRowsFollowTheChoicesAndStartOnAFolderShowsTheBadge) {
     ASSERT_TRUE(content()->tetherPanel());
     content()->tetherPanel()->stopButton()->click();
     EXPECT_FALSE(tether.active());
-    EXPECT_FALSE(badge->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !badge->isVisible(); }, 2000));
 }
 
 TEST_F(TetherViews, OneShutterClickReachesTheCameraThreadOnce) {

@@ -137,6 +137,7 @@ ImportSheet::ImportSheet(WorkspaceManager& manager, ExportPanels& panels, Import
     right->setWidgetResizable(true);
     right->setFrameShape(QFrame::NoFrame);
     right->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    right->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* rightInner = new QWidget(right);
     auto* rightCol = new QVBoxLayout(rightInner);
     rightCol->setContentsMargins(0, 0, 6, 0);
@@ -205,6 +206,11 @@ void ImportSheet::showEvent(QShowEvent* event) {
     if (!cards.isEmpty()) session_->choose(cards.first());
 }
 
+void ImportSheet::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    refreshSource();  // the path is shortened to the room the menu has now
+}
+
 void ImportSheet::rebuildSourceMenu() {
     QMenu* menu = sourceButton_->menu();
     menu->clear();
@@ -227,7 +233,7 @@ void ImportSheet::chooseOtherFolder() {
 void ImportSheet::refreshSource() {
     const auto& source = session_->source();
     const QString text = source ? *source : qfTr("Chưa chọn — cắm thẻ nhớ hoặc chọn thư mục");
-    const int room = std::max(80, sourceButton_->width() - 30);
+    const int room = std::max(80, sourceButton_->width() - 36);
     sourceButton_->setText(sourceButton_->fontMetrics().elidedText(text, Qt::ElideMiddle, room));
     refresh_->setEnabled(source.has_value());
     {
@@ -251,9 +257,9 @@ void ImportSheet::runChanged() {
     const ImportRun* run = session_->run().get();
     if (!run) return;
     if (pages_->currentWidget() != progress_) {
-        form_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-        form_->setMinimumWidth(0);
-        form_->setMaximumWidth(QWIDGETSIZE_MAX);
+        // The form is gone for good; only the progress sizes the sheet now.
+        pages_->removeWidget(form_);
+        form_->hide();
         progress_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         pages_->setCurrentWidget(progress_);
         import_->setEnabled(false);

@@ -61,6 +61,26 @@ QLabel* smallText(double pixels, const QColor& color, QWidget* parent) {
     return l;
 }
 
+// Line breaks for a control that cannot wrap by itself (a checkbox).
+QString wrapped(const QString& text, const QFontMetrics& fm, int width) {
+    QString out, line;
+    for (const QString& word : text.split(u' ')) {
+        const QString next = line.isEmpty() ? word : line + u' ' + word;
+        if (!line.isEmpty() && fm.horizontalAdvance(next) > width) {
+            out += line + u'\n';
+            line = word;
+        } else {
+            line = next;
+        }
+    }
+    return out + line;
+}
+
+// A wrapping label in a popover of fixed width keeps the height its text needs.
+void fitHeight(QLabel* label, int width) { label->setFixedHeight(label->heightForWidth(width)); }
+
+constexpr int kInner = 380 - 32;
+
 }  // namespace
 
 TetherPanel::TetherPanel(TetherModel& tether, EditorModel& editor, QWidget* parent)
@@ -107,10 +127,12 @@ TetherPanel::TetherPanel(TetherModel& tether, EditorModel& editor, QWidget* pare
                           &styleRow_);
     for (PhotoStyle s : kStyles) style_->addItem(name(s));
     hint_ = smallText(10, theme::secondaryText(), this);
-    hint_->setText(withNativeShortcuts(qfTr("Dùng chỉnh sửa đang chép (⇧⌘C trên một ảnh mẫu trước).")));
+    hint_->setText(nativeKeyText(qfTr("Dùng chỉnh sửa đang chép (⇧⌘C trên một ảnh mẫu trước).")));
     col->addWidget(hint_);
-    checks_ = new QCheckBox(qfTr("Tự kiểm mỗi ảnh mới (nhắm mắt, mờ nét, sai sáng) và báo tiếng khi có lỗi"), this);
+    checks_ = new QCheckBox(this);
     checks_->setFont(theme::font(11));
+    checks_->setText(wrapped(qfTr("Tự kiểm mỗi ảnh mới (nhắm mắt, mờ nét, sai sáng) và báo tiếng khi có lỗi"),
+                             checks_->fontMetrics(), kInner - 28));
     checks_->setToolTip(qfTr("Bật để máy tự kiểm từng ảnh mới về và báo tiếng khi ảnh có người nhắm mắt, mờ nét hoặc "
                              "sai sáng."));
     col->addWidget(checks_);
@@ -200,14 +222,18 @@ void TetherPanel::refresh() {
     style_->setCurrentIndex(int(std::find(std::begin(kStyles), std::end(kStyles), tether_.arrivalStyle()) -
                                 std::begin(kStyles)));
     hint_->setVisible(edit == ArrivalEdit::copied);
+    fitHeight(explanation_, kInner);
+    fitHeight(hint_, kInner);
     checks_->setChecked(tether_.checkArrivals());
     guide_->setCurrentIndex(
         int(std::find(std::begin(kGuides), std::end(kGuides), editor_.guide()) - std::begin(kGuides)));
 
     static_cast<StatusDot*>(dot_)->setColor(!active ? QColor(Qt::gray) : tether_.lastError() ? kOrange : kGreen);
     status_->setText(tether_.status());
+    fitHeight(status_, kInner - 16);
     warningRow_->setVisible(tether_.lastWarning().has_value());
     warning_->setText(fill(qfTr("Kiểm tra lại: %@"), {tether_.lastWarning().value_or(QString())}));
+    fitHeight(warning_, kInner - 20);
 
     shutter_->setVisible(active && usb);
     shutter_->setEnabled(tether_.canShoot());
