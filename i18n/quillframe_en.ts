@@ -3165,15 +3165,15 @@
     </message>
     <message>
       <source>Phối cảnh dọc</source>
-      <translation>Vertical perspective</translation>
+      <translation>Vertical tilt</translation>
     </message>
     <message>
       <source>Phối cảnh dọc: dựng thẳng tường, cột bị chụm khi chụp ngước lên.</source>
-      <translation>Vertical perspective: straightens walls and columns that converge when shot from below.</translation>
+      <translation>Vertical tilt: straightens walls and columns that converge when shot from below.</translation>
     </message>
     <message>
       <source>Phối cảnh ngang</source>
-      <translation>Horizontal perspective</translation>
+      <translation>Horizontal tilt</translation>
     </message>
     <message>
       <source>Phục hồi màu</source>
