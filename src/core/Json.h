@@ -46,8 +46,11 @@ std::optional<T> as(const Json& j) {
         }
         if (j.is_number_float()) {
             double d = j.get<double>();
+            // The largest value is 2^digits − 1, which a double may round up to
+            // 2^digits itself: the bound is exclusive, so the cast never overflows.
+            const double end = std::ldexp(1.0, std::numeric_limits<T>::digits);
             if (std::isfinite(d) && d == std::floor(d) && d >= static_cast<double>(std::numeric_limits<T>::min()) &&
-                d <= static_cast<double>(std::numeric_limits<T>::max()))
+                d < end)
                 return static_cast<T>(d);
         }
     } else if constexpr (std::is_floating_point_v<T>) {

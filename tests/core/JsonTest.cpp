@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,6 +38,20 @@ TEST(Json, ListsSkipElementsOfAnotherType) {
     EXPECT_EQ(list<int>(j, "a"), (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(list<int>(j, "o").empty());
     EXPECT_TRUE(list<int>(j, "none").empty());
+}
+
+TEST(Json, WholeDoublesOutsideAnIntegersRangeAreRefused) {
+    using qf::json::as;
+    using qf::json::Json;
+    const double two63 = std::ldexp(1.0, 63);
+    EXPECT_FALSE(as<std::int64_t>(Json(two63)));  // INT64_MAX rounds up to this double
+    EXPECT_FALSE(as<std::int64_t>(Json(1e19)));
+    EXPECT_EQ(as<std::int64_t>(Json(-two63)), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(as<std::int64_t>(Json(two63 - 1024)), std::int64_t(two63 - 1024));
+    EXPECT_FALSE(as<int>(Json(std::ldexp(1.0, 31))));
+    EXPECT_EQ(as<int>(Json(std::ldexp(1.0, 31) - 1)), std::numeric_limits<int>::max());
+    EXPECT_FALSE(as<std::uint64_t>(Json(std::ldexp(1.0, 64))));
+    EXPECT_FALSE(as<std::uint32_t>(Json(-1.0)));
 }
 
 TEST(Json, ParseRejectsTruncatedText) {

@@ -173,7 +173,9 @@ TEST(ImportNaming, AStartNumberTooLargeForTheBatchIsRefused) {
         s.startNumber = c.start;
         const auto problem = Importer::numberingProblem(*c.items, s);
         EXPECT_EQ(problem.has_value(), c.refused) << c.start;
-        if (problem) EXPECT_FALSE(problem->isEmpty());
+        if (problem) {
+            EXPECT_FALSE(problem->isEmpty());
+        }
         EXPECT_EQ(Importer::names(*c.items, s).size(), c.items->size());
     }
     s.startNumber = max;

@@ -27,6 +27,7 @@
 #include "ui/inspector/InspectorView.h"
 #include "ui/inspector/PanelSection.h"
 #include "ui/presets/PresetMatchSheet.h"
+#include "ui/presets/PresetImportButton.h"
 #include "ui/presets/PresetPanel.h"
 #include "ui/presets/PresetSaveButton.h"
 
@@ -267,7 +268,7 @@ TEST_F(PresetPanelTest, TheImportChooserTakesAPresetFileAndAFolderTogether) {
     EXPECT_FALSE(probe.enables(qpath(dir / "Look.xml")));
 
     editor().setMessage(QString());
-    pickInChooser(qpath(dir), {QStringLiteral("pack"), QStringLiteral("Look.XMP")}, QStringLiteral("preset-import-chooser"));
+    pickInChooser(qpath(dir.path()), {QStringLiteral("pack"), QStringLiteral("Look.XMP")}, QStringLiteral("preset-import-chooser"));
     QTest::mouseClick(p->importButton(), Qt::LeftButton);
     QStringList names;
     for (const UserPreset& x : editor().presets()) names << x.name;

@@ -1,12 +1,12 @@
 #include "ui/controls/AdjustSlider.h"
 
 #include <QEvent>
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 
 #include "core/Localization.h"
+#include "ui/common/FittedFont.h"
 #include "ui/common/Theme.h"
 #include "ui/controls/SliderTips.h"
 #include "ui/controls/SliderTrack.h"
@@ -22,12 +22,9 @@ AdjustSlider::AdjustSlider(const SliderSpec& spec, Binding<double> value, QWidge
     row->setSpacing(8);
     labelBox_ = new QLabel(qfTr(spec.label), this);
     labelBox_->setFixedWidth(82);
-    // A label a little longer than its 82 points ("Phối cảnh ngang") is set a
-    // touch smaller rather than cut off.
-    QFont font = theme::font(11);
-    for (double px = 11; px > 8.5 && QFontMetricsF(font).horizontalAdvance(labelBox_->text()) > 82; px -= 0.5)
-        font = theme::font(px - 0.5);
-    labelBox_->setFont(font);
+    // A label a little longer than its 82 points ("Phối cảnh ngang") is set
+    // tighter rather than cut off.
+    labelBox_->setFont(fittedFont(theme::font(11), labelBox_->text(), 82, labelBox_));
     labelBox_->setToolTip(SliderTips::tip(label_));
     labelBox_->installEventFilter(this);
     const SliderRange range{spec.lower, spec.upper, spec.step};

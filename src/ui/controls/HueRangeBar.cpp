@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "core/Localization.h"
+#include "ui/common/FittedFont.h"
 #include "ui/common/Theme.h"
 
 namespace qf::ui {
@@ -116,7 +117,8 @@ HueRangeBar::HueRangeBar(Binding<double> lo, Binding<double> hi, std::pair<doubl
     band_ = new HueBand(*this);
     value_ = new QLabel(this);
     value_->setTextFormat(Qt::PlainText);
-    value_->setFont(theme::monospacedDigitsFont(10));
+    // The widest ends the span allows fit the 46-point field.
+    value_->setFont(fittedFont(theme::monospacedDigitsFont(10), fill(qfTr("%lld–%lld°"), {"360", "360"}), 46, value_));
     value_->setFixedWidth(46);
     value_->setAlignment(Qt::AlignCenter);
     theme::setTextColor(value_, theme::secondaryText());
