@@ -38,6 +38,7 @@
 #include "ui/inspector/PanelSection.h"
 #include "ui/inspector/SectionTable.h"
 #include "ui/portrait/FaceChips.h"
+#include "ui/portrait/FaceThumbFeed.h"
 #include "ui/portrait/PeoplePanel.h"
 #include "ui/portrait/SkinPanel.h"
 #include "ui/window/ContentView.h"
