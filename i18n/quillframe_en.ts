@@ -1153,7 +1153,7 @@
     </message>
     <message>
       <source>Bớt vệt lóa sáng trên tròng kính.</source>
-      <translation>Reduces bright glare on glasses.</translation>
+      <translation type="vanished">Reduces bright glare on glasses.</translation>
     </message>
     <message>
       <source>Bớt vệt xanh lá, xanh tím do lớp phủ chống lóa phản chiếu trên mắt kính.</source>
@@ -1161,7 +1161,7 @@
     </message>
     <message>
       <source>Bớt ám màu do lớp phủ của tròng kính.</source>
-      <translation>Reduces the colour cast of lens coatings on glasses.</translation>
+      <translation type="vanished">Reduces the colour cast of lens coatings on glasses.</translation>
     </message>
     <message>
       <source>Bớt ám vàng của răng khi cười. Nên dùng nhẹ tay cho tự nhiên.</source>
@@ -1573,7 +1573,7 @@
     </message>
     <message>
       <source>Chọn màu mới: kéo để đổi sắc màu.</source>
-      <translation>Chooses the new colour: drag to change the hue.</translation>
+      <translation type="vanished">Chooses the new colour: drag to change the hue.</translation>
     </message>
     <message>
       <source>Chọn mô hình Claude: Opus giỏi nhất nhưng đắt nhất, Sonnet rẻ hơn nhiều, Haiku rẻ nhất.</source>
@@ -2052,6 +2052,10 @@
       <translation>Paste the Anthropic API key here, then click Save. The key is kept in the computer's keyring.</translation>
     </message>
     <message>
+      <source>Dáng người</source>
+      <translation>Body shape</translation>
+    </message>
+    <message>
       <source>Dùng AI lấp vật thể lớn (LaMa)</source>
       <translation>Use AI to fill large objects (LaMa)</translation>
     </message>
@@ -2121,7 +2125,7 @@
     </message>
     <message>
       <source>Dời con ngươi để người trong ảnh nhìn thẳng vào máy ảnh.</source>
-      <translation>Moves the pupils so the person looks straight into the camera.</translation>
+      <translation type="vanished">Moves the pupils so the person looks straight into the camera.</translation>
     </message>
     <message>
       <source>Dời tròng mắt về giữa, như đang nhìn thẳng vào ống kính. Hợp với người nhìn lệch ít.</source>
@@ -2261,7 +2265,7 @@
     </message>
     <message>
       <source>Giữ lại bao nhiêu lỗ chân lông và vân da khi làm mịn.</source>
-      <translation>How much pore and skin texture stays when smoothing.</translation>
+      <translation type="vanished">How much pore and skin texture stays when smoothing.</translation>
     </message>
     <message>
       <source>Giữ nguyên cả vật (không lọc)</source>
@@ -2973,7 +2977,7 @@
     </message>
     <message>
       <source>Kéo phải cho bụng gọn hơn.</source>
-      <translation>Drag right for a flatter belly.</translation>
+      <translation type="vanished">Drag right for a flatter belly.</translation>
     </message>
     <message>
       <source>Kéo phải cho chỗ sáng sáng hơn, chỗ tối tối hơn; kéo trái cho ảnh dịu hơn.</source>
@@ -2981,11 +2985,11 @@
     </message>
     <message>
       <source>Kéo phải cho cánh tay thon hơn.</source>
-      <translation>Drag right for slimmer arms.</translation>
+      <translation type="vanished">Drag right for slimmer arms.</translation>
     </message>
     <message>
       <source>Kéo phải cho cằm dài hơn, kéo trái cho cằm ngắn lại.</source>
-      <translation>Drag right for a longer chin, left for a shorter one.</translation>
+      <translation type="vanished">Drag right for a longer chin, left for a shorter one.</translation>
     </message>
     <message>
       <source>Kéo phải cho cọ to hơn, kéo trái cho nhỏ lại.</source>
@@ -2993,51 +2997,51 @@
     </message>
     <message>
       <source>Kéo phải cho da tươi màu hơn, kéo trái cho da nhạt màu đi.</source>
-      <translation>Drag right for more colourful skin, left for paler skin.</translation>
+      <translation type="vanished">Drag right for more colourful skin, left for paler skin.</translation>
     </message>
     <message>
       <source>Kéo phải cho da ấm hơn, kéo trái cho da mát hơn.</source>
-      <translation>Drag right for warmer skin, left for cooler skin.</translation>
+      <translation type="vanished">Drag right for warmer skin, left for cooler skin.</translation>
     </message>
     <message>
       <source>Kéo phải cho dáng người thon gọn hơn.</source>
-      <translation>Drag right for a slimmer figure.</translation>
+      <translation type="vanished">Drag right for a slimmer figure.</translation>
     </message>
     <message>
       <source>Kéo phải cho eo thon hơn.</source>
-      <translation>Drag right for a slimmer waist.</translation>
+      <translation type="vanished">Drag right for a slimmer waist.</translation>
     </message>
     <message>
       <source>Kéo phải cho hai mắt xa nhau hơn, kéo trái cho gần lại.</source>
-      <translation>Drag right to set the eyes further apart, left to bring them closer.</translation>
+      <translation type="vanished">Drag right to set the eyes further apart, left to bring them closer.</translation>
     </message>
     <message>
       <source>Kéo phải cho khuôn mặt thon gọn hơn.</source>
-      <translation>Drag right for a slimmer face.</translation>
+      <translation type="vanished">Drag right for a slimmer face.</translation>
     </message>
     <message>
       <source>Kéo phải cho miệng rộng hơn, kéo trái cho miệng hẹp lại.</source>
-      <translation>Drag right for a wider mouth, left for a narrower one.</translation>
+      <translation type="vanished">Drag right for a wider mouth, left for a narrower one.</translation>
     </message>
     <message>
       <source>Kéo phải cho màu mới sáng hơn, kéo trái cho tối hơn.</source>
-      <translation>Drag right for a lighter new colour, left for a darker one.</translation>
+      <translation type="vanished">Drag right for a lighter new colour, left for a darker one.</translation>
     </message>
     <message>
       <source>Kéo phải cho màu tươi hơn, kéo trái cho màu nhạt đi.</source>
-      <translation>Drag right for stronger colour, left for paler colour.</translation>
+      <translation type="vanished">Drag right for stronger colour, left for paler colour.</translation>
     </message>
     <message>
       <source>Kéo phải cho môi tươi màu hơn, kéo trái cho môi nhạt đi.</source>
-      <translation>Drag right for more colourful lips, left for paler lips.</translation>
+      <translation type="vanished">Drag right for more colourful lips, left for paler lips.</translation>
     </message>
     <message>
       <source>Kéo phải cho mũi dài hơn, kéo trái cho mũi ngắn lại.</source>
-      <translation>Drag right for a longer nose, left for a shorter one.</translation>
+      <translation type="vanished">Drag right for a longer nose, left for a shorter one.</translation>
     </message>
     <message>
       <source>Kéo phải cho mũi thon gọn hơn.</source>
-      <translation>Drag right for a slimmer nose.</translation>
+      <translation type="vanished">Drag right for a slimmer nose.</translation>
     </message>
     <message>
       <source>Kéo phải cho nền mờ hơn.</source>
@@ -3049,11 +3053,11 @@
     </message>
     <message>
       <source>Kéo phải cho trán cao hơn, kéo trái cho trán thấp lại.</source>
-      <translation>Drag right for a higher forehead, left for a lower one.</translation>
+      <translation type="vanished">Drag right for a higher forehead, left for a lower one.</translation>
     </message>
     <message>
       <source>Kéo phải cho vai rộng hơn, kéo trái cho vai hẹp lại.</source>
-      <translation>Drag right for wider shoulders, left for narrower ones.</translation>
+      <translation type="vanished">Drag right for wider shoulders, left for narrower ones.</translation>
     </message>
     <message>
       <source>Kéo phải cho viền chủ thể mềm hơn.</source>
@@ -3069,7 +3073,7 @@
     </message>
     <message>
       <source>Kéo phải cho đôi chân dài hơn.</source>
-      <translation>Drag right for longer legs.</translation>
+      <translation type="vanished">Drag right for longer legs.</translation>
     </message>
     <message>
       <source>Kéo phải cho ảnh ấm (vàng) hơn, kéo trái cho mát (xanh) hơn. Dùng khi ảnh bị ám màu đèn.</source>
@@ -3221,7 +3225,7 @@
     </message>
     <message>
       <source>Làm dịu chỗ da bóng dầu trên trán, mũi, má.</source>
-      <translation>Tones down oily shine on the forehead, nose and cheeks.</translation>
+      <translation type="vanished">Tones down oily shine on the forehead, nose and cheeks.</translation>
     </message>
     <message>
       <source>Làm lòng trắng mắt trắng sạch hơn, bớt gân đỏ; không làm mắt sáng rực.</source>
@@ -3229,15 +3233,15 @@
     </message>
     <message>
       <source>Làm lòng trắng mắt trắng và sạch hơn.</source>
-      <translation>Makes the whites of the eyes whiter and clearer.</translation>
+      <translation type="vanished">Makes the whites of the eyes whiter and clearer.</translation>
     </message>
     <message>
       <source>Làm lông mi đậm và rõ hơn.</source>
-      <translation>Makes the eyelashes darker and more defined.</translation>
+      <translation type="vanished">Makes the eyelashes darker and more defined.</translation>
     </message>
     <message>
       <source>Làm lông mày đậm và rõ hơn.</source>
-      <translation>Makes the eyebrows darker and more defined.</translation>
+      <translation type="vanished">Makes the eyebrows darker and more defined.</translation>
     </message>
     <message>
       <source>Làm lại</source>
@@ -3253,7 +3257,7 @@
     </message>
     <message>
       <source>Làm màu da đều hơn, bớt chỗ đỏ, chỗ sạm.</source>
-      <translation>Evens out skin colour, reducing red and dark patches.</translation>
+      <translation type="vanished">Evens out skin colour, reducing red and dark patches.</translation>
     </message>
     <message>
       <source>Làm màu mới sáng hơn (phải) hoặc tối hơn (trái).</source>
@@ -3273,7 +3277,7 @@
     </message>
     <message>
       <source>Làm mềm đường viền quanh vùng được thay.</source>
-      <translation>Softens the edge around the replaced area.</translation>
+      <translation type="vanished">Softens the edge around the replaced area.</translation>
     </message>
     <message>
       <source>Làm mịn hạt phim và nhiễu scan.</source>
@@ -3281,7 +3285,7 @@
     </message>
     <message>
       <source>Làm mống mắt rõ nét và có chiều sâu hơn.</source>
-      <translation>Makes the irises crisper and deeper.</translation>
+      <translation type="vanished">Makes the irises crisper and deeper.</translation>
     </message>
     <message>
       <source>Làm mờ các đường nhăn mảnh (trán, đuôi mắt, rãnh cười) bằng cách đưa chúng về màu da xung quanh.</source>
@@ -3289,19 +3293,19 @@
     </message>
     <message>
       <source>Làm mờ mụn và vết thâm nhỏ trên da.</source>
-      <translation>Fades spots and small marks on the skin.</translation>
+      <translation type="vanished">Fades spots and small marks on the skin.</translation>
     </message>
     <message>
       <source>Làm mờ nếp nhăn trên khuôn mặt.</source>
-      <translation>Softens wrinkles on the face.</translation>
+      <translation type="vanished">Softens wrinkles on the face.</translation>
     </message>
     <message>
       <source>Làm mờ tàn nhang và đồi mồi.</source>
-      <translation>Fades freckles and age spots.</translation>
+      <translation type="vanished">Fades freckles and age spots.</translation>
     </message>
     <message>
       <source>Làm mờ vết nám và da rám nắng không đều.</source>
-      <translation>Fades melasma and uneven sun tan.</translation>
+      <translation type="vanished">Fades melasma and uneven sun tan.</translation>
     </message>
     <message>
       <source>Làm nét</source>
@@ -3325,7 +3329,7 @@
     </message>
     <message>
       <source>Làm răng trắng hơn.</source>
-      <translation>Whitens the teeth.</translation>
+      <translation type="vanished">Whitens the teeth.</translation>
     </message>
     <message>
       <source>Làm sáng góc tối do ống kính, tính trên khung ảnh gốc.</source>
@@ -3333,7 +3337,7 @@
     </message>
     <message>
       <source>Làm sáng quầng thâm dưới mắt.</source>
-      <translation>Lightens dark circles under the eyes.</translation>
+      <translation type="vanished">Lightens dark circles under the eyes.</translation>
     </message>
     <message>
       <source>Làm sáng riêng người %@, cả ảnh %@ (nền trắng không bị cháy)</source>
@@ -3369,11 +3373,11 @@
     </message>
     <message>
       <source>Làm tóc đen hơn, che tóc bạc.</source>
-      <translation>Darkens the hair and hides grey hairs.</translation>
+      <translation type="vanished">Darkens the hair and hides grey hairs.</translation>
     </message>
     <message>
       <source>Làm đôi mắt sáng và có hồn hơn.</source>
-      <translation>Makes the eyes brighter and livelier.</translation>
+      <translation type="vanished">Makes the eyes brighter and livelier.</translation>
     </message>
     <message>
       <source>Làm đậm nhẹ hàng mi trên.</source>
@@ -3661,7 +3665,7 @@
     </message>
     <message>
       <source>Màu Apple (trung tính)</source>
-      <translation>Apple color (neutral)</translation>
+      <translation type="vanished">Apple color (neutral)</translation>
     </message>
     <message>
       <source>Màu chủ đạo</source>
@@ -3866,6 +3870,10 @@
     <message>
       <source>Mắt, lông mày</source>
       <translation>Eyes, eyebrows</translation>
+    </message>
+    <message>
+      <source>Mắt, môi &amp; răng</source>
+      <translation>Eyes, lips &amp; teeth</translation>
     </message>
     <message>
       <source>Mặc định</source>
@@ -4089,7 +4097,7 @@
     </message>
     <message>
       <source>Mức hòa đôi mắt lấy từ tấm khác vào ảnh này.</source>
-      <translation>How strongly the eyes taken from another frame blend in.</translation>
+      <translation type="vanished">How strongly the eyes taken from another frame blend in.</translation>
     </message>
     <message>
       <source>Mức hòa đôi mắt lấy từ ảnh khác vào ảnh này.</source>
@@ -4117,11 +4125,11 @@
     </message>
     <message>
       <source>Mức đổi môi sang màu đã chọn.</source>
-      <translation>How far the lips take the chosen colour.</translation>
+      <translation type="vanished">How far the lips take the chosen colour.</translation>
     </message>
     <message>
       <source>Mức đổi mống mắt sang màu đã chọn.</source>
-      <translation>How far the irises take the chosen colour.</translation>
+      <translation type="vanished">How far the irises take the chosen colour.</translation>
     </message>
     <message>
       <source>Mức đổi sang màu mới; 100 là đổi hẳn.</source>
@@ -4129,7 +4137,7 @@
     </message>
     <message>
       <source>Mức đổi tóc sang màu đã chọn.</source>
-      <translation>How far the hair takes the chosen colour.</translation>
+      <translation type="vanished">How far the hair takes the chosen colour.</translation>
     </message>
     <message>
       <source>Ngang</source>
@@ -4170,6 +4178,10 @@
     <message>
       <source>Người · tương phản</source>
       <translation>People · contrast</translation>
+    </message>
+    <message>
+      <source>Người được chỉnh</source>
+      <translation>People being edited</translation>
     </message>
     <message>
       <source>Người được chọn</source>
@@ -4377,7 +4389,7 @@
     </message>
     <message>
       <source>Nới rộng hoặc thu hẹp vùng được chọn.</source>
-      <translation>Grows or shrinks the selected area.</translation>
+      <translation type="vanished">Grows or shrinks the selected area.</translation>
     </message>
     <message>
       <source>Nới vùng</source>
@@ -4406,6 +4418,10 @@
     <message>
       <source>Phân màu</source>
       <translation>Color grading</translation>
+    </message>
+    <message>
+      <source>Phân tích &amp; phong cách</source>
+      <translation>Analysis &amp; style</translation>
     </message>
     <message>
       <source>Phân tích bằng AI</source>
@@ -4497,7 +4513,7 @@
     </message>
     <message>
       <source>Phủ màu lên những sợi tóc bạc.</source>
-      <translation>Covers grey hairs with colour.</translation>
+      <translation type="vanished">Covers grey hairs with colour.</translation>
     </message>
     <message>
       <source>Phủ tóc bạc</source>
@@ -4905,7 +4921,7 @@
     </message>
     <message>
       <source>Thêm sáng tối nhẹ cho khuôn mặt có khối hơn.</source>
-      <translation>Adds gentle light and shade to give the face more shape.</translation>
+      <translation type="vanished">Adds gentle light and shade to give the face more shape.</translation>
     </message>
     <message>
       <source>Thêm viền tối/sáng quanh ảnh (Điểm giữa chỉnh độ rộng viền) và hạt phim. Kéo thanh để chỉnh, bấm đúp thanh để đặt lại.</source>
@@ -4921,7 +4937,7 @@
     </message>
     <message>
       <source>Thêm độ bóng cho tóc.</source>
-      <translation>Adds shine to the hair.</translation>
+      <translation type="vanished">Adds shine to the hair.</translation>
     </message>
     <message>
       <source>Thêm: bấm để xóa mô hình AI xóa vật thể khỏi máy (tải lại được khi cần).</source>
@@ -7337,7 +7353,7 @@
     </message>
     <message>
       <source>Độ lan của vùng chọn sang các màu gần giống.</source>
-      <translation>How far the selection spreads to similar colours.</translation>
+      <translation type="vanished">How far the selection spreads to similar colours.</translation>
     </message>
     <message>
       <source>Độ mềm của mép vùng được thay hoặc đổi màu.</source>

@@ -202,16 +202,16 @@ TEST_F(BrushOnCanvas, NormalisesToTheDrawnPictureAndStepsThroughStrokes) {
     EXPECT_DOUBLE_EQ(picture.width() * dpr, std::round(picture.width() * dpr));
     EXPECT_LE(std::abs(picture.width() - layer->frame().width()), 1.0 / dpr);
 
-    auto* painter = new BrushPainter(layer);
-    painter->placeOver(picture);
-    painter->setSubject(BrushPainter::openPhotoOf(editor()));
-    painter->show();
-    painter->raise();
     editor().addLayer(qf::MaskLayer::Kind::brush);
     ASSERT_FALSE(editor().adjustments().layers.isEmpty());
     const QUuid id = editor().adjustments().layers.back().id;
-    QObject::connect(painter, &BrushPainter::finished, painter,
-                     [&](const BrushStroke& s) { editor().addLayerStroke(s, id); });
+    // The brush layer's own painter, which the canvas shows over the picture.
+    BrushPainter* painter = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (auto* p : layer->findChildren<BrushPainter*>())
+            if (p->isVisible()) painter = p;
+        return painter != nullptr;
+    }));
 
     qf::ui::StrokeSteps steps(editor(), id, /*compact=*/false);
     EXPECT_FALSE(steps.undoButton()->isEnabled());

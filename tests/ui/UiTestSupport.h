@@ -117,12 +117,12 @@ inline QStringList textsWithKeyGlyphs(QWidget* root) {
 }
 
 // One-line labels in view whose text is wider than the label, so the person
-// reads it cut off. Wrapping, rich-text and middle-shortened labels aside.
+// reads it cut off. Wrapping and rich-text labels aside (shortened names are
+// ElidedLabel widgets, which paint their own text).
 inline QStringList clippedLabels(QWidget* root) {
     QStringList out;
     for (QLabel* l : root->findChildren<QLabel*>()) {
         if (!l->isVisible() || l->wordWrap() || l->text().isEmpty() || l->width() <= 1) continue;
-        if (qobject_cast<qf::ui::ElidedLabel*>(l)) continue;
         if (l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text())))
             continue;
         const int room = l->contentsRect().width() - 2 * l->margin() - std::max(0, l->indent());

@@ -27,7 +27,7 @@ void HealBrush::place() {
     const bool shown = canvasTool(editor_) == CanvasTool::heal;
     painter_->setRadius(editor_.brushSize());
     painter_->placeOver(layer_.pictureRect());
-    if (painter_->isVisible() != shown) painter_->setVisible(shown);
+    if (painter_->isHidden() == shown) painter_->setVisible(shown);
     if (shown) painter_->raise();
 }
 

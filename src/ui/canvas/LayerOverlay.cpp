@@ -55,7 +55,9 @@ void LayerOverlay::place() {
     if (!shown) drag_.reset();
     const QRect area = photoLayer_.frame().toAlignedRect();
     if (geometry() != area) setGeometry(area);
-    if (isVisible() != shown) setVisible(shown);
+    // isHidden, not isVisible: before the canvas is first shown every child
+    // reads as invisible, and one never hidden would appear with it.
+    if (isHidden() == shown) setVisible(shown);
     if (shown) raise();
     const MaskLayer* l = selectedLayer(editor_);
     const bool brush = shown && l && l->kind == MaskLayer::Kind::brush;
@@ -65,7 +67,7 @@ void LayerOverlay::place() {
     painter_->setErase(editor_.brushErase());
     painter_->setColor(editor_.brushErase() ? QColor(Qt::black) : QColor(Qt::red));
     painter_->placeOver(picture());
-    if (painter_->isVisible() != brush) painter_->setVisible(brush);
+    if (painter_->isHidden() == brush) painter_->setVisible(brush);
     update();
 }
 
