@@ -4497,7 +4497,7 @@
     </message>
     <message>
       <source>Phối cảnh ngang</source>
-      <translation>Horizontal perspective</translation>
+      <translation>Horiz. perspective</translation>
     </message>
     <message>
       <source>Phục hồi màu</source>
@@ -6020,6 +6020,10 @@
       <translation>darker so nothing blows out</translation>
     </message>
     <message>
+      <source>cam</source>
+      <translation>orange</translation>
+    </message>
+    <message>
       <source>cháy sáng</source>
       <translation>blown</translation>
     </message>
@@ -6146,6 +6150,10 @@
     <message>
       <source>hồ sơ màu %@</source>
       <translation>colour profile %@</translation>
+    </message>
+    <message>
+      <source>hồng</source>
+      <translation>pink</translation>
     </message>
     <message>
       <source>hợp máy này</source>
@@ -6380,6 +6388,10 @@
       <translation>eyes closed</translation>
     </message>
     <message>
+      <source>nâu</source>
+      <translation>brown</translation>
+    </message>
+    <message>
       <source>nét cọ trong một lớp</source>
       <translation>brush strokes in one layer</translation>
     </message>
@@ -6468,6 +6480,14 @@
       <translation>moodier</translation>
     </message>
     <message>
+      <source>trắng</source>
+      <translation>white</translation>
+    </message>
+    <message>
+      <source>tím</source>
+      <translation>purple</translation>
+    </message>
+    <message>
       <source>tính như ISO %lld vì ảnh được kéo sáng</source>
       <translation>treated as ISO %lld because the photo was brightened</translation>
     </message>
@@ -6516,6 +6536,10 @@
       <translation>and %lld more</translation>
     </message>
     <message>
+      <source>vàng</source>
+      <translation>yellow</translation>
+    </message>
+    <message>
       <source>ví dụ: Ban Truyền thông Giáo phận</source>
       <translation>e.g. Diocesan Communications Office</translation>
     </message>
@@ -6526,6 +6550,26 @@
     <message>
       <source>ví dụ: phóng viên ảnh</source>
       <translation>e.g. photojournalist</translation>
+    </message>
+    <message>
+      <source>xanh dương</source>
+      <translation>blue</translation>
+    </message>
+    <message>
+      <source>xanh lá</source>
+      <translation>green</translation>
+    </message>
+    <message>
+      <source>xanh ngọc</source>
+      <translation>teal</translation>
+    </message>
+    <message>
+      <source>xám</source>
+      <translation>grey</translation>
+    </message>
+    <message>
+      <source>xám sáng</source>
+      <translation>light grey</translation>
     </message>
     <message>
       <source>xóa vết nhỏ, giảm quầng thâm, sáng mắt nhẹ</source>
@@ -7428,6 +7472,10 @@
       <translation>multi-zone</translation>
     </message>
     <message>
+      <source>đen</source>
+      <translation>black</translation>
+    </message>
+    <message>
       <source>điểm</source>
       <translation>spot</translation>
     </message>
@@ -7474,6 +7522,10 @@
     <message>
       <source>địa chỉ không được phép (chỉ dùng http hoặc https)</source>
       <translation>the address is not allowed (only http or https)</translation>
+    </message>
+    <message>
+      <source>đỏ</source>
+      <translation>red</translation>
     </message>
     <message>
       <source>đồng bộ với %lld ảnh cùng lúc</source>

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 #include <QElapsedTimer>
@@ -343,6 +344,8 @@ TEST_F(AIViews, RunningStopLogSuggestionAndSave) {
     auto saved = std::find_if(presets.begin(), presets.end(),
                               [](const qf::UserPreset& u) { return u.name == QString::fromUtf8("Mặt sáng AI"); });
     ASSERT_NE(saved, presets.end());
+    // The store outlives the test: later windows of this process must not list it.
+    const auto forget = qScopeGuard([this, preset = *saved] { editor().deletePreset(preset); });
     ASSERT_TRUE(saved->ai.has_value());
     EXPECT_EQ(saved->ai->request, QString::fromUtf8("sáng mặt"));
 

@@ -221,7 +221,9 @@ TEST_F(BrushOnCanvas, NormalisesToTheDrawnPictureAndStepsThroughStrokes) {
     EXPECT_EQ(compact.countLabel(), nullptr);
     EXPECT_EQ(compact.undoButton()->text(), "Bỏ nét");
 
-    const QPoint topLeft = painter->position(NPoint{0, 0}).toPoint();
+    // One pixel in from the corner: Qt Test takes a press at (0, 0) for "no
+    // position" and presses the widget's centre instead.
+    const QPoint topLeft = painter->position(NPoint{0, 0}).toPoint() + QPoint(1, 1);
     const QPoint bottomRight = painter->position(NPoint{1, 1}).toPoint() - QPoint(1, 1);
     QTest::mousePress(painter, Qt::LeftButton, Qt::NoModifier, topLeft);
     QTest::mouseMove(painter, (topLeft + bottomRight) / 2);
@@ -231,7 +233,7 @@ TEST_F(BrushOnCanvas, NormalisesToTheDrawnPictureAndStepsThroughStrokes) {
 
     const auto strokes = editor().strokes(id);
     ASSERT_EQ(strokes.size(), 1);
-    const double tolerance = 1.5 / picture.width();
+    const double tolerance = 2.0 / picture.width();  // the nudge in plus a whole-pixel position
     expectNear(strokes[0].points.front(), 0, 0, tolerance);
     expectNear(strokes[0].points.back(), 1, 1, tolerance);
     EXPECT_EQ(steps.countLabel()->text(), "1 nét");

@@ -42,11 +42,15 @@ protected:
         return {"inspector.tab", "panel.geometry", "panel.heal", "panel.layers", "panel.restore", "heal.ai"};
     }
     qf::ui::PhotoLayer* photo() { return content()->canvas()->photo(); }
-    // The brush shown on the canvas now, if any.
+    // The brush shown on the canvas, once the canvas shows it; null if none comes.
     BrushPainter* painter() {
-        for (BrushPainter* b : photo()->findChildren<BrushPainter*>())
-            if (b->isVisible()) return b;
-        return nullptr;
+        BrushPainter* shown = nullptr;
+        QTest::qWaitFor([&] {
+            for (BrushPainter* b : photo()->findChildren<BrushPainter*>())
+                if (b->isVisible()) shown = b;
+            return shown != nullptr;
+        }, kWait);
+        return shown;
     }
     // A point of the painter at a fraction of the picture it covers.
     QPointF at(BrushPainter* b, double x, double y) { return {x * b->width(), y * b->height()}; }
@@ -157,7 +161,9 @@ TEST_F(CanvasBrushTest, HealChangesOnlyPixelsNearTheSpotAndClearsUndoably) {
 
 TEST_F(CanvasBrushTest, StrokesAcrossAPhotoChangeReachNoPhoto) {
     auto first = qftest::sharedFile("jpeg/Canon_40D.jpg");
-    auto second = qftest::sharedFile("faces/astronaut.png");
+    // Both in one folder: a photo of another folder opens another project,
+    // whose book does not hold the first one's edits.
+    auto second = qftest::sharedFile("jpeg/DSCN0010.jpg");
     if (!first || !second) GTEST_SKIP() << "shared test data absent";
     // The second photo carries a pasted copy of the first one's brush layer (same id).
     ASSERT_TRUE(openShown(*first));

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
@@ -284,6 +285,8 @@ TEST_F(ImportFixture, OpeningTheResultGivesTemplateEventAndPresetButKeepsAnEdit)
         return m;
     }());
     const auto templ = MetaStore::shared().presets().last();
+    // The store outlives the test: later windows of this process must not list it.
+    const auto forget = qScopeGuard([templ] { MetaStore::shared().deletePreset(templ); });
     s.metaPresetID = templ.id;
     UserPreset preset;
     preset.id = QUuid::createUuid();

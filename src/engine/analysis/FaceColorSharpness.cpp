@@ -102,21 +102,26 @@ std::vector<DominantColor> ImageAnalyzer::dominantColors(const PixelBuffer& buff
     return out;
 }
 
+// The Vietnamese name is the value (the advice prompts read it); marked so the
+// report view finds its English in the table.
+#define COLOUR(text) QString::fromUtf8(QT_TRANSLATE_NOOP("Quillframe", text))
+
 QString ImageAnalyzer::colorName(const std::array<double, 3>& rgb) {
     const Hsl c = hsl(rgb[0], rgb[1], rgb[2]);
     const double L = c.lightness, S = c.saturation, h = c.hue;
-    if (L > 0.88) return QString::fromUtf8("trắng");
-    if (L < 0.12) return QString::fromUtf8("đen");
-    if (c.grey || S < 0.12) return L > 0.6 ? QString::fromUtf8("xám sáng") : QString::fromUtf8("xám");
-    if (h < 15 || h >= 345) return QString::fromUtf8("đỏ");
-    if (h < 40) return L < 0.45 ? QString::fromUtf8("nâu") : QString::fromUtf8("cam");
-    if (h < 70) return QString::fromUtf8("vàng");
-    if (h < 165) return QString::fromUtf8("xanh lá");
-    if (h < 200) return QString::fromUtf8("xanh ngọc");
-    if (h < 255) return QString::fromUtf8("xanh dương");
-    if (h < 290) return QString::fromUtf8("tím");
-    return QString::fromUtf8("hồng");
+    if (L > 0.88) return COLOUR("trắng");
+    if (L < 0.12) return COLOUR("đen");
+    if (c.grey || S < 0.12) return L > 0.6 ? COLOUR("xám sáng") : COLOUR("xám");
+    if (h < 15 || h >= 345) return COLOUR("đỏ");
+    if (h < 40) return L < 0.45 ? COLOUR("nâu") : COLOUR("cam");
+    if (h < 70) return COLOUR("vàng");
+    if (h < 165) return COLOUR("xanh lá");
+    if (h < 200) return COLOUR("xanh ngọc");
+    if (h < 255) return COLOUR("xanh dương");
+    if (h < 290) return COLOUR("tím");
+    return COLOUR("hồng");
 }
+#undef COLOUR
 
 double ImageAnalyzer::sharpness(const PixelBuffer& buffer, const std::vector<QRectF>& regions) {
     if (!usable(buffer)) return 0;
