@@ -4,7 +4,6 @@
 #include <QMetaObject>
 
 #include <algorithm>
-#include <system_error>
 
 #include "engine/ai/ModelDownloader.h"
 #include "engine/ai/ModelStore.h"
@@ -160,12 +159,12 @@ bool ModelJobs::importFolder(const std::filesystem::path& folder, std::vector<Lo
         QStringList imported;
         QString lastError;
         for (const LocalModel& m : models) {
-            std::error_code ec;
-            if (!std::filesystem::is_regular_file(folder / m.weights.name.toStdString(), ec)) continue;
             try {
                 ModelStore::importFiles(folder, m);
                 imported << m.id;
             } catch (const ModelError& e) {
+                // A model whose weights are not in the folder was simply not offered.
+                if (e.kind == ModelError::Kind::missing && e.text == m.weights.name) continue;
                 lastError = e.description();
             } catch (const std::exception& e) {
                 lastError = ModelError::download(QString::fromLocal8Bit(e.what())).description();

@@ -85,7 +85,7 @@ void PhotoLayer::paintEvent(QPaintEvent*) {
     if (image.isNull()) return;
     const QRectF f = frame();
     const qreal dpr = devicePixelRatioF();
-    const QSize device = (pictureRect().size() * dpr).toSize();
+    const QSize device = (f.size() * dpr).toSize();
     p.save();
     // A pinch only magnifies what is drawn; the frame and overlays keep their size.
     applyPinch(p, f, pinchAnchor_, pinch_);

@@ -60,8 +60,14 @@ double BrushPainter::brushWidth() const {
     return std::max(kMinimumWidth, 2 * radius_ * std::max(picture_.width(), picture_.height()));
 }
 
+// Half a line's width plus the antialiasing around it: how far painting
+// reaches from a point of the line.
+static double reach(double width) { return width / 2 + 2; }
+
+double BrushPainter::strokeReach() const { return reach(strokeWidth_); }
+
 QRectF BrushPainter::ringRect(QPointF at) const {
-    const double r = brushWidth() / 2 + 2;  // the 1-pixel ring and its antialiasing
+    const double r = reach(brushWidth());
     return {at.x() - r, at.y() - r, 2 * r, 2 * r};
 }
 
@@ -73,7 +79,7 @@ void BrushPainter::moveHover(std::optional<QPointF> at) {
 
 void BrushPainter::cancelStroke() {
     if (!stroke_) return;
-    const double r = strokeWidth_ / 2 + 2;
+    const double r = strokeReach();
     update(path_.boundingRect().adjusted(-r, -r, r, r).toAlignedRect());
     stroke_.reset();
     path_ = QPainterPath();
@@ -96,7 +102,7 @@ void BrushPainter::press(QPointF at) {
     pressHadSubject_ = subject != nullptr;
     path_ = QPainterPath(at);
     moveHover(at);
-    const double r = strokeWidth_ / 2 + 2;
+    const double r = strokeReach();
     update(QRectF(at.x() - r, at.y() - r, 2 * r, 2 * r).toAlignedRect());
 }
 
@@ -114,7 +120,7 @@ void BrushPainter::mouseMoveEvent(QMouseEvent* event) {
         const QPointF from = path_.currentPosition();
         stroke_->points.append(normalised(at));
         path_.lineTo(at);
-        const double r = strokeWidth_ / 2 + 2;
+        const double r = strokeReach();
         update(QRectF(from, at).normalized().adjusted(-r, -r, r, r).toAlignedRect());
     }
     moveHover(rect().contains(at.toPoint()) || stroke_ ? std::optional<QPointF>(at) : std::nullopt);
@@ -152,7 +158,7 @@ void BrushPainter::paintEvent(QPaintEvent* event) {
             // Only the segments that reach the repainted area, as one path so
             // overlaps are filled once: a move of a long stroke costs what a
             // move of a short one does.
-            const double r = strokeWidth_ / 2 + 2;
+            const double r = strokeReach();
             const QRectF area = event->rect();
             QPainterPath visible;
             bool open = false;

@@ -95,6 +95,7 @@ private:
     void press(QPointF at);
     void moveHover(std::optional<QPointF> at);
     QRectF ringRect(QPointF at) const;
+    double strokeReach() const;
 
     QRectF picture_;
     double radius_ = 0.04;
