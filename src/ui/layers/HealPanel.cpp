@@ -37,6 +37,11 @@ HealPanel::HealPanel(const PanelContext& context, QWidget* parent) : EditorPanel
     connect(mode_, &QToolButton::clicked, this, [e](bool on) { e->setHealMode(on); });
     row->addWidget(mode_);
     row->addStretch(1);
+    col->addLayout(row);
+    // The steps and "Xóa hết" on a line of their own: beside the switch they
+    // would widen the whole inspector past its column.
+    row = new QHBoxLayout;
+    row->addStretch(1);
     steps_ = new StrokeSteps(editor(), EditorModel::healKey(), true, this);
     steps_->setToolTip(qfTr("Bỏ chỗ xóa vừa tô gần nhất, trả lại vùng đó như cũ."));
     row->addWidget(steps_);
