@@ -485,7 +485,7 @@
     </message>
     <message>
       <source>Bảo vệ nền (cột, khung cửa không cong)</source>
-      <translation>Protect the background (columns and door frames stay straight)</translation>
+      <translation>Protect background (keep lines straight)</translation>
     </message>
     <message>
       <source>Bấm (hoặc Enter) để chọn thư mục và tên tệp, rồi xuất ảnh</source>
@@ -5413,7 +5413,7 @@
     </message>
     <message>
       <source>Tải AI xóa vật thể lớn (%@, một lần)</source>
-      <translation>Download the large-object removal AI (%@, one time)</translation>
+      <translation>Get object-removal AI (%@, once)</translation>
     </message>
     <message>
       <source>Tải mô hình không thành công: %@</source>

@@ -1,5 +1,6 @@
 // The window root, tab strip, toolbar, status line and drops, driven through
 // the real widgets over real camera files.
+#include <QAbstractButton>
 #include <QDropEvent>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTranslator>
+
+#include <algorithm>
 
 #include <set>
 
@@ -237,6 +240,28 @@ bool vietnameseLetter(QChar c) {
            (c.unicode() >= 0x1EA0 && c.unicode() <= 0x1EF9);
 }
 
+// The innermost visible widgets whose least width reaches past `room`
+// (the reason a column is wider than its view).
+std::string tooWide(QWidget* column, int room) {
+    QStringList out;
+    for (QWidget* w : column->findChildren<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        const int right = w->mapTo(column, QPoint(0, 0)).x() + std::max(w->minimumSizeHint().width(), w->minimumWidth());
+        if (right <= room) continue;
+        const bool inner = std::none_of(w->children().begin(), w->children().end(), [&](QObject* o) {
+            auto* c = qobject_cast<QWidget*>(o);
+            return c && c->isVisible() &&
+                   c->mapTo(column, QPoint(0, 0)).x() + std::max(c->minimumSizeHint().width(), c->minimumWidth()) > room;
+        });
+        if (inner) {
+            auto* label = qobject_cast<QAbstractButton*>(w);
+            out << QStringLiteral("%1 \"%2\" ends at %3").arg(QString::fromLatin1(w->metaObject()->className()),
+                                                                label ? label->text() : QString(), QString::number(right));
+        }
+    }
+    return out.join(QStringLiteral("; ")).toStdString();
+}
+
 // Walks the window's screens a person reaches first: the empty tab, the
 // library grid, the editor with each inspector tab, the shortcuts sheet.
 // saveScreen reads each one (glyphs, clipped labels); `check` sees its texts.
@@ -259,6 +284,10 @@ protected:
             QTest::mouseClick(inspector()->tabs()->button(tab), Qt::LeftButton);
             QApplication::processEvents();
             columnWidths.insert(inspector()->widget()->width());
+            // Every section is open here: none may need more than the column
+            // gives, or its right edge (values, reset buttons) is cut off.
+            EXPECT_LE(inspector()->widget()->minimumSizeHint().width(), inspector()->viewport()->width())
+                << "tab " << int(tab) << ": " << tooWide(inspector()->widget(), inspector()->viewport()->width());
             const QString name = prefix + QStringLiteral("tab-") + QString::number(int(tab));
             check(name, window.get());
             saveScreen(window.get(), name);

@@ -78,7 +78,8 @@ RestorePanel::RestorePanel(const PanelContext& context, QWidget* parent) : Edito
     toneRow->setSpacing(8);
     auto* toneLabel = new QLabel(qfTr("Ảnh gốc"), this);
     toneLabel->setFont(theme::font(11));
-    toneLabel->setFixedWidth(82);
+    // Its own width, not the sliders' 82 points: the three segments need the
+    // rest of the column.
     theme::setTextColor(toneLabel, theme::secondaryText());
     tone_ = new SegmentedPicker({qfTr("Ảnh màu"), qfTr("Đen trắng"), qfTr("Nâu sepia")},
                                 [&e](int index) {
