@@ -2,11 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QIcon>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include "core/Localization.h"
 #include "core/ShortcutGlyphs.h"
 #include "ui/common/Icons.h"
+#include "ui/common/MenuButton.h"
 #include "ui/common/ShortcutText.h"
 #include "ui/common/Theme.h"
 
@@ -91,3 +97,28 @@ TEST(Theme, GreysAndTextLevels) {
 }
 
 }  // namespace
+
+// A menu button whose menu closed away from it is no longer drawn hovered; one
+// whose menu closed with the pointer back over it still is.
+TEST(MenuButton, ForgetsTheHoverWhenItsMenuClosesElsewhere) {
+    QWidget host;
+    host.resize(300, 200);
+    auto* button = new QToolButton(&host);
+    button->setText(QStringLiteral("Xuất"));
+    button->setGeometry(10, 10, 80, 24);
+    auto* menu = new QMenu(button);
+    menu->addAction(QStringLiteral("Một"));
+    qf::ui::setPopupMenu(button, menu);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    EXPECT_EQ(button->popupMode(), QToolButton::InstantPopup);
+    for (const bool over : {false, true}) {
+        QCursor::setPos(host.mapToGlobal(over ? QPoint(30, 20) : QPoint(250, 150)));
+        button->setAttribute(Qt::WA_UnderMouse, true);  // as when the press opened the menu
+        QTimer::singleShot(0, menu, &QMenu::close);
+        button->showMenu();  // returns once the menu has closed
+        if (QCursor::pos() != host.mapToGlobal(over ? QPoint(30, 20) : QPoint(250, 150)))
+            GTEST_SKIP() << "this platform cannot place the pointer";
+        EXPECT_EQ(button->testAttribute(Qt::WA_UnderMouse), over) << over;
+    }
+}

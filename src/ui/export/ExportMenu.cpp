@@ -9,6 +9,7 @@
 #include "model/library/LibraryExport.h"
 #include "model/library/LibraryModel.h"
 #include "ui/common/Icons.h"
+#include "ui/common/MenuButton.h"
 #include "ui/export/ShareSheet.h"
 
 namespace qf::ui {
@@ -18,7 +19,6 @@ ExportMenu::ExportMenu(LibraryModel& library, EditorModel& editor, QWidget* pare
     setText(qfTr("Xuất"));
     setIcon(symbolIcon(QStringLiteral("square.and.arrow.up")));
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    setPopupMode(QToolButton::InstantPopup);
     setToolTip(qfTr("Xuất ảnh: ảnh đang mở, nhiều ảnh theo công thức (nhiều cỡ, logo, đặt tên tự động), hoặc bảng "
                     "xem thử PDF"));
     auto* menu = new QMenu(this);
@@ -33,7 +33,7 @@ ExportMenu::ExportMenu(LibraryModel& library, EditorModel& editor, QWidget* pare
     menu->addSeparator();
     proof_ = menu->addAction(qfTr("Bảng xem thử PDF…"), this,
                              [this] { library_.contactSheetPanel(proofSheetLogo(RecipeStore::load())); });
-    setMenu(menu);
+    setPopupMenu(this, menu);
     // The counts in the titles need the whole filtered list: they are worked
     // out when the menu opens, not on every keystroke or click in the grid.
     connect(menu, &QMenu::aboutToShow, this, &ExportMenu::refresh);

@@ -7,6 +7,7 @@
 #include "model/editor/EditorModel.h"
 #include "model/library/LibraryModel.h"
 #include "ui/common/Icons.h"
+#include "ui/common/MenuButton.h"
 #include "ui/library/PersonPickSheet.h"
 
 namespace qf::ui {
@@ -14,11 +15,10 @@ namespace qf::ui {
 CullMenu::CullMenu(LibraryModel& library, QWidget* parent) : QToolButton(parent), library_(library) {
     setIcon(symbolIcon(QStringLiteral("sparkle.magnifyingglass")));
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    setPopupMode(QToolButton::InstantPopup);
     setToolTip(qfTr("Lọc ảnh tự động: nhắm mắt, mờ nét, sai sáng, tấm đẹp nhất mỗi loạt; tìm ảnh có một người. Chạy trên "
                     "máy này."));
     auto* menu = new QMenu(this);
-    setMenu(menu);
+    setPopupMenu(this, menu);
     run_ = menu->addAction(symbolIcon(QStringLiteral("sparkle.magnifyingglass")), qfTr("Chạy lọc tự động"), this,
                            [this] { library_.runCulling(); });
     menu->addAction(qfTr("Tìm ảnh nhắm mắt, mờ nét, sai sáng; chọn tấm đẹp nhất mỗi loạt chụp liên tiếp"))->setEnabled(false);

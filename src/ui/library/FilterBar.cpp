@@ -14,6 +14,7 @@
 #include "model/library/LabelNames.h"
 #include "model/library/LibraryModel.h"
 #include "ui/common/Icons.h"
+#include "ui/common/MenuButton.h"
 #include "ui/common/ShortcutText.h"
 #include "ui/common/Theme.h"
 #include "ui/library/CellGlyphs.h"
@@ -128,11 +129,10 @@ FilterBar::FilterBar(LibraryModel& library, QWidget* parent) : QWidget(parent), 
 
     label_ = new QToolButton(this);
     label_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    label_->setPopupMode(QToolButton::InstantPopup);
     label_->setToolTip(qfTr("Chọn một hoặc nhiều nhãn màu để chỉ hiện các ảnh mang nhãn đó. Phím 6 đỏ, 7 vàng, 8 xanh "
                             "lá, 9 xanh dương."));
     labelMenu_ = new QMenu(label_);
-    label_->setMenu(labelMenu_);
+    setPopupMenu(label_, labelMenu_);
     connect(labelMenu_, &QMenu::aboutToShow, this, &FilterBar::rebuildLabelMenu);
     row->addWidget(label_);
     rebuildLabelMenu();
@@ -150,7 +150,6 @@ FilterBar::FilterBar(LibraryModel& library, QWidget* parent) : QWidget(parent), 
 
     sort_ = new QToolButton(this);
     sort_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    sort_->setPopupMode(QToolButton::InstantPopup);
     sort_->setToolTip(qfTr("Thứ tự ảnh trong lưới: theo tên, giờ chụp, số sao, ảnh đã chỉnh, cờ hoặc nhãn màu."));
     sortMenu_ = new QMenu(sort_);
     sortMenu_->addSection(qfTr("Sắp xếp theo"));
@@ -166,7 +165,7 @@ FilterBar::FilterBar(LibraryModel& library, QWidget* parent) : QWidget(parent), 
     reverse->setCheckable(true);
     reverse->setObjectName(QStringLiteral("reverse"));
     connect(reverse, &QAction::triggered, this, [this](bool on) { library_.setSortDescending(on); });
-    sort_->setMenu(sortMenu_);
+    setPopupMenu(sort_, sortMenu_);
     row->addWidget(sort_);
 
     for (auto signal : {&LibraryModel::searchTextChanged, &LibraryModel::kindFilterChanged,

@@ -15,6 +15,7 @@
 #include "model/library/LibraryModel.h"
 #include "recipe/PhotoStyle.h"
 #include "ui/common/Icons.h"
+#include "ui/common/MenuButton.h"
 #include "ui/common/ShortcutText.h"
 #include "ui/common/Theme.h"
 #include "ui/library/CopySettingsView.h"
@@ -92,8 +93,7 @@ LibraryBar::LibraryBar(LibraryListModel& list, QWidget* parent)
         autoFixMenu_->addAction(name(style), this, [this, style] { library_.batchAuto(style, 100); });
     presetSection_ = autoFixMenu_->addSection(
         qfTr("Preset (máy đo từng ảnh: cùng thông số áp y nguyên, khác thông số cân chỉnh lại)"));
-    autoFix_->setMenu(autoFixMenu_);
-    autoFix_->setPopupMode(QToolButton::InstantPopup);
+    setPopupMenu(autoFix_, autoFixMenu_);
     row->addWidget(autoFix_);
 
     copy_ = barButton(QStringLiteral("doc.on.doc"), qfTr("Chép"),
