@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/Localization.h"
+#include "core/PartFile.h"
 #include "core/PathText.h"
 #include "core/UniqueFd.h"
 
@@ -130,13 +131,6 @@ std::optional<fs::path> publish(const fs::path& temp, const fs::path& folder, co
     return std::nullopt;
 }
 
-void syncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
 QString numberedName(const QString& name, int n) {
@@ -210,7 +204,6 @@ ImportCopyResult publishStaged(const StagedCopy& staged, const fs::path& folder,
         ::unlink(staged.temp.c_str());
         return {std::nullopt, errorText(code)};
     }
-    syncFolder(folder);
     return {target, std::nullopt};
 }
 
@@ -220,7 +213,9 @@ void discardStaged(const StagedCopy& staged) {
 
 ImportCopyResult copyChecked(const fs::path& source, const fs::path& folder, const QString& name,
                              std::int64_t expectedSize, ImportVerify mode, const ImportCopyTamper& tamper) {
-    return publishStaged(stageCopy(source, folder, expectedSize, mode, tamper), folder, name);
+    ImportCopyResult result = publishStaged(stageCopy(source, folder, expectedSize, mode, tamper), folder, name);
+    if (result.target) syncFolder(folder);
+    return result;
 }
 
 ImportCopyResult placeBytes(const QByteArray& bytes, const fs::path& folder, const QString& name) {
