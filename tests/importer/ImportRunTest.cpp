@@ -358,6 +358,7 @@ TEST(ImportRun, KilledRunLeavesNoPartialPhotoAndLogsEveryFinishedPhoto) {
     ASSERT_TRUE(child.waitForStarted());
     // Wait until two photos are done and recorded and another is being
     // written (copies are made ahead, so several may be under way).
+    QStringList seenLogged;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const QStringList names = photoNamesIn(dir / "store");
@@ -366,6 +367,7 @@ TEST(ImportRun, KilledRunLeavesNoPartialPhotoAndLogsEveryFinishedPhoto) {
                 if (!n.startsWith(".qf-import-")) done << n;
             if (done.size() < 2 || done.size() == names.size()) return false;
             ImportLog now(dir / "ImportLog.json");
+            seenLogged = done;
             return std::all_of(done.begin(), done.end(), [&](const QString& n) {
                 return now.contains(itemFor(dir / "card" / n.toStdString()));
             });
@@ -385,11 +387,19 @@ TEST(ImportRun, KilledRunLeavesNoPartialPhotoAndLogsEveryFinishedPhoto) {
     EXPECT_TRUE(partial);
     ASSERT_GE(photos.size(), 2);
     ImportLog log(dir / "ImportLog.json");
+    // Every photo under its name is whole. The kill may fall between a batch
+    // taking its names and its record in the log (the names' folder sync comes
+    // first): such a photo is found as already there by the next run.
     for (const QString& name : photos) {
         const fs::path stored = dir / "store" / name.toStdString();
         EXPECT_EQ(fs::file_size(stored), 9u << 20) << name.toStdString();
-        EXPECT_TRUE(log.contains(itemFor(dir / "card" / name.toStdString()))) << name.toStdString();
+        EXPECT_TRUE(sameFileContent(stored, dir / "card" / name.toStdString())) << name.toStdString();
     }
+    // What was recorded stays recorded, and nothing is recorded that is not in the store.
+    for (const QString& name : seenLogged) EXPECT_TRUE(log.contains(itemFor(dir / "card" / name.toStdString())));
+    for (int i = 0; i < 6; ++i)
+        if (log.contains(itemFor(dir / "card" / photoName(i))))
+            EXPECT_TRUE(photos.contains(QString::fromStdString(photoName(i)))) << photoName(i);
     // The next run clears the dead run's temp and takes the rest.
     ImportSettings s;
     s.destination = qpath(dir / "store");

@@ -10,10 +10,12 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "core/Localization.h"
@@ -84,7 +86,7 @@ struct Digest {
 };
 
 // The SHA-256 of the whole file behind fd, read from its start; nothing on a read error.
-std::optional<std::string> digestOf(int fd, std::vector<char>& buffer) {
+std::optional<std::string> digestOf(int fd, std::span<char> buffer) {
     if (::lseek(fd, 0, SEEK_SET) != 0) return std::nullopt;
     Digest digest;
     for (;;) {
@@ -162,7 +164,12 @@ StagedCopy stageCopy(const fs::path& source, const fs::path& folder, std::int64_
         return r;
     };
 
-    std::vector<char> buffer(kChunk);
+    // Sized to the photo, and not cleared: a card of small JPEGs must not cost
+    // a fresh 4 MB (mapped, zeroed, unmapped) per copy.
+    const std::size_t bufferSize =
+        std::clamp<std::size_t>(std::size_t(std::max<std::int64_t>(expectedSize, 0)) + 1, 64 * 1024, kChunk);
+    const auto bufferMemory = std::make_unique_for_overwrite<char[]>(bufferSize);
+    const std::span<char> buffer(bufferMemory.get(), bufferSize);
     Digest sourceDigest;
     const bool hashing = mode == ImportVerify::hash;
     for (;;) {

@@ -200,10 +200,14 @@ struct ImportRun::Reports {
     // Applies `change` and makes sure the main thread will take it: one post
     // stands for every change made until it runs.
     void hand(const QPointer<ImportRun>& target, const std::function<void(Reports&)>& change) {
-        std::lock_guard guard(lock);
-        change(*this);
-        if (posted) return;
-        posted = true;
+        {
+            // Held only for the change: a worker that loses its core here
+            // must not hold up the main thread's takeReports.
+            std::lock_guard guard(lock);
+            change(*this);
+            if (posted) return;
+            posted = true;
+        }
         postToMain([target] {
             if (target) target->takeReports();
         });
@@ -255,8 +259,10 @@ void ImportRun::takeReports() {
         finished = reports_->finished;
         reports_->posted = false;
     }
+    const bool ends = finished && !finished_;
+    if (outcomes.empty() && !ends) return;  // taken already by an earlier pass
     for (const Outcome& outcome : outcomes) count(outcome);
-    if (finished && !finished_) {
+    if (ends) {
         cancelled_ = *finished;
         finished_ = true;
     }
