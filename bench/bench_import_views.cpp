@@ -8,7 +8,9 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_import_views
 //
 // Main-thread gaps are measured with a 1 ms timer: the longest time between
-// two of its ticks is the longest the interface could not answer.
+// two of its ticks is the longest the interface could not answer. On a busy
+// machine part of a gap is the main thread waiting for a free core; the
+// import gaps also give the longest gap less that wait.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,27 +60,51 @@ fs::path cardOf(int count, const std::string& name = "card") {
     return dir;
 }
 
-// The longest stretch the main thread went without serving a 1 ms timer.
+// The main thread's time waiting for a processor (from the kernel's
+// schedstat), in ms: on a shared machine a runnable main thread can wait
+// for a core however little it has to do.
+double runQueueWaitMs() {
+    FILE* f = std::fopen("/proc/thread-self/schedstat", "r");
+    if (!f) return 0;
+    unsigned long long onCpu = 0, waiting = 0;
+    const int read = std::fscanf(f, "%llu %llu", &onCpu, &waiting);
+    std::fclose(f);
+    return read == 2 ? double(waiting) / 1e6 : 0;
+}
+
+// The longest stretch the main thread went without serving a 1 ms timer, and
+// the longest such stretch less the time it only waited for a processor
+// (what the program itself kept the thread busy or blocked).
 class GapMeter {
 public:
     GapMeter() {
         timer_.setInterval(1);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            longest_ = std::max(longest_, clock_.restart());
+            const qint64 gap = clock_.restart();
+            const double waited = runQueueWaitMs();
+            longest_ = std::max(longest_, gap);
+            longestOwn_ = std::max(longestOwn_, double(gap) - (waited - lastWait_));
+            lastWait_ = waited;
         });
         clock_.start();
+        lastWait_ = runQueueWaitMs();
         timer_.start();
     }
     qint64 longest() const { return longest_; }
+    double longestOwn() const { return longestOwn_; }
     void reset() {
         longest_ = 0;
+        longestOwn_ = 0;
         clock_.restart();
+        lastWait_ = runQueueWaitMs();
     }
 
 private:
     QTimer timer_;
     QElapsedTimer clock_;
     qint64 longest_ = 0;
+    double longestOwn_ = 0;
+    double lastWait_ = 0;
 };
 
 struct Dialog {
@@ -220,6 +247,7 @@ void BM_MainThreadGapsDuringImport(benchmark::State& state) {
         GapMeter gaps;
         while (!d.session().run()->finished()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         state.SetIterationTime(double(gaps.longest()) / 1000);
+        state.counters["longest_less_cpu_wait_ms"] = gaps.longestOwn();
         state.counters["copied"] = double(d.session().run()->copied());
     }
 }

@@ -256,6 +256,60 @@ TEST(ImportRun, ABatchItsNumbersCannotCoverIsRefused) {
     EXPECT_FALSE(log.contains(items[0]));
 }
 
+// The same photo twice on a card (one name, the same bytes, two folders): the
+// second finds the first one's copy, though copies take their names in batches.
+TEST(ImportRun, TheSamePhotoTwiceOnACardIsCopiedOnce) {
+    qftest::TempDir dir;
+    const std::string bytes = randomBytes(5000);
+    writeBytes(dir / "card/100CANON/IMG_0001.JPG", bytes);
+    writeBytes(dir / "card/101CANON/IMG_0001.JPG", bytes);
+    ImportLog log(dir / "ImportLog.json");
+    ImportSettings s;
+    s.destination = qpath(dir / "store");
+    s.byDay = false;
+    const QList<Importer::Item> items{itemFor(dir / "card/100CANON/IMG_0001.JPG"),
+                                      itemFor(dir / "card/101CANON/IMG_0001.JPG")};
+    auto run = ImportRun::start(items, s, log);
+    ASSERT_TRUE(waitFinished(run));
+    EXPECT_EQ(run->copied(), 1);
+    EXPECT_EQ(run->skipped(), 1);
+    EXPECT_EQ(photoNamesIn(dir / "store"), QStringList{"IMG_0001.JPG"});
+}
+
+// A card of small photos: what the worker reports reaches the main thread in
+// one go per pass of its event loop, not once per photo, and adds up.
+TEST(ImportRun, ReportsReachTheMainThreadOncePerPass) {
+    qftest::TempDir dir;
+    QList<Importer::Item> items;
+    for (int i = 0; i < 40; ++i) {
+        writeBytes(dir / "card" / photoName(i), randomBytes(2000 + i));
+        items << itemFor(dir / "card" / photoName(i));
+    }
+    ImportLog log(dir / "ImportLog.json");
+    ImportSettings s;
+    s.destination = qpath(dir / "store");
+    s.byDay = false;
+    auto run = ImportRun::start(items, s, log);
+    int changes = 0;
+    QObject::connect(run.get(), &ImportRun::changed, [&] { ++changes; });
+    // The main thread is busy elsewhere while the worker copies every photo
+    // (each is logged just before it is reported) and ends.
+    const auto allLogged = [&] {
+        return std::all_of(items.begin(), items.end(), [&](const Importer::Item& i) { return log.contains(i); });
+    };
+    for (int waited = 0; !allLogged() && waited < 60000; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(allLogged());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(changes, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(run->finished());
+    EXPECT_EQ(run->copied(), 40);
+    EXPECT_EQ(run->destinations().size(), 40);
+    EXPECT_EQ(photoNamesIn(dir / "store").size(), 40);
+}
+
 // A full disk (a file-size limit) fails the photo and leaves no file under its name.
 TEST(ImportRun, FullDiskLeavesNoPartialPhoto) {
     qftest::TempDir dir;
@@ -304,6 +358,7 @@ TEST(ImportRun, KilledRunLeavesNoPartialPhotoAndLogsEveryFinishedPhoto) {
     ASSERT_TRUE(child.waitForStarted());
     // Wait until two photos are done and recorded and another is being
     // written (copies are made ahead, so several may be under way).
+    QStringList seenLogged;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const QStringList names = photoNamesIn(dir / "store");
@@ -312,6 +367,7 @@ TEST(ImportRun, KilledRunLeavesNoPartialPhotoAndLogsEveryFinishedPhoto) {
                 if (!n.startsWith(".qf-import-")) done << n;
             if (done.size() < 2 || done.size() == names.size()) return false;
             ImportLog now(dir / "ImportLog.json");
+            seenLogged = done;
             return std::all_of(done.begin(), done.end(), [&](const QString& n) {
                 return now.contains(itemFor(dir / "card" / n.toStdString()));
             });
@@ -331,11 +387,19 @@ TEST(ImportRun, KilledRunLeavesNoPartialPhotoAndLogsEveryFinishedPhoto) {
     EXPECT_TRUE(partial);
     ASSERT_GE(photos.size(), 2);
     ImportLog log(dir / "ImportLog.json");
+    // Every photo under its name is whole. The kill may fall between a batch
+    // taking its names and its record in the log (the names' folder sync comes
+    // first): such a photo is found as already there by the next run.
     for (const QString& name : photos) {
         const fs::path stored = dir / "store" / name.toStdString();
         EXPECT_EQ(fs::file_size(stored), 9u << 20) << name.toStdString();
-        EXPECT_TRUE(log.contains(itemFor(dir / "card" / name.toStdString()))) << name.toStdString();
+        EXPECT_TRUE(sameFileContent(stored, dir / "card" / name.toStdString())) << name.toStdString();
     }
+    // What was recorded stays recorded, and nothing is recorded that is not in the store.
+    for (const QString& name : seenLogged) EXPECT_TRUE(log.contains(itemFor(dir / "card" / name.toStdString())));
+    for (int i = 0; i < 6; ++i)
+        if (log.contains(itemFor(dir / "card" / photoName(i))))
+            EXPECT_TRUE(photos.contains(QString::fromStdString(photoName(i)))) << photoName(i);
     // The next run clears the dead run's temp and takes the rest.
     ImportSettings s;
     s.destination = qpath(dir / "store");

@@ -1,6 +1,7 @@
 // The tether popover and toolbar badge over the tab's real TetherModel: the
-// rows that follow its choices, starting on a watched folder, and the
-// shutter over a fake camera port, which must reach the camera thread once.
+// rows that follow its choices, starting on a watched folder, the shutter
+// over a fake camera port, which must reach the camera thread once, and a
+// session with libgphoto2's Directory Browse camera.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,8 +15,11 @@
 
 #include "UiTestSupport.h"
 #include "model/editor/EditorModel.h"
+#include "model/importer/ImportCopy.h"
 #include "model/tether/TetherModel.h"
 #include "platform/camera/CameraPort.h"
+#include "platform/camera/GphotoPort.h"
+#include "support/TestData.h"
 #include "ui/common/ElidedLabel.h"
 #include "ui/controls/SegmentedPicker.h"
 #include "ui/tether/TetherBadge.h"
@@ -168,4 +172,52 @@ TEST_F(TetherViews, OneShutterClickReachesTheCameraThreadOnce) {
     QTest::qWait(300);
     EXPECT_EQ(shutter->presses, 1);
     EXPECT_FALSE(shutter->onMainThread);
+}
+
+// libgphoto2's Directory Browse driver shows a folder as a USB camera that
+// cannot release its shutter; a photo is shot by copying it into the folder.
+TEST_F(TetherViews, DirectoryBrowseCameraFromStartToUnplugging) {
+    const auto photo = qftest::sharedFile("jpeg/Canon_40D.jpg");
+    if (!photo) GTEST_SKIP() << "no shared camera files";
+    TetherModel& tether = tab().tether();
+    const std::filesystem::path card = temp / "card";
+    std::filesystem::create_directories(card / "DCIM/100CANON");
+    tether.setCameraPort(std::shared_ptr<platform::CameraPort>(
+        platform::makeGphotoPort({platform::CameraId{"Directory Browse", "disk:" + qpath(card)}})));
+    TetherPanel* panel = openPanel();
+    panel->editMenu()->setCurrentIndex(0);
+    emit panel->editMenu()->activated(0);
+    ASSERT_EQ(tether.arrivalEdit(), ArrivalEdit::none);
+    panel->checksBox()->click();
+    ASSERT_FALSE(tether.checkArrivals());
+    ASSERT_EQ(tether.source(), TetherSource::usb);
+    panel->startButton()->click();
+    ASSERT_TRUE(tether.active());
+    const QString noShutter = "Máy ảnh này không cho bấm máy từ xa qua USB; hãy bấm trên máy";
+    EXPECT_TRUE(panel->shutterButton()->isVisible());
+    EXPECT_FALSE(panel->shutterButton()->isEnabled());
+    EXPECT_EQ(panel->shutterButton()->toolTip(), noShutter);
+    TetherBadge* badge = content()->tetherBadge();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->statusLabel()->text().startsWith("Đã nối"); }, kWait))
+        << panel->statusLabel()->text().toStdString();
+    // Ready, and still no shutter: this camera cannot take a picture on request.
+    EXPECT_FALSE(panel->shutterButton()->isEnabled());
+    EXPECT_EQ(panel->shutterButton()->toolTip(), noShutter);
+    EXPECT_EQ(badge->nameText(), "Directory Browse");
+    EXPECT_EQ(badge->countText(), "· 0 ảnh");
+    EXPECT_EQ(panel->statusColor(), QColor(48, 209, 88));
+
+    std::filesystem::copy_file(*photo, card / "DCIM/100CANON/IMG_0001.JPG");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return badge->countText() == "· 1 ảnh"; }, kWait))
+        << badge->countText().toStdString() << " " << tether.status().toStdString();
+    EXPECT_TRUE(sameFileContent(*photo, temp / "shots/IMG_0001.JPG"));
+    saveScreen(panel, "tether-panel-directory-camera");
+
+    // Taking the card away unplugs the camera; the session waits for it.
+    std::filesystem::remove_all(card);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return panel->statusLabel()->text() == "Máy ảnh đã ngắt. Cắm lại cáp để tiếp tục."; }, kWait));
+    EXPECT_EQ(badge->nameText(), "Đang chờ máy");
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_FALSE(panel->shutterButton()->isEnabled());
 }

@@ -62,7 +62,12 @@ void ImportAhead::release(std::size_t index) {
     changed_.notify_all();
 }
 
-ImportCopyResult ImportAhead::copy(std::size_t index) {
+bool ImportAhead::ready(std::size_t index) {
+    std::lock_guard guard(lock_);
+    return state_[index] == State::staged || state_[index] == State::none;
+}
+
+StagedCopy ImportAhead::take(std::size_t index) {
     const Job& job = jobs_[index];
     std::optional<StagedCopy> staged;
     {
@@ -74,8 +79,8 @@ ImportCopyResult ImportAhead::copy(std::size_t index) {
         state_[index] = State::none;
         release(index);
     }
-    if (!staged) staged = stageCopy(pathOf(job.source), job.folder.toStdString(), job.size, mode_, tamper_);
-    return publishStaged(*staged, job.folder.toStdString(), job.name);
+    if (staged) return std::move(*staged);
+    return stageCopy(pathOf(job.source), job.folder.toStdString(), job.size, mode_, tamper_);
 }
 
 void ImportAhead::skip(std::size_t index) {

@@ -3,7 +3,7 @@
 // the disk per photo is what the verified-copy rule costs; done one after
 // another it leaves the disk idle between photos, so a few workers make and
 // check the next photos' copies in hidden temporary files while the run
-// publishes the current one. The run still decides, in order, whether each
+// publishes the ones before. The run still decides, in order, whether each
 // photo is copied, and only a copy that passed its check takes a name.
 //
 // A photo the workers find already in the store (or whose folder cannot be
@@ -34,14 +34,17 @@ public:
     };
 
     // `workers` threads stay at most `depth` photos ahead of the last one taken.
-    ImportAhead(std::vector<Job> jobs, ImportVerify mode, ImportCopyTamper tamper, int workers = 3, int depth = 4);
+    ImportAhead(std::vector<Job> jobs, ImportVerify mode, ImportCopyTamper tamper, int workers = 3, int depth = 8);
     ~ImportAhead();
     ImportAhead(const ImportAhead&) = delete;
     ImportAhead& operator=(const ImportAhead&) = delete;
 
-    // The checked copy of job `index`, published under its name (waits for
-    // the worker when it is still copying). Jobs are taken in increasing order.
-    ImportCopyResult copy(std::size_t index);
+    // The checked copy of job `index` in its hidden temporary file, for the
+    // run to publish (waits for the worker when it is still copying; copies
+    // here when no worker began it). Jobs are taken in increasing order.
+    StagedCopy take(std::size_t index);
+    // True when take(index) would not wait for a copy to be made.
+    bool ready(std::size_t index);
     // The run will not copy job `index` (already there, or failed before).
     void skip(std::size_t index);
 

@@ -10,13 +10,16 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "core/Localization.h"
+#include "core/PartFile.h"
 #include "core/PathText.h"
 #include "core/UniqueFd.h"
 
@@ -83,7 +86,7 @@ struct Digest {
 };
 
 // The SHA-256 of the whole file behind fd, read from its start; nothing on a read error.
-std::optional<std::string> digestOf(int fd, std::vector<char>& buffer) {
+std::optional<std::string> digestOf(int fd, std::span<char> buffer) {
     if (::lseek(fd, 0, SEEK_SET) != 0) return std::nullopt;
     Digest digest;
     for (;;) {
@@ -130,13 +133,6 @@ std::optional<fs::path> publish(const fs::path& temp, const fs::path& folder, co
     return std::nullopt;
 }
 
-void syncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
 QString numberedName(const QString& name, int n) {
@@ -168,7 +164,12 @@ StagedCopy stageCopy(const fs::path& source, const fs::path& folder, std::int64_
         return r;
     };
 
-    std::vector<char> buffer(kChunk);
+    // Sized to the photo, and not cleared: a card of small JPEGs must not cost
+    // a fresh 4 MB (mapped, zeroed, unmapped) per copy.
+    const std::size_t bufferSize =
+        std::clamp<std::size_t>(std::size_t(std::max<std::int64_t>(expectedSize, 0)) + 1, 64 * 1024, kChunk);
+    const auto bufferMemory = std::make_unique_for_overwrite<char[]>(bufferSize);
+    const std::span<char> buffer(bufferMemory.get(), bufferSize);
     Digest sourceDigest;
     const bool hashing = mode == ImportVerify::hash;
     for (;;) {
@@ -210,7 +211,6 @@ ImportCopyResult publishStaged(const StagedCopy& staged, const fs::path& folder,
         ::unlink(staged.temp.c_str());
         return {std::nullopt, errorText(code)};
     }
-    syncFolder(folder);
     return {target, std::nullopt};
 }
 
@@ -220,7 +220,9 @@ void discardStaged(const StagedCopy& staged) {
 
 ImportCopyResult copyChecked(const fs::path& source, const fs::path& folder, const QString& name,
                              std::int64_t expectedSize, ImportVerify mode, const ImportCopyTamper& tamper) {
-    return publishStaged(stageCopy(source, folder, expectedSize, mode, tamper), folder, name);
+    ImportCopyResult result = publishStaged(stageCopy(source, folder, expectedSize, mode, tamper), folder, name);
+    if (result.target) syncFolder(folder);
+    return result;
 }
 
 ImportCopyResult placeBytes(const QByteArray& bytes, const fs::path& folder, const QString& name) {

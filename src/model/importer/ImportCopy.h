@@ -50,7 +50,8 @@ struct StagedCopy {
 StagedCopy stageCopy(const std::filesystem::path& source, const std::filesystem::path& folder,
                      std::int64_t expectedSize, ImportVerify mode, const ImportCopyTamper& tamper = {});
 // … then linked under the first free name (never replacing a file); a failed
-// stage gives its failure.
+// stage gives its failure. The new name is durable only once the caller has
+// synced the folder (syncFolder), which a run does once for a batch of photos.
 ImportCopyResult publishStaged(const StagedCopy& staged, const std::filesystem::path& folder, const QString& name);
 // Removes a staged copy that will not be published.
 void discardStaged(const StagedCopy& staged);

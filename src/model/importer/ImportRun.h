@@ -1,13 +1,22 @@
 #pragma once
-// One import run: copies the chosen photos into the store one after another on
-// the global background queue, skips those already there, never overwrites,
+// One import run: copies the chosen photos into the store in their order on
+// the global background queue (a few copies made ahead, see ImportAhead),
+// skips those already there, never overwrites,
 // checks every copy, makes the optional backup copy and logs what it took.
 //
-// Main thread only: the counters change there, in photo order, through tasks
-// the worker posts. A photo's outcome counts as done = copied + skipped +
-// failed photos; a failed backup adds a line to `failed` without undoing
-// the copy. Each photo is recorded in the import log as soon as it is done,
-// so a run that is killed loses none of the photos it finished.
+// Photos are reported in batches: the copies of a batch take their names
+// together, their folders are synced once, and only then are the photos
+// recorded in the import log and counted. A photo therefore counts as copied
+// only when its checked copy and its name are on the disk, and a run that is
+// killed leaves complete copies only (unlogged ones are found as already
+// there by the next run).
+//
+// Main thread only: the counters change there, in photo order. The worker
+// hands its results over through one queue that reaches the main thread at
+// most once per pass of its event loop, so a card of small photos gives one
+// `changed` per pass, not one per photo. A photo's outcome counts as done =
+// copied + skipped + failed photos; a failed backup adds a line to `failed`
+// without undoing the copy.
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -62,17 +71,20 @@ public:
     // One photo's result as the worker reports it.
     struct Outcome {
         enum class Kind { skipped, copied, failed } kind = Kind::failed;
+        QString fileName;  // the photo's name on the source
         std::optional<QString> reason;
         std::optional<QString> storeFile;
         std::int64_t size = 0;
     };
+    // What the worker has reported and the main thread not yet taken.
+    struct Reports;
 
 signals:
     void changed();
 
 private:
-    void publish(const Outcome& outcome, const QString& fileName, const QStringList& folders);
-    void finish(bool cancelled);
+    void takeReports();
+    void count(const Outcome& outcome);
 
     const std::int64_t total_;
     std::int64_t done_ = 0;
@@ -89,6 +101,7 @@ private:
     std::int64_t bytes_ = 0;
     const CancelFlagPtr cancel_ = std::make_shared<CancelFlag>();
     bool ejectOn_ = false;
+    std::shared_ptr<Reports> reports_;
 };
 
 }  // namespace qf
