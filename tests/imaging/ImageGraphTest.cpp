@@ -4,14 +4,20 @@
 
 #include <QImage>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cmath>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "imaging/Context.h"
 #include "imaging/Filters.h"
 #include "imaging/Image.h"
 #include "imaging/Kernel.h"
+#include "imaging/Parallel.h"
 
 using namespace qf::imaging;
 
@@ -308,6 +314,23 @@ TEST(ImageGraph, ConcurrentRendersOfOneGraphAreIdentical) {
         });
     for (auto& t : threads) t.join();
     EXPECT_EQ(same.load(), 24);
+}
+
+TEST(ImageGraph, PoolWorkersGiveWayWhileTheCallingThreadKeepsItsPriority) {
+    const pid_t caller = gettid();
+    const int callerNice = getpriority(PRIO_PROCESS, static_cast<id_t>(caller));
+    std::mutex lock;
+    std::set<int> workerNices;
+    for (int round = 0; round < 20 && workerNices.empty(); ++round)
+        parallelFor(0, 256, 1, [&](int, int) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (gettid() == caller) return;
+            std::lock_guard guard(lock);
+            workerNices.insert(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())));
+        });
+    if (workerNices.empty()) GTEST_SKIP() << "the pool ran everything on the calling thread";
+    for (int nice : workerNices) EXPECT_GT(nice, callerNice);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(caller)), callerNice) << "the caller is never lowered";
 }
 
 TEST(ImageGraph, AbsentKernelsGiveNoImageAndTheStepKeepsItsInput) {

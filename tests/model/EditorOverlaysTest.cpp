@@ -1,5 +1,7 @@
 // What the preview render publishes besides the picture: overlays, the
 // unedited view and the test hook run after opening.
+#include <QFile>
+
 #include "EditorTestSupport.h"
 
 using namespace editortest;
@@ -40,6 +42,45 @@ TEST_F(EditorOverlaysTest, OverlaysFollowTheirSwitchesAndTheUneditedViewHasNone)
     editor->setShowClipping(false);
     ASSERT_TRUE(settle());
     EXPECT_TRUE(editor->clipOverlay().isNull());
+}
+
+TEST_F(EditorOverlaysTest, PicturesComeScaledForWhereTheCanvasDrawsThem) {
+    const QString photo = greyAndWarmPhoto();
+    ASSERT_TRUE(openAndShow(photo));
+    EXPECT_TRUE(editor->prescaled(editor->displayImage()).isNull()) << "no fit told yet";
+
+    const qf::DisplayFit fit{QSizeF(800, 600), 28, 2};
+    editor->setDisplayFit(fit);
+    editor->setShowClipping(true);
+    Adjustments a;
+    a.exposure = 3;  // clips the warm half
+    editor->setAdjustments(a);
+    ASSERT_TRUE(settle());
+    const QImage shown = editor->displayImage();
+    const QSize device = qf::fittedDevicePixels(fit, shown.size());
+    const QImage picture = editor->prescaled(shown);
+    ASSERT_EQ(picture.size(), device);
+    EXPECT_EQ(picture.devicePixelRatio(), 2);
+    EXPECT_EQ(picture.format(), QImage::Format_RGB32) << "an opaque picture is painted as a plain copy";
+    // The same pixels, only scaled: compare the middle of each half.
+    for (double x : {0.25, 0.75}) {
+        const QColor want = shown.pixelColor(int(x * shown.width()), shown.height() / 2);
+        const QColor got = picture.pixelColor(int(x * device.width()), device.height() / 2);
+        EXPECT_NEAR(got.red(), want.red(), 2);
+        EXPECT_NEAR(got.green(), want.green(), 2);
+        EXPECT_NEAR(got.blue(), want.blue(), 2);
+    }
+    // Overlays lie over the picture at its size and keep their translucency.
+    const QImage clip = editor->prescaled(editor->clipOverlay());
+    ASSERT_EQ(clip.size(), device);
+    EXPECT_EQ(clip.format(), QImage::Format_ARGB32_Premultiplied);
+
+    // The next photo's pictures replace the last one's copies.
+    const QString next = qpath(temp / "next.png");
+    ASSERT_TRUE(QFile::copy(photo, next));
+    ASSERT_TRUE(openAndShow(next));
+    EXPECT_TRUE(editor->prescaled(shown).isNull());
+    EXPECT_EQ(editor->prescaled(editor->displayImage()).size(), device);
 }
 
 TEST_F(EditorOverlaysTest, HealStrokesTakeTheirSourceFromThePictureOnlyInTheFinalFraming) {

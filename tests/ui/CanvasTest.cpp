@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "UiTestSupport.h"
+#include "model/editor/FitFrame.h"
 #include "ui/canvas/CanvasView.h"
 #include "ui/canvas/CompareView.h"
 #include "ui/canvas/CompositionOverlay.h"
-#include "ui/canvas/FitFrame.h"
 #include "ui/canvas/PhotoLayer.h"
 #include "ui/canvas/PortraitCanvas.h"
 #include "ui/controls/BrushPainter.h"
@@ -43,7 +43,7 @@ TEST(FitFrame, KeepsMarginsEnlargesAndNeverCollapses) {
         {{1000, 600}, {100, 100}, {500 - 272, 28, 544, 544}},     // small photo enlarged
         {{60, 60}, {100, 50}, {25, 27.5, 10, 5}},                 // less than the margins: 10 pt of room
     };
-    for (const Case& c : cases) EXPECT_EQ(qf::ui::fitFrame(c.area, c.pixels, 28), c.frame);
+    for (const Case& c : cases) EXPECT_EQ(qf::fitFrame(c.area, c.pixels, 28), c.frame);
 }
 
 TEST(CompositionGuides, LinesPerGuide) {
@@ -88,6 +88,24 @@ TEST_F(CanvasTest, PaintsFromOneScaledCopyAndTellsTheEditorItsSize) {
     photo->repaint();
     EXPECT_EQ(photo->picture().scaleCount(), scaled);
     editor().setGuide(qf::CompositionGuide::none);
+
+    // A new render arrives scaled for the canvas: painting it scales nothing
+    // on this thread, and what is drawn is the new picture.
+    const qint64 before = editor().displayImage().cacheKey();
+    qf::Adjustments a = editor().adjustments();
+    a.exposure += 0.5;
+    editor().setAdjustments(a);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().displayImage().cacheKey() != before && settled(); }, kWait));
+    photo->repaint();
+    EXPECT_EQ(photo->picture().scaleCount(), scaled);
+    const QRectF f = photo->frame();
+    const QImage grabbed = photo->grab(f.toAlignedRect().adjusted(2, 2, -2, -2)).toImage();
+    auto mean = [](const QImage& i) { return i.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0); };
+    const QColor want = mean(editor().displayImage()), got = mean(grabbed);
+    EXPECT_NEAR(got.red(), want.red(), 6);
+    EXPECT_NEAR(got.green(), want.green(), 6);
+    EXPECT_NEAR(got.blue(), want.blue(), 6);
+    saveScreen(canvas, "canvas-prescaled");
 }
 
 TEST_F(CanvasTest, PinchZoomsOnlyPastTheThreshold) {

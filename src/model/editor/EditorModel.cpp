@@ -329,6 +329,7 @@ void EditorModel::requestRender() {
     if (portraitShow_ && !showOriginal_) q.portraitArea = portraitShow_;
     if (showLayerMask_ && !showOriginal_ && !q.uncropped && !selectedLayer_.isNull())
         if (const MaskLayer* layer = StrokeTargets::layer(adjustments_, selectedLayer_)) q.layer = *layer;
+    q.fit = displayFit_;
 
     std::shared_ptr<ImageSource> rendered = source_;
     background<PreviewResult>([q = std::move(q)] { return renderPreview(q); },
@@ -338,6 +339,8 @@ void EditorModel::requestRender() {
 void EditorModel::publishPreview(const std::shared_ptr<ImageSource>& rendered, PreviewResult&& r) {
     const bool again = previewGate_.finish();
     if (source_ && source_ == rendered) {
+        // Ready before any picture is announced: the canvas repaints from them.
+        prescaled_ = std::move(r.prescaled);
         change(layerOverlay_, r.layerOverlay, &EditorModel::layerOverlayChanged);
         setDisplay(r.image, r.uncropped);
         displayBitmap_ = std::move(r.bitmap);
@@ -353,7 +356,14 @@ void EditorModel::publishPreview(const std::shared_ptr<ImageSource>& rendered, P
     if (again) requestRender();
 }
 
+QImage EditorModel::prescaled(const QImage& picture) const {
+    for (const auto& [key, scaled] : prescaled_)
+        if (key == picture.cacheKey()) return scaled;
+    return {};
+}
+
 void EditorModel::setDisplay(const QImage& image, bool uncropped) {
+    if (image.isNull()) prescaled_.clear();
     change(displayImage_, image, &EditorModel::displayImageChanged);
     change(displayIsUncropped_, uncropped, &EditorModel::displayIsUncroppedChanged);
 }

@@ -42,6 +42,7 @@
 #include "model/editor/AISuggestion.h"
 #include "model/editor/CompositionGuide.h"
 #include "model/editor/EditorHistory.h"
+#include "model/editor/FitFrame.h"
 #include "model/editor/DonorChooser.h"
 #include "model/editor/ExportPanel.h"
 #include "model/editor/PortraitTools.h"
@@ -140,6 +141,12 @@ public:
     const QImage& maskOverlay() const { return maskOverlay_; }
     const QImage& layerOverlay() const { return layerOverlay_; }
     const QImage& originalImage() const { return originalImage_; }
+    // Where the canvas draws the picture; each preview render then also scales
+    // its pictures for it, so a drag costs the main thread no scaling.
+    void setDisplayFit(const DisplayFit& fit) { displayFit_ = fit; }
+    // The render thread's copy of a published picture (the display or one of
+    // its overlays) scaled for the display fit; null when it made none.
+    QImage prescaled(const QImage& picture) const;
     bool showOriginal() const { return showOriginal_; }
     void setShowOriginal(bool on);
     bool showClipping() const { return showClipping_; }
@@ -537,6 +544,8 @@ private:
     bool displayIsUncropped_ = false;
     std::optional<Histogram> histogram_;
     QImage clipOverlay_, maskOverlay_, layerOverlay_;
+    std::optional<DisplayFit> displayFit_;
+    QList<std::pair<qint64, QImage>> prescaled_;  // cache key of the published picture, its scaled copy
     QImage originalImage_;
     std::optional<Adjustments> originalKey_;
     bool showOriginal_ = false;

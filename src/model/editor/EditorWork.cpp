@@ -119,6 +119,13 @@ PreviewResult renderPreview(const PreviewRequest& q) {
     }
     r.image = picture(main);
     r.bitmap = std::move(main);
+    if (q.fit && !r.image.isNull()) {
+        // Overlays lie over the picture's frame, at its device size.
+        const QSize device = fittedDevicePixels(*q.fit, r.image.size());
+        for (const QImage* shown : {&r.image, &r.clipOverlay, &r.personOverlay, &r.layerOverlay, &r.portraitOverlay})
+            if (!shown->isNull())
+                r.prescaled.append({shown->cacheKey(), fittedPicture(*shown, device, q.fit->devicePixelRatio)});
+    }
     return r;
 }
 

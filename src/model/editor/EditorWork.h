@@ -15,6 +15,7 @@
 #include "engine/portrait/PortraitArea.h"
 #include "engine/source/Histogram.h"
 #include "imaging/Context.h"
+#include "model/editor/FitFrame.h"
 #include "recipe/Adjustments.h"
 #include "recipe/PhotoMeta.h"
 
@@ -40,6 +41,7 @@ struct PreviewRequest {
     bool personOverlay = false;
     std::optional<MaskLayer> layer;         // whose mask to tint over the picture
     std::optional<PortraitArea> portraitArea;  // whose overlay to make
+    std::optional<DisplayFit> fit;          // where the canvas draws the pictures
 };
 
 struct PreviewResult {
@@ -53,6 +55,8 @@ struct PreviewResult {
     QImage layerOverlay;
     QImage portraitOverlay;
     std::optional<Histogram> histogram;
+    // The picture and its overlays scaled for the fit, by the cache key of each.
+    QList<std::pair<qint64, QImage>> prescaled;
 };
 
 PreviewResult renderPreview(const PreviewRequest& request);

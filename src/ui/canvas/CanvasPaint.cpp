@@ -2,7 +2,10 @@
 
 #include <QDateTime>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
+
+#include <vector>
 
 #include "ui/common/Theme.h"
 
@@ -27,13 +30,11 @@ void paintChip(QPainter& painter, const QRectF& rect, const QString& text, const
     painter.restore();
 }
 
-void paintShadow(QPainter& painter, const QRectF& rect, double radius, double opacity) {
-    // Square rings without antialiasing: the shadow is drawn on every paint
-    // of a large picture and must cost next to nothing.
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    const int steps = std::max(1, int(radius));
-    const QRect r = rect.toAlignedRect();
+namespace {
+
+// The shadow's square rings without antialiasing, one ring a pixel wide per
+// step, over the rectangle `r`.
+void paintRings(QPainter& painter, const QRect& r, int steps, double opacity) {
     for (int i = 1; i <= steps; ++i) {
         const double t = double(i) / steps;
         const QColor c = theme::black(opacity * (1 - t) * (1 - t) / steps * 2.5);
@@ -43,7 +44,56 @@ void paintShadow(QPainter& painter, const QRectF& rect, double radius, double op
         painter.fillRect(QRect(ring.left(), ring.top() + 1, 1, ring.height() - 2), c);
         painter.fillRect(QRect(ring.right(), ring.top() + 1, 1, ring.height() - 2), c);
     }
-    painter.restore();
+}
+
+// The rings around a picture of one size as four strips (top, bottom, left,
+// right), with their places relative to the picture's corner.
+struct ShadowStrips {
+    QSize size;
+    int steps = 0;
+    double opacity = 0;
+    QImage strips[4];
+    QPoint offsets[4];
+};
+
+const ShadowStrips& shadowStrips(QSize size, int steps, double opacity) {
+    // The shadow is drawn on every paint of the canvas: translucent fills of
+    // tall rectangles go through Qt's span blending, which hands every one to
+    // worker threads, so the rings are drawn once per size and then copied.
+    // Main thread only, like all painting; a few sizes are shown at once.
+    static std::vector<ShadowStrips> cache;
+    for (const ShadowStrips& s : cache)
+        if (s.size == size && s.steps == steps && s.opacity == opacity) return s;
+    if (cache.size() >= 4) cache.erase(cache.begin());
+    ShadowStrips s{size, steps, opacity, {}, {}};
+    const int w = size.width(), h = size.height();
+    const QRect places[4] = {{-steps, -steps, w + 2 * steps, steps},
+                             {-steps, h, w + 2 * steps, steps},
+                             {-steps, 0, steps, h},
+                             {w, 0, steps, h}};
+    for (int k = 0; k < 4; ++k) {
+        QImage strip(places[k].size(), QImage::Format_ARGB32_Premultiplied);
+        strip.fill(Qt::transparent);
+        QPainter p(&strip);
+        p.translate(-places[k].topLeft());
+        paintRings(p, QRect(QPoint(0, 0), size), steps, opacity);
+        p.end();
+        s.strips[k] = std::move(strip);
+        s.offsets[k] = places[k].topLeft();
+    }
+    cache.push_back(std::move(s));
+    return cache.back();
+}
+
+}  // namespace
+
+void paintShadow(QPainter& painter, const QRectF& rect, double radius, double opacity) {
+    const int steps = std::max(1, int(radius));
+    const QRect r = rect.toAlignedRect();
+    if (r.isEmpty()) return;
+    const ShadowStrips& shadow = shadowStrips(r.size(), steps, opacity);
+    for (int k = 0; k < 4; ++k)
+        if (!shadow.strips[k].isNull()) painter.drawImage(r.topLeft() + shadow.offsets[k], shadow.strips[k]);
 }
 
 void paintSpinner(QPainter& painter, QPointF centre, double diameter, double phase) {

@@ -5,8 +5,8 @@
 
 #include "core/Localization.h"
 #include "model/editor/EditorModel.h"
+#include "model/editor/FitFrame.h"
 #include "ui/canvas/CanvasPaint.h"
-#include "ui/canvas/FitFrame.h"
 #include "ui/common/Icons.h"
 #include "ui/common/Theme.h"
 
@@ -54,11 +54,11 @@ void CompareView::paintSplit(QPainter& p) {
     const double split = editor_.compareSplit();
     const double x = f.width() * split;
     paintShadow(p, f, 8, 0.5);
-    p.drawPixmap(f.topLeft(), after_.at(editor_.displayImage(), device, dpr));
+    p.drawImage(f.topLeft(), after_.at(editor_.displayImage(), device, dpr));
     if (x > 0) {
         p.save();
         p.setClipRect(QRectF(f.left(), f.top(), x, f.height()));
-        p.drawPixmap(f.topLeft(), before_.at(editor_.originalImage(), device, dpr));
+        p.drawImage(f.topLeft(), before_.at(editor_.originalImage(), device, dpr));
         p.restore();
     }
     p.save();
@@ -99,7 +99,7 @@ void CompareView::paintPanel(QPainter& p, int side) {
     p.save();
     applyPinch(p, f, pinchAnchor_, pinch_);
     paintShadow(p, f, 6, 0.5);
-    p.drawPixmap(f.topLeft(), (side == 0 ? before_ : after_).at(image, (f.size() * dpr).toSize(), dpr));
+    p.drawImage(f.topLeft(), (side == 0 ? before_ : after_).at(image, (f.size() * dpr).toSize(), dpr));
     const QFont font = theme::font(10, QFont::Bold);
     const QString title = side == 0 ? editor_.compareBeforeTitle() : qfTr("SAU");
     paintChip(p, chipRect(title, font, 7, 3, f.topLeft() + QPointF(8, 8)), title, font, theme::black(0.6));

@@ -5,9 +5,9 @@
 #include <QPainter>
 
 #include "model/editor/EditorModel.h"
+#include "model/editor/FitFrame.h"
 #include "ui/canvas/CanvasPaint.h"
 #include "ui/canvas/CompositionOverlay.h"
-#include "ui/canvas/FitFrame.h"
 #include "ui/canvas/HealBrush.h"
 #include "ui/canvas/LayerOverlay.h"
 #include "ui/canvas/PortraitCanvas.h"
@@ -45,10 +45,15 @@ PhotoLayer::PhotoLayer(EditorModel& editor, QWidget* parent) : QWidget(parent), 
                         &EditorModel::showLayerMaskChanged, &EditorModel::selectedLayerChanged,
                         &EditorModel::guideChanged, &EditorModel::cropModeChanged,
                         &EditorModel::straightenLineModeChanged, &EditorModel::showOriginalChanged,
-                        &EditorModel::adjustmentsChanged, &EditorModel::compareModeChanged,
+                        &EditorModel::compareModeChanged,
                         &EditorModel::showFacesChanged, &EditorModel::reportChanged})
         connect(&editor_, signal, this, repaint);
     connect(&editor_, &EditorModel::displayImageChanged, this, &PhotoLayer::noteFrame);
+    // Of the recipe only the backdrop's checkerboard is painted here: a slider
+    // drag repaints the photo when its render arrives, not on every move.
+    connect(&editor_, &EditorModel::adjustmentsChanged, this, [this] {
+        if (checkerboard() != paintedCheckerboard_) update();
+    });
     // The geometry tools lie over the frame and place themselves there.
     // The portrait area and its brush lie under the geometry tools.
     new PortraitCanvas(editor_, *this);
@@ -76,13 +81,19 @@ void PhotoLayer::noteFrame() {
     emit frameChanged(f);
 }
 
-void PhotoLayer::resizeEvent(QResizeEvent*) { noteFrame(); }
+void PhotoLayer::resizeEvent(QResizeEvent*) {
+    noteFit();
+    noteFrame();
+}
+
+void PhotoLayer::noteFit() { editor_.setDisplayFit({size(), kMargin, devicePixelRatioF()}); }
 
 void PhotoLayer::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), theme::grey(0.11));
     const QImage& image = editor_.displayImage();
     if (image.isNull()) return;
+    noteFit();  // also follows a move to a screen of another pixel ratio
     const QRectF f = frame();
     const qreal dpr = devicePixelRatioF();
     const QSize device = (f.size() * dpr).toSize();
@@ -90,14 +101,13 @@ void PhotoLayer::paintEvent(QPaintEvent*) {
     // A pinch only magnifies what is drawn; the frame and overlays keep their size.
     applyPinch(p, f, pinchAnchor_, pinch_);
     paintShadow(p, f, 8, 0.5);
-    const auto& backdrop = editor_.adjustments().backdrop;
-    if (backdrop && backdrop->on && backdrop->kind == Backdrop::Kind::transparent && !editor_.showOriginal())
-        paintCheckerboard(p, f);
-    p.drawPixmap(f.topLeft(), picture_.at(image, device, dpr));
+    paintedCheckerboard_ = checkerboard();
+    if (paintedCheckerboard_) paintCheckerboard(p, f);
+    p.drawImage(f.topLeft(), picture_.at(image, device, dpr, editor_.prescaled(image)));
     p.restore();
 
     auto overlay = [&](ScaledPicture& cache, const QImage& img) {
-        if (!img.isNull()) p.drawPixmap(f.topLeft(), cache.at(img, device, dpr));
+        if (!img.isNull()) p.drawImage(f.topLeft(), cache.at(img, device, dpr, editor_.prescaled(img)));
     };
     if (editor_.showPersonMask()) overlay(mask_, editor_.maskOverlay());
     if (editor_.showClipping()) overlay(clip_, editor_.clipOverlay());
@@ -114,6 +124,11 @@ void PhotoLayer::paintEvent(QPaintEvent*) {
             p.drawRect(QRectF(f.left() + face.x() * f.width(), f.top() + face.y() * f.height(),
                               face.width() * f.width(), face.height() * f.height()));
     }
+}
+
+bool PhotoLayer::checkerboard() const {
+    const auto& backdrop = editor_.adjustments().backdrop;
+    return backdrop && backdrop->on && backdrop->kind == Backdrop::Kind::transparent && !editor_.showOriginal();
 }
 
 bool PhotoLayer::anyPickerArmed() const {

@@ -51,10 +51,14 @@ protected:
 private:
     bool gesturesAllowed() const;
     bool anyPickerArmed() const;
+    // The transparent backdrop is on: a checkerboard shows through the picture.
+    bool checkerboard() const;
     QPointF normalised(QPointF position) const;
     void singleClick();
     void updateCursor(QPointF position);
     void noteFrame();
+    // Tells the editor where its picture is drawn, so its renders come scaled for it.
+    void noteFit();
 
     EditorModel& editor_;
     ScaledPicture picture_, mask_, clip_, layer_;
@@ -64,6 +68,7 @@ private:
     QTimer clickTimer_;
     QPointF clickPoint_;
     bool pressInFrame_ = false;
+    bool paintedCheckerboard_ = false;
     QRectF lastFrame_;
 };
 

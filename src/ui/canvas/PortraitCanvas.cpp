@@ -71,7 +71,8 @@ void PortraitCanvas::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRectF picture = layer_.pictureRect().translated(-QPointF(geometry().topLeft()));
     const qreal dpr = devicePixelRatioF();
-    p.drawPixmap(picture.topLeft(), overlay_.at(editor_.portraitOverlay(), (picture.size() * dpr).toSize(), dpr));
+    const QImage& area = editor_.portraitOverlay();
+    p.drawImage(picture.topLeft(), overlay_.at(area, (picture.size() * dpr).toSize(), dpr, editor_.prescaled(area)));
 }
 
 }  // namespace qf::ui

@@ -1,21 +1,27 @@
 #include "ui/canvas/ScaledPicture.h"
 
+#include "model/editor/FitFrame.h"
+
 namespace qf::ui {
 
-const QPixmap& ScaledPicture::at(const QImage& image, QSize devicePixels, qreal devicePixelRatio) {
+const QImage& ScaledPicture::at(const QImage& image, QSize devicePixels, qreal devicePixelRatio,
+                                const QImage& prescaled) {
     if (image.isNull() || devicePixels.isEmpty()) {
-        pixmap_ = QPixmap();
+        picture_ = QImage();
         key_ = 0;
-        return pixmap_;
+        return picture_;
     }
-    if (image.cacheKey() != key_ || devicePixels != size_) {
+    if (image.cacheKey() != key_ || devicePixels != size_ || picture_.devicePixelRatio() != devicePixelRatio) {
         key_ = image.cacheKey();
         size_ = devicePixels;
-        pixmap_ = QPixmap::fromImage(image.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        ++scaleCount_;
+        if (prescaled.size() == devicePixels && prescaled.devicePixelRatio() == devicePixelRatio) {
+            picture_ = prescaled;
+        } else {
+            picture_ = fittedPicture(image, devicePixels, devicePixelRatio);
+            ++scaleCount_;
+        }
     }
-    pixmap_.setDevicePixelRatio(devicePixelRatio);
-    return pixmap_;
+    return picture_;
 }
 
 }  // namespace qf::ui

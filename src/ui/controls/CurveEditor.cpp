@@ -47,8 +47,13 @@ void CurveEditor::setChannel(CurveChannel channel) {
 }
 
 void CurveEditor::setHistogram(std::optional<std::vector<float>> histogram) {
+    if (histogram == histogram_) return;
     histogram_ = std::move(histogram);
     update();
+}
+
+void CurveEditor::followCurve() {
+    if (sorted() != painted_) update();
 }
 
 void CurveEditor::setBinding(Binding<Points> points) {
@@ -178,6 +183,7 @@ void CurveEditor::paintEvent(QPaintEvent*) {
     p.setPen(dashed);
     p.drawLine(QPointF(0, h), QPointF(w, 0));
     const Points points = sorted();
+    painted_ = points;
     const SampledCurve curve(points);
     QPolygonF line;
     for (int i = 0; i <= 160; ++i) {

@@ -26,8 +26,12 @@ public:
 
     CurveEditor(Binding<Points> points, CurveChannel channel, QWidget* parent = nullptr);
     void setChannel(CurveChannel channel);
+    // Repaints only when the histogram differs from the one shown.
     void setHistogram(std::optional<std::vector<float>> histogram);
     void setBinding(Binding<Points> points);
+    // Repaints when the bound curve is no longer the one painted (an undo, a
+    // preset): other recipe changes, such as a slider drag, leave it alone.
+    void followCurve();
     CurveChannel channel() const { return channel_; }
     bool hasHistogram() const { return histogram_.has_value() && !histogram_->empty(); }
 
@@ -56,6 +60,7 @@ private:
     CurveChannel channel_;
     std::optional<std::vector<float>> histogram_;
     std::optional<int> dragIndex_;
+    Points painted_;
     QPointF pressAt_;
     bool pressed_ = false;
 };

@@ -62,6 +62,7 @@ void CurvePanel::choose(CurveChannel channel) {
 
 void CurvePanel::refresh() {
     curve_->setHistogram(histogramFor(editor().histogram(), channel_));
+    curve_->followCurve();
 }
 
 }  // namespace qf::ui
