@@ -1,6 +1,7 @@
 // The AI views' speed, offscreen: painting the style grid at scale 1 and 2;
-// a strength drag at 120 moves a second (applyStyle plus the recipe
-// assignment per move, and the longest main-thread gap); the agent's step
+// a strength drag at 120 moves a second with the grid shown (applyStyle plus
+// the recipe assignment per move, the longest main-thread gap with the main
+// thread's processor time in it, and its busiest turn); the agent's step
 // log taking 1 000 steps at 50 a second; showing the provider settings.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_ai_views
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -34,26 +36,44 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The longest wait between two turns of the main loop while `work` runs.
+// The main thread's own processor time, in nanoseconds.
+qint64 threadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The longest wait between two turns of the main loop while `work` runs,
+// and the main thread's processor time within it: on a shared machine a gap
+// with little processor time is the thread waiting for a core, not work.
 class GapMeter {
 public:
     GapMeter() {
         timer_.setInterval(0);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            longest_ = std::max(longest_, now - last_);
+            const qint64 now = clock_.nsecsElapsed(), cpu = threadCpuNs();
+            if (now - last_ > longest_) {
+                longest_ = now - last_;
+                longestCpu_ = cpu - lastCpu_;
+            }
+            busiest_ = std::max(busiest_, cpu - lastCpu_);
             last_ = now;
+            lastCpu_ = cpu;
         });
         clock_.start();
+        lastCpu_ = threadCpuNs();
         timer_.start();
     }
     double longestMs() const { return longest_ / 1e6; }
+    double longestCpuMs() const { return longestCpu_ / 1e6; }
+    // The most processor time the main thread spent between two turns.
+    double busiestTurnMs() const { return busiest_ / 1e6; }
 
 private:
     QTimer timer_;
     QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
+    qint64 last_ = 0, lastCpu_ = 0;
+    qint64 longest_ = 0, longestCpu_ = 0, busiest_ = 0;
 };
 
 // An editor with a photo open and analysed (report, analysis, previews).
@@ -99,6 +119,11 @@ void BM_StrengthDrag(benchmark::State& state) {
     if (!a.ready) return state.SkipWithError("the photo was not analysed");
     qf::EditorModel& e = *a.editor;
     e.applyStyle(qf::PhotoStyle::warm);
+    // The grid shown, as in the window: it follows every move.
+    qf::ui::StyleGrid grid(e);
+    grid.resize(260, grid.sizeHint().height());
+    grid.show();
+    QTest::qWaitForWindowExposed(&grid);
     for (auto _ : state) {
         GapMeter gaps;
         QElapsedTimer move;
@@ -117,6 +142,8 @@ void BM_StrengthDrag(benchmark::State& state) {
         }
         state.SetIterationTime(double(spent) / 1e9 / moves);
         state.counters["longest_gap_ms"] = gaps.longestMs();
+        state.counters["longest_gap_cpu_ms"] = gaps.longestCpuMs();
+        state.counters["busiest_turn_cpu_ms"] = gaps.busiestTurnMs();
     }
     QTest::qWaitFor([&] { return !e.hasBackgroundWork(); }, 60000);
 }

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFontMetricsF>
+#include <QLinearGradient>
 #include <QPainter>
 
 #include "ui/common/Theme.h"
@@ -28,20 +29,40 @@ void paintChip(QPainter& painter, const QRectF& rect, const QString& text, const
 }
 
 void paintShadow(QPainter& painter, const QRectF& rect, double radius, double opacity) {
-    // Square rings without antialiasing: the shadow is drawn on every paint
-    // of a large picture and must cost next to nothing.
+    // Square rings without antialiasing, ring i (i pixels out) darker the
+    // nearer it is. Each side is one gradient fill: a ring of one-pixel lines
+    // costs a blend call per pixel row, milliseconds per paint of a large
+    // picture, and the canvas paints again for every preview of a drag.
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     const int steps = std::max(1, int(radius));
     const QRect r = rect.toAlignedRect();
-    for (int i = 1; i <= steps; ++i) {
+    auto ring = [&](int i) {
         const double t = double(i) / steps;
-        const QColor c = theme::black(opacity * (1 - t) * (1 - t) / steps * 2.5);
-        const QRect ring = r.adjusted(-i, -i, i, i);
-        painter.fillRect(QRect(ring.left(), ring.top(), ring.width(), 1), c);
-        painter.fillRect(QRect(ring.left(), ring.bottom(), ring.width(), 1), c);
-        painter.fillRect(QRect(ring.left(), ring.top() + 1, 1, ring.height() - 2), c);
-        painter.fillRect(QRect(ring.right(), ring.top() + 1, 1, ring.height() - 2), c);
+        return theme::black(opacity * (1 - t) * (1 - t) / steps * 2.5);
+    };
+    // A strip `steps` wide beside an edge: ring 1 at `inner`, ring `steps` at `outer` (pixel centres).
+    auto strip = [&](const QRect& area, QPointF inner, QPointF outer) {
+        if (steps == 1) {
+            painter.fillRect(area, ring(1));
+            return;
+        }
+        QLinearGradient g(inner, outer);
+        for (int i = 1; i <= steps; ++i) g.setColorAt(double(i - 1) / (steps - 1), ring(i));
+        painter.fillRect(area, g);
+    };
+    const double top = r.top() - 0.5, bottom = r.bottom() + 1.5, left = r.left() - 0.5, right = r.right() + 1.5;
+    strip(QRect(r.left(), r.top() - steps, r.width(), steps), {0, top}, {0, top - (steps - 1)});
+    strip(QRect(r.left(), r.bottom() + 1, r.width(), steps), {0, bottom}, {0, bottom + (steps - 1)});
+    strip(QRect(r.left() - steps, r.top(), steps, r.height()), {left, 0}, {left - (steps - 1), 0});
+    strip(QRect(r.right() + 1, r.top(), steps, r.height()), {right, 0}, {right + (steps - 1), 0});
+    // The corners: ring i is the L of pixels whose larger distance from the picture is i.
+    for (int i = 1; i <= steps; ++i) {
+        const QColor c = ring(i);
+        for (const int x : {r.left() - i, r.right() + 1})
+            for (const int y : {r.top() - i, r.bottom() + i}) painter.fillRect(QRect(x, y, i, 1), c);
+        for (const int x : {r.left() - i, r.right() + i})
+            for (const int y : {r.top() - i + 1, r.bottom() + 1}) painter.fillRect(QRect(x, y, 1, i - 1), c);
     }
     painter.restore();
 }
