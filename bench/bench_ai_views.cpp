@@ -2,13 +2,16 @@
 // a strength drag at 120 moves a second with the grid shown (applyStyle plus
 // the recipe assignment per move, the longest main-thread gap with the main
 // thread's processor time in it, and its busiest turn); the agent's step
-// log taking 1 000 steps at 50 a second; showing the provider settings.
+// log taking 1 000 steps at 50 a second; showing the provider settings; a
+// 1 GiB model download from 127.0.0.1 with the model manager shown against
+// the same download with no view (needs ~1 GiB free in the models folder).
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_ai_views
 //   QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 build/bench/bench_ai_views
 //
 // Targets: grid paint ≤ 2 ms, ≤ 1 ms per strength move with no gap over
-// 16 ms, ≤ 2 ms per log append, settings shown ≤ 50 ms.
+// 16 ms, ≤ 2 ms per log append, settings shown ≤ 50 ms, the download with
+// the manager shown: no gap over 16 ms and ≤ 1.05 × the time with no view.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -22,11 +25,16 @@
 #include <filesystem>
 #include <memory>
 
+#include "LoopbackModelHub.h"
 #include "core/Settings.h"
+#include "engine/ai/LocalModel.h"
+#include "engine/ai/ModelStore.h"
+#include "model/ondevice/ModelJobs.h"
 #include "model/EditBook.h"
 #include "model/agent/AgentAssistant.h"
 #include "model/editor/EditorModel.h"
 #include "ui/ai/AgentSettingsView.h"
+#include "ui/ai/LocalModelsView.h"
 #include "ui/ai/StepLog.h"
 #include "ui/ai/StyleGrid.h"
 #include "ui/common/PopoverFrame.h"
@@ -148,6 +156,65 @@ void BM_StrengthDrag(benchmark::State& state) {
     QTest::qWaitFor([&] { return !e.hasBackgroundWork(); }, 60000);
 }
 BENCHMARK(BM_StrengthDrag)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One 1 GiB download of a catalogue model through the program's owner of
+// model jobs, from 127.0.0.1, verified and installed; with the model manager
+// shown when `shown`. The wall time, the longest main-thread gap and the
+// main thread's processor time within it.
+struct DownloadRun {
+    double wallMs = 0, gapMs = 0, gapCpuMs = 0;
+    bool installed = false;
+};
+
+DownloadRun downloadOnce(bool shown) {
+    qfbench::LoopbackModelHub& hub = qfbench::LoopbackModelHub::shared();
+    const qf::LocalModel model = qf::LocalModel::catalog().front();
+    const qf::ModelFile file{QStringLiteral("bench/one.bin"), QString::fromStdString(hub.server.url("/one.bin")),
+                             std::int64_t(hub.body.size()), QString::fromStdString(hub.digest)};
+    std::error_code ec;
+    fs::remove_all(qf::ModelStore::folder() / "bench", ec);
+    fs::remove_all(qf::ModelStore::folder() / ".state", ec);
+    QWidget window;
+    if (shown) {
+        auto* view = new qf::ui::LocalModelsView([] {}, &window, &window);
+        window.resize(420, view->sizeHint().height());
+        window.show();
+        QTest::qWaitForWindowExposed(&window);
+    }
+    DownloadRun run;
+    bool done = false;
+    GapMeter gaps;
+    QElapsedTimer wall;
+    wall.start();
+    // Under the manager's model id, so the manager shows its bar.
+    qf::ModelJobs::shared().start(qf::ModelJob{model.id, {file}, {}}, nullptr, [&](qf::ModelJobs::Outcome outcome) {
+        run.installed = outcome == qf::ModelJobs::Outcome::installed;
+        done = true;
+    });
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    run.wallMs = wall.nsecsElapsed() / 1e6;
+    run.gapMs = gaps.longestMs();
+    run.gapCpuMs = gaps.longestCpuMs();
+    fs::remove_all(qf::ModelStore::folder() / "bench", ec);
+    return run;
+}
+
+// Target: main-thread gaps ≤ 16 ms with the manager shown, and its wall time
+// ≤ 1.05 × the same download with no view, in the same run.
+void BM_DownloadWithManagerShown(benchmark::State& state) {
+    qfbench::LoopbackModelHub::shared();  // the body and its digest, outside the timing
+    for (auto _ : state) {
+        const DownloadRun bare = downloadOnce(false);
+        const DownloadRun shown = downloadOnce(true);
+        if (!bare.installed || !shown.installed) return state.SkipWithError("the download did not install");
+        state.SetIterationTime(shown.wallMs / 1e3);
+        state.counters["bare_ms"] = bare.wallMs;
+        state.counters["ratio"] = shown.wallMs / bare.wallMs;
+        state.counters["longest_gap_ms"] = shown.gapMs;
+        state.counters["longest_gap_cpu_ms"] = shown.gapCpuMs;
+    }
+}
+BENCHMARK(BM_DownloadWithManagerShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_StepLogAppend(benchmark::State& state) {
     for (auto _ : state) {

@@ -1,7 +1,6 @@
 #include "ui/controls/HistogramView.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QRegion>
 
 #include <cmath>
