@@ -23,7 +23,7 @@
 #include "engine/ondevice/Inpainter.h"
 #include "engine/ondevice/Segmenter.h"
 #include "imaging/Context.h"
-#include "../tests/support/LoopbackHttpServer.h"
+#include "LoopbackModelHub.h"
 
 namespace fs = std::filesystem;
 
@@ -71,23 +71,8 @@ void BM_Sha256sum2GiB(benchmark::State& state) {
         if (std::system(command.c_str()) != 0) state.SkipWithError("sha256sum failed");
 }
 
-struct Hub {
-    std::string body;
-    std::string digest;
-    qftest::LoopbackHttpServer server{[this](const qftest::HttpSeen&) { return qftest::HttpReply::text(body); }};
-    Hub() {
-        body = qf::readFile(bigFile("one.bin", 1ull << 30));
-        digest = qf::sha256Hex(body);
-    }
-};
-
-Hub& hub() {
-    static Hub h;
-    return h;
-}
-
 void BM_ModelDownload1GiB(benchmark::State& state) {
-    Hub& h = hub();
+    qfbench::LoopbackModelHub& h = qfbench::LoopbackModelHub::shared();
     const qf::ModelFile file{"bench/one.bin", QString::fromStdString(h.server.url("/one.bin")), std::int64_t(h.body.size()),
                              QString::fromStdString(h.digest)};
     const long before = residentKiB();
@@ -102,7 +87,7 @@ void BM_ModelDownload1GiB(benchmark::State& state) {
 }
 
 void BM_CurlAndSha256sum1GiB(benchmark::State& state) {
-    Hub& h = hub();
+    qfbench::LoopbackModelHub& h = qfbench::LoopbackModelHub::shared();
     const fs::path out = scratch() / "curl.bin";
     const std::string command =
         "curl -s -o '" + out.string() + "' " + h.server.url("/one.bin") + " && sha256sum '" + out.string() + "' > /dev/null";

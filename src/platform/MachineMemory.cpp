@@ -57,10 +57,15 @@ std::uint64_t installedBytes(const std::filesystem::path& memoryFolder, const st
 }
 
 std::uint64_t installedBytes() {
-    if (const std::uint64_t bytes = installedBytes("/sys/devices/system/memory", "/proc/meminfo")) return bytes;
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
-    return pages > 0 && pageSize > 0 ? std::uint64_t(pages) * std::uint64_t(pageSize) : 0;
+    // Read once: the sysfs walk opens a file per memory block (hundreds), and
+    // the model manager asks on the main thread at every rebuild of its rows.
+    static const std::uint64_t installed = [] {
+        if (const std::uint64_t bytes = installedBytes("/sys/devices/system/memory", "/proc/meminfo")) return bytes;
+        const long pages = ::sysconf(_SC_PHYS_PAGES);
+        const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+        return pages > 0 && pageSize > 0 ? std::uint64_t(pages) * std::uint64_t(pageSize) : std::uint64_t(0);
+    }();
+    return installed;
 }
 
 }  // namespace qf::MachineMemory

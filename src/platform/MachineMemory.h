@@ -8,6 +8,7 @@
 
 namespace qf::MachineMemory {
 
+// This machine's, read once per process.
 std::uint64_t installedBytes();
 
 // The same from given places (tests): the sysfs memory folder and meminfo.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -7,9 +8,11 @@
 #include "engine/ai/AISettings.h"
 #include "engine/ai/AdviceRequests.h"
 #include "engine/ai/AgentError.h"
+#include "engine/ai/AgentSettings.h"
 #include "engine/ai/EngineError.h"
 #include "engine/ai/LocalEngine.h"
 #include "engine/ai/ModelStore.h"
+#include "platform/KeyVault.h"
 #include "support/LoopbackHttpServer.h"
 
 using namespace qf;
@@ -150,6 +153,21 @@ TEST(ChosenAdvice, ProvidersAndTheirMissingPieces) {
     const AIAdvisor::ChosenAI now = AIAdvisor::ChosenAI::current();
     EXPECT_EQ(now.url, "http://10.0.0.7:8000/v1");
     EXPECT_EQ(now.model, "qwen3.6-27b");
+
+    // The key is not read with the settings (the vault can block the caller's
+    // thread), only by withKey() on the worker; no key outside Claude.
+    const QString account = QString::fromLatin1(AgentSettings::kKeyAccount);
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) KeyVault::set(std::nullopt, account);
+    if (!KeyVault::get(account)) {
+        setenv("ANTHROPIC_API_KEY", "sk-from-env", 1);
+        EXPECT_FALSE(now.withKey().apiKey);
+        AgentSettings::setProvider(AgentProvider::claude);
+        const AIAdvisor::ChosenAI claude = AIAdvisor::ChosenAI::current();
+        EXPECT_FALSE(claude.apiKey);
+        EXPECT_EQ(claude.withKey().apiKey, QStringLiteral("sk-from-env"));
+        unsetenv("ANTHROPIC_API_KEY");
+        AgentSettings::setProvider(AgentProvider::local);
+    }
 
     // The endpoint override holds only for a plain loopback address.
     for (const auto& [value, expected] :

@@ -1,6 +1,8 @@
 // The agent assistant driven through a real editor with a scripted agent.
 #include <QSignalSpy>
+#include <QThread>
 
+#include <atomic>
 #include <future>
 
 #include "EditorTestSupport.h"
@@ -103,12 +105,16 @@ TEST_F(AgentAssistantTest, APaintedRegionRunsTheAgentWithoutTheSelfCheck) {
 
 TEST_F(AgentAssistantTest, NoProviderAndStoppingWhenIdle) {
     ASSERT_TRUE(openAndShow(photo()));
-    assistant().setAgentFactory([](QString& error) -> PhotoAgentPtr {
+    // The agent (and with it the provider's key) is made off the main thread.
+    std::atomic<bool> onMain{true};
+    assistant().setAgentFactory([&onMain](QString& error) -> PhotoAgentPtr {
+        onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
         error = AgentError::noKey().description();
         return nullptr;
     });
     assistant().run(QStringLiteral("ấm hơn"), *editor);
-    EXPECT_FALSE(assistant().running());
+    ASSERT_TRUE(finished());
+    EXPECT_FALSE(onMain);
     EXPECT_EQ(assistant().error(), AgentError::noKey().description());
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Yêu cầu: ấm hơn")});
     assistant().stop();

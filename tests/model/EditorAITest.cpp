@@ -1,12 +1,15 @@
 #include <QElapsedTimer>
 
 #include <atomic>
+#include <cstdlib>
 
 #include "EditorTestSupport.h"
 #include "core/Json.h"
 #include "core/Settings.h"
 #include "engine/ai/AISettings.h"
 #include "engine/ai/AgentSettings.h"
+#include "model/agent/AgentAssistant.h"
+#include "platform/KeyVault.h"
 #include "support/LoopbackHttpServer.h"
 
 using namespace editortest;
@@ -152,6 +155,30 @@ TEST_F(EditorAI, FailuresAndAnotherPhotoOpened) {
     EXPECT_EQ(editor->aiState().kind, AIState::Kind::idle);
     QTest::qWait(300);
     EXPECT_EQ(kinds, std::vector<AIState::Kind>{AIState::Kind::idle});
+}
+
+TEST_F(EditorAI, ClaudeRequestsOfTheSuggestionAndTheAgentCarryTheStoredKey) {
+    // The key is read on the runs' workers now; what reaches the provider is the same.
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        KeyVault::set(std::nullopt, QString::fromLatin1(AgentSettings::kKeyAccount));
+    if (KeyVault::get(QString::fromLatin1(AgentSettings::kKeyAccount))) GTEST_SKIP() << "a key is stored";
+    LoopbackHttpServer server([](const HttpSeen&) { return HttpReply::text("{}").withStatus(401); });
+    setenv("QUILLFRAME_ANTHROPIC_URL", server.url("/v1/messages").c_str(), 1);
+    setenv("ANTHROPIC_API_KEY", "sk-ant-loopback-only", 1);
+    AgentSettings::setProvider(AgentProvider::claude);
+    editor->assistant().setAgentFactory([](QString&) { return AgentSettings::makeAgent(); });
+    ASSERT_TRUE(openAndShow(gradient("a.png", 0)));
+
+    editor->analyzeWithAI();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->aiState().kind == AIState::Kind::failed; }, kWait));
+    editor->assistant().run(QStringLiteral("ấm hơn"), *editor);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->assistant().running(); }, kWait));
+    const std::vector<HttpSeen> seen = server.requests();
+    ASSERT_GE(seen.size(), 2u);  // the suggestion's request, then the agent's
+    for (const HttpSeen& request : seen) EXPECT_EQ(request.header("x-api-key"), "sk-ant-loopback-only");
+    unsetenv("ANTHROPIC_API_KEY");
+    unsetenv("QUILLFRAME_ANTHROPIC_URL");
+    AgentSettings::setProvider(AgentProvider::local);
 }
 
 TEST_F(EditorAI, TheAutorunHookAsksTheAIOnOpening) {

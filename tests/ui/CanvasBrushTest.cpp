@@ -18,6 +18,11 @@
 #include "ui/canvas/LayerOverlay.h"
 #include "ui/canvas/PhotoLayer.h"
 #include "ui/controls/BrushPainter.h"
+#include "model/editor/AIRegion.h"
+#include "ui/ai/AIRegionRow.h"
+#include "ui/ai/AgentPanel.h"
+#include "ui/controls/AdjustSlider.h"
+#include "ui/controls/SegmentedPicker.h"
 #include "ui/layers/HealPanel.h"
 
 using namespace uitest;
@@ -39,7 +44,8 @@ void mouse(QWidget* w, QEvent::Type type, QPointF pos) {
 class CanvasBrushTest : public PanelFixture {
 protected:
     std::vector<const char*> storedSettings() const override {
-        return {"inspector.tab", "panel.geometry", "panel.heal", "panel.layers", "panel.restore", "heal.ai"};
+        return {"inspector.tab", "panel.geometry", "panel.heal", "panel.layers", "panel.restore", "heal.ai",
+                "panel.agent", "panel.ai"};
     }
     qf::ui::PhotoLayer* photo() { return content()->canvas()->photo(); }
     // The brush shown on the canvas, once the canvas shows it; null if none comes.
@@ -195,6 +201,97 @@ TEST_F(CanvasBrushTest, StrokesAcrossAPhotoChangeReachNoPhoto) {
         ASSERT_TRUE(openPhoto(*first));
         EXPECT_EQ(editor().adjustments(), firstBefore) << heal;
     }
+}
+
+
+TEST_F(CanvasBrushTest, AIRegionIsPaintedAndErasedOnTheCanvasAndShownInRed) {
+    auto first = qftest::sharedFile("jpeg/DSCN0010.jpg");
+    auto second = qftest::sharedFile("jpeg/Canon_40D.jpg");
+    if (!first || !second || !openShown(*first)) GTEST_SKIP() << "shared test data absent";
+    showOnly(InspectorTab::ai, "agent");
+    auto* agent = panel<qf::ui::AgentPanel>("agent");
+    ASSERT_NE(agent, nullptr);
+    qf::ui::AIRegionRow* row = agent->regionRow();
+    auto region = [&] { return qf::AIRegion::layer(editor().adjustments()); };
+    // No brush before the region is started.
+    for (BrushPainter* shown : photo()->findChildren<BrushPainter*>()) EXPECT_FALSE(shown->isVisible());
+
+    // "Khoanh vùng bằng cọ" arms the canvas brush over the picture, in paint mode.
+    editor().setBrushErase(true);
+    QTest::mouseClick(row->startButton(), Qt::LeftButton);
+    ASSERT_NE(region(), nullptr);
+    const QUuid id = region()->id;
+    BrushPainter* b = painter();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b, photo()->findChild<qf::ui::LayerOverlay*>()->painter());
+    EXPECT_NEAR(b->width(), photo()->pictureRect().width(), 1.0);
+    type(row->sizeSlider(), QStringLiteral("30"));
+    ASSERT_DOUBLE_EQ(editor().brushSize(), 0.03);
+
+    // A stroke with the row's size lands in the region layer and enables "Tô xong".
+    stroke(b, {{0.3, 0.5}, {0.4, 0.5}, {0.5, 0.5}, {0.6, 0.5}});
+    ASSERT_EQ(region()->strokes.size(), 1);
+    EXPECT_FALSE(region()->strokes[0].erase);
+    EXPECT_DOUBLE_EQ(region()->strokes[0].radius, 0.03);
+    EXPECT_NEAR(region()->strokes[0].points[0].x, 0.3, 0.01);
+    EXPECT_NEAR(region()->strokes[0].points[0].y, 0.5, 0.01);
+    EXPECT_EQ(qf::AIRegion::regionID(editor().adjustments()), std::optional<QUuid>(id));
+    EXPECT_TRUE(row->doneButton()->isEnabled());
+
+    // The painted area shows in red over the photo, nothing far from it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled() && !editor().layerOverlay().isNull(); }, kWait));
+    const QImage mask = editor().layerOverlay().convertToFormat(QImage::Format_ARGB32);
+    auto pixel = [&](double x, double y) {
+        return mask.pixel(std::min(mask.width() - 1, int(x * mask.width())),
+                          std::min(mask.height() - 1, int(y * mask.height())));
+    };
+    for (double x : {0.3, 0.45, 0.6}) {
+        const QRgb p = pixel(x, 0.5);
+        EXPECT_GT(qAlpha(p), 60) << x;
+        EXPECT_GT(qRed(p), 2 * std::max(qGreen(p), qBlue(p))) << x;
+    }
+    for (QPointF p : {QPointF(0.1, 0.1), QPointF(0.45, 0.2), QPointF(0.9, 0.9)})
+        EXPECT_LT(qAlpha(pixel(p.x(), p.y())), 10) << p.x() << "," << p.y();
+    QApplication::processEvents();
+    saveScreen(window.get(), QStringLiteral("ai-region-stroke"));
+
+    // "Tẩy" makes the next stroke an eraser stroke of the same layer.
+    QTest::mouseClick(row->eraseSwitch()->segment(1), Qt::LeftButton);
+    ASSERT_TRUE(editor().brushErase());
+    stroke(b, {{0.55, 0.5}, {0.6, 0.5}});
+    ASSERT_EQ(region()->strokes.size(), 2);
+    EXPECT_TRUE(region()->strokes[1].erase);
+
+    // No brush while zoomed or comparing; back after.
+    editor().setZoom(editor().fitLevel() * 4, QPointF(0.5, 0.5));
+    ASSERT_TRUE(editor().zoomed());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b->isHidden(); }, kWait));
+    editor().setZoom(std::nullopt, {});
+    EXPECT_EQ(painter(), b);
+    editor().setCompareMode(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b->isHidden(); }, kWait));
+    editor().setCompareMode(false);
+    EXPECT_EQ(painter(), b);
+
+    // A stroke whose photo changed before the release reaches no photo.
+    editor().flushCommit();
+    const qf::Adjustments painted = editor().adjustments();
+    mouse(b, QEvent::MouseButtonPress, at(b, 0.2, 0.2));
+    mouse(b, QEvent::MouseMove, at(b, 0.25, 0.25));
+    ASSERT_TRUE(openPhoto(*second));
+    const qf::Adjustments other = editor().adjustments();
+    mouse(b, QEvent::MouseButtonRelease, at(b, 0.25, 0.25));
+    EXPECT_EQ(editor().adjustments(), other);
+    ASSERT_TRUE(openPhoto(*first));
+    EXPECT_EQ(editor().adjustments(), painted);
+
+    // "Tô xong" ends painting: the brush goes, the region stays.
+    editor().paintAIRegion();
+    ASSERT_EQ(painter(), b);
+    QTest::mouseClick(row->doneButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b->isHidden(); }, kWait));
+    EXPECT_EQ(region()->id, id);
+    EXPECT_EQ(row->statusText()->text(), QString::fromUtf8("AI sẽ chỉ chỉnh trong vùng đã khoanh"));
 }
 
 }  // namespace

@@ -73,18 +73,23 @@ AIAdvice adviseClaude(const std::vector<std::uint8_t>& jpeg, const QString& prom
 // the headless modes' fakes; any other value is ignored).
 std::string anthropicEndpoint();
 
-// The chosen provider and its details, as the settings and the key vault hold
-// them when the request is made. Read on the main thread.
+// The chosen provider and its details, as the settings hold them when the
+// request is made (read on the main thread, so a later change of provider
+// does not redirect it). The Anthropic key is not among them: the key vault
+// can block on an unlock prompt, so withKey() reads it on the worker.
 struct ChosenAI {
     AgentProvider provider = AgentProvider::local;
     QString url;     // local network: ai.url and ai.model
     QString model;
     QString claudeModel;            // agent.claudeModel as stored, else the default
-    std::optional<QString> apiKey;  // the Anthropic key
+    std::optional<QString> apiKey;  // the Anthropic key, once withKey() has read it
     std::optional<LocalModel> localModel;
     std::string endpoint = kAnthropicEndpoint;
 
     static ChosenAI current();
+    // A copy with the stored Anthropic key when Claude is chosen. Blocks on
+    // the key vault: call it on the worker that sends the request.
+    ChosenAI withKey() const;
 };
 
 // Advice from the chosen provider: the local-network server (150 s, the

@@ -30,11 +30,16 @@ ChosenAI ChosenAI::current() {
         break;
     case AgentProvider::claude:
         chosen.claudeModel = AgentSettings::claudeModel();
-        chosen.apiKey = AgentSettings::anthropicKey();
         break;
     case AgentProvider::onDevice: chosen.localModel = AgentSettings::localModel(); break;
     }
     return chosen;
+}
+
+ChosenAI ChosenAI::withKey() const {
+    ChosenAI keyed = *this;
+    if (provider == AgentProvider::claude) keyed.apiKey = AgentSettings::anthropicKey();
+    return keyed;
 }
 
 AIAdvice adviseWithChosenAI(const ChosenAI& chosen, const std::vector<std::uint8_t>& jpeg, const ImageStats& stats,

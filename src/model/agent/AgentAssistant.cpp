@@ -31,7 +31,7 @@ AgentAssistant::AgentFactory& factorySlot() {
 // What the worker needs, captured on the main thread when the run starts.
 struct RunInput {
     CancelFlagPtr flag;
-    PhotoAgentPtr agent;
+    AgentAssistant::AgentFactory factory;
     std::shared_ptr<ImageSource> src;
     Adjustments start;
     std::optional<QUuid> region;
@@ -159,13 +159,7 @@ void AgentAssistant::run(const QString& request, EditorModel& editor) {
     in.context = editor.context();
     in.queue = &editor.renderQueue();
 
-    QString failure;
-    if (factory_) in.agent = factory_(failure);
-    if (!in.agent) {
-        setError(failure.isEmpty() ? AgentError{}.description() : failure);
-        setRunning(false);
-        return;
-    }
+    in.factory = factory_;
 
     QPointer<AgentAssistant> self(this);
     QPointer<EditorModel> editorPtr(&editor);
@@ -184,6 +178,18 @@ void AgentAssistant::run(const QString& request, EditorModel& editor) {
 
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::thread worker([in = std::move(in), onMain, sameEditorPhoto, done]() mutable {
+        // The agent is built here: the provider's key comes from the key
+        // vault, which can wait on an unlock prompt.
+        QString failure;
+        const PhotoAgentPtr agent = in.factory ? in.factory(failure) : nullptr;
+        if (!agent) {
+            onMain([failure](AgentAssistant& a) {
+                a.setError(failure.isEmpty() ? AgentError{}.description() : failure);
+                a.setRunning(false);
+            });
+            done->store(true);
+            return;
+        }
         const AgentLog log = [onMain](const AgentStep& step) {
             onMain([step](AgentAssistant& a) { a.append(step); });
         };
@@ -219,14 +225,14 @@ void AgentAssistant::run(const QString& request, EditorModel& editor) {
                 const Adjustments camera = Adjustments().taking({SettingsGroup::geometry}, in.start);
                 Adjustments base;
                 desk.onQueue([&] { base = expertBase(*in.src, *analysis, camera, *in.pipeline, in.context); });
-                result = CandidatePicker::run(desk, *in.agent, camera, base, std::nullopt, cancelled, log);
+                result = CandidatePicker::run(desk, *agent, camera, base, std::nullopt, cancelled, log);
             } else {
-                const QString text = in.agent->run(in.instruction, desk, 8, cancelled, log);
+                const QString text = agent->run(in.instruction, desk, 8, cancelled, log);
                 if (flag->isCancelled() || in.region)
                     result = text;
                 else
                     result = text + QStringLiteral(" ") +
-                             QualityGate::finish(desk, in.agent.get(), in.start, in.instruction, log);
+                             QualityGate::finish(desk, agent.get(), in.start, in.instruction, log);
             }
         } catch (...) {
             error = aiFailureText(std::current_exception());

@@ -36,7 +36,8 @@ class AgentAssistant : public QObject {
     Q_OBJECT
 public:
     // Builds the provider's agent; on failure returns null and fills the
-    // sentence for the user. Called on the main thread.
+    // sentence for the user. Called on the run's worker thread (reading the
+    // provider's key can block), so it must be safe to call off the main thread.
     using AgentFactory = std::function<PhotoAgentPtr(QString& error)>;
 
     // The factory every new assistant starts with (the application installs

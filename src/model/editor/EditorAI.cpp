@@ -101,7 +101,7 @@ void EditorModel::analyzeWithAI() {
             in->style = style;
             QPointer<EditorModel> self(&m);
             m.aiRunner_->queue.async([=] {
-                auto outcome = std::make_shared<Outcome>(ask(chosen, *in, cancel.get()));
+                auto outcome = std::make_shared<Outcome>(ask(chosen.withKey(), *in, cancel.get()));
                 postToMain([=] {
                     if (!self || cancel->isCancelled() || !live(*self)) return;
                     if (std::holds_alternative<std::monostate>(*outcome)) return;

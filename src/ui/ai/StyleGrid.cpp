@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -31,6 +30,7 @@ constexpr int kPreviewHeight = 62;
 constexpr int kLabelGap = 3;
 constexpr int kLabelHeight = 14;
 constexpr int kTileHeight = kPreviewHeight + kLabelGap + kLabelHeight;
+constexpr double kCorner = 5;
 
 const SliderSpec kStrengthSpec{QT_TRANSLATE_NOOP("Quillframe", "Mức phong cách"), 0, 150, 100, 5, 0, false, {}};
 
@@ -70,8 +70,9 @@ void StyleTiles::invalidate() {
 
 void StyleTiles::resizeEvent(QResizeEvent*) { invalidate(); }
 
-// The preview filling the box with its aspect kept, the overflow cut; made
-// once per set of previews, size and pixel ratio.
+// The preview filling the box with its aspect kept, the overflow cut and the
+// corners rounded; made once per set of previews, size and pixel ratio, so a
+// paint needs no clip path (nine of them cost a millisecond a paint).
 const QPixmap& StyleTiles::scaled(int index, QSize box) {
     const qreal ratio = devicePixelRatioF();
     if (ratio != scaledRatio_) {
@@ -89,7 +90,22 @@ const QPixmap& StyleTiles::scaled(int index, QSize box) {
     QImage filled = image.scaled(device, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     filled = filled.copy((filled.width() - device.width()) / 2, (filled.height() - device.height()) / 2,
                          device.width(), device.height());
-    cached = QPixmap::fromImage(filled);
+    QImage rounded(device, QImage::Format_ARGB32_Premultiplied);
+    rounded.fill(Qt::transparent);
+    {
+        QPainter p(&rounded);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QBrush(filled));
+        p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(device)), kCorner * ratio, kCorner * ratio);
+        // The faint border of a tile not chosen, stroked here once.
+        p.setPen(QPen(theme::white(0.08), ratio));
+        p.setBrush(Qt::NoBrush);
+        const double half = ratio / 2;
+        p.drawRoundedRect(QRectF(half, half, device.width() - ratio, device.height() - ratio), kCorner * ratio,
+                          kCorner * ratio);
+    }
+    cached = QPixmap::fromImage(rounded);
     cached.setDevicePixelRatio(ratio);
     return cached;
 }
@@ -103,19 +119,21 @@ void StyleTiles::paintEvent(QPaintEvent*) {
         const PhotoStyle style = kStyleOrder[size_t(i)];
         const QRect tile = tileRect(i);
         const QRectF box(tile.x(), tile.y(), tile.width(), kPreviewHeight);
-        QPainterPath rounded;
-        rounded.addRoundedRect(box, 5, 5);
-        p.save();
-        p.setClipPath(rounded);
-        p.fillRect(box, theme::grey(0.2));
         const QPixmap& picture = scaled(i, box.size().toSize());
-        if (!picture.isNull()) p.drawPixmap(box.topLeft(), picture);
-        p.restore();
         const bool on = selected == style;
-        const double stroke = on ? 2 : 1;
-        p.setPen(QPen(on ? aicolor::warning() : theme::white(0.08), stroke));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(box.adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2), 5, 5);
+        if (!picture.isNull()) {
+            p.drawPixmap(box.topLeft(), picture);
+        } else {
+            p.setPen(Qt::NoPen);
+            p.setBrush(theme::grey(0.2));
+            p.drawRoundedRect(box, kCorner, kCorner);
+        }
+        if (on || picture.isNull()) {
+            const double stroke = on ? 2 : 1;
+            p.setPen(QPen(on ? aicolor::warning() : theme::white(0.08), stroke));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(box.adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2), kCorner, kCorner);
+        }
         p.setFont(theme::font(10, on ? QFont::DemiBold : QFont::Normal));
         p.setPen(on ? theme::text() : theme::secondaryText());
         const QRect label(tile.x(), tile.y() + kPreviewHeight + kLabelGap, tile.width(), kLabelHeight);
@@ -174,9 +192,11 @@ StyleGrid::StyleGrid(EditorModel& editor, QWidget* parent) : QWidget(parent), ed
 
 void StyleGrid::refresh() {
     const Adjustments& recipe = editor_.adjustments();
+    // The tiles show only which look is chosen: a strength drag, which
+    // changes the recipe at every move, leaves them unpainted.
+    if (recipe.style != shown_) tiles_->update();
     shown_ = recipe.style;
     tiles_->setEnabled(!editor_.assistant().running());
-    tiles_->update();
     note_->setText(shown_ ? blurb(*shown_)
                           : withNativeKeys(qfTr("Bấm một ô để áp phong cách. Ảnh được sửa sáng tối, màu trước rồi "
                                                      "mới thêm phong cách; ⌘Z để quay lại.")));

@@ -1,7 +1,9 @@
 #include "ui/controls/HistogramView.h"
 
 #include <QPainter>
-#include <QPainterPath>
+#include <QRegion>
+
+#include <cmath>
 
 #include "core/Localization.h"
 #include "ui/common/Theme.h"
@@ -33,18 +35,36 @@ QPolygonF HistogramView::area(const std::vector<float>& values, double w, double
     return poly;
 }
 
+// The strip's rounded rectangle as whole pixels: clipping to it is cheap,
+// where an antialiased clip path costs milliseconds per paint (the strip is
+// painted again for every preview of a drag).
+QRegion HistogramView::roundedRegion(int w, int h, int radius) {
+    QRegion region(0, 0, w, h);
+    for (int k = 0; k < radius; ++k) {
+        const double dy = radius - k - 0.5;
+        const int inset = int(std::lround(radius - std::sqrt(double(radius * radius) - dy * dy)));
+        if (inset <= 0) continue;
+        for (int y : {k, h - 1 - k}) {
+            region -= QRegion(0, y, inset, 1);
+            region -= QRegion(w - inset, y, inset, 1);
+        }
+    }
+    return region;
+}
+
 void HistogramView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const double w = width(), h = height();
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(0, 0, w, h), 4, 4);
-    p.setClipPath(clip);
-    p.fillRect(rect(), theme::grey(0.09));
+    p.setPen(Qt::NoPen);
+    p.setBrush(theme::grey(0.09));
+    p.drawRoundedRect(QRectF(0, 0, w, h), 4, 4);
     if (!histogram_) return;
     const Histogram& hist = *histogram_;
-    p.setPen(Qt::NoPen);
+    p.setClipRegion(roundedRegion(width(), height(), 4));
     // The three colour areas add, so overlaps tend to white whatever the order.
+    // Their steep edges need no antialiasing, which would cost most of the paint.
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.setCompositionMode(QPainter::CompositionMode_Plus);
     p.setBrush(rgba(0.75, 0.12, 0.12, 0.85));
     p.drawPolygon(area(hist.red, w, h), Qt::WindingFill);
@@ -53,6 +73,7 @@ void HistogramView::paintEvent(QPaintEvent*) {
     p.setBrush(rgba(0.12, 0.25, 0.85, 0.85));
     p.drawPolygon(area(hist.blue, w, h), Qt::WindingFill);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setRenderHint(QPainter::Antialiasing, true);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(theme::white(0.35), 0.8));
     p.drawPolygon(area(hist.luma, w, h));

@@ -4,6 +4,7 @@
 // triangles that light up when shadows or highlights clip. 96 points high,
 // no gestures; it draws the histogram it was last given.
 #include <QPolygonF>
+#include <QRegion>
 #include <QWidget>
 
 #include <optional>
@@ -22,6 +23,8 @@ public:
 
     // One channel's closed area in a w × h strip (vertices 1/255 of the width apart).
     static QPolygonF area(const std::vector<float>& values, double w, double h);
+    // A w × h rectangle with corners of that radius rounded off in whole pixels.
+    static QRegion roundedRegion(int w, int h, int radius);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
