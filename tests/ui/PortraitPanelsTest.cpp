@@ -234,11 +234,19 @@ TEST_F(PortraitPanelsTest, ChipsOfThePhotoBeforeAreInertUntilTheNewOnesLand) {
         inertAtSwitch = p->chips()->count() == 1 && p->chips()->inert();
         tapChip(p->chips(), 0);
     });
+    // The new chips are made behind the new photo's first render: the
+    // picture is never held back by their face detection.
+    int landedBeforePicture = 0;
+    QObject::connect(p->feed(), &qf::ui::FaceThumbFeed::changed, p, [&] {
+        if (editor().photoPath() == empty && !p->feed()->stale() && editor().displayImage().isNull())
+            ++landedBeforePicture;
+    });
     manager->openPhotos(empty);
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor().photoPath() == empty; }, kWait));
     EXPECT_TRUE(inertAtSwitch);
     EXPECT_TRUE(portrait().only.isEmpty()) << "the old face was written into the new photo";
     ASSERT_TRUE(chipsLanded(p->feed()));
+    EXPECT_EQ(landedBeforePicture, 0);
     EXPECT_FALSE(p->chips()->isVisible());
     EXPECT_TRUE(p->emptyText()->isVisible());
     EXPECT_TRUE(portrait().only.isEmpty());
