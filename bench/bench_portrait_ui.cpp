@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "BenchSupport.h"
@@ -73,7 +74,7 @@ struct Window {
             qf::Settings::shared().remove(qf::ui::PanelSection::settingsKey(QString::fromLatin1(s->id)));
         window.resize(1600, 1000 + 30 + 40 + 26);
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        if (!QTest::qWaitForWindowExposed(&window)) qWarning("the window was never exposed");
     }
     qf::EditorModel& editor() { return manager.current().editor(); }
     bool settled() { return !editor().hasBackgroundWork() && !editor().commitPending() && !editor().isLoading(); }
@@ -175,11 +176,17 @@ void BM_BrushDrag(benchmark::State& state) {
     QObject::connect(&e, &qf::EditorModel::displayImageChanged, photo, [&] { ++renders; });
     std::vector<double> moves;
     int rendersInDrag = 0, rendersAfter = 0;
+    // Every move must reach the screen within its own time.
+    PaintCounter brushPaints;
+    photo->installEventFilter(&brushPaints);
+    int paintsBefore = 0, unpainted = 0;
     for (auto _ : state) {
         moves.clear();
         renders = 0;
         const QRectF r = photo->rect();
         QTest::mousePress(photo, Qt::LeftButton, {}, r.center().toPoint());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        paintsBefore = brushPaints.paints;
         for (int i = 0; i < 2000; ++i) {
             const double t = i / 2000.0;
             const QPointF at(r.left() + r.width() * (0.1 + 0.8 * t),
@@ -189,8 +196,13 @@ void BM_BrushDrag(benchmark::State& state) {
             QMouseEvent move(QEvent::MouseMove, at, photo->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
                              Qt::NoModifier);
             QApplication::sendEvent(photo, &move);
-            photo->window()->repaint();  // the move's dirty rectangle, painted now
+            // What the event loop does next: the window paints the rectangles
+            // the move dirtied (a repaint() of the window would paint all of
+            // it, inspector and scroll bars included).
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
             moves.push_back(double(clock.nsecsElapsed()) / 1e6);
+            if (brushPaints.paints == paintsBefore) ++unpainted;
+            paintsBefore = brushPaints.paints;
         }
         rendersInDrag = renders;
         QTest::mouseRelease(photo, Qt::LeftButton, {}, r.center().toPoint());
@@ -203,6 +215,7 @@ void BM_BrushDrag(benchmark::State& state) {
     state.counters["move_median_ms"] = median(moves);
     state.counters["move_p95_ms"] = percentile95(moves);
     state.counters["move_max_ms"] = moves.empty() ? 0 : *std::max_element(moves.begin(), moves.end());
+    state.counters["moves_unpainted"] = unpainted;
     state.counters["renders_in_drag"] = rendersInDrag;
     state.counters["renders_after"] = rendersAfter;
 }
@@ -253,7 +266,8 @@ BENCHMARK(BM_PortraitTabUpdate)->Unit(benchmark::kMicrosecond);
 void BM_ChipsAfterOpen(benchmark::State& state) {
     Window w;
     // Both photos carry portrait settings: the first render after an open
-    // finds the faces, and the chips, queued behind it, only crop them.
+    // finds the faces, and the chips, queued behind it, only crop them. The
+    // time is from the new photo's first picture to its chips on screen.
     for (const char* name : {"b.png", "a.png"}) {
         if (!w.open(scratch() / name)) return state.SkipWithError("no photo");
         w.editor().setAdjustments(portraitRecipe());
@@ -263,25 +277,42 @@ void BM_ChipsAfterOpen(benchmark::State& state) {
     auto* people = w.panel<qf::ui::PeoplePanel>("people");
     if (!people) return state.SkipWithError("no people panel");
     waitFor([&] { return w.settled() && !people->feed()->stale(); });
-    PaintCounter counter;
-    people->chips()->strip()->installEventFilter(&counter);
-    int published = 0;
-    QObject::connect(&w.editor(), &qf::EditorModel::displayImageChanged, &counter, [&] { ++published; });
+    // When the new photo's first picture is published and when its chips
+    // are first painted, on one clock: the chips may also land first.
+    QElapsedTimer clock;
+    clock.start();
+    QString path;
+    qint64 pictureAt = -1, chipsAt = -1;
+    struct ChipPaints : QObject {
+        std::function<void()> painted;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) painted();
+            return false;
+        }
+    } chipPaints;
+    chipPaints.painted = [&] {
+        if (chipsAt < 0 && w.editor().photoPath() == path && !people->feed()->stale()) chipsAt = clock.nsecsElapsed();
+    };
+    people->chips()->strip()->installEventFilter(&chipPaints);
+    QObject::connect(&w.editor(), &qf::EditorModel::displayImageChanged, &chipPaints, [&] {
+        if (pictureAt < 0 && w.editor().photoPath() == path && !w.editor().displayImage().isNull())
+            pictureAt = clock.nsecsElapsed();
+    });
     bool toB = true;
+    std::vector<double> late;
     for (auto _ : state) {
         const fs::path next = scratch() / (toB ? "b.png" : "a.png");
-        const QString path = QString::fromStdString(next.string());
-        const int shown = published;
+        path = QString::fromStdString(next.string());
+        pictureAt = chipsAt = -1;
         w.manager.openPhotos(path);
-        waitFor([&] { return w.editor().photoPath() == path && published > shown; });
-        const int before = counter.paints;
-        QElapsedTimer t;
-        t.start();
-        waitFor([&] { return !people->feed()->stale() && counter.paints > before; });
-        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        waitFor([&] { return pictureAt >= 0 && chipsAt >= 0; });
+        const double ms = std::max<qint64>(0, chipsAt - pictureAt) / 1e6;
+        late.push_back(ms);
+        state.SetIterationTime(ms / 1e3);
         waitFor([&] { return w.settled(); });
         toB = !toB;
     }
+    state.counters["max_ms"] = late.empty() ? 0 : *std::max_element(late.begin(), late.end());
 }
 BENCHMARK(BM_ChipsAfterOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -129,9 +130,21 @@ TEST_F(PortraitPanelsTest, PeopleChipsPickFacesLeftToRight) {
     EXPECT_EQ(p->status()->text(), u("Đang chỉnh mọi người (1)"));
     EXPECT_FALSE(p->everyoneButton()->isVisible());
     screen("people", QStringLiteral("portrait-people"));
+    // A row that fits leaves the wheel to the inspector, which keeps scrolling
+    // under the pointer.
+    QWheelEvent wheel(QPointF(10, 10), p->chips()->mapToGlobal(QPointF(10, 10)), {}, QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(p->chips()->viewport(), &wheel);
+    EXPECT_FALSE(wheel.isAccepted());
+    const int inspectorWidth = p->width();
     tapChip(p->chips(), 0);
     EXPECT_EQ(p->status()->text(), u("Đang chỉnh 1/1 người"));
     ASSERT_EQ(portrait().only.size(), 1);
+    // "Mọi người" joins the row without widening the tab.
+    QApplication::processEvents();
+    EXPECT_TRUE(p->everyoneButton()->isVisible());
+    EXPECT_EQ(p->width(), inspectorWidth);
+    screen("people", QStringLiteral("portrait-people-picked"));
 
     // Three faces: chips from left to right, whatever order they were found in.
     const QString three = strip(astronaut, temp.path(), QStringLiteral("three.png"), 3);
@@ -221,11 +234,19 @@ TEST_F(PortraitPanelsTest, ChipsOfThePhotoBeforeAreInertUntilTheNewOnesLand) {
         inertAtSwitch = p->chips()->count() == 1 && p->chips()->inert();
         tapChip(p->chips(), 0);
     });
+    // The new chips are made behind the new photo's first render: the
+    // picture is never held back by their face detection.
+    int landedBeforePicture = 0;
+    QObject::connect(p->feed(), &qf::ui::FaceThumbFeed::changed, p, [&] {
+        if (editor().photoPath() == empty && !p->feed()->stale() && editor().displayImage().isNull())
+            ++landedBeforePicture;
+    });
     manager->openPhotos(empty);
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor().photoPath() == empty; }, kWait));
     EXPECT_TRUE(inertAtSwitch);
     EXPECT_TRUE(portrait().only.isEmpty()) << "the old face was written into the new photo";
     ASSERT_TRUE(chipsLanded(p->feed()));
+    EXPECT_EQ(landedBeforePicture, 0);
     EXPECT_FALSE(p->chips()->isVisible());
     EXPECT_TRUE(p->emptyText()->isVisible());
     EXPECT_TRUE(portrait().only.isEmpty());
@@ -677,4 +698,26 @@ TEST_F(PortraitPanelsTest, BrushRowArmsCountsAndTakesStrokesBack) {
     QTest::mouseClick(hair->brushRow()->armButton(), Qt::LeftButton);
     EXPECT_FALSE(editor().portraitBrush().has_value());
     EXPECT_EQ(editor().portraitShow(), qf::PortraitArea::hair);
+}
+
+// The one protect switch, clicked as a person clicks it, with both panels in
+// view: each box follows the other.
+TEST_F(PortraitPanelsTest, ProtectSwitchClickedInEitherPanelShowsInBoth) {
+    QF_SHARED_FILE_OR_SKIP(astronaut, "faces/astronaut.png");
+    ASSERT_TRUE(openShown(astronaut));
+    auto* face = shown<qf::ui::FaceShapePanel>("faceShape");
+    section("shape")->toggle();
+    auto* body = panel<qf::ui::BodyPanel>("shape");
+    QCheckBox* boxes[] = {face->checks()[0], body->checks()[0]};
+    // Until the unfolding has ended: while it runs the body's last rows are
+    // squeezed to nothing and take no clicks.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return boxes[1]->isVisible() && boxes[1]->height() >= boxes[1]->sizeHint().height(); }, kWait));
+    for (QCheckBox* clicked : {boxes[0], boxes[1], boxes[1], boxes[0]}) {
+        const bool was = portrait().protectBackground;
+        QTest::mouseClick(clicked, Qt::LeftButton, {}, QPoint(8, clicked->height() / 2));
+        EXPECT_NE(portrait().protectBackground, was);
+        EXPECT_EQ(boxes[0]->isChecked(), portrait().protectBackground);
+        EXPECT_EQ(boxes[1]->isChecked(), portrait().protectBackground);
+    }
 }

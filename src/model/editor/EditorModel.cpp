@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/DispatchQueue.h"
 #include "core/Localization.h"
@@ -136,6 +137,7 @@ void EditorModel::install(std::shared_ptr<ImageSource> source, const QString& ph
     setDisplay(QImage(), displayIsUncropped_);
     displayBitmap_.reset();
     requestRender();
+    for (auto& load : std::exchange(chipLoads_, {})) load();
     runAutorun();
     analyze();
 }

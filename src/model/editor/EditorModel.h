@@ -30,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/analysis/PhotoAnalyzer.h"
 #include "engine/analysis/PhotoReport.h"
@@ -306,7 +307,10 @@ public:
     // Selects the face alone, adds it to or removes it from the people edited.
     void toggleFace(const vision::FaceShape& face);
     // The face chips, left to right, and the photo's aspect, made on the
-    // render queue; `done` is called only while the same photo is open.
+    // render queue; `done` is called only while the same photo is open. A
+    // load asked while a photo opens waits behind its first render, so the
+    // picture is not held back by a face detection and the chips crop the
+    // faces that render found.
     void loadFaceThumbs(std::function<void(QList<FaceThumb>, double aspect)> done);
     // The area whose coloured overlay every preview render also makes.
     const std::optional<PortraitArea>& portraitShow() const { return portraitShow_; }
@@ -536,6 +540,8 @@ private:
     QTimer commitTimer_;
     bool loadingEdits_ = false;  // the model itself replaces the recipe: no render, no commit
     bool installing_ = false;    // a photo is being installed: renders wait for the end
+    // Chip loads asked while a photo installs, queued behind its first render.
+    std::vector<std::function<void()>> chipLoads_;
     SavedCallback onSaved_;
     bool lastCanUndo_ = false;
 

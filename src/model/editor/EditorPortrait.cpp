@@ -222,6 +222,10 @@ void EditorModel::loadFaceThumbs(std::function<void(QList<FaceThumb>, double)> d
         done({}, 1);
         return;
     }
+    if (installing_) {
+        chipLoads_.push_back([this, done = std::move(done)]() mutable { loadFaceThumbs(std::move(done)); });
+        return;
+    }
     const std::shared_ptr<ImageSource> shown = source_;
     background<FaceChips>([shown] { return faceChips(*shown); },
                           [shown, done = std::move(done)](EditorModel& m, FaceChips&& chips) {

@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 #include "ui/common/Theme.h"
 
 namespace qf::ui {
@@ -131,9 +133,15 @@ void FaceChips::tapAt(QPoint position) {
 }
 
 void FaceChips::wheelEvent(QWheelEvent* event) {
-    // The row scrolls sideways under a plain wheel too.
+    // The row scrolls sideways under a plain wheel too, but only while it
+    // has somewhere to go: a row that fits (or is at its end) leaves the
+    // wheel to the inspector around it, which would otherwise stop
+    // scrolling whenever the pointer passes over the chips.
     const QPoint d = event->angleDelta();
-    horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (d.x() != 0 ? d.x() : d.y()) / 4);
+    QScrollBar* bar = horizontalScrollBar();
+    const int to = std::clamp(bar->value() - (d.x() != 0 ? d.x() : d.y()) / 4, bar->minimum(), bar->maximum());
+    if (to == bar->value()) return event->ignore();
+    bar->setValue(to);
     event->accept();
 }
 

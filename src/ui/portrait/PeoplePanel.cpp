@@ -40,6 +40,10 @@ PeoplePanel::PeoplePanel(const PanelContext& context, QWidget* parent) : Portrai
     status_->setTextFormat(Qt::PlainText);
     status_->setFont(theme::font(11));
     theme::setTextColor(status_, theme::secondaryText());
+    // With "Mọi người" beside it the row would be wider than the inspector
+    // and push every panel of the tab sideways: the status wraps instead.
+    status_->setWordWrap(true);
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     everyone_ = panelButton(qfTr("Mọi người"), qfTr("Chỉnh lại cho mọi người trong ảnh."), statusRow_);
     connect(everyone_, &QPushButton::clicked, this, [this] {
         Adjustments a = editor().adjustments();
@@ -47,8 +51,7 @@ PeoplePanel::PeoplePanel(const PanelContext& context, QWidget* parent) : Portrai
         editor().setAdjustments(a);
     });
     toggle_ = new AreaToggle(editor(), PortraitArea::people, statusRow_);
-    row->addWidget(status_);
-    row->addStretch(1);
+    row->addWidget(status_, 1);
     row->addWidget(everyone_);
     row->addWidget(toggle_);
     column()->addWidget(statusRow_);
