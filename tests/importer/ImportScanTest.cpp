@@ -1,6 +1,7 @@
 #include <QDir>
 
 #include "ImportTestSupport.h"
+#include "core/PathText.h"
 #include "model/importer/ImportLog.h"
 #include "model/importer/Importer.h"
 
@@ -144,6 +145,51 @@ TEST(ImportLogFile, MergesWritersAndKeepsAnUnreadableFileAside) {
         if (e.path().filename().string().rfind("ImportLog.unreadable", 0) == 0) keptAside = true;
     EXPECT_TRUE(keptAside);
     EXPECT_TRUE(ImportLog(file).contains(b));
+}
+
+TEST(ImportLogFile, NamesKeepTheirBytesAndOlderJournalsStillRead) {
+    qftest::TempDir dir;
+    const fs::path file = dir / "ImportLog.json";
+    fs::path journal = file;
+    journal += ".journal";
+    // Latin-1 names, a line break, and a character whose second half looks like an escaped byte.
+    for (const std::string name : {"Caf\xe9.JPG", "Caf\xe8.JPG", "a\nb.JPG", "\xf0\x9f\x92\xa9.JPG"})
+        writeBytes(dir / "card" / name, "photo bytes");
+    QList<Importer::Item> items = Importer::scan(qpath(dir / "card"), false);
+    ASSERT_EQ(items.size(), 4);
+    // Names that a lossy log would confuse with a Latin-1 one.
+    const auto at = std::find_if(items.begin(), items.end(),
+                                 [](const Importer::Item& i) { return pathOf(i.url).filename() == "Caf\xe8.JPG"; });
+    ASSERT_NE(at, items.end());
+    const Importer::Item latin = *at;  // never logged
+    items.erase(at);
+    Importer::Item question = latin, utf8 = latin;
+    question.url = qpath(dir / "card/Caf?.JPG");
+    utf8.url = qpath(dir / "card/Café.JPG");
+    const auto holdsAll = [&](const ImportLog& log) {
+        for (const Importer::Item& item : items)
+            if (!log.contains(item)) return false;
+        return !log.contains(latin) && !log.contains(question) && !log.contains(utf8);
+    };
+    {
+        ImportLog log(file);
+        log.add({Importer::Item{"/card/first.jpg", 1, {}, {}}});  // the first add rewrites the file
+        log.add(items);  // within the rewrite interval: into the journal only
+        ASSERT_GT(fs::file_size(journal), 0u);
+        EXPECT_TRUE(holdsAll(ImportLog(file)));  // read back from the journal
+        log.flush();
+    }
+    EXPECT_EQ(fs::file_size(journal), 0u);
+    EXPECT_TRUE(holdsAll(ImportLog(file)));  // read back from the file
+
+    // A journal written before names kept their bytes: its lines read as they are.
+    const Importer::Item percent{"/card/100%.JPG", 7, QDateTime::fromSecsSinceEpoch(1000), {}};
+    const Importer::Item vietnamese{"/card/Ảnh.JPG", 8, QDateTime::fromSecsSinceEpoch(1000), {}};
+    writeBytes(journal, "100%.jpg|7|1000\n\xe1\xba\xa3nh.jpg|8|1000\ncaf?.jpg|11|");
+    const ImportLog older(file);
+    EXPECT_TRUE(older.contains(percent));
+    EXPECT_TRUE(older.contains(vietnamese));
+    EXPECT_TRUE(holdsAll(older));
 }
 
 TEST(ImportVolumes, EjectableVolumeFromAMountTable) {

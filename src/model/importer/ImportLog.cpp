@@ -12,6 +12,7 @@
 #include "core/FileLock.h"
 #include "core/KeptAside.h"
 #include "core/Json.h"
+#include "core/PathText.h"
 
 namespace qf {
 
@@ -22,6 +23,58 @@ namespace {
 constexpr qint64 kRewriteIntervalMs = 2000;
 
 enum class Read { missing, ok, unreadable };
+
+// Whether the character at i is a byte of a name that is not UTF-8, carried
+// as a lone escape (see PathText.h), not the second half of a pair.
+bool escapedByteAt(const QString& text, qsizetype i) {
+    const char16_t u = text[i].unicode();
+    return u >= 0xDC80 && u <= 0xDCFF && !(i > 0 && text[i - 1].isHighSurrogate());
+}
+
+// A key as the file and the journal hold it: UTF-8 text in which the bytes of
+// a name that is not UTF-8 (carried in the key as escapes, see PathText.h), a
+// line break and '/' are written as '/' and two hex digits. No file name holds
+// a '/', so a key stored before names kept their bytes reads as it was.
+std::string storedKey(const QString& key) {
+    std::string out;
+    out.reserve(std::size_t(key.size()));
+    qsizetype plain = 0;  // where the characters written as they are begin
+    const auto writePlain = [&](qsizetype end) {
+        if (end > plain) out += QStringView(key).mid(plain, end - plain).toUtf8().toStdString();
+    };
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const char16_t u = key[i].unicode();
+        const unsigned byte = escapedByteAt(key, i) ? u - 0xDC00 : u == u'\n' || u == u'/' ? u : 0;
+        if (byte == 0) continue;
+        writePlain(i);
+        static const char digits[] = "0123456789abcdef";
+        out += '/';
+        out += digits[byte >> 4];
+        out += digits[byte & 0xF];
+        plain = i + 1;
+    }
+    writePlain(key.size());
+    return out;
+}
+
+QString keyOf(std::string_view stored) {
+    // What storedKey writes is UTF-8 throughout; most keys have nothing escaped.
+    if (stored.find('/') == std::string_view::npos) return QString::fromUtf8(stored.data(), qsizetype(stored.size()));
+    const auto hex = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    };
+    std::string bytes;
+    bytes.reserve(stored.size());
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        if (stored[i] == '/' && i + 2 < stored.size() && hex(stored[i + 1]) >= 0 && hex(stored[i + 2]) >= 0) {
+            bytes += char(hex(stored[i + 1]) * 16 + hex(stored[i + 2]));
+            i += 2;
+        } else {
+            bytes += stored[i];
+        }
+    }
+    return pathText(fs::path(std::move(bytes)));
+}
 
 // Reads the key array of a regular file. A missing file is empty; anything
 // else that is not an array of strings is unreadable.
@@ -50,7 +103,7 @@ Read readKeys(const fs::path& file, QSet<QString>& into) {
         const auto j = json::read(bytes);
         if (!j.is_array()) return Read::unreadable;
         for (const auto& v : j)
-            if (v.is_string()) into.insert(QString::fromStdString(v.get<std::string>()));
+            if (v.is_string()) into.insert(keyOf(v.get_ref<const std::string&>()));
         return Read::ok;
     } catch (const std::exception&) {
         return Read::unreadable;
@@ -79,23 +132,24 @@ void readJournal(const fs::path& file, QSet<QString>& into) {
         }
     }
     ::close(fd);
-    const QStringList lines = QString::fromUtf8(bytes).split(u'\n');
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i)  // the part after the last newline is unfinished
-        if (!lines[i].isEmpty()) into.insert(lines[i]);
+    // The part after the last newline is unfinished.
+    for (std::size_t start = 0, end; (end = bytes.find('\n', start)) != std::string::npos; start = end + 1)
+        if (end > start) into.insert(keyOf(std::string_view(bytes).substr(start, end - start)));
 }
 
 void appendJournal(const fs::path& file, const QStringList& keys) {
     const int fd = ::open(journalOf(file).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return;
-    const QByteArray bytes = (keys.join(u'\n') + u'\n').toUtf8();
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
+    std::string bytes;
+    for (const QString& key : keys) bytes += storedKey(key) + '\n';
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
     while (left > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
+        const ssize_t n = ::write(fd, data, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         data += n;
-        left -= n;
+        left -= std::size_t(n);
     }
     ::close(fd);
 }
@@ -111,8 +165,18 @@ ImportLog::ImportLog(fs::path file) : file_(std::move(file)) { load(); }
 
 QString ImportLog::key(const Importer::Item& item) {
     const qint64 ms = item.date.toMSecsSinceEpoch();
-    const QStringView name = QStringView(item.url).mid(item.url.lastIndexOf(u'/') + 1);
-    return name.toString().toLower() + u'|' + QString::number(item.size) + u'|' +
+    const QString name = item.url.mid(item.url.lastIndexOf(u'/') + 1);
+    // Lower case between the escaped bytes of a name that is not UTF-8: Qt's
+    // case mapping would turn each into U+FFFD, and different names into one.
+    QString lowered;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && !escapedByteAt(name, i)) continue;
+        lowered += QStringView(name).mid(start, i - start).toString().toLower();
+        if (i < name.size()) lowered += name[i];
+        start = i + 1;
+    }
+    return lowered + u'|' + QString::number(item.size) + u'|' +
            QString::number(ms / 1000);  // C++ division cuts toward zero
 }
 
@@ -167,7 +231,7 @@ void ImportLog::rewrite() {
     {
         std::lock_guard lock(lock_);
         keys_.unite(onDisk);
-        for (const QString& k : std::as_const(keys_)) array.push_back(k.toStdString());
+        for (const QString& k : std::as_const(keys_)) array.push_back(storedKey(k));
     }
     try {
         writeFileAtomically(file_, array.dump());

@@ -1,7 +1,8 @@
 #pragma once
 // The log of imported photos: one key per photo (its file name in lower case,
 // its size and its capture second), so a card read again shows only what was
-// not taken before, whatever reader or folder it comes through.
+// not taken before, whatever reader or folder it comes through. A name that is
+// not UTF-8 keeps its bytes in the key and on disk, so it matches only itself.
 //
 // Any thread. The keys are guarded by one lock held only for a lookup or an
 // insertion. The file is shared with every other process of the program: each
