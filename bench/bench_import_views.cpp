@@ -41,6 +41,7 @@
 #include "ui/importer/ImportPickerGrid.h"
 #include "ui/importer/ImportSheet.h"
 #include "ui/library/ThumbnailFeed.h"
+#include "WidgetBenchMain.h"
 
 namespace fs = std::filesystem;
 using namespace qf;
@@ -303,11 +304,6 @@ BENCHMARK(BM_ImportThroughputAgainstCopyAndSync)->UseManualTime()->Unit(benchmar
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    qputenv("QUILLFRAME_FRESH", "1");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    qfbench::runWidgetBenchmarks(argc, argv);
     return 0;
 }

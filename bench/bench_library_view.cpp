@@ -39,6 +39,7 @@
 #include "ui/library/ThumbnailFeed.h"
 #include "ui/window/ContentView.h"
 #include "ui/window/MainWindow.h"
+#include "WidgetBenchMain.h"
 
 namespace fs = std::filesystem;
 
@@ -202,11 +203,6 @@ BENCHMARK(BM_MemoryTenThousand)->UseManualTime()->Unit(benchmark::kMillisecond)-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    qputenv("QUILLFRAME_FRESH", "1");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    qfbench::runWidgetBenchmarks(argc, argv);
     return 0;
 }

@@ -44,6 +44,7 @@
 #include "ui/portrait/SkinPanel.h"
 #include "ui/window/ContentView.h"
 #include "ui/window/MainWindow.h"
+#include "WidgetBenchMain.h"
 
 namespace fs = std::filesystem;
 
@@ -319,12 +320,7 @@ BENCHMARK(BM_ChipsAfterOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    qputenv("QUILLFRAME_FRESH", "1");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    qfbench::runWidgetBenchmarks(argc, argv);
     std::error_code ec;
     fs::remove_all(scratch(), ec);
     return 0;

@@ -47,6 +47,7 @@
 #include "ui/panels/SliderColumn.h"
 #include "ui/window/ContentView.h"
 #include "ui/window/MainWindow.h"
+#include "WidgetBenchMain.h"
 
 namespace fs = std::filesystem;
 
@@ -460,11 +461,6 @@ int bareWindow(int argc, char** argv) {
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--bare-window") return bareWindow(argc, argv);
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    qputenv("QUILLFRAME_FRESH", "1");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    qfbench::runWidgetBenchmarks(argc, argv);
     return 0;
 }
