@@ -12,20 +12,17 @@
 #include "ui/controls/CurveEditor.h"
 #include "ui/controls/SegmentedPicker.h"
 #include "ui/common/Theme.h"
+#include "UiTestSupport.h"
 #include <QAbstractButton>
 
 using namespace qf::ui;
 using qf::CurvePoint;
 using qf::GradeWheel;
 
+using uitest::mouse;
+
 namespace {
 
-void mouse(QWidget* w, QEvent::Type type, QPointF pos, Qt::KeyboardModifiers mods = {}) {
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, pos, w->mapToGlobal(pos), button, buttons, mods);
-    QApplication::sendEvent(w, &e);
-}
 
 template <typename T>
 struct Held {

@@ -30,12 +30,6 @@ using Kind = qf::MaskLayer::Kind;
 
 namespace {
 
-void mouse(QWidget* w, QEvent::Type type, QPointF pos) {
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, pos, w->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
 
 class LayersPanelTest : public PanelFixture {
 protected:

@@ -45,12 +45,6 @@ using qf::ui::InspectorTab;
 
 namespace {
 
-void mouse(QWidget* w, QEvent::Type type, QPointF pos) {
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, pos, w->mapToGlobal(pos), button, buttons, {});
-    QApplication::sendEvent(w, &e);
-}
 
 // A press at `from`, a move to `to` and the release there.
 void drag(QWidget* w, double from, double to) {

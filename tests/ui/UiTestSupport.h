@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QListView>
 #include <QPushButton>
@@ -49,6 +50,15 @@
 #include "ui/window/MainWindow.h"
 
 namespace uitest {
+
+// A left-button press, move (with the button held) or release at `pos`,
+// sent straight to `w`: no other widget over it can take it.
+inline void mouse(QWidget* w, QEvent::Type type, QPointF pos, Qt::KeyboardModifiers mods = {}) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, pos, w->mapToGlobal(pos), button, buttons, mods);
+    QApplication::sendEvent(w, &e);
+}
 
 inline constexpr int kWait = 60000;
 
