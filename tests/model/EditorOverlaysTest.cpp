@@ -83,6 +83,40 @@ TEST_F(EditorOverlaysTest, PicturesComeScaledForWhereTheCanvasDrawsThem) {
     EXPECT_EQ(editor->prescaled(editor->displayImage()).size(), device);
 }
 
+// A canvas that shows the picture at half the preview's size gets a picture
+// rendered at that size (a drag renders a quarter of the pixels), framed by
+// the crop, with the colours of the full-size render; a new fit alone
+// renders it again.
+TEST_F(EditorOverlaysTest, ASmallCanvasGetsAPictureRenderedAtItsOwnSize) {
+    ASSERT_TRUE(openAndShow(greyAndWarmPhoto()));  // 400 × 300
+    struct Case {
+        std::optional<CropRect> crop;
+        QSize device;
+    };
+    for (const Case& c : {Case{std::nullopt, {200, 150}}, Case{CropRect{0, 0, 0.5, 1}, {100, 150}}}) {
+        Adjustments a;
+        a.exposure = 0.5;
+        a.crop = c.crop;
+        editor->setDisplayFit({});
+        editor->setAdjustments(a);
+        ASSERT_TRUE(settle());
+        const QImage full = editor->displayImage();
+
+        editor->setDisplayFit({QSizeF(200 + 2 * 28, 150 + 2 * 28), 28, 1});  // renders again by itself
+        ASSERT_TRUE(settle());
+        const QImage shown = editor->displayImage();
+        EXPECT_EQ(shown.size(), c.device);
+        EXPECT_EQ(editor->prescaled(shown).size(), c.device);
+        for (double x : {0.25, 0.75}) {
+            const QColor want = full.pixelColor(int(x * full.width()), full.height() / 2);
+            const QColor got = shown.pixelColor(int(x * shown.width()), shown.height() / 2);
+            EXPECT_NEAR(got.red(), want.red(), 2) << x;
+            EXPECT_NEAR(got.green(), want.green(), 2) << x;
+            EXPECT_NEAR(got.blue(), want.blue(), 2) << x;
+        }
+    }
+}
+
 TEST_F(EditorOverlaysTest, HealStrokesTakeTheirSourceFromThePictureOnlyInTheFinalFraming) {
     QF_SHARED_FILE_OR_SKIP(jpeg, "jpeg/DSCN0010.jpg");
     ASSERT_TRUE(openAndShow(qpath(jpeg)));

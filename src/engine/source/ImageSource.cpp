@@ -268,6 +268,24 @@ Image ImageSource::previewBase(const Adjustments& recipe) {
     return image;
 }
 
+Image ImageSource::previewBase(const Adjustments& recipe, int longEdge) {
+    const Image base = previewBase(recipe);
+    if (!base) return base;
+    const imaging::Rect e = base.extent();
+    const double s = longEdge / std::max(e.width, e.height);
+    if (longEdge <= 0 || s >= 1) return base;
+    std::lock_guard guard(scaledLock_);
+    for (auto it = scaledBases_.begin(); it != scaledBases_.end(); ++it)
+        if (it->longEdge == longEdge && it->from.isSameAs(base)) {
+            scaledBases_.splice(scaledBases_.begin(), scaledBases_, it);
+            return it->image;
+        }
+    const Image scaled = materialize(imaging::filters::lanczosScaleTransform(base, s, 1.0).orElse(base), context_);
+    scaledBases_.push_front({base, longEdge, scaled});
+    if (scaledBases_.size() > 2) scaledBases_.pop_back();
+    return scaled;
+}
+
 Image ImageSource::developFull(const Adjustments& recipe) const {
     if (raw_) {
         {

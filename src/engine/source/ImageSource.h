@@ -123,6 +123,12 @@ public:
     // A null image when the decoder gives nothing.
     imaging::Image previewBase(const Adjustments& recipe);
 
+    // The preview base scaled down to `longEdge` pixels on its long side (the
+    // size a view shows it at), or the preview base itself when that is not
+    // larger. The last two scalings are kept, so a drag renders on the same
+    // small base every move and a compared-with recipe does not evict it.
+    imaging::Image previewBase(const Adjustments& recipe, int longEdge);
+
     // The full-resolution base (size fullSize), developed afresh on every
     // call and not cached (export). A null image when decoding fails.
     imaging::Image fullBase(const Adjustments& recipe) const;
@@ -274,6 +280,13 @@ private:
     // Base caches.
     mutable std::mutex previewLock_;  // previewBaseCache_, held through a development
     std::optional<std::pair<RawKey, imaging::Image>> previewBaseCache_;
+    struct ScaledBase {
+        imaging::Image from;  // the preview base it was scaled from
+        int longEdge = 0;
+        imaging::Image image;
+    };
+    mutable std::mutex scaledLock_;  // scaledBases_, held through a scaling
+    std::list<ScaledBase> scaledBases_;  // most recent first, at most 2
     mutable std::mutex fullLock_;  // fullCache_, held through a development
     std::list<std::pair<RawKey, imaging::Image>> fullCache_;  // most recent first, at most 2
     mutable std::mutex countLock_;

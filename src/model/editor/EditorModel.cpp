@@ -358,6 +358,12 @@ void EditorModel::publishPreview(const std::shared_ptr<ImageSource>& rendered, P
     if (again) requestRender();
 }
 
+void EditorModel::setDisplayFit(const DisplayFit& fit) {
+    if (displayFit_ == fit) return;
+    displayFit_ = fit;
+    if (!displayImage_.isNull()) requestRender();
+}
+
 QImage EditorModel::prescaled(const QImage& picture) const {
     for (const auto& [key, scaled] : prescaled_)
         if (key == picture.cacheKey()) return scaled;

@@ -142,9 +142,11 @@ public:
     const QImage& maskOverlay() const { return maskOverlay_; }
     const QImage& layerOverlay() const { return layerOverlay_; }
     const QImage& originalImage() const { return originalImage_; }
-    // Where the canvas draws the picture; each preview render then also scales
-    // its pictures for it, so a drag costs the main thread no scaling.
-    void setDisplayFit(const DisplayFit& fit) { displayFit_ = fit; }
+    // Where the canvas draws the picture. Preview renders then make the
+    // picture at the size it is drawn at (never above the preview's) and
+    // scale its overlays for it, so a drag renders only the pixels shown and
+    // costs the main thread no scaling. A new fit renders the picture again.
+    void setDisplayFit(const DisplayFit& fit);
     // The render thread's copy of a published picture (the display or one of
     // its overlays) scaled for the display fit; null when it made none.
     QImage prescaled(const QImage& picture) const;

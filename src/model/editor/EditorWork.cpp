@@ -68,6 +68,24 @@ ColorTriple averageColor(const imaging::Context& context, const Image& image, co
     return {p->r, p->g, p->b};
 }
 
+// The base to render the recipe's preview from: when the view shows the
+// picture clearly smaller than the preview base gives it, the base scaled to
+// that size, so a drag renders only the pixels that reach the screen (every
+// radius of the chain is a fraction of the picture's size, so the look stays).
+Image shownBase(ImageSource& source, const Adjustments& recipe, bool cropping, const std::optional<DisplayFit>& fit) {
+    const Image base = source.previewBase(recipe);
+    if (!base || !fit) return base;
+    const Rect out = Geometry::apply(recipe, base, cropping).extent();
+    if (out.isEmpty() || out.isInfinite()) return base;
+    const QSize device = fittedDevicePixels(*fit, QSize(int(std::lround(out.width)), int(std::lround(out.height))));
+    const double s = std::max(device.width() / out.width, device.height() / out.height);
+    // Near the preview's own size the scaling would cost more than it saves;
+    // a view not laid out yet tells a fit of a few pixels.
+    if (!(s < 0.85) || std::max(device.width(), device.height()) < 128) return base;
+    const Rect e = base.extent();
+    return source.previewBase(recipe, int(std::ceil(s * std::max(e.width, e.height))));
+}
+
 }  // namespace
 
 std::shared_ptr<ImageSource> openEditorSource(const QString& photoPath, const imaging::Context& context) {
@@ -81,12 +99,12 @@ PreviewResult renderPreview(const PreviewRequest& q) {
     r.beforeRecipe = q.before;
     ImageSource& source = *q.source;
 
-    const Image base = source.previewBase(q.recipe);
+    const Image base = shownBase(source, q.recipe, !q.uncropped, q.fit);
     SharedBitmap main;
     if (base) main = rasterize(q.context, SourceRender::develop(source, *q.pipeline, q.recipe, base, !q.uncropped));
 
     if (q.before) {
-        const Image beforeBase = source.previewBase(*q.before);
+        const Image beforeBase = shownBase(source, *q.before, true, q.fit);
         if (beforeBase)
             r.before = picture(rasterize(q.context, SourceRender::develop(source, *q.pipeline, *q.before, beforeBase, true)));
     }
