@@ -185,6 +185,16 @@ TEST_F(CanvasTest, SplitDividerFollowsTheDragWithinThePicture) {
     // The split layout has no zoom.
     QTest::mouseDClick(compare, Qt::LeftButton, {}, start);
     EXPECT_FALSE(editor().zoomed());
+    // A new render during the compare is painted from the render thread's copy.
+    compare->repaint();
+    const int scaled = compare->afterPicture().scaleCount();
+    const qint64 shown = editor().displayImage().cacheKey();
+    qf::Adjustments a = editor().adjustments();
+    a.exposure += 0.5;
+    editor().setAdjustments(a);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().displayImage().cacheKey() != shown && settled(); }, kWait));
+    compare->repaint();
+    EXPECT_EQ(compare->afterPicture().scaleCount(), scaled);
     saveScreen(window.get(), QStringLiteral("compare-split"));
     editor().compare(true);
     ASSERT_TRUE(editor().compareSideBySide());

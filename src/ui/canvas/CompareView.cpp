@@ -54,7 +54,10 @@ void CompareView::paintSplit(QPainter& p) {
     const double split = editor_.compareSplit();
     const double x = f.width() * split;
     paintShadow(p, f, 8, 0.5);
-    p.drawImage(f.topLeft(), after_.at(editor_.displayImage(), device, dpr));
+    // The split frame is the canvas's own fit, so a drag takes the copy the
+    // render thread scaled.
+    const QImage& after = editor_.displayImage();
+    p.drawImage(f.topLeft(), after_.at(after, device, dpr, editor_.prescaled(after)));
     if (x > 0) {
         p.save();
         p.setClipRect(QRectF(f.left(), f.top(), x, f.height()));

@@ -24,6 +24,8 @@ public:
     QRectF splitFrame() const;
     // The side-by-side panel's picture rectangle (0 before, 1 after), in this widget.
     QRectF panelFrame(int side) const;
+    // The edited picture as last painted (tests check that painting does not scale).
+    const ScaledPicture& afterPicture() const { return after_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
