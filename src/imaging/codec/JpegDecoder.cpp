@@ -4,12 +4,20 @@
 #include "imaging/codec/ExifBlock.h"
 #include "imaging/codec/FormatDecoders.h"
 #include "imaging/codec/ColorConversion.h"
+#include "imaging/codec/JpegSegments.h"
+
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <span>
+#include <vector>
 // clang-format off
 #include <jpeglib.h>
 #include <jerror.h>
@@ -23,6 +31,7 @@ struct JpegError {
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX] = {};
     bool truncated = false;
+    int warnings = 0;
 };
 
 [[noreturn]] void onError(j_common_ptr c) {
@@ -33,7 +42,10 @@ struct JpegError {
 
 // Warnings are silent; the one that matters is the data ending early.
 void onMessage(j_common_ptr c, int level) {
-    if (level == -1 && c->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<JpegError*>(c->err)->truncated = true;
+    if (level != -1) return;
+    auto* e = reinterpret_cast<JpegError*>(c->err);
+    ++e->warnings;
+    if (c->err->msg_code == JWRN_JPEG_EOF) e->truncated = true;
 }
 
 struct Decompressor {
@@ -50,6 +62,114 @@ unsigned scaleNumerator(unsigned longEdge, int minLongEdge) {
     for (unsigned n = 1; n < 8; ++n)
         if ((longEdge * n + 7) / 8 >= unsigned(minLongEdge)) return n;
     return 8;
+}
+
+// ---- Decoding band by band ------------------------------------------------------
+//
+// Huffman decoding is serial within a scan and is most of the time a large
+// photo takes, even at a reduced size. A scan with restart markers restarts
+// its decoding at each one, so when every restart interval is a whole band of
+// MCU rows (what our encoder writes, and what many cameras write) each band
+// can be made a JPEG of its own and decoded on its own core. Only where no
+// output row reads a neighbouring band (no colour plane stretched across rows
+// by the upsampler), so the pixels are exactly those of the whole scan; any
+// surprise, including any warning about the data, leaves the decode to the
+// whole scan, which reports it as before.
+
+// Below this many pixels the bands are not worth their threads.
+constexpr long long kBandedPixels = 2'000'000;
+
+int scaledRows(const jpeg_component_info& c) {
+#if JPEG_LIB_VERSION >= 70
+    return c.DCT_v_scaled_size;
+#else
+    return c.DCT_scaled_size;
+#endif
+}
+int smallestScaledRows(const jpeg_decompress_struct& c) {
+#if JPEG_LIB_VERSION >= 70
+    return c.min_DCT_v_scaled_size;
+#else
+    return c.min_DCT_scaled_size;
+#endif
+}
+
+// Full-resolution rows per restart interval when each interval is a whole
+// band of MCU rows whose output stands alone; 0 otherwise. Needs the output
+// dimensions calculated.
+int restartBandRows(const jpeg_decompress_struct& c) {
+    if (c.progressive_mode || c.restart_interval == 0 || c.comps_in_scan != c.num_components) return 0;
+    if (static_cast<long long>(c.image_width) * c.image_height < kBandedPixels) return 0;
+    for (int i = 0; i < c.num_components; ++i)
+        if (c.comp_info[i].v_samp_factor * scaledRows(c.comp_info[i]) != c.max_v_samp_factor * smallestScaledRows(c))
+            return 0;
+    // One component is scanned block by block; several in MCUs of their sampling.
+    const unsigned mcuWidth = c.num_components == 1 ? 8 : 8 * unsigned(c.max_h_samp_factor);
+    const unsigned mcuHeight = c.num_components == 1 ? 8 : 8 * unsigned(c.max_v_samp_factor);
+    const unsigned mcusPerRow = (c.image_width + mcuWidth - 1) / mcuWidth;
+    if (c.restart_interval % mcusPerRow != 0) return 0;
+    return int(c.restart_interval / mcusPerRow * mcuHeight);
+}
+
+// One band, a JPEG of its own, decoded into `rows` rows of `device` from
+// `firstRow` on; false on any error or warning.
+bool decodeBand(std::span<const std::uint8_t> jpeg, unsigned scaleNum, Bitmap& device, int firstRow, int rows) {
+    Decompressor d;
+    JpegError err;
+    jpeg_decompress_struct& cinfo = d.info;
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = onError;
+    err.pub.emit_message = onMessage;
+    if (setjmp(err.jump)) return false;
+    jpeg_create_decompress(&cinfo);
+    d.created = true;
+    jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_EXT_RGBA;
+    cinfo.scale_num = scaleNum;
+    cinfo.scale_denom = 8;
+    cinfo.dct_method = JDCT_ISLOW;
+    jpeg_start_decompress(&cinfo);
+    if (int(cinfo.output_width) != device.width || int(cinfo.output_height) != rows) return false;
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW target = device.row<std::uint8_t>(firstRow + int(cinfo.output_scanline));
+        if (jpeg_read_scanlines(&cinfo, &target, 1) != 1) return false;
+    }
+    jpeg_finish_decompress(&cinfo);
+    return err.warnings == 0;
+}
+
+// The RGBA pixels of `data`, whose header `cinfo` has read with its output
+// settings made, decoded band by band; nothing when the file does not allow
+// it or any band fails.
+std::optional<Bitmap> decodeInBands(std::span<const std::uint8_t> data, jpeg_decompress_struct& cinfo) {
+    jpeg_calc_output_dimensions(&cinfo);
+    const int bandRows = restartBandRows(cinfo);
+    if (bandRows == 0) return std::nullopt;
+    const auto scan = firstJpegScan(data);
+    if (!scan || scan->sof == 0) return std::nullopt;
+    const auto intervals = restartIntervals(data, scan->dataStart);
+    const int height = int(cinfo.image_height);
+    const std::size_t count = std::size_t((height + bandRows - 1) / bandRows);
+    if (!intervals || intervals->size() != count) return std::nullopt;
+    const std::size_t bands = std::min(count, std::size_t(std::max(1, tbb::this_task_arena::max_concurrency())));
+    if (bands < 2) return std::nullopt;
+
+    const unsigned scaleNum = cinfo.scale_num;
+    Bitmap out(int(cinfo.output_width), int(cinfo.output_height), PixelFormat::RGBA8);
+    std::atomic<bool> ok{true};
+    tbb::parallel_for(std::size_t(0), bands, [&](std::size_t b) {
+        const std::size_t first = b * count / bands, last = (b + 1) * count / bands;
+        const int top = int(first) * bandRows, bottom = std::min(height, int(last) * bandRows);
+        // Bands are whole MCU rows (multiples of 8), so each scales to whole rows.
+        const int firstRow = int(unsigned(top) * scaleNum / 8);
+        const int endRow = last == count ? out.height : int(unsigned(bottom) * scaleNum / 8);
+        const std::vector<std::uint8_t> band = joinRestartIntervals(
+            data.first(scan->dataStart), scan->sof, bottom - top, std::span(*intervals).subspan(first, last - first));
+        if (!decodeBand(band, scaleNum, out, firstRow, endRow - firstRow)) ok = false;
+    });
+    if (!ok) return std::nullopt;
+    return out;
 }
 
 }  // namespace
@@ -100,6 +220,12 @@ DevicePixels decodeJpeg(std::span<const std::uint8_t> data, const DecodeOptions&
     cinfo.scale_num = scaleNumerator(std::max(cinfo.image_width, cinfo.image_height), options.minLongEdge);
     cinfo.scale_denom = 8;
     cinfo.dct_method = JDCT_ISLOW;
+    if (!isCmyk) {
+        if (auto banded = decodeInBands(data, cinfo)) {
+            out.device = std::move(*banded);
+            return out;
+        }
+    }
     jpeg_start_decompress(&cinfo);
 
     out.device = Bitmap(int(cinfo.output_width), int(cinfo.output_height), PixelFormat::RGBA8);
