@@ -73,7 +73,7 @@ Bitmap gradient(int w, int h, PixelFormat format) {
 
 // A JPEG in another colour model, written straight through libjpeg.
 std::vector<std::uint8_t> jpegOf(J_COLOR_SPACE space, int components, const std::vector<std::uint8_t>& samples, int w,
-                                 int h, bool adobe, int restartRows = 0) {
+                                 int h, bool adobe, unsigned restartInterval = 0) {
     jpeg_compress_struct c{};
     jpeg_error_mgr err{};
     c.err = jpeg_std_error(&err);
@@ -87,7 +87,7 @@ std::vector<std::uint8_t> jpegOf(J_COLOR_SPACE space, int components, const std:
     c.in_color_space = space;
     jpeg_set_defaults(&c);
     c.write_Adobe_marker = adobe ? TRUE : FALSE;
-    c.restart_in_rows = restartRows;
+    c.restart_interval = restartInterval;  // in MCUs
     jpeg_set_quality(&c, 95, TRUE);
     jpeg_start_compress(&c, TRUE);
     while (c.next_scanline < c.image_height) {
@@ -318,24 +318,31 @@ TEST(ImageDecoder, SmallTargetsUseDctScaling) {
     }
 }
 
-// Large JPEGs whose restart intervals are whole bands of MCU rows decode band
-// by band on several cores: the pixels must be exactly those of the whole
-// scan, at full size and reduced, subsampled or not, for odd sizes whose last
-// band is short, and for damaged data (which the whole scan decodes).
+// Large JPEGs with restart markers decode band by band on several cores: the
+// pixels must be exactly those of the whole scan, at full size and reduced,
+// subsampled or not, with intervals of whole MCU rows (our encoder's) or not
+// (a camera's), for odd sizes whose last band is short, and for damaged data
+// (which the whole scan decodes).
 TEST(ImageDecoder, RestartBandsDecodeToTheWholeScanPixels) {
     const int w = 1999, h = 1213;  // above the pixel count where bands pay
     Bitmap source = gradient(w, h, PixelFormat::RGBA8);
     for (std::size_t i = 0; i < source.bytes.size(); ++i)  // texture so every MCU has detail
         if (i % 4 != 3) source.bytes[i] = std::uint8_t(source.bytes[i] ^ ((i * 2654435761u) >> 28));
-    std::vector<std::uint8_t> grey(std::size_t(w) * h);
-    for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = source.bytes[i * 4];
+    std::vector<std::uint8_t> grey(std::size_t(w) * h), rgb(std::size_t(w) * h * 3);
+    for (std::size_t i = 0; i < grey.size(); ++i) {
+        grey[i] = source.bytes[i * 4];
+        for (std::size_t c = 0; c < 3; ++c) rgb[i * 3 + c] = source.bytes[i * 4 + c];
+    }
     struct File {
         const char* name;
         std::vector<std::uint8_t> bytes;
     };
     std::vector<File> files = {{"full colour", codec::encodeJpeg(source, 95, {}, 64)},
                                {"subsampled", codec::encodeJpeg(source, 75, {}, 64)},
-                               {"grey, every 5 rows", jpegOf(JCS_GRAYSCALE, 1, grey, w, h, false, 5)}};
+                               // 250 blocks a row: a row starts every 5 intervals.
+                               {"grey, 100-block intervals", jpegOf(JCS_GRAYSCALE, 1, grey, w, h, false, 100)},
+                               // 125 MCUs a row: a row starts every 125 intervals.
+                               {"subsampled, 7-MCU intervals", jpegOf(JCS_RGB, 3, rgb, w, h, false, 7)}};
     // Damage: a few data bytes in the middle band, and an out-of-order restart marker.
     std::vector<std::uint8_t> damaged = files[0].bytes;
     for (std::size_t i = damaged.size() / 2; i < damaged.size() / 2 + 40; i += 7)

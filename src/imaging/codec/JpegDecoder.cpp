@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <vector>
@@ -68,11 +69,12 @@ unsigned scaleNumerator(unsigned longEdge, int minLongEdge) {
 //
 // Huffman decoding is serial within a scan and is most of the time a large
 // photo takes, even at a reduced size. A scan with restart markers restarts
-// its decoding at each one, so when every restart interval is a whole band of
-// MCU rows (what our encoder writes, and what many cameras write) each band
-// can be made a JPEG of its own and decoded on its own core. Only where no
-// output row reads a neighbouring band (no colour plane stretched across rows
-// by the upsampler), so the pixels are exactly those of the whole scan; any
+// its decoding at each one, so wherever a restart marker falls at the start
+// of an MCU row (at every interval in what our encoder writes, every few
+// intervals in what many cameras write) the scan can be cut into bands, each
+// made a JPEG of its own and decoded on its own core. Only where no output
+// row reads a neighbouring band (no colour plane stretched across rows by
+// the upsampler), so the pixels are exactly those of the whole scan; any
 // surprise, including any warning about the data, leaves the decode to the
 // whole scan, which reports it as before.
 
@@ -94,21 +96,33 @@ int smallestScaledRows(const jpeg_decompress_struct& c) {
 #endif
 }
 
-// Full-resolution rows per restart interval when each interval is a whole
-// band of MCU rows whose output stands alone; 0 otherwise. Needs the output
-// dimensions calculated.
-int restartBandRows(const jpeg_decompress_struct& c) {
-    if (c.progressive_mode || c.restart_interval == 0 || c.comps_in_scan != c.num_components) return 0;
-    if (static_cast<long long>(c.image_width) * c.image_height < kBandedPixels) return 0;
+// The smallest runs of restart intervals that start and end at the start of
+// an MCU row.
+struct RestartGroups {
+    int rows = 0;                // full-resolution rows per group (a multiple of 8)
+    std::size_t intervals = 0;   // restart intervals per group
+    std::size_t total = 0;       // restart intervals in the scan
+};
+
+// The groups of a scan whose output rows stand alone; nothing otherwise.
+// Needs the output dimensions calculated.
+std::optional<RestartGroups> restartGroups(const jpeg_decompress_struct& c) {
+    if (c.progressive_mode || c.restart_interval == 0 || c.comps_in_scan != c.num_components) return std::nullopt;
+    if (static_cast<long long>(c.image_width) * c.image_height < kBandedPixels) return std::nullopt;
     for (int i = 0; i < c.num_components; ++i)
         if (c.comp_info[i].v_samp_factor * scaledRows(c.comp_info[i]) != c.max_v_samp_factor * smallestScaledRows(c))
-            return 0;
+            return std::nullopt;
     // One component is scanned block by block; several in MCUs of their sampling.
-    const unsigned mcuWidth = c.num_components == 1 ? 8 : 8 * unsigned(c.max_h_samp_factor);
-    const unsigned mcuHeight = c.num_components == 1 ? 8 : 8 * unsigned(c.max_v_samp_factor);
-    const unsigned mcusPerRow = (c.image_width + mcuWidth - 1) / mcuWidth;
-    if (c.restart_interval % mcusPerRow != 0) return 0;
-    return int(c.restart_interval / mcusPerRow * mcuHeight);
+    const std::uint64_t mcuWidth = c.num_components == 1 ? 8 : 8 * std::uint64_t(c.max_h_samp_factor);
+    const std::uint64_t mcuHeight = c.num_components == 1 ? 8 : 8 * std::uint64_t(c.max_v_samp_factor);
+    const std::uint64_t perRow = (c.image_width + mcuWidth - 1) / mcuWidth;
+    const std::uint64_t rows = (c.image_height + mcuHeight - 1) / mcuHeight;
+    const std::uint64_t common = std::lcm(perRow, std::uint64_t(c.restart_interval));
+    RestartGroups g;
+    g.rows = int(std::min<std::uint64_t>(common / perRow * mcuHeight, c.image_height));
+    g.intervals = std::size_t(common / c.restart_interval);
+    g.total = std::size_t((perRow * rows + c.restart_interval - 1) / c.restart_interval);
+    return g;
 }
 
 // One band, a JPEG of its own, decoded into `rows` rows of `device` from
@@ -144,28 +158,29 @@ bool decodeBand(std::span<const std::uint8_t> jpeg, unsigned scaleNum, Bitmap& d
 // it or any band fails.
 std::optional<Bitmap> decodeInBands(std::span<const std::uint8_t> data, jpeg_decompress_struct& cinfo) {
     jpeg_calc_output_dimensions(&cinfo);
-    const int bandRows = restartBandRows(cinfo);
-    if (bandRows == 0) return std::nullopt;
+    const auto groups = restartGroups(cinfo);
+    if (!groups) return std::nullopt;
+    const int height = int(cinfo.image_height);
+    const std::size_t count = std::size_t((height + groups->rows - 1) / groups->rows);
+    const std::size_t bands = std::min(count, std::size_t(std::max(1, tbb::this_task_arena::max_concurrency())));
+    if (bands < 2) return std::nullopt;
     const auto scan = firstJpegScan(data);
     if (!scan || scan->sof == 0) return std::nullopt;
     const auto intervals = restartIntervals(data, scan->dataStart);
-    const int height = int(cinfo.image_height);
-    const std::size_t count = std::size_t((height + bandRows - 1) / bandRows);
-    if (!intervals || intervals->size() != count) return std::nullopt;
-    const std::size_t bands = std::min(count, std::size_t(std::max(1, tbb::this_task_arena::max_concurrency())));
-    if (bands < 2) return std::nullopt;
+    if (!intervals || intervals->size() != groups->total) return std::nullopt;
 
     const unsigned scaleNum = cinfo.scale_num;
     Bitmap out(int(cinfo.output_width), int(cinfo.output_height), PixelFormat::RGBA8);
     std::atomic<bool> ok{true};
     tbb::parallel_for(std::size_t(0), bands, [&](std::size_t b) {
         const std::size_t first = b * count / bands, last = (b + 1) * count / bands;
-        const int top = int(first) * bandRows, bottom = std::min(height, int(last) * bandRows);
+        const int top = int(first) * groups->rows, bottom = std::min(height, int(last) * groups->rows);
+        const std::size_t from = first * groups->intervals, to = std::min(groups->total, last * groups->intervals);
         // Bands are whole MCU rows (multiples of 8), so each scales to whole rows.
         const int firstRow = int(unsigned(top) * scaleNum / 8);
         const int endRow = last == count ? out.height : int(unsigned(bottom) * scaleNum / 8);
-        const std::vector<std::uint8_t> band = joinRestartIntervals(
-            data.first(scan->dataStart), scan->sof, bottom - top, std::span(*intervals).subspan(first, last - first));
+        const std::vector<std::uint8_t> band = joinRestartIntervals(data.first(scan->dataStart), scan->sof,
+                                                                    bottom - top, std::span(*intervals).subspan(from, to - from));
         if (!decodeBand(band, scaleNum, out, firstRow, endRow - firstRow)) ok = false;
     });
     if (!ok) return std::nullopt;
