@@ -74,7 +74,9 @@ std::vector<FaceEntry> faces(const imaging::Bitmap& image) {
     std::vector<FaceEntry> out;
     const vision::Rgba8View view(image);
     if (view.empty()) return out;
-    const vision::GreyPixels grey = vision::greyOf(view);
+    // The grey picture the landmarks and prints read, made at the first face:
+    // most photos have none.
+    std::optional<vision::GreyPixels> grey;
     const int W = view.width(), H = view.height();
     for (const vision::FaceRect& rect : vision::detectFaceRectangles(image)) {
         // What the detector itself would report as a face.
@@ -89,13 +91,14 @@ std::vector<FaceEntry> faces(const imaging::Bitmap& image) {
         const double x1 = std::min(double(W), (b.minX() - 0.15 * b.width + 1.3 * b.width) * W);
         const double y1 = std::min(double(H), ((1 - b.maxY()) - 0.15 * b.height + 1.3 * b.height) * H);
         if (!(x1 > x0) || !(y1 > y0)) continue;
-        const std::vector<vision::FaceShape> shapes = vision::faceLandmarks(grey, {rect});
+        if (!grey) grey = vision::greyOf(view);
+        const std::vector<vision::FaceShape> shapes = vision::faceLandmarks(*grey, {rect});
         vision::FaceShape shape;
         if (shapes.empty())
             shape.box = b;
         else
             shape = shapes.front();
-        std::vector<float> print = vision::faceprint::compute(view, grey, shape);
+        std::vector<float> print = vision::faceprint::compute(view, *grey, shape);
         if (print.empty()) continue;
         out.push_back(FaceEntry{b, std::move(print)});
     }
