@@ -16,8 +16,11 @@ constexpr int kSide = 224;
 constexpr int kLength = 1024;
 const char* const kOutput = "global_pooling/Mean";
 
+// The faces of one photo are printed side by side, as are the photos of a batch.
+constexpr int kCopies = 3;
+
 VisionNet& printNet() {
-    static VisionNet net("face-print.onnx");
+    static VisionNet net("face-print.onnx", kCopies);
     return net;
 }
 
