@@ -8,6 +8,9 @@
 #include "core/AtomicFile.h"
 #include "engine/analysis/FaceSearch.h"
 #include "engine/analysis/RecordFile.h"
+#include "imaging/codec/ImageDecoder.h"
+#include "imaging/codec/ImageEncoder.h"
+#include "imaging/codec/Resample.h"
 #include "platform/vision/FacePrint.h"
 #include "support/TestData.h"
 
@@ -93,4 +96,36 @@ TEST(FaceSearchFaces, OneFaceOnTheAstronautNoneOnALandscape) {
     EXPECT_TRUE(FaceSearch::isCurrent(found));
     EXPECT_TRUE(FaceSearch::faces(*FaceSearch::preview(landscape)).empty());
     EXPECT_FALSE(FaceSearch::preview("/no/such/photo.jpg"));
+}
+
+// Faces are looked for on the whole photo, turned upright and brought to
+// 2400 px on its long side (the 64 px face rule depends on it), however the
+// decoder gets there: a large turned JPEG's preview is the shrunk full decode.
+TEST(FaceSearchFaces, PreviewIsTheUprightFullImageAt2400) {
+    using namespace imaging;
+    qftest::TempDir dir;
+    Bitmap stored(4000, 2800, PixelFormat::RGBA8);
+    for (int y = 0; y < stored.height; ++y)
+        for (int x = 0; x < stored.width; ++x) {
+            std::uint8_t* p = stored.row<std::uint8_t>(y) + x * 4;
+            p[0] = std::uint8_t(x * 255 / stored.width);
+            p[1] = std::uint8_t(127 + 100 * std::sin(y / 90.0));
+            p[2] = std::uint8_t(x < 300 && y < 300 ? 250 : 40);  // the stored top left, which turns to the top right
+            p[3] = 255;
+        }
+    EncodeOptions o;
+    o.properties = {{imaging::props::orientation, 6}};
+    const auto file = dir / "turned.jpg";
+    writeImageFile(file, stored, o);
+
+    const auto preview = FaceSearch::preview(file);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->width, 1680);
+    EXPECT_EQ(preview->height, 2400);
+    const Bitmap expected = shrinkByArea(decodeImageFile(file).bitmap, 1680, 2400);
+    ASSERT_EQ(expected.width, 1680);
+    double diff = 0;
+    for (std::size_t i = 0; i < expected.bytes.size(); ++i) diff += std::abs(int(expected.bytes[i]) - int(preview->bytes[i]));
+    EXPECT_LT(diff / double(expected.bytes.size()), 1.0);
+    EXPECT_GT(preview->row<std::uint8_t>(10)[(1680 - 10) * 4 + 2], 200);
 }

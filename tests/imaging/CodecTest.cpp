@@ -73,7 +73,7 @@ Bitmap gradient(int w, int h, PixelFormat format) {
 
 // A JPEG in another colour model, written straight through libjpeg.
 std::vector<std::uint8_t> jpegOf(J_COLOR_SPACE space, int components, const std::vector<std::uint8_t>& samples, int w,
-                                 int h, bool adobe) {
+                                 int h, bool adobe, unsigned restartInterval = 0) {
     jpeg_compress_struct c{};
     jpeg_error_mgr err{};
     c.err = jpeg_std_error(&err);
@@ -87,6 +87,7 @@ std::vector<std::uint8_t> jpegOf(J_COLOR_SPACE space, int components, const std:
     c.in_color_space = space;
     jpeg_set_defaults(&c);
     c.write_Adobe_marker = adobe ? TRUE : FALSE;
+    c.restart_interval = restartInterval;  // in MCUs
     jpeg_set_quality(&c, 95, TRUE);
     jpeg_start_compress(&c, TRUE);
     while (c.next_scanline < c.image_height) {
@@ -97,6 +98,30 @@ std::vector<std::uint8_t> jpegOf(J_COLOR_SPACE space, int components, const std:
     std::vector<std::uint8_t> out(buffer, buffer + size);
     jpeg_destroy_compress(&c);
     std::free(buffer);
+    return out;
+}
+
+// libjpeg's own decode of the whole scan at scaleNum / 8, RGBA.
+std::vector<std::uint8_t> wholeScanRgba(const std::vector<std::uint8_t>& jpeg, unsigned scaleNum, int& w, int& h) {
+    jpeg_decompress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&c);
+    jpeg_mem_src(&c, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&c, TRUE);
+    c.out_color_space = JCS_EXT_RGBA;
+    c.scale_num = scaleNum;
+    c.scale_denom = 8;
+    c.dct_method = JDCT_ISLOW;
+    jpeg_start_decompress(&c);
+    w = int(c.output_width), h = int(c.output_height);
+    std::vector<std::uint8_t> out(std::size_t(w) * std::size_t(h) * 4);
+    while (c.output_scanline < c.output_height) {
+        JSAMPROW row = out.data() + std::size_t(c.output_scanline) * std::size_t(w) * 4;
+        jpeg_read_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_decompress(&c);
+    jpeg_destroy_decompress(&c);
     return out;
 }
 
@@ -290,6 +315,66 @@ TEST(ImageDecoder, SmallTargetsUseDctScaling) {
         EXPECT_LT(longEdge, wish + 80);  // the next eighth down would be too small
         EXPECT_EQ(d.storedWidth, 640);
         EXPECT_EQ(d.fullWidth(), 640);
+    }
+}
+
+// Large JPEGs with restart markers decode band by band on several cores: the
+// pixels must be exactly those of the whole scan, at full size and reduced,
+// subsampled or not, with intervals of whole MCU rows (our encoder's) or not
+// (a camera's), for odd sizes whose last band is short, and for damaged data
+// (which the whole scan decodes).
+TEST(ImageDecoder, RestartBandsDecodeToTheWholeScanPixels) {
+    const int w = 1999, h = 1213;  // above the pixel count where bands pay
+    Bitmap source = gradient(w, h, PixelFormat::RGBA8);
+    for (std::size_t i = 0; i < source.bytes.size(); ++i)  // texture so every MCU has detail
+        if (i % 4 != 3) source.bytes[i] = std::uint8_t(source.bytes[i] ^ ((i * 2654435761u) >> 28));
+    std::vector<std::uint8_t> grey(std::size_t(w) * h), rgb(std::size_t(w) * h * 3);
+    for (std::size_t i = 0; i < grey.size(); ++i) {
+        grey[i] = source.bytes[i * 4];
+        for (std::size_t c = 0; c < 3; ++c) rgb[i * 3 + c] = source.bytes[i * 4 + c];
+    }
+    struct File {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<File> files = {{"full colour", codec::encodeJpeg(source, 95, {}, 64)},
+                               {"subsampled", codec::encodeJpeg(source, 75, {}, 64)},
+                               // 250 blocks a row: a row starts every 5 intervals.
+                               {"grey, 100-block intervals", jpegOf(JCS_GRAYSCALE, 1, grey, w, h, false, 100)},
+                               // 125 MCUs a row: a row starts every 125 intervals.
+                               {"subsampled, 7-MCU intervals", jpegOf(JCS_RGB, 3, rgb, w, h, false, 7)}};
+    // Damage: a few data bytes in the middle band, and an out-of-order restart marker.
+    std::vector<std::uint8_t> damaged = files[0].bytes;
+    for (std::size_t i = damaged.size() / 2; i < damaged.size() / 2 + 40; i += 7)
+        if (damaged[i] != 0xFF && damaged[i - 1] != 0xFF) damaged[i] = std::uint8_t(damaged[i] ^ 0x5A);
+    files.push_back({"damaged data", damaged});
+    std::vector<std::uint8_t> shuffled = files[1].bytes;
+    for (std::size_t i = shuffled.size() / 2; i + 1 < shuffled.size(); ++i)
+        if (shuffled[i] == 0xFF && shuffled[i + 1] >= 0xD0 && shuffled[i + 1] <= 0xD7) {
+            shuffled[i + 1] = std::uint8_t(0xD0 + (shuffled[i + 1] - 0xD0 + 3) % 8);
+            break;
+        }
+    files.push_back({"restart out of order", shuffled});
+
+    for (const File& f : files)
+        for (unsigned scale : {8u, 4u, 3u, 1u}) {
+            SCOPED_TRACE(std::string(f.name) + " at " + std::to_string(scale) + "/8");
+            int ew = 0, eh = 0;
+            const std::vector<std::uint8_t> expected = wholeScanRgba(f.bytes, scale, ew, eh);
+            const DecodedImage d = decodeImage(f.bytes, atLeast(int((unsigned(w) * scale + 7) / 8)));
+            ASSERT_EQ(d.bitmap.width, ew);
+            ASSERT_EQ(d.bitmap.height, eh);
+            EXPECT_TRUE(d.bitmap.bytes == expected);
+        }
+
+    // Cut short inside a band: still reported as truncated.
+    std::vector<std::uint8_t> cut = files[0].bytes;
+    cut.resize(cut.size() * 2 / 3);
+    try {
+        decodeImage(cut, atLeast(1000));
+        ADD_FAILURE() << "decoded a truncated file";
+    } catch (const ImageFileError& e) {
+        EXPECT_EQ(e.kind(), ImageFileError::Kind::truncated);
     }
 }
 

@@ -1,3 +1,7 @@
+// TBB before any Qt header: Qt's `emit` keyword breaks TBB's headers.
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
 #include "engine/analysis/FaceSearch.h"
 
 #include <QByteArray>
@@ -74,8 +78,8 @@ std::vector<FaceEntry> faces(const imaging::Bitmap& image) {
     std::vector<FaceEntry> out;
     const vision::Rgba8View view(image);
     if (view.empty()) return out;
-    const vision::GreyPixels grey = vision::greyOf(view);
     const int W = view.width(), H = view.height();
+    std::vector<vision::FaceRect> kept;
     for (const vision::FaceRect& rect : vision::detectFaceRectangles(image)) {
         // What the detector itself would report as a face.
         if (!(rect.confidence > vision::faceDecisionConfidence)) continue;
@@ -89,16 +93,28 @@ std::vector<FaceEntry> faces(const imaging::Bitmap& image) {
         const double x1 = std::min(double(W), (b.minX() - 0.15 * b.width + 1.3 * b.width) * W);
         const double y1 = std::min(double(H), ((1 - b.maxY()) - 0.15 * b.height + 1.3 * b.height) * H);
         if (!(x1 > x0) || !(y1 > y0)) continue;
-        const std::vector<vision::FaceShape> shapes = vision::faceLandmarks(grey, {rect});
-        vision::FaceShape shape;
-        if (shapes.empty())
-            shape.box = b;
-        else
-            shape = shapes.front();
-        std::vector<float> print = vision::faceprint::compute(view, grey, shape);
-        if (print.empty()) continue;
-        out.push_back(FaceEntry{b, std::move(print)});
+        kept.push_back(rect);
     }
+    // Most photos have no face: only one that has pays for the grey picture.
+    if (kept.empty()) return out;
+    const vision::GreyPixels grey = vision::greyOf(view);
+    // The faces side by side: one print network leaves most cores idle. Each
+    // is isolated, so a face waiting for a free network never picks up
+    // another face's task meanwhile (it would wait on itself).
+    std::vector<std::vector<float>> prints(kept.size());
+    tbb::parallel_for(std::size_t(0), kept.size(), [&](std::size_t i) {
+        tbb::this_task_arena::isolate([&] {
+            const std::vector<vision::FaceShape> shapes = vision::faceLandmarks(grey, {kept[i]});
+            vision::FaceShape shape;
+            if (shapes.empty())
+                shape.box = kept[i].box;
+            else
+                shape = shapes.front();
+            prints[i] = vision::faceprint::compute(view, grey, shape);
+        });
+    });
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        if (!prints[i].empty()) out.push_back(FaceEntry{kept[i].box, std::move(prints[i])});
     return out;
 }
 

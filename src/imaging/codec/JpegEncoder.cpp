@@ -120,26 +120,15 @@ std::vector<std::uint8_t> encodeJpeg(const Bitmap& rgba, int quality, std::span<
     std::size_t sof = 0;
     const std::size_t headerEnd = scanDataStart(parts[0], &sof);
     if (sof == 0) throw ImageFileError(ImageFileError::Kind::writeFailed, "JPEG: no frame header in encoded strip");
-    std::size_t total = headerEnd;
-    for (const auto& p : parts) total += p.size() + 2;
-    std::vector<std::uint8_t> out;
-    out.reserve(total);
-    out.insert(out.end(), parts[0].begin(), parts[0].begin() + std::ptrdiff_t(headerEnd));
-    out[sof + 5] = std::uint8_t(rgba.height >> 8);  // frame height: the whole image
-    out[sof + 6] = std::uint8_t(rgba.height & 0xFF);
+    std::vector<std::span<const std::uint8_t>> intervals;
     for (int s = 0; s < strips; ++s) {
         const auto& p = parts[std::size_t(s)];
         const std::size_t begin = s == 0 ? headerEnd : scanDataStart(p, nullptr);
         if (p.size() < begin + 2) throw ImageFileError(ImageFileError::Kind::writeFailed, "JPEG: truncated strip");
-        out.insert(out.end(), p.begin() + std::ptrdiff_t(begin), p.end() - 2);  // without EOI
-        if (s + 1 < strips) {
-            out.push_back(0xFF);
-            out.push_back(std::uint8_t(0xD0 + s % 8));
-        }
+        intervals.emplace_back(p.data() + begin, p.size() - 2 - begin);  // without EOI
     }
-    out.push_back(0xFF);
-    out.push_back(0xD9);
-    return out;
+    // The frame height: the whole image.
+    return joinRestartIntervals(std::span(parts[0]).first(headerEnd), sof, rgba.height, intervals);
 }
 
 }  // namespace qf::imaging::codec

@@ -61,7 +61,10 @@ Bitmap applyOrientation(Bitmap stored, int orientation) {
     Bitmap out = std::move(stored);  // keeps every descriptive field
     out.width = orientationSwapsAxes(orientation) ? H : W;
     out.height = orientationSwapsAxes(orientation) ? W : H;
-    out.bytes.resize(pixels.size());
+    // A fresh bitmap's memory is first touched on all cores: growing the
+    // vector here faulted its pages in one by one (most of the time a turned
+    // 24 MP preview took).
+    out.bytes = std::move(Bitmap(out.width, out.height, out.format, out.encoding).bytes);
     switch (pixelBytes) {
         case 1: remap<Pixel<1>>(pixels, W, H, out, orientation); break;
         case 4: remap<Pixel<4>>(pixels, W, H, out, orientation); break;

@@ -16,8 +16,11 @@ constexpr int kSide = 224;
 constexpr int kLength = 1024;
 const char* const kOutput = "global_pooling/Mean";
 
+// The faces of one photo are printed side by side, as are the photos of a batch.
+constexpr int kCopies = 3;
+
 VisionNet& printNet() {
-    static VisionNet net("face-print.onnx");
+    static VisionNet net("face-print.onnx", kCopies);
     return net;
 }
 
@@ -72,9 +75,11 @@ std::optional<std::vector<float>> learnedFacePrint(const Rgba8View& picture, con
     if (picture.empty()) return std::nullopt;
     const auto m = alignment(face, picture.width(), picture.height());
     if (!m) return std::nullopt;
-    cv::Mat rgb, crop;
-    cv::cvtColor(matOf(picture), rgb, cv::COLOR_RGBA2RGB);  // the network's order is RGB
-    cv::warpAffine(rgb, crop, *m, cv::Size(kSide, kSide), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    // Only the crop drops its alpha (the network's order is RGB): converting
+    // the whole picture cost about 10 ms per face on a 2400 px preview.
+    cv::Mat rgba, crop;
+    cv::warpAffine(matOf(picture), rgba, *m, cv::Size(kSide, kSide), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    cv::cvtColor(rgba, crop, cv::COLOR_RGBA2RGB);
     const cv::Mat blob = cv::dnn::blobFromImage(crop, 1.0, cv::Size(), cv::Scalar(), false, false);
     const auto out = printNet().run(blob, {kOutput});
     if (!out || out->front().total() != std::size_t(kLength)) return std::nullopt;
