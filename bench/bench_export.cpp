@@ -193,8 +193,9 @@ static void BM_ExportPngVsJpeg24MP(benchmark::State& state) {
     int round = 0;
     for (auto _ : state) {
         const fs::path out = set.folder / ("pair-" + std::to_string(round++));
-        jpegSeconds += exportOnce(set.photos.front(), qf::ExportFormat::jpeg, out / "jpeg", pipeline, context, jpegBytes);
-        pngSeconds += exportOnce(set.photos.front(), qf::ExportFormat::png, out / "png", pipeline, context, pngBytes);
+        const fs::path& photo = set.photos.front();
+        jpegSeconds += exportOnce(photo, qf::ExportFormat::jpeg, out / "jpeg", pipeline, context, jpegBytes);
+        pngSeconds += exportOnce(photo, qf::ExportFormat::png, out / "png", pipeline, context, pngBytes);
         state.PauseTiming();
         std::error_code ec;
         fs::remove_all(out, ec);

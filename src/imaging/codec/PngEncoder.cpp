@@ -2,10 +2,14 @@
 // alone: rows are filtered and deflated band by band on all cores (libpng
 // would do both on one thread), and the bands join into the one zlib stream
 // PNG asks for: every band but the last ends on a byte boundary (a sync
-// flush) and the checksum of the whole is combined from the bands'. Each row
-// takes the filter libpng's default heuristic would choose (the smallest sum
-// of absolute filtered bytes), and deflate runs at zlib's default level, as
-// libpng's does.
+// flush) and the checksum of the whole is combined from the bands'.
+//
+// Speed over the last few per cent of size: every row takes the Up filter
+// and deflate runs at its fastest level. On photos the files come out
+// between about 6% smaller and 12% larger than with libpng's adaptive filters
+// at zlib's default level, in a fifth of the time or less; what is left is
+// almost all deflate's own work. Choosing a filter per row (libpng's
+// heuristic) costs more than it gains at this level.
 #include "imaging/codec/FormatEncoders.h"
 #include "imaging/codec/ImageFileError.h"
 #include "imaging/HugePages.h"
@@ -14,24 +18,18 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 namespace qf::imaging::codec {
 namespace {
 
-constexpr int kLevel = Z_DEFAULT_COMPRESSION;
+constexpr int kLevel = Z_BEST_SPEED;
+constexpr std::uint8_t kUpFilter = 2;
 // Raw bytes a band holds: large enough that deflate finds its matches, small
 // enough for all cores to share a 24-megapixel picture evenly.
 constexpr std::size_t kBandBytes = 2u << 20;
-
-inline std::uint8_t paeth(int a, int b, int c) {
-    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    return std::uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
-}
 
 // Row y as the file stores it: `channels` samples a pixel, 16-bit samples
 // big-endian.
@@ -58,75 +56,75 @@ void packRow(const Bitmap& rgba, int y, int channels, std::uint8_t* out) {
     }
 }
 
-// The filter byte and filtered bytes of `row` (n bytes, `bpp` bytes a pixel)
-// above `prior` (zeros for the first row), into `out` (n + 1 bytes).
-void filterRow(const std::uint8_t* row, const std::uint8_t* prior, std::size_t n, int bpp,
-               std::array<std::vector<std::uint8_t>, 5>& trial, std::uint8_t* out) {
-    auto sumOf = [](const std::uint8_t* p, std::size_t m) {
-        std::uint64_t s = 0;
-        for (std::size_t i = 0; i < m; ++i) s += std::uint64_t(std::abs(int(std::int8_t(p[i]))));
-        return s;
-    };
-    for (auto& t : trial) t.resize(n);
-    const std::size_t b = std::size_t(bpp);
-    for (std::size_t i = 0; i < n; ++i) {
-        const int a = i >= b ? row[i - b] : 0, up = prior[i], c = i >= b ? prior[i - b] : 0;
-        trial[0][i] = row[i];
-        trial[1][i] = std::uint8_t(row[i] - a);
-        trial[2][i] = std::uint8_t(row[i] - up);
-        trial[3][i] = std::uint8_t(row[i] - ((a + up) >> 1));
-        trial[4][i] = std::uint8_t(row[i] - paeth(a, up, c));
-    }
-    int best = 0;
-    std::uint64_t bestSum = ~std::uint64_t(0);
-    for (int f = 0; f < 5; ++f) {
-        const std::uint64_t s = sumOf(trial[f].data(), n);
-        if (s < bestSum) bestSum = s, best = f;
-    }
-    out[0] = std::uint8_t(best);
-    std::memcpy(out + 1, trial[best].data(), n);
+// The filter byte and filtered bytes of `row` (n bytes) above `prior` (zeros
+// for the first row), into `out` (n + 1 bytes).
+void filterRow(const std::uint8_t* row, const std::uint8_t* prior, std::size_t n, std::uint8_t* out) {
+    out[0] = kUpFilter;
+    for (std::size_t i = 0; i < n; ++i) out[i + 1] = std::uint8_t(row[i] - prior[i]);
 }
 
 struct Band {
-    std::vector<std::uint8_t> deflated;
+    ByteBlock deflated;
+    std::size_t size = 0;
     uLong adler = 1;
     uLong rawBytes = 0;
+    uLong crc = 0;  // of the IDAT chunk holding the band: its type and data
 };
 
 // `first`: the band opens the zlib stream, so its bytes start with the
 // stream's header.
 bool encodeBand(const Bitmap& rgba, int channels, int y0, int y1, bool first, bool last, Band& out) {
-    const int bpp = channels * (rgba.format == PixelFormat::RGBA16 ? 2 : 1);
-    const std::size_t n = std::size_t(rgba.width) * std::size_t(bpp);
-    std::vector<std::uint8_t> prior(n, 0), row(n), filtered((n + 1) * std::size_t(y1 - y0));
-    std::array<std::vector<std::uint8_t>, 5> trial;
-    if (y0 > 0) packRow(rgba, y0 - 1, channels, prior.data());
-    for (int y = y0; y < y1; ++y) {
-        packRow(rgba, y, channels, row.data());
-        filterRow(row.data(), prior.data(), n, bpp, trial, filtered.data() + (n + 1) * std::size_t(y - y0));
-        std::swap(row, prior);
-    }
-    out.rawBytes = uLong(filtered.size());
-    out.adler = adler32(adler32(0, nullptr, 0), filtered.data(), uInt(filtered.size()));
+    const std::size_t sample = rgba.format == PixelFormat::RGBA16 ? 2 : 1;
+    const std::size_t n = std::size_t(rgba.width) * std::size_t(channels) * sample;
+    std::vector<std::uint8_t> prior(n, 0), row(n), filtered(n + 1);
+    out.rawBytes = uLong((n + 1) * std::size_t(y1 - y0));
+    out.adler = adler32(0, nullptr, 0);
 
     z_stream z{};
     if (deflateInit2(&z, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
     const std::size_t head = first ? 2 : 0;
-    out.deflated.resize(head + deflateBound(&z, uLong(filtered.size())) + 16);
-    if (first) out.deflated[0] = 0x78, out.deflated[1] = 0x9C;  // deflate, 32 KB window, default level
-    z.next_in = filtered.data();
-    z.avail_in = uInt(filtered.size());
-    z.next_out = out.deflated.data() + head;
-    z.avail_out = uInt(out.deflated.size() - head);
-    const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-    const bool ok = last ? rc == Z_STREAM_END : rc == Z_OK && z.avail_in == 0;
-    out.deflated.resize(out.deflated.size() - z.avail_out);
+    // Room for a sync flush's marker and, in the last band, the stream's checksum.
+    const std::size_t capacity = head + deflateBound(&z, out.rawBytes) + 16 + 4;
+    // Uninitialised: only the bytes deflate writes are ever touched.
+    try {
+        out.deflated = allocateBytes(capacity);
+    } catch (...) {
+        deflateEnd(&z);
+        throw;
+    }
+    if (first) out.deflated[0] = 0x78, out.deflated[1] = 0x01;  // deflate, 32 KB window, fastest level
+    z.next_out = out.deflated.get() + head;
+    z.avail_out = uInt(capacity - head - 4);
+    bool ok = true;
+    if (y0 > 0) packRow(rgba, y0 - 1, channels, prior.data());
+    // Row by row into deflate, which keeps its own window: no band-sized
+    // buffer of filtered bytes.
+    for (int y = y0; y < y1 && ok; ++y) {
+        packRow(rgba, y, channels, row.data());
+        filterRow(row.data(), prior.data(), n, filtered.data());
+        std::swap(row, prior);
+        out.adler = adler32(out.adler, filtered.data(), uInt(n + 1));
+        z.next_in = filtered.data();
+        z.avail_in = uInt(n + 1);
+        ok = deflate(&z, Z_NO_FLUSH) == Z_OK && z.avail_in == 0;
+    }
+    if (ok) {
+        const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+        ok = last ? rc == Z_STREAM_END : rc == Z_OK && z.avail_out > 0;
+    }
+    out.size = capacity - 4 - z.avail_out;
     deflateEnd(&z);
+    out.crc = crc32(crc32(0, reinterpret_cast<const Bytef*>("IDAT"), 4), out.deflated.get(), uInt(out.size));
     return ok;
 }
 
+void putBig32(std::uint8_t* p, std::uint32_t v) {
+    p[0] = std::uint8_t(v >> 24), p[1] = std::uint8_t(v >> 16), p[2] = std::uint8_t(v >> 8), p[3] = std::uint8_t(v);
+}
+
 void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    const std::uint8_t b[4] = {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)};
+    std::uint8_t b[4];
+    putBig32(b, v);
     out.insert(out.end(), b, b + 4);
 }
 
@@ -161,7 +159,7 @@ std::vector<std::uint8_t> encodePng(const Bitmap& rgba, bool keepAlpha, std::spa
     if (failed) throw ImageFileError(ImageFileError::Kind::writeFailed, "PNG: cannot compress the pixels");
 
     std::size_t total = 64 + icc.size();
-    for (const Band& b : encoded) total += b.deflated.size() + 12;
+    for (const Band& b : encoded) total += b.size + 12;
     std::vector<std::uint8_t> out;
     out.reserve(total + 32);
     adviseHugePages(out.data(), out.capacity());
@@ -190,17 +188,32 @@ std::vector<std::uint8_t> encodePng(const Bitmap& rgba, bool keepAlpha, std::spa
     }
 
     // One zlib stream over all bands: the bands' deflate data (one IDAT
-    // each), then the combined Adler-32.
+    // each), then the combined Adler-32, which the last chunk's CRC takes in.
     uLong adler = adler32(0, nullptr, 0);
     for (const Band& b : encoded) adler = adler32_combine(adler, b.adler, z_off_t(b.rawBytes));
-    for (std::size_t i = 0; i < encoded.size(); ++i) {
-        std::vector<std::uint8_t>& data = encoded[i].deflated;
-        if (i + 1 == encoded.size())
-            data.insert(data.end(), {std::uint8_t(adler >> 24), std::uint8_t(adler >> 16), std::uint8_t(adler >> 8),
-                                     std::uint8_t(adler)});
-        chunk(out, "IDAT", data.data(), data.size());
-        std::vector<std::uint8_t>().swap(data);
-    }
+    Band& tail = encoded.back();
+    std::uint8_t sum[4];
+    putBig32(sum, std::uint32_t(adler));
+    std::memcpy(tail.deflated.get() + tail.size, sum, 4);  // room kept by encodeBand
+    tail.size += 4;
+    tail.crc = crc32(tail.crc, sum, 4);
+
+    // The chunks copied into place on all cores.
+    std::vector<std::size_t> at(encoded.size());
+    std::size_t end = out.size();
+    for (std::size_t i = 0; i < encoded.size(); ++i) at[i] = end, end += encoded[i].size + 12;
+    out.resize(end);
+    parallelFor(0, bands, 1, [&](int b0, int b1) {
+        for (int i = b0; i < b1; ++i) {
+            Band& b = encoded[std::size_t(i)];
+            std::uint8_t* p = out.data() + at[std::size_t(i)];
+            putBig32(p, std::uint32_t(b.size));
+            std::memcpy(p + 4, "IDAT", 4);
+            std::memcpy(p + 8, b.deflated.get(), b.size);
+            putBig32(p + 8 + b.size, std::uint32_t(b.crc));
+            b.deflated.reset();
+        }
+    });
     chunk(out, "IEND", nullptr, 0);
     return out;
 }
