@@ -5,9 +5,9 @@
 //   and the export's metadata) against libtiff writing the same pixels
 //   directly with the same compression (deflate at level 1, horizontal
 //   predictor) in the same run. Counter `vs_libtiff`: goal ≤ 1.2.
-// - PNG: our 16-bit PNG writer against libpng writing the same pixels with
-//   the same settings (zlib's fastest level, the Up filter on every row).
-//   Counter `vs_libpng`: goal ≤ 1.2.
+// - PNG: our 16-bit PNG writer against libpng writing the same pixels as
+//   fast as it can with the same filter (the Up filter on every row, zlib's
+//   fastest level). Counter `vs_libpng`: goal ≤ 1.2.
 //
 // Both write to memory, so the disk is not timed.
 #include <benchmark/benchmark.h>

@@ -1,31 +1,36 @@
-// PNG, 8 or 16 bits, RGB or RGBA. The file is put together here from zlib
-// alone: rows are filtered and deflated band by band on all cores (libpng
+// PNG, 8 or 16 bits, RGB or RGBA. The file is put together here without
+// libpng: rows are filtered and deflated band by band on all cores (libpng
 // would do both on one thread), and the bands join into the one zlib stream
 // PNG asks for: every band but the last ends on a byte boundary (a sync
 // flush) and the checksum of the whole is combined from the bands'.
 //
-// Speed over the last few per cent of size: every row takes the Up filter
-// and deflate runs at its fastest level. On photos the files come out
-// between about 6% smaller and 12% larger than with libpng's adaptive filters
-// at zlib's default level, in a fifth of the time or less; what is left is
-// almost all deflate's own work. Choosing a filter per row (libpng's
-// heuristic) costs more than it gains at this level.
+// Speed over the last few per cent of size: every row takes the Up filter and
+// deflate is ISA-L's (igzip, level 2), which does in about a third of the
+// time what zlib does at its fastest level, in files of about the same size.
+// On photos they come out between about 6% smaller and 10% larger than with
+// libpng's adaptive filters at zlib's default level, which took some twenty
+// times as long. Choosing a filter per row (libpng's heuristic) would cost
+// about as much as deflating now does.
 #include "imaging/codec/FormatEncoders.h"
 #include "imaging/codec/ImageFileError.h"
 #include "imaging/HugePages.h"
 #include "imaging/Parallel.h"
 
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <string_view>
+#include <utility>
 
 namespace qf::imaging::codec {
 namespace {
 
-constexpr int kLevel = Z_BEST_SPEED;
+constexpr std::uint32_t kLevel = 2;
+constexpr std::uint32_t kLevelBufferBytes = ISAL_DEF_LVL2_DEFAULT;
 constexpr std::uint8_t kUpFilter = 2;
 // Raw bytes a band holds: large enough that deflate finds its matches, small
 // enough for all cores to share a 24-megapixel picture evenly.
@@ -71,30 +76,70 @@ struct Band {
     uLong crc = 0;  // of the IDAT chunk holding the band: its type and data
 };
 
+// Deflate's output for one band, grown when it runs out of room.
+class Deflated {
+public:
+    explicit Deflated(std::size_t capacity) : block_(allocateBytes(capacity)), capacity_(capacity) {}
+    // Room for `z` to write into, keeping `reserve` bytes at the end free.
+    void lend(isal_zstream& z, std::size_t used, std::size_t reserve) const {
+        z.next_out = block_.get() + used;
+        z.avail_out = std::uint32_t(capacity_ - used - reserve);
+    }
+    void grow(std::size_t used) {
+        ByteBlock bigger = allocateBytes(capacity_ * 2);
+        std::memcpy(bigger.get(), block_.get(), used);
+        block_ = std::move(bigger);
+        capacity_ *= 2;
+    }
+    std::uint8_t* data() const { return block_.get(); }
+    ByteBlock release() { return std::move(block_); }
+
+private:
+    ByteBlock block_;
+    std::size_t capacity_;
+};
+
 // `first`: the band opens the zlib stream, so its bytes start with the
-// stream's header.
+// stream's header; `last`: it closes the deflate stream.
 bool encodeBand(const Bitmap& rgba, int channels, int y0, int y1, bool first, bool last, Band& out) {
     const std::size_t sample = rgba.format == PixelFormat::RGBA16 ? 2 : 1;
     const std::size_t n = std::size_t(rgba.width) * std::size_t(channels) * sample;
     std::vector<std::uint8_t> prior(n, 0), row(n), filtered(n + 1);
+    const std::unique_ptr<std::uint8_t[]> levelBuffer(new std::uint8_t[kLevelBufferBytes]);  // ISA-L's work space
     out.rawBytes = uLong((n + 1) * std::size_t(y1 - y0));
-    out.adler = adler32(0, nullptr, 0);
+    out.adler = 1;
 
-    z_stream z{};
-    if (deflateInit2(&z, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
-    const std::size_t head = first ? 2 : 0;
-    // Room for a sync flush's marker and, in the last band, the stream's checksum.
-    const std::size_t capacity = head + deflateBound(&z, out.rawBytes) + 16 + 4;
-    // Uninitialised: only the bytes deflate writes are ever touched.
-    try {
-        out.deflated = allocateBytes(capacity);
-    } catch (...) {
-        deflateEnd(&z);
-        throw;
+    isal_zstream z;
+    isal_deflate_init(&z);
+    z.level = kLevel;
+    z.level_buf = levelBuffer.get();
+    z.level_buf_size = kLevelBufferBytes;
+    z.gzip_flag = IGZIP_DEFLATE;
+    // Uninitialised: only the bytes deflate writes are ever touched. 8-bit
+    // photos deflate to well under half; noisier ones (most 16-bit pictures)
+    // grow the buffer once or twice. The last 4 bytes stay free for the
+    // stream's checksum.
+    constexpr std::size_t kChecksum = 4;
+    Deflated deflated(out.rawBytes / 2 + 4096 + kChecksum);
+    std::size_t used = 0;
+    if (first) {
+        deflated.data()[0] = 0x78, deflated.data()[1] = 0x5E;  // deflate, 32 KB window, a fast level
+        used = 2;
     }
-    if (first) out.deflated[0] = 0x78, out.deflated[1] = 0x01;  // deflate, 32 KB window, fastest level
-    z.next_out = out.deflated.get() + head;
-    z.avail_out = uInt(capacity - head - 4);
+    // Deflates what `z` holds; false when ISA-L fails.
+    auto run = [&](bool finishing) {
+        for (;;) {
+            deflated.lend(z, used, kChecksum);
+            const std::uint32_t room = z.avail_out;
+            const int rc = isal_deflate(&z);
+            used += room - z.avail_out;
+            if (rc != COMP_OK) return false;
+            // With room left over, ISA-L has taken all the input (and, for a
+            // flush or the end, written it all out).
+            if (z.avail_out > 0) return z.avail_in == 0 && (!finishing || z.internal_state.state == ZSTATE_END);
+            deflated.grow(used);
+        }
+    };
     bool ok = true;
     if (y0 > 0) packRow(rgba, y0 - 1, channels, prior.data());
     // Row by row into deflate, which keeps its own window: no band-sized
@@ -103,17 +148,16 @@ bool encodeBand(const Bitmap& rgba, int channels, int y0, int y1, bool first, bo
         packRow(rgba, y, channels, row.data());
         filterRow(row.data(), prior.data(), n, filtered.data());
         std::swap(row, prior);
-        out.adler = adler32(out.adler, filtered.data(), uInt(n + 1));
+        out.adler = isal_adler32(std::uint32_t(out.adler), filtered.data(), n + 1);
         z.next_in = filtered.data();
-        z.avail_in = uInt(n + 1);
-        ok = deflate(&z, Z_NO_FLUSH) == Z_OK && z.avail_in == 0;
+        z.avail_in = std::uint32_t(n + 1);
+        const bool closing = y + 1 == y1;
+        z.flush = closing && !last ? SYNC_FLUSH : NO_FLUSH;
+        z.end_of_stream = closing && last ? 1 : 0;
+        ok = run(closing && last);
     }
-    if (ok) {
-        const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-        ok = last ? rc == Z_STREAM_END : rc == Z_OK && z.avail_out > 0;
-    }
-    out.size = capacity - 4 - z.avail_out;
-    deflateEnd(&z);
+    out.size = used;
+    out.deflated = deflated.release();
     out.crc = crc32(crc32(0, reinterpret_cast<const Bytef*>("IDAT"), 4), out.deflated.get(), uInt(out.size));
     return ok;
 }
