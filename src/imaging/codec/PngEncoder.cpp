@@ -9,8 +9,8 @@
 // time what zlib does at its fastest level, in files of about the same size.
 // On photos they come out between about 6% smaller and 10% larger than with
 // libpng's adaptive filters at zlib's default level, which took some twenty
-// times as long. Choosing a filter per row (libpng's heuristic) would cost
-// about as much as deflating now does.
+// times as long. Choosing a filter per row (libpng's heuristic) costs more
+// than deflating now does, and made some photos smaller and others larger.
 #include "imaging/codec/FormatEncoders.h"
 #include "imaging/codec/ImageFileError.h"
 #include "imaging/HugePages.h"
