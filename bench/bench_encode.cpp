@@ -5,9 +5,9 @@
 //   and the export's metadata) against libtiff writing the same pixels
 //   directly with the same compression (deflate at level 1, horizontal
 //   predictor) in the same run. Counter `vs_libtiff`: goal ≤ 1.2.
-// - PNG: our 16-bit PNG writer against libpng writing the same pixels at the
-//   same compression level (zlib's default) with its default filters.
-//   Counter `vs_libpng`: goal ≤ 1.2.
+// - PNG: our 16-bit PNG writer against libpng writing the same pixels as
+//   fast as it can with the same filter (the Up filter on every row, zlib's
+//   fastest level). Counter `vs_libpng`: goal ≤ 1.2.
 //
 // Both write to memory, so the disk is not timed.
 #include <benchmark/benchmark.h>
@@ -95,6 +95,8 @@ double libpngSeconds(const Bitmap& b) {
     png_set_write_fn(png, &out, appendPng, nullptr);
     png_set_IHDR(png, info, png_uint_32(b.width), png_uint_32(b.height), 16, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_write_info(png, info);
     png_set_swap(png);
     for (int y = 0; y < b.height; ++y) {

@@ -3,6 +3,12 @@
 // Reports photos per second (items_per_second), the average number of busy
 // cores and the peak memory of the run.
 //
+// PNG against JPEG: one of those photos exported at full size (24 MP out),
+// once by a JPEG recipe (quality 85) and once by a PNG recipe, through the
+// same worker in the same run, both with a copyright line so the metadata is
+// written. Counter `png_over_jpeg`: PNG time ÷ JPEG time, goal ≤ 1.6; the
+// file sizes beside it.
+//
 // With QF_BENCH_DARKTABLE=1 and darktable-cli on the PATH, darktable-cli
 // exports the same files at the same size and quality in the same run and its
 // photos per second are reported beside ours (never in CI: it needs the
@@ -56,13 +62,13 @@ void writeLargeJpeg(const fs::path& path) {
 }
 
 struct PhotoSet {
-    PhotoSet() {
+    explicit PhotoSet(int count) {
         folder = qf::gallery::makePrivateFolder(fs::temp_directory_path(), "qfbench-export-");
         fs::create_directory(folder / "in");
         const fs::path first = folder / "in" / "IMG_0001.jpg";
         writeLargeJpeg(first);
         photos.push_back(first);
-        for (int i = 2; i <= photoCount(); ++i) {
+        for (int i = 2; i <= count; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "IMG_%04d.jpg", i);
             fs::copy_file(first, folder / "in" / name);
@@ -114,7 +120,7 @@ double darktablePhotosPerSecond(const PhotoSet& set) {
 }  // namespace
 
 static void BM_ExportByRecipe24MP(benchmark::State& state) {
-    static PhotoSet set;
+    static PhotoSet set(photoCount());
     qf::Pipeline pipeline;
     qf::imaging::Context context;
     qf::ExportRecipe recipe = qf::ExportRecipe::fresh();
@@ -157,6 +163,56 @@ static void BM_ExportByRecipe24MP(benchmark::State& state) {
     if (failed > 0) state.SkipWithError("some photos failed to export");
 }
 BENCHMARK(BM_ExportByRecipe24MP)->UseRealTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+// One photo through one full-size recipe of the given format into `out`;
+// returns the seconds taken and sets `bytes` to the file's size.
+static double exportOnce(const fs::path& photo, qf::ExportFormat format, const fs::path& out, qf::Pipeline& pipeline,
+                         const qf::imaging::Context& context, std::uintmax_t& bytes) {
+    qf::ExportRecipe recipe = qf::ExportRecipe::fresh();
+    recipe.options = qf::ExportOptions{format, 85, false, 2048};
+    recipe.copyright = QStringLiteral("© Nguyễn Văn A");
+    qf::ExportJob job;
+    job.photos = {photo};
+    job.outputs = qf::recipeOutputs({recipe}, out, QStringLiteral("bench"));
+    job.open = [](const fs::path& p) { return qf::ExportSource{std::make_shared<qf::DecodedPhoto>(p), std::nullopt}; };
+    job.pipeline = &pipeline;
+    job.context = &context;
+    const auto t0 = std::chrono::steady_clock::now();
+    const qf::ExportRun run = qf::runExport(job);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    bytes = run.failed == 0 && run.written.size() == 1 ? fs::file_size(run.written.front()) : 0;
+    return seconds;
+}
+
+static void BM_ExportPngVsJpeg24MP(benchmark::State& state) {
+    static PhotoSet set(1);
+    qf::Pipeline pipeline;
+    qf::imaging::Context context;
+    double jpegSeconds = 0, pngSeconds = 0;
+    std::uintmax_t jpegBytes = 0, pngBytes = 0;
+    int round = 0;
+    for (auto _ : state) {
+        const fs::path out = set.folder / ("pair-" + std::to_string(round++));
+        const fs::path& photo = set.photos.front();
+        jpegSeconds += exportOnce(photo, qf::ExportFormat::jpeg, out / "jpeg", pipeline, context, jpegBytes);
+        pngSeconds += exportOnce(photo, qf::ExportFormat::png, out / "png", pipeline, context, pngBytes);
+        state.PauseTiming();
+        std::error_code ec;
+        fs::remove_all(out, ec);
+        state.ResumeTiming();
+        if (jpegBytes == 0 || pngBytes == 0) {
+            state.SkipWithError("the photo failed to export");
+            return;
+        }
+    }
+    const double n = double(state.iterations());
+    state.counters["jpeg_ms"] = 1000 * jpegSeconds / n;
+    state.counters["png_ms"] = 1000 * pngSeconds / n;
+    state.counters["png_over_jpeg"] = pngSeconds / jpegSeconds;
+    state.counters["jpeg_MB"] = double(jpegBytes) / 1e6;
+    state.counters["png_MB"] = double(pngBytes) / 1e6;
+}
+BENCHMARK(BM_ExportPngVsJpeg24MP)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-svg-dev libqt6svg6 libqt6opengl6-dev libgl-dev qt6-translations-l10n
   libopencv-dev libdlib-dev libdlib-data libraw-dev libexiv2-dev libheif-dev libimage-exiftool-perl
-  liblcms2-dev libjpeg-dev libpng-dev libtiff-dev libdeflate-dev libtbb-dev
+  liblcms2-dev libjpeg-dev libpng-dev libtiff-dev libdeflate-dev libisal-dev libtbb-dev
   nlohmann-json3-dev libcurl4-openssl-dev libssl-dev ca-certificates libgphoto2-dev libqrencode-dev libsecret-1-dev
   liblensfun-dev liblensfun-data-v1 libcanberra-dev python3-onnx python3-numpy
   libgtest-dev libgmock-dev libbenchmark-dev googletest

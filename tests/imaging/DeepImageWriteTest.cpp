@@ -1,7 +1,8 @@
-// 16-bit TIFF and PNG files from the writers that encode strips and bands on
-// all cores: read back by libtiff and libpng themselves (not only by our
-// decoder), sample for sample, over sizes that span many strips and bands,
-// with and without alpha, with the colour profile and metadata embedded.
+// 16-bit TIFF and 8- and 16-bit PNG files from the writers that encode
+// strips and bands on all cores: read back by libtiff and libpng themselves
+// (not only by our decoder), sample for sample, over sizes that span many
+// strips and bands, with and without alpha, with the colour profile and
+// metadata embedded.
 #include "imaging/ColorTransfer.h"
 #include "imaging/codec/ColorConversion.h"
 #include "imaging/codec/ImageDecoder.h"
@@ -86,8 +87,9 @@ void readPng(png_structp png, png_bytep out, png_size_t n) {
 }
 
 // Every sample of `file` as libpng reads it (CRCs and the zlib checksum
-// checked), against `b`.
+// checked), against `b` (8 or 16 bits).
 void expectPngHolds(const std::vector<std::uint8_t>& file, const Bitmap& b, int channels) {
+    const bool deep = b.format == PixelFormat::RGBA16;
     ASSERT_GT(file.size(), 8u);
     ASSERT_EQ(png_sig_cmp(file.data(), 0, 8), 0);
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -104,15 +106,19 @@ void expectPngHolds(const std::vector<std::uint8_t>& file, const Bitmap& b, int 
     png_read_info(png, info);
     EXPECT_EQ(int(png_get_image_width(png, info)), b.width);
     EXPECT_EQ(int(png_get_image_height(png, info)), b.height);
-    EXPECT_EQ(png_get_bit_depth(png, info), 16);
+    EXPECT_EQ(png_get_bit_depth(png, info), deep ? 16 : 8);
     EXPECT_EQ(png_get_channels(png, info), channels);
     EXPECT_TRUE(png_get_valid(png, info, PNG_INFO_iCCP));
     png_set_swap(png);
     for (int y = 0; y < b.height; ++y) {
         png_read_row(png, reinterpret_cast<png_bytep>(row.data()), nullptr);
-        const std::uint16_t* src = b.row<std::uint16_t>(y);
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(row.data());
         for (int x = 0; x < b.width; ++x)
-            for (int c = 0; c < channels; ++c) wrong += row[std::size_t(x) * channels + c] != src[x * 4 + c];
+            for (int c = 0; c < channels; ++c) {
+                const std::size_t i = std::size_t(x) * channels + c;
+                wrong += deep ? row[i] != b.row<std::uint16_t>(y)[x * 4 + c]
+                              : bytes[i] != b.row<std::uint8_t>(y)[x * 4 + c];
+            }
     }
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -122,10 +128,16 @@ void expectPngHolds(const std::vector<std::uint8_t>& file, const Bitmap& b, int 
 }  // namespace
 
 TEST(DeepImageWrite, TiffAndPngReadBackSampleForSampleByTheirOwnLibraries) {
-    for (EncodeFormat format : {EncodeFormat::tiff16, EncodeFormat::png})
+    struct Case {
+        EncodeFormat format;
+        int bits;
+    };
+    for (Case k : {Case{EncodeFormat::tiff16, 16}, Case{EncodeFormat::png, 16}, Case{EncodeFormat::png, 8}})
         for (bool alpha : {false, true}) {
-            SCOPED_TRACE(std::to_string(int(format)) + (alpha ? " with alpha" : " opaque"));
-            const Bitmap source = noisy16(1031, 917, alpha);
+            const EncodeFormat format = k.format;
+            SCOPED_TRACE(std::to_string(int(format)) + " " + std::to_string(k.bits) +
+                         (alpha ? " with alpha" : " opaque"));
+            const Bitmap source = k.bits == 16 ? noisy16(1031, 917, alpha) : toSrgb8(noisy16(1031, 917, alpha));
             EncodeOptions options;
             options.format = format;
             options.iccProfile = srgbIccProfile();
@@ -140,7 +152,7 @@ TEST(DeepImageWrite, TiffAndPngReadBackSampleForSampleByTheirOwnLibraries) {
             // Our own reader: the profile, the depth, the alpha, the metadata.
             DecodedImage d = decodeImage(file);
             EXPECT_EQ(d.iccProfile, srgbIccProfile());
-            EXPECT_EQ(d.bitsPerSample, 16);
+            EXPECT_EQ(d.bitsPerSample, k.bits);
             EXPECT_EQ(d.hasAlpha, alpha);
             const QVariantMap back = propertyDictionary(readImageProperties(file), props::tiffDictionary);
             EXPECT_EQ(back.value(props::tiff::copyright).toString(), QStringLiteral("Nguyễn Văn A"));

@@ -5,6 +5,7 @@
 #include "imaging/codec/ImageDecoder.h"
 #include "imaging/codec/ImageEncoder.h"
 #include "imaging/codec/JpegSegments.h"
+#include "imaging/codec/PngChunks.h"
 #include "imaging/metadata/MetadataReader.h"
 #include "support/TestData.h"
 
@@ -285,27 +286,43 @@ INSTANTIATE_TEST_SUITE_P(Formats, MetadataRoundTrip,
                              return info.param == EncodeFormat::jpeg ? "Jpeg" : info.param == EncodeFormat::png ? "Png" : "Tiff";
                          });
 
-// Metadata goes into a JPEG's segments without touching its compressed
-// pixels: a large strip-encoded JPEG keeps its scan byte for byte.
-TEST(MetadataWriter, JpegScanPassesThroughUnchanged) {
+// Metadata goes into a JPEG's segments or a PNG's chunks without touching
+// the compressed pixels: a large strip- or band-encoded file keeps its scan
+// or image data byte for byte.
+TEST(MetadataWriter, CompressedPixelsPassThroughUnchanged) {
     Bitmap b(1200, 900, PixelFormat::RGBA8);
     for (std::size_t i = 0; i < b.bytes.size(); ++i) b.bytes[i] = std::uint8_t(i % 4 == 3 ? 255 : (i * 13) / 7 % 256);
-    EncodeOptions plain;
-    plain.quality = 0.92;
-    const std::vector<std::uint8_t> bare = encodeImage(b, plain);
-    EncodeOptions described = plain;
-    described.properties.insert(p::tiffDictionary, QVariantMap{{p::tiff::artist, "Nguyễn Văn Ảnh"}});
-    const std::vector<std::uint8_t> with = encodeImage(b, described);
+    for (EncodeFormat format : {EncodeFormat::jpeg, EncodeFormat::png}) {
+        const bool jpeg = format == EncodeFormat::jpeg;
+        SCOPED_TRACE(jpeg ? "JPEG" : "PNG");
+        EncodeOptions plain;
+        plain.format = format;
+        plain.quality = 0.92;
+        plain.iccProfile = srgbIccProfile();
+        const std::vector<std::uint8_t> bare = encodeImage(b, plain);
+        EncodeOptions described = plain;
+        described.properties.insert(p::tiffDictionary, QVariantMap{{p::tiff::artist, "Nguyễn Văn Ảnh"}});
+        const std::vector<std::uint8_t> with = encodeImage(b, described);
 
-    const auto a = qf::imaging::codec::firstJpegScan(bare), c = qf::imaging::codec::firstJpegScan(with);
-    ASSERT_TRUE(a && c);
-    EXPECT_GT(c->dataStart, a->dataStart);
-    EXPECT_TRUE(std::equal(bare.begin() + std::ptrdiff_t(a->sos), bare.end(), with.begin() + std::ptrdiff_t(c->sos),
-                           with.end()));
+        // Where the compressed pixels begin: the scan header, or the first IDAT.
+        auto pixels = [&](const std::vector<std::uint8_t>& file) -> std::optional<std::size_t> {
+            if (!jpeg) return qf::imaging::codec::trailingImageData(file);
+            const auto scan = qf::imaging::codec::firstJpegScan(file);
+            return scan ? std::optional(scan->sos) : std::nullopt;
+        };
+        const auto a = pixels(bare), c = pixels(with);
+        ASSERT_TRUE(a && c);
+        EXPECT_GT(*c, *a);
+        EXPECT_TRUE(std::equal(bare.begin() + std::ptrdiff_t(*a), bare.end(), with.begin() + std::ptrdiff_t(*c),
+                               with.end()));
 
-    qftest::TempDir dir;
-    const fs::path out = dir / "described.jpg";
-    std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(with.data()), std::streamsize(with.size()));
-    EXPECT_EQ(text(dict(readImageProperties(out), p::tiffDictionary), p::tiff::artist), "Nguyễn Văn Ảnh");
-    EXPECT_EQ(decodeImageFile(out).bitmap.width, 1200);
+        qftest::TempDir dir;
+        const fs::path out = dir / (jpeg ? "described.jpg" : "described.png");
+        std::ofstream(out, std::ios::binary)
+            .write(reinterpret_cast<const char*>(with.data()), std::streamsize(with.size()));
+        EXPECT_EQ(text(dict(readImageProperties(out), p::tiffDictionary), p::tiff::artist), "Nguyễn Văn Ảnh");
+        const DecodedImage d = decodeImageFile(out);
+        EXPECT_EQ(d.bitmap.width, 1200);
+        EXPECT_EQ(d.iccProfile, srgbIccProfile());
+    }
 }

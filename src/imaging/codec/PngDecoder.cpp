@@ -3,6 +3,7 @@
 #include "imaging/codec/ColorConversion.h"
 #include "imaging/codec/ExifBlock.h"
 #include "imaging/codec/FormatDecoders.h"
+#include "imaging/codec/PngChunks.h"
 
 #include <png.h>
 
@@ -86,16 +87,10 @@ int orientationFromText(png_structp png, png_infop info) {
 // before anything is allocated.
 std::uint64_t imageDataBytes(std::span<const std::uint8_t> data) {
     std::uint64_t total = 0;
-    std::size_t pos = 8;
-    while (pos + 8 <= data.size()) {
-        const std::uint32_t length = std::uint32_t(data[pos]) << 24 | std::uint32_t(data[pos + 1]) << 16 |
-                                     std::uint32_t(data[pos + 2]) << 8 | data[pos + 3];
-        const bool idat = std::memcmp(&data[pos + 4], "IDAT", 4) == 0;
-        const std::size_t available = data.size() - (pos + 8);
-        if (idat) total += std::min<std::uint64_t>(length, available);
-        if (std::memcmp(&data[pos + 4], "IEND", 4) == 0 || length > available) break;
-        pos += 12 + std::size_t(length);
-    }
+    forEachPngChunk(data, [&](const PngChunk& c) {
+        if (c.is("IDAT")) total += std::min<std::uint64_t>(c.length, data.size() - (c.offset + 8));
+        return true;
+    });
     return total;
 }
 

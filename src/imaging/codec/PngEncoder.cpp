@@ -1,37 +1,40 @@
-// PNG, 8 or 16 bits, RGB or RGBA. The file is put together here from zlib
-// alone: rows are filtered and deflated band by band on all cores (libpng
+// PNG, 8 or 16 bits, RGB or RGBA. The file is put together here without
+// libpng: rows are filtered and deflated band by band on all cores (libpng
 // would do both on one thread), and the bands join into the one zlib stream
 // PNG asks for: every band but the last ends on a byte boundary (a sync
-// flush) and the checksum of the whole is combined from the bands'. Each row
-// takes the filter libpng's default heuristic would choose (the smallest sum
-// of absolute filtered bytes), and deflate runs at zlib's default level, as
-// libpng's does.
+// flush) and the checksum of the whole is combined from the bands'.
+//
+// Speed over the last few per cent of size: every row takes the Up filter and
+// deflate is ISA-L's (igzip, level 2), which does in about a third of the
+// time what zlib does at its fastest level, in files of about the same size.
+// On photos they come out between about 6% smaller and 10% larger than with
+// libpng's adaptive filters at zlib's default level, which took some twenty
+// times as long. Choosing a filter per row (libpng's heuristic) costs more
+// than deflating now does, and made some photos smaller and others larger.
 #include "imaging/codec/FormatEncoders.h"
 #include "imaging/codec/ImageFileError.h"
 #include "imaging/HugePages.h"
 #include "imaging/Parallel.h"
 
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string_view>
+#include <utility>
 
 namespace qf::imaging::codec {
 namespace {
 
-constexpr int kLevel = Z_DEFAULT_COMPRESSION;
+constexpr std::uint32_t kLevel = 2;
+constexpr std::uint32_t kLevelBufferBytes = ISAL_DEF_LVL2_DEFAULT;
+constexpr std::uint8_t kUpFilter = 2;
 // Raw bytes a band holds: large enough that deflate finds its matches, small
 // enough for all cores to share a 24-megapixel picture evenly.
 constexpr std::size_t kBandBytes = 2u << 20;
-
-inline std::uint8_t paeth(int a, int b, int c) {
-    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    return std::uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
-}
 
 // Row y as the file stores it: `channels` samples a pixel, 16-bit samples
 // big-endian.
@@ -58,75 +61,114 @@ void packRow(const Bitmap& rgba, int y, int channels, std::uint8_t* out) {
     }
 }
 
-// The filter byte and filtered bytes of `row` (n bytes, `bpp` bytes a pixel)
-// above `prior` (zeros for the first row), into `out` (n + 1 bytes).
-void filterRow(const std::uint8_t* row, const std::uint8_t* prior, std::size_t n, int bpp,
-               std::array<std::vector<std::uint8_t>, 5>& trial, std::uint8_t* out) {
-    auto sumOf = [](const std::uint8_t* p, std::size_t m) {
-        std::uint64_t s = 0;
-        for (std::size_t i = 0; i < m; ++i) s += std::uint64_t(std::abs(int(std::int8_t(p[i]))));
-        return s;
-    };
-    for (auto& t : trial) t.resize(n);
-    const std::size_t b = std::size_t(bpp);
-    for (std::size_t i = 0; i < n; ++i) {
-        const int a = i >= b ? row[i - b] : 0, up = prior[i], c = i >= b ? prior[i - b] : 0;
-        trial[0][i] = row[i];
-        trial[1][i] = std::uint8_t(row[i] - a);
-        trial[2][i] = std::uint8_t(row[i] - up);
-        trial[3][i] = std::uint8_t(row[i] - ((a + up) >> 1));
-        trial[4][i] = std::uint8_t(row[i] - paeth(a, up, c));
-    }
-    int best = 0;
-    std::uint64_t bestSum = ~std::uint64_t(0);
-    for (int f = 0; f < 5; ++f) {
-        const std::uint64_t s = sumOf(trial[f].data(), n);
-        if (s < bestSum) bestSum = s, best = f;
-    }
-    out[0] = std::uint8_t(best);
-    std::memcpy(out + 1, trial[best].data(), n);
+// The filter byte and filtered bytes of `row` (n bytes) above `prior` (zeros
+// for the first row), into `out` (n + 1 bytes).
+void filterRow(const std::uint8_t* row, const std::uint8_t* prior, std::size_t n, std::uint8_t* out) {
+    out[0] = kUpFilter;
+    for (std::size_t i = 0; i < n; ++i) out[i + 1] = std::uint8_t(row[i] - prior[i]);
 }
 
 struct Band {
-    std::vector<std::uint8_t> deflated;
+    ByteBlock deflated;
+    std::size_t size = 0;
     uLong adler = 1;
     uLong rawBytes = 0;
+    uLong crc = 0;  // of the IDAT chunk holding the band: its type and data
+};
+
+// Deflate's output for one band, grown when it runs out of room.
+class Deflated {
+public:
+    explicit Deflated(std::size_t capacity) : block_(allocateBytes(capacity)), capacity_(capacity) {}
+    // Room for `z` to write into, keeping `reserve` bytes at the end free.
+    void lend(isal_zstream& z, std::size_t used, std::size_t reserve) const {
+        z.next_out = block_.get() + used;
+        z.avail_out = std::uint32_t(capacity_ - used - reserve);
+    }
+    void grow(std::size_t used) {
+        ByteBlock bigger = allocateBytes(capacity_ * 2);
+        std::memcpy(bigger.get(), block_.get(), used);
+        block_ = std::move(bigger);
+        capacity_ *= 2;
+    }
+    std::uint8_t* data() const { return block_.get(); }
+    ByteBlock release() { return std::move(block_); }
+
+private:
+    ByteBlock block_;
+    std::size_t capacity_;
 };
 
 // `first`: the band opens the zlib stream, so its bytes start with the
-// stream's header.
+// stream's header; `last`: it closes the deflate stream.
 bool encodeBand(const Bitmap& rgba, int channels, int y0, int y1, bool first, bool last, Band& out) {
-    const int bpp = channels * (rgba.format == PixelFormat::RGBA16 ? 2 : 1);
-    const std::size_t n = std::size_t(rgba.width) * std::size_t(bpp);
-    std::vector<std::uint8_t> prior(n, 0), row(n), filtered((n + 1) * std::size_t(y1 - y0));
-    std::array<std::vector<std::uint8_t>, 5> trial;
-    if (y0 > 0) packRow(rgba, y0 - 1, channels, prior.data());
-    for (int y = y0; y < y1; ++y) {
-        packRow(rgba, y, channels, row.data());
-        filterRow(row.data(), prior.data(), n, bpp, trial, filtered.data() + (n + 1) * std::size_t(y - y0));
-        std::swap(row, prior);
-    }
-    out.rawBytes = uLong(filtered.size());
-    out.adler = adler32(adler32(0, nullptr, 0), filtered.data(), uInt(filtered.size()));
+    const std::size_t sample = rgba.format == PixelFormat::RGBA16 ? 2 : 1;
+    const std::size_t n = std::size_t(rgba.width) * std::size_t(channels) * sample;
+    std::vector<std::uint8_t> prior(n, 0), row(n), filtered(n + 1);
+    const std::unique_ptr<std::uint8_t[]> levelBuffer(new std::uint8_t[kLevelBufferBytes]);  // ISA-L's work space
+    out.rawBytes = uLong((n + 1) * std::size_t(y1 - y0));
+    out.adler = 1;
 
-    z_stream z{};
-    if (deflateInit2(&z, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
-    const std::size_t head = first ? 2 : 0;
-    out.deflated.resize(head + deflateBound(&z, uLong(filtered.size())) + 16);
-    if (first) out.deflated[0] = 0x78, out.deflated[1] = 0x9C;  // deflate, 32 KB window, default level
-    z.next_in = filtered.data();
-    z.avail_in = uInt(filtered.size());
-    z.next_out = out.deflated.data() + head;
-    z.avail_out = uInt(out.deflated.size() - head);
-    const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-    const bool ok = last ? rc == Z_STREAM_END : rc == Z_OK && z.avail_in == 0;
-    out.deflated.resize(out.deflated.size() - z.avail_out);
-    deflateEnd(&z);
+    isal_zstream z;
+    isal_deflate_init(&z);
+    z.level = kLevel;
+    z.level_buf = levelBuffer.get();
+    z.level_buf_size = kLevelBufferBytes;
+    z.gzip_flag = IGZIP_DEFLATE;
+    // Uninitialised: only the bytes deflate writes are ever touched. 8-bit
+    // photos deflate to well under half; noisier ones (most 16-bit pictures)
+    // grow the buffer once or twice. The last 4 bytes stay free for the
+    // stream's checksum.
+    constexpr std::size_t kChecksum = 4;
+    Deflated deflated(out.rawBytes / 2 + 4096 + kChecksum);
+    std::size_t used = 0;
+    if (first) {
+        deflated.data()[0] = 0x78, deflated.data()[1] = 0x5E;  // deflate, 32 KB window, a fast level
+        used = 2;
+    }
+    // Deflates what `z` holds; false when ISA-L fails.
+    auto run = [&](bool finishing) {
+        for (;;) {
+            deflated.lend(z, used, kChecksum);
+            const std::uint32_t room = z.avail_out;
+            const int rc = isal_deflate(&z);
+            used += room - z.avail_out;
+            if (rc != COMP_OK) return false;
+            // With room left over, ISA-L has taken all the input (and, for a
+            // flush or the end, written it all out).
+            if (z.avail_out > 0) return z.avail_in == 0 && (!finishing || z.internal_state.state == ZSTATE_END);
+            deflated.grow(used);
+        }
+    };
+    bool ok = true;
+    if (y0 > 0) packRow(rgba, y0 - 1, channels, prior.data());
+    // Row by row into deflate, which keeps its own window: no band-sized
+    // buffer of filtered bytes.
+    for (int y = y0; y < y1 && ok; ++y) {
+        packRow(rgba, y, channels, row.data());
+        filterRow(row.data(), prior.data(), n, filtered.data());
+        std::swap(row, prior);
+        out.adler = isal_adler32(std::uint32_t(out.adler), filtered.data(), n + 1);
+        z.next_in = filtered.data();
+        z.avail_in = std::uint32_t(n + 1);
+        const bool closing = y + 1 == y1;
+        z.flush = closing && !last ? SYNC_FLUSH : NO_FLUSH;
+        z.end_of_stream = closing && last ? 1 : 0;
+        ok = run(closing && last);
+    }
+    out.size = used;
+    out.deflated = deflated.release();
+    out.crc = crc32(crc32(0, reinterpret_cast<const Bytef*>("IDAT"), 4), out.deflated.get(), uInt(out.size));
     return ok;
 }
 
+void putBig32(std::uint8_t* p, std::uint32_t v) {
+    p[0] = std::uint8_t(v >> 24), p[1] = std::uint8_t(v >> 16), p[2] = std::uint8_t(v >> 8), p[3] = std::uint8_t(v);
+}
+
 void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    const std::uint8_t b[4] = {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)};
+    std::uint8_t b[4];
+    putBig32(b, v);
     out.insert(out.end(), b, b + 4);
 }
 
@@ -161,7 +203,7 @@ std::vector<std::uint8_t> encodePng(const Bitmap& rgba, bool keepAlpha, std::spa
     if (failed) throw ImageFileError(ImageFileError::Kind::writeFailed, "PNG: cannot compress the pixels");
 
     std::size_t total = 64 + icc.size();
-    for (const Band& b : encoded) total += b.deflated.size() + 12;
+    for (const Band& b : encoded) total += b.size + 12;
     std::vector<std::uint8_t> out;
     out.reserve(total + 32);
     adviseHugePages(out.data(), out.capacity());
@@ -190,17 +232,32 @@ std::vector<std::uint8_t> encodePng(const Bitmap& rgba, bool keepAlpha, std::spa
     }
 
     // One zlib stream over all bands: the bands' deflate data (one IDAT
-    // each), then the combined Adler-32.
+    // each), then the combined Adler-32, which the last chunk's CRC takes in.
     uLong adler = adler32(0, nullptr, 0);
     for (const Band& b : encoded) adler = adler32_combine(adler, b.adler, z_off_t(b.rawBytes));
-    for (std::size_t i = 0; i < encoded.size(); ++i) {
-        std::vector<std::uint8_t>& data = encoded[i].deflated;
-        if (i + 1 == encoded.size())
-            data.insert(data.end(), {std::uint8_t(adler >> 24), std::uint8_t(adler >> 16), std::uint8_t(adler >> 8),
-                                     std::uint8_t(adler)});
-        chunk(out, "IDAT", data.data(), data.size());
-        std::vector<std::uint8_t>().swap(data);
-    }
+    Band& tail = encoded.back();
+    std::uint8_t sum[4];
+    putBig32(sum, std::uint32_t(adler));
+    std::memcpy(tail.deflated.get() + tail.size, sum, 4);  // room kept by encodeBand
+    tail.size += 4;
+    tail.crc = crc32(tail.crc, sum, 4);
+
+    // The chunks copied into place on all cores.
+    std::vector<std::size_t> at(encoded.size());
+    std::size_t end = out.size();
+    for (std::size_t i = 0; i < encoded.size(); ++i) at[i] = end, end += encoded[i].size + 12;
+    out.resize(end);
+    parallelFor(0, bands, 1, [&](int b0, int b1) {
+        for (int i = b0; i < b1; ++i) {
+            Band& b = encoded[std::size_t(i)];
+            std::uint8_t* p = out.data() + at[std::size_t(i)];
+            putBig32(p, std::uint32_t(b.size));
+            std::memcpy(p + 4, "IDAT", 4);
+            std::memcpy(p + 8, b.deflated.get(), b.size);
+            putBig32(p + 8 + b.size, std::uint32_t(b.crc));
+            b.deflated.reset();
+        }
+    });
     chunk(out, "IEND", nullptr, 0);
     return out;
 }

@@ -2,6 +2,8 @@
 
 #include "imaging/codec/ImageFileError.h"
 #include "imaging/codec/JpegSegments.h"
+#include "imaging/codec/PngChunks.h"
+#include "imaging/HugePages.h"
 #include "imaging/metadata/Exiv2Support.h"
 #include "imaging/metadata/PropertyMap.h"
 
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace qf::imaging {
@@ -244,26 +247,49 @@ std::vector<std::uint8_t> embedWhole(std::span<const std::uint8_t> encoded, cons
     }
 }
 
+// Exiv2 gets the part of the file before `tailStart` followed by `closing`
+// (the format's end); what it writes must end in `closing` again, which is
+// then replaced by the file's own bytes from `tailStart` on, unchanged.
+// Nothing when Exiv2 does not keep that shape.
+std::optional<std::vector<std::uint8_t>> embedBeforeTail(std::span<const std::uint8_t> encoded, std::size_t tailStart,
+                                                         std::span<const std::uint8_t> closing,
+                                                         const ImageProperties& properties, int pixelWidth,
+                                                         int pixelHeight) {
+    std::vector<std::uint8_t> head(encoded.begin(), encoded.begin() + std::ptrdiff_t(tailStart));
+    head.insert(head.end(), closing.begin(), closing.end());
+    std::vector<std::uint8_t> out = embedWhole(head, properties, pixelWidth, pixelHeight);
+    if (out.size() < closing.size() ||
+        !std::equal(closing.begin(), closing.end(), out.end() - std::ptrdiff_t(closing.size())))
+        return std::nullopt;
+    out.resize(out.size() - closing.size());
+    out.reserve(out.size() + encoded.size() - tailStart);
+    adviseHugePages(out.data(), out.capacity());
+    out.insert(out.end(), encoded.begin() + std::ptrdiff_t(tailStart), encoded.end());
+    return out;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> embedImageProperties(std::span<const std::uint8_t> encoded, const ImageProperties& properties,
                                                int pixelWidth, int pixelHeight) {
-    // A JPEG's metadata all sits before its scan: Exiv2 gets those segments
-    // alone (closed by an end marker) and the compressed pixels are joined
-    // back unchanged, instead of megabytes going through its copies.
-    const std::optional<codec::JpegScan> scan = codec::firstJpegScan(encoded);
-    if (!scan) return embedWhole(encoded, properties, pixelWidth, pixelHeight);
-    std::vector<std::uint8_t> head(encoded.begin(), encoded.begin() + std::ptrdiff_t(scan->dataStart));
-    head.push_back(0xFF);
-    head.push_back(0xD9);
-    std::vector<std::uint8_t> out = embedWhole(head, properties, pixelWidth, pixelHeight);
-    // Exiv2 copies everything from the scan header on as it was.
-    const std::span<const std::uint8_t> tail(head.begin() + std::ptrdiff_t(scan->sos), head.end());
-    if (out.size() < tail.size() || !std::equal(tail.begin(), tail.end(), out.end() - std::ptrdiff_t(tail.size())))
-        return embedWhole(encoded, properties, pixelWidth, pixelHeight);
-    out.resize(out.size() - 2);
-    out.insert(out.end(), encoded.begin() + std::ptrdiff_t(scan->dataStart), encoded.end());
-    return out;
+    // The compressed pixels stay out of Exiv2, instead of megabytes going
+    // through its copies: a JPEG's metadata all sits before its scan, a PNG's
+    // (as our encoder writes it) before its image data.
+    if (const std::optional<codec::JpegScan> scan = codec::firstJpegScan(encoded)) {
+        // Exiv2 copies everything from the scan header on as it was: the
+        // scan header stays in the head, closed by an end marker.
+        static constexpr std::uint8_t eoi[2] = {0xFF, 0xD9};
+        const std::span<const std::uint8_t> scanHeader = encoded.subspan(scan->sos, scan->dataStart - scan->sos);
+        std::vector<std::uint8_t> closing(scanHeader.begin(), scanHeader.end());
+        closing.insert(closing.end(), eoi, eoi + 2);
+        if (auto out = embedBeforeTail(encoded, scan->sos, closing, properties, pixelWidth, pixelHeight))
+            return std::move(*out);
+    } else if (const std::optional<std::size_t> data = codec::trailingImageData(encoded)) {
+        static constexpr std::uint8_t iend[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+        if (auto out = embedBeforeTail(encoded, *data, iend, properties, pixelWidth, pixelHeight))
+            return std::move(*out);
+    }
+    return embedWhole(encoded, properties, pixelWidth, pixelHeight);
 }
 
 }  // namespace qf::imaging
