@@ -2,9 +2,9 @@
 // bare QMainWindow program in the same run), repainting a 2400-pixel preview
 // into a 1600 × 1000 canvas, switching tabs to painted content, one pan
 // frame of the zoom view, and the inspector: an exposure drag on the 24 MP
-// DNG to the repainted canvas (median under 70 ms, at most 1.2 times the
-// editor alone in the same run; the largest gap between handled moves at
-// 120 moves/s under 16 ms), one inspector update per recipe change (under
+// DNG to the repainted canvas (median under 33 ms, p95 under 50 ms, at most
+// 1.2 times the editor alone in the same run; the largest gap between
+// handled moves at 120 moves/s under 16 ms), one inspector update per recipe change (under
 // 2 ms) and an inspector tab switch (under 30 ms); the tools over the photo:
 // brush and heal strokes to the repainted canvas, the live stroke's paint
 // time and main-thread gaps, and a radial handle drag.
