@@ -378,7 +378,8 @@ struct RawDecoder::Impl {
             throw ImageFileError(ImageFileError::Kind::corrupt, "RAW: the file holds no sensor data", path);
         {
             CoreShare share(false);
-            if (int rc = fresh->unpack(); rc != LIBRAW_SUCCESS) throw libRawError(rc, "unpack", path);
+            if (int rc = fresh->unpackOnAllCores(path.c_str()); rc != LIBRAW_SUCCESS)
+                throw libRawError(rc, "unpack", path);
         }
         // Reads past the end are counted, not fatal, inside LibRaw.
         if (fresh->error_count() > 0)
