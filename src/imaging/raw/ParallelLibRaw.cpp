@@ -94,6 +94,9 @@ void ParallelLibRaw::loadDngInBands() {
     std::atomic<bool> read{fd.get() >= 0 && mosaic};
     if (read) {
         const std::size_t rowBytes = std::size_t(width) * 2;
+        // LibRaw's mosaic is still untouched: on 2 MB pages its first writes
+        // fault a few dozen times instead of ten thousand.
+        adviseHugePages(mosaic, rowBytes * std::size_t(height));
         parallelFor(0, height, 32, [&](int r0, int r1) {
             unsigned short* out = mosaic + std::size_t(r0) * width;
             const std::size_t n = std::size_t(r1 - r0) * width;
