@@ -3,14 +3,23 @@
 # 24-megapixel RAW (colorchart.dng's Bayer data tiled to 6000 x 4000) to JPEG
 # with a typical recipe, darktable-cli and rawtherapee-cli at comparable
 # settings, and LibRaw's own full decode of the same file (dcraw_emu).
-# Prints each median time and the ratios.
+# Prints each median time and the ratios, and the machine's load average
+# before and after (on a shared machine the ratios move with it).
 #
 # Installs darktable, rawtherapee and libraw-bin with apt-get when they are
 # missing, so it is for a workstation only: CI never runs it.
 #
-# Usage: scripts/bench-compare.sh [runs]   (default 3 runs per program)
+# Usage: scripts/bench-compare.sh [--no-build] [runs]   (default 3 runs per program)
+#   --no-build  times build/ as it is (built by hand, e.g. with fewer jobs);
+#               otherwise the two programs it runs are built first
+#               (QF_BUILD_JOBS caps the parallel compiles).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build=1
+if [ "${1:-}" = "--no-build" ]; then
+  build=0
+  shift
+fi
 runs="${1:-3}"
 export LC_ALL=C  # decimal points in the printed times
 
@@ -24,7 +33,7 @@ if [ ${#need[@]} -gt 0 ]; then
   $sudo apt-get install -y --no-install-recommends "${need[@]}"
 fi
 
-bash "$root/scripts/build.sh"
+[ "$build" -eq 0 ] || bash "$root/scripts/build.sh" --target quillframe bench_render
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -81,24 +90,37 @@ PP3
 # calibration, sharpen) is the closest stand-in for the recipe.
 mkdir -p "$work/dt"
 
+loadBefore=$(cut -d' ' -f1-3 /proc/loadavg)
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
-timed() {  # prints the median wall time in seconds of running "$@" $runs times
-  for _ in $(seq "$runs"); do
-    local t0 t1
-    t0=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    t1=$(date +%s.%N)
-    awk -v a="$t0" -v b="$t1" 'BEGIN {print b - a}'
-  done | median
+seconds() {  # prints the wall time in seconds of running "$@" once
+  local t0 t1
+  t0=$(date +%s.%N)
+  "$@" >/dev/null 2>&1
+  t1=$(date +%s.%N)
+  awk -v a="$t0" -v b="$t1" 'BEGIN {print b - a}'
 }
-
-q=$(timed "$root/build/bin/quillframe" --render "$work/big.dng" "$work/q.jpg" "$work/recipe.json")
-dt=$(timed darktable-cli "$work/big.dng" "$work/dt.jpg" --core --configdir "$work/dt" --library :memory:)
-rt=$(timed rawtherapee-cli -Y -o "$work/rt.jpg" -j92 -p "$work/recipe.pp3" -c "$work/big.dng")
-lr=$(timed dcraw_emu -T "$work/big.dng")  # writes big.dng.tiff
-
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+
+# The programs take turns within each round, so a change in the machine's
+# load reaches all of them alike.
+qs=() dts=() rts=() lrs=()
+for i in $(seq "$runs"); do
+  qs+=("$(seconds "$root/build/bin/quillframe" --render "$work/big.dng" "$work/q.jpg" "$work/recipe.json")")
+  dts+=("$(seconds darktable-cli "$work/big.dng" "$work/dt.jpg" --core --configdir "$work/dt" --library :memory:)")
+  rm -f "$work"/dt*.jpg
+  rts+=("$(seconds rawtherapee-cli -Y -o "$work/rt.jpg" -j92 -p "$work/recipe.pp3" -c "$work/big.dng")")
+  lrs+=("$(seconds dcraw_emu -T "$work/big.dng")")  # writes big.dng.tiff
+  printf 'round %d: quillframe %.2f s, / darktable = %s, / LibRaw = %s (load %s)\n' "$i" "${qs[-1]}" \
+    "$(ratio "${qs[-1]}" "${dts[-1]}")" "$(ratio "${qs[-1]}" "${lrs[-1]}")" "$(cut -d' ' -f1 /proc/loadavg)"
+done
+q=$(printf '%s\n' "${qs[@]}" | median)
+dt=$(printf '%s\n' "${dts[@]}" | median)
+rt=$(printf '%s\n' "${rts[@]}" | median)
+lr=$(printf '%s\n' "${lrs[@]}" | median)
+
+loadAfter=$(cut -d' ' -f1-3 /proc/loadavg)
 printf 'quillframe --render   %6.2f s\n' "$q"
-printf 'darktable-cli         %6.2f s   quillframe / darktable   = %s (goal < 1)\n' "$dt" "$(ratio "$q" "$dt")"
+printf 'darktable-cli         %6.2f s   quillframe / darktable   = %s (goal <= 0.33)\n' "$dt" "$(ratio "$q" "$dt")"
 printf 'rawtherapee-cli       %6.2f s   quillframe / rawtherapee = %s (goal < 1)\n' "$rt" "$(ratio "$q" "$rt")"
-printf 'LibRaw full decode    %6.2f s   quillframe / LibRaw      = %s (goal <= 1.5)\n' "$lr" "$(ratio "$q" "$lr")"
+printf 'LibRaw full decode    %6.2f s   quillframe / LibRaw      = %s (goal <= 1.2)\n' "$lr" "$(ratio "$q" "$lr")"
+printf 'load average          %s before, %s after\n' "$loadBefore" "$loadAfter"

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/AdviseMode.h"
 #include "app/AgentMode.h"
@@ -14,6 +15,7 @@
 #include "app/HeadlessRender.h"
 #include "app/HorizonMode.h"
 #include "app/ShareMode.h"
+#include "core/DispatchQueue.h"
 #include "engine/source/ImageSource.h"
 #include "imaging/codec/ImageFileError.h"
 
@@ -43,6 +45,13 @@ QString photoFailure(const std::filesystem::path& photo) {
 int unavailable(const QString& flag) {
     std::fprintf(stderr, "Chế độ %s chưa có trong bản Quillframe này.\n", flag.toUtf8().constData());
     return 1;
+}
+
+void endAfterWriting(int status) {
+    std::fflush(nullptr);
+    DispatchQueue::global().waitIdle();
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 namespace {

@@ -39,4 +39,12 @@ QString photoFailure(const std::filesystem::path& photo);
 // Says on standard error that this build has no such mode; returns 1.
 int unavailable(const QString& flag);
 
+// Ends the process with `status` once a mode has written its output and
+// printed its line: the standard streams are flushed and queued background
+// jobs finish, but no destructor runs. For a mode whose only lasting effect
+// is the file it wrote (atomically, synced), tearing down its photo, the
+// application object and every static (detector models, thread pools) is
+// work for nobody: about 50 ms after a full-size render.
+[[noreturn]] void endAfterWriting(int status);
+
 }  // namespace qf::headless

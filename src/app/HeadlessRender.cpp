@@ -150,8 +150,7 @@ int run(const QStringList& arguments) {
                              formatFixed(size.width, 0) + "x" + formatFixed(size.height, 0) +
                              " raw=" + (source->isRAW() ? "yes" : "no") + " in " + formatFixed(seconds, 2) + "s\n";
     std::fputs(line.c_str(), stdout);
-    std::fflush(stdout);
-    return 0;
+    headless::endAfterWriting(0);
 }
 
 }  // namespace qf::HeadlessRender

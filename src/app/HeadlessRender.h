@@ -8,6 +8,8 @@
 
 namespace qf::HeadlessRender {
 
+// Returns the status of a failure; once the photo is written it ends the
+// process itself (headless::endAfterWriting).
 int run(const QStringList& arguments);
 
 }  // namespace qf::HeadlessRender

@@ -1,12 +1,19 @@
 #include "imaging/raw/ParallelLibRaw.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <vector>
 
+#include "core/UniqueFd.h"
 #include "imaging/HugePages.h"
 #include "imaging/Parallel.h"
 
@@ -26,7 +33,87 @@ inline int truncated(float v) {
 
 constexpr int kPixelsPerTask = 1 << 15;
 
+// Reads exactly `bytes` at `offset`; false on an error or a short file.
+bool readAt(int fd, void* to, std::size_t bytes, off_t offset) {
+    auto* p = static_cast<char*>(to);
+    while (bytes > 0) {
+        const ssize_t n = ::pread(fd, p, bytes, offset);
+        if (n <= 0) return false;
+        p += n, bytes -= std::size_t(n), offset += n;
+    }
+    return true;
+}
+
 }  // namespace
+
+int ParallelLibRaw::unpackOnAllCores(const char* path) {
+    const auto& U = libraw_internal_data.unpacker_data;
+    const auto& S = imgdata.sizes;
+    libraw_decoder_info_t info{};
+    // LibRaw's packed_dng_load_raw reads tiff_samples values a pixel from
+    // data_offset on, row after row, byte-swapped to the file's order, and
+    // stores curve[value] of each pixel's first sample into the mosaic.
+    const bool strip = path && LibRaw::get_decoder_info(&info) == LIBRAW_SUCCESS && info.decoder_name &&
+                       std::strcmp(info.decoder_name, "packed_dng_load_raw()") == 0 && U.tiff_bps == 16 &&
+                       U.tiff_samples == 1 && (imgdata.idata.filters || imgdata.idata.colors == 1) &&
+                       (U.order == 0x4949 || U.order == 0x4d4d) && S.raw_width > 0 && S.raw_height > 0 &&
+                       U.data_offset >= 0;
+    struct stat st {};
+    const long long need = (long long)S.raw_width * S.raw_height * 2;
+    if (!strip || ::stat(path, &st) != 0 || (long long)st.st_size - U.data_offset < need) return unpack();
+    ownLoader_ = load_raw;
+    bandSource_ = path;
+    load_raw = static_cast<void (LibRaw::*)()>(&ParallelLibRaw::loadDngInBands);
+    const int rc = unpack();
+    load_raw = ownLoader_;
+    ownLoader_ = nullptr;
+    bandSource_ = nullptr;
+    return rc;
+}
+
+int ParallelLibRaw::get_decoder_info(libraw_decoder_info_t* info) {
+    if (!ownLoader_) return LibRaw::get_decoder_info(info);
+    const auto standIn = load_raw;
+    load_raw = ownLoader_;
+    const int rc = LibRaw::get_decoder_info(info);
+    load_raw = standIn;
+    return rc;
+}
+
+void ParallelLibRaw::loadDngInBands() {
+    const auto& U = libraw_internal_data.unpacker_data;
+    const int width = imgdata.sizes.raw_width, height = imgdata.sizes.raw_height;
+    unsigned short* mosaic = imgdata.rawdata.raw_image;
+    const unsigned short* curve = imgdata.color.curve;
+    const bool swap = (U.order == 0x4949) != (std::endian::native == std::endian::little);
+    // Without a linearisation table the curve is the identity: the values
+    // read are the values kept.
+    bool identity = true;
+    for (int v = 0; v < 0x10000 && identity; ++v) identity = curve[v] == v;
+    const UniqueFd fd(::open(bandSource_, O_RDONLY | O_CLOEXEC));
+    std::atomic<bool> read{fd.get() >= 0 && mosaic};
+    if (read) {
+        const std::size_t rowBytes = std::size_t(width) * 2;
+        // LibRaw's mosaic is still untouched: on 2 MB pages its first writes
+        // fault a few dozen times instead of ten thousand.
+        adviseHugePages(mosaic, rowBytes * std::size_t(height));
+        parallelFor(0, height, 32, [&](int r0, int r1) {
+            unsigned short* out = mosaic + std::size_t(r0) * width;
+            const std::size_t n = std::size_t(r1 - r0) * width;
+            if (!readAt(fd.get(), out, n * 2, off_t(U.data_offset + std::int64_t(r0) * std::int64_t(rowBytes)))) {
+                read = false;
+                return;
+            }
+            if (swap)
+                for (std::size_t i = 0; i < n; ++i) out[i] = std::uint16_t((out[i] << 8) | (out[i] >> 8));
+            if (!identity)
+                for (std::size_t i = 0; i < n; ++i) out[i] = curve[out[i]];
+        });
+    }
+    // The file changed under us: LibRaw reads it as it stands, with its own
+    // handling of what is missing.
+    if (!read) (this->*ownLoader_)();
+}
 
 void ParallelLibRaw::copy_bayer(unsigned short cblack[4], unsigned short* dmaxp) {
     const auto& S = imgdata.sizes;

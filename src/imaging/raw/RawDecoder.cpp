@@ -13,7 +13,7 @@
 #include <omp.h>
 #include <opencv2/imgproc.hpp>
 #include <tbb/blocked_range.h>
-#include <tbb/enumerable_thread_specific.h>
+#include <tbb/task_arena.h>
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
@@ -98,25 +98,34 @@ void chromaOf(const float* rgba, int width, cv::Vec2f* out) {
 void smoothChroma(Bitmap& rgba, const cv::Mat& chroma, double sigma) {
     const int w = rgba.width, h = rgba.height;
     const int margin = int(std::ceil(sigma * 4.0)) + 1;
-    // Each thread blurs into the same band memory task after task, instead
-    // of megabytes of fresh pages a band.
-    tbb::enumerable_thread_specific<cv::Mat> bands;
-    tbb::parallel_for(tbb::blocked_range<int>(0, h, 96), [&](const tbb::blocked_range<int>& r) {
-        const int y0 = std::max(0, r.begin() - margin), y1 = std::min(h, r.end() + margin);
-        cv::Mat& band = bands.local();
-        cv::GaussianBlur(chroma.rowRange(y0, y1), band, cv::Size(0, 0), sigma, sigma, cv::BORDER_REFLECT);
-        for (int y = r.begin(); y < r.end(); ++y) {
-            float* p = rgba.row<float>(y);
-            const auto* c = band.ptr<cv::Vec2f>(y - y0);
-            for (int x = 0; x < w; ++x, p += 4) {
-                const float Y = lumaOf(p);
-                const float red = Y + c[x][0], blue = Y + c[x][1];
-                p[0] = red;
-                p[2] = blue;
-                p[1] = (Y - 0.2126f * red - 0.0722f * blue) / 0.7152f;
+    constexpr int kRows = 96;
+    // Each thread blurs into a band memory of its own, the same task after
+    // task and at its full height whatever a band's rows: the bands sit
+    // together on 2 MB pages, instead of megabytes of fresh small pages
+    // whenever a band's height changed.
+    const std::size_t bandBytes = std::size_t(kRows + 2 * margin) * std::size_t(w) * sizeof(cv::Vec2f);
+    const int slots = std::max(1, tbb::this_task_arena::max_concurrency());
+    const ByteBlock bands = allocateBytes(bandBytes * std::size_t(slots));
+    tbb::parallel_for(
+        tbb::blocked_range<int>(0, h, kRows),
+        [&](const tbb::blocked_range<int>& r) {
+            const int y0 = std::max(0, r.begin() - margin), y1 = std::min(h, r.end() + margin);
+            const int slot = std::clamp(tbb::this_task_arena::current_thread_index(), 0, slots - 1);
+            cv::Mat band(y1 - y0, w, CV_32FC2, bands.get() + bandBytes * std::size_t(slot));
+            cv::GaussianBlur(chroma.rowRange(y0, y1), band, cv::Size(0, 0), sigma, sigma, cv::BORDER_REFLECT);
+            for (int y = r.begin(); y < r.end(); ++y) {
+                float* p = rgba.row<float>(y);
+                const auto* c = band.ptr<cv::Vec2f>(y - y0);
+                for (int x = 0; x < w; ++x, p += 4) {
+                    const float Y = lumaOf(p);
+                    const float red = Y + c[x][0], blue = Y + c[x][1];
+                    p[0] = red;
+                    p[2] = blue;
+                    p[1] = (Y - 0.2126f * red - 0.0722f * blue) / 0.7152f;
+                }
             }
-        }
-    });
+        },
+        tbb::simple_partitioner());
 }
 
 // Highlight headroom. LibRaw scales the sensor values by the white-balance
@@ -378,7 +387,8 @@ struct RawDecoder::Impl {
             throw ImageFileError(ImageFileError::Kind::corrupt, "RAW: the file holds no sensor data", path);
         {
             CoreShare share(false);
-            if (int rc = fresh->unpack(); rc != LIBRAW_SUCCESS) throw libRawError(rc, "unpack", path);
+            if (int rc = fresh->unpackOnAllCores(path.c_str()); rc != LIBRAW_SUCCESS)
+                throw libRawError(rc, "unpack", path);
         }
         // Reads past the end are counted, not fatal, inside LibRaw.
         if (fresh->error_count() > 0)

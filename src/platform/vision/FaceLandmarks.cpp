@@ -75,11 +75,12 @@ std::vector<FaceShape> faceLandmarks(const GreyPixels& grey, const std::vector<F
 }
 
 std::vector<FaceShape> detectFaceLandmarks(const imaging::Bitmap& bitmap, const FaceDetectOptions& options) {
-    const GreyPixels grey = greyOf(Rgba8View(bitmap));
     std::vector<FaceRect> faces;
     for (const FaceRect& f : detectFaceRectangles(bitmap, options))
         if (f.confidence > faceDecisionConfidence) faces.push_back(f);
-    return faceLandmarks(grey, faces);
+    // The grey copy serves only the landmarks: a photo without a face needs none.
+    if (faces.empty()) return {};
+    return faceLandmarks(greyOf(Rgba8View(bitmap)), faces);
 }
 
 bool landmarkModelAvailable() { return dlibfaces::landmarkModelReady(); }
