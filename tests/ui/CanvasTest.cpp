@@ -72,6 +72,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return canvas->photo()->isVisible(); }, kWait));
     }
     QPoint frameCentre() { return canvas->photo()->frame().center().toPoint(); }
+    // Raises the exposure and waits for the new picture.
+    bool brightenAndWait() {
+        const qint64 before = editor().displayImage().cacheKey();
+        qf::Adjustments a = editor().adjustments();
+        a.exposure += 0.5;
+        editor().setAdjustments(a);
+        return QTest::qWaitFor([&] { return editor().displayImage().cacheKey() != before && settled(); }, kWait);
+    }
 
     CanvasView* canvas = nullptr;
 };
@@ -91,11 +99,7 @@ TEST_F(CanvasTest, PaintsFromOneScaledCopyAndTellsTheEditorItsSize) {
 
     // A new render arrives scaled for the canvas: painting it scales nothing
     // on this thread, and what is drawn is the new picture.
-    const qint64 before = editor().displayImage().cacheKey();
-    qf::Adjustments a = editor().adjustments();
-    a.exposure += 0.5;
-    editor().setAdjustments(a);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().displayImage().cacheKey() != before && settled(); }, kWait));
+    ASSERT_TRUE(brightenAndWait());
     photo->repaint();
     EXPECT_EQ(photo->picture().scaleCount(), scaled);
     const QRectF f = photo->frame();
@@ -188,11 +192,7 @@ TEST_F(CanvasTest, SplitDividerFollowsTheDragWithinThePicture) {
     // A new render during the compare is painted from the render thread's copy.
     compare->repaint();
     const int scaled = compare->afterPicture().scaleCount();
-    const qint64 shown = editor().displayImage().cacheKey();
-    qf::Adjustments a = editor().adjustments();
-    a.exposure += 0.5;
-    editor().setAdjustments(a);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().displayImage().cacheKey() != shown && settled(); }, kWait));
+    ASSERT_TRUE(brightenAndWait());
     compare->repaint();
     EXPECT_EQ(compare->afterPicture().scaleCount(), scaled);
     saveScreen(window.get(), QStringLiteral("compare-split"));
