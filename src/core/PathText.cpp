@@ -73,6 +73,11 @@ QString pathText(const std::filesystem::path& path) {
     return out;
 }
 
+bool escapedByteAt(const QString& text, qsizetype i) {
+    const char16_t u = text[i].unicode();
+    return u >= 0xDC80 && u <= 0xDCFF && !(i > 0 && text[i - 1].isHighSurrogate());
+}
+
 std::filesystem::path pathOf(const QString& text) {
     std::string out;
     out.reserve(std::size_t(text.size()));
@@ -81,8 +86,8 @@ std::filesystem::path pathOf(const QString& text) {
         if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
             appendUtf8(out, QChar::surrogateToUcs4(u, text[i + 1].unicode()));
             ++i;
-        } else if (u >= 0xDC80 && u <= 0xDCFF) {
-            out += char(u - 0xDC00);  // an escaped byte
+        } else if (escapedByteAt(text, i)) {
+            out += char(u - 0xDC00);
         } else if (QChar::isSurrogate(u)) {
             appendUtf8(out, 0xFFFD);
         } else {

@@ -15,4 +15,8 @@ namespace qf {
 QString pathText(const std::filesystem::path& path);
 std::filesystem::path pathOf(const QString& text);
 
+// Whether the character at i carries one escaped byte (a lone U+DC80…U+DCFF,
+// not the second half of a surrogate pair).
+bool escapedByteAt(const QString& text, qsizetype i);
+
 }  // namespace qf

@@ -24,13 +24,6 @@ constexpr qint64 kRewriteIntervalMs = 2000;
 
 enum class Read { missing, ok, unreadable };
 
-// Whether the character at i is a byte of a name that is not UTF-8, carried
-// as a lone escape (see PathText.h), not the second half of a pair.
-bool escapedByteAt(const QString& text, qsizetype i) {
-    const char16_t u = text[i].unicode();
-    return u >= 0xDC80 && u <= 0xDCFF && !(i > 0 && text[i - 1].isHighSurrogate());
-}
-
 // A key as the file and the journal hold it: UTF-8 text in which the bytes of
 // a name that is not UTF-8 (carried in the key as escapes, see PathText.h), a
 // line break and '/' are written as '/' and two hex digits. No file name holds
