@@ -6,7 +6,10 @@
 #include "imaging/codec/ImageEncoder.h"
 #include "imaging/codec/JpegSegments.h"
 #include "imaging/codec/PngChunks.h"
+#include "imaging/codec/TiffStrips.h"
+#include "imaging/metadata/Exiv2Support.h"
 #include "imaging/metadata/MetadataReader.h"
+#include "imaging/metadata/MetadataWriter.h"
 #include "support/TestData.h"
 
 #include <QJsonArray>
@@ -14,6 +17,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -202,12 +206,11 @@ TEST(MetadataReader, ConcurrentReadsAgree) {
     EXPECT_EQ(mismatches.load(), 0);
 }
 
-class MetadataRoundTrip : public ::testing::TestWithParam<EncodeFormat> {};
+namespace {
 
-TEST_P(MetadataRoundTrip, ExportedFilesCarryTheProperties) {
-    QF_SHARED_FILE_OR_SKIP(source, "jpeg/iptc-agency-photographer-example.jpg");
-    // What an exporter hands over: the source's properties, upright, with our
-    // own descriptive metadata merged in (Vietnamese included).
+// What an exporter hands over: the source's properties, upright, with our
+// own descriptive metadata merged in (Vietnamese included).
+ImageProperties exportedProperties(const fs::path& source) {
     ImageProperties props = readImageProperties(source);
     props.insert(p::orientation, 1);
     QVariantMap tiff = dict(props, p::tiffDictionary);
@@ -221,7 +224,16 @@ TEST_P(MetadataRoundTrip, ExportedFilesCarryTheProperties) {
     iptc.insert(p::iptc::creatorContactInfo, QVariantMap{{p::iptc::contactInfoEmails, "anh@example.vn"},
                                                          {p::iptc::contactInfoPhones, "+84 90 000 0000"}});
     props.insert(p::iptcDictionary, iptc);
+    return props;
+}
 
+}  // namespace
+
+class MetadataRoundTrip : public ::testing::TestWithParam<EncodeFormat> {};
+
+TEST_P(MetadataRoundTrip, ExportedFilesCarryTheProperties) {
+    QF_SHARED_FILE_OR_SKIP(source, "jpeg/iptc-agency-photographer-example.jpg");
+    const ImageProperties props = exportedProperties(source);
     EncodeOptions options;
     options.format = GetParam();
     options.iccProfile = srgbIccProfile();
@@ -325,4 +337,90 @@ TEST(MetadataWriter, CompressedPixelsPassThroughUnchanged) {
         EXPECT_EQ(d.bitmap.width, 1200);
         EXPECT_EQ(d.iccProfile, srgbIccProfile());
     }
+}
+
+namespace {
+
+// Every EXIF, IPTC and XMP entry Exiv2 reads from `file`, in its order, as
+// "key type value".
+std::vector<std::string> exiv2Entries(const std::vector<std::uint8_t>& file) {
+    qf::imaging::meta::ensureExiv2();
+    auto image = Exiv2::ImageFactory::open(file.data(), long(file.size()));
+    auto lock = qf::imaging::meta::exiv2ParseLock();
+    image->readMetadata();
+    std::vector<std::string> out;
+    auto add = [&](const auto& data) {
+        for (const auto& d : data) out.push_back(d.key() + " " + d.typeName() + " " + d.toString());
+    };
+    add(image->exifData());
+    add(image->iptcData());
+    add(image->xmpData());
+    return out;
+}
+
+}  // namespace
+
+// A TIFF's metadata goes in without its strips passing through Exiv2, and
+// the file is the one Exiv2 made when it rewrote the whole file, strips and
+// all: the same entries read back, the same pixels, depth and profile.
+TEST(MetadataWriter, TiffStripsStayOutOfExiv2AndTheFileIsUnchanged) {
+    QF_SHARED_FILE_OR_SKIP(source, "jpeg/iptc-agency-photographer-example.jpg");
+    ImageProperties props = exportedProperties(source);
+    QVariantMap aux = dict(props, p::exifAuxDictionary);
+    aux.insert(p::exifAux::lensModel, "70.0-200.0 mm f/2.8");
+    props.insert(p::exifAuxDictionary, aux);
+    bool oddStrip = false;
+    for (const bool alpha : {false, true}) {
+        SCOPED_TRACE(alpha ? "RGBA" : "RGB");
+        // Several strips of about a megabyte each.
+        Bitmap b(1500, 700, PixelFormat::RGBA16);
+        std::uint32_t noise = 99;
+        for (int y = 0; y < b.height; ++y) {
+            std::uint16_t* px = b.row<std::uint16_t>(y);
+            for (int x = 0; x < b.width; ++x, px += 4) {
+                noise = noise * 1664525u + 1013904223u;
+                px[0] = std::uint16_t(x * 40 + (noise >> 24));
+                px[1] = std::uint16_t(y * 90 + (noise >> 20 & 0xFF));
+                px[2] = std::uint16_t(noise >> 8);
+                px[3] = alpha && (x + y) % 5 == 0 ? std::uint16_t(noise >> 16) : 65535;
+            }
+        }
+        EncodeOptions bare;
+        bare.format = EncodeFormat::tiff16;
+        bare.iccProfile = srgbIccProfile();
+        const std::vector<std::uint8_t> plain = encodeImage(b, bare);
+        const auto standIn = qf::imaging::codec::tiffStandIn(plain);
+        ASSERT_TRUE(standIn);
+        ASSERT_GT(standIn->strips.size(), 4u);
+        for (const auto& strip : standIn->strips) oddStrip |= strip.size() % 2 == 1;
+
+        EncodeOptions described = bare;
+        described.properties = props;
+        const std::vector<std::uint8_t> fast = encodeImage(b, described);
+        const std::vector<std::uint8_t> whole = embedImagePropertiesWhole(plain, props, b.width, b.height);
+        // The stand-in keeps the shape that lets its strips be put back.
+        std::vector<std::uint8_t> viaStandIn = embedImagePropertiesWhole(standIn->bytes, props, b.width, b.height);
+        ASSERT_TRUE(qf::imaging::codec::restoreTiffStrips(viaStandIn, standIn->strips));
+        EXPECT_TRUE(viaStandIn == whole);
+        const std::vector<std::string> entries = exiv2Entries(fast);
+        EXPECT_EQ(entries, exiv2Entries(whole));
+        EXPECT_TRUE(fast == whole) << "the files differ in bytes";
+
+        DecodedImage d = decodeImage(fast), before = decodeImage(whole);
+        EXPECT_EQ(d.bitsPerSample, 16);
+        EXPECT_EQ(d.hasAlpha, alpha);
+        EXPECT_EQ(d.iccProfile, srgbIccProfile());
+        EXPECT_TRUE(d.bitmap.bytes == before.bitmap.bytes);
+        const ImageProperties back = readImageProperties(fast);
+        EXPECT_EQ(text(dict(back, p::exifDictionary), p::exif::dateTimeOriginal), "2009:06:24 09:41:07");
+        EXPECT_EQ(text(dict(back, p::tiffDictionary), p::tiff::model), "NIKON D2X");
+        EXPECT_EQ(text(dict(back, p::exifAuxDictionary), p::exifAux::lensModel), "70.0-200.0 mm f/2.8");
+        EXPECT_EQ(text(dict(back, p::iptcDictionary), p::iptc::objectName), "Lễ cưới ở Hà Nội");
+        // No XMP rating, as before: the properties carry none to write.
+        EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                                [](const std::string& e) { return e.rfind("Xmp.xmp.Rating ", 0) == 0; }),
+                  0);
+    }
+    // The padding of odd strips to even offsets was exercised.
+    EXPECT_TRUE(oddStrip);
 }

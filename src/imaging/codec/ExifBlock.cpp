@@ -1,47 +1,16 @@
 #include "imaging/codec/ExifBlock.h"
+#include "imaging/codec/TiffReader.h"
 
 #include <cstring>
 
 namespace qf::imaging::codec {
-namespace {
-
-struct TiffReader {
-    std::span<const std::uint8_t> d;
-    bool little = true;
-
-    bool has(std::size_t off, std::size_t n) const { return off <= d.size() && n <= d.size() - off; }
-    std::uint16_t u16(std::size_t off) const {
-        return little ? std::uint16_t(d[off] | d[off + 1] << 8) : std::uint16_t(d[off] << 8 | d[off + 1]);
-    }
-    std::uint32_t u32(std::size_t off) const {
-        return little ? std::uint32_t(d[off]) | std::uint32_t(d[off + 1]) << 8 | std::uint32_t(d[off + 2]) << 16 |
-                            std::uint32_t(d[off + 3]) << 24
-                      : std::uint32_t(d[off]) << 24 | std::uint32_t(d[off + 1]) << 16 |
-                            std::uint32_t(d[off + 2]) << 8 | std::uint32_t(d[off + 3]);
-    }
-    // Value of a SHORT or LONG entry with count 1 (stored in the entry itself).
-    bool scalar(std::size_t entry, std::uint32_t& out) const {
-        std::uint16_t type = u16(entry + 2);
-        if (u32(entry + 4) != 1) return false;
-        if (type == 3) out = u16(entry + 8);
-        else if (type == 4) out = u32(entry + 8);
-        else return false;
-        return true;
-    }
-};
-
-}  // namespace
 
 ExifSummary readExifSummary(std::span<const std::uint8_t> block) {
     ExifSummary out;
     std::size_t base = 0;
     if (block.size() >= 6 && std::memcmp(block.data(), "Exif\0\0", 6) == 0) base = 6;
     TiffReader r{block.subspan(std::min(base, block.size()))};
-    if (!r.has(0, 8)) return out;
-    if (r.d[0] == 'I' && r.d[1] == 'I') r.little = true;
-    else if (r.d[0] == 'M' && r.d[1] == 'M') r.little = false;
-    else return out;
-    if (r.u16(2) != 42) return out;
+    if (!r.readHeader()) return out;
 
     std::uint32_t ifd = r.u32(4);
     for (int index = 0; index < 2 && ifd != 0; ++index) {

@@ -3,6 +3,7 @@
 #include "imaging/codec/ImageFileError.h"
 #include "imaging/codec/JpegSegments.h"
 #include "imaging/codec/PngChunks.h"
+#include "imaging/codec/TiffStrips.h"
 #include "imaging/HugePages.h"
 #include "imaging/metadata/Exiv2Support.h"
 #include "imaging/metadata/PropertyMap.h"
@@ -218,11 +219,9 @@ void writeXmp(Exiv2::XmpData& xmp, const QVariantMap& iptcDict, const QVariantMa
 
 }  // namespace
 
-namespace {
-
-// Through Exiv2: the whole file is parsed and written anew.
-std::vector<std::uint8_t> embedWhole(std::span<const std::uint8_t> encoded, const ImageProperties& properties,
-                                     int pixelWidth, int pixelHeight) {
+std::vector<std::uint8_t> embedImagePropertiesWhole(std::span<const std::uint8_t> encoded,
+                                                    const ImageProperties& properties, int pixelWidth,
+                                                    int pixelHeight) {
     meta::ensureExiv2();
     try {
         auto image = Exiv2::ImageFactory::open(encoded.data(), long(encoded.size()));
@@ -247,6 +246,8 @@ std::vector<std::uint8_t> embedWhole(std::span<const std::uint8_t> encoded, cons
     }
 }
 
+namespace {
+
 // Exiv2 gets the part of the file before `tailStart` followed by `closing`
 // (the format's end); what it writes must end in `closing` again, which is
 // then replaced by the file's own bytes from `tailStart` on, unchanged.
@@ -257,7 +258,7 @@ std::optional<std::vector<std::uint8_t>> embedBeforeTail(std::span<const std::ui
                                                          int pixelHeight) {
     std::vector<std::uint8_t> head(encoded.begin(), encoded.begin() + std::ptrdiff_t(tailStart));
     head.insert(head.end(), closing.begin(), closing.end());
-    std::vector<std::uint8_t> out = embedWhole(head, properties, pixelWidth, pixelHeight);
+    std::vector<std::uint8_t> out = embedImagePropertiesWhole(head, properties, pixelWidth, pixelHeight);
     if (out.size() < closing.size() ||
         !std::equal(closing.begin(), closing.end(), out.end() - std::ptrdiff_t(closing.size())))
         return std::nullopt;
@@ -274,7 +275,9 @@ std::vector<std::uint8_t> embedImageProperties(std::span<const std::uint8_t> enc
                                                int pixelWidth, int pixelHeight) {
     // The compressed pixels stay out of Exiv2, instead of megabytes going
     // through its copies: a JPEG's metadata all sits before its scan, a PNG's
-    // (as our encoder writes it) before its image data.
+    // (as our encoder writes it) before its image data. A TIFF's directory
+    // may sit anywhere and points at its strips by offset: Exiv2 rewrites a
+    // stand-in with one-byte strips, which then make room for the real ones.
     if (const std::optional<codec::JpegScan> scan = codec::firstJpegScan(encoded)) {
         // Exiv2 copies everything from the scan header on as it was: the
         // scan header stays in the head, closed by an end marker.
@@ -284,12 +287,16 @@ std::vector<std::uint8_t> embedImageProperties(std::span<const std::uint8_t> enc
         closing.insert(closing.end(), eoi, eoi + 2);
         if (auto out = embedBeforeTail(encoded, scan->sos, closing, properties, pixelWidth, pixelHeight))
             return std::move(*out);
+    } else if (const std::optional<codec::TiffStandIn> standIn = codec::tiffStandIn(encoded)) {
+        std::vector<std::uint8_t> out =
+            embedImagePropertiesWhole(standIn->bytes, properties, pixelWidth, pixelHeight);
+        if (codec::restoreTiffStrips(out, standIn->strips)) return out;
     } else if (const std::optional<std::size_t> data = codec::trailingImageData(encoded)) {
         static constexpr std::uint8_t iend[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
         if (auto out = embedBeforeTail(encoded, *data, iend, properties, pixelWidth, pixelHeight))
             return std::move(*out);
     }
-    return embedWhole(encoded, properties, pixelWidth, pixelHeight);
+    return embedImagePropertiesWhole(encoded, properties, pixelWidth, pixelHeight);
 }
 
 }  // namespace qf::imaging

@@ -21,4 +21,11 @@ namespace qf::imaging {
 std::vector<std::uint8_t> embedImageProperties(std::span<const std::uint8_t> encoded, const ImageProperties& properties,
                                                int pixelWidth, int pixelHeight);
 
+// The same through Exiv2 parsing and rewriting the whole file, compressed
+// pixels and all: what embedImageProperties falls back on when a file is not
+// in the shape its faster paths expect, and the result they must match.
+std::vector<std::uint8_t> embedImagePropertiesWhole(std::span<const std::uint8_t> encoded,
+                                                    const ImageProperties& properties, int pixelWidth,
+                                                    int pixelHeight);
+
 }  // namespace qf::imaging
