@@ -9,6 +9,10 @@
 // written. Counter `png_over_jpeg`: PNG time ÷ JPEG time, goal ≤ 1.6; the
 // file sizes beside it.
 //
+// TIFF against JPEG: the same, with the 16-bit TIFF recipe (the only TIFF the
+// exporter writes). Counter `tiff16_over_jpeg`, goal ≤ 1.3: the metadata
+// must not cost a rewrite of the strips.
+//
 // With QF_BENCH_DARKTABLE=1 and darktable-cli on the PATH, darktable-cli
 // exports the same files at the same size and quality in the same run and its
 // photos per second are reported beside ours (never in CI: it needs the
@@ -184,35 +188,44 @@ static double exportOnce(const fs::path& photo, qf::ExportFormat format, const f
     return seconds;
 }
 
-static void BM_ExportPngVsJpeg24MP(benchmark::State& state) {
+// JPEG against another format, photo after photo in the same run: counters
+// jpeg_ms, <name>_ms, <name>_over_jpeg and both files' sizes.
+static void againstJpeg(benchmark::State& state, qf::ExportFormat format, const std::string& name) {
     static PhotoSet set(1);
     qf::Pipeline pipeline;
     qf::imaging::Context context;
-    double jpegSeconds = 0, pngSeconds = 0;
-    std::uintmax_t jpegBytes = 0, pngBytes = 0;
+    double jpegSeconds = 0, otherSeconds = 0;
+    std::uintmax_t jpegBytes = 0, otherBytes = 0;
     int round = 0;
     for (auto _ : state) {
         const fs::path out = set.folder / ("pair-" + std::to_string(round++));
         const fs::path& photo = set.photos.front();
         jpegSeconds += exportOnce(photo, qf::ExportFormat::jpeg, out / "jpeg", pipeline, context, jpegBytes);
-        pngSeconds += exportOnce(photo, qf::ExportFormat::png, out / "png", pipeline, context, pngBytes);
+        otherSeconds += exportOnce(photo, format, out / name, pipeline, context, otherBytes);
         state.PauseTiming();
         std::error_code ec;
         fs::remove_all(out, ec);
         state.ResumeTiming();
-        if (jpegBytes == 0 || pngBytes == 0) {
+        if (jpegBytes == 0 || otherBytes == 0) {
             state.SkipWithError("the photo failed to export");
             return;
         }
     }
     const double n = double(state.iterations());
     state.counters["jpeg_ms"] = 1000 * jpegSeconds / n;
-    state.counters["png_ms"] = 1000 * pngSeconds / n;
-    state.counters["png_over_jpeg"] = pngSeconds / jpegSeconds;
+    state.counters[name + "_ms"] = 1000 * otherSeconds / n;
+    state.counters[name + "_over_jpeg"] = otherSeconds / jpegSeconds;
     state.counters["jpeg_MB"] = double(jpegBytes) / 1e6;
-    state.counters["png_MB"] = double(pngBytes) / 1e6;
+    state.counters[name + "_MB"] = double(otherBytes) / 1e6;
 }
+
+static void BM_ExportPngVsJpeg24MP(benchmark::State& state) { againstJpeg(state, qf::ExportFormat::png, "png"); }
 BENCHMARK(BM_ExportPngVsJpeg24MP)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+static void BM_ExportTiff16VsJpeg24MP(benchmark::State& state) {
+    againstJpeg(state, qf::ExportFormat::tiff16, "tiff16");
+}
+BENCHMARK(BM_ExportTiff16VsJpeg24MP)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
