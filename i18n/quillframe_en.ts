@@ -5496,6 +5496,10 @@
       <translation>Files and projects</translation>
     </message>
     <message>
+      <source>Tệp cài đặt “%@” không phải là một tệp thường nên không đọc được. Lần này chương trình dùng cài đặt mặc định và không lưu các thay đổi cài đặt.</source>
+      <translation>The settings file “%@” is not a regular file, so it cannot be read. This time the program uses the default settings and does not save changes to them.</translation>
+    </message>
+    <message>
       <source>Tỉ lệ vàng</source>
       <translation>Golden ratio</translation>
     </message>
