@@ -432,6 +432,10 @@
       <translation>Snapshot %lld</translation>
     </message>
     <message>
+      <source>Bản chỉnh sửa có nét cọ quá lớn (bán kính %1% cạnh dài của ảnh, tối đa %2%).</source>
+      <translation>The edit has a brush stroke that is too large (a radius of %1% of the photo’s long edge, at most %2%).</translation>
+    </message>
+    <message>
       <source>Bản chỉnh sửa có quá nhiều %1 (%2, tối đa %3).</source>
       <translation>The edit has too many %1 (%2, at most %3).</translation>
     </message>
@@ -1778,6 +1782,10 @@
     <message>
       <source>Cài bản mới</source>
       <translation>Install Update</translation>
+    </message>
+    <message>
+      <source>Các nét cọ của bản chỉnh sửa quá dài hoặc quá lớn: dựng ảnh sẽ tốn quá nhiều thời gian và bộ nhớ.</source>
+      <translation>The edit’s brush strokes are too long or too large: rendering it would take too much time and memory.</translation>
     </message>
     <message>
       <source>Các tệp được chuyển vào Thùng rác, vẫn lấy lại được cho tới khi dọn Thùng rác.</source>
@@ -5488,6 +5496,10 @@
       <translation>The file %@ holds no usable develop settings.</translation>
     </message>
     <message>
+      <source>Tệp cài đặt “%@” không phải là một tệp thường nên không đọc được. Lần này chương trình dùng cài đặt mặc định và không lưu các thay đổi cài đặt.</source>
+      <translation>The settings file “%@” is not a regular file, so it cannot be read. This time the program uses the default settings and does not save changes to them.</translation>
+    </message>
+    <message>
       <source>Tệp có thể bị hỏng hoặc không phải dự án Quillframe.</source>
       <translation>The file may be damaged or may not be a Quillframe project.</translation>
     </message>
@@ -6392,6 +6404,10 @@
       <translation>brown</translation>
     </message>
     <message>
+      <source>nét cọ</source>
+      <translation>brush strokes</translation>
+    </message>
+    <message>
       <source>nét cọ trong một lớp</source>
       <translation>brush strokes in one layer</translation>
     </message>
@@ -6550,6 +6566,10 @@
     <message>
       <source>ví dụ: phóng viên ảnh</source>
       <translation>e.g. photojournalist</translation>
+    </message>
+    <message>
+      <source>vùng đổi màu trang phục</source>
+      <translation>garment recolours</translation>
     </message>
     <message>
       <source>xanh dương</source>

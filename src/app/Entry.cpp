@@ -9,6 +9,7 @@
 #include "app/HeadlessModes.h"
 #include "core/AppLanguage.h"
 #include "core/DispatchQueue.h"
+#include "core/Settings.h"
 #include "app/WindowedApp.h"
 
 namespace qf::entry {
@@ -51,6 +52,10 @@ int runHeadless(const ModeCall& call, int argc, char** argv) {
     g_previousHandler = qInstallMessageHandler(quietRuntimeFolderNote);
     QGuiApplication app(argc, argv);
     AppLanguage::installTranslation();
+    if (const std::optional<QString> problem = Settings::shared().problem()) {
+        std::fputs((problem->toStdString() + '\n').c_str(), stderr);
+        std::fflush(stderr);
+    }
     headless::Mode mode = headless::modeFor(call.flag);
     int status = mode ? mode(call.arguments) : headless::unavailable(call.flag);
     std::fflush(stdout);

@@ -94,6 +94,15 @@ void runFirstShowHooks(WorkspaceManager& manager, QWidget* window, QString& pend
     }
     const QStringList problems = manager.restoreProblems();
     QTimer::singleShot(0, window, [window, problems] { showRestoreProblems(window, problems); });
+    if (const std::optional<QString> settingsProblem = Settings::shared().problem()) {
+        QTimer::singleShot(0, window, [window, text = *settingsProblem] {
+            QMessageBox box(window);
+            box.setIcon(QMessageBox::Warning);
+            box.setTextFormat(Qt::PlainText);
+            box.setText(text);
+            box.exec();
+        });
+    }
     if (const QByteArray path = qgetenv("QUILLFRAME_SNAPSHOT"); !path.isEmpty()) {
         const int ms = int(snapshotDelay(qgetenv("QUILLFRAME_SNAPSHOT_DELAY")) * 1000);
         QTimer::singleShot(ms, window, [window, path] {

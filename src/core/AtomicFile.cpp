@@ -5,12 +5,10 @@
 #include <charconv>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <mutex>
 #include <random>
 #include <set>
 #include <signal.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -155,15 +153,34 @@ void writeFileAtomically(const fs::path& path, std::string_view bytes) {
 
 std::string readFile(const fs::path& path) {
     // A pipe or device would be read for ever, a folder cannot be read at all.
+    // The open itself must not wait (a pipe's open blocks until a writer
+    // comes), so it is made non-blocking and the kind checked on what it opened.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const int code = errno;
+        throw FileError("cannot open " + path.string() + ": " + errnoText(code), path);
+    }
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
         throw FileError(path.string() + " is not a regular file", path);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw FileError("cannot open " + path.string(), path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) throw FileError("cannot read " + path.string(), path);
-    return s.str();
+    }
+    std::string bytes;
+    if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int code = errno;
+            ::close(fd);
+            throw FileError("cannot read " + path.string() + ": " + errnoText(code), path);
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
 }
 
 std::optional<std::string> tryReadFile(const fs::path& path) {

@@ -1,9 +1,12 @@
 #include "core/Settings.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <cmath>
+#include <sys/stat.h>
 
 #include "core/AppFolders.h"
+#include "core/Localization.h"
 
 namespace qf {
 
@@ -45,22 +48,42 @@ Settings& Settings::shared() {
     return instance;
 }
 
-Settings::Settings(const QString& iniPath, QObject* parent)
-    : QObject(parent), settings_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}
+Settings::Settings(const QString& iniPath, QObject* parent) : QObject(parent), path_(iniPath) {
+    // Checked before QSettings reads it: its read opens the file blocking.
+    struct stat info {};
+    const QByteArray native = QFile::encodeName(iniPath);
+    if (::stat(native.constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        notAFile_ = true;
+        return;
+    }
+    settings_ = std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
+}
 
 Settings::~Settings() = default;
 
-QString Settings::filePath() const { return settings_->fileName(); }
+std::optional<QString> Settings::problem() const {
+    if (!notAFile_) return std::nullopt;
+    return fill(qfTr("Tệp cài đặt “%@” không phải là một tệp thường nên không đọc được. Lần này chương trình dùng "
+                     "cài đặt mặc định và không lưu các thay đổi cài đặt."),
+                {path_});
+}
+
+QString Settings::filePath() const { return settings_ ? settings_->fileName() : path_; }
 
 std::optional<QVariant> Settings::raw(const QString& key) const {
     std::lock_guard lock(mutex_);
+    if (!settings_) {
+        const auto it = memory_.constFind(key);
+        if (it == memory_.cend()) return std::nullopt;
+        return *it;
+    }
     if (!settings_->contains(key)) return std::nullopt;
     return settings_->value(key);
 }
 
 bool Settings::contains(const QString& key) const {
     std::lock_guard lock(mutex_);
-    return settings_->contains(key);
+    return settings_ ? settings_->contains(key) : memory_.contains(key);
 }
 
 bool Settings::boolValue(const QString& key, bool def) const {
@@ -107,8 +130,14 @@ std::optional<QByteArray> Settings::data(const QString& key) const {
 void Settings::store(const QString& key, const QVariant& value) {
     {
         std::lock_guard lock(mutex_);
-        if (settings_->contains(key) && settings_->value(key) == value) return;
-        settings_->setValue(key, value);
+        if (!settings_) {
+            const auto it = memory_.constFind(key);
+            if (it != memory_.cend() && *it == value) return;
+            memory_.insert(key, value);
+        } else {
+            if (settings_->contains(key) && settings_->value(key) == value) return;
+            settings_->setValue(key, value);
+        }
     }
     emit changed(key);
 }
@@ -126,15 +155,19 @@ void Settings::setData(const QString& key, const QByteArray& value) { store(key,
 void Settings::remove(const QString& key) {
     {
         std::lock_guard lock(mutex_);
-        if (!settings_->contains(key)) return;
-        settings_->remove(key);
+        if (!settings_) {
+            if (memory_.remove(key) == 0) return;
+        } else {
+            if (!settings_->contains(key)) return;
+            settings_->remove(key);
+        }
     }
     emit changed(key);
 }
 
 void Settings::sync() {
     std::lock_guard lock(mutex_);
-    settings_->sync();
+    if (settings_) settings_->sync();
 }
 
 }  // namespace qf

@@ -5,6 +5,12 @@
 // Reads are typed and never fail: a missing key, or a stored value that does
 // not read as the asked type, gives the caller's default. Every write that
 // changes a value emits changed(key) on the thread that wrote it.
+//
+// A file that is there but is not a regular file (a pipe would block the
+// start for ever, a device would be read without end) is never opened: the
+// store then keeps its values in memory for this run only, writes nothing,
+// and problem() says so for the program to show.
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -29,6 +35,9 @@ public:
     ~Settings() override;
 
     QString filePath() const;
+
+    // Why the file is not used, as a sentence to show; nullopt when it is.
+    std::optional<QString> problem() const;
 
     bool contains(const QString& key) const;
     bool boolValue(const QString& key, bool def) const;
@@ -58,7 +67,10 @@ private:
     void store(const QString& key, const QVariant& value);
 
     mutable std::mutex mutex_;
-    std::unique_ptr<QSettings> settings_;
+    std::unique_ptr<QSettings> settings_;  // null when the file is not used
+    QMap<QString, QVariant> memory_;       // the values then
+    QString path_;
+    bool notAFile_ = false;
 };
 
 }  // namespace qf

@@ -26,6 +26,12 @@ struct Node {
     std::vector<std::unique_ptr<Node>> children;
 };
 
+// The list is a handful of levels deep (xbel, bookmark, info, metadata,
+// applications, application). A file nested far deeper is not a list we
+// know how to keep: it is left alone, and no deeper tree is ever built, so
+// writing and freeing the tree (both recursive) stay shallow.
+constexpr std::size_t kMaxDepth = 64;
+
 std::unique_ptr<Node> parse(const QByteArray& bytes) {
     QXmlStreamReader reader(bytes);
     reader.setNamespaceProcessing(false);
@@ -47,6 +53,7 @@ std::unique_ptr<Node> parse(const QByteArray& bytes) {
                 else if (q.startsWith(QLatin1String("xmlns:")))
                     node->namespaces.append(QXmlStreamNamespaceDeclaration(q.mid(6), a.value().toString()));
             }
+            if (stack.size() >= kMaxDepth) return nullptr;
             Node* raw = node.get();
             if (stack.empty()) {
                 if (root) return nullptr;
@@ -107,11 +114,20 @@ std::filesystem::path defaultFile() {
 bool add(const QString& path, const QString& mimeType, const std::filesystem::path& file, const QDateTime& now) {
     std::lock_guard lock(g_mutex);
     std::unique_ptr<Node> root;
-    if (const auto bytes = tryReadFile(file)) {
-        root = parse(QByteArray::fromStdString(*bytes));
-        if (!root) return false;  // someone else's list we cannot read: leave it as it is
-    } else {
+    // Only a list that is not there at all starts afresh: one that is there
+    // but cannot be read (no permission, not a regular file) or parsed holds
+    // every other program's entries, and is left as it is.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(file, ec);
+    if (status.type() == std::filesystem::file_type::not_found) {
         root = emptyList();
+    } else if (ec) {
+        return false;
+    } else {
+        const auto bytes = tryReadFile(file);
+        if (!bytes) return false;
+        root = parse(QByteArray::fromStdString(*bytes));
+        if (!root) return false;
     }
     const QString href = QString::fromUtf8(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded());
     const QString stamp = now.toUTC().toString(Qt::ISODateWithMs);

@@ -5,14 +5,27 @@
 // saying which line it crosses, never rendered in part.
 //
 // The lines sit far beyond anything edited by hand (a heavy retouch has tens
-// of heal spots, a handful of layers and strokes of a few hundred points):
+// of heal spots, a handful of layers and strokes of a few hundred points;
+// the brushes reach a radius of a quarter of the long edge):
 //   heal spots               500
 //   mask layers              100
+//   garments recoloured       40
 //   strokes in one list     1000  (a layer's, a portrait brush's, a clothes recolour's)
+//   strokes in all          5000
 //   points in one stroke   20000
 //   points in all strokes 200000
+//   brush radius             0.5  (of the long edge)
 //   points in one tone curve   16  (what the curve editor holds; imports are reduced to it)
 // and a recipe file read from disk holds at most 8 MB of JSON.
+//
+// Counts alone do not bound the work: points far apart are joined by many
+// dabs, and each dab costs its area. So the strokes are also measured as they
+// are drawn on the largest brush grid (1024 × 1024, BrushPath.h):
+//   dabs in all                      4 000 000
+//   grid pixels covered by all dabs  2 000 000 000  (a whole-frame scribble
+//                                    with the largest brush is well under 10⁹)
+//   heal area                        20 frames (each heal costs a patch over
+//                                    the box of its stroke and radius)
 #include <QString>
 
 #include <cstdint>
@@ -24,11 +37,25 @@ namespace qf::RecipeLimits {
 
 constexpr qsizetype maxHeals = 500;
 constexpr qsizetype maxLayers = 100;
+constexpr qsizetype maxGarments = 40;
 constexpr qsizetype maxStrokesPerList = 1000;
+constexpr qsizetype maxStrokesInAll = 5000;
 constexpr qsizetype maxPointsPerStroke = 20000;
 constexpr qsizetype maxPointsInAll = 200000;
+constexpr double maxBrushRadius = 0.5;
+constexpr std::int64_t maxDabsInAll = 4'000'000;
+constexpr double maxBrushWork = 2e9;
+constexpr double maxHealArea = 20;
 constexpr qsizetype maxCurvePoints = 16;
 constexpr std::uintmax_t maxRecipeFileBytes = 8u << 20;
+
+// The strokes measured as the lines above count them.
+struct BrushWork {
+    std::int64_t dabs = 0;
+    double pixels = 0;    // grid pixels covered, dab by dab
+    double healArea = 0;  // in frames
+};
+BrushWork brushWork(const Adjustments& recipe);
 
 // The first line the recipe crosses, as a Vietnamese sentence; nullopt when
 // it stays within every one.

@@ -3,6 +3,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "app/Entry.h"
 #include "core/Settings.h"
 #include "support/TestData.h"
@@ -52,4 +56,23 @@ TEST(Entry, EveryStartRecordsTheDefaultLanguageAndUnbuiltModesFailClearly) {
     EXPECT_NE(p.exitCode(), 0);
     qf::Settings settings(QString::fromStdString((home / "config" / "Quillframe" / "Quillframe.ini").string()));
     EXPECT_EQ(settings.stringList("AppleLanguages"), QStringList{"vi"});
+}
+
+TEST(Entry, APipeAsTheSettingsFileDoesNotHoldUpAStart) {
+    qftest::TempDir home;
+    const auto ini = home / "config" / "Quillframe" / "Quillframe.ini";
+    std::filesystem::create_directories(ini.parent_path());
+    ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
+    env.insert("XDG_DATA_HOME", QString::fromStdString((home / "data").string()));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(QF_EXECUTABLE, {"--download-model", "no-such-model"});
+    const bool finished = p.waitForFinished(60000);
+    if (!finished) p.kill();
+    ASSERT_TRUE(finished) << "the start waits on the pipe";
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("Quillframe.ini")));
+    EXPECT_EQ(std::filesystem::symlink_status(ini).type(), std::filesystem::file_type::fifo);
 }

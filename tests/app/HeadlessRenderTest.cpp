@@ -388,7 +388,9 @@ TEST(HeadlessRender, HostileRecipesAreRefusedQuicklyAndWhole) {
     while (objects.size() < (10u << 20)) objects += "{},";
     objects += "{}]";
     writeText(dir / "objects.json", objects);
-    for (const char* recipe : {"spots.json", "objects.json"}) {
+    // One heal spot as large as a thousand photos: 70 bytes that would blur for ever.
+    writeText(dir / "huge-spot.json", R"({"heals":[{"points":[{"x":0.5,"y":0.5}],"radius":1000,"erase":false}]})");
+    for (const char* recipe : {"spots.json", "objects.json", "huge-spot.json"}) {
         SCOPED_TRACE(recipe);
         const auto before = std::chrono::steady_clock::now();
         RunResult r = render({"grey.png", "out.jpg", recipe}, dir.path());

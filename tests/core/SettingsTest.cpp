@@ -2,6 +2,10 @@
 
 #include <QSignalSpy>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "core/Settings.h"
 #include "support/TestData.h"
 
@@ -46,4 +50,40 @@ TEST(Settings, NotifiesOnlyOnRealChange) {
     ASSERT_EQ(spy.count(), 3);
     EXPECT_EQ(spy.at(0).at(0).toString(), "grid.size");
     EXPECT_FALSE(s.contains("grid.size"));
+}
+
+// A pipe where the file should be would block the start for ever inside the
+// read; a folder cannot hold settings. Either is left as it is: the values
+// live for this run only, and the store says why.
+TEST(Settings, AFileThatIsNotARegularFileIsNeverOpenedNorReplaced) {
+    struct Case {
+        const char* what;
+        bool pipe;
+    } cases[] = {{"a pipe", true}, {"a folder", false}};
+    for (const Case& c : cases) {
+        qftest::TempDir dir;
+        const auto path = dir / "Quillframe.ini";
+        if (c.pipe) ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        else std::filesystem::create_directory(path);
+        const auto type = std::filesystem::symlink_status(path).type();
+        {
+            qf::Settings s(QString::fromStdString(path.string()));
+            ASSERT_TRUE(s.problem().has_value()) << c.what;
+            EXPECT_TRUE(s.problem()->contains(QString::fromStdString(path.string()))) << c.what;
+            EXPECT_EQ(s.intValue("grid.size", 7), 7) << c.what;
+            QSignalSpy spy(&s, &qf::Settings::changed);
+            s.setInt("grid.size", 9);
+            s.setInt("grid.size", 9);
+            EXPECT_EQ(spy.count(), 1) << c.what;
+            EXPECT_EQ(s.intValue("grid.size", 7), 9) << c.what;
+            s.remove("grid.size");
+            EXPECT_FALSE(s.contains("grid.size")) << c.what;
+            s.setString("library.sort", "date");
+            s.sync();
+        }
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), type) << c.what;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << c.what << ": nothing beside it";
+    }
+    qftest::TempDir dir;
+    EXPECT_FALSE(qf::Settings(QString::fromStdString((dir / "new.ini").string())).problem().has_value());
 }

@@ -217,6 +217,19 @@ TEST_F(RecipeStoreTest, WhatDidNotReadIsKeptBeforeASaveReplacesIt) {
     EXPECT_EQ(readFile(unreadable), earlier);
 }
 
+TEST_F(RecipeStoreTest, AFileLargerThanAnyListIsNeitherReadNorReplaced) {
+    // One good recipe padded past the cap: read whole, it would parse.
+    json::Json list = json::Json::array();
+    list.push_back(sample("A").toJson());
+    std::string text = json::dumpCompact(list);
+    text.insert(1, RecipeStore::maxFileBytes, ' ');
+    writeText(text);
+    EXPECT_EQ(RecipeStore::load(file), ExportRecipe::defaults());
+    EXPECT_FALSE(RecipeStore::save({sample("B")}, file));
+    EXPECT_EQ(fs::file_size(file), text.size());
+    EXPECT_FALSE(fs::exists(unreadable));
+}
+
 TEST_F(RecipeStoreTest, FailedSavesLeaveTheOldFile) {
     const QList<ExportRecipe> list{sample("A")};
     ASSERT_TRUE(RecipeStore::save(list, file));

@@ -23,6 +23,7 @@
 #include "engine/source/ImageSource.h"
 #include "engine/source/SourceRender.h"
 #include "imaging/Filters.h"
+#include "recipe/RecipeLimits.h"
 #include "support/TestData.h"
 
 using namespace qf;
@@ -208,15 +209,18 @@ TEST_F(PortraitRenderTest, HostileSettingsRenderWithoutNaN) {
     s.points = {{nan, 0.5}, {0.5, 0.5}, {1e12, -1e12}, {0.4, nan}};
     s.radius = 0.05;
     p.skinBrush = {s};
+    // As large as the recipe limits let a brush be (a larger one refuses the
+    // whole recipe), reaching far out of the frame.
     BrushStroke huge;
-    huge.points = {{0.5, 0.5}, {1e9, 1e9}};
-    huge.radius = 1e6;
+    huge.points = {{0.5, 0.5}, {3, 3}};
+    huge.radius = RecipeLimits::maxBrushRadius;
     p.hairBrush = {huge};
     ClothesRecolor g;
     g.point = {0.5, 0.8};
     g.grow = 1e9, g.feather = 1e9, g.tone = nan, g.color.amount = 100;
     p.clothes = {g};
     a.retouch = {1e9, nan, -5, 1e300};
+    ASSERT_FALSE(RecipeLimits::excess(a)) << "rendered, not refused";
     const Bitmap out = rendered(a);
     for (int y = 0; y < out.height; ++y)
         for (int x = 0; x < 4 * out.width; ++x) ASSERT_TRUE(std::isfinite(out.row<float>(y)[x])) << x << "," << y;

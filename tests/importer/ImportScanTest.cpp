@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QDir>
 
 #include "ImportTestSupport.h"
@@ -190,6 +192,31 @@ TEST(ImportLogFile, NamesKeepTheirBytesAndOlderJournalsStillRead) {
     EXPECT_TRUE(older.contains(percent));
     EXPECT_TRUE(older.contains(vietnamese));
     EXPECT_TRUE(holdsAll(older));
+}
+
+TEST(ImportLogFile, APipeAsTheJournalIsKeptAsideAndNeverWaitedOn) {
+    qftest::TempDir dir;
+    const fs::path file = dir / "ImportLog.json";
+    fs::path journal = file;
+    journal += ".journal";
+    ASSERT_EQ(::mkfifo(journal.c_str(), 0600), 0);
+    const Importer::Item a{"/card/A.JPG", 10, QDateTime::fromSecsSinceEpoch(1000), {}};
+    const Importer::Item b{"/card/B.JPG", 20, QDateTime::fromSecsSinceEpoch(1000), {}};
+    {
+        ImportLog log(file);
+        log.add({a});  // rewrites the file
+        log.add({b});  // within the rewrite interval: into the journal only
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(journal)));
+        EXPECT_TRUE(ImportLog(file).contains(b)) << "recorded in the new journal";
+    }
+    bool keptAside = false;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        if (e.path().filename().string().rfind("ImportLog.json.unreadable", 0) == 0)
+            keptAside = fs::is_fifo(fs::symlink_status(e.path()));
+    EXPECT_TRUE(keptAside);
+    const ImportLog reader(file);
+    EXPECT_TRUE(reader.contains(a));
+    EXPECT_TRUE(reader.contains(b));
 }
 
 TEST(ImportVolumes, EjectableVolumeFromAMountTable) {

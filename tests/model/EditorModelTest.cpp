@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "EditorTestSupport.h"
+#include "recipe/RecipeLimits.h"
 
 using namespace editortest;
 
@@ -235,4 +236,29 @@ TEST_F(EditorModelTest, WhitePickOnAGreyPatchOfARawPhotoNeutralisesIt) {
     editor->undo();
     EXPECT_FALSE(editor->adjustments().rawTemperature);
     ASSERT_TRUE(settle());
+}
+
+// A recipe past the limits (here one heal spot a thousand photos wide, which
+// would blur for ever) is shown as the photo itself with the reason, and kept
+// as it is; once an edit brings it back within them, it renders again.
+TEST_F(EditorModelTest, ARecipePastTheLimitsIsNotRenderedButKeptAndExplained) {
+    const QString photo = greyAndWarmPhoto();
+    Adjustments stored = withExposure(Adjustments(), 1);
+    BrushStroke spot;
+    spot.points = {NPoint{0.5, 0.5}};
+    spot.radius = 1000;
+    stored.heals = {spot};
+    book.save(stored, photo);
+
+    ASSERT_TRUE(openAndShow(photo));
+    EXPECT_EQ(editor->adjustments(), stored);
+    const std::optional<QString> why = RecipeLimits::excess(stored);
+    ASSERT_TRUE(why);
+    EXPECT_EQ(editor->message(), *why);
+    const auto unedited = meanAround(editor->displayImage(), {0.25, 0.5}, 4);
+    EXPECT_NEAR(unedited[0], 128, 3) << "the photo as it is";
+
+    editor->setAdjustments(withExposure(Adjustments(), 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->message().isEmpty() && settled(); }, kWait));
+    EXPECT_GT(meanAround(editor->displayImage(), {0.25, 0.5}, 4)[0], 150) << "the exposure shows";
 }

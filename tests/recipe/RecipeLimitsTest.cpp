@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "recipe/BrushPath.h"
 #include "recipe/RecipeLimits.h"
 
 using qf::Adjustments;
 using qf::BrushStroke;
 using qf::ClothesRecolor;
 using qf::MaskLayer;
+using qf::NPoint;
 namespace limits = qf::RecipeLimits;
 
 namespace {
@@ -95,5 +99,109 @@ TEST(RecipeLimits, RealEditsPassAndEachLineIsRefusedJustPastIt) {
         const auto why = limits::excess(c.recipe);
         EXPECT_EQ(why.has_value(), c.refused) << c.what;
         if (why) EXPECT_FALSE(why->isEmpty()) << c.what;
+    }
+}
+
+namespace {
+
+// A stroke of `points` points going back and forth between a and b.
+BrushStroke backAndForth(qsizetype points, double radius, NPoint a, NPoint b) {
+    BrushStroke s;
+    s.radius = radius;
+    for (qsizetype i = 0; i < points; ++i) s.points.push_back(i % 2 ? b : a);
+    return s;
+}
+
+}  // namespace
+
+// Strokes that cost far more than their size: a radius of a thousand frames,
+// points far apart, hundreds of large heals, hundreds of garments. Each stays
+// inside the count lines above; each is refused before any drawing, while the
+// heaviest real edits (the largest brush scribbled over the whole frame, wire
+// removals across it) pass.
+TEST(RecipeLimits, StrokesAreMeasuredByTheWorkTheyAskNotOnlyCounted) {
+    auto heals = [](qsizetype n, const BrushStroke& s) {
+        Adjustments a;
+        for (qsizetype i = 0; i < n; ++i) a.heals.push_back(s);
+        return a;
+    };
+    auto layers = [](qsizetype n, qsizetype strokes, const BrushStroke& s) {
+        Adjustments a;
+        for (qsizetype l = 0; l < n; ++l) {
+            MaskLayer layer = MaskLayer::make(MaskLayer::Kind::brush);
+            for (qsizetype i = 0; i < strokes; ++i) layer.strokes.push_back(s);
+            a.layers.push_back(layer);
+        }
+        return a;
+    };
+    auto garments = [](qsizetype n) {
+        Adjustments a;
+        for (qsizetype i = 0; i < n; ++i) a.portrait.clothes.push_back(ClothesRecolor());
+        return a;
+    };
+    auto realHeavy = [&] {
+        // 60 spots, 10 wires across the frame, and on a layer 20 strokes of
+        // the largest brush, each crossing the whole frame five times.
+        Adjustments a = heals(60, backAndForth(3, 0.03, {0.3, 0.3}, {0.31, 0.3}));
+        for (int i = 0; i < 10; ++i) a.heals.push_back(backAndForth(2, 0.01, {0, 0.1 * i}, {1, 1 - 0.1 * i}));
+        a.layers = layers(1, 20, backAndForth(6, 0.25, {0.02, 0.02}, {0.98, 0.98})).layers;
+        return a;
+    };
+    const NPoint centre{0.5, 0.5};
+    struct Case {
+        const char* what;
+        Adjustments recipe;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"the heaviest real edits", realHeavy(), false},
+        {"a spot of the largest brush", heals(1, backAndForth(1, 0.25, centre, centre)), false},
+        {"a spot of radius 0.5", heals(1, backAndForth(1, limits::maxBrushRadius, centre, centre)), false},
+        {"a spot of radius 1000", heals(1, backAndForth(1, 1000, centre, centre)), true},
+        {"a spot of radius 0.51", heals(1, backAndForth(1, 0.51, centre, centre)), true},
+        {"a hair stroke of radius 2",
+         [] {
+             Adjustments a;
+             a.portrait.hairBrush.push_back(backAndForth(2, 2, {0.1, 0.1}, {0.2, 0.2}));
+             return a;
+         }(),
+         true},
+        {"40 garments", garments(limits::maxGarments), false},
+        {"41 garments", garments(limits::maxGarments + 1), true},
+        {"200 garments", garments(200), true},
+        {"5001 strokes in all", layers(6, 834, backAndForth(1, 0.01, centre, centre)), true},
+        {"5000 points far apart", layers(1, 1, backAndForth(5000, 0.001, {-30, -30}, {30, 30})), true},
+        {"500 heals of 400 points at radius 0.4", heals(500, backAndForth(400, 0.4, {0.1, 0.1}, {0.9, 0.9})), true},
+        {"100 layers of 20 strokes at radius 0.4", layers(100, 20, backAndForth(100, 0.4, {0.1, 0.1}, {0.9, 0.9})), true},
+        {"500 one-point heals at radius 0.3", heals(500, backAndForth(1, 0.3, centre, centre)), true},
+        {"500 one-point heals at radius 0.02", heals(500, backAndForth(1, 0.02, centre, centre)), false},
+    };
+    for (const Case& c : cases) {
+        const auto why = limits::excess(c.recipe);
+        const limits::BrushWork work = limits::brushWork(c.recipe);
+        EXPECT_EQ(why.has_value(), c.refused) << c.what << ": " << work.dabs << " dabs, " << work.pixels
+                                             << " pixels, " << work.healArea << " frames of heals";
+        if (why) EXPECT_FALSE(why->isEmpty()) << c.what;
+    }
+}
+
+// The limits count the dabs the painter lays, step for step.
+TEST(RecipeLimits, DabsAreCountedAsTheyAreLaid) {
+    struct Case {
+        QList<NPoint> points;
+        double r;
+    } cases[] = {
+        {{{0.1, 0.2}, {0.1015, 0.2}}, 10},
+        {{{0.1, 0.2}, {0.2, 0.2}, {0.2, 0.9}}, 10},
+        {{{0.5, 0.5}, {0.5, 0.5}}, 1},
+        {{{NAN, 0.5}, {0.5, 0.5}, {INFINITY, 0.2}, {0.7, 0.1}}, 3},
+        {{{0.5, 0.5}, {400, 0.5}}, 0.2},
+        {{}, 5},
+        {{{0.5, 0.5}, {0.6, 0.6}}, NAN},
+    };
+    for (const Case& c : cases) {
+        std::int64_t walked = 0;
+        qf::BrushPath::forEachDab(c.points, c.r, 1024, 683, [&](double, double) { ++walked; });
+        EXPECT_EQ(qf::BrushPath::dabCount(c.points, c.r, 1024, 683), walked) << c.points.size() << " points";
     }
 }

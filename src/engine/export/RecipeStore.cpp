@@ -29,6 +29,14 @@ ReadList readList(const std::string& text) {
     return out;
 }
 
+// The file's bytes; nullopt when it cannot be read or is too large to be a list.
+std::optional<std::string> readStored(const fs::path& path) {
+    std::error_code ec;
+    if (const std::uintmax_t size = fs::file_size(path, ec); !ec && size > RecipeStore::maxFileBytes)
+        return std::nullopt;
+    return tryReadFile(path);
+}
+
 bool isBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 }  // namespace
@@ -38,7 +46,7 @@ fs::path RecipeStore::file() { return folders::appData() / fileName; }
 QList<ExportRecipe> RecipeStore::load() { return load(file()); }
 
 QList<ExportRecipe> RecipeStore::load(const fs::path& path) {
-    const auto text = tryReadFile(path);
+    const auto text = readStored(path);
     if (!text) return ExportRecipe::defaults();
     ReadList read = readList(*text);
     return read.recipes.isEmpty() ? ExportRecipe::defaults() : read.recipes;
@@ -58,7 +66,7 @@ bool RecipeStore::save(const QList<ExportRecipe>& recipes, const fs::path& path)
     try {
         // Without the copy of what did not read, the list is not replaced; a
         // file that is there but cannot be read is never replaced.
-        const auto old = tryReadFile(path);
+        const auto old = readStored(path);
         std::error_code ec;
         if (!old && fs::exists(fs::symlink_status(path, ec))) return false;
         if (old && !isBlank(*old) && !readList(*old).complete) keptAside::write(path, *old);

@@ -9,9 +9,12 @@
 // list. Before a save replaces a file that did not read completely, its
 // bytes are kept beside it in "ExportRecipes.unreadable.json" (a dated name
 // when that is taken, see KeptAside.h), so what was dropped can still be
-// recovered. A file that is there but cannot be read is never replaced.
+// recovered. A file that is there but cannot be read is never replaced; nor is
+// one larger than any list of recipes (8 MB, as a recipe file): it is not
+// read at all, since parsing hundreds of megabytes costs gigabytes of memory.
 #include <QList>
 
+#include <cstdint>
 #include <filesystem>
 
 #include "engine/export/ExportRecipe.h"
@@ -21,6 +24,7 @@ namespace qf {
 struct RecipeStore {
     static constexpr const char* fileName = "ExportRecipes.json";
     static constexpr const char* unreadableFileName = "ExportRecipes.unreadable.json";  // the first kept copy
+    static constexpr std::uintmax_t maxFileBytes = 8u << 20;
 
     // The file in the application data folder.
     static std::filesystem::path file();

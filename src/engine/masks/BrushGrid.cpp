@@ -12,6 +12,7 @@
 #include "engine/masks/LruCache.h"
 #include "imaging/Context.h"
 #include "imaging/Filters.h"
+#include "recipe/BrushPath.h"
 #include "recipe/Hasher.h"
 
 namespace qf::BrushGrid {
@@ -28,9 +29,6 @@ namespace filters = imaging::filters;
 namespace {
 
 constexpr int kGridEdge = 1024;
-// A segment never gets more dabs than this: a path point thrown far outside
-// the frame by a damaged recipe must not stall the render.
-constexpr double kMaxDabsPerSegment = 65536;
 
 // What a grid depends on. `guide` is the digest of the image under the brush
 // as drawn on the grid (empty without edge following).
@@ -176,7 +174,7 @@ Image paint(const MaskLayer& layer, Size s) {
     for (const BrushStroke& st : layer.strokes) {
         const double r = (1 - 0.3 * f) * st.radius * M;
         const float fill = st.erase ? 0.0f : 1.0f;
-        for (const Point& c : dabs(st.points, r, s)) canvas.disc(c.x, c.y, r, fill);
+        BrushPath::forEachDab(st.points, r, s.w, s.h, [&](double x, double y) { canvas.disc(x, y, r, fill); });
     }
     Image grid = canvas.image();
     const double b = softness(layer, s);
@@ -207,7 +205,8 @@ Image sameColour(const MaskLayer& layer, const Bitmap& guide, Size s, double rea
     for (const BrushStroke& st : layer.strokes) {
         const double R = st.radius * M + (st.erase ? 0.0 : reach);
         if (!(R >= 0) || !std::isfinite(R)) continue;
-        for (const Point& c : dabs(st.points, st.radius * M, s)) {
+        BrushPath::forEachDab(st.points, st.radius * M, s.w, s.h, [&](double cx, double cy) {
+            const Point c{cx, cy};
             const int sx = int(std::clamp(std::trunc(c.x), 0.0, double(w - 1)));
             const int sy = int(std::clamp(std::trunc(c.y), 0.0, double(h - 1)));
             const Feature fs = feature(sx, sy);
@@ -233,7 +232,7 @@ Image sameColour(const MaskLayer& layer, const Bitmap& guide, Size s, double rea
                     else if (d < 0.14f) v = std::max<std::uint8_t>(v, std::uint8_t((0.14f - d) * 255 / 0.07f));
                 }
             }
-        }
+        });
     }
     Image map = Image::fromBitmap(std::move(a));
     return filters::gaussianBlur(map.clampedToExtent(), 1.0).cropped(gridRect(s));
@@ -283,29 +282,7 @@ Size sizeFor(const Rect& e) {
 
 std::vector<Point> dabs(const QList<NPoint>& points, double r, Size grid) {
     std::vector<Point> out;
-    if (!std::isfinite(r)) return out;
-    const double step = std::max(0.5, 0.2 * r);
-    bool first = true;
-    Point prev;
-    for (const NPoint& n : points) {
-        const Point p{n.x * grid.w, (1 - n.y) * grid.h};
-        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-        if (first) {
-            out.push_back(p);
-            first = false;
-        } else {
-            const double steps = std::min(std::trunc(std::hypot(p.x - prev.x, p.y - prev.y) / step), kMaxDabsPerSegment);
-            if (steps < 2) {
-                out.push_back(p);
-            } else {
-                for (int k = 1; k <= int(steps); ++k) {
-                    const double t = k / steps;
-                    out.push_back({prev.x + t * (p.x - prev.x), prev.y + t * (p.y - prev.y)});
-                }
-            }
-        }
-        prev = p;
-    }
+    BrushPath::forEachDab(points, r, grid.w, grid.h, [&](double x, double y) { out.push_back({x, y}); });
     return out;
 }
 

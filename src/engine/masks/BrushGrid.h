@@ -33,9 +33,8 @@ struct Size {
 // w = max(1, trunc(W·1024/L)), h likewise, for a non-empty extent.
 Size sizeFor(const imaging::Rect& extent);
 
-// The dab centres of one stroke in grid pixels (y up): a dab on the first
-// point, then along each segment one every max(0.5, 0.2·r) pixels, the last
-// on the point (a segment shorter than two steps gives its end point only).
+// The dab centres of one stroke in grid pixels (y up), as BrushPath lays
+// them (painting walks them without storing them; this list is for tests).
 std::vector<imaging::Point> dabs(const QList<NPoint>& points, double r, Size grid);
 
 // The layer's strokes as a grey mask over `extent`, refined to the colours

@@ -10,6 +10,7 @@
 #include "engine/render/StageEngines.h"
 #include "engine/render/WhiteBalance.h"
 #include "imaging/Filters.h"
+#include "recipe/RecipeLimits.h"
 
 namespace qf {
 
@@ -98,6 +99,10 @@ Image Pipeline::apply(const Adjustments& recipe, const Image& base, bool isRAW, 
                       bool cropping, const Image& personMask, const std::optional<FaceMasks>& faceMask,
                       const Image& subjectMask, ChainTrace* trace) {
     if (!base) return base;
+    // A recipe past what any real edit asks would run for minutes or take
+    // gigabytes: it is not rendered at all, the photo shows as it is (the
+    // editor says why, an export refuses it before coming here).
+    if (RecipeLimits::excess(recipe)) return apply(Adjustments::neutral(), base, isRAW, cameraLUT, cropping);
     retouched_.forgetGone();
     const Adjustments a = limitedForRender(recipe);
     const Tracer step(trace);

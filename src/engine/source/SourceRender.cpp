@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "recipe/RecipeLimits.h"
+
 namespace qf {
 
 SourceRender::SourceRender(std::shared_ptr<ImageSource> source) : source_(std::move(source)) {}
@@ -9,6 +11,9 @@ SourceRender::SourceRender(std::shared_ptr<ImageSource> source) : source_(std::m
 imaging::Image SourceRender::develop(ImageSource& source, Pipeline& pipeline, const Adjustments& recipe,
                                      const imaging::Image& base, bool cropping, ChainTrace* trace) {
     if (!base) return {};
+    // Nor are its detections worked out for a recipe the chain refuses.
+    if (RecipeLimits::excess(recipe))
+        return pipeline.apply(Adjustments::neutral(), base, source.isRAW(), source.cameraLUT(), cropping);
     return pipeline.apply(recipe, base, source.isRAW(), source.cameraLUT(), cropping,
                           source.maskIfNeeded(recipe, base), source.facesIfNeeded(recipe, base),
                           source.subjectIfNeeded(recipe, base), trace);

@@ -354,6 +354,15 @@ void EditorModel::publishPreview(const std::shared_ptr<ImageSource>& rendered, P
         change(maskOverlay_, r.personOverlay, &EditorModel::maskOverlayChanged);
         change(portraitOverlay_, r.portraitOverlay, &EditorModel::portraitOverlayChanged);
         change(histogram_, r.histogram, &EditorModel::histogramChanged);
+        // The message stays while the recipe is past the limits, and goes
+        // once an undo or a removal brings it back within them.
+        if (r.refused) {
+            refusal_ = *r.refused;
+            setMessage(refusal_);
+        } else if (!refusal_.isEmpty()) {
+            if (message_ == refusal_) setMessage(QString());
+            refusal_.clear();
+        }
     }
     if (again) requestRender();
 }

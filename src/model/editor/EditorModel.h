@@ -570,6 +570,7 @@ private:
     bool isExporting_ = false;
     int exportsInFlight_ = 0;
     QString message_;
+    QString refusal_;  // the message the last preview set: the recipe it could not render
     CompositionGuide guide_ = CompositionGuide::none;
     int metaTick_ = 0;
     ExportOptions exportOptions_;

@@ -14,6 +14,7 @@
 #include "imaging/Filters.h"
 #include "model/editor/ClipOverlay.h"
 #include "model/editor/ZoomMath.h"
+#include "recipe/RecipeLimits.h"
 
 namespace qf {
 
@@ -98,6 +99,7 @@ PreviewResult renderPreview(const PreviewRequest& q) {
     r.uncropped = q.uncropped;
     r.beforeRecipe = q.before;
     ImageSource& source = *q.source;
+    r.refused = RecipeLimits::excess(q.recipe);
 
     const Image base = shownBase(source, q.recipe, !q.uncropped, q.fit);
     SharedBitmap main;
@@ -125,7 +127,7 @@ PreviewResult renderPreview(const PreviewRequest& q) {
         r.histogram = Histogram::compute(*main);
         if (q.clipping)
             if (auto clip = ClipOverlay::make(*main)) r.clipOverlay = picture(std::make_shared<const Bitmap>(std::move(*clip)));
-        if (q.layer) {
+        if (q.layer && !r.refused) {
             // The layer's area on the edited picture, without its own edit.
             const Image shown = Image::fromBitmap(main);
             MaskLayer outline = *q.layer;

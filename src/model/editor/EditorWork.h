@@ -55,6 +55,8 @@ struct PreviewResult {
     QImage layerOverlay;
     QImage portraitOverlay;
     std::optional<Histogram> histogram;
+    // Why the recipe was not rendered (the picture is then the photo as it is).
+    std::optional<QString> refused;
     // The picture and its overlays scaled for the fit, by the cache key of each.
     QList<std::pair<qint64, QImage>> prescaled;
 };

@@ -130,8 +130,26 @@ void readJournal(const fs::path& file, QSet<QString>& into) {
         if (end > start) into.insert(keyOf(std::string_view(bytes).substr(start, end - start)));
 }
 
+// The journal opened for appending. A journal that is not a regular file
+// (a pipe would block the open until a reader came, and the import with it)
+// is moved aside like an unreadable log, and a new one started; -1 when
+// neither works.
+int openJournal(const fs::path& file) {
+    const fs::path journal = journalOf(file);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int fd =
+            ::open(journal.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+        if (fd < 0 && errno != ENXIO) return -1;  // ENXIO: a pipe nobody reads
+        struct stat st {};
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+        if (fd >= 0) ::close(fd);
+        if (!keptAside::move(journal)) return -1;
+    }
+    return -1;
+}
+
 void appendJournal(const fs::path& file, const QStringList& keys) {
-    const int fd = ::open(journalOf(file).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int fd = openJournal(file);
     if (fd < 0) return;
     std::string bytes;
     for (const QString& key : keys) bytes += storedKey(key) + '\n';

@@ -15,6 +15,7 @@
 #include "engine/restore/RestoreAnalysis.h"
 #include "engine/source/ImageSource.h"
 #include "model/editor/EditorModel.h"
+#include "recipe/RecipeLimits.h"
 #include "ui/common/Theme.h"
 #include "ui/controls/AdjustSlider.h"
 #include "ui/controls/SegmentedPicker.h"
@@ -41,7 +42,8 @@ std::optional<std::optional<RestoreOld>> measurePrint(ImageSource& source, const
     if (!image) return std::nullopt;
     image = LensCorrect::apply(recipe.lens, image);
     image = Geometry::apply(recipe, image, true);
-    if (!recipe.heals.isEmpty()) image = Healer::apply(recipe.heals, image);
+    // A recipe past the limits is not rendered, its heals included.
+    if (!recipe.heals.isEmpty() && !RecipeLimits::excess(recipe)) image = Healer::apply(recipe.heals, image);
     return Restorer::suggest(image);
 }
 
