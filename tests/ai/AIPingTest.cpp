@@ -35,7 +35,9 @@ TEST(AISettings, ReadingRules) {
         const AIAdvisor::PingResult result = AIAdvisor::ping();
         ASSERT_TRUE(result.error);
         EXPECT_EQ(result.error->kind, AIError::Kind::unreachable);
-        EXPECT_TRUE(result.error->description().contains(QStringLiteral("“ai.url”")));
+        // Refused before any transport: no failure of a transport to tell.
+        EXPECT_EQ(result.error->description(), "Không kết nối được máy AI (chưa đặt địa chỉ máy AI trong cài đặt "
+                                               "“ai.url”). Nút Tự động vẫn dùng được.");
     }
     Settings::shared().remove(AISettings::kUrlKey);
     EXPECT_TRUE(AISettings::url().isEmpty());

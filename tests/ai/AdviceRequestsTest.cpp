@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <chrono>
@@ -243,15 +244,26 @@ TEST(AdviceRequest, EachTransportFailureSaysWhatHappened) {
 }
 
 TEST(AdviceRequest, NothingIsSentBeforeAnAddressIsSet) {
-    Settings::shared().setString(AISettings::kUrlKey, QStringLiteral(" \t "));
-    ASSERT_TRUE(AISettings::url().isEmpty());  // no built-in address stands in
-    try {
-        AIAdvisor::advise(kJpeg, "p", AISettings::url(), "m", std::chrono::seconds(1), AIAdvisor::schema());
-        ADD_FAILURE() << "sent";
-    } catch (const AIError& e) {
-        EXPECT_EQ(e.kind, AIError::Kind::unreachable);
-        EXPECT_TRUE(e.description().contains(QStringLiteral("“ai.url”"))) << e.description().toStdString();
+    // A loopback server stands in as the person's proxy: whatever reached the
+    // transport could go out through it.
+    LoopbackHttpServer proxy([](const HttpSeen&) { return chat("{}"); });
+    setenv("http_proxy", proxy.url("").c_str(), 1);
+    const auto noProxy = qScopeGuard([] { unsetenv("http_proxy"); });
+    for (const char* blank : {" \t ", "/"}) {
+        Settings::shared().setString(AISettings::kUrlKey, QString::fromLatin1(blank));
+        ASSERT_TRUE(AISettings::url().isEmpty()) << blank;  // no built-in address stands in
+        try {
+            AIAdvisor::advise(kJpeg, "p", AISettings::url(), "m", std::chrono::seconds(1), AIAdvisor::schema());
+            ADD_FAILURE() << "sent";
+        } catch (const AIError& e) {
+            EXPECT_EQ(e.kind, AIError::Kind::unreachable);
+            // Refused before any transport: no failure of a transport to tell.
+            EXPECT_EQ(e.description(), "Không kết nối được máy AI (chưa đặt địa chỉ máy AI trong cài đặt “ai.url”). Nút "
+                                       "Tự động vẫn dùng được.")
+                << blank;
+        }
     }
+    EXPECT_TRUE(proxy.requests().empty());
 }
 
 TEST(AdviceRequest, FailuresReachPeopleInTheirOwnWords) {

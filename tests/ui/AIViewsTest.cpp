@@ -248,6 +248,10 @@ TEST_F(AIViews, SendButtonReturnAndCtrlReturnStartOneRunEach) {
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(runsStarted, 2);
     ASSERT_TRUE(idle());
+    // Return held down: its repeats after the finished run start nothing.
+    QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QApplication::sendEvent(field, &held);
+    EXPECT_EQ(runsStarted, 2);
 
     // Ctrl+Return in the field reaches the field or the shortcut, never both.
     typeText(field, QStringLiteral("da mịn"));

@@ -98,8 +98,14 @@ TEST_F(ExportRecipeSheetTest, OpensOnTheDefaultsAndWritesOnlyFromItsButtons) {
     QTest::mouseClick(sheet->removeButton(), Qt::LeftButton);
     EXPECT_EQ(sheet->recipes().size(), 4);
     EXPECT_EQ(sheet->selected(), sheet->recipes()[0].id);
+    const QList<ExportRecipe> beforeSwitch = sheet->recipes();
     sheet->enableBox(0)->click();
     EXPECT_FALSE(sheet->recipes()[0].enabled);
+    // The others keep their states, on and off alike.
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(sheet->recipes()[i].enabled, beforeSwitch[i].enabled) << i;
+        EXPECT_EQ(sheet->enableBox(i)->isChecked(), beforeSwitch[i].enabled) << i;
+    }
     EXPECT_FALSE(fs::exists(RecipeStore::file()));
 
     // Escape changes nothing and keeps the sheet.

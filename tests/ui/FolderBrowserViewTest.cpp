@@ -202,6 +202,13 @@ TEST_F(FolderBrowserViewTest, TreeClicksChevronsCountsAndDoubleClick) {
     EXPECT_EQ(b().selection(), at("Beta"));
     EXPECT_EQ(b().back().last(), root());
 
+    // A folder without subfolders has no chevron: a click where it would be
+    // walks in like any click on the row.
+    ASSERT_TRUE(listed(at("Gamma")));
+    const QRect gamma = list->visualRect(list->rows().index(list->rows().rowOf(at("Gamma"))));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, qf::ui::EntryRowDelegate::chevronRect(gamma, 0).center());
+    EXPECT_EQ(b().folder(), at("Gamma"));
+
     // A double click: the first click makes the folder current, the second opens it.
     doubleClick(list->viewport(), centreOf(list, at("Gamma")));
     EXPECT_EQ(b().folder(), at("Gamma"));

@@ -2,6 +2,7 @@
 // the run with its progress, failures, stop and eject, the follow-up in a
 // tab, late answers, and the keys that must not close a running copy.
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QLabel>
 #include <QScopeGuard>
@@ -264,6 +265,17 @@ TEST_F(ImportFixture, EventNamesNeverLeaveTheStoreAndTheExampleIsTheImportersPat
     sheet->destinationBox()->renameBox()->click();
     EXPECT_TRUE(session.settings().rename);
     EXPECT_TRUE(sheet->destinationBox()->templateField()->isVisible());
+    // The first photo of the card unticked: the example is the first chosen
+    // photo under its new name.
+    const Importer::Item firstOnCard = session.items().first();
+    session.toggle(firstOnCard.url);
+    ASSERT_FALSE(session.chosenItems().isEmpty());
+    const Importer::Item firstChosen = session.chosenItems().first();
+    ASSERT_NE(firstChosen.url, firstOnCard.url);
+    const QString renamed = QStringLiteral("etc_0001.") + QFileInfo(firstChosen.url).suffix();
+    EXPECT_EQ(QFileInfo(*session.examplePath()).fileName(), renamed);
+    EXPECT_TRUE(sheet->destinationBox()->exampleLabel()->text().endsWith(QLatin1Char('/') + renamed))
+        << sheet->destinationBox()->exampleLabel()->text().toStdString();
     sheet->importButton()->click();
     ASSERT_TRUE(finished(sheet));
     for (const QString& file : session.run()->destinations())

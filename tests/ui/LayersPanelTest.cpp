@@ -16,6 +16,7 @@
 #include "ui/canvas/LayerOverlay.h"
 #include "ui/canvas/PhotoLayer.h"
 #include "ui/common/ClickRow.h"
+#include "ui/common/Icons.h"
 #include "ui/controls/SegmentedPicker.h"
 #include "ui/controls/SliderTrack.h"
 #include "ui/layers/LayerEditor.h"
@@ -110,8 +111,15 @@ TEST_F(LayersPanelTest, NamingSelectionAndStaleSelection) {
     EXPECT_EQ(editor().selectedLayer(), last);
 
     // Hiding changes only visibility and the eye; the row stays selectable.
+    const auto drawn = [](const QIcon& icon) { return icon.pixmap(14).toImage(); };
+    const QImage eye = drawn(qf::ui::symbolIcon(QStringLiteral("eye")));
+    const QImage slashed = drawn(qf::ui::symbolIcon(QStringLiteral("eye.slash")));
+    ASSERT_NE(eye, slashed);
+    EXPECT_EQ(drawn(p->visibilityButton(1)->icon()), eye);
     QTest::mouseClick(p->visibilityButton(1), Qt::LeftButton);
     EXPECT_FALSE(layer(last)->visible);
+    EXPECT_EQ(drawn(p->visibilityButton(1)->icon()), slashed);
+    EXPECT_EQ(drawn(p->visibilityButton(0)->icon()), eye);
     EXPECT_EQ(p->rows().size(), 2);
     EXPECT_NE(p->layerEditor(), nullptr);
 
@@ -286,6 +294,19 @@ TEST_F(LayersPanelTest, HandlesClampAndFollowTheLayerById) {
     }
     // The handle is drawn again right of the centre.
     EXPECT_GT(o->handlePosition(Handle::radiusX)->x(), o->handlePosition(Handle::centre)->x());
+    // The handles sit where the layer's values put them on the picture, each
+    // radius at the scale of its own side (the picture is not square).
+    ASSERT_GT(std::abs(pic.width() - pic.height()), 20);
+    const MaskLayer& round = *layer(radial);
+    const QPointF centre(pic.left() + round.a.x * pic.width(), pic.top() + round.a.y * pic.height());
+    const QPointF expected[] = {centre, centre + QPointF(round.size.x * pic.width(), 0),
+                                centre + QPointF(0, round.size.y * pic.height())};
+    const Handle handles[] = {Handle::centre, Handle::radiusX, Handle::radiusY};
+    for (int i = 0; i < 3; ++i) {
+        const QPointF at = *o->handlePosition(handles[i]);
+        EXPECT_NEAR(at.x(), expected[i].x(), 1e-6) << int(handles[i]);
+        EXPECT_NEAR(at.y(), expected[i].y(), 1e-6) << int(handles[i]);
+    }
     saveScreen(content()->canvas(), QStringLiteral("layers-radial-handles"));
 
     // A paste that reorders the layers mid-drag: the drag still moves the

@@ -226,12 +226,19 @@ TEST_F(PortraitPanelsTest, ChipsOfThePhotoBeforeAreInertUntilTheNewOnesLand) {
     ASSERT_TRUE(chipsLanded(p->feed()));
     ASSERT_EQ(p->chips()->count(), 1);
     // The moment the new photo is open its chips are not made yet: the old
-    // chip is inert and a tap on it writes nothing into the new photo.
+    // chip is inert and a tap on it writes nothing into the new photo, also
+    // once the new photo's recipe is in place.
     bool inertAtSwitch = false;
-    QMetaObject::Connection once;
+    bool inertOnNewRecipe = false;
+    QMetaObject::Connection once, opened;
     once = QObject::connect(&editor(), &qf::EditorModel::sourceChanged, p, [&] {
         QObject::disconnect(once);
         inertAtSwitch = p->chips()->count() == 1 && p->chips()->inert();
+        tapChip(p->chips(), 0);
+    });
+    opened = QObject::connect(&editor(), &qf::EditorModel::photoOpened, p, [&] {
+        QObject::disconnect(opened);
+        inertOnNewRecipe = editor().photoPath() == empty && p->chips()->count() == 1 && p->chips()->inert();
         tapChip(p->chips(), 0);
     });
     // The new chips are made behind the new photo's first render: the
@@ -244,6 +251,7 @@ TEST_F(PortraitPanelsTest, ChipsOfThePhotoBeforeAreInertUntilTheNewOnesLand) {
     manager->openPhotos(empty);
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor().photoPath() == empty; }, kWait));
     EXPECT_TRUE(inertAtSwitch);
+    EXPECT_TRUE(inertOnNewRecipe);
     EXPECT_TRUE(portrait().only.isEmpty()) << "the old face was written into the new photo";
     ASSERT_TRUE(chipsLanded(p->feed()));
     EXPECT_EQ(landedBeforePicture, 0);
@@ -333,6 +341,93 @@ TEST_F(PortraitPanelsTest, SkinRowsResetsAndTheOneClickPortrait) {
 TEST_F(PortraitPanelsTest, EyesHairFaceAndBodyRowsFollowTheirSettings) {
     QF_SHARED_FILE_OR_SKIP(astronaut, "faces/astronaut.png");
     ASSERT_TRUE(openShown(astronaut));
+
+    // Every slider of the portrait panels writes its own field of the recipe
+    // and nothing else. The rows shown only beside another value are shown
+    // first, and that value is never the one typed.
+    const Adjustments start = editor().adjustments();
+    Adjustments base = start;
+    base.portrait.smooth = base.portrait.enlargeEyes = 20;
+    base.portrait.eyeColor.amount = base.portrait.lipColor.amount = base.portrait.hairColor.amount = 20;
+    editor().setAdjustments(base);
+#define FIELD(name) [](Adjustments& a) -> double& { return a.name; }
+    struct Row {
+        const char* panel;
+        const char* label;
+        int nth;
+        double& (*field)(Adjustments&);
+    };
+    const Row rows[] = {
+        {"faceShape", "Mặt thon", 0, FIELD(portrait.faceSlim)},
+        {"faceShape", "Cằm", 0, FIELD(portrait.chin)},
+        {"faceShape", "Trán", 0, FIELD(portrait.forehead)},
+        {"faceShape", "Thon mũi", 0, FIELD(portrait.nose)},
+        {"faceShape", "Dài mũi", 0, FIELD(portrait.noseLength)},
+        {"faceShape", "Rộng miệng", 0, FIELD(portrait.mouthWidth)},
+        {"faceShape", "Khoảng mắt", 0, FIELD(portrait.eyeDistance)},
+        {"shape", "Gọn bụng", 0, FIELD(portrait.belly)},
+        {"shape", "Eo", 0, FIELD(portrait.waist)},
+        {"shape", "Vai", 0, FIELD(portrait.shoulders)},
+        {"shape", "Thon tay", 0, FIELD(portrait.arms)},
+        {"shape", "Dài chân", 0, FIELD(portrait.legs)},
+        {"shape", "Thu gọn người", 0, FIELD(portrait.slim)},
+        {"hair", "Phủ tóc bạc", 0, FIELD(portrait.greyCover)},
+        {"hair", "Làm tóc đen", 0, FIELD(portrait.blackHair)},
+        {"hair", "Bóng tóc", 0, FIELD(portrait.hairShine)},
+        {"hair", "Đổi màu tóc", 0, FIELD(portrait.hairColor.amount)},
+        {"hair", "Màu", 0, FIELD(portrait.hairColor.hue)},
+        {"hair", "Sáng/tối", 0, FIELD(portrait.hairColor.lightness)},
+        {"eyes", "Sáng mắt", 0, FIELD(retouch.eyes)},
+        {"eyes", "Lòng trắng mắt", 0, FIELD(portrait.whites)},
+        {"eyes", "Mống mắt rõ", 0, FIELD(portrait.irisClarity)},
+        {"eyes", "Quầng thâm", 0, FIELD(retouch.underEyes)},
+        {"eyes", "Lông mày", 0, FIELD(portrait.brows)},
+        {"eyes", "Lông mi", 0, FIELD(portrait.lashes)},
+        {"eyes", "Mắt to", 0, FIELD(portrait.enlargeEyes)},
+        {"eyes", "Cân hai mắt", 0, FIELD(portrait.eyeBalance)},
+        {"eyes", "Nhìn camera", 0, FIELD(portrait.gaze)},
+        {"eyes", "Giảm lóa kính", 0, FIELD(portrait.glare)},
+        {"eyes", "Ám màu kính", 0, FIELD(portrait.lensCast)},
+        {"eyes", "Trắng răng", 0, FIELD(retouch.teeth)},
+        {"eyes", "Đổi màu mắt", 0, FIELD(portrait.eyeColor.amount)},
+        {"eyes", "Màu", 0, FIELD(portrait.eyeColor.hue)},
+        {"eyes", "Sáng/tối", 0, FIELD(portrait.eyeColor.lightness)},
+        {"eyes", "Độ tươi môi", 0, FIELD(portrait.lipSaturation)},
+        {"eyes", "Đổi màu môi", 0, FIELD(portrait.lipColor.amount)},
+        {"eyes", "Màu", 1, FIELD(portrait.lipColor.hue)},
+        {"eyes", "Sáng/tối", 1, FIELD(portrait.lipColor.lightness)},
+        {"skin", "Mịn da", 0, FIELD(portrait.smooth)},
+        {"skin", "Giữ vân da", 0, FIELD(portrait.pores)},
+        {"skin", "Đều màu da", 0, FIELD(skinEven)},
+        {"skin", "Xóa mụn", 0, FIELD(retouch.blemishes)},
+        {"skin", "Xóa nếp nhăn", 0, FIELD(portrait.wrinkles)},
+        {"skin", "Tàn nhang", 0, FIELD(portrait.freckles)},
+        {"skin", "Nám, rám nắng", 0, FIELD(portrait.melasma)},
+        {"skin", "Bớt bóng dầu", 0, FIELD(portrait.shine)},
+        {"skin", "Ấm/lạnh da", 0, FIELD(portrait.skinWarmth)},
+        {"skin", "Độ tươi da", 0, FIELD(portrait.skinSaturation)},
+        {"skin", "Tạo khối", 0, FIELD(portrait.contour)},
+    };
+#undef FIELD
+    QString inView;
+    for (const Row& r : rows) {
+        if (inView != QLatin1String(r.panel)) {
+            showOnly(InspectorTab::portrait, r.panel);
+            inView = QLatin1String(r.panel);
+        }
+        auto* p = panel<qf::ui::PortraitPanel>(r.panel);
+        ASSERT_NE(p, nullptr) << r.panel;
+        qf::ui::AdjustSlider* s = p->slider(r.label, r.nth);
+        ASSERT_NE(s, nullptr) << r.label;
+        ASSERT_TRUE(s->isVisible()) << r.label;
+        type(s, QStringLiteral("7"));
+        Adjustments expected = base;
+        r.field(expected) = 7;
+        EXPECT_EQ(editor().adjustments(), expected) << r.panel << ": " << r.label << " " << r.nth;
+        editor().setAdjustments(base);
+    }
+    editor().setAdjustments(start);
+
     auto* eyes = shown<qf::ui::EyesPanel>("eyes");
     ASSERT_NE(eyes, nullptr);
     int visible = 0;
@@ -494,6 +589,23 @@ TEST_F(PortraitPanelsTest, OpenEyesOnMadeUpClosedFaces) {
     screen("eyes", QStringLiteral("portrait-open-eyes"));
     QTest::mouseClick(o->clearDonorButton(), Qt::LeftButton);
     EXPECT_FALSE(portrait().openEyesFrom.has_value());
+
+    // Another photo of the folder: until its own chips land, the old chips
+    // show no badge.
+    const QString next = strip(astronaut, temp.path(), QStringLiteral("d.png"), 1);
+    QStringList staleBadges;
+    bool staleSeen = false;
+    QMetaObject::Connection opened;
+    opened = QObject::connect(&editor(), &qf::EditorModel::photoOpened, o, [&] {
+        QObject::disconnect(opened);
+        staleSeen = eyes->feed()->stale() && o->chips()->count() == 2;
+        for (int i = 0; i < o->chips()->count(); ++i) staleBadges << o->chips()->badge(i);
+    });
+    manager->openPhotos(next);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().photoPath() == next; }, kWait));
+    EXPECT_TRUE(staleSeen);
+    EXPECT_EQ(staleBadges, QStringList({QString(), QString()}));
+    ASSERT_TRUE(chipsLanded(eyes->feed()));
 }
 
 TEST_F(PortraitPanelsTest, OpenEyesSearchFindsTheNeighbourWithOpenEyes) {

@@ -126,6 +126,16 @@ inline QStringList textsWithKeyGlyphs(QWidget* root) {
     return out;
 }
 
+// Lays out what changed since the last layout pass. A label given a new text
+// (a progress that moved on) asks for a layout, and until that request is
+// handled it keeps the width of its old text: a screen read in between would
+// see a clip the person never sees, more often the busier the machine. Only
+// layout requests are handled here, so no text changes meanwhile; a layout
+// that asks its parent for room again is handled in a later pass.
+inline void settleLayouts() {
+    for (int pass = 0; pass < 16; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
 // One-line labels in view whose text is wider than the label, so the person
 // reads it cut off. Wrapping and rich-text labels aside (shortened names are
 // ElidedLabel widgets, which paint their own text).
@@ -147,6 +157,7 @@ inline QStringList clippedLabels(QWidget* root) {
 // saves is also read as a person would: no key glyph of another platform and
 // no label cut off.
 inline void saveScreen(QWidget* w, const QString& name) {
+    settleLayouts();
     for (const QString& t : textsWithKeyGlyphs(w)) ADD_FAILURE() << name.toStdString() << ": " << t.toStdString();
     for (const QString& t : clippedLabels(w)) ADD_FAILURE() << name.toStdString() << " clips: " << t.toStdString();
     const QString dir = QStringLiteral(QF_SCREENS_DIR);

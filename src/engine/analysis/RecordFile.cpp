@@ -12,8 +12,11 @@ namespace qf::RecordFile {
 
 namespace {
 
-// Threads of one process: flock is per open file, so the file lock alone
-// would not keep two threads of this process apart.
+// Threads of one process: each FileLock opens the lock file anew, and flock
+// locks belong to an open file, so the file lock already keeps two threads of
+// this process apart as it does two processes. This lock only keeps them apart
+// where no file lock could be had (a lock file that cannot be made), so their
+// read-merge-writes still never interleave.
 std::mutex& processLock() {
     static std::mutex lock;
     return lock;
