@@ -181,7 +181,7 @@ TEST_F(TetherViews, ThePanelIsStillOpenWhenTheFolderChooserReturns) {
             return;
         chooserShown = true;
         dialog->setDirectory(chosen);
-        dialog->accept();
+        static_cast<QDialog*>(dialog.data())->accept();  // QFileDialog::accept, through QDialog
     });
     QTest::mouseClick(panel->changeButton(), Qt::LeftButton);
     ASSERT_TRUE(chooserShown);
