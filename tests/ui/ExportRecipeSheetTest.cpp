@@ -121,6 +121,26 @@ TEST_F(ExportRecipeSheetTest, OpensOnTheDefaultsAndWritesOnlyFromItsButtons) {
     EXPECT_FALSE(stored[0].enabled);
 }
 
+// With nothing selected and no photo open the menu still opens the sheet;
+// only the sheet's export button waits for photos.
+TEST_F(ExportRecipeSheetTest, OpensFromTheMenuWithNothingToExport) {
+    auto* menu = content()->exportMenu();
+    menu->refresh();
+    ASSERT_TRUE(menu->isEnabled());
+    ASSERT_TRUE(menu->recipesAction()->isEnabled());
+    EXPECT_TRUE(menu->recipesAction()->text().contains(QStringLiteral(" 0 ")));
+    menu->recipesAction()->trigger();
+    ExportRecipeSheet* sheet = content()->recipeSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    EXPECT_EQ(sheet->exportButton()->text(), QStringLiteral("Xuất 0 ảnh…"));
+    EXPECT_FALSE(sheet->exportButton()->isEnabled());
+    EXPECT_TRUE(sheet->proofButton()->isEnabled());
+    saveScreen(sheet, QStringLiteral("recipe-sheet-nothing-to-export"));
+    QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !content()->recipeSheet(); }, kWait));
+}
+
 TEST_F(ExportRecipeSheetTest, ABadRecipeCostsOnlyItselfAndAQualityOf40StaysSo) {
     ExportRecipe good = recipe("Ngoài khung", "x");
     good.options.quality = 40;  // below the slider's 50

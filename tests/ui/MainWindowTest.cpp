@@ -179,6 +179,51 @@ TEST_F(MainWindowTest, TabsSwitchCloseAndTitleFollowTheManager) {
     EXPECT_EQ(window->tabStrip()->button(secondId), nullptr);
 }
 
+// Tabs made after the window is up show in the real strip, selected and in
+// view, and Ctrl+Tab / Ctrl+Shift+Tab walk through them both ways.
+TEST_F(MainWindowTest, LaterTabsShowInTheStripAndCtrlTabCyclesThem) {
+    qf::ui::TabStrip* strip = window->tabStrip();
+    auto shownInStrip = [&](const QUuid& id) {
+        qf::ui::TabButton* b = strip->button(id);
+        if (!b || !b->isVisible() || b->width() < 120) return false;
+        // Inside the strip's visible part, left of the new-project button.
+        const QRect r(b->mapTo(strip, QPoint(0, 0)), b->size());
+        return strip->rect().contains(r) && r.right() < strip->newButton()->geometry().left() &&
+               b->visibleRegion().boundingRect() == b->rect();
+    };
+    std::vector<QUuid> ids{tab().id()};
+    for (int i = 0; i < 2; ++i) {
+        ids.push_back(manager->newTab().id());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownInStrip(ids.back()); }, 2000)) << "tab " << i + 2;
+        EXPECT_TRUE(strip->button(ids.back())->selected());
+    }
+    for (const QUuid& id : ids) EXPECT_TRUE(shownInStrip(id));
+    saveScreen(strip, QStringLiteral("tab-strip-three-tabs"));
+
+    // From the last tab: forwards wraps to the first, backwards wraps to the last.
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        size_t expected;
+    } steps[] = {{Qt::Key_Tab, Qt::ControlModifier, 0},
+                 {Qt::Key_Tab, Qt::ControlModifier, 1},
+                 {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, 0},
+                 {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2},
+                 {Qt::Key_Tab, Qt::ControlModifier, 0}};
+    for (const auto& s : steps) {
+        QTest::keyClick(content(), s.key, s.mods);
+        EXPECT_EQ(tab().id(), ids[s.expected]) << "after key " << s.key << " to tab " << s.expected;
+        EXPECT_TRUE(strip->button(ids[s.expected])->selected());
+    }
+
+    // Closing one takes its button out of the strip; the rest stay in view.
+    manager->close(*manager->tabs()[1]);
+    EXPECT_EQ(strip->button(ids[1]), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->findChildren<qf::ui::TabButton*>().size() == 2; }, 2000));
+    EXPECT_TRUE(shownInStrip(ids[0]));
+    EXPECT_TRUE(shownInStrip(ids[2]));
+}
+
 TEST_F(MainWindowTest, ADroppedCorruptJpegIsReportedAndKept) {
     qftest::TempDir temp;
     const QString broken = qpath(temp / "hong.jpg");

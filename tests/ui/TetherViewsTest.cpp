@@ -4,6 +4,7 @@
 // session with libgphoto2's Directory Browse camera.
 #include <QAction>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -24,6 +25,7 @@
 #include "ui/controls/SegmentedPicker.h"
 #include "ui/tether/TetherBadge.h"
 #include "ui/tether/TetherPanel.h"
+#include "ui/window/WindowDialogs.h"
 
 using namespace uitest;
 using namespace qf;
@@ -153,6 +155,43 @@ TEST_F(TetherViews, PanelRowsFollowTheChoicesAndStartOnAFolderShowsTheBadge) {
     content()->tetherPanel()->stopButton()->click();
     EXPECT_FALSE(tether.active());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !badge->isVisible(); }, 2000));
+}
+
+// "Đổi…" runs the window's real folder chooser, which is modal; when it
+// returns, the panel is open again on the new folder and "Bắt đầu" is the
+// next click.
+TEST_F(TetherViews, ThePanelIsStillOpenWhenTheFolderChooserReturns) {
+    TetherModel& tether = tab().tether();
+    tether.setSource(TetherSource::folder);
+    equipTab(tab(), window.get());
+    const QString chosen = qpath(temp / "chosen");
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    TetherPanel* panel = openPanel();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    QPointer<TetherPanel> kept(panel);
+    bool chooserShown = false;
+    QTimer::singleShot(0, [&] {
+        QPointer<QFileDialog> dialog;
+        if (!QTest::qWaitFor(
+                [&] {
+                    dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                    return dialog && dialog->isVisible();
+                },
+                kWait))
+            return;
+        chooserShown = true;
+        dialog->setDirectory(chosen);
+        static_cast<QDialog*>(dialog.data())->accept();  // QFileDialog::accept, through QDialog
+    });
+    QTest::mouseClick(panel->changeButton(), Qt::LeftButton);
+    ASSERT_TRUE(chooserShown);
+    EXPECT_EQ(QFileInfo(tether.folder()).canonicalFilePath(), QFileInfo(chosen).canonicalFilePath());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kept && kept->isVisible(); }, 2000));
+    EXPECT_EQ(content()->tetherPanel(), panel);
+    EXPECT_TRUE(panel->folderLabel()->text().endsWith(QStringLiteral("chosen")));
+    ASSERT_TRUE(panel->startButton()->isVisible());
+    QTest::mouseClick(panel->startButton(), Qt::LeftButton);
+    EXPECT_TRUE(tether.active());
 }
 
 TEST_F(TetherViews, OneShutterClickReachesTheCameraThreadOnce) {

@@ -6,15 +6,24 @@
 
 namespace qf::ui {
 
-PopoverFrame::PopoverFrame(int width, QWidget* parent) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint) {
+PopoverFrame::PopoverFrame(int width, QWidget* parent, PopoverAlign align)
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), align_(align) {
     setAttribute(Qt::WA_DeleteOnClose);
     if (width > 0) setFixedWidth(width);
 }
 
 void PopoverFrame::popUp(QWidget* anchor) {
+    anchor_ = anchor;
     adjustSize();
-    move(anchor->mapToGlobal(QPoint(anchor->width() / 2 - width() / 2, anchor->height())));
+    placePopover(this, anchor, align_);
     show();
+}
+
+void PopoverFrame::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Rows that appear after opening (status lines, a longer list) must not
+    // push the panel off the screen.
+    if (isVisible() && anchor_) placePopover(this, anchor_, align_);
 }
 
 void PopoverFrame::paintEvent(QPaintEvent*) {

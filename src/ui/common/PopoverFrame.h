@@ -1,19 +1,31 @@
 #pragma once
 // A popover: a frameless popup that deletes itself when closed, drawn as a
-// dark panel with a faint border, and opened centred under the control it
-// belongs to. A click elsewhere closes it, as with any popup.
+// dark panel with a faint border, and opened under the control it belongs
+// to, inside that control's screen (PopoverPlacement). While it is open it
+// keeps that place as its content grows or shrinks. A click elsewhere closes
+// it, as with any popup.
+#include <QPointer>
 #include <QWidget>
+
+#include "ui/common/PopoverPlacement.h"
 
 namespace qf::ui {
 
 class PopoverFrame : public QWidget {
 public:
-    PopoverFrame(int width, QWidget* parent);
-    // Sizes itself and shows centred under `anchor`.
+    PopoverFrame(int width, QWidget* parent, PopoverAlign align = PopoverAlign::centred);
+    // Sizes itself and shows beside `anchor`.
     void popUp(QWidget* anchor);
+    // The control it was last opened beside, while that still exists.
+    QWidget* anchor() const { return anchor_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    PopoverAlign align_;
+    QPointer<QWidget> anchor_;
 };
 
 }  // namespace qf::ui

@@ -56,9 +56,11 @@ void ExportMenu::refresh() {
     // The quick export writes only the selected photos the filters show, so
     // that is the number it names.
     const qsizetype selected = selectedVisible(shown).size();
+    // The recipe sheet opens with nothing to export too: its recipes can be
+    // kept and its PDF proof sheet covers every visible photo; its own export
+    // button is the one that waits for photos.
     recipes_->setText(fill(qfTr("Xuất %lld ảnh theo công thức (lưu trữ, Facebook, Zalo…)…"),
                            {QString::number(targets)}));
-    recipes_->setEnabled(targets > 0);
     quick_->setText(fill(qfTr("Xuất nhanh %lld ảnh đang chọn…"), {QString::number(selected)}));
     quick_->setEnabled(selected > 0);
 }

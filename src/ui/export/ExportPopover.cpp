@@ -16,11 +16,8 @@
 
 namespace qf::ui {
 
-
 ExportPopover::ExportPopover(EditorModel& editor, std::function<void()> onExport, QWidget* parent)
-    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), editor_(editor), onExport_(std::move(onExport)) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFixedWidth(320);
+    : PopoverFrame(320, parent, PopoverAlign::leading), editor_(editor), onExport_(std::move(onExport)) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(12);
@@ -123,10 +120,7 @@ void ExportPopover::refresh() {
 }
 
 void ExportPopover::popUp(QWidget* anchor) {
-    adjustSize();
-    const QPoint below = anchor->mapToGlobal(QPoint(0, anchor->height()));
-    move(below);
-    show();
+    PopoverFrame::popUp(anchor);
     save_->setFocus();
 }
 
@@ -135,7 +129,7 @@ void ExportPopover::keyPressEvent(QKeyEvent* event) {
         save_->click();
         return;
     }
-    QWidget::keyPressEvent(event);
+    PopoverFrame::keyPressEvent(event);
 }
 
 }  // namespace qf::ui

@@ -3,8 +3,9 @@
 // toolbar's export menu: format, JPEG quality, an optional long-edge limit,
 // then "Chọn nơi lưu…". Every control writes the tab's export options at
 // once; the popover keeps nothing.
-#include <QWidget>
 #include <functional>
+
+#include "ui/common/PopoverFrame.h"
 
 class QCheckBox;
 class QComboBox;
@@ -18,11 +19,11 @@ class EditorModel;
 
 namespace qf::ui {
 
-class ExportPopover : public QWidget {
+class ExportPopover : public PopoverFrame {
     Q_OBJECT
 public:
     ExportPopover(EditorModel& editor, std::function<void()> onExport, QWidget* parent = nullptr);
-    // Opens under `anchor`.
+    // Opens under `anchor`, its left edge lined up with it.
     void popUp(QWidget* anchor);
 
     QComboBox* formatPicker() const { return format_; }

@@ -245,14 +245,21 @@ void TetherPanel::refresh() {
 }
 
 void TetherPanel::changeFolder() {
-    // The chooser is modal over the window; this popover may be closed
-    // meanwhile, so it is kept until the chooser returns.
+    // The chooser is modal over the window, and a popup does not stay up
+    // under a modal dialog: the panel is kept while the chooser runs and
+    // opens again where it was when the chooser returns, so that "Bắt đầu"
+    // is the next click. Without its control (the tab was closed or left
+    // meanwhile) it goes.
     QPointer<TetherPanel> self(this);
     setAttribute(Qt::WA_DeleteOnClose, false);
     tether_.chooseFolder();
     if (!self) return;
     setAttribute(Qt::WA_DeleteOnClose, true);
-    if (!isVisible()) deleteLater();
+    if (isVisible()) return;
+    if (anchor() && anchor()->isVisible())
+        popUp(anchor());
+    else
+        deleteLater();
 }
 
 void TetherPanel::keyPressEvent(QKeyEvent* event) {

@@ -4,10 +4,15 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+
+#include <algorithm>
 
 #include "core/Localization.h"
 #include "model/workspace/Workspace.h"
@@ -56,13 +61,27 @@ TabStrip::TabStrip(WorkspaceManager& manager, QWidget* parent) : QWidget(parent)
     scroll_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     new_ = stripButton(QStringLiteral("plus"), qfTr("Dự án mới (⌘T)"), this);
     open_ = stripButton(QStringLiteral("folder.badge.gearshape"), qfTr("Mở dự án (⇧⌘O)"), this);
-    layout->addWidget(scroll_, 0);
+    // The tab row takes all the room it may (stretch), up to the width its
+    // tabs need (its maximum, set at each rebuild); the trailing space takes
+    // the rest, so the two buttons follow the last tab. The scroll area's own
+    // size hint cannot size it: it keeps the row's first size for good.
+    layout->addWidget(scroll_, 1);
     layout->addWidget(new_);
     layout->addWidget(open_);
-    layout->addStretch(1);
+    layout->addStretch(0);
     WorkspaceManager* m = &manager_;
     connect(new_, &QToolButton::clicked, this, [m] { m->newTab(); });
     connect(open_, &QToolButton::clicked, this, [m] { m->openProjectPanel(); });
+    // The keys of every desktop's tabbed windows. Shift+Tab arrives as
+    // Backtab, which Qt's shortcut map tries as Shift+Tab too: one sequence
+    // each way, since two that match the same press would cancel out.
+    const std::pair<QKeyCombination, int> steps[] = {{Qt::CTRL | Qt::Key_Tab, 1},
+                                                     {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1}};
+    for (const auto& [keys, step] : steps) {
+        auto* shortcut = new QShortcut(QKeySequence(keys), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step] { selectNeighbour(step); });
+    }
     connect(&manager_, &WorkspaceManager::tabsChanged, this, &TabStrip::rebuild);
     connect(&manager_, &WorkspaceManager::selectedIDChanged, this, &TabStrip::rebuild);
     rebuild();
@@ -96,6 +115,23 @@ void TabStrip::rebuild() {
     scroll_->setMinimumWidth(0);
     scroll_->setMaximumWidth(std::max(0, want));
     scroll_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The current tab in view once the row is laid out (a new tab is last).
+    if (TabButton* b = buttons_.value(current)) {
+        QPointer<TabButton> shown(b);
+        QTimer::singleShot(0, this, [this, shown] {
+            if (shown) scroll_->ensureWidgetVisible(shown, 0, 0);
+        });
+    }
+}
+
+void TabStrip::selectNeighbour(int step) {
+    const std::vector<Workspace*>& tabs = manager_.tabs();
+    if (tabs.size() < 2) return;
+    const auto at = std::find(tabs.begin(), tabs.end(), &manager_.current());
+    const auto n = qsizetype(tabs.size());
+    const qsizetype index = at == tabs.end() ? 0 : qsizetype(at - tabs.begin());
+    manager_.setSelectedID(tabs[size_t(((index + step) % n + n) % n)]->id());
+    manager_.persistSession();
 }
 
 void TabStrip::paintEvent(QPaintEvent*) {

@@ -1,7 +1,9 @@
 #pragma once
 // The strip of project tabs above the content area: one painted TabButton
 // per open workspace in a sideways-scrolling row, then the new-project and
-// open-project buttons. Every action goes through the workspace manager.
+// open-project buttons. Ctrl+Tab and Ctrl+Shift+Tab anywhere in the window
+// step to the next and previous tab, round the ends. Every action goes
+// through the workspace manager.
 #include <QHash>
 #include <QUuid>
 #include <QWidget>
@@ -27,6 +29,8 @@ public:
     TabButton* button(const QUuid& id) const { return buttons_.value(id); }
     QToolButton* newButton() const { return new_; }
     QToolButton* openButton() const { return open_; }
+    // Selects the tab `step` places after the current one, wrapping round.
+    void selectNeighbour(int step);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
