@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+
 #include "engine/StandInModels.h"
 #include "engine/ondevice/Inpainter.h"
 #include "imaging/Context.h"
+#include "imaging/Kernel.h"
 
 using namespace qf;
 using imaging::Color;
@@ -113,4 +118,42 @@ TEST(Inpainter, AGraphThatCannotRunGivesNothing) {
     ASSERT_TRUE(Inpainter::isInstalled());
     EXPECT_FALSE(Inpainter::shared().fill(photo(Color::white(), 400, 300), marks({100, 100, 50, 50}), "k"));
     EXPECT_THROW(Inpainter::compileDownloaded(), ModelError);
+}
+
+// Deleting the model while a fill runs (the window's "Xóa" during a render):
+// the delete never waits for the fill, the fill ends as it would, and nothing
+// fills afterwards.
+TEST(Inpainter, RemovingTheModelNeverWaitsForAFillInProgress) {
+    qftest::StandInModels model("inpainter", {{"LaMa/inpaint.onnx", "inpaint.onnx"}});
+    Inpainter::compileDownloaded();
+    Inpainter& inpainter = Inpainter::shared();
+    inpainter.clearCache();
+
+    // A photo whose pixels wait for the test: the fill renders it while it
+    // holds the model.
+    std::promise<void> entered, release;
+    std::future<void> inside = entered.get_future();
+    const std::shared_future<void> go = release.get_future().share();
+    std::atomic<bool> once{false};
+    const Image red = photo(Color::fromSRGB(1, 0, 0), 1200, 900);
+    const imaging::ColorKernel waiting =
+        imaging::ColorKernel::perPixel<1>("waiting", [&](imaging::Point, const imaging::Pixel& p) {
+            if (!once.exchange(true)) entered.set_value();
+            go.wait();
+            return p;
+        });
+    const Image held = waiting.apply(red.extent(), {red});
+    const Image mark = marks({500, 400, 120, 80});
+    auto filling = std::async(std::launch::async, [&] { return inpainter.fill(held, mark, "held"); });
+    inside.wait();
+
+    auto removing = std::async(std::launch::async, [] { Inpainter::remove(); });
+    const bool returned = removing.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    release.set_value();
+    EXPECT_TRUE(returned) << "the delete waited for the fill";
+    EXPECT_TRUE(filling.get());
+    removing.get();
+    EXPECT_FALSE(Inpainter::isInstalled());
+    EXPECT_FALSE(inpainter.fill(red, mark, "k"));
+    EXPECT_EQ(inpainter.cachedResults(), 0u);
 }

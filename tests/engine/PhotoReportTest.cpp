@@ -144,15 +144,18 @@ TEST(AutoAdjustCompose, WarmthDeadZoneKelvinStepsAndLook) {
     r = AutoAdjust::compose({}, a, jpeg, vivid, std::nullopt, 0, {}, PhotoStyle::mono, 100);
     EXPECT_EQ(r.style, PhotoStyle::mono);
 
-    // Framing, detail and backdrop stay; layers and portrait go.
+    // Framing, detail, backdrop and the person's hand work (layers, even
+    // skin, portrait…) stay; the local people/background edit is the edit's.
     Adjustments base;
     base.rotation = 3, base.sharpening = 40, base.skinEven = 50;
     base.layers.append(MaskLayer{});
+    base.people.contrast = 20;
     r = AutoAdjust::autoResult(base, a, jpeg);
     EXPECT_EQ(r.rotation, 3);
     EXPECT_EQ(r.sharpening, 40);
-    EXPECT_EQ(r.skinEven, 0);
-    EXPECT_TRUE(r.layers.isEmpty());
+    EXPECT_EQ(r.skinEven, 50);
+    EXPECT_EQ(r.layers.size(), 1);
+    EXPECT_EQ(r.people.contrast, 0);
 
     // Mixer entries by band name; unknown names skipped, later ones win.
     r = AutoAdjust::compose({}, a, jpeg, {}, 0.0, 0,

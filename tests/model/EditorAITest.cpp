@@ -10,12 +10,15 @@
 #include "engine/ai/AgentSettings.h"
 #include "model/agent/AgentAssistant.h"
 #include "platform/KeyVault.h"
+#include "recipe/RecipeSamples.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/ScriptedAgent.h"
 
 using namespace editortest;
 using qftest::HttpReply;
 using qftest::HttpSeen;
 using qftest::LoopbackHttpServer;
+using qftest::ScriptedAgent;
 
 namespace {
 
@@ -190,4 +193,115 @@ TEST_F(EditorAI, TheAutorunHookAsksTheAIOnOpening) {
     unsetenv("QUILLFRAME_AUTORUN");
     EXPECT_TRUE(done);
     EXPECT_EQ(server.requests().size(), 1u);
+}
+
+namespace {
+
+// A person's retouching in every group an automatic edit must keep.
+Adjustments handWork() {
+    Adjustments a;
+    a.skinEven = 30;
+    a.retouch = {40, 20, 30, 10};
+    a.portrait.smooth = 35;
+    a.restore.amount = 25;
+    MaskLayer brush = MaskLayer::make(MaskLayer::Kind::brush);
+    brush.strokes = {qftest::stroke(0.2)};
+    brush.strokes.front().erase = false;
+    brush.edit.exposure = 0.4;
+    a.layers = {brush};
+    a.heals = {qftest::stroke(0.5, true)};
+    a.lens.distortion = 8;
+    Backdrop backdrop;
+    backdrop.kind = Backdrop::Kind::color;
+    backdrop.red = 0.2;
+    a.backdrop = backdrop;
+    return a;
+}
+
+}  // namespace
+
+// Every automatic or AI edit of the open photo keeps the person's retouching,
+// heal strokes, layers, restoration, lens corrections and backdrop; a group
+// the AI sets itself wins.
+TEST_F(EditorAI, AutomaticAndAIEditsKeepTheHandWork) {
+    LoopbackHttpServer server([](const HttpSeen&) { return advice(kAdvice); });
+    useServer(server);
+    ASSERT_TRUE(openAndShow(gradient("a.png", 0)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->reportAnalysis().has_value(); }, kWait));
+    const Adjustments person = handWork();
+    const BrushStroke laterHeal = qftest::stroke(0.7, true);
+
+    struct Path {
+        const char* name;
+        std::function<bool()> run;                  // false: the path did not end
+        std::function<void(Adjustments&)> aiSets;   // what the AI itself set among the kept groups
+    };
+    const auto agentRun = [&](std::shared_ptr<ScriptedAgent> agent, const QString& request) {
+        editor->assistant().setAgentFactory([agent](QString&) -> PhotoAgentPtr { return agent; });
+        editor->assistant().run(request, *editor);
+        return QTest::qWaitFor([&] { return !editor->assistant().running(); }, kWait) &&
+               !editor->assistant().error();
+    };
+    const Path paths[] = {
+        {"Sửa tự động",
+         [&] {
+             editor->autoAdjust();
+             return QTest::qWaitFor([&] { return !editor->isAutoRunning(); }, kWait);
+         },
+         {}},
+        {"a style tile",
+         [&] {
+             editor->applyStyle(PhotoStyle::vivid);
+             return editor->adjustments().style == PhotoStyle::vivid;
+         },
+         {}},
+        {"Áp dụng on a suggestion, with a heal stroke added while the card waited",
+         [&] {
+             editor->analyzeWithAI();
+             if (!QTest::qWaitFor([&] { return editor->aiState().kind == AIState::Kind::done; }, kWait)) return false;
+             Adjustments more = editor->adjustments();
+             more.heals.append(laterHeal);
+             editor->setAdjustments(more);
+             editor->applySuggestion();
+             return editor->aiState().kind == AIState::Kind::idle;
+         },
+         [&](Adjustments& a) { a.heals.append(laterHeal); }},
+        {"AI tự chỉnh luôn (the expert picker)",
+         [&] {
+             auto agent = std::make_shared<ScriptedAgent>();
+             agent->picks = {{2, {}}, {4, {}}, {3, {}}, {3, {}}};
+             return agentRun(agent, QString());
+         },
+         {}},
+        {"a written request: a look, then the AI's own blemish fix",
+         [&] {
+             auto agent = std::make_shared<ScriptedAgent>();
+             agent->calls = {{QStringLiteral("apply_style"), json::Json{{"style", "warm"}, {"strength", 0.5}}},
+                             {QStringLiteral("set_adjustments"), json::Json{{"retouch_blemishes", 77}}},
+                             {QStringLiteral("finish"), json::Json{{"summary", "Ấm và sạch da."}}}};
+             agent->picks = {{3, {}}, {3, {}}};
+             return agentRun(agent, QStringLiteral("ấm hơn, da sạch"));
+         },
+         [](Adjustments& a) { a.retouch.blemishes = 77; }},
+    };
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.name);
+        editor->setAdjustments(person);
+        ASSERT_TRUE(settle());
+        ASSERT_TRUE(path.run());
+        ASSERT_TRUE(settle());
+        Adjustments expected = person;
+        if (path.aiSets) path.aiSets(expected);
+        const Adjustments& now = editor->adjustments();
+        EXPECT_EQ(now.skinEven, expected.skinEven);
+        EXPECT_EQ(now.retouch, expected.retouch);
+        EXPECT_EQ(now.portrait, expected.portrait);
+        EXPECT_EQ(now.restore, expected.restore);
+        EXPECT_TRUE(sameList(now.layers, expected.layers));
+        EXPECT_TRUE(sameList(now.heals, expected.heals));
+        EXPECT_EQ(now.lens, expected.lens);
+        EXPECT_EQ(now.backdrop, expected.backdrop);
+        // The path did edit: the recipe is more than the hand work.
+        EXPECT_NE(now, expected);
+    }
 }

@@ -43,7 +43,7 @@ TEST_F(EditorAnalysisTest, LooksKeepTheFramingAndClampTheStrength) {
     EXPECT_DOUBLE_EQ(r.rotation, 5);
     EXPECT_TRUE(r.crop.has_value());
     EXPECT_DOUBLE_EQ(r.sharpening, 30);
-    EXPECT_TRUE(r.layers.isEmpty());
+    EXPECT_TRUE(sameList(r.layers, framed.layers));  // hand work, kept
     // No strength: the recipe's own, whichever look it has.
     editor->applyStyle(PhotoStyle::mono);
     EXPECT_DOUBLE_EQ(editor->adjustments().styleStrength, 150);

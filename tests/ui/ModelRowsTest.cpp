@@ -21,6 +21,7 @@
 #include "engine/ai/ModelStore.h"
 #include "engine/ondevice/Inpainter.h"
 #include "engine/ondevice/Segmenter.h"
+#include "engine/source/ImageSource.h"
 #include "model/ondevice/ModelJobs.h"
 #include "support/FakeModelHub.h"
 #include "ui/layers/InpaintModelRow.h"
@@ -169,6 +170,32 @@ TEST_F(ModelRowsTest, SegmentationRowInstallsAndTellsItsOwner) {
     EXPECT_TRUE(qf::Segmenter::isInstalled());
     EXPECT_GT(editor().previewRenders(), renders);
     EXPECT_FALSE(d->errorLabel()->isVisible());
+}
+
+// A segmentation row closed mid-download (its tab shut): the install still
+// makes the editor find the open photo's subjects again and render again.
+TEST_F(ModelRowsTest, ASegmentationRowClosedMidDownloadLosesNothing) {
+    if (!open("jpeg/Canon_40D.jpg")) GTEST_SKIP() << "shared test data absent";
+    std::error_code ec;
+    for (const qf::ModelFile& f : qf::Segmenter::files()) std::filesystem::remove(qf::ModelStore::pathOf(f), ec);
+    freshHub().addSegmenter();
+    ASSERT_FALSE(qf::Segmenter::isInstalled());
+    const std::shared_ptr<qf::ImageSource> source = editor().source();
+    source->subjectInstances();  // found without the model
+    const int found = source->detectionRuns().instances;
+    const int renders = editor().previewRenders();
+
+    int told = 0;
+    auto* r = new qf::ui::SegmenterModelRow(editor(), [&] { ++told; });
+    QTest::mouseClick(r->downloadRow()->downloadButton(), Qt::LeftButton);
+    ASSERT_TRUE(qf::ModelJobs::shared().running(qf::ModelJobs::kSegmenter));
+    delete r;
+    ASSERT_TRUE(QTest::qWaitFor([] { return !qf::ModelJobs::shared().running(qf::ModelJobs::kSegmenter); }, kWait));
+    EXPECT_TRUE(qf::Segmenter::isInstalled());
+    EXPECT_EQ(told, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor().previewRenders() > renders; }, kWait));
+    source->subjectInstances();
+    EXPECT_EQ(source->detectionRuns().instances, found + 1);  // found again, with the model
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // the one-click portrait, the open-eyes tools on made-up closed faces and a
 // real donor search, and garments added, sampled and taken back by Escape.
 #include <QCheckBox>
+#include <QSignalSpy>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <cmath>
 
 #include "UiTestSupport.h"
+#include "core/PathText.h"
 #include "engine/portrait/EyeDonor.h"
 #include "engine/source/ImageSource.h"
 #include "ui/canvas/CanvasView.h"
@@ -832,4 +834,43 @@ TEST_F(PortraitPanelsTest, ProtectSwitchClickedInEitherPanelShowsInBoth) {
         EXPECT_EQ(boxes[0]->isChecked(), portrait().protectBackground);
         EXPECT_EQ(boxes[1]->isChecked(), portrait().protectBackground);
     }
+}
+
+// The search counts as running from the press on, so a second press starts
+// nothing; the neighbour found keeps a name that is not UTF-8 byte for byte.
+TEST_F(PortraitPanelsTest, OpenEyesSearchStartsOnceAndKeepsANameThatIsNotUTF8) {
+    QF_SHARED_FILE_OR_SKIP(astronaut, "faces/astronaut.png");
+    const QString a = strip(astronaut, temp.path(), QStringLiteral("a.png"), 1);
+    // The neighbour's name holds a Latin-1 "é" (byte E9), not UTF-8.
+    const std::filesystem::path donor =
+        std::filesystem::path(temp.path().toStdString()) / std::string("b\xE9.png");
+    std::filesystem::copy_file(a.toStdString(), donor);
+    ASSERT_TRUE(openTemp(a));
+    bool found = false;
+    editor().loadFaceThumbs([&](QList<qf::FaceThumb>, double) { found = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return found; }, kWait));
+    std::vector<FaceShape> faces = editor().source()->faceCache().value_or(std::vector<FaceShape>{});
+    if (faces.empty()) GTEST_SKIP() << "no face found on the portrait";
+    for (FaceShape& f : faces)
+        for (auto* eye : {&f.leftEye, &f.rightEye}) {
+            double mid = 0;
+            for (const auto& pt : *eye) mid += pt.y / eye->size();
+            for (auto& pt : *eye) pt.y = mid + (pt.y - mid) * 0.1;
+        }
+    editor().source()->setFaceCache(faces);
+    auto* eyes = shown<qf::ui::EyesPanel>("eyes");
+    ASSERT_TRUE(chipsLanded(eyes->feed()));
+    auto* o = eyes->openEyes();
+
+    QSignalSpy searching(&editor(), &qf::EditorModel::searchingEyesChanged);
+    QTest::mouseClick(o->searchButton(), Qt::LeftButton);
+    // Off at once, before the faces are looked at; a second start does nothing.
+    EXPECT_TRUE(editor().searchingEyes());
+    EXPECT_FALSE(o->searchButton()->isEnabled());
+    editor().findOpenEyes();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor().searchingEyes() && settled(); }, kWait));
+    EXPECT_EQ(searching.count(), 2);  // on, then off: one search
+    ASSERT_TRUE(portrait().openEyesFrom.has_value()) << editor().message().toStdString();
+    EXPECT_EQ(qf::pathOf(*portrait().openEyesFrom), donor);
+    EXPECT_TRUE(o->donorRow()->isVisible());
 }

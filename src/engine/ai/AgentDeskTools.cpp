@@ -323,7 +323,7 @@ QString AgentDesk::style(const QString& name, double strength, MadePicture* pict
     {
         std::lock_guard lock(lock_);
         // The automatic edit of the unedited photo plus the look, on a fresh
-        // recipe that keeps only the framing, the detail settings and the backdrop.
+        // recipe that keeps only the framing, the detail settings and the hand work.
         r = AutoAdjust::compose(current_, analysis, photo, analysis.autoTone, std::nullopt, 0, {}, *look,
                                 std::clamp(strength, 0.0, 1.5) * 100);
         current_ = r;

@@ -7,6 +7,7 @@
 
 #include "engine/analysis/KelvinRule.h"
 #include "engine/source/ImageSource.h"
+#include "recipe/HandWork.h"
 
 namespace qf::AutoAdjust {
 
@@ -41,7 +42,6 @@ Adjustments compose(const Adjustments& base, const PhotoAnalysis& analysis, cons
     a.cropAspect = base.cropAspect;
     a.sharpening = base.sharpening;
     a.noiseReduction = base.noiseReduction;
-    a.backdrop = base.backdrop;
 
     double w, n;
     if (warmth) {
@@ -89,7 +89,8 @@ Adjustments compose(const Adjustments& base, const PhotoAnalysis& analysis, cons
     if (style != PhotoStyle::mono) a.vibrance = std::min(a.vibrance, 40.0);
     a.style = style;
     a.styleStrength = std::round(f * 100);
-    return a;
+    // A look or an automatic edit never undoes the person's retouching.
+    return keepingHandWork(a, base);
 }
 
 Adjustments autoResult(const Adjustments& current, const PhotoAnalysis& analysis, const Photo& photo) {

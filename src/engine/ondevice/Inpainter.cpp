@@ -110,6 +110,7 @@ void Inpainter::compileDownloaded() {
     ondevice::requireVerified(list);
     Inpainter& s = shared();
     const std::lock_guard<std::mutex> hold(s.lock_);
+    s.letGo_ = false;  // a network the earlier file left behind is replaced below
     s.failedFiles_.clear();
     s.results_.clear();
     if (!s.loaded())
@@ -119,7 +120,18 @@ void Inpainter::compileDownloaded() {
 void Inpainter::remove() {
     std::error_code ec;
     for (const ModelFile& f : files()) std::filesystem::remove(ModelStore::pathOf(f), ec);
-    shared().unload();
+    // A fill holds the network for seconds and the caller is the window:
+    // never wait for it. Without the file nothing fills from now on; the
+    // network goes at once when no fill runs, else as the running one ends.
+    Inpainter& s = shared();
+    s.results_.clear();
+    std::unique_lock<std::mutex> hold(s.lock_, std::try_to_lock);
+    if (!hold) {
+        s.letGo_ = true;
+        return;
+    }
+    s.net_.reset();
+    s.failedFiles_.clear();
 }
 
 void Inpainter::clearCache() {
@@ -178,8 +190,19 @@ Rect Inpainter::square(const Rect& b, const Rect& e) {
     return c;
 }
 
-Image Inpainter::fill(const Image& image, const Image& mask, const std::string& /*key*/) {
+Image Inpainter::fill(const Image& image, const Image& mask, const std::string& key) {
     const std::lock_guard<std::mutex> hold(lock_);
+    Image out = fillLocked(image, mask, key);
+    // The model was deleted while this fill ran.
+    if (letGo_.exchange(false)) {
+        net_.reset();
+        failedFiles_.clear();
+        results_.clear();
+    }
+    return out;
+}
+
+Image Inpainter::fillLocked(const Image& image, const Image& mask, const std::string& /*key*/) {
     if (!image || !mask) return {};
     const std::shared_ptr<Network> network = loaded();
     if (!network) return {};

@@ -19,6 +19,7 @@
 // upstream. When the file is missing, or anything fails, fill() gives no
 // image and the healer takes its classic patch; a failed load is remembered
 // until the file changes or compileDownloaded() runs.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -47,7 +48,8 @@ public:
     // Throws ModelError when the file is wrong or the network cannot run.
     static void compileDownloaded();
 
-    // Deletes the model file (failures ignored) and unloads.
+    // Deletes the model file (failures ignored) and unloads, without waiting
+    // for a fill in progress: that fill lets the network go as it ends.
     static void remove();
 
     // The one process-wide inpainter.
@@ -62,7 +64,7 @@ public:
 
     // Forgets every kept result (a photo was opened, the model changed).
     void clearCache();
-    // Forgets the results and the loaded network.
+    // Forgets the results and the loaded network (waits for a fill in progress).
     void unload();
     // How many network results are kept.
     std::size_t cachedResults() const { return results_.count(); }
@@ -79,11 +81,13 @@ public:
 private:
     Inpainter() = default;
     std::shared_ptr<Network> loaded();  // with lock_ held
+    imaging::Image fillLocked(const imaging::Image& image, const imaging::Image& mask, const std::string& key);
 
     std::mutex lock_;
     std::shared_ptr<Network> net_;
     std::string failedFiles_;  // the files' identity when loading last failed
     std::string loadedFiles_;  // the files' identity the loaded network came from
+    std::atomic<bool> letGo_{false};  // remove() met a fill: it drops the network as it ends
     // Network outputs (800 × 800 RGBA8) by the digest of their inputs.
     LruCache<std::string, std::shared_ptr<const imaging::Bitmap>> results_{24, std::size_t(24) * 800 * 800 * 4};
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "core/PathText.h"
 #include "engine/portrait/EyeDonor.h"
 #include "engine/render/ImageHelpers.h"
 #include "engine/source/ImageSource.h"
@@ -80,7 +81,7 @@ std::optional<std::pair<Image, Image>> place(const Portrait& p, const Image& int
     for (const Target& t : list) {
         auto hit = developed.find(t.from);
         if (hit == developed.end()) {
-            const std::optional<ImageSource::Donor> d = owner.donor(t.from.toStdString());
+            const std::optional<ImageSource::Donor> d = owner.donor(pathOf(t.from).string());
             if (!d) continue;
             const Image raw = previewSized ? d->source->previewBase(donorRecipe) : d->source->fullBaseCached(donorRecipe);
             if (!raw || raw.extent().isEmpty()) continue;

@@ -17,6 +17,7 @@
 #include "engine/source/ImageSource.h"
 #include "model/editor/AIRegion.h"
 #include "model/editor/EditorModel.h"
+#include "recipe/HandWork.h"
 #include "recipe/SettingsGroup.h"
 
 namespace qf {
@@ -222,7 +223,10 @@ void AgentAssistant::run(const QString& request, EditorModel& editor) {
         std::optional<QString> result, error;
         try {
             if (in.usePicker) {
-                const Adjustments camera = Adjustments().taking({SettingsGroup::geometry}, in.start);
+                // The photo as shot in its framing, with the person's hand
+                // work: every version the picker offers keeps that work.
+                const Adjustments camera =
+                    keepingHandWork(Adjustments().taking({SettingsGroup::geometry}, in.start), in.start);
                 Adjustments base;
                 desk.onQueue([&] { base = expertBase(*in.src, *analysis, camera, *in.pipeline, in.context); });
                 result = CandidatePicker::run(desk, *agent, camera, base, std::nullopt, cancelled, log);

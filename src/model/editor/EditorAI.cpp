@@ -20,6 +20,7 @@
 #include "engine/source/ImageSource.h"
 #include "model/editor/EditorModelInternals.h"
 #include "platform/http/HttpClient.h"
+#include "recipe/HandWork.h"
 
 namespace qf {
 
@@ -120,7 +121,10 @@ void EditorModel::checkSuggestion(const std::function<bool(const EditorModel&)>&
                                   const AIAdvice& advice) {
     // The recipe as it is now, not when the button was pressed.
     const Adjustments candidate = qf::adjustments(advice, adjustments_, analysis, AutoAdjust::Photo::of(*src));
-    const Adjustments reference = Adjustments().taking({SettingsGroup::geometry}, adjustments_);
+    // The photo as shot in its framing, with the person's hand work, as the
+    // candidate has it: the check judges what the advice changes.
+    const Adjustments reference =
+        keepingHandWork(Adjustments().taking({SettingsGroup::geometry}, adjustments_), adjustments_);
     std::vector<QRectF> faces;
     for (const FaceInfo& face : analysis.stats.faces)
         if (face.rect.width() > 0.015) faces.push_back(face.rect);
@@ -144,8 +148,10 @@ void EditorModel::checkSuggestion(const std::function<bool(const EditorModel&)>&
 
 void EditorModel::applySuggestion() {
     if (aiState_.kind != AIState::Kind::done || !aiState_.suggestion) return;
-    const Adjustments result = aiState_.suggestion->result;
-    setAdjustments(result);
+    // The advice sets none of the hand work: it comes from the recipe as it
+    // is now, retouching done while the card waited included.
+    const Adjustments& suggested = aiState_.suggestion->result;
+    setAdjustments(keepingHandWork(suggested, adjustments_, suggested));
     setAIState(AIState::idle());
     PresetRecipe recipe;
     recipe.mode = PresetRecipe::Mode::advice;

@@ -18,7 +18,7 @@ namespace qf {
 namespace {
 
 // The automatic edit of the analysis plus a look at `percent`, keeping only
-// the earlier recipe's framing, detail settings and backdrop.
+// the earlier recipe's framing, detail settings and hand work.
 Adjustments automaticBase(const Adjustments& earlier, const PhotoAnalysis& analysis, const ImageSource& src,
                           PhotoStyle style, double percent) {
     return AutoAdjust::compose(earlier, analysis, AutoAdjust::Photo::of(src), analysis.autoTone, std::nullopt, 0, {},

@@ -27,6 +27,7 @@
 #include "model/editor/SnapshotList.h"
 #include "model/editor/StrokeTargets.h"
 #include "model/editor/ZoomMath.h"
+#include "model/ondevice/ModelJobs.h"
 #include "model/presets/PresetLibrary.h"
 
 namespace qf {
@@ -54,6 +55,16 @@ EditorModel::EditorModel(EditBook& book, QObject* parent)
     commitTimer_.setInterval(450);
     connect(&commitTimer_, &QTimer::timeout, this, &EditorModel::flushCommit);
     connect(&PresetLibrary::shared(), &PresetLibrary::presetsChanged, this, &EditorModel::presetsChanged);
+    // The segmentation model just installed: the open photo's people are
+    // found again, with it. The editor follows the program's download owner
+    // itself, so this happens whoever started the download and whether or
+    // not the row that started it is still on screen.
+    connect(&ModelJobs::shared(), &ModelJobs::finished, this,
+            [this](const QString& id, ModelJobs::Outcome outcome) {
+                if (id != ModelJobs::kSegmenter || outcome != ModelJobs::Outcome::installed) return;
+                if (source_) source_->resetSubjectDetections();
+                requestRender();
+            });
 }
 
 EditorModel::~EditorModel() {

@@ -9,6 +9,7 @@
 
 #include "core/DispatchQueue.h"
 #include "core/Localization.h"
+#include "core/PathText.h"
 #include "engine/detect/FaceSelection.h"
 #include "engine/portrait/EyeDonor.h"
 #include "engine/render/Geometry.h"
@@ -242,7 +243,16 @@ void EditorModel::setPortraitShow(const std::optional<PortraitArea>& area) {
 }
 
 void EditorModel::findOpenEyes() {
-    if (!source_) return;
+    // One search at a time: it counts as running from the press on, face
+    // detection included, so its button is off at once.
+    if (!source_ || eyeSearches_ > 0) return;
+    ++eyeSearches_;
+    emit searchingEyesChanged();
+    ++jobsInFlight_;
+    const auto ended = [](EditorModel& m) {
+        --m.jobsInFlight_;
+        if (--m.eyeSearches_ == 0) emit m.searchingEyesChanged();
+    };
     struct Faces {
         std::vector<FaceShape> faces;
         double aspect = 1.5;
@@ -259,25 +269,23 @@ void EditorModel::findOpenEyes() {
             if (full.width > 0 && full.height > 0) f.aspect = full.width / std::max(full.height, 1.0);
             return f;
         },
-        [searched](EditorModel& m, Faces&& f) {
+        [searched, ended](EditorModel& m, Faces&& f) {
             // The file, not the loaded object: the same photo opened again
             // meanwhile still wants its result.
-            if (!m.source_ || m.source_->url() != searched->url()) return;
+            if (!m.source_ || m.source_->url() != searched->url()) return ended(m);
             if (EyeDonor::closed(f.faces, f.aspect).empty()) {
+                ended(m);
                 m.setMessage(qfTr("Không thấy ai nhắm mắt trong ảnh này."));
                 return;
             }
-            if (m.eyeSearches_++ == 0) emit m.searchingEyesChanged();
-            ++m.jobsInFlight_;
             QPointer<EditorModel> self(&m);
             const std::filesystem::path url = searched->url();
-            DispatchQueue::global().async([self, searched, url, f = std::move(f)] {
+            DispatchQueue::global().async([self, searched, url, ended, f = std::move(f)] {
                 const std::optional<std::filesystem::path> donor = EyeDonor::findDonor(url, f.faces, f.aspect);
-                postToMain([self, url, donor] {
+                postToMain([self, url, donor, ended] {
                     if (!self) return;
                     EditorModel& m = *self;
-                    --m.jobsInFlight_;
-                    if (--m.eyeSearches_ == 0) emit m.searchingEyesChanged();
+                    ended(m);
                     // The user moved to another photo meanwhile.
                     if (!m.source_ || m.source_->url() != url) return;
                     if (!donor) {
@@ -285,7 +293,7 @@ void EditorModel::findOpenEyes() {
                         return;
                     }
                     Adjustments a = m.adjustments_;
-                    a.portrait.openEyesFrom = QString::fromStdString(donor->string());
+                    a.portrait.openEyesFrom = pathText(*donor);
                     m.setAdjustments(a);
                     m.flushCommit();  // one undo step of its own, whatever is pending
                 });

@@ -4,7 +4,6 @@
 
 #include "core/Localization.h"
 #include "engine/ondevice/Segmenter.h"
-#include "engine/source/ImageSource.h"
 #include "model/ondevice/ModelJobs.h"
 #include "model/editor/EditorModel.h"
 #include "ui/panels/ModelDownloadRow.h"
@@ -32,12 +31,11 @@ SegmenterModelRow::SegmenterModelRow(EditorModel& editor, std::function<void()> 
     connect(&jobs, &ModelJobs::changed, this, [this](const QString& m) {
         if (m == kModel) refresh();
     });
+    // The editor itself forgets the open photo's people and renders again
+    // (also when this row is gone by then); the row tells its owner.
     connect(&jobs, &ModelJobs::finished, this, [this](const QString& m, ModelJobs::Outcome outcome) {
         if (m != kModel || outcome != ModelJobs::Outcome::installed) return;
-        // The open photo's people are found again, with the model.
-        if (const auto& source = editor_.source()) source->resetSubjectDetections();
         if (onInstalled_) onInstalled_();
-        editor_.requestRender();
     });
     refresh();
 }

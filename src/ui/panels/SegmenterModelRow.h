@@ -2,8 +2,9 @@
 // The backdrop section's offer of the segmentation model (shown while it is
 // missing and people are cut out): a one-time download with its size, then
 // the application's model jobs' progress and "Hủy". When the install ends
-// well, the open photo's subject detections are forgotten, the owner is told
-// and the photo renders again. It only observes the download, so a row made
+// well, the row tells its owner; the editor forgets the open photo's subject
+// detections and renders again on its own (EditorModel), so a row closed
+// mid-download loses nothing. It only observes the download, so a row made
 // again mid-download shows the running one.
 #include <QWidget>
 
