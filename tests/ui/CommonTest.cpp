@@ -13,8 +13,10 @@
 #include "core/ShortcutGlyphs.h"
 #include "ui/common/Icons.h"
 #include "ui/common/MenuButton.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/ShortcutText.h"
 #include "ui/common/Theme.h"
+#include "UiTestSupport.h"
 
 namespace {
 
@@ -65,6 +67,26 @@ TEST(ShortcutText, GlyphsAnywhereInATextBecomeQtsNativeNames) {
         EXPECT_EQ(nativeShortcutText(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
     // Every text translated for the screen passes the same conversion.
     EXPECT_EQ(qfTr("Hoàn tác (⌘Z)"), QStringLiteral("Hoàn tác (Ctrl+Z)"));
+}
+
+// Outside text in a tooltip reads as it is: Qt takes a tip as rich text only
+// when it looks like markup, so a plain "&" stays as it is (no "&amp;") and a
+// name that looks like markup is escaped.
+TEST(PlainText, TooltipsShowOutsideTextAsItIs) {
+    const char* texts[] = {
+        "/home/an/Ảnh/Tiệc & Lễ",        "Tom & Jerry <3",           "<b>đậm</b>.jpg",
+        "a &lt;b&gt; c",                 "<p>đoạn</p>\nhai  dấu cách", "&amp; đã viết sẵn",
+        "C:\\ảnh\\<i>x</i>  y.jpg",   "",
+    };
+    for (const char* raw : texts) {
+        const QString text = QString::fromUtf8(raw);
+        const QString tip = qf::ui::plainTip(text);
+        EXPECT_EQ(uitest::tipAsShown(tip), text) << raw << " → " << tip.toStdString();
+        if (!Qt::mightBeRichText(text)) EXPECT_EQ(tip, text) << raw;
+    }
+    // On buttons and in menus "&" marks a mnemonic: a real one is doubled.
+    EXPECT_EQ(qf::ui::literalAmpersands(QStringLiteral("Black & white")), QStringLiteral("Black && white"));
+    EXPECT_EQ(qf::ui::literalAmpersands(QStringLiteral("R&&D")), QStringLiteral("R&&&&D"));
 }
 
 TEST(Icons, EverySymbolDrawsSomething) {

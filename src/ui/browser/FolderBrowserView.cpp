@@ -19,6 +19,7 @@
 #include "ui/browser/ListBrowser.h"
 #include "ui/common/HomePath.h"
 #include "ui/common/Icons.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/Theme.h"
 #include "ui/controls/SegmentedPicker.h"
 #include "ui/library/ThumbnailFeed.h"
@@ -218,8 +219,7 @@ void FolderBrowserView::fillPlaces() {
     menu->clear();
     for (const FolderBrowserModel::Place& place : b_.places()) {
         // Volume names come from outside: QMenu shows them as plain text; "&" is not a mnemonic.
-        QString name = place.name;
-        menu->addAction(symbolIcon(place.symbol), name.replace(u'&', QStringLiteral("&&")),
+        menu->addAction(symbolIcon(place.symbol), literalAmpersands(place.name),
                         [this, url = place.url] { b_.setRoot(url); });
     }
     menu->addSeparator();
@@ -233,7 +233,7 @@ void FolderBrowserView::refreshHeader() {
     modes_->setCurrent(mode);
     area_->setCurrentIndex(mode);
     static_cast<HeadElidedLabel*>(path_)->setFullText(withHomeAsTilde(b_.folder()));
-    path_->setToolTip(b_.folder().toHtmlEscaped());
+    path_->setToolTip(plainTip(b_.folder()));
 }
 
 void FolderBrowserView::refreshFooter() {

@@ -16,6 +16,7 @@
 
 #include "core/Localization.h"
 #include "engine/export/ExportFormat.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/Theme.h"
 
 namespace qf::ui {
@@ -257,7 +258,7 @@ void RecipeEditor::sync() {
     watermark_->setChecked(r.useWatermark);
     static_cast<MiddleElidedLabel*>(logo_)->setFullText(
         r.watermark.imagePath ? QFileInfo(*r.watermark.imagePath).fileName() : qfTr("chưa chọn"));
-    logo_->setToolTip(r.watermark.imagePath ? r.watermark.imagePath->toHtmlEscaped() : QString());
+    logo_->setToolTip(r.watermark.imagePath ? plainTip(*r.watermark.imagePath) : QString());
     clearLogo_->setVisible(r.watermark.imagePath.has_value());
     showText(text_, r.watermark.text);
     corner_->setCurrentIndex(corner_->findData(int(r.watermark.corner)));
