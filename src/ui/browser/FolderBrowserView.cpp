@@ -240,8 +240,8 @@ void FolderBrowserView::refreshFooter() {
     const int count = int(b_.photos(b_.folder()).size());
     const bool open = FolderBrowserModel::same(library_.folder(), b_.folder());
     spinner_->setVisible(b_.isLoading(b_.folder()));
-    count_->setText(count == 0 ? qfTr("Không có ảnh") : fill(qfTr("%lld ảnh"), {QString::number(count)}));
-    open_->setText(open ? qfTr("Đang mở") : fill(qfTr("Mở %lld ảnh"), {QString::number(count)}));
+    count_->setText(count == 0 ? qfTr("Không có ảnh") : qfTr("%n ảnh", nullptr, count));
+    open_->setText(open ? qfTr("Đang mở") : qfTr("Mở %n ảnh", nullptr, count));
     open_->setEnabled(count > 0 && !open);
 }
 

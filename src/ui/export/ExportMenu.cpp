@@ -56,10 +56,9 @@ void ExportMenu::refresh() {
     // The quick export writes only the selected photos the filters show, so
     // that is the number it names.
     const qsizetype selected = selectedVisible(shown).size();
-    recipes_->setText(fill(qfTr("Xuất %lld ảnh theo công thức (lưu trữ, Facebook, Zalo…)…"),
-                           {QString::number(targets)}));
+    recipes_->setText(qfTr("Xuất %n ảnh theo công thức (lưu trữ, Facebook, Zalo…)…", nullptr, int(targets)));
     recipes_->setEnabled(targets > 0);
-    quick_->setText(fill(qfTr("Xuất nhanh %lld ảnh đang chọn…"), {QString::number(selected)}));
+    quick_->setText(qfTr("Xuất nhanh %n ảnh đang chọn…", nullptr, int(selected)));
     quick_->setEnabled(selected > 0);
 }
 

@@ -165,7 +165,9 @@ RecipeEditor::RecipeEditor(std::function<ExportRecipe()> get, std::function<void
                    Watermark::Corner::topLeft, Watermark::Corner::center})
         corner_->addItem(label(c), int(c));
     corner_->setToolTip(qfTr("Chọn chỗ đặt dấu: một trong bốn góc hoặc giữa ảnh."));
-    form_->addRow(qfTr("Vị trí"), corner_);
+    // The same word as the folder browser's list of places, meaning the
+    // watermark's corner here: its own entry in the English table.
+    form_->addRow(qfTr("Vị trí", "watermark corner"), corner_);
 
     size_ = new QSlider(Qt::Horizontal, this);
     size_->setRange(int(0.04 * kSizeScale), int(0.3 * kSizeScale));

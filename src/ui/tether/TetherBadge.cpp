@@ -51,7 +51,7 @@ void TetherBadge::refresh() {
         name_->setText(*tether_.cameraName());
     else
         name_->setText(tether_.source() == TetherSource::folder ? qfTr("Thư mục") : qfTr("Đang chờ máy"));
-    count_->setText(fill(qfTr("· %lld ảnh"), {formatInteger(tether_.received())}));
+    count_->setText(qfTr("· %n ảnh", nullptr, int(tether_.received())));
     warning_->setVisible(tether_.lastWarning().has_value());
     // The warning is the camera's own text about a photo: shown as is.
     warning_->setToolTip(tether_.lastWarning() ? plainTip(*tether_.lastWarning()) : QString());
