@@ -23,8 +23,10 @@ namespace {
 TEST(ShortcutText, GlyphsBecomeQtSequences) {
     using qf::ui::glyphSequence;
     const std::pair<const char*, const char*> cases[] = {
-        {"⌘Z", "Ctrl+Z"},        {"⇧⌘Z", "Shift+Ctrl+Z"}, {"⌃⌘S", "Meta+Ctrl+S"}, {"⌥⌘1", "Alt+Ctrl+1"},
+        {"⌘Z", "Ctrl+Z"},        {"⇧⌘Z", "Shift+Ctrl+Z"}, {"⌃⌘K", "Meta+Ctrl+K"}, {"⌥⌘1", "Alt+Ctrl+1"},
         {"⌘−", "Ctrl+-"},        {"⌘+", "Ctrl++"},        {"⌘/", "Ctrl+/"},       {"⌘[", "Ctrl+["},
+        // The combinations Linux desktops keep, or that break a Linux habit, have their own.
+        {"⌃⌘I", "Ctrl+I"},       {"⌃⌘S", "F9"},           {"⌥⌘A", "Ctrl+A"},
     };
     for (const auto& [glyphs, portable] : cases)
         EXPECT_EQ(glyphSequence(QString::fromUtf8(glyphs)), QKeySequence(QString::fromLatin1(portable)))
@@ -48,9 +50,10 @@ TEST(ShortcutText, GlyphsAnywhereInATextBecomeQtsNativeNames) {
     };
     // Every combination the texts use reads as Qt's own native text of it.
     const std::pair<const char*, const char*> combos[] = {
-        {"⌘Z", "Ctrl+Z"},  {"⇧⌘Z", "Shift+Ctrl+Z"}, {"⌃⌘S", "Meta+Ctrl+S"}, {"⌥⌘1", "Alt+Ctrl+1"},
+        {"⌘Z", "Ctrl+Z"},  {"⇧⌘Z", "Shift+Ctrl+Z"}, {"⌃⌘K", "Meta+Ctrl+K"}, {"⌥⌘1", "Alt+Ctrl+1"},
         {"⌘−", "Ctrl+-"},  {"⌘+", "Ctrl++"},        {"⌘[", "Ctrl+["},       {"⇧Tab", "Shift+Tab"},
         {"⌥⌘I", "Alt+Ctrl+I"}, {"⇧⌘U", "Shift+Ctrl+U"},
+        {"⌃⌘I", "Ctrl+I"}, {"⌃⌘S", "F9"},           {"⌥⌘A", "Ctrl+A"},
     };
     for (const auto& [glyphs, portable] : combos)
         EXPECT_EQ(nativeShortcutText(QString::fromUtf8(glyphs)), native(portable)) << glyphs;
@@ -62,6 +65,9 @@ TEST(ShortcutText, GlyphsAnywhereInATextBecomeQtsNativeNames) {
         {"Bấm ⇧⌘L.", "Bấm Ctrl+Shift+L."},
         {"phím ⌥⌘", "phím Ctrl+Alt"},
         {"Không phím nào (R)", "Không phím nào (R)"},
+        {"Ẩn khung thư mục (⌃⌘S)", "Ẩn khung thư mục (F9)"},
+        {"⌥⌘A  /  ⌘D", "Ctrl+A  /  Ctrl+D"},
+        {"bản dự phòng (⌃⌘I).", "bản dự phòng (Ctrl+I)."},
     };
     for (const auto& [in, out] : texts)
         EXPECT_EQ(nativeShortcutText(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
