@@ -219,7 +219,9 @@ TEST_F(AppCommandsTest, ShortcutsAreLinuxOnesNamedAlikeEverywhere) {
             for (const qf::ui::ShortcutItem& item : group.items)
                 if (item.what == qfTr(m.sheetRow)) sheet = qf::ui::nativeKeyText(item.keys);
         EXPECT_TRUE(sheet.startsWith(native)) << m.sheetRow << ": " << sheet.toStdString();
-        if (*m.tooltip) EXPECT_TRUE(qfTr(m.tooltip).contains(u'(' + native + u')')) << m.tooltip;
+        if (*m.tooltip) {
+            EXPECT_TRUE(qfTr(m.tooltip).contains(u'(' + native + u')')) << m.tooltip;
+        }
     }
 }
 

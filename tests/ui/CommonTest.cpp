@@ -88,7 +88,9 @@ TEST(PlainText, TooltipsShowOutsideTextAsItIs) {
         const QString text = QString::fromUtf8(raw);
         const QString tip = qf::ui::plainTip(text);
         EXPECT_EQ(uitest::tipAsShown(tip), text) << raw << " → " << tip.toStdString();
-        if (!Qt::mightBeRichText(text)) EXPECT_EQ(tip, text) << raw;
+        if (!Qt::mightBeRichText(text)) {
+            EXPECT_EQ(tip, text) << raw;
+        }
     }
     // On buttons and in menus "&" marks a mnemonic: a real one is doubled.
     EXPECT_EQ(qf::ui::literalAmpersands(QStringLiteral("Black & white")), QStringLiteral("Black && white"));
