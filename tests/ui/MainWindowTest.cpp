@@ -283,9 +283,6 @@ protected:
         saveScreen(window.get(), prefix + QStringLiteral("library"));
         library().setShowGrid(false);
         ASSERT_TRUE(QTest::qWaitFor([&] { return inspector()->isVisible(); }, kWait));
-        // One layer of each kind the keys add, named as made in this language.
-        for (const auto kind : {qf::MaskLayer::Kind::linear, qf::MaskLayer::Kind::radial, qf::MaskLayer::Kind::brush})
-            editor().addLayer(kind);
         std::set<int> columnWidths;  // one width for every tab: nothing jumps sideways
         for (const auto tab : qf::ui::allInspectorTabs) {
             QTest::mouseClick(inspector()->tabs()->button(tab), Qt::LeftButton);
