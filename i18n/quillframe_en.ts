@@ -133,7 +133,7 @@
     </message>
     <message>
       <source>%lld ảnh</source>
-      <translation>%lld photos</translation>
+      <translation type="vanished">%lld photos</translation>
     </message>
     <message>
       <source>%lld ảnh chưa chép được an toàn (ảnh trên thẻ vẫn còn nguyên, hãy nhập lại):</source>
@@ -178,6 +178,13 @@
     <message>
       <source>%lld–%lld°</source>
       <translation>%lld–%lld°</translation>
+    </message>
+    <message numerus="yes">
+      <source>%n ảnh</source>
+      <translation>
+        <numerusform>%n photo</numerusform>
+        <numerusform>%n photos</numerusform>
+      </translation>
     </message>
     <message>
       <source>(bản sao)</source>
@@ -2200,6 +2207,10 @@
       <translation>Waist</translation>
     </message>
     <message>
+      <source>Facebook / web</source>
+      <translation>Facebook / web</translation>
+    </message>
+    <message>
       <source>File RAW này không có thông số ống kính: sửa tay bên dưới.</source>
       <translation>This RAW file has no lens data: correct by hand below.</translation>
     </message>
@@ -3524,6 +3535,10 @@
       <translation>Save Current Metadata as Template…</translation>
     </message>
     <message>
+      <source>Lưu trữ (cỡ gốc)</source>
+      <translation>Archive (full size)</translation>
+    </message>
+    <message>
       <source>Lưu tên các nhãn màu.</source>
       <translation>Save the label names.</translation>
     </message>
@@ -4005,7 +4020,14 @@
     </message>
     <message>
       <source>Mở %lld ảnh</source>
-      <translation>Open %lld photos</translation>
+      <translation type="vanished">Open %lld photos</translation>
+    </message>
+    <message numerus="yes">
+      <source>Mở %n ảnh</source>
+      <translation>
+        <numerusform>Open %n photo</numerusform>
+        <numerusform>Open %n photos</numerusform>
+      </translation>
     </message>
     <message>
       <source>Mở Thông tin ảnh (từ khóa)</source>
@@ -5704,6 +5726,11 @@
       <translation>Places</translation>
     </message>
     <message>
+      <source>Vị trí</source>
+      <comment>watermark corner</comment>
+      <translation>Position</translation>
+    </message>
+    <message>
       <source>Vị trí GPS</source>
       <translation>GPS location</translation>
     </message>
@@ -5845,7 +5872,7 @@
     </message>
     <message>
       <source>Xuất %lld ảnh theo công thức (lưu trữ, Facebook, Zalo…)…</source>
-      <translation>Export %lld photos with recipes (archive, Facebook, Zalo…)…</translation>
+      <translation type="vanished">Export %lld photos with recipes (archive, Facebook, Zalo…)…</translation>
     </message>
     <message>
       <source>Xuất %lld ảnh × %lld công thức</source>
@@ -5857,7 +5884,21 @@
     </message>
     <message>
       <source>Xuất %lld ảnh…</source>
-      <translation>Export %lld photos…</translation>
+      <translation type="vanished">Export %lld photos…</translation>
+    </message>
+    <message numerus="yes">
+      <source>Xuất %n ảnh theo công thức (lưu trữ, Facebook, Zalo…)…</source>
+      <translation>
+        <numerusform>Export %n photo with recipes (archive, Facebook, Zalo…)…</numerusform>
+        <numerusform>Export %n photos with recipes (archive, Facebook, Zalo…)…</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>Xuất %n ảnh…</source>
+      <translation>
+        <numerusform>Export %n photo…</numerusform>
+        <numerusform>Export %n photos…</numerusform>
+      </translation>
     </message>
     <message>
       <source>Xuất PNG hoặc TIFF để giữ nền trong suốt (JPEG sẽ lót nền trắng).</source>
@@ -5869,7 +5910,14 @@
     </message>
     <message>
       <source>Xuất nhanh %lld ảnh đang chọn…</source>
-      <translation>Quick Export %lld Selected Photos…</translation>
+      <translation type="vanished">Quick Export %lld Selected Photos…</translation>
+    </message>
+    <message numerus="yes">
+      <source>Xuất nhanh %n ảnh đang chọn…</source>
+      <translation>
+        <numerusform>Quick Export %n Selected Photo…</numerusform>
+        <numerusform>Quick Export %n Selected Photos…</numerusform>
+      </translation>
     </message>
     <message>
       <source>Xuất theo công thức</source>
@@ -6002,6 +6050,10 @@
     <message>
       <source>Yêu cầu: </source>
       <translation>Request: </translation>
+    </message>
+    <message>
+      <source>Zalo / tin nhắn</source>
+      <translation>Zalo / messages</translation>
     </message>
     <message>
       <source>bù sáng %+.1f EV</source>
@@ -6609,11 +6661,18 @@
     </message>
     <message>
       <source>· %lld ảnh</source>
-      <translation>· %lld photos</translation>
+      <translation type="vanished">· %lld photos</translation>
     </message>
     <message>
       <source>· %lld ảnh lỗi</source>
       <translation>· %lld photos failed</translation>
+    </message>
+    <message numerus="yes">
+      <source>· %n ảnh</source>
+      <translation>
+        <numerusform>· %n photo</numerusform>
+        <numerusform>· %n photos</numerusform>
+      </translation>
     </message>
     <message>
       <source>Ám màu kính</source>

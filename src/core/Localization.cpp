@@ -10,8 +10,8 @@
 #include "core/ShortcutGlyphs.h"
 
 // Every shown text passes here, so no layout glyph (⌘ ⇧ ⌥ ⌃) reaches the screen.
-QString qfTr(const char* vietnamese) {
-    return qf::nativeShortcutText(QCoreApplication::translate("Quillframe", vietnamese));
+QString qfTr(const char* vietnamese, const char* disambiguation, int n) {
+    return qf::nativeShortcutText(QCoreApplication::translate("Quillframe", vietnamese, disambiguation, n));
 }
 
 namespace qf {

@@ -9,8 +9,12 @@
 #include <initializer_list>
 #include <string>
 
-// The translation of a Vietnamese key (context "Quillframe").
-QString qfTr(const char* vietnamese);
+// The translation of a Vietnamese key (context "Quillframe"). The arguments
+// are those of tr(), so the translation tools read every call as one: a
+// disambiguation tells apart one Vietnamese text with two meanings ("Vị trí":
+// a place, a position), and a count n (with nullptr for no disambiguation)
+// fills "%n" and picks the English table's singular or plural form.
+QString qfTr(const char* vietnamese, const char* disambiguation = nullptr, int n = -1);
 
 namespace qf {
 

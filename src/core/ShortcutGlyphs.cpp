@@ -3,6 +3,8 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
+#include <utility>
 
 namespace qf {
 
@@ -22,6 +24,31 @@ bool isGlyph(QChar c) {
 constexpr std::array<const char16_t*, 8> kNamedKeys{u"Tab", u"Space", u"Return", u"Enter",
                                                     u"Esc", u"Delete", u"Backspace", u"Home"};
 
+// The layout's combinations that are no good on Linux, each with the one it
+// has here. Desktops keep the Super (Meta) key for themselves, and Ctrl+A is
+// where people look for "select all". The one table of them: menus, the
+// shortcuts sheet and every tooltip read their combinations through it.
+struct LinuxCombination {
+    const char16_t* glyphs;
+    const char16_t* keys;  // portable text
+};
+constexpr std::array<LinuxCombination, 3> kLinuxCombinations{{
+    {u"\u2303\u2318I", u"Ctrl+I"},  // ⌃⌘I import from a memory card
+    {u"\u2303\u2318S", u"F9"},      // ⌃⌘S show or hide the folder pane, as other Linux programs' side panes
+    {u"\u2325\u2318A", u"Ctrl+A"},  // ⌥⌘A select all (text fields keep their own Ctrl+A)
+}};
+
+// The Linux combination for the one written at i, and how many characters it takes.
+std::optional<std::pair<QString, qsizetype>> linuxCombinationAt(const QString& text, qsizetype i) {
+    for (const LinuxCombination& c : kLinuxCombinations) {
+        const QString glyphs = QString::fromUtf16(c.glyphs);
+        const qsizetype end = i + glyphs.size();
+        if (QStringView(text).mid(i).startsWith(glyphs) && (end >= text.size() || !text[end].isLetterOrNumber()))
+            return std::pair{QString::fromUtf16(c.keys), glyphs.size()};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool hasShortcutGlyph(const QString& text) {
@@ -39,6 +66,11 @@ QString nativeShortcutText(const QString& text) {
     while (i < n) {
         if (!isGlyph(text[i])) {
             out += text[i++];
+            continue;
+        }
+        if (const auto mapped = linuxCombinationAt(text, i)) {
+            out += mapped->first;
+            i += mapped->second;
             continue;
         }
         bool meta = false, ctrl = false, alt = false, shift = false;

@@ -2,6 +2,10 @@
 // Texts name key combinations with the layout's glyphs (⌘ ⇧ ⌥ ⌃): they stay the
 // translation keys, but a person on Linux reads Ctrl, Shift, Alt and Meta, in
 // the order and form Qt's native key text uses ("⇧⌘Z" → "Ctrl+Shift+Z").
+// A few combinations that Linux desktops keep for themselves (those with the
+// Super key) or that break a Linux habit have their own Linux combination
+// ("⌃⌘I" → "Ctrl+I", "⌃⌘S" → "F9", "⌥⌘A" → "Ctrl+A"), here in one table that
+// menus, the shortcuts sheet and tooltips all read.
 #include <QString>
 
 namespace qf {

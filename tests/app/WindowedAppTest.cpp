@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QMap>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -31,6 +35,14 @@
 #include "model/workspace/Workspace.h"
 #include "model/workspace/WorkspaceManager.h"
 #include "support/TestData.h"
+#include "ui/common/ShortcutText.h"
+#include "ui/library/FilterBar.h"
+#include "ui/library/GridView.h"
+#include "ui/library/PhotoListView.h"
+#include "ui/window/ContentView.h"
+#include "ui/window/KeyRouter.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/Shortcuts.h"
 
 namespace fs = std::filesystem;
 
@@ -159,6 +171,60 @@ TEST_F(AppCommandsTest, NoMenuItemShowsAnotherPlatformsKeyGlyphs) {
     walk(bar.actions());
 }
 
+// Every shortcut is one Linux desktops leave to programs: none holds Meta
+// (the Super key the desktop keeps for itself), none is bound twice, and the
+// menus, the shortcuts sheet and the tooltips name the same combinations.
+TEST_F(AppCommandsTest, ShortcutsAreLinuxOnesNamedAlikeEverywhere) {
+    qf::app::installAppMenu(&bar, &window, prompts);
+    QMap<QString, QString> bound;  // portable combination → the menu item holding it
+    std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            for (const QKeySequence& keys : a->shortcuts()) {
+                const QString portable = keys.toString(QKeySequence::PortableText);
+                EXPECT_FALSE(keys[0].keyboardModifiers().testFlag(Qt::MetaModifier)) << a->text().toStdString();
+                EXPECT_FALSE(bound.contains(portable))
+                    << portable.toStdString() << ": " << a->text().toStdString() << " and "
+                    << bound.value(portable).toStdString();
+                bound.insert(portable, a->text());
+            }
+            if (a->menu()) walk(a->menu()->actions());
+        }
+    };
+    walk(bar.actions());
+    ASSERT_GT(bound.size(), 30);
+    for (const qf::ui::ShortcutGroup& group : qf::ui::shortcutGroups())
+        for (const qf::ui::ShortcutItem& item : group.items)
+            EXPECT_FALSE(qf::ui::nativeKeyText(item.keys).contains(QStringLiteral("Meta"))) << item.what.toStdString();
+
+    // The three the layout writes with keys Linux keeps or uses otherwise.
+    const struct {
+        const char* action;
+        const char* sheetRow;
+        const char* tooltip;  // a tooltip naming it, empty for none
+        const char* keys;
+    } moved[] = {
+        {"Nhập ảnh từ thẻ nhớ…", "Nhập ảnh từ thẻ nhớ",
+         "Chép ảnh từ thẻ nhớ vào kho ảnh: mỗi ngày một thư mục theo tên sự kiện, bỏ qua ảnh đã chép, có thể "
+         "chép thêm bản dự phòng (⌃⌘I).",
+         "Ctrl+I"},
+        {"Ẩn khung thư mục", "Ẩn/hiện khung thư mục", "Ẩn khung thư mục (⌃⌘S)", "F9"},
+        {"Chọn tất cả", "Chọn tất cả / bỏ chọn", "", "Ctrl+A"},
+    };
+    for (const auto& m : moved) {
+        const QKeySequence keys(QString::fromLatin1(m.keys));
+        const QString native = keys.toString(QKeySequence::NativeText);
+        EXPECT_EQ(act(m.action)->shortcut(), keys) << m.action;
+        QString sheet;
+        for (const qf::ui::ShortcutGroup& group : qf::ui::shortcutGroups())
+            for (const qf::ui::ShortcutItem& item : group.items)
+                if (item.what == qfTr(m.sheetRow)) sheet = qf::ui::nativeKeyText(item.keys);
+        EXPECT_TRUE(sheet.startsWith(native)) << m.sheetRow << ": " << sheet.toStdString();
+        if (*m.tooltip) {
+            EXPECT_TRUE(qfTr(m.tooltip).contains(u'(' + native + u')')) << m.tooltip;
+        }
+    }
+}
+
 TEST_F(AppCommandsTest, MenusFollowTheTabAfterASwitch) {
     QF_SHARED_FILE_OR_SKIP(photo, "jpeg/DSCN0010.jpg");
     qf::Workspace& first = manager->current();
@@ -195,7 +261,7 @@ TEST_F(AppCommandsTest, ColumnSwitchesAndShortcuts) {
     act("Ẩn khung thư mục")->trigger();
     EXPECT_FALSE(s.boolValue(QStringLiteral("browser.visible"), true));
     EXPECT_EQ(act("Ẩn khung thư mục")->text(), QStringLiteral("Hiện khung thư mục"));
-    EXPECT_EQ(act("Ẩn khung thư mục")->shortcut(), QKeySequence(QStringLiteral("Meta+Ctrl+S")));
+    EXPECT_EQ(act("Ẩn khung thư mục")->shortcut(), QKeySequence(QStringLiteral("F9")));
     EXPECT_EQ(act("Làm lại")->shortcut(), QKeySequence(QStringLiteral("Shift+Ctrl+Z")));
     EXPECT_TRUE(act("Phóng to")->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+="))));
     s.setBool(QStringLiteral("inspector.visible"), false);
@@ -205,6 +271,67 @@ TEST_F(AppCommandsTest, ColumnSwitchesAndShortcuts) {
 }
 
 }  // namespace
+
+// The window as the program puts it together: its menus and the router of
+// single keys. Ctrl+A selects the text of a focused field, every photo in
+// the grid; single keys still work; F9 and Ctrl+I do what the menus say.
+TEST(WindowKeys, SelectAllLeavesTextFieldsTheirOwnAndSingleKeysStillWork) {
+    qputenv("QUILLFRAME_FRESH", "1");
+    qf::Settings& settings = qf::Settings::shared();
+    settings.remove(QStringLiteral("browser.visible"));
+    QuietPrompts prompts;
+    qf::WorkspaceManager manager(prompts, settings);
+    qf::ui::MainWindow window(manager);
+    qf::app::AppCommands commands(manager, window.menuBar(), &window);
+    qf::ui::KeyRouter router([&manager]() -> qf::Workspace& { return manager.current(); }, &window);
+    qApp->installEventFilter(&router);
+    window.resize(1280, 800);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QTemporaryDir dir;
+    for (const char* name : {"anh1.jpg", "anh2.jpg", "anh3.jpg"}) {
+        QImage photo(64, 48, QImage::Format_RGB32);
+        photo.fill(Qt::darkCyan);
+        ASSERT_TRUE(photo.save(dir.filePath(QString::fromLatin1(name))));
+    }
+    qf::LibraryModel& library = manager.current().library();
+    manager.openPhotos(dir.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return library.items().size() == 3 && !library.isLoading(); }, kWait));
+    library.setShowGrid(true);
+    qf::ui::GridView* grid = window.currentContent()->gridView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->isVisible(); }, kWait));
+
+    // In the search field Ctrl+A is the field's own.
+    QLineEdit* search = grid->filterBar()->searchField();
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("anh"));
+    library.setSelection({});
+    QTest::keyClick(search, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(search->selectedText(), QStringLiteral("anh"));
+    EXPECT_TRUE(library.selection().isEmpty());
+    // A letter typed there is text, not a flag.
+    QTest::keyClick(search, Qt::Key_P);
+    EXPECT_EQ(search->text(), QStringLiteral("p"));
+    search->clear();
+
+    // In the grid it selects every photo; single keys act on them.
+    grid->grid()->setFocus();
+    QTest::keyClick(grid->grid(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(library.selection().size(), 3);
+    QTest::keyClick(grid->grid(), Qt::Key_E);
+    EXPECT_FALSE(library.showGrid());
+
+    QTest::keyClick(&window, Qt::Key_F9);
+    EXPECT_FALSE(settings.boolValue(QStringLiteral("browser.visible"), true));
+    QTest::keyClick(&window, Qt::Key_F9);
+    EXPECT_TRUE(settings.boolValue(QStringLiteral("browser.visible"), false));
+    QTest::keyClick(&window, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_TRUE(manager.showImport());
+    manager.setShowImport(false);
+    qApp->removeEventFilter(&router);
+}
 
 TEST(AppMenu, UpdateCheckComesFirstAndAlertsThroughTheWindowPromptsWhileTheMenuLives) {
     QuietPrompts prompts;

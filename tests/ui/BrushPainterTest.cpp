@@ -14,6 +14,7 @@
 #include "ui/canvas/PhotoLayer.h"
 #include "ui/controls/BrushPainter.h"
 #include "ui/controls/BrushSizeBinding.h"
+#include "ui/controls/SliderTrack.h"
 #include "ui/controls/StrokeSteps.h"
 #include "UiTestSupport.h"
 
@@ -250,16 +251,40 @@ TEST_F(BrushOnCanvas, NormalisesToTheDrawnPictureAndStepsThroughStrokes) {
     EXPECT_FALSE(steps.undoButton()->toolTip().contains(QChar(0x2318)));
     EXPECT_TRUE(steps.redoButton()->toolTip().contains("Shift"));
 
-    // The size slider: a size past its range shows the nearest end and is
-    // never written back; a typed size is stored in thousandths.
+    // The size slider: a size past its range shows its knob at the nearest
+    // end and is never written back by looking; a typed size is stored in
+    // thousandths, the range's own end included.
     editor().setBrushSize(0.002);
     qf::ui::AdjustSlider slider({"Cỡ cọ", 3, 150, 40, 1, 0, false, {}},
-                                qf::ui::brushSizeBinding(editor(), 3, 150));
+                                qf::ui::brushSizeBinding(editor()));
     slider.show();
     uitest::type(&slider, slider.field()->lineEdit()->text());
     EXPECT_EQ(editor().brushSize(), 0.002);
     uitest::type(&slider, "3");
-    EXPECT_EQ(editor().brushSize(), 0.002);  // 3 is what it shows
+    EXPECT_DOUBLE_EQ(editor().brushSize(), 0.003);  // the end of the range, chosen
     uitest::type(&slider, "60");
     EXPECT_DOUBLE_EQ(editor().brushSize(), 0.06);
+    // Past the upper end: the knob waits at the end; a press on it writes
+    // nothing, a drag back to the end writes the end, so the ring and the
+    // number show one size.
+    editor().setBrushSize(0.4);
+    slider.resize(344, 20);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider));
+    slider.refresh();
+    EXPECT_EQ(slider.field()->shownText(), QStringLiteral("400"));
+    qf::ui::SliderTrack* track = slider.track();
+    const QPoint end(track->width() - 1, track->height() / 2);
+    QTest::mousePress(track, Qt::LeftButton, {}, end);
+    QTest::mouseRelease(track, Qt::LeftButton, {}, end);
+    EXPECT_EQ(editor().brushSize(), 0.4);
+    QTest::mousePress(track, Qt::LeftButton, {}, end);
+    QTest::mouseMove(track, end - QPoint(20, 0));
+    QTest::mouseMove(track, end);
+    QTest::mouseRelease(track, Qt::LeftButton, {}, end);
+    EXPECT_DOUBLE_EQ(editor().brushSize(), 0.15);
+    slider.refresh();
+    EXPECT_EQ(slider.field()->shownText(), QStringLiteral("150"));
+    editor().setBrushSize(0.4);
+    uitest::type(&slider, "150");
+    EXPECT_DOUBLE_EQ(editor().brushSize(), 0.15);
 }

@@ -13,16 +13,20 @@
 #include "core/ShortcutGlyphs.h"
 #include "ui/common/Icons.h"
 #include "ui/common/MenuButton.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/ShortcutText.h"
 #include "ui/common/Theme.h"
+#include "UiTestSupport.h"
 
 namespace {
 
 TEST(ShortcutText, GlyphsBecomeQtSequences) {
     using qf::ui::glyphSequence;
     const std::pair<const char*, const char*> cases[] = {
-        {"⌘Z", "Ctrl+Z"},        {"⇧⌘Z", "Shift+Ctrl+Z"}, {"⌃⌘S", "Meta+Ctrl+S"}, {"⌥⌘1", "Alt+Ctrl+1"},
+        {"⌘Z", "Ctrl+Z"},        {"⇧⌘Z", "Shift+Ctrl+Z"}, {"⌃⌘K", "Meta+Ctrl+K"}, {"⌥⌘1", "Alt+Ctrl+1"},
         {"⌘−", "Ctrl+-"},        {"⌘+", "Ctrl++"},        {"⌘/", "Ctrl+/"},       {"⌘[", "Ctrl+["},
+        // The combinations Linux desktops keep, or that break a Linux habit, have their own.
+        {"⌃⌘I", "Ctrl+I"},       {"⌃⌘S", "F9"},           {"⌥⌘A", "Ctrl+A"},
     };
     for (const auto& [glyphs, portable] : cases)
         EXPECT_EQ(glyphSequence(QString::fromUtf8(glyphs)), QKeySequence(QString::fromLatin1(portable)))
@@ -46,9 +50,10 @@ TEST(ShortcutText, GlyphsAnywhereInATextBecomeQtsNativeNames) {
     };
     // Every combination the texts use reads as Qt's own native text of it.
     const std::pair<const char*, const char*> combos[] = {
-        {"⌘Z", "Ctrl+Z"},  {"⇧⌘Z", "Shift+Ctrl+Z"}, {"⌃⌘S", "Meta+Ctrl+S"}, {"⌥⌘1", "Alt+Ctrl+1"},
+        {"⌘Z", "Ctrl+Z"},  {"⇧⌘Z", "Shift+Ctrl+Z"}, {"⌃⌘K", "Meta+Ctrl+K"}, {"⌥⌘1", "Alt+Ctrl+1"},
         {"⌘−", "Ctrl+-"},  {"⌘+", "Ctrl++"},        {"⌘[", "Ctrl+["},       {"⇧Tab", "Shift+Tab"},
         {"⌥⌘I", "Alt+Ctrl+I"}, {"⇧⌘U", "Shift+Ctrl+U"},
+        {"⌃⌘I", "Ctrl+I"}, {"⌃⌘S", "F9"},           {"⌥⌘A", "Ctrl+A"},
     };
     for (const auto& [glyphs, portable] : combos)
         EXPECT_EQ(nativeShortcutText(QString::fromUtf8(glyphs)), native(portable)) << glyphs;
@@ -60,11 +65,36 @@ TEST(ShortcutText, GlyphsAnywhereInATextBecomeQtsNativeNames) {
         {"Bấm ⇧⌘L.", "Bấm Ctrl+Shift+L."},
         {"phím ⌥⌘", "phím Ctrl+Alt"},
         {"Không phím nào (R)", "Không phím nào (R)"},
+        {"Ẩn khung thư mục (⌃⌘S)", "Ẩn khung thư mục (F9)"},
+        {"⌥⌘A  /  ⌘D", "Ctrl+A  /  Ctrl+D"},
+        {"bản dự phòng (⌃⌘I).", "bản dự phòng (Ctrl+I)."},
     };
     for (const auto& [in, out] : texts)
         EXPECT_EQ(nativeShortcutText(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
     // Every text translated for the screen passes the same conversion.
     EXPECT_EQ(qfTr("Hoàn tác (⌘Z)"), QStringLiteral("Hoàn tác (Ctrl+Z)"));
+}
+
+// Outside text in a tooltip reads as it is: Qt takes a tip as rich text only
+// when it looks like markup, so a plain "&" stays as it is (no "&amp;") and a
+// name that looks like markup is escaped.
+TEST(PlainText, TooltipsShowOutsideTextAsItIs) {
+    const char* texts[] = {
+        "/home/an/Ảnh/Tiệc & Lễ",        "Tom & Jerry <3",           "<b>đậm</b>.jpg",
+        "a &lt;b&gt; c",                 "<p>đoạn</p>\nhai  dấu cách", "&amp; đã viết sẵn",
+        "C:\\ảnh\\<i>x</i>  y.jpg",   "",
+    };
+    for (const char* raw : texts) {
+        const QString text = QString::fromUtf8(raw);
+        const QString tip = qf::ui::plainTip(text);
+        EXPECT_EQ(uitest::tipAsShown(tip), text) << raw << " → " << tip.toStdString();
+        if (!Qt::mightBeRichText(text)) {
+            EXPECT_EQ(tip, text) << raw;
+        }
+    }
+    // On buttons and in menus "&" marks a mnemonic: a real one is doubled.
+    EXPECT_EQ(qf::ui::literalAmpersands(QStringLiteral("Black & white")), QStringLiteral("Black && white"));
+    EXPECT_EQ(qf::ui::literalAmpersands(QStringLiteral("R&&D")), QStringLiteral("R&&&&D"));
 }
 
 TEST(Icons, EverySymbolDrawsSomething) {

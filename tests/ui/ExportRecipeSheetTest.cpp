@@ -217,9 +217,10 @@ TEST_F(ExportRecipeSheetTest, EditorRowsExampleAndLogo) {
     // The logo: chosen, shown by its name, taken away again; the text stays.
     EXPECT_EQ(e->logoText()->text(), QStringLiteral("chưa chọn"));
     EXPECT_FALSE(e->clearLogoButton()->isVisibleTo(e));
-    answers->logo = QStringLiteral("/logos/giao-xu.png");
+    answers->logo = QStringLiteral("/logos/Hội & Đoàn/giao-xu.png");
     QTest::mouseClick(e->chooseLogoButton(), Qt::LeftButton);
-    EXPECT_EQ(sheet->recipes()[1].watermark.imagePath, QStringLiteral("/logos/giao-xu.png"));
+    EXPECT_EQ(sheet->recipes()[1].watermark.imagePath, QStringLiteral("/logos/Hội & Đoàn/giao-xu.png"));
+    EXPECT_EQ(e->logoText()->toolTip(), QStringLiteral("/logos/Hội & Đoàn/giao-xu.png"));  // no "&amp;"
     EXPECT_TRUE(e->clearLogoButton()->isVisibleTo(e));
     typeText(e->watermarkTextField(), QStringLiteral("© Giáo xứ"));
     saveScreen(sheet, QStringLiteral("export-recipe-sheet"));

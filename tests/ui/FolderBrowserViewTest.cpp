@@ -169,6 +169,17 @@ TEST_F(FolderBrowserViewTest, HeaderAndFooterFollowTheModelAndTheTab) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return pane()->countText()->text() == QStringLiteral("2 ảnh"); }, kWait));
     EXPECT_FALSE(pane()->spinner()->isVisible());
 
+    // The full path is the header's tooltip, as it is: "&" and a name that
+    // looks like markup alike.
+    for (const char* name : {"R&D", "<b>đậm</b>"}) {
+        QDir().mkpath(at(name));
+        b().go(at(name), true);
+        EXPECT_EQ(tipAsShown(pane()->pathText()->toolTip()), at(name)) << name;
+        EXPECT_FALSE(pane()->pathText()->toolTip().contains(QStringLiteral("&amp;"))) << name;
+        QTest::mouseClick(pane()->backButton(), Qt::LeftButton);
+    }
+    EXPECT_EQ(b().folder(), at("Delta"));
+
     // Opening: the tab shows the folder and the button says so.
     QTest::mouseClick(pane()->openButton(), Qt::LeftButton);
     ASSERT_EQ(library().folder(), at("Delta"));

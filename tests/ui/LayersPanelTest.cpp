@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "UiTestSupport.h"
+#include "core/Localization.h"
 #include "model/editor/StrokeTargets.h"
 #include "ui/canvas/CanvasView.h"
 #include "ui/canvas/LayerOverlay.h"
@@ -179,6 +180,12 @@ TEST_F(LayersPanelTest, EditorSlidersStoreScaledValues) {
     // A new bright layer starts at 75 and -0.40 EV; softness at 50.
     choose(p, Kind::bright);
     EXPECT_EQ(p->layerEditor()->slider(QString::fromUtf8("Sáng từ"))->field()->shownText(), QStringLiteral("75"));
+    // Its help shows over the whole row, as Qt shows a child's own tip first.
+    qf::ui::AdjustSlider* brightFrom = p->layerEditor()->slider(QString::fromUtf8("Sáng từ"));
+    const QString help = qfTr("Chỉ tác động lên vùng sáng hơn mức này (áo lễ, tường, khăn bàn thờ trắng)");
+    for (QWidget* part : {static_cast<QWidget*>(brightFrom->labelWidget()), static_cast<QWidget*>(brightFrom->track()),
+                          static_cast<QWidget*>(brightFrom->field())})
+        EXPECT_EQ(part->toolTip(), help) << part->metaObject()->className();
     EXPECT_EQ(p->layerEditor()->slider(QString::fromUtf8("Phơi sáng"))->field()->shownText(),
               QLocale().toString(-0.4, 'f', 2));
     choose(p, Kind::radial);

@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QRegularExpression>
 #include <QTranslator>
 
 #include <algorithm>
@@ -19,9 +20,12 @@
 #include "UiTestSupport.h"
 #include "core/AppLanguage.h"
 #include "core/Localization.h"
+#include "engine/export/ExportRecipe.h"
 #include "ui/canvas/CanvasView.h"
 #include "ui/canvas/EmptyState.h"
 #include "ui/canvas/StatusBar.h"
+#include "ui/export/ExportRecipeSheet.h"
+#include "ui/importer/ImportSheet.h"
 #include "ui/window/Shortcuts.h"
 #include "ui/window/TabStrip.h"
 #include "ui/window/WindowDialogs.h"
@@ -345,6 +349,21 @@ protected:
         check(prefix + QStringLiteral("shortcuts"), sheet);
         saveScreen(sheet, prefix + QStringLiteral("shortcuts"));
         manager->setShowShortcuts(false);
+        // The sheets of the toolbar: export recipes (the defaults), import.
+        content()->openRecipeSheet();
+        QWidget* recipes = content()->recipeSheet();
+        ASSERT_NE(recipes, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(recipes));
+        check(prefix + QStringLiteral("recipes"), recipes);
+        saveScreen(recipes, prefix + QStringLiteral("recipes"));
+        recipes->close();
+        manager->setShowImport(true);
+        QWidget* import = window->importSheet();
+        ASSERT_NE(import, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(import));
+        check(prefix + QStringLiteral("import"), import);
+        saveScreen(import, prefix + QStringLiteral("import"));
+        import->close();
     }
 };
 
@@ -372,12 +391,83 @@ protected:
     QTranslator english_;
 };
 
+// A "&" that a button or menu item would take as its mnemonic mark.
+bool loneAmpersand(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'&') continue;
+        if (i + 1 < text.size() && text[i + 1] == u'&')
+            ++i;
+        else
+            return true;
+    }
+    return false;
+}
+
+// The button and menu texts of the screen, where "&" marks a mnemonic.
+QStringList mnemonicTexts(QWidget* root) {
+    QStringList out;
+    std::function<void(const QList<QAction*>&)> actions = [&](const QList<QAction*>& list) {
+        for (QAction* a : list) {
+            out << a->text();
+            if (a->menu()) actions(a->menu()->actions());
+        }
+    };
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* w : widgets) {
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) out << b->text();
+        if (auto* b = qobject_cast<QToolButton*>(w); b && b->menu()) actions(b->menu()->actions());
+        actions(w->actions());
+    }
+    return out;
+}
+
 TEST_F(EnglishScreenWalk, NoScreenShowsVietnamese) {
-    walk(QStringLiteral("walk-en-"), [](const QString& screen, QWidget* root) {
-        for (const QString& text : shownTexts(root, false))
+    // English that counts wrongly; the recipe sheet has no list of places,
+    // so "Places" there would be the watermark's position mistranslated.
+    const QRegularExpression onePhotos(QStringLiteral("(^|[^0-9,.])1 photos"));
+    walk(QStringLiteral("walk-en-"), [&](const QString& screen, QWidget* root) {
+        for (const QString& text : shownTexts(root, false)) {
             if (std::any_of(text.begin(), text.end(), vietnameseLetter))
                 ADD_FAILURE() << screen.toStdString() << ": " << text.toStdString();
+            if (text.contains(onePhotos) || (screen.endsWith(QStringLiteral("recipes")) && text == QStringLiteral("Places")))
+                ADD_FAILURE() << screen.toStdString() << ": wrong English " << text.toStdString();
+        }
+        for (const QString& text : mnemonicTexts(root))
+            if (loneAmpersand(text)) ADD_FAILURE() << screen.toStdString() << ": \"&\" shown as a mnemonic in " << text.toStdString();
     });
+}
+
+// Counts in English: one photo, two photos. A Vietnamese text with two
+// meanings has an English entry for each.
+TEST(EnglishTable, CountsTakeTheirFormAndOneWordItsMeaning) {
+    QTranslator englishTable;
+    ASSERT_TRUE(englishTable.load(QStringLiteral(QF_ENGLISH_QM)));
+    QCoreApplication::installTranslator(&englishTable);
+    const struct {
+        const char* key;
+        int n;
+        const char* shown;
+    } counts[] = {
+        {"Xuất %n ảnh…", 1, "Export 1 photo…"},  {"Xuất %n ảnh…", 2, "Export 2 photos…"},
+        {"%n ảnh", 1, "1 photo"},                {"%n ảnh", 0, "0 photos"},
+        {"Mở %n ảnh", 1, "Open 1 photo"},        {"· %n ảnh", 1, "· 1 photo"},
+        {"Xuất nhanh %n ảnh đang chọn…", 1, "Quick Export 1 Selected Photo…"},
+    };
+    for (const auto& c : counts) EXPECT_EQ(qfTr(c.key, nullptr, c.n), QString::fromUtf8(c.shown)) << c.key << " " << c.n;
+    EXPECT_EQ(qfTr("Vị trí"), QStringLiteral("Places"));
+    EXPECT_EQ(qfTr("Vị trí", "watermark corner"), QStringLiteral("Position"));
+    // Built-in recipes are named in the language of the moment, their identities kept.
+    const QList<qf::ExportRecipe> english = qf::ExportRecipe::defaults();
+    QCoreApplication::removeTranslator(&englishTable);
+    const QList<qf::ExportRecipe> vietnamese = qf::ExportRecipe::defaults();
+    ASSERT_EQ(english.size(), 3);
+    EXPECT_EQ(english[0].name, QStringLiteral("Archive (full size)"));
+    EXPECT_EQ(english[2].name, QStringLiteral("Zalo / messages"));
+    EXPECT_EQ(vietnamese[0].name, QString::fromUtf8("Lưu trữ (cỡ gốc)"));
+    EXPECT_EQ(english[0].id, vietnamese[0].id);
+    // Vietnamese has one form: the count fills it.
+    EXPECT_EQ(qfTr("Xuất %n ảnh…", nullptr, 1), QString::fromUtf8("Xuất 1 ảnh…"));
 }
 
 }  // namespace

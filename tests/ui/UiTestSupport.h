@@ -116,6 +116,17 @@ inline QStringList shownTexts(QWidget* root, bool withTips = true) {
     return out;
 }
 
+// A tooltip as Qt shows it: as rich text when Qt::mightBeRichText says so,
+// else as plain text.
+inline QString tipAsShown(const QString& tip) {
+    QTextDocument doc;
+    if (Qt::mightBeRichText(tip))
+        doc.setHtml(tip);
+    else
+        doc.setPlainText(tip);
+    return doc.toPlainText().replace(QChar(0x00A0), u' ');
+}
+
 // The texts among them that still hold a key glyph of another platform.
 inline QStringList textsWithKeyGlyphs(QWidget* root) {
     QStringList out;

@@ -1,5 +1,6 @@
 #include "engine/export/ExportRecipe.h"
 
+#include "core/Localization.h"
 #include "engine/export/OutputNames.h"
 #include "recipe/RecipeJson.h"
 #include "recipe/Uuid.h"
@@ -8,10 +9,9 @@ namespace qf {
 
 namespace {
 
-ExportRecipe builtIn(const char* name, bool enabled, double quality, bool limitSize, double longEdge,
-                     const char* subfolder, const char* naming, bool useWatermark) {
+ExportRecipe builtIn(bool enabled, double quality, bool limitSize, double longEdge, const char* subfolder,
+                     const char* naming, bool useWatermark) {
     ExportRecipe r = ExportRecipe::fresh();
-    r.name = QString::fromUtf8(name);
     r.enabled = enabled;
     r.options = ExportOptions{ExportFormat::jpeg, quality, limitSize, longEdge};
     r.subfolder = QString::fromUtf8(subfolder);
@@ -28,13 +28,20 @@ ExportRecipe ExportRecipe::fresh() {
     return r;
 }
 
-const QList<ExportRecipe>& ExportRecipe::defaults() {
-    // Plain names, not translated: they are the user's recipes once saved.
-    static const QList<ExportRecipe> list{
-        builtIn("Lưu trữ (cỡ gốc)", true, 95, false, 2048, "Luu tru", "{ten}", false),
-        builtIn("Facebook / web", true, 85, true, 2048, "Facebook", "{du-an}_{so}", true),
-        builtIn("Zalo / tin nhắn", false, 80, true, 1600, "Zalo", "{du-an}_{so}", false),
+QList<ExportRecipe> ExportRecipe::defaults() {
+    // Made once, so their identities hold for the whole process. Their names
+    // are given in the interface language of the moment: once saved, the
+    // recipes are the user's own and keep the names they were saved with.
+    static const QList<ExportRecipe> made{
+        builtIn(true, 95, false, 2048, "Luu tru", "{ten}", false),
+        builtIn(true, 85, true, 2048, "Facebook", "{du-an}_{so}", true),
+        builtIn(false, 80, true, 1600, "Zalo", "{du-an}_{so}", false),
     };
+    static const char* const names[] = {QT_TRANSLATE_NOOP("Quillframe", "Lưu trữ (cỡ gốc)"),
+                                        QT_TRANSLATE_NOOP("Quillframe", "Facebook / web"),
+                                        QT_TRANSLATE_NOOP("Quillframe", "Zalo / tin nhắn")};
+    QList<ExportRecipe> list = made;
+    for (qsizetype i = 0; i < list.size(); ++i) list[i].name = qfTr(names[i]);
     return list;
 }
 

@@ -34,8 +34,9 @@ struct ExportRecipe {
     static ExportRecipe fresh();
 
     // The three built-in recipes (archive, web, messages), made once per
-    // process on first use with new identities.
-    static const QList<ExportRecipe>& defaults();
+    // process on first use with new identities, named in the interface
+    // language of each call.
+    static QList<ExportRecipe> defaults();
 
     // The output's base name (no extension) for the photo numbered `number`
     // (from 1) in the run, taken on `date` (when known), in `project`; see

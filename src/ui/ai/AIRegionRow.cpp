@@ -81,7 +81,7 @@ AIRegionRow::AIRegionRow(EditorModel& editor, QWidget* parent) : QWidget(parent)
     paintCol->addLayout(paintRow);
     steps_ = new StrokeSteps(editor_, QUuid(), false, painting_);
     paintCol->addWidget(steps_);
-    size_ = new AdjustSlider(kBrushSpec, brushSizeBinding(editor_, kBrushSpec.lower, kBrushSpec.upper), painting_);
+    size_ = new AdjustSlider(kBrushSpec, brushSizeBinding(editor_), painting_);
     paintCol->addWidget(size_);
     edges_ = panelCheckBox(qfTr("Bám theo mép vật"),
                            qfTr("Mỗi chấm cọ chỉ tô lên màu giống chỗ tâm cọ: tô trời sát mái nhà, cây, người thì không "

@@ -19,6 +19,7 @@
 #include "ui/browser/ListBrowser.h"
 #include "ui/common/HomePath.h"
 #include "ui/common/Icons.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/Theme.h"
 #include "ui/controls/SegmentedPicker.h"
 #include "ui/library/ThumbnailFeed.h"
@@ -218,8 +219,7 @@ void FolderBrowserView::fillPlaces() {
     menu->clear();
     for (const FolderBrowserModel::Place& place : b_.places()) {
         // Volume names come from outside: QMenu shows them as plain text; "&" is not a mnemonic.
-        QString name = place.name;
-        menu->addAction(symbolIcon(place.symbol), name.replace(u'&', QStringLiteral("&&")),
+        menu->addAction(symbolIcon(place.symbol), literalAmpersands(place.name),
                         [this, url = place.url] { b_.setRoot(url); });
     }
     menu->addSeparator();
@@ -233,15 +233,15 @@ void FolderBrowserView::refreshHeader() {
     modes_->setCurrent(mode);
     area_->setCurrentIndex(mode);
     static_cast<HeadElidedLabel*>(path_)->setFullText(withHomeAsTilde(b_.folder()));
-    path_->setToolTip(b_.folder().toHtmlEscaped());
+    path_->setToolTip(plainTip(b_.folder()));
 }
 
 void FolderBrowserView::refreshFooter() {
     const int count = int(b_.photos(b_.folder()).size());
     const bool open = FolderBrowserModel::same(library_.folder(), b_.folder());
     spinner_->setVisible(b_.isLoading(b_.folder()));
-    count_->setText(count == 0 ? qfTr("Không có ảnh") : fill(qfTr("%lld ảnh"), {QString::number(count)}));
-    open_->setText(open ? qfTr("Đang mở") : fill(qfTr("Mở %lld ảnh"), {QString::number(count)}));
+    count_->setText(count == 0 ? qfTr("Không có ảnh") : qfTr("%n ảnh", nullptr, count));
+    open_->setText(open ? qfTr("Đang mở") : qfTr("Mở %n ảnh", nullptr, count));
     open_->setEnabled(count > 0 && !open);
 }
 

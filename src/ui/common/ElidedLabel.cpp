@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "ui/common/PlainText.h"
+
 namespace qf::ui {
 
 ElidedLabel::ElidedLabel(Qt::TextElideMode mode, QWidget* parent) : QWidget(parent), mode_(mode) {
@@ -38,6 +40,6 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
 
 void ElidedLabel::resizeEvent(QResizeEvent*) { updateTip(); }
 
-void ElidedLabel::updateTip() { setToolTip(shownText() == text_ ? QString() : text_); }
+void ElidedLabel::updateTip() { setToolTip(shownText() == text_ ? QString() : plainTip(text_)); }
 
 }  // namespace qf::ui

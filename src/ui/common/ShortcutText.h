@@ -1,7 +1,9 @@
 #pragma once
 // Key combinations written with the layout's glyphs (⌘ ⇧ ⌥ ⌃) turned into
-// Qt's own: ⌘ is Ctrl, ⌃ is Meta, ⌥ is Alt, ⇧ is Shift. Texts keep the glyphs
-// as translation keys; what the person reads is the platform's native form.
+// Qt's own: ⌘ is Ctrl, ⌃ is Meta, ⌥ is Alt, ⇧ is Shift, but for the few
+// combinations that have a Linux one of their own (core/ShortcutGlyphs.h).
+// Texts keep the glyphs as translation keys; what the person reads is the
+// platform's native form.
 #include <QKeySequence>
 #include <QString>
 

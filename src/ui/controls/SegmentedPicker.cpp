@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
+#include "ui/common/PlainText.h"
 #include "ui/common/Theme.h"
 
 namespace qf::ui {
@@ -19,7 +20,7 @@ SegmentedPicker::SegmentedPicker(const QStringList& titles, std::function<void(i
     for (int i = 0; i < titles.size(); ++i) {
         auto* b = new QToolButton(this);
         markEdge(b, i, int(titles.size()));
-        b->setText(titles[i]);
+        b->setText(literalAmpersands(titles[i]));  // "Black & white" is no mnemonic
         b->setCheckable(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setFont(theme::font(11));

@@ -77,12 +77,13 @@ void SliderTrack::dragTo(double x, Qt::KeyboardModifiers modifiers) {
     const double w = std::max(1, width());
     if (!dragStart_) {
         if (SliderMath::jumps(x, knobX())) value_.set(SliderMath::jumpValue(x, w, range_));
-        dragStart_ = DragStart{x, shownValue()};
+        const double held = value_.get();
+        dragStart_ = DragStart{x, shownValue(), !(held >= range_.lower && held <= range_.upper)};
     }
-    // A value shown outside the range (set by another control) is not clamped
-    // by a press on its knob: only a movement writes.
-    const bool outside = dragStart_->value < range_.lower || dragStart_->value > range_.upper;
-    if (outside && x == dragStart_->x) return;
+    // A value outside the range (set by another control) is not clamped by a
+    // press on the knob that shows it at the end: only a movement writes.
+    if (dragStart_->outside && x == dragStart_->x) return;
+    dragStart_->outside = false;
     value_.set(SliderMath::dragValue(dragStart_->value, dragStart_->x, x, w, fineFactor(modifiers), range_));
     update();
 }

@@ -43,7 +43,8 @@ protected:
 private:
     struct DragStart {
         double x;
-        double value;
+        double value;    // as shown: within the range
+        bool outside;    // the value held was outside the range, and the knob has not moved yet
     };
     void dragTo(double x, Qt::KeyboardModifiers modifiers);
 

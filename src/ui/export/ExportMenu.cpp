@@ -59,9 +59,8 @@ void ExportMenu::refresh() {
     // The recipe sheet opens with nothing to export too: its recipes can be
     // kept and its PDF proof sheet covers every visible photo; its own export
     // button is the one that waits for photos.
-    recipes_->setText(fill(qfTr("Xuất %lld ảnh theo công thức (lưu trữ, Facebook, Zalo…)…"),
-                           {QString::number(targets)}));
-    quick_->setText(fill(qfTr("Xuất nhanh %lld ảnh đang chọn…"), {QString::number(selected)}));
+    recipes_->setText(qfTr("Xuất %n ảnh theo công thức (lưu trữ, Facebook, Zalo…)…", nullptr, int(targets)));
+    quick_->setText(qfTr("Xuất nhanh %n ảnh đang chọn…", nullptr, int(selected)));
     quick_->setEnabled(selected > 0);
 }
 

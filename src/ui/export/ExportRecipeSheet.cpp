@@ -274,7 +274,7 @@ void ExportRecipeSheet::refreshButtons() {
     pane_->setCurrentIndex(selectedIndex() >= 0 ? 0 : 1);
     remove_->setEnabled(selected_.has_value() && recipes_.size() >= 2);
     const qsizetype targets = exportTargets(library_.shown()).size();
-    export_->setText(fill(qfTr("Xuất %lld ảnh…"), {QString::number(targets)}));
+    export_->setText(qfTr("Xuất %n ảnh…", nullptr, int(targets)));
     export_->setEnabled(targets > 0 && !enabledRecipes(recipes_).isEmpty());
 }
 

@@ -16,6 +16,7 @@
 
 #include "core/Localization.h"
 #include "engine/export/ExportFormat.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/Theme.h"
 
 namespace qf::ui {
@@ -164,7 +165,9 @@ RecipeEditor::RecipeEditor(std::function<ExportRecipe()> get, std::function<void
                    Watermark::Corner::topLeft, Watermark::Corner::center})
         corner_->addItem(label(c), int(c));
     corner_->setToolTip(qfTr("Chọn chỗ đặt dấu: một trong bốn góc hoặc giữa ảnh."));
-    form_->addRow(qfTr("Vị trí"), corner_);
+    // The same word as the folder browser's list of places, meaning the
+    // watermark's corner here: its own entry in the English table.
+    form_->addRow(qfTr("Vị trí", "watermark corner"), corner_);
 
     size_ = new QSlider(Qt::Horizontal, this);
     size_->setRange(int(0.04 * kSizeScale), int(0.3 * kSizeScale));
@@ -257,7 +260,7 @@ void RecipeEditor::sync() {
     watermark_->setChecked(r.useWatermark);
     static_cast<MiddleElidedLabel*>(logo_)->setFullText(
         r.watermark.imagePath ? QFileInfo(*r.watermark.imagePath).fileName() : qfTr("chưa chọn"));
-    logo_->setToolTip(r.watermark.imagePath ? r.watermark.imagePath->toHtmlEscaped() : QString());
+    logo_->setToolTip(r.watermark.imagePath ? plainTip(*r.watermark.imagePath) : QString());
     clearLogo_->setVisible(r.watermark.imagePath.has_value());
     showText(text_, r.watermark.text);
     corner_->setCurrentIndex(corner_->findData(int(r.watermark.corner)));

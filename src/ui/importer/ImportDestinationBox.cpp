@@ -167,8 +167,8 @@ void ImportDestinationBox::refresh() {
     if (start_->value() != start) start_->setValue(start);
     const std::optional<QString> example = session_.examplePath();
     example_->setVisible(example.has_value());
-    // "Ví dụ: " is part of the composed text, not a key of its own.
-    example_->setText(example ? QStringLiteral("Ví dụ: ") + withHomeAsTilde(*example) : QString());
+    // The same lead word as the export recipe's example line.
+    example_->setText(example ? qfTr("Ví dụ: ") + withHomeAsTilde(*example) : QString());
 }
 
 }  // namespace qf::ui

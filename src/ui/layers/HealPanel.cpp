@@ -58,7 +58,7 @@ HealPanel::HealPanel(const PanelContext& context, QWidget* parent) : EditorPanel
     col->addLayout(row);
 
     size_ = new AdjustSlider({QT_TRANSLATE_NOOP("Quillframe", "Cỡ cọ"), 3, 150, 40, 1, 0, false, {}},
-                             brushSizeBinding(editor(), 3, 150), this);
+                             brushSizeBinding(editor()), this);
     col->addWidget(size_);
     note_ = panelNote(QString(), this);
     col->addWidget(note_);

@@ -61,7 +61,7 @@ LayerEditor::LayerEditor(EditorModel& editor, const QUuid& layer, MaskLayer::Kin
     col->setSpacing(4);
     auto addSlider = [&](const SliderSpec& spec, Binding<double> binding, const QString& help = {}) {
         auto* s = new AdjustSlider(spec, std::move(binding), this);
-        if (!help.isEmpty()) s->setToolTip(help);
+        if (!help.isEmpty()) s->setRowHelp(help);
         col->addWidget(s);
         sliders_ << s;
     };
@@ -97,7 +97,7 @@ LayerEditor::LayerEditor(EditorModel& editor, const QUuid& layer, MaskLayer::Kin
             col->addLayout(row);
             strokeSteps_ = new StrokeSteps(editor_, layer_, false, this);
             col->addWidget(strokeSteps_);
-            addSlider(kBrushSize, brushSizeBinding(editor_, kBrushSize.lower, kBrushSize.upper));
+            addSlider(kBrushSize, brushSizeBinding(editor_));
             addSlider(kBrushSoftness, feather());
             followEdges_ = panelCheckBox(
                 qfTr("Bám theo mép vật"),

@@ -16,6 +16,7 @@
 #include "recipe/PhotoStyle.h"
 #include "ui/common/Icons.h"
 #include "ui/common/MenuButton.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/ShortcutText.h"
 #include "ui/common/Theme.h"
 #include "ui/library/CopySettingsView.h"
@@ -90,7 +91,7 @@ LibraryBar::LibraryBar(LibraryListModel& list, QWidget* parent)
     matchOpen_ = autoFixMenu_->addAction(QString(), this, [this] { library_.matchToOpenPhoto(); });
     autoFixMenu_->addSection(qfTr("Một kiểu cho tất cả (nhanh)"));
     for (PhotoStyle style : allCases<PhotoStyle>())
-        autoFixMenu_->addAction(name(style), this, [this, style] { library_.batchAuto(style, 100); });
+        autoFixMenu_->addAction(literalAmpersands(name(style)), this, [this, style] { library_.batchAuto(style, 100); });
     presetSection_ = autoFixMenu_->addSection(
         qfTr("Preset (máy đo từng ảnh: cùng thông số áp y nguyên, khác thông số cân chỉnh lại)"));
     setPopupMenu(autoFix_, autoFixMenu_);
@@ -137,7 +138,7 @@ void LibraryBar::refreshPresets() {
         auto* sub = new QMenu(qfTr(category.toUtf8().constData()), autoFixMenu_);
         for (const UserPreset& preset : editor.presets()) {
             if (preset.shownCategory() != category) continue;
-            sub->addAction(preset.name + QStringLiteral("…"), this, [this, preset] { openMatchSheet(preset); });
+            sub->addAction(literalAmpersands(preset.name) + QStringLiteral("…"), this, [this, preset] { openMatchSheet(preset); });
         }
         autoFixMenu_->addMenu(sub);
         presetMenus_ << sub;

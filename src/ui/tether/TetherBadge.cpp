@@ -8,6 +8,7 @@
 #include "core/Localization.h"
 #include "model/tether/TetherModel.h"
 #include "ui/common/Icons.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/Theme.h"
 #include "ui/tether/StatusDot.h"
 
@@ -50,10 +51,10 @@ void TetherBadge::refresh() {
         name_->setText(*tether_.cameraName());
     else
         name_->setText(tether_.source() == TetherSource::folder ? qfTr("Thư mục") : qfTr("Đang chờ máy"));
-    count_->setText(fill(qfTr("· %lld ảnh"), {formatInteger(tether_.received())}));
+    count_->setText(qfTr("· %n ảnh", nullptr, int(tether_.received())));
     warning_->setVisible(tether_.lastWarning().has_value());
     // The warning is the camera's own text about a photo: shown as is.
-    warning_->setToolTip(tether_.lastWarning() ? tether_.lastWarning()->toHtmlEscaped() : QString());
+    warning_->setToolTip(tether_.lastWarning() ? plainTip(*tether_.lastWarning()) : QString());
 }
 
 void TetherBadge::paintEvent(QPaintEvent*) {
