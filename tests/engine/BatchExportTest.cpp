@@ -187,9 +187,7 @@ TEST_F(BatchExportTest, FailuresAreCountedPerPhotoAndNumbersKeepTheirPlace) {
         EXPECT_EQ(reports[size_t(i)].first, i);
         ASSERT_TRUE(reports[size_t(i)].second) << i;
     }
-    EXPECT_TRUE(reports[0].second->startsWith(u"định dạng ảnh chưa được hỗ trợ"_qs) ||
-                reports[0].second->startsWith(u"tệp ảnh bị hỏng"_qs))
-        << reports[0].second->toStdString();
+    EXPECT_EQ(*reports[0].second, QStringLiteral("định dạng ảnh chưa được hỗ trợ"));
     EXPECT_TRUE(reports[1].second->startsWith(blocked)) << reports[1].second->toStdString();
     EXPECT_GT(reports[1].second->size(), blocked.size());  // the system's reason follows
     EXPECT_EQ(reports[2].second, reports[1].second);

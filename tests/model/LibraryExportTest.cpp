@@ -151,8 +151,8 @@ TEST_F(LibraryExportTest, FolderExportListsFailuresAndStillShowsTheFolder) {
     ASSERT_TRUE(waitFinished(job));
     EXPECT_EQ(job->done(), 3);
     // Each line names the photo and says why it failed.
-    EXPECT_EQ(job->failed(), (QStringList{"broken.jpg: tệp ảnh bị hỏng hoặc thiếu dữ liệu",
-                                          "gone.jpg: không còn thấy tệp ảnh"}));
+    EXPECT_EQ(job->failed(),
+              (QStringList{"broken.jpg: định dạng ảnh chưa được hỗ trợ", "gone.jpg: không còn thấy tệp ảnh"}));
     EXPECT_EQ(outFiles(dir / "out"), std::vector<std::string>{"good.jpg"});
     EXPECT_EQ(panels->revealed, QStringList{out()});
 
