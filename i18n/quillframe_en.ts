@@ -6224,6 +6224,10 @@
       <translation>suits this computer</translation>
     </message>
     <message>
+      <source>không còn thấy tệp ảnh</source>
+      <translation>the photo file is gone</translation>
+    </message>
+    <message>
       <source>không còn tên tệp trống trong thư mục xuất</source>
       <translation>no free file name is left in the output folder</translation>
     </message>
@@ -6248,6 +6252,14 @@
       <translation>the received data could not be written</translation>
     </message>
     <message>
+      <source>không ghi được tệp “%@”</source>
+      <translation>could not write the file “%@”</translation>
+    </message>
+    <message>
+      <source>không ghi được tệp “%@”: %@</source>
+      <translation>could not write the file “%@”: %@</translation>
+    </message>
+    <message>
       <source>không ghi được vào thư mục xuất “%@” (không có quyền ghi hoặc ổ đĩa chỉ cho đọc)</source>
       <translation>cannot write to the output folder “%@” (no write permission, or the disk is read-only)</translation>
     </message>
@@ -6260,8 +6272,28 @@
       <translation>could not be stored</translation>
     </message>
     <message>
+      <source>không mở được ảnh</source>
+      <translation>could not open the photo</translation>
+    </message>
+    <message>
+      <source>không phải tệp ảnh</source>
+      <translation>not a photo file</translation>
+    </message>
+    <message>
+      <source>không tạo được thư mục “%@”: %@</source>
+      <translation>could not create the folder “%@”: %@</translation>
+    </message>
+    <message>
+      <source>không tạo được tệp trong thư mục “%@”: %@</source>
+      <translation>could not create a file in the folder “%@”: %@</translation>
+    </message>
+    <message>
       <source>không tải được tệp %@: %@</source>
       <translation>could not download %@: %@</translation>
+    </message>
+    <message>
+      <source>không xuất được ảnh</source>
+      <translation>could not export the photo</translation>
     </message>
     <message>
       <source>không đọc lại được để kiểm tra</source>
@@ -6270,6 +6302,10 @@
     <message>
       <source>không đọc được</source>
       <translation>could not be read</translation>
+    </message>
+    <message>
+      <source>không đọc được tệp ảnh</source>
+      <translation>could not read the photo file</translation>
     </message>
     <message>
       <source>không đủ chỗ trống trên ổ đĩa (cần %@ MB, còn %@ MB)</source>
@@ -6574,6 +6610,14 @@
     <message>
       <source>tệp vượt quá kích thước tệp lớn nhất mà hệ thống cho phép</source>
       <translation>the file passes the largest file size the system allows</translation>
+    </message>
+    <message>
+      <source>tệp ảnh bị hỏng hoặc thiếu dữ liệu</source>
+      <translation>the photo file is damaged or incomplete</translation>
+    </message>
+    <message>
+      <source>tệp ảnh rỗng</source>
+      <translation>the photo file is empty</translation>
     </message>
     <message>
       <source>tối bí</source>
@@ -7603,6 +7647,10 @@
       <translation>the address is not allowed (only http or https)</translation>
     </message>
     <message>
+      <source>định dạng ảnh chưa được hỗ trợ</source>
+      <translation>this photo format is not supported yet</translation>
+    </message>
+    <message>
       <source>đỏ</source>
       <translation>red</translation>
     </message>
@@ -7753,6 +7801,10 @@
     <message>
       <source>ảnh nhóm</source>
       <translation>group photo</translation>
+    </message>
+    <message>
+      <source>ảnh quá lớn</source>
+      <translation>the photo is too large</translation>
     </message>
     <message>
       <source>Ấm áp</source>

@@ -16,20 +16,13 @@
 #include "app/HorizonMode.h"
 #include "app/ShareMode.h"
 #include "core/DispatchQueue.h"
+#include "core/PrintableText.h"
 #include "engine/source/ImageSource.h"
 #include "imaging/codec/ImageFileError.h"
 
 namespace qf::headless {
 
-QString terminalText(const QString& text, int limit) {
-    std::u32string out;
-    for (char32_t c : text.toStdU32String()) {
-        if (c < 0x20 || (c >= 0x7f && c < 0xa0)) continue;
-        out.push_back(c);
-        if (limit >= 0 && out.size() == static_cast<std::size_t>(limit)) break;
-    }
-    return QString::fromStdU32String(out);
-}
+QString terminalText(const QString& text, int limit) { return printableText(text, limit); }
 
 QString photoFailure(const std::filesystem::path& photo) {
     try {

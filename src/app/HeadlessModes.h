@@ -26,10 +26,11 @@ void setNativeArguments(std::vector<std::string> arguments);
 std::filesystem::path pathArgument(const QStringList& arguments, qsizetype index);
 
 // Text from outside (a model's words, file names) as it may be printed to a
-// terminal: control characters dropped, since escape sequences, bells,
+// terminal: control and bidirectional formatting characters dropped
+// (printableText, core/PrintableText.h), since escape sequences, bells,
 // carriage returns and line breaks would drive the terminal or break the
-// modes' one-line-per-photo output; at most `limit` characters (not bytes;
-// negative: no limit).
+// modes' one-line-per-photo output, and an override would print what follows
+// reversed; at most `limit` characters (not bytes; negative: no limit).
 QString terminalText(const QString& text, int limit = -1);
 
 // Why a photo named on the command line cannot be used, in the decoder's own

@@ -10,10 +10,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <mutex>
 
 #include "core/AtomicFile.h"
+#include "core/Localization.h"
 #include "core/Sha256.h"
 #include "core/UniqueFd.h"
 #include "engine/ai/ModelDownloader.h"
@@ -251,6 +253,33 @@ TEST_F(ModelDownload, RefusesBeforeAnyByteWithoutSpaceOrWhileAnotherInstallHolds
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(ModelStore::isInstalled(files[0]));
     EXPECT_FALSE(ModelStore::isInstalled(files[1]));
+}
+
+// Sizes from the catalogue near the top of the 64-bit range: the space asked
+// for is what the list needs, never a sum that wrapped round to nothing.
+TEST_F(ModelDownload, HugeCatalogueSizesAskForHugeSpace) {
+    constexpr std::int64_t top = std::numeric_limits<std::int64_t>::max();
+    const struct {
+        std::vector<std::int64_t> sizes;
+        long long megabytes;
+    } cases[] = {
+        {{top}, 8796093022208},           // 2^63 - 1 bytes, rounded up
+        {{top, top, 5}, 17592186044416},  // past 2^64: the largest count
+    };
+    ModelDownloader cramped({}, [](const fs::path&) { return std::optional<std::uint64_t>(std::uint64_t(1) << 40); });
+    for (const auto& c : cases) {
+        std::vector<ModelFile> files;
+        for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+            ModelFile f = file("small.bin", "/small.bin", kSmall);
+            f.name = QStringLiteral("huge%1.bin").arg(i);
+            f.size = c.sizes[i];
+            files.push_back(f);
+        }
+        EXPECT_EQ(failure(cramped, files),
+                  fill(QStringLiteral("Tải mô hình không thành công: không đủ chỗ trống trên ổ đĩa (cần %@ MB, còn %@ MB)"),
+                       {formatInteger(c.megabytes), formatInteger(1 << 20)}));
+    }
+    EXPECT_TRUE(server.requests().empty());
 }
 
 TEST_F(ModelDownload, ImportCopiesUnderTheModelsOwnNamesAfterTheDigest) {

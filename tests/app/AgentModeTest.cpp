@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include "app/AgentMode.h"
+#include "app/HeadlessModes.h"
 #include "engine/ai/AgentError.h"
 #include "support/ScriptedAgent.h"
 #include "support/TestData.h"
@@ -85,6 +86,9 @@ TEST(AgentMode, PrintedTextsDropControlsAndStopAt220Characters) {
     const QString longText = QString(300, QChar(u'ế'));
     EXPECT_EQ(headless::printedStepText(longText).size(), 220);
     EXPECT_EQ(headless::printedStepText(QStringLiteral("a\rb\nc\u001bd\u0085e")), QStringLiteral("abcde"));
+    // Bidirectional overrides and isolates would print what follows reversed.
+    EXPECT_EQ(headless::terminalText(QStringLiteral("IMG_\u202Egpj.exe \u2066x\u2069\u200E\u061C")),
+              QStringLiteral("IMG_gpj.exe x"));
     const QString emoji = QString::fromUtf8("😀").repeated(230);
     EXPECT_EQ(headless::printedStepText(emoji).toStdU32String().size(), 220u);
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "core/AppFolders.h"
+#include "core/PathText.h"
 #include "core/Settings.h"
 #include "model/browser/FolderBrowserModel.h"
 #include "support/TestData.h"
@@ -167,6 +168,23 @@ TEST_F(BrowserFixture, ListingOrderAndWhatIsLeftOut) {
     EXPECT_TRUE(entries[0].isDir);
     EXPECT_FALSE(entries[2].isDir);
     EXPECT_TRUE(FolderBrowserModel::read(qpath(temp / "missing")).isEmpty());
+}
+
+// Folders and photos whose names are not UTF-8 list as the escaped text of
+// their bytes (never through QDir, which decodes with loss), so they open.
+TEST_F(BrowserFixture, NamesThatAreNotUtf8KeepTheirBytes) {
+    const fs::path f = temp / "f";
+    const fs::path photo = f / std::string("\xC9t\xE9.jpg");
+    const fs::path folder = f / std::string("Cu\xF4i");
+    touch(photo);
+    fs::create_directories(folder);
+    const auto entries = FolderBrowserModel::read(qpath(f));
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_TRUE(entries[0].isDir);
+    EXPECT_EQ(entries[0].url, qpath(f) + "/" + pathText(folder.filename()));
+    EXPECT_EQ(pathOf(entries[0].url), folder);
+    EXPECT_EQ(entries[1].url, qpath(f) + "/" + pathText(photo.filename()));
+    EXPECT_EQ(pathOf(entries[1].url), photo);
 }
 
 TEST_F(BrowserFixture, ReadsInTheBackgroundAndRefreshReadsAgain) {

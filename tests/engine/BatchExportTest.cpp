@@ -173,13 +173,24 @@ TEST_F(BatchExportTest, FailuresAreCountedPerPhotoAndNumbersKeepTheirPlace) {
     std::ofstream(dest / "blocked") << "x";
     const QList<ExportRecipe> recipes{recipe("ok", "{so}"), recipe("blocked", "{so}")};
 
-    std::vector<std::pair<qsizetype, bool>> reports;
+    std::vector<std::pair<qsizetype, std::optional<QString>>> reports;
     ExportJob j = job(targets, recipes);
-    j.photoDone = [&](qsizetype i, bool ok) { reports.emplace_back(i, ok); };
+    j.photoDone = [&](qsizetype i, const std::optional<QString>& failure) { reports.emplace_back(i, failure); };
     const ExportRun run = runExport(j);
     EXPECT_EQ(run.processed, 3);
     EXPECT_EQ(run.failed, 3);  // one failure per photo, however many of its recipes failed
-    EXPECT_EQ(reports, (std::vector<std::pair<qsizetype, bool>>{{0, false}, {1, false}, {2, false}}));
+    // Each failure says why: the photo that is no photo, the folder that is a file.
+    const QString blocked = QStringLiteral("không tạo được thư mục “") + QString::fromStdString((dest / "blocked").string()) +
+                            QStringLiteral("”: ");
+    ASSERT_EQ(reports.size(), 3u);
+    for (qsizetype i = 0; i < 3; ++i) {
+        EXPECT_EQ(reports[size_t(i)].first, i);
+        ASSERT_TRUE(reports[size_t(i)].second) << i;
+    }
+    EXPECT_EQ(*reports[0].second, QStringLiteral("định dạng ảnh chưa được hỗ trợ"));
+    EXPECT_TRUE(reports[1].second->startsWith(blocked)) << reports[1].second->toStdString();
+    EXPECT_GT(reports[1].second->size(), blocked.size());  // the system's reason follows
+    EXPECT_EQ(reports[2].second, reports[1].second);
     // The other recipe's files stay; the third photo is number 3 although the first failed.
     EXPECT_EQ(filesIn(dest / "ok"), (std::vector<std::string>{"002.jpg", "003.jpg"}));
     // No empty placeholders are left by failed outputs.
@@ -196,7 +207,7 @@ TEST_F(BatchExportTest, StopLetsThePhotoInProgressFinish) {
         ++opened;
         return ExportSource{std::make_shared<DecodedPhoto>(p), std::nullopt};
     };
-    j.photoDone = [&](qsizetype i, bool) {
+    j.photoDone = [&](qsizetype i, const std::optional<QString>&) {
         if (i == 1) j.cancel->cancel();  // pressed while photo 2 was being written
     };
     const ExportRun run = runExport(j);

@@ -44,6 +44,8 @@ TEST(OutputNames, NamingTemplateExpandsCleansAndFallsBack) {
         {"  {ten} ", "/a/archive.tar.gz", 1, false, "", "archive.tar"},
         {"{other}_{ten}", "/a/x.jpg", 1, false, "", "{other}_x"},
         {"{ten}", "/a/Đám cưới.jpg", 1, false, "", "Đám cưới"},
+        {"{du-an}_{ten}", "/a/IMG_\u202Egpj.exe.jpg", 1, false, "Tiệc\n\u2066", "Tiệc_IMG_gpj.exe"},
+        {"\t{ten}\x7f", "/a/\u200fx.jpg", 1, false, "", "x"},
     };
     for (const NamingCase& c : cases) {
         const auto when = c.withDate ? std::optional<QDateTime>(date) : std::nullopt;
@@ -71,6 +73,10 @@ TEST(OutputNames, RecipeFolderStaysInsideTheDestination) {
         {"..", dest},
         {"Khách: A|B", dest / "Khách- A-B"},
         {"a\\..\\b", dest / "a-..-b"},
+        // Control and bidirectional characters go before the names are checked.
+        {"Web\n\u202E2048", dest / "Web2048"},
+        {"\x1b[2J/x", dest / "[2J" / "x"},
+        {".\r./.\u202E./\n/x", dest / "x"},
     };
     for (const auto& c : cases) {
         const fs::path folder = recipeFolder(dest, QString::fromUtf8(c.subfolder));

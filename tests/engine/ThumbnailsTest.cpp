@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/PathText.h"
 #include "engine/source/EditedThumbs.h"
 #include "engine/source/Thumbnails.h"
 #include "support/TestData.h"
@@ -145,6 +146,28 @@ TEST(Thumbnails, AFileWithoutAThumbnailIsTriedAgain) {
         EXPECT_EQ(reads.load(), attempt);
     }
     EXPECT_EQ(thumbs.cache().count(), 0u);
+}
+
+// A name that is not UTF-8 reads through the escaped text of its bytes; an
+// empty file, and a reader that throws something of its own, still answer
+// (with nothing), so no cell waits for a thumbnail for ever.
+TEST(Thumbnails, NamesThatAreNotUtf8ReadAndEveryLoadIsAnswered) {
+    qftest::TempDir dir;
+    const std::filesystem::path latin1 = dir / std::string("\xC9t\xE9.jpg");
+    ASSERT_TRUE(picture(80, 60).save(pathOf(dir / "made.jpg"), "JPG"));
+    std::filesystem::rename(dir / "made.jpg", latin1);
+    const QImage thumb = Thumbnails::read(pathText(latin1));
+    ASSERT_FALSE(thumb.isNull());
+    EXPECT_EQ(thumb.size(), QSize(80, 60));
+    std::ofstream(dir / "empty.jpg").flush();
+    EXPECT_TRUE(Thumbnails::read(pathOf(dir / "empty.jpg")).isNull());
+
+    Thumbnails throwing([](const QString&) -> QImage { throw 42; });
+    Completions done;
+    throwing.load(QStringLiteral("/any.jpg"), done.callback());
+    done.wait(1);
+    ASSERT_EQ(done.results.size(), 1u);
+    EXPECT_TRUE(done.results[0].isNull());
 }
 
 TEST(Thumbnails, RealFilesEmbeddedFirstAndUpright) {

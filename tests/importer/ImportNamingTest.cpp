@@ -59,6 +59,36 @@ TEST(ImportNaming, EventsStayInsideTheStoreAndVisible) {
     EXPECT_EQ(Importer::name("{su-kien}", item("/card/IMG_1.JPG"), 1, ".."), "IMG_1");
 }
 
+// An event name from a hand-edited settings file or a camera field can hold
+// a NUL, a line break or a right-to-left override: none reaches a folder or
+// file name, where the NUL would cut the path and the override would make
+// the name read reversed.
+TEST(ImportNaming, ControlAndBidiCharactersLeaveEveryNamePart) {
+    ImportSettings s = settingsAt("/store");
+    const struct {
+        QString event, dayFolder, folder, name;
+    } cases[] = {
+        {u"Cưới\0/etc"_qs, u"/store/2026-10-29 Cưới-etc"_qs, u"/store/Cưới-etc"_qs,
+         u"Cưới-etc_0001"_qs},
+        {u"Lan\nHuy\u202E"_qs, u"/store/2026-10-29 LanHuy"_qs, u"/store/LanHuy"_qs, u"LanHuy_0001"_qs},
+        {u"\r\t \u2067Tiệc\u2069\u200F \u001b[31m"_qs, u"/store/2026-10-29 Tiệc [31m"_qs, u"/store/Tiệc [31m"_qs,
+         u"Tiệc [31m_0001"_qs},
+        {u"\u202E\u0085\0"_qs, u"/store/2026-10-29"_qs, u"/store"_qs, u"Anh_0001"_qs},
+    };
+    for (const auto& c : cases) {
+        s.event = c.event;
+        s.byDay = true;
+        EXPECT_EQ(Importer::folder(item("/card/IMG_1.JPG"), s), c.dayFolder) << c.event.toStdString();
+        s.byDay = false;
+        EXPECT_EQ(Importer::folder(item("/card/IMG_1.JPG"), s), c.folder) << c.event.toStdString();
+        EXPECT_EQ(Importer::name("{su-kien}_{so}", item("/card/IMG_1.JPG"), 1, c.event), c.name)
+            << c.event.toStdString();
+    }
+    // The card's own name and the camera model are name parts too.
+    EXPECT_EQ(Importer::name("{ten-goc}_{may}", item(u"/card/IMG_\u202Egpj.JPG"_qs, {}, u"EOS\nR5"_qs), 1, ""),
+              "IMG_gpj_EOSR5");
+}
+
 TEST(ImportNaming, TemplateTokens) {
     const auto it = item("/card/100CANON/IMG_1234.CR2", QDateTime(QDate(2026, 10, 29), QTime(9, 30, 15)),
                          QString("Canon EOS R5"));

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "core/DispatchQueue.h"
+#include "core/PathText.h"
 #include "model/library/FolderListing.h"
 #include "support/TestData.h"
 
@@ -55,6 +56,20 @@ TEST(FolderListing, ListsDirectPhotoFilesInNameOrderWithRawFlagsAndPairs) {
 
     // A trailing slash on the folder does not double the separator in the keys.
     EXPECT_EQ(listFolder(q(dir.path()) + "/").items.last().path, q(dir / "IMG_10.jpg"));
+}
+
+// A name written by another system in Latin-1 lists as text that names the
+// same bytes, so the photo shown is the photo that opens.
+TEST(FolderListing, NamesThatAreNotUtf8KeepTheirBytes) {
+    qftest::TempDir dir;
+    const fs::path latin1 = dir / std::string("\xC9t\xE9 1.jpg");
+    touch(latin1);
+    touch(dir / "IMG_2.jpg");
+    const FolderContents contents = listFolder(q(dir.path()));
+    ASSERT_EQ(contents.items.size(), 2);
+    const QString listed = contents.items[0].path.endsWith("IMG_2.jpg") ? contents.items[1].path : contents.items[0].path;
+    EXPECT_EQ(listed, q(dir.path()) + "/" + pathText(latin1.filename()));
+    EXPECT_EQ(pathOf(listed), latin1);
 }
 
 TEST(FolderListing, MissingOrUnreadableFolderListsNothing) {

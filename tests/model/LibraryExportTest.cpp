@@ -150,9 +150,20 @@ TEST_F(LibraryExportTest, FolderExportListsFailuresAndStillShowsTheFolder) {
     const BatchJobPtr job = batchExport({broken, good, text(dir / "gone.jpg")}, out(), ExportOptions{}, services);
     ASSERT_TRUE(waitFinished(job));
     EXPECT_EQ(job->done(), 3);
-    EXPECT_EQ(job->failed(), (QStringList{"broken.jpg", "gone.jpg"}));
+    // Each line names the photo and says why it failed.
+    EXPECT_EQ(job->failed(),
+              (QStringList{"broken.jpg: định dạng ảnh chưa được hỗ trợ", "gone.jpg: không còn thấy tệp ảnh"}));
     EXPECT_EQ(outFiles(dir / "out"), std::vector<std::string>{"good.jpg"});
     EXPECT_EQ(panels->revealed, QStringList{out()});
+
+    // A destination that is a file: the photo opens, the folder cannot be made.
+    std::ofstream(dir / "taken") << "a file";
+    const BatchJobPtr blocked = batchExport({good}, text(dir / "taken"), ExportOptions{}, services);
+    ASSERT_TRUE(waitFinished(blocked));
+    ASSERT_EQ(blocked->failed().size(), 1);
+    const QString why = QStringLiteral("good.jpg: không tạo được thư mục “") + text(dir / "taken") + QStringLiteral("”: ");
+    EXPECT_TRUE(blocked->failed()[0].startsWith(why)) << blocked->failed()[0].toStdString();
+    EXPECT_GT(blocked->failed()[0].size(), why.size());
 
     // An empty list is not refused: its record finishes at once.
     const BatchJobPtr empty = batchExport({}, out(), ExportOptions{}, services);

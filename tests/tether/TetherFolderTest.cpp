@@ -151,3 +151,22 @@ TEST_F(TetherFixture, FolderChoiceAndTheHarnessOverride) {
     EXPECT_EQ(tether->arrivalStyle(), PhotoStyle::bright);
     EXPECT_EQ(tether->status(), "Đang theo dõi harness – ảnh mới sẽ tự hiện");
 }
+
+// A link in the watched folder is never taken, whether it is moved in whole,
+// made there, or found by a rescan: it may point at any photo on the disk.
+TEST_F(TetherFixture, LinksToPhotosOutsideAreNeverTaken) {
+    QDir().mkpath(shot(""));
+    writeFile(qpath(temp / "outside.jpg"), jpegBytes(8));
+    tether->setSource(TetherSource::folder);
+    tether->setArrivalEdit(ArrivalEdit::none);
+    tether->start();
+    fs::create_symlink(temp / "outside.jpg", temp / "IMG_0003.JPG");
+    fs::rename(temp / "IMG_0003.JPG", temp / "shots/IMG_0003.JPG");
+    fs::create_symlink(temp / "outside.jpg", temp / "shots/IMG_0004.JPG");
+    EXPECT_TRUE(TetherModel::images(shot("")).filter("IMG_000").isEmpty());
+    // A real photo after the links: once it is in, the moved link was seen.
+    writeFile(shot("IMG_0005.JPG"), jpegBytes(9));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tether->received() == 1; }, kWait));
+    ASSERT_EQ(arrivals.size(), 1);
+    EXPECT_EQ(arrivals[0].first, "IMG_0005.JPG");
+}

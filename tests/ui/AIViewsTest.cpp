@@ -116,6 +116,16 @@ qf::PhotoReport sampleReport(int score) {
 
 }  // namespace
 
+// A model's words in the log keep their paragraphs but lose the controls and
+// the bidirectional overrides that would garble or reverse the row.
+TEST(AgentStepLog, ControlAndBidiCharactersAreNotShown) {
+    ui::StepLog log;
+    log.setSteps({qf::AgentStep::make(qf::AgentStep::Kind::thought, QStringLiteral("Tăng sáng\u202E0.4 EV\u202C")),
+                  qf::AgentStep::make(qf::AgentStep::Kind::result,
+                                      QStringLiteral("\u2067exposure\u2069 = 0.4\nxong\u001b[2J\u200F"))});
+    EXPECT_EQ(log.texts(), (QStringList{QStringLiteral("Tăng sáng0.4 EV"), QStringLiteral("exposure = 0.4\nxong[2J")}));
+}
+
 TEST_F(AIViews, ReportViewFindingsRingColoursAndSwitches) {
     ui::ReportView view(editor(), sampleReport(88));
     view.resize(280, 400);

@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "UiTestSupport.h"
+#include "core/Localization.h"
 #include "engine/presets/PresetStore.h"
 #include "model/EditBook.h"
 #include "model/importer/ImportLog.h"
@@ -281,6 +282,33 @@ TEST_F(ImportFixture, EventNamesNeverLeaveTheStoreAndTheExampleIsTheImportersPat
     for (const QString& file : session.run()->destinations())
         EXPECT_TRUE(file.startsWith(qpath(store) + "/")) << file.toStdString();
     EXPECT_FALSE(fs::exists("/etc-") || fs::exists(store.parent_path() / "etc"));
+    sheet->close();
+}
+
+// A stored start number beyond 32 bits is shown as the run will use it, and
+// the field takes a 64-bit number typed in the user's format.
+TEST_F(ImportFixture, TheStartNumberFieldShowsTheNumberTheRunUses) {
+    ImportSettings s = ImportSettings::saved(Settings::shared());
+    s.rename = true;
+    s.startNumber = 9223372036854775800;
+    ImportSettings::setSaved(s, Settings::shared());
+    ImportSheet* sheet = openSheet();
+    ImportSession& session = sheet->session();
+    QWidget* field = sheet->destinationBox()->startField();
+    const QLocale locale = qf::uiLocale();
+    EXPECT_EQ(session.settings().startNumber, 9223372036854775800);
+    EXPECT_EQ(sheet->destinationBox()->startField()->text(), locale.toString(9223372036854775800LL));
+    EXPECT_TRUE(session.examplePath()->contains("9223372036854775800")) << session.examplePath()->toStdString();
+
+    field->setFocus();
+    sheet->destinationBox()->startField()->selectAll();
+    typeText(field, locale.toString(4294967396LL));
+    EXPECT_EQ(session.settings().startNumber, 4294967396);
+    sheet->destinationBox()->startField()->selectAll();
+    typeText(field, "1x");  // not a number: the setting stays
+    EXPECT_EQ(session.settings().startNumber, 1);
+    typeText(field, "0");
+    EXPECT_EQ(session.settings().startNumber, 1);
     sheet->close();
 }
 

@@ -308,7 +308,8 @@ TEST_F(LibraryViewsTest, FinishedBatchShowsLogAndFailures) {
     auto job = qf::BatchJob::create(QStringLiteral("Xuất 0 ảnh"), 0);
     library().setJob(job);
     BatchProgressView* panel = content()->batchPanel();
-    job->setFailed({"a.jpg", "b.jpg", "c.jpg"});
+    const QStringList failed{"a.jpg: không tạo được thư mục “/x, y”: Not a directory", "b.jpg: tệp ảnh rỗng", "c.jpg"};
+    job->setFailed(failed);
     job->appendLog(QStringLiteral("dòng 1"));
     job->setFinished(true);
     EXPECT_EQ(panel->panel()->width(), 560);
@@ -317,7 +318,8 @@ TEST_F(LibraryViewsTest, FinishedBatchShowsLogAndFailures) {
     EXPECT_EQ(panel->statusLabel()->text(), qf::fill(qfTr("Xong %lld/%lld ảnh"), {"0", "0"}));
     EXPECT_EQ(panel->failureLabel()->text(), qf::fill(qfTr("· %lld ảnh lỗi"), {"3"}));
     const QString tip = QTextDocumentFragment::fromHtml(panel->failureLabel()->toolTip()).toPlainText();
-    EXPECT_EQ(tip.simplified(), QStringLiteral("a.jpg, b.jpg, c.jpg"));
+    // One failure a line, with its reason: a comma in a reason splits nothing.
+    EXPECT_EQ(QString(tip).replace(QChar::LineSeparator, u'\n').trimmed().split(u'\n'), failed);
 }
 
 TEST_F(LibraryViewsTest, MarkCommandsAndLabelNamesSheet) {

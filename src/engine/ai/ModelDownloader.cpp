@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <limits>
 #include <mutex>
 #include <system_error>
 
@@ -46,7 +47,17 @@ void ignoreFileSizeSignal() {
     std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
 }
 
-QString megabytes(std::uint64_t bytes) { return formatInteger((long long)((bytes + (1u << 20) - 1) >> 20)); }
+// Rounded up; the sum stays clear of the top of the range (bytes + 1 MB - 1
+// would wrap to "0 MB" for the largest sizes).
+QString megabytes(std::uint64_t bytes) { return formatInteger((long long)((bytes >> 20) + ((bytes & 0xFFFFF) != 0))); }
+
+// The catalogue may state any size: sums stop at the largest value rather
+// than wrapping, so a list too large for any disk never looks small.
+std::uint64_t addBytes(std::uint64_t sum, std::int64_t size) {
+    const std::uint64_t more = std::uint64_t(std::max<std::int64_t>(size, 0));
+    return more > std::numeric_limits<std::uint64_t>::max() - sum ? std::numeric_limits<std::uint64_t>::max()
+                                                                    : sum + more;
+}
 
 // Held while one file is fetched: a second install of the same file fails
 // at once rather than writing beside the first.
@@ -88,26 +99,26 @@ void ModelDownloader::setMinimumRate(std::uint64_t bytesPerSecond, std::chrono::
 
 void ModelDownloader::install(const std::vector<ModelFile>& files) {
     ignoreFileSizeSignal();
-    std::int64_t total = 0;
+    std::uint64_t total = 0;
     for (const ModelFile& f : files) {
         // Never installed unchecked: a file without its digest stops the list
         // before anything is fetched.
         if (f.sha256.isEmpty()) throw ModelError::noDigest(f.name);
-        total += std::max<std::int64_t>(f.size, 0);
+        total = addBytes(total, f.size);
     }
     const fs::path folder = ModelStore::folder();
     removeStaleParts(files);
 
     std::uint64_t needed = 0;
     for (const ModelFile& f : files)
-        if (!ModelStore::isInstalled(f)) needed += std::uint64_t(std::max<std::int64_t>(f.size, 0));
+        if (!ModelStore::isInstalled(f)) needed = addBytes(needed, f.size);
     if (needed > 0) {
         if (const auto free = probe_(folder); free && *free < needed)
             throw ModelError::download(fill(qfTr("không đủ chỗ trống trên ổ đĩa (cần %@ MB, còn %@ MB)"),
                                             {megabytes(needed), megabytes(*free)}));
     }
 
-    std::int64_t doneBefore = 0;
+    std::uint64_t doneBefore = 0;
     for (const ModelFile& f : files) {
         if (cancel_.isCancelled()) throw ModelDownloadCancelled();
         if (!ModelStore::isVerified(f)) {
@@ -116,12 +127,12 @@ void ModelDownloader::install(const std::vector<ModelFile>& files) {
             // Another install may have finished it while this one waited.
             if (!ModelStore::isVerified(f)) fetch(f, doneBefore, total);
         }
-        doneBefore += f.size;
+        doneBefore = addBytes(doneBefore, f.size);
     }
     if (progress_) progress_(1.0);
 }
 
-void ModelDownloader::fetch(const ModelFile& file, std::int64_t doneBefore, std::int64_t total) {
+void ModelDownloader::fetch(const ModelFile& file, std::uint64_t doneBefore, std::uint64_t total) {
     const fs::path destination = ModelStore::pathOf(file);
     std::error_code ec;
     fs::create_directories(destination.parent_path(), ec);
@@ -138,11 +149,11 @@ void ModelDownloader::fetch(const ModelFile& file, std::int64_t doneBefore, std:
         request.minAverageBytesPerSecond = minBytesPerSecond_;
         request.minRateGrace = minRateGrace_;
         request.cancel = &cancel_;
-        const double whole = double(std::max<std::int64_t>(total, 1));
+        const double whole = double(std::max<std::uint64_t>(total, 1));
         if (progress_)
             request.progress = [&](std::uint64_t received, std::optional<std::uint64_t>) {
-                const std::int64_t w = std::min<std::int64_t>(std::int64_t(received), file.size);
-                progress_(double(doneBefore + w) / whole);
+                const double w = double(std::min<std::uint64_t>(received, std::uint64_t(std::max<std::int64_t>(file.size, 0))));
+                progress_((double(doneBefore) + w) / whole);
             };
         bool writeFailed = false;
         int writeError = 0;
@@ -171,7 +182,7 @@ void ModelDownloader::fetch(const ModelFile& file, std::int64_t doneBefore, std:
         if (std::int64_t(part.written()) != file.size || QString::fromStdString(hex) != file.sha256)
             throw ModelError{ModelError::Kind::corrupt, file.name};
         if (cancel_.isCancelled()) throw ModelDownloadCancelled();
-        if (progress_) progress_(double(doneBefore + file.size) / whole);
+        if (progress_) progress_((double(doneBefore) + double(file.size)) / whole);
         part.putInPlace(destination);
         ModelStore::stamp(file, hex);
     } catch (const PartFileError&) {

@@ -60,7 +60,7 @@ public:
     static std::optional<std::uint64_t> freeSpace(const std::filesystem::path& folder);
 
 private:
-    void fetch(const ModelFile& file, std::int64_t doneBefore, std::int64_t total);
+    void fetch(const ModelFile& file, std::uint64_t doneBefore, std::uint64_t total);
 
     Progress progress_;
     SpaceProbe probe_;

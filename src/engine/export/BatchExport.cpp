@@ -1,9 +1,14 @@
 #include "engine/export/BatchExport.h"
 
+#include <cerrno>
 #include <future>
 
+#include "core/Localization.h"
+#include "core/PathText.h"
+#include "core/PrintableText.h"
 #include "engine/export/Exporter.h"
 #include "engine/export/OutputNames.h"
+#include "imaging/codec/ImageFileError.h"
 
 namespace qf {
 
@@ -11,32 +16,75 @@ namespace fs = std::filesystem;
 
 namespace {
 
-ExportSource openQuietly(const PhotoOpener& open, const fs::path& photo) {
+// Why a photo could not be opened, in a few words for the failure list.
+QString openFailure(std::exception_ptr error) {
+    using Kind = imaging::ImageFileError::Kind;
     try {
-        return open ? open(photo) : ExportSource{};
+        std::rethrow_exception(error);
+    } catch (const imaging::ImageFileError& e) {
+        switch (e.kind()) {
+        case Kind::missing: return qfTr("không còn thấy tệp ảnh");
+        case Kind::notAFile: return qfTr("không phải tệp ảnh");
+        case Kind::unreadable: return qfTr("không đọc được tệp ảnh");
+        case Kind::empty: return qfTr("tệp ảnh rỗng");
+        case Kind::unsupported: return qfTr("định dạng ảnh chưa được hỗ trợ");
+        case Kind::corrupt:
+        case Kind::truncated: return qfTr("tệp ảnh bị hỏng hoặc thiếu dữ liệu");
+        case Kind::tooLarge: return qfTr("ảnh quá lớn");
+        case Kind::writeFailed: break;
+        }
     } catch (...) {
-        return {};  // a photo that cannot be opened fails on its own
+    }
+    return qfTr("không mở được ảnh");
+}
+
+// A photo opened, or why it could not be.
+struct Opened {
+    ExportSource photo;
+    QString failure;
+};
+
+Opened openQuietly(const PhotoOpener& open, const fs::path& photo) {
+    try {
+        // A photo that cannot be opened fails on its own.
+        if (!open) return {{}, qfTr("không mở được ảnh")};
+        ExportSource source = open(photo);
+        if (!source.source) return {{}, qfTr("không mở được ảnh")};
+        return {std::move(source), {}};
+    } catch (...) {
+        return {{}, openFailure(std::current_exception())};
     }
 }
 
-// Writes one output of the photo; false when it could not be written.
-bool writeOutput(const ExportJob& job, const ExportOutput& out, const fs::path& photoPath, qsizetype index,
-                 const ExportSource& photo, const Adjustments& recipe, const PhotoMeta& meta,
-                 std::vector<fs::path>& written) {
+QString systemText(const std::error_code& ec) { return QString::fromLocal8Bit(ec.message()); }
+
+// Writes one output of the photo; why it could not be written, or nothing.
+std::optional<QString> writeOutput(const ExportJob& job, const ExportOutput& out, const fs::path& photoPath,
+                                   qsizetype index, const ExportSource& photo, const Adjustments& recipe,
+                                   const PhotoMeta& meta, std::vector<fs::path>& written) {
     std::error_code ec;
-    fs::create_directories(out.folder, ec);  // a failure shows as the export failing below
+    fs::create_directories(out.folder, ec);
+    if (ec) return fill(qfTr("không tạo được thư mục “%@”: %@"), {pathText(out.folder), systemText(ec)});
     const QString base = out.baseName ? out.baseName(photoPath, index, photo.captured) : photoBaseName(photoPath);
     const auto file = reserveOutputFile(out.folder, base, fileExtension(out.options.format));
-    if (!file) return false;
+    if (!file) {
+        // reserveOutputFile leaves the refused open's errno.
+        const std::error_code why(errno, std::generic_category());
+        return fill(qfTr("không tạo được tệp trong thư mục “%@”: %@"), {pathText(out.folder), systemText(why)});
+    }
     try {
         Exporter::exportPhoto(*photo.source, recipe, *job.pipeline, *job.context, out.options, *file,
                               out.watermark ? &*out.watermark : nullptr, out.copyright, &meta);
+    } catch (const std::exception& e) {
+        releaseOutputFile(*file);
+        return fill(qfTr("không ghi được tệp “%@”: %@"),
+                    {pathText(file->filename()), printableText(QString::fromUtf8(e.what()))});
     } catch (...) {
         releaseOutputFile(*file);
-        return false;
+        return fill(qfTr("không ghi được tệp “%@”"), {pathText(file->filename())});
     }
     written.push_back(*file);
-    return true;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -74,32 +122,36 @@ ExportRun runExport(const ExportJob& job) {
     if (!job.pipeline || !job.context) return run;
     auto stopped = [&job] { return job.cancel && job.cancel->isCancelled(); };
     const auto count = static_cast<qsizetype>(job.photos.size());
-    std::future<ExportSource> next;
+    std::future<Opened> next;
     for (qsizetype i = 0; i < count; ++i) {
         if (stopped()) {
             run.cancelled = true;
             break;
         }
         const fs::path& path = job.photos[static_cast<size_t>(i)];
-        const ExportSource photo = next.valid() ? next.get() : openQuietly(job.open, path);
+        const Opened opened = next.valid() ? next.get() : openQuietly(job.open, path);
+        const ExportSource& photo = opened.photo;
         if (i + 1 < count && !stopped())
             next = std::async(std::launch::async, openQuietly, std::cref(job.open),
                               job.photos[static_cast<size_t>(i + 1)]);
 
-        bool ok = photo.source != nullptr;
-        if (ok) {
+        // The first reason stands for the photo; its other outputs still run.
+        std::optional<QString> failure;
+        if (!photo.source) failure = opened.failure;
+        if (!failure) {
             try {
                 const Adjustments recipe = job.recipeFor ? job.recipeFor(path) : Adjustments();
                 const PhotoMeta meta = job.metaFor ? job.metaFor(path) : PhotoMeta();
                 for (const ExportOutput& out : job.outputs)
-                    if (!writeOutput(job, out, path, i, photo, recipe, meta, run.written)) ok = false;
+                    if (auto why = writeOutput(job, out, path, i, photo, recipe, meta, run.written); why && !failure)
+                        failure = std::move(why);
             } catch (...) {
-                ok = false;
+                if (!failure) failure = qfTr("không xuất được ảnh");
             }
         }
         ++run.processed;
-        if (!ok) ++run.failed;
-        if (job.photoDone) job.photoDone(i, ok);
+        if (failure) ++run.failed;
+        if (job.photoDone) job.photoDone(i, failure);
     }
     if (next.valid()) next.wait();  // an opened photo the stop left unused is dropped
     return run;

@@ -73,8 +73,11 @@ struct ExportJob {
     Pipeline* pipeline = nullptr;
     const imaging::Context* context = nullptr;
     CancelFlagPtr cancel;  // may be null
-    // After each processed photo, on the worker's thread, in photo order.
-    std::function<void(qsizetype index, bool ok)> photoDone;
+    // After each processed photo, on the worker's thread, in photo order:
+    // nothing when all its outputs were written, else why it failed, in a
+    // few Vietnamese words (the first failing output's reason: the photo
+    // cannot be opened, a folder or file cannot be made, the write failed).
+    std::function<void(qsizetype index, const std::optional<QString>& failure)> photoDone;
 };
 
 struct ExportRun {

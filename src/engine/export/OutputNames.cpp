@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "core/PrintableText.h"
 #include "core/TextTrim.h"
 #include "engine/gallery/GalleryStaging.h"
 
@@ -33,9 +34,12 @@ constexpr long long maxCandidates = 1'000'000;
 }  // namespace
 
 QString cleanFileName(const QString& text) {
-    QString out = text;
-    for (QChar& c : out)
-        if (isForbiddenInName(c)) c = u'-';
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (isControlOrBidi(c.unicode())) continue;
+        out += isForbiddenInName(c) ? QChar(u'-') : c;
+    }
     return out;
 }
 
@@ -59,9 +63,11 @@ QString expandNaming(const QString& naming, const fs::path& photo, long long num
 fs::path recipeFolder(const fs::path& destination, const QString& subfolder) {
     if (trimSpacesAndTabs(subfolder).isEmpty()) return destination;
     fs::path folder = destination;
-    for (const QString& part : subfolder.split(u'/')) {
+    for (const QString& typed : subfolder.split(u'/')) {
+        // Checked once cleaned: ".<NUL>." is ".." by then.
+        const QString part = cleanFileName(typed);
         if (part.isEmpty() || part == u"." || part == u"..") continue;
-        folder /= pathOf(cleanFileName(part));
+        folder /= pathOf(part);
     }
     return folder;
 }

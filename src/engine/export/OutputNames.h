@@ -11,7 +11,11 @@
 namespace qf {
 
 // Each of / : \ ? * " < > | becomes "-" (a run of them a run of "-"), so the
-// text is one file name and nothing else.
+// text is one file name and nothing else; control and bidirectional
+// formatting characters go (isControlOrBidi, core/PrintableText.h), since a
+// NUL cuts the path, a line break splits a listing and an override makes the
+// name read reversed. Every part of a name built from user, camera or
+// settings text passes through here.
 QString cleanFileName(const QString& text);
 
 // The photo's file name without its last extension ("/a/1G3A9164.CR3" → "1G3A9164").
@@ -39,7 +43,8 @@ std::filesystem::path recipeFolder(const std::filesystem::path& destination, con
 // creating it as an empty file, atomically (so two exports running at once
 // never pick the same name, and a file, folder or link already there is never
 // replaced). The caller writes the output over it, or removes it when the
-// write failed. Nothing when the folder cannot take a new file.
+// write failed. Nothing when the folder cannot take a new file, with errno
+// telling why (EEXIST when every candidate is taken).
 std::optional<std::filesystem::path> reserveOutputFile(const std::filesystem::path& folder, const QString& base,
                                                        const QString& extension);
 

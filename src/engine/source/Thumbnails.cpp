@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <new>
 
+#include "core/PathText.h"
 #include "imaging/codec/Thumbnail.h"
 
 namespace qf {
@@ -43,7 +44,13 @@ void Thumbnails::load(const QString& path, Done done, Cancelled cancelled) {
         }
         QImage thumbnail = cache_.object(path).value_or(QImage());
         if (thumbnail.isNull()) {
-            thumbnail = reader_(path);
+            // Every waiter hears back, whatever the reader does: a waiter left
+            // unanswered would show its cell as loading for ever.
+            try {
+                thumbnail = reader_(path);
+            } catch (...) {
+                thumbnail = QImage();
+            }
             if (!thumbnail.isNull()) cache_.setObject(path, thumbnail);
         }
         std::vector<Waiter> waiters;
@@ -62,10 +69,11 @@ QImage Thumbnails::read(const QString& path) {
         options.maxPixelSize = maxPixelSize;
         options.applyOrientation = true;
         options.fromImageIfAbsent = true;
-        return imaging::toQImage(imaging::readThumbnail(path.toStdString(), options));
-    } catch (const imaging::ImageFileError&) {
-    } catch (const imaging::BitmapTooLarge&) {
-    } catch (const std::bad_alloc&) {
+        // The path's own bytes: a name that is not UTF-8 is carried escaped (PathText.h).
+        return imaging::toQImage(imaging::readThumbnail(pathOf(path), options));
+    } catch (...) {
+        // Empty, damaged, not a photo, too large: no thumbnail. Decoders and
+        // metadata libraries throw types of their own besides ImageFileError.
     }
     return {};
 }

@@ -7,10 +7,13 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "core/AppFolders.h"
 #include "core/DispatchQueue.h"
 #include "core/Localization.h"
+#include "core/PathText.h"
 #include "imaging/PhotoFileTypes.h"
 #include "model/browser/FolderBrowserModel.h"
 #include "model/library/LibrarySorting.h"
@@ -31,16 +34,21 @@ DispatchQueue& readQueue() {
 
 QList<FolderBrowserModel::Entry> FolderBrowserModel::read(const QString& url) {
     QList<Entry> dirs, photos;
-    const QDir dir(url);
-    // Hidden items are left out; links are listed but never followed as folders.
-    const QFileInfoList infos =
-        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::NoSort);
-    for (const QFileInfo& info : infos) {
-        const QString path = url.endsWith(u'/') ? url + info.fileName() : url + u'/' + info.fileName();
-        if (info.isDir() && !info.isSymLink()) {
-            dirs << Entry{path, true};
-        } else if (imaging::isPhotoExtension(info.suffix().toLower().toStdString())) {
-            photos << Entry{path, false};
+    // Read as bytes, not through QDir: a name that is not UTF-8 keeps its
+    // bytes escaped in the text (PathText.h), so the photo listed is the
+    // photo that opens. Hidden items are left out; links are listed but never
+    // followed as folders.
+    const QString prefix = url.endsWith(u'/') ? url : url + u'/';
+    std::error_code ec;
+    std::filesystem::directory_iterator it(pathOf(url), ec);
+    for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        const std::filesystem::path name = it->path().filename();
+        if (name.native().empty() || name.native().front() == '.') continue;
+        std::error_code kindError;
+        if (std::filesystem::is_directory(it->symlink_status(kindError))) {
+            dirs << Entry{prefix + pathText(name), true};
+        } else if (imaging::isPhotoExtension(imaging::lowerExtension(name))) {
+            photos << Entry{prefix + pathText(name), false};
         }
     }
     const NameOrder order;

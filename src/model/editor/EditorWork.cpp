@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/PathText.h"
 #include "engine/export/Exporter.h"
 #include "engine/horizon/Straighten.h"
 #include "engine/render/Geometry.h"
@@ -90,7 +91,7 @@ Image shownBase(ImageSource& source, const Adjustments& recipe, bool cropping, c
 }  // namespace
 
 std::shared_ptr<ImageSource> openEditorSource(const QString& photoPath, const imaging::Context& context) {
-    return std::make_shared<ImageSource>(std::filesystem::path(photoPath.toStdString()), context,
+    return std::make_shared<ImageSource>(pathOf(photoPath), context,
                                          editorPreviewLongEdge);
 }
 

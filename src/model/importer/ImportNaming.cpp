@@ -17,7 +17,7 @@ namespace {
 
 const QString kDefaultTemplate = QStringLiteral("{su-kien}_{so}");
 
-QString cleanEvent(const QString& event) { return cleanFileName(trimSpacesAndTabs(event)); }
+QString cleanEvent(const QString& event) { return trimSpacesAndTabs(cleanFileName(event)); }
 
 QString baseOf(const QString& path) { return QFileInfo(path).completeBaseName(); }
 QString suffixOf(const QString& path) { return QFileInfo(path).suffix(); }
@@ -102,7 +102,7 @@ QString Importer::name(const QString& templateText, const Item& item, std::int64
         }
         if (!matched) out += templateText[i++];
     }
-    out = cleanFileName(trimSpacesAndTabs(out));
+    out = trimSpacesAndTabs(cleanFileName(out));
     while (out.contains(QStringLiteral("__"))) out.replace(QStringLiteral("__"), QStringLiteral("_"));
     out = trimChars(out, QStringLiteral("_- "));
     // A name starting with a dot would be a hidden file the library never lists.

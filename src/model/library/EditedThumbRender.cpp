@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/PathText.h"
 #include "engine/source/ImageSource.h"
 #include "engine/source/SourceRender.h"
 #include "engine/source/Thumbnails.h"
@@ -25,7 +26,7 @@ QImage renderEditedThumb(ImageSource& source, Pipeline& pipeline, const imaging:
 QImage renderEditedThumb(const QString& photoPath, Pipeline& pipeline, const imaging::Context& context,
                          const Adjustments& recipe) {
     try {
-        ImageSource source(std::filesystem::path(photoPath.toStdString()), context, editedThumbPreviewEdge);
+        ImageSource source(pathOf(photoPath), context, editedThumbPreviewEdge);
         return renderEditedThumb(source, pipeline, context, recipe);
     } catch (...) {
         return {};

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/DispatchQueue.h"
+#include "core/PathText.h"
 #include "imaging/PhotoFileTypes.h"
 #include "model/library/LibrarySorting.h"
 
@@ -19,7 +20,9 @@ FolderContents listFolder(const QString& folder) {
     const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
 
     std::error_code ec;
-    fs::directory_iterator it(fs::path(QFile::encodeName(folder).toStdString()), ec);
+    // Bytes in, escaped text out (PathText.h): a name that is not UTF-8 lists
+    // as the file that opens, not as replacement characters that name none.
+    fs::directory_iterator it(pathOf(folder), ec);
     if (ec) return out;
     for (const fs::directory_iterator end; it != end; it.increment(ec)) {
         if (ec) break;
@@ -30,8 +33,7 @@ FolderContents listFolder(const QString& folder) {
         if (!imaging::isPhotoExtension(ext)) continue;
         std::error_code kindError;
         if (!it->is_regular_file(kindError)) continue;  // folders, and links to folders
-        out.items.append(LibraryItem{prefix + QFile::decodeName(QByteArray::fromStdString(native)),
-                                     imaging::isRawExtension(ext)});
+        out.items.append(LibraryItem{prefix + pathText(name), imaging::isRawExtension(ext)});
     }
     if (ec) {  // a folder that fails half-way lists nothing rather than a part
         out.items.clear();

@@ -5,6 +5,7 @@
 
 #include "core/DispatchQueue.h"
 #include "core/Localization.h"
+#include "core/PathText.h"
 #include "engine/export/ContactSheet.h"
 #include "engine/export/Exporter.h"
 #include "engine/export/OutputNames.h"
@@ -25,8 +26,9 @@ namespace {
 constexpr double batchPreviewEdge = 1200;
 constexpr double singlePreviewEdge = 2400;
 
-fs::path pathOf(const QString& path) { return fs::path(path.toStdString()); }
-QString textOf(const fs::path& path) { return QString::fromStdString(path.string()); }
+// Paths go between text and bytes through PathText.h, so a photo whose name
+// is not UTF-8 exports like any other.
+QString textOf(const fs::path& path) { return pathText(path); }
 QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
 
 std::vector<fs::path> pathsOf(const QStringList& paths) {
@@ -46,13 +48,15 @@ Adjustments storedRecipe(const EditBook* book, const fs::path& photo) {
 void startExportWorker(DispatchQueue& queue, const BatchJobPtr& job, ExportJob work, const ExportServices& services,
                        const QString& reveal) {
     QStringList names;
-    for (const fs::path& p : work.photos) names << QString::fromStdString(p.filename().string());
+    for (const fs::path& p : work.photos) names << pathText(p.filename());
     work.cancel = job->cancelFlag();
     work.pipeline = services.pipeline.get();
     work.context = services.context.get();
-    work.photoDone = [job, names](qsizetype index, bool ok) {
+    // The failure line names the photo and says why: "a folder cannot be
+    // made" and "not a photo" ask for different remedies.
+    work.photoDone = [job, names](qsizetype index, const std::optional<QString>& why) {
         std::optional<QString> failure;
-        if (!ok) failure = names[index];
+        if (why) failure = names[index] + QStringLiteral(": ") + *why;
         postToMain([job, failure] { job->itemDone(failure ? &*failure : nullptr); });
     };
     // The worker keeps what it renders with alive, whatever happens to the tab.

@@ -5,10 +5,12 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/AppFolders.h"
 #include "core/DispatchQueue.h"
 #include "core/Localization.h"
+#include "core/PathText.h"
 #include "imaging/PhotoFileTypes.h"
 #include "model/library/LibraryModel.h"
 #include "platform/FolderWatcher.h"
@@ -23,6 +25,19 @@ constexpr int kQuietLooks = 41;  // ≈ 16 s without growth
 
 bool isTetherPhoto(const QString& name) {
     return !name.startsWith(u'.') && imaging::isPhotoFile(name.toStdString());
+}
+
+// The size of the plain file at `file`; 0 for anything else. A link is never
+// followed: one in the watched folder may point anywhere on the disk, and a
+// photo taken through it would be shown and edited as if it had been shot.
+// The importer skips links for the same reason.
+qint64 plainFileSize(const QString& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path path = pathOf(file);
+    if (!fs::is_regular_file(fs::symlink_status(path, ec)) || ec) return 0;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    return ec ? 0 : qint64(size);
 }
 
 }  // namespace
@@ -55,7 +70,7 @@ QString TetherModel::defaultFolder() {
 QStringList TetherModel::images(const QString& folder) {
     QStringList out;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort))
+    for (const QString& name : dir.entryList(QDir::Files | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::NoSort))
         if (isTetherPhoto(name)) out << dir.filePath(name);
     return out;
 }
@@ -177,8 +192,7 @@ void TetherModel::fileComplete(const QString& name) {
     const QString file = QDir(folder_).filePath(name);
     if (known_.contains(file) && !pending_.contains(file)) return;
     known_.insert(file);
-    const QFileInfo info(file);
-    if (info.isFile() && info.size() > 0) {
+    if (plainFileSize(file) > 0) {
         handOn(file);
         return;
     }
@@ -192,8 +206,7 @@ void TetherModel::fileComplete(const QString& name) {
 void TetherModel::look(const QString& file) {
     auto it = pending_.find(file);
     if (it == pending_.end()) return;
-    const QFileInfo info(file);
-    const qint64 size = info.isFile() ? info.size() : 0;
+    const qint64 size = plainFileSize(file);
     Pending& p = *it;
     if (size > p.lastSize && size > 0) {
         p.lastSize = size;

@@ -51,7 +51,7 @@ public:
 
     // Pictures/Quillframe/<yyyy-MM-dd> for today.
     static QString defaultFolder();
-    // The photo files directly inside a folder (hidden files skipped), in listing order.
+    // The photo files directly inside a folder (hidden files and links skipped), in listing order.
     static QStringList images(const QString& folder);
 
     // ---- Observed fields ---------------------------------------------------

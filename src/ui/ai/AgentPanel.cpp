@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "core/Localization.h"
+#include "core/PrintableText.h"
 #include "core/Settings.h"
 #include "engine/ai/AgentSettings.h"
 #include "model/agent/AgentAssistant.h"
@@ -285,9 +286,11 @@ void AgentPanel::refreshAssistant() {
     log_->setSteps(a.steps());
     log_->setVisible(!a.steps().isEmpty());
     summaryBox_->setVisible(a.summary().has_value());
-    summary_->setText(a.summary().value_or(QString()));
+    // A model's words are outside text: no control or bidirectional
+    // character may reverse or garble what the panel shows.
+    summary_->setText(printableLines(a.summary().value_or(QString())));
     error_->setVisible(a.error().has_value());
-    error_->setText(a.error().value_or(QString()));
+    error_->setText(printableLines(a.error().value_or(QString())));
 }
 
 void AgentPanel::send() {

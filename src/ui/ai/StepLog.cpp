@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "core/PrintableText.h"
 #include "ui/ai/AIColors.h"
 #include "ui/common/Icons.h"
 #include "ui/common/Theme.h"
@@ -52,7 +53,9 @@ QWidget* StepLog::row(const AgentStep& step) {
     mark->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     mark->setPixmap(tintedSymbol(symbolOf(step.kind), 9, symbolColor(step.kind), devicePixelRatioF()));
     line->addWidget(mark, 0, Qt::AlignTop);
-    QLabel* text = textLabel(step.text, theme::font(10.5), w);
+    // The model's words, without the control and bidirectional characters
+    // that would garble or reverse the row.
+    QLabel* text = textLabel(printableLines(step.text), theme::font(10.5), w);
     text->setObjectName(QStringLiteral("step"));
     theme::setTextColor(text, step.kind == AgentStep::Kind::thought ? theme::text() : theme::secondaryText());
     line->addWidget(text, 1);

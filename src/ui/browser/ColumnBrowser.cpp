@@ -7,7 +7,11 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <filesystem>
+#include <system_error>
+
 #include "core/Localization.h"
+#include "core/PathText.h"
 #include "ui/browser/BrowserDelegates.h"
 #include "ui/browser/BrowserListView.h"
 #include "ui/browser/EntryPicture.h"
@@ -118,9 +122,12 @@ ColumnBrowser::Column ColumnBrowser::makeColumn(const QString& url) {
 
 std::optional<QString> ColumnBrowser::previewPhoto() const {
     const auto& selection = b_.selection();
-    // Listed folders carry no trailing separator: a folder is told by the file system.
-    if (!selection || selection->endsWith(u'/') || !QFileInfo::exists(*selection) || QFileInfo(*selection).isDir())
-        return std::nullopt;
+    // Listed folders carry no trailing separator: a folder is told by the file
+    // system, asked with the path's own bytes (a name that is not UTF-8).
+    if (!selection || selection->endsWith(u'/')) return std::nullopt;
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(pathOf(*selection), ec);
+    if (ec || !std::filesystem::exists(status) || std::filesystem::is_directory(status)) return std::nullopt;
     if (!FolderBrowserModel::same(parentFolder(*selection), b_.folder())) return std::nullopt;
     return selection;
 }

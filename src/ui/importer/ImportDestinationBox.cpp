@@ -5,17 +5,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <limits>
-
 #include "core/Localization.h"
+#include "core/PrintableText.h"
 #include "model/importer/ImportSession.h"
 #include "model/importer/Importer.h"
 #include "model/library/ExportPanels.h"
@@ -103,9 +101,9 @@ ImportDestinationBox::ImportDestinationBox(ImportSession& session, ExportPanels&
     startRow->setSpacing(6);
     auto* startLabel = new QLabel(qfTr("Số bắt đầu"), renameRows_);
     theme::setTextColor(startLabel, theme::secondaryText());
-    start_ = new QSpinBox(renameRows_);
-    start_->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-    start_->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    // A text field, not a spin box: the stored number is 64-bit and is shown
+    // as the run will use it, however large (a spin box holds only 32 bits).
+    start_ = new QLineEdit(renameRows_);
     start_->setFixedWidth(70);
     start_->setToolTip(qfTr("Số thứ tự của ảnh đầu tiên, ví dụ 101 để nối tiếp lần nhập trước."));
     startRow->addWidget(startLabel);
@@ -132,8 +130,11 @@ ImportDestinationBox::ImportDestinationBox(ImportSession& session, ExportPanels&
     connect(template_, &QLineEdit::textEdited, this, [this](const QString& text) {
         session_.updateSettings([&](ImportSettings& s) { s.templateText = text; });
     });
-    connect(start_, &QSpinBox::valueChanged, this, [this](int value) {
-        session_.updateSettings([&](ImportSettings& s) { s.startNumber = value; });
+    connect(start_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        // Text that is not an integer in the user's format changes nothing.
+        bool ok = false;
+        const qlonglong value = uiLocale().toLongLong(text.trimmed(), &ok);
+        if (ok) session_.updateSettings([&](ImportSettings& s) { s.startNumber = value; });
     });
     connect(&session, &ImportSession::settingsChanged, this, &ImportDestinationBox::refresh);
     connect(&session, &ImportSession::itemsChanged, this, &ImportDestinationBox::refresh);
@@ -156,19 +157,23 @@ void ImportDestinationBox::chooseFolder() {
 void ImportDestinationBox::refresh() {
     const ImportSettings& s = session_.settings();
     // Showing values writes nothing back.
-    const QSignalBlocker b1(byDay_), b2(rename_), b3(start_);
+    const QSignalBlocker b1(byDay_), b2(rename_);
     folder_->setText(withHomeAsTilde(s.destination));
     if (event_->text() != s.event) event_->setText(s.event);
     byDay_->setChecked(s.byDay);
     rename_->setChecked(s.rename);
     renameRows_->setVisible(s.rename);
     if (template_->text() != s.templateText) template_->setText(s.templateText);
-    const int start = int(std::clamp<std::int64_t>(s.startNumber, start_->minimum(), start_->maximum()));
-    if (start_->value() != start) start_->setValue(start);
+    // What is being typed stays while it reads as the stored number.
+    bool typed = false;
+    if (uiLocale().toLongLong(start_->text().trimmed(), &typed) != s.startNumber || !typed)
+        start_->setText(uiLocale().toString(qlonglong(s.startNumber)));
     const std::optional<QString> example = session_.examplePath();
     example_->setVisible(example.has_value());
-    // The same lead word as the export recipe's example line.
-    example_->setText(example ? qfTr("Ví dụ: ") + withHomeAsTilde(*example) : QString());
+    // The same lead word as the export recipe's example line. The store folder
+    // and the card's names are outside text: printed without control or
+    // bidirectional characters, so the line reads as it will be.
+    example_->setText(example ? qfTr("Ví dụ: ") + printableText(withHomeAsTilde(*example)) : QString());
 }
 
 }  // namespace qf::ui

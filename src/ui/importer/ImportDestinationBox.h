@@ -9,7 +9,6 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class QToolButton;
 
 namespace qf {
@@ -33,7 +32,7 @@ public:
     QCheckBox* renameBox() const { return rename_; }
     QLineEdit* templateField() const { return template_; }
     QToolButton* tokenButton() const { return tokens_; }
-    QSpinBox* startField() const { return start_; }
+    QLineEdit* startField() const { return start_; }
     ElidedLabel* exampleLabel() const { return example_; }
 
 private:
@@ -49,7 +48,7 @@ private:
     QWidget* renameRows_;
     QLineEdit* template_;
     QToolButton* tokens_;
-    QSpinBox* start_;
+    QLineEdit* start_;
     ElidedLabel* example_;
 };
 

@@ -5,8 +5,10 @@
 #include <QPainterPath>
 
 #include "core/Localization.h"
+#include "core/PrintableText.h"
 #include "ui/common/Theme.h"
 #include "ui/importer/ImportPickerGrid.h"
+#include "ui/library/CellGlyphs.h"
 #include "ui/library/ThumbnailFeed.h"
 
 namespace qf::ui {
@@ -82,6 +84,9 @@ void ImportThumbDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         p->setClipPath(clip);
         p->drawPixmap(target, thumb.pixmap, thumb.pixmap.rect());
         p->setClipping(false);
+    } else if (thumb.state == ThumbnailFeed::State::failed) {
+        // Empty, damaged or not a photo: the library grid's "cannot read" cell.
+        glyphs::photo(*p, QRectF(box.center().x() - 9, box.center().y() - 9, 18, 18), theme::white(0.3));
     }
     // The marks lie over the dimmed picture, never dimmed themselves.
     p->setOpacity(1.0);
@@ -92,7 +97,10 @@ void ImportThumbDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->setFont(nameFont);
     p->setPen(theme::secondaryText());
     const QRectF nameRect(cell.left(), box.bottom() + 2, cell.width(), cell.bottom() + 1 - box.bottom() - 2);
-    const QString name = QFontMetrics(nameFont).elidedText(QFileInfo(path).fileName(), Qt::ElideMiddle, cell.width());
+    // A card's file name as printed: no control or bidirectional character
+    // may reverse or break it.
+    const QString name =
+        QFontMetrics(nameFont).elidedText(printableText(QFileInfo(path).fileName()), Qt::ElideMiddle, cell.width());
     p->drawText(nameRect, Qt::AlignHCenter | Qt::AlignTop, name);
     p->restore();
 }

@@ -138,7 +138,8 @@ void BatchProgressView::refresh() {
     else status_->setText(fill(qfTr("Xong %lld/%lld ảnh"), {done, total}));
     failures_->setVisible(!job.failed().isEmpty());
     failures_->setText(fill(qfTr("· %lld ảnh lỗi"), {QString::number(job.failed().size())}));
-    failures_->setToolTip(Qt::convertFromPlainText(job.failed().join(QStringLiteral(", "))));
+    // One failure a line: each names its photo and the reason, which may hold commas.
+    failures_->setToolTip(Qt::convertFromPlainText(job.failed().join(u'\n')));
 
     if (job.finished()) {
         button_->setText(qfTr("Đóng"));
