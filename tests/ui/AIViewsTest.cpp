@@ -278,6 +278,10 @@ TEST_F(AIViews, SendButtonReturnAndCtrlReturnStartOneRunEach) {
     ASSERT_TRUE(idle());
     ASSERT_FALSE(editor().assistant().steps().isEmpty());
     EXPECT_EQ(editor().assistant().steps().front().text, QString::fromUtf8("Yêu cầu: Ấm áp hơn"));
+    // A run that ends by itself was not stopped by anyone, even when "Dừng"
+    // gets a click as it ends.
+    p->stopButton()->click();
+    EXPECT_FALSE(p->stepLog()->texts().contains(QString::fromUtf8("Đã dừng theo yêu cầu.")));
 }
 
 TEST_F(AIViews, RunningStopLogSuggestionAndSave) {

@@ -212,7 +212,12 @@ AgentPanel::AgentPanel(const PanelContext& context, QWidget* parent) : EditorPan
     stop_->setFont(theme::font(11));
     stop_->setFocusPolicy(Qt::NoFocus);
     stop_->setToolTip(withNativeKeys(qfTr("Bấm để dừng AI ngay. Những gì AI đã chỉnh vẫn giữ; ⌘Z để quay lại.")));
-    connect(stop_, &QPushButton::clicked, this, [this] { editor().assistant().stop(); });
+    // The button outlives the run it stops: a click that lands once the run
+    // has ended by itself (pressed as it finishes, or delivered to the hidden
+    // button) stops nothing and must not log a stop under the finished run.
+    connect(stop_, &QPushButton::clicked, this, [this] {
+        if (editor().assistant().running()) editor().assistant().stop();
+    });
     running->addWidget(stop_);
     col->addWidget(runningRow_);
 
