@@ -375,6 +375,62 @@ TEST_F(AIViews, RunningStopLogSuggestionAndSave) {
     EXPECT_EQ(editor().adjustments(), kept);
 }
 
+// The preset-save popover follows the AI request while it is open, and a
+// request goes along only when its switch was on screen and left on.
+TEST_F(AIViews, PresetSaveFollowsTheAIRequestWhileOpen) {
+    if (!open("jpeg/DSCN0010.jpg")) GTEST_SKIP() << "shared test data absent";
+    ui::PresetSaveButton save(editor(), true);
+    save.resize(300, 32);
+    save.show();
+    const auto savedAs = [this](const QString& name) -> std::optional<qf::UserPreset> {
+        for (const qf::UserPreset& u : editor().presets())
+            if (u.name == name) return u;
+        return std::nullopt;
+    };
+    const auto forget = qScopeGuard([&] {
+        for (const char* name : {"Không thấy", "Có AI", "Đã tắt"})
+            if (auto u = savedAs(QString::fromUtf8(name))) editor().deletePreset(*u);
+    });
+    const auto saveAs = [&](const char* name) {
+        save.nameField()->setText(QString::fromUtf8(name));
+        QTest::mouseClick(save.confirmButton(), Qt::LeftButton);
+        return savedAs(QString::fromUtf8(name));
+    };
+
+    // Without an AI request there is no switch and nothing goes along; a
+    // request that arrives while the popover is open brings its switch, on.
+    editor().setLastAIRecipe(std::nullopt);
+    QTest::mouseClick(&save, Qt::LeftButton);
+    ASSERT_NE(save.popover(), nullptr);
+    EXPECT_EQ(save.aiCheck(), nullptr);
+    std::optional<qf::UserPreset> unseen = saveAs("Không thấy");
+    ASSERT_TRUE(unseen);
+    EXPECT_FALSE(unseen->ai.has_value());
+
+    // An agent run's request stored while the popover is open (as the run's
+    // end stores it): the switch appears, on.
+    QTest::mouseClick(&save, Qt::LeftButton);
+    ASSERT_NE(save.popover(), nullptr);
+    ASSERT_EQ(save.aiCheck(), nullptr);
+    editor().setLastAIRecipe(qf::PresetRecipe{qf::PresetRecipe::Mode::agent, QStringLiteral("sáng mặt")});
+    ASSERT_NE(save.popover(), nullptr);
+    ASSERT_NE(save.aiCheck(), nullptr);
+    EXPECT_TRUE(save.aiCheck()->isChecked());
+    saveScreen(save.popover(), QStringLiteral("preset-save-ai-request"));
+    std::optional<qf::UserPreset> withAI = saveAs("Có AI");
+    ASSERT_TRUE(withAI);
+    ASSERT_TRUE(withAI->ai.has_value());
+    EXPECT_EQ(withAI->ai->request, QString::fromUtf8("sáng mặt"));
+
+    // The switch turned off: no request.
+    QTest::mouseClick(&save, Qt::LeftButton);
+    ASSERT_NE(save.aiCheck(), nullptr);
+    save.aiCheck()->click();
+    std::optional<qf::UserPreset> off = saveAs("Đã tắt");
+    ASSERT_TRUE(off);
+    EXPECT_FALSE(off->ai.has_value());
+}
+
 namespace {
 
 const char* kFakeKey = "sk-ant-fake-91c2e7d04b";

@@ -390,7 +390,11 @@ public:
     // The request behind the last AI look applied or agent run finished in
     // this session, on whichever photo; opening a photo keeps it.
     const std::optional<PresetRecipe>& lastAIRecipe() const { return lastAIRecipe_; }
-    void setLastAIRecipe(const std::optional<PresetRecipe>& recipe) { lastAIRecipe_ = recipe; }
+    void setLastAIRecipe(const std::optional<PresetRecipe>& recipe) {
+        if (recipe == lastAIRecipe_) return;
+        lastAIRecipe_ = recipe;
+        emit lastAIRecipeChanged();
+    }
     // Exact apply: the recipe from before any preset with the preset's usual
     // groups, carrying the applied-preset record. Presets never stack.
     void applyPreset(const UserPreset& preset);
@@ -439,6 +443,7 @@ public:
 
 signals:
     void aiStateChanged();
+    void lastAIRecipeChanged();
     void presetsChanged();
     void sourceChanged();
     void adjustmentsChanged();

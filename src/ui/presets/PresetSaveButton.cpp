@@ -46,7 +46,9 @@ PresetSaveButton::PresetSaveButton(EditorModel& editor, bool prominent, QWidget*
     }
     connect(this, &QToolButton::clicked, this, &PresetSaveButton::openPopover);
     connect(&editor_, &EditorModel::sourceChanged, this, &PresetSaveButton::refresh);
-    // The AI request changes when a run finishes or another photo opens.
+    // The AI request changes when a suggestion is applied, an agent run
+    // finishes or another photo opens: an open popover follows it.
+    connect(&editor_, &EditorModel::lastAIRecipeChanged, this, &PresetSaveButton::fillBlock);
     connect(&editor_, &EditorModel::aiStateChanged, this, &PresetSaveButton::fillBlock);
     connect(&editor_, &EditorModel::photoOpened, this, &PresetSaveButton::fillBlock);
     refresh();
@@ -121,8 +123,9 @@ void PresetSaveButton::save() {
     if (!field_) return;
     const QString typed = field_->text();
     if (trimSpacesAndTabs(typed).isEmpty()) return;
-    // The model trims the name itself; it gets the text as typed.
-    editor_.savePreset(typed, includeAI_);
+    // The model trims the name itself; it gets the text as typed. The AI
+    // request goes along only when its switch was shown and left on.
+    editor_.savePreset(typed, aiCheck_ && includeAI_);
     if (popover_) popover_->close();
 }
 
