@@ -556,6 +556,33 @@ TEST_F(AISettingsViews, LocalServerPingAndOnDeviceWithoutModel) {
     EXPECT_EQ(checked(view), QString::fromUtf8("Chưa tải mô hình AI về máy. Mở cài đặt Trợ lý AI để tải."));
 }
 
+// The answer of a connection test speaks of one provider: choosing another
+// clears it, and the answer of a test still running then never shows.
+TEST_F(AISettingsViews, AnotherProviderClearsTheLastTestAnswer) {
+    if (!open("jpeg/DSCN0010.jpg")) GTEST_SKIP() << "shared test data absent";
+    LoopbackHttpServer server(
+        [](const HttpSeen&) { return HttpReply::text(R"({"data": [{"id": "qwen-vision-small"}]})"); });
+    useLocalServer(server);
+    ui::AgentSettingsView* view = openSettings(agentPanel());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(checked(view).startsWith(QString::fromUtf8("Kết nối tốt."))) << view->statusLabel()->text().toStdString();
+    EXPECT_TRUE(view->statusLabel()->isVisible());
+    QTest::mouseClick(view->providerButton(qf::AgentProvider::claude), Qt::LeftButton);
+    EXPECT_FALSE(view->statusLabel()->isVisible());
+    EXPECT_TRUE(view->statusLabel()->text().isEmpty());
+
+    // The answer reaches the form through the event loop, so the provider
+    // changes before the test started here can answer.
+    QTest::mouseClick(view->providerButton(qf::AgentProvider::local), Qt::LeftButton);
+    QTest::mouseClick(view->testButton(), Qt::LeftButton);
+    ASSERT_TRUE(view->checking());
+    QTest::mouseClick(view->providerButton(qf::AgentProvider::onDevice), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->checking(); }, kWait));
+    EXPECT_FALSE(view->statusLabel()->isVisible());
+    EXPECT_TRUE(view->statusLabel()->text().isEmpty());
+    EXPECT_TRUE(view->testButton()->isEnabled());
+}
+
 // Before any test that reaches a Secret Service: libsecret keeps its first connection.
 TEST_F(AISettingsViews, AKeyVaultThatCannotStoreSaysSo) {
     if (std::getenv("DBUS_SESSION_BUS_ADDRESS") && !std::getenv("QF_KEYVAULT_FAILURE"))

@@ -223,6 +223,11 @@ void AgentSettingsView::chooseProvider(AgentProvider p) {
     if (p == provider_) return;
     provider_ = p;
     for (int i = 0; i < 3; ++i) blocks_[i]->setVisible(i == int(p));
+    // The last test spoke of the provider before: it goes, and so does the
+    // answer of a test still running for it.
+    ++checkRun_;
+    status_->clear();
+    status_->hide();
     window()->adjustSize();
     AgentSettings::setProvider(p);
     changed_();
@@ -312,8 +317,9 @@ void AgentSettingsView::check() {
     case AgentProvider::local: work = pingServer; break;
     case AgentProvider::claude: work = checkClaude; break;
     }
-    offMain<QString>(this, std::move(work), [this](QString text) {
-        setStatus(text);
+    const int run = ++checkRun_;
+    offMain<QString>(this, std::move(work), [this, run](QString text) {
+        if (run == checkRun_) setStatus(text);
         checking_ = false;
         test_->setEnabled(true);
         testBusy_->hide();

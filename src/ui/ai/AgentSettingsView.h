@@ -75,6 +75,7 @@ private:
     bool hasKey_ = false;
     bool keyKnown_ = false;
     bool checking_ = false;
+    int checkRun_ = 0;  // raised by each test and each change of provider
     QButtonGroup* providers_;
     QWidget* blocks_[3];
     QComboBox* claudeModel_;
