@@ -26,31 +26,41 @@ inline double step(double r) { return std::max(0.5, 0.2 * r); }
 // The number of steps a segment of that length is cut into (0 or 1: only its end).
 inline double steps(double length, double r) { return std::min(std::trunc(length / step(r)), kMaxDabsPerSegment); }
 
-// Calls visit(x, y) for each dab centre in order.
-template <typename Visit>
-void forEachDab(const QList<NPoint>& points, double r, double w, double h, Visit&& visit) {
-    if (!std::isfinite(r)) return;
-    bool first = true;
+// Calls first(x, y) on the first finite point, then segment(px, py, x, y) for
+// each later finite point and the one before it: the walk the dabs and their
+// count share.
+template <typename First, typename Segment>
+void forEachSegment(const QList<NPoint>& points, double w, double h, First&& first, Segment&& segment) {
+    bool started = false;
     double px = 0, py = 0;
     for (const NPoint& n : points) {
         const double x = n.x * w, y = (1 - n.y) * h;
         if (!std::isfinite(x) || !std::isfinite(y)) continue;
-        if (first) {
-            visit(x, y);
-            first = false;
+        if (started) {
+            segment(px, py, x, y);
         } else {
-            const double k = steps(std::hypot(x - px, y - py), r);
-            if (k < 2) {
-                visit(x, y);
-            } else {
-                for (int i = 1; i <= int(k); ++i) {
-                    const double t = i / k;
-                    visit(px + t * (x - px), py + t * (y - py));
-                }
-            }
+            first(x, y);
+            started = true;
         }
         px = x, py = y;
     }
+}
+
+// Calls visit(x, y) for each dab centre in order.
+template <typename Visit>
+void forEachDab(const QList<NPoint>& points, double r, double w, double h, Visit&& visit) {
+    if (!std::isfinite(r)) return;
+    forEachSegment(points, w, h, visit, [&](double px, double py, double x, double y) {
+        const double k = steps(std::hypot(x - px, y - py), r);
+        if (k < 2) {
+            visit(x, y);
+            return;
+        }
+        for (int i = 1; i <= int(k); ++i) {
+            const double t = i / k;
+            visit(px + t * (x - px), py + t * (y - py));
+        }
+    });
 }
 
 // How many dabs forEachDab visits, without visiting them.

@@ -43,15 +43,20 @@ TEST(Entry, FindsTheFirstFlagOfTheTableAnywhere) {
     }
 }
 
-TEST(Entry, EveryStartRecordsTheDefaultLanguageAndUnbuiltModesFailClearly) {
-    qftest::TempDir home;
-    QProcess p;
+// Starts the program offscreen with its settings and data under home.
+static void startIn(QProcess& p, const std::filesystem::path& home, const QStringList& arguments) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
     env.insert("XDG_DATA_HOME", QString::fromStdString((home / "data").string()));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
-    p.start(QF_EXECUTABLE, {"--download-model", "no-such-model"});
+    p.start(QF_EXECUTABLE, arguments);
+}
+
+TEST(Entry, EveryStartRecordsTheDefaultLanguageAndUnbuiltModesFailClearly) {
+    qftest::TempDir home;
+    QProcess p;
+    startIn(p, home.path(), {"--download-model", "no-such-model"});
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_NE(p.exitCode(), 0);
     qf::Settings settings(QString::fromStdString((home / "config" / "Quillframe" / "Quillframe.ini").string()));
@@ -64,12 +69,7 @@ TEST(Entry, APipeAsTheSettingsFileDoesNotHoldUpAStart) {
     std::filesystem::create_directories(ini.parent_path());
     ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
-    env.insert("XDG_DATA_HOME", QString::fromStdString((home / "data").string()));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.start(QF_EXECUTABLE, {"--download-model", "no-such-model"});
+    startIn(p, home.path(), {"--download-model", "no-such-model"});
     const bool finished = p.waitForFinished(60000);
     if (!finished) p.kill();
     ASSERT_TRUE(finished) << "the start waits on the pipe";

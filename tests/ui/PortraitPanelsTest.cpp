@@ -102,6 +102,23 @@ protected:
     }
     // Opens a file of the temp folder with the inspector in view.
     bool openTemp(const QString& path) { return openShown(std::filesystem::path(path.toStdString())); }
+
+    // Finds the open photo's faces and puts them back in its face cache with
+    // their lids almost closed; anyFace tells whether there was one.
+    void shutTheEyes(bool& anyFace) {
+        bool found = false;
+        editor().loadFaceThumbs([&](QList<qf::FaceThumb>, double) { found = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return found; }, kWait));
+        std::vector<FaceShape> faces = editor().source()->faceCache().value_or(std::vector<FaceShape>{});
+        anyFace = !faces.empty();
+        for (FaceShape& f : faces)
+            for (auto* eye : {&f.leftEye, &f.rightEye}) {
+                double mid = 0;
+                for (const auto& pt : *eye) mid += pt.y / eye->size();
+                for (auto& pt : *eye) pt.y = mid + (pt.y - mid) * 0.1;
+            }
+        if (anyFace) editor().source()->setFaceCache(faces);
+    }
     bool chipsLanded(qf::ui::FaceThumbFeed* feed) {
         return QTest::qWaitFor([&] { return !feed->stale() && settled(); }, kWait);
     }
@@ -617,18 +634,9 @@ TEST_F(PortraitPanelsTest, OpenEyesSearchFindsTheNeighbourWithOpenEyes) {
     strip(astronaut, temp.path(), QStringLiteral("c.png"), 1);
     ASSERT_TRUE(openTemp(a));
     // The real face, its eyes shut.
-    bool found = false;
-    editor().loadFaceThumbs([&](QList<qf::FaceThumb>, double) { found = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return found; }, kWait));
-    std::vector<FaceShape> faces = editor().source()->faceCache().value_or(std::vector<FaceShape>{});
-    if (faces.empty()) GTEST_SKIP() << "no face found on the portrait";
-    for (FaceShape& f : faces)
-        for (auto* eye : {&f.leftEye, &f.rightEye}) {
-            double mid = 0;
-            for (const auto& pt : *eye) mid += pt.y / eye->size();
-            for (auto& pt : *eye) pt.y = mid + (pt.y - mid) * 0.1;
-        }
-    editor().source()->setFaceCache(faces);
+    bool anyFace = false;
+    ASSERT_NO_FATAL_FAILURE(shutTheEyes(anyFace));
+    if (!anyFace) GTEST_SKIP() << "no face found on the portrait";
     auto* eyes = shown<qf::ui::EyesPanel>("eyes");
     ASSERT_TRUE(chipsLanded(eyes->feed()));
     auto* o = eyes->openEyes();
@@ -846,18 +854,9 @@ TEST_F(PortraitPanelsTest, OpenEyesSearchStartsOnceAndKeepsANameThatIsNotUTF8) {
         std::filesystem::path(temp.path().toStdString()) / std::string("b\xE9.png");
     std::filesystem::copy_file(a.toStdString(), donor);
     ASSERT_TRUE(openTemp(a));
-    bool found = false;
-    editor().loadFaceThumbs([&](QList<qf::FaceThumb>, double) { found = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return found; }, kWait));
-    std::vector<FaceShape> faces = editor().source()->faceCache().value_or(std::vector<FaceShape>{});
-    if (faces.empty()) GTEST_SKIP() << "no face found on the portrait";
-    for (FaceShape& f : faces)
-        for (auto* eye : {&f.leftEye, &f.rightEye}) {
-            double mid = 0;
-            for (const auto& pt : *eye) mid += pt.y / eye->size();
-            for (auto& pt : *eye) pt.y = mid + (pt.y - mid) * 0.1;
-        }
-    editor().source()->setFaceCache(faces);
+    bool anyFace = false;
+    ASSERT_NO_FATAL_FAILURE(shutTheEyes(anyFace));
+    if (!anyFace) GTEST_SKIP() << "no face found on the portrait";
     auto* eyes = shown<qf::ui::EyesPanel>("eyes");
     ASSERT_TRUE(chipsLanded(eyes->feed()));
     auto* o = eyes->openEyes();
