@@ -99,6 +99,10 @@ void syncFolder(const fs::path& folder) {
 }  // namespace
 
 void writeFileAtomically(const fs::path& path, std::string_view bytes) {
+    writeFileAtomically(path, std::span<const std::string_view>(&bytes, 1));
+}
+
+void writeFileAtomically(const fs::path& path, std::span<const std::string_view> pieces) {
     const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     removeStaleTemporaries(folder);
 
@@ -126,16 +130,18 @@ void writeFileAtomically(const fs::path& path, std::string_view bytes) {
     };
 
     if (replacing && ::fchmod(fd, mode) != 0) fail("cannot set the permissions of");
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail("cannot write");
+    for (const std::string_view bytes : pieces) {
+        const char* p = bytes.data();
+        size_t left = bytes.size();
+        while (left > 0) {
+            ssize_t n = ::write(fd, p, left);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                fail("cannot write");
+            }
+            p += n;
+            left -= static_cast<size_t>(n);
         }
-        p += n;
-        left -= static_cast<size_t>(n);
     }
     if (::fsync(fd) != 0) fail("cannot flush");
     if (::close(fd) != 0) {

@@ -4,6 +4,7 @@
 // sees either the old file or the new one, never a mix.
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ struct FileError : std::runtime_error {
 
 // Throws FileError; the target keeps its old contents on any failure.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// The same for a file made of pieces, written one after the other.
+void writeFileAtomically(const std::filesystem::path& path, std::span<const std::string_view> pieces);
 
 // The file's bytes; throws FileError when it cannot be read.
 std::string readFile(const std::filesystem::path& path);

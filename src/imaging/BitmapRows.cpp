@@ -152,6 +152,25 @@ void encodeBitmapRow(const float* in, int n, Bitmap& bm, int row, int x0) {
         }
         case PixelFormat::RGBA16: {
             std::uint16_t* p = bm.row<std::uint16_t>(row) + static_cast<std::size_t>(x0) * 4;
+            if (srgb && !pm) {
+                // An export's 16-bit pixels: the three colours through the
+                // curve at once, the same codes as one by one below.
+                using f4 = srgb::OctaveTable::f4;
+                const srgb::Curves& cv = srgb::curves();
+                for (int i = 0; i < n; ++i, p += 4, in += 4) {
+                    const float a = in[3];
+                    const float k = a > 0 ? 1.0f / a : 0.0f;
+                    f4 v = f4{in[0], in[1], in[2], 0.0f} * k;
+                    v = v > 0.0f ? v : 0.0f;  // NaN too
+                    v = v < 1.0f ? v : 1.0f;
+                    const f4 e = cv.encode4(v) * 65535.0f + 0.5f;
+                    p[0] = static_cast<std::uint16_t>(e[0]);
+                    p[1] = static_cast<std::uint16_t>(e[1]);
+                    p[2] = static_cast<std::uint16_t>(e[2]);
+                    p[3] = static_cast<std::uint16_t>(clamp01(a) * 65535.0f + 0.5f);
+                }
+                return;
+            }
             for (int i = 0; i < n; ++i, p += 4, in += 4) {
                 float a = clamp01(in[3]);
                 float k = in[3] > 0 ? 1.0f / in[3] : 0.0f;

@@ -1,6 +1,7 @@
 // Photo metadata read through Exiv2 (LibRaw for what RAW containers hide),
 // compared with what exiftool reports for the same files, and written back
 // into exported JPEG, PNG and TIFF files.
+#include "core/AtomicFile.h"
 #include "imaging/codec/ColorConversion.h"
 #include "imaging/codec/ImageDecoder.h"
 #include "imaging/codec/ImageEncoder.h"
@@ -405,6 +406,11 @@ TEST(MetadataWriter, TiffStripsStayOutOfExiv2AndTheFileIsUnchanged) {
         const std::vector<std::string> entries = exiv2Entries(fast);
         EXPECT_EQ(entries, exiv2Entries(whole));
         EXPECT_TRUE(fast == whole) << "the files differ in bytes";
+        // Written to disk piece by piece, the file is the same.
+        qftest::TempDir dir;
+        writeImageFile(dir / "described.tif", b, described);
+        const std::string onDisk = qf::readFile(dir / "described.tif");
+        EXPECT_TRUE(std::vector<std::uint8_t>(onDisk.begin(), onDisk.end()) == fast) << "the written file differs";
 
         DecodedImage d = decodeImage(fast), before = decodeImage(whole);
         EXPECT_EQ(d.bitsPerSample, 16);

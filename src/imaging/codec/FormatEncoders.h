@@ -1,9 +1,11 @@
 #pragma once
 // The per-format encoders behind encodeImage. Each takes pixels already in
-// the output encoding and returns the file bytes; errors throw ImageFileError.
+// the output encoding and returns the file; errors throw ImageFileError.
 #include "imaging/Bitmap.h"
+#include "imaging/codec/TiffStrips.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -19,7 +21,14 @@ std::vector<std::uint8_t> encodeJpeg(const Bitmap& rgba, int quality, std::span<
 // `rgba` is RGBA8 or RGBA16, straight alpha; `keepAlpha` false writes RGB.
 std::vector<std::uint8_t> encodePng(const Bitmap& rgba, bool keepAlpha, std::span<const std::uint8_t> icc);
 
-// `rgba` is RGBA16, straight alpha.
-std::vector<std::uint8_t> encodeTiff16(const Bitmap& rgba, bool keepAlpha, std::span<const std::uint8_t> icc);
+// `rgba` is RGBA16, straight alpha. The file comes as a stand-in (header and
+// directory with one-byte strips; see TiffStrips.h) and its real strips, in
+// memory `keep` owns: metadata goes into the small directory, and the strips
+// go to disk from where they were compressed.
+struct Tiff16 {
+    TiffStandIn standIn;
+    std::shared_ptr<const void> keep;
+};
+Tiff16 encodeTiff16(const Bitmap& rgba, bool keepAlpha, std::span<const std::uint8_t> icc);
 
 }  // namespace qf::imaging::codec

@@ -2,6 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "imaging/codec/ColorConversion.h"
+#include "imaging/codec/EncodedFile.h"
 #include "imaging/codec/FormatEncoders.h"
 #include "imaging/metadata/MetadataWriter.h"
 #include "imaging/Parallel.h"
@@ -41,9 +42,22 @@ const Bitmap& encodedAs(const Bitmap& bitmap, PixelFormat format, Bitmap& conver
     return converted;
 }
 
-}  // namespace
+// A TIFF with its metadata written into the stand-in's directory; the
+// strips stay where they are unless Exiv2 lays the file out otherwise.
+EncodedFile tiffFile(const codec::Tiff16& tiff, const ImageProperties& properties, int width, int height) {
+    const std::span<const std::span<const std::uint8_t>> strips = tiff.standIn.strips;
+    std::vector<std::uint8_t> head =
+        properties.isEmpty() ? tiff.standIn.bytes
+                             : embedImagePropertiesWhole(tiff.standIn.bytes, properties, width, height);
+    if (codec::placeTiffStrips(head, strips)) return EncodedFile{std::move(head), codec::paddedStrips(strips), tiff.keep};
+    std::vector<std::uint8_t> whole = tiff.standIn.bytes;
+    if (!codec::restoreTiffStrips(whole, strips))
+        throw ImageFileError(ImageFileError::Kind::writeFailed, "TIFF: cannot place the strips");
+    return EncodedFile{properties.isEmpty() ? std::move(whole) : embedImageProperties(whole, properties, width, height),
+                       {}, nullptr};
+}
 
-std::vector<std::uint8_t> encodeImage(const Bitmap& bitmap, const EncodeOptions& options) {
+EncodedFile encodeFile(const Bitmap& bitmap, const EncodeOptions& options) {
     if (bitmap.empty() || bitmap.bytes.size() < bitmap.rowBytes() * std::size_t(bitmap.height))
         throw ImageFileError(ImageFileError::Kind::writeFailed, "no pixels to write");
     std::vector<std::uint8_t> bytes;
@@ -71,8 +85,8 @@ std::vector<std::uint8_t> encodeImage(const Bitmap& bitmap, const EncodeOptions&
             case EncodeFormat::tiff16: {
                 Bitmap converted;
                 const Bitmap& px = encodedAs(bitmap, PixelFormat::RGBA16, converted);
-                bytes = codec::encodeTiff16(px, anyTransparent(px), options.iccProfile);
-                break;
+                return tiffFile(codec::encodeTiff16(px, anyTransparent(px), options.iccProfile), options.properties,
+                                bitmap.width, bitmap.height);
             }
         }
         if (!options.properties.isEmpty())
@@ -82,18 +96,36 @@ std::vector<std::uint8_t> encodeImage(const Bitmap& bitmap, const EncodeOptions&
     } catch (const BitmapTooLarge& e) {
         throw ImageFileError(ImageFileError::Kind::writeFailed, e.what());
     }
-    return bytes;
+    return EncodedFile{std::move(bytes), {}, nullptr};
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encodeImage(const Bitmap& bitmap, const EncodeOptions& options) {
+    EncodedFile file = encodeFile(bitmap, options);
+    try {
+        return std::move(file).joined();
+    } catch (const std::bad_alloc&) {
+        throw ImageFileError(ImageFileError::Kind::writeFailed, "out of memory while encoding");
+    }
 }
 
 void writeImageFile(const std::filesystem::path& path, const Bitmap& bitmap, const EncodeOptions& options) {
-    std::vector<std::uint8_t> bytes;
+    EncodedFile file;
     try {
-        bytes = encodeImage(bitmap, options);
+        file = encodeFile(bitmap, options);
     } catch (const ImageFileError& e) {
         throw e.withPath(path);
     }
+    std::vector<std::string_view> pieces;
+    pieces.reserve(1 + file.tail.size());
+    auto view = [](std::span<const std::uint8_t> bytes) {
+        return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    };
+    pieces.push_back(view(file.head));
+    for (const std::span<const std::uint8_t> piece : file.tail) pieces.push_back(view(piece));
     try {
-        writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        writeFileAtomically(path, pieces);
     } catch (const FileError& e) {
         throw ImageFileError(ImageFileError::Kind::writeFailed, e.what(), path);
     }

@@ -1,7 +1,7 @@
 // 16-bit TIFF through libtiff: RGB or RGBA (unassociated alpha), deflate with
 // the horizontal predictor. libtiff would compress strip after strip on one
 // thread; here every strip is predicted and deflated on its own core and
-// libtiff only files the finished strips, so a 24-megapixel export costs a
+// libtiff only writes the directory, so a 24-megapixel export costs a
 // fraction of a second. Each strip holds what libtiff's own deflate codec
 // would store there (a zlib stream of the differences of 16-bit samples in
 // the file's byte order). The deflater is ISA-L's at its fastest level: on
@@ -11,6 +11,7 @@
 #include "imaging/codec/FormatEncoders.h"
 #include "imaging/codec/ImageFileError.h"
 #include "imaging/codec/TiffMemoryIo.h"
+#include "imaging/codec/TiffStrips.h"
 #include "imaging/HugePages.h"
 #include "imaging/Parallel.h"
 
@@ -82,22 +83,22 @@ bool encodeStrip(const Bitmap& rgba, int channels, int y0, int y1, std::uint8_t*
 
 }  // namespace
 
-std::vector<std::uint8_t> encodeTiff16(const Bitmap& rgba, bool keepAlpha, std::span<const std::uint8_t> icc) {
+Tiff16 encodeTiff16(const Bitmap& rgba, bool keepAlpha, std::span<const std::uint8_t> icc) {
     static_assert(std::endian::native == std::endian::little, "samples are written in the host's byte order");
     const int channels = keepAlpha ? 4 : 3;
     const std::size_t rowBytes = std::size_t(rgba.width) * std::size_t(channels) * 2;
     const int rowsPerStrip = int(std::clamp<std::size_t>(kStripBytes / std::max<std::size_t>(rowBytes, 1), 1,
                                                          std::size_t(rgba.height)));
-    const int strips = (rgba.height + rowsPerStrip - 1) / rowsPerStrip;
+    const int stripCount = (rgba.height + rowsPerStrip - 1) / rowsPerStrip;
 
     // Every strip at once, each on its own core, into its own room of one
     // block (fresh memory costs page faults; one block on huge pages few).
     const std::size_t room = roomFor(std::size_t(rowsPerStrip) * rowBytes);
-    const ByteBlock block = allocateBytes(room * std::size_t(strips));
-    std::vector<Strip> encoded(static_cast<std::size_t>(strips));
-    for (int s = 0; s < strips; ++s) encoded[std::size_t(s)].bytes = block.get() + room * std::size_t(s);
+    ByteBlock block = allocateBytes(room * std::size_t(stripCount));
+    std::vector<Strip> encoded(static_cast<std::size_t>(stripCount));
+    for (int s = 0; s < stripCount; ++s) encoded[std::size_t(s)].bytes = block.get() + room * std::size_t(s);
     std::atomic<bool> failed{false};
-    parallelFor(0, strips, 1, [&](int s0, int s1) {
+    parallelFor(0, stripCount, 1, [&](int s0, int s1) {
         const auto levelBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(kLevelBufferBytes);
         // One strip's samples, reused for each strip of the task.
         const auto samples = std::make_unique_for_overwrite<std::uint16_t[]>(
@@ -111,11 +112,13 @@ std::vector<std::uint8_t> encodeTiff16(const Bitmap& rgba, bool keepAlpha, std::
     });
     if (failed) throw ImageFileError(ImageFileError::Kind::writeFailed, "TIFF: cannot compress the pixels");
 
+    // libtiff writes the directory over one-byte stand-ins for the strips, so
+    // the compressed strips are never copied: they go to disk from where they
+    // were made (EncodedFile).
+    std::vector<std::span<const std::uint8_t>> strips;
+    strips.reserve(encoded.size());
+    for (const Strip& s : encoded) strips.emplace_back(s.bytes, s.size);
     TiffMemory mem;
-    std::size_t total = 0;
-    for (const Strip& s : encoded) total += s.size;
-    mem.output.reserve(total + icc.size() + std::size_t(strips) * 8 + 4096);
-    adviseHugePages(mem.output.data(), mem.output.capacity());
     TIFF* tif = openTiffMemory(mem, "w");
     if (!tif) throw ImageFileError(ImageFileError::Kind::writeFailed, "TIFF: " + mem.error);
     auto fail = [&](const char* what) {
@@ -137,15 +140,18 @@ std::vector<std::uint8_t> encodeTiff16(const Bitmap& rgba, bool keepAlpha, std::
         TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
     }
     if (!icc.empty()) TIFFSetField(tif, TIFFTAG_ICCPROFILE, std::uint32_t(icc.size()), icc.data());
-    for (int s = 0; s < strips; ++s) {
-        Strip& strip = encoded[std::size_t(s)];
-        if (TIFFWriteRawStrip(tif, std::uint32_t(s), strip.bytes, tmsize_t(strip.size)) < 0)
+    static const std::uint8_t standInByte = 0;
+    for (int s = 0; s < stripCount; ++s)
+        if (TIFFWriteRawStrip(tif, std::uint32_t(s), const_cast<std::uint8_t*>(&standInByte), 1) < 0)
             fail("cannot write a strip");
-    }
     if (!TIFFFlush(tif)) fail("cannot finish the file");
     TIFFClose(tif);
     if (!mem.error.empty()) throw ImageFileError(ImageFileError::Kind::writeFailed, "TIFF: " + mem.error);
-    return std::move(mem.output);
+
+    std::optional<TiffStandIn> standIn = tiffStandIn(mem.output);
+    if (!standIn) throw ImageFileError(ImageFileError::Kind::writeFailed, "TIFF: unexpected directory");
+    standIn->strips = std::move(strips);
+    return Tiff16{std::move(*standIn), std::shared_ptr<const std::uint8_t>(block.release(), FreeDeleter{})};
 }
 
 }  // namespace qf::imaging::codec

@@ -1,7 +1,7 @@
 #include "imaging/codec/TiffStrips.h"
 
+#include "imaging/codec/EncodedFile.h"
 #include "imaging/codec/TiffReader.h"
-#include "imaging/HugePages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -155,7 +155,7 @@ std::optional<TiffStandIn> tiffStandIn(std::span<const std::uint8_t> tiff) {
     return out;
 }
 
-bool restoreTiffStrips(std::vector<std::uint8_t>& written, std::span<const std::span<const std::uint8_t>> strips) {
+bool placeTiffStrips(std::vector<std::uint8_t>& written, std::span<const std::span<const std::uint8_t>> strips) {
     TiffReader r{written};
     if (!r.readHeader() || strips.empty()) return false;
     std::uint32_t next = 0;
@@ -188,12 +188,23 @@ bool restoreTiffStrips(std::vector<std::uint8_t>& written, std::span<const std::
         w.tableValue(*counts, i, std::uint32_t(strips[i].size()));
     }
     written.resize(first);
-    written.reserve(std::size_t(end));
-    adviseHugePages(written.data(), written.capacity());
+    return true;
+}
+
+std::vector<std::span<const std::uint8_t>> paddedStrips(std::span<const std::span<const std::uint8_t>> strips) {
+    static constexpr std::uint8_t kPad[1] = {0};
+    std::vector<std::span<const std::uint8_t>> out;
+    out.reserve(strips.size() * 2);
     for (const std::span<const std::uint8_t> strip : strips) {
-        written.insert(written.end(), strip.begin(), strip.end());
-        if (strip.size() & 1) written.push_back(0);
+        out.push_back(strip);
+        if (strip.size() & 1) out.emplace_back(kPad);
     }
+    return out;
+}
+
+bool restoreTiffStrips(std::vector<std::uint8_t>& written, std::span<const std::span<const std::uint8_t>> strips) {
+    if (!placeTiffStrips(written, strips)) return false;
+    written = EncodedFile{std::move(written), paddedStrips(strips), nullptr}.joined();
     return true;
 }
 

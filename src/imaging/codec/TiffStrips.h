@@ -26,10 +26,17 @@ struct TiffStandIn {
 std::optional<TiffStandIn> tiffStandIn(std::span<const std::uint8_t> tiff);
 
 // `written` is a TIFF written from a stand-in: its first directory's strips
-// are still one byte each, padded to two, and end the file. They are replaced
-// by `strips`, each padded to an even length as a TIFF writer rewriting the
-// whole file lays them out, and the strip offsets and byte counts are set to
-// match. False (and `written` unchanged) when it does not have that shape.
+// are still one byte each, padded to two, and end the file. They are cut off,
+// and the strip offsets and byte counts set for `strips` to follow the rest,
+// each padded to an even length as a TIFF writer rewriting the whole file
+// lays them out (paddedStrips). False (and `written` unchanged) when it does
+// not have that shape.
+bool placeTiffStrips(std::vector<std::uint8_t>& written, std::span<const std::span<const std::uint8_t>> strips);
+
+// `strips` in file order, each odd one followed by a byte of padding.
+std::vector<std::span<const std::uint8_t>> paddedStrips(std::span<const std::span<const std::uint8_t>> strips);
+
+// placeTiffStrips, then the strips appended: the whole file.
 bool restoreTiffStrips(std::vector<std::uint8_t>& written, std::span<const std::span<const std::uint8_t>> strips);
 
 }  // namespace qf::imaging::codec
