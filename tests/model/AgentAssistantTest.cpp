@@ -123,6 +123,37 @@ TEST_F(AgentAssistantTest, NoProviderAndStoppingWhenIdle) {
     EXPECT_EQ(texts().back(), QStringLiteral("Đã dừng theo yêu cầu."));
 }
 
+// A run stopped while a tool step is under way: what that step and the end
+// of the run still hand over (rows, the recipe, the summary, the AI note)
+// lands nowhere; the log ends with the stop row.
+TEST_F(AgentAssistantTest, NothingOfAStoppedRunLandsAfterTheStop) {
+    ASSERT_TRUE(openAndShow(photo()));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<void> reached;
+    auto agent = std::make_shared<ScriptedAgent>();
+    agent->calls = {{QStringLiteral("set_adjustments"), json::Json{{"vignette", -30}}}};
+    agent->duringStep = [&, released](int) {
+        reached.set_value();
+        released.wait();
+    };
+    useAgent(agent);
+    assistant().run(QStringLiteral("tối viền"), *editor);
+    reached.get_future().wait();  // the step's row is on its way to the main thread
+    assistant().stop();
+    release.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return agent->runsEnded == 1 && settled(); }, kWait));
+    // Let the run's late output arrive, if it were to.
+    QTest::qWait(200);
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("Yêu cầu: tối viền"), QStringLiteral("Đã dừng theo yêu cầu.")}));
+    EXPECT_FALSE(assistant().summary());
+    EXPECT_FALSE(assistant().error());
+    EXPECT_FALSE(assistant().running());
+    EXPECT_DOUBLE_EQ(editor->adjustments().vignette, 0);
+    EXPECT_FALSE(editor->adjustments().expertNote);
+    EXPECT_FALSE(editor->lastAIRecipe());
+}
+
 TEST_F(AgentAssistantTest, AStoppedRunsLateRowsStayOutOfTheNextRun) {
     ASSERT_TRUE(openAndShow(photo()));
     std::promise<void> release;

@@ -195,31 +195,6 @@ TEST_F(EditorAI, TheAutorunHookAsksTheAIOnOpening) {
     EXPECT_EQ(server.requests().size(), 1u);
 }
 
-namespace {
-
-// A person's retouching in every group an automatic edit must keep.
-Adjustments handWork() {
-    Adjustments a;
-    a.skinEven = 30;
-    a.retouch = {40, 20, 30, 10};
-    a.portrait.smooth = 35;
-    a.restore.amount = 25;
-    MaskLayer brush = MaskLayer::make(MaskLayer::Kind::brush);
-    brush.strokes = {qftest::stroke(0.2)};
-    brush.strokes.front().erase = false;
-    brush.edit.exposure = 0.4;
-    a.layers = {brush};
-    a.heals = {qftest::stroke(0.5, true)};
-    a.lens.distortion = 8;
-    Backdrop backdrop;
-    backdrop.kind = Backdrop::Kind::color;
-    backdrop.red = 0.2;
-    a.backdrop = backdrop;
-    return a;
-}
-
-}  // namespace
-
 // Every automatic or AI edit of the open photo keeps the person's retouching,
 // heal strokes, layers, restoration, lens corrections and backdrop; a group
 // the AI sets itself wins.
@@ -228,7 +203,7 @@ TEST_F(EditorAI, AutomaticAndAIEditsKeepTheHandWork) {
     useServer(server);
     ASSERT_TRUE(openAndShow(gradient("a.png", 0)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->reportAnalysis().has_value(); }, kWait));
-    const Adjustments person = handWork();
+    const Adjustments person = qftest::handWork();
     const BrushStroke laterHeal = qftest::stroke(0.7, true);
 
     struct Path {

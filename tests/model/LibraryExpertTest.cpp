@@ -1,5 +1,8 @@
 // The library's expert pass over real and generated photos.
 #include "LibraryTestSupport.h"
+#include "model/agent/AgentAssistant.h"
+#include "recipe/RecipeSamples.h"
+#include "support/ScriptedAgent.h"
 
 using namespace librarytest;
 
@@ -104,4 +107,62 @@ TEST_F(LibraryExpertTest, AStopEndsThePassWithTheNextMomentUnfinished) {
         stored += logged;
     }
     EXPECT_EQ(stored, job->done());
+}
+
+// The AI step keeps the person's hand work as the photo has it: also when the
+// last look prefers the photo as it was, and when an earlier expert result is
+// redone from its framing.
+TEST_F(LibraryExpertTest, TheAIStepKeepsTheHandWork) {
+    const Adjustments person = qftest::handWork();
+    Adjustments earlier = person;
+    earlier.expertNote = QStringLiteral("Cảnh trong nhà.");
+    earlier.contrast = 40;
+    struct Row {
+        const char* name;
+        Adjustments stored;
+        std::optional<QString> instruction;
+        std::vector<qftest::ScriptedAgent::Call> calls;
+    };
+    const Row rows[] = {
+        {"AI tự chỉnh luôn over a hand-edited photo", person, std::nullopt, {}},
+        {"a written request for the batch", person, QStringLiteral("ấm hơn"),
+         {{QStringLiteral("set_adjustments"), json::Json{{"vignette", -20}}}}},
+        {"an earlier expert result with hand work added since", earlier, std::nullopt, {}},
+    };
+    struct Restore {
+        AgentAssistant::AgentFactory factory = AgentAssistant::defaultFactory();
+        ~Restore() { AgentAssistant::setDefaultFactory(factory); }
+    } restore;
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ++n;
+        const QString path = photo(QStringLiteral("hand%1.jpg").arg(n), QColor(90 + 30 * n, 120, 150));
+        book.save(row.stored, path);
+        auto agent = std::make_shared<qftest::ScriptedAgent>();
+        agent->calls = row.calls;
+        // The picker's two rounds, then the last look: the photo as it was, both times.
+        if (!row.instruction) agent->picks = {{1, {}}, {1, {}}};
+        agent->picks.push_back({2, {}});
+        agent->picks.push_back({1, {}});
+        AgentAssistant::setDefaultFactory([agent](QString&) -> PhotoAgentPtr { return agent; });
+        ExpertOptions options;
+        options.useAI = true;
+        options.aiInstruction = row.instruction;
+        library->batchExpert({path}, options);
+        const BatchJobPtr job = library->job();
+        ASSERT_TRUE(job);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return job->finished(); }, kWait));
+        const std::optional<Adjustments> done = book.load(path);
+        ASSERT_TRUE(done && done->expertNote);
+        EXPECT_TRUE(done->expertNote->contains(QStringLiteral(" AI: "))) << done->expertNote->toStdString();
+        EXPECT_EQ(done->skinEven, person.skinEven);
+        EXPECT_EQ(done->retouch, person.retouch);
+        EXPECT_EQ(done->portrait, person.portrait);
+        EXPECT_EQ(done->restore, person.restore);
+        EXPECT_TRUE(sameList(done->layers, person.layers));
+        EXPECT_TRUE(sameList(done->heals, person.heals));
+        EXPECT_EQ(done->lens, person.lens);
+        EXPECT_EQ(done->backdrop, person.backdrop);
+    }
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Recipes for the recipe tests.
+// Recipes for the tests.
 #include <QUuid>
 
 #include <string>
@@ -20,6 +20,30 @@ inline qf::BrushStroke stroke(double x, bool withSource = false) {
     s.erase = !withSource;
     if (withSource) s.source = qf::NPoint{0.1, -0.05};
     return s;
+}
+
+// The person's hand work in every group automatic edits keep (retouch with
+// the even skin tone, portrait, restoration, a brush layer, a heal stroke,
+// lens, backdrop) and nothing else.
+inline qf::Adjustments handWork() {
+    using namespace qf;
+    Adjustments a;
+    a.skinEven = 30;
+    a.retouch = {40, 20, 30, 10};
+    a.portrait.smooth = 35;
+    a.restore.amount = 25;
+    MaskLayer brush = MaskLayer::make(MaskLayer::Kind::brush);
+    brush.strokes = {qftest::stroke(0.2)};
+    brush.strokes.front().erase = false;
+    brush.edit.exposure = 0.4;
+    a.layers = {brush};
+    a.heals = {qftest::stroke(0.5, true)};
+    a.lens.distortion = 8;
+    Backdrop backdrop;
+    backdrop.kind = Backdrop::Kind::color;
+    backdrop.red = 0.2;
+    a.backdrop = backdrop;
+    return a;
 }
 
 // A recipe in which every one of the 52 fields is away from its neutral value,

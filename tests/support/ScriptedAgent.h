@@ -34,6 +34,8 @@ public:
     std::vector<Call> calls;         // run() performs these in order
     QString summary = QStringLiteral("Xong.");
     std::function<void(int step)> beforeStep;  // test hook, called on the run's thread
+    // Test hook on the run's thread: the step's row is logged, its tool not run yet.
+    std::function<void(int step)> duringStep;
 
     // What the agent was asked.
     std::vector<QString> prompts;
@@ -71,6 +73,7 @@ public:
             if (cancelled()) break;
             ++step;
             log(qf::AgentStep::make(qf::AgentStep::Kind::action, call.tool));
+            if (duringStep) duringStep(step - 1);
             const qf::AgentToolResult result = desk.perform(call.tool, call.input);
             log(qf::AgentStep::make(qf::AgentStep::Kind::result, result.text));
             if (result.finished) {

@@ -284,6 +284,62 @@ TEST_F(AIViews, SendButtonReturnAndCtrlReturnStartOneRunEach) {
     EXPECT_FALSE(p->stepLog()->texts().contains(QString::fromUtf8("Đã dừng theo yêu cầu.")));
 }
 
+// "Gửi" and "Dừng" take turns in one place. A double-click on "Gửi" (the
+// second press lands on "Dừng", which the run just put there) starts one run
+// that ends by itself with no stop row in its log; a double-click on "Dừng"
+// stops the run and starts no other.
+TEST_F(AIViews, ADoubleClickOnSendOrStopIsOneClick) {
+    if (!open("jpeg/DSCN0010.jpg")) GTEST_SKIP() << "shared test data absent";
+    std::atomic<bool> hold{true};
+    LoopbackHttpServer server([&hold](const HttpSeen&) {
+        return hold ? chatAnswer(kFinish).stallingAfter(0) : chatAnswer(kFinish);
+    });
+    useLocalServer(server);
+    ui::AgentPanel* p = agentPanel();
+    ASSERT_NE(p, nullptr);
+    countRuns();
+    inspector()->ensureWidgetVisible(p->sendButton());
+    const auto inWindow = [&](QWidget* w) { return QRect(w->mapTo(window.get(), QPoint()), w->size()); };
+    const QString stopRow = QString::fromUtf8("Đã dừng theo yêu cầu.");
+
+    // A first run, held by the server and stopped, leaves the panel as it
+    // looks from then on: a log under the buttons.
+    QTest::mouseClick(p->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(editor().assistant().running());
+    QTest::mouseClick(p->stopButton(), Qt::LeftButton);
+    ASSERT_FALSE(editor().assistant().running());
+    QApplication::processEvents();
+    const QPoint at = inWindow(p->sendButton()).center();
+    // Two clicks through the window 100 ms apart at one spot, as the platform
+    // delivers a double-click: the first reaches the button there, the
+    // second whatever stands there once the first was handled.
+    const auto doubleClick = [&](QPushButton* secondMeets) {
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        ASSERT_EQ(window->childAt(at), secondMeets);
+        QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval - 100;
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+    };
+
+    hold = false;
+    typeText(p->requestField(), QStringLiteral("ấm hơn"));
+    doubleClick(p->stopButton());
+    EXPECT_EQ(runsStarted, 2);
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(p->stepLog()->texts().contains(QString::fromUtf8("Hoàn tất")));
+    EXPECT_FALSE(p->stepLog()->texts().contains(stopRow));
+    EXPECT_TRUE(editor().assistant().summary().has_value());
+
+    hold = true;
+    typeText(p->requestField(), QStringLiteral("sáng mặt"));
+    QTest::mouseClick(p->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(editor().assistant().running());
+    QApplication::processEvents();
+    doubleClick(p->sendButton());
+    EXPECT_FALSE(editor().assistant().running());
+    EXPECT_EQ(runsStarted, 3);
+    EXPECT_EQ(p->stepLog()->texts().back(), stopRow);
+}
+
 TEST_F(AIViews, RunningStopLogSuggestionAndSave) {
     if (!open("jpeg/DSCN0010.jpg")) GTEST_SKIP() << "shared test data absent";
     // The fake holds the request open until it is stopped.

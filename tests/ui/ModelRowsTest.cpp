@@ -1,8 +1,8 @@
 // The two model rows against a fake model hub on 127.0.0.1, with a catalogue
 // that pins the hub's stand-in files: the sizes on the buttons, progress
 // held under 100 % until the files are verified, a silent cancel, a red
-// digest failure, a row made again mid-download, and deleting the model
-// answered both ways.
+// digest failure, a row made again mid-download, a row closed mid-download,
+// and deleting the model answered both ways.
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -196,6 +196,30 @@ TEST_F(ModelRowsTest, ASegmentationRowClosedMidDownloadLosesNothing) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return editor().previewRenders() > renders; }, kWait));
     source->subjectInstances();
     EXPECT_EQ(source->detectionRuns().instances, found + 1);  // found again, with the model
+}
+
+// An inpainting row closed mid-download (its section or tab shut): the
+// install still makes the editor render again, the heal stroke now filled
+// by the model.
+TEST_F(ModelRowsTest, AnInpaintingRowClosedMidDownloadLosesNothing) {
+    if (!open("jpeg/Canon_40D.jpg")) GTEST_SKIP() << "shared test data absent";
+    freshHub().addInpainter();
+    ASSERT_FALSE(qf::Inpainter::isInstalled());
+    qf::Adjustments healed = editor().adjustments();
+    healed.heals = {qf::BrushStroke{{{0.5, 0.5}}, 0.03, false, std::nullopt}};
+    editor().setAdjustments(healed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, kWait));
+    ASSERT_EQ(qf::Inpainter::shared().cachedResults(), 0u);  // filled the classic way
+    const int renders = editor().previewRenders();
+
+    auto* r = new InpaintModelRow(editor());
+    QTest::mouseClick(r->downloadRow()->downloadButton(), Qt::LeftButton);
+    ASSERT_TRUE(qf::ModelJobs::shared().running(qf::ModelJobs::kInpainter));
+    delete r;
+    ASSERT_TRUE(QTest::qWaitFor([] { return !qf::ModelJobs::shared().running(qf::ModelJobs::kInpainter); }, kWait));
+    EXPECT_TRUE(qf::Inpainter::isInstalled());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return editor().previewRenders() > renders && qf::Inpainter::shared().cachedResults() > 0; }, kWait));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/ai/CandidatePicker.h"
 #include "engine/ai/QualityGateFinish.h"
 #include "engine/analysis/QualityGate.h"
+#include "recipe/HandWork.h"
 #include "recipe/SettingsGroup.h"
 
 namespace qf::ExpertRefine {
@@ -19,14 +20,16 @@ Adjustments selfCheck(const ExpertPlan& plan, ImageSource& src, const Adjustment
     for (const FaceInfo& f : plan.analysis.stats.faces)
         if (f.rect.width() > 0.015) faces.push_back(f.rect);
     const QualityGate::Result result = QualityGate::check(expert, reference(plan), src, faces, pipeline, context, sample);
-    Adjustments out = result.adjustments;
+    Adjustments out = keepingHandWork(result.adjustments, plan.current, plan.start);
     out.expertNote = expert.expertNote.value_or(QString()) + QStringLiteral(" ") + extra + result.summary();
     return out;
 }
 
 }  // namespace
 
-Adjustments reference(const ExpertPlan& plan) { return Adjustments().taking({SettingsGroup::geometry}, plan.start); }
+Adjustments reference(const ExpertPlan& plan) {
+    return keepingHandWork(Adjustments().taking({SettingsGroup::geometry}, plan.start), plan.current);
+}
 
 Adjustments refine(const ExpertPlan& plan, const std::shared_ptr<ImageSource>& src, const Adjustments& expert,
                    const ExpertOptions& options, const std::shared_ptr<Pipeline>& pipeline,
@@ -59,7 +62,8 @@ Adjustments refine(const ExpertPlan& plan, const std::shared_ptr<ImageSource>& s
                              QStringLiteral(" "),
                          sample);
     }
-    Adjustments out = desk.currentRecipe();
+    // What the agent left of the person's hand work, as the photo has it.
+    Adjustments out = keepingHandWork(desk.currentRecipe(), plan.current, plan.start);
     out.expertNote = out.expertNote.value_or(QString()) + QStringLiteral(" AI: ") + text;
     return out;
 }

@@ -202,6 +202,7 @@ ExpertPlan plan(const ImageSource& src, const PhotoAnalysis& analysis, const std
         p.start = Adjustments().taking({SettingsGroup::geometry}, *saved);
     else if (saved)
         p.start = *saved;
+    if (saved) p.current = *saved;
     p.notes << fill(qfTr("Cảnh %@"), {label(p.scene)});
     if (p.isRAW && src.cameraLookFit())
         p.notes << fill(qfTr("màu gốc %@"), {p.info.camera.value_or(qfTr("máy ảnh"))});

@@ -68,6 +68,10 @@ struct ExpertPlan {
     double tint = 0;
     std::vector<AutoAdjust::MixItem> mixer;
     Adjustments start;
+    // The photo's own recipe when planned (its stored one, neutral without):
+    // the person's hand work in it outlives every later step. `start` drops
+    // it when an earlier expert result is redone from its framing.
+    Adjustments current;
     QStringList notes;
 };
 
@@ -88,7 +92,8 @@ void harmonize(std::vector<ExpertPlan>& plans);
 
 // The plan of one opened, analysed photo: the scene and its look (or the
 // fixed style at full strength), the automatic correction, the starting
-// recipe (`saved`: the photo's stored recipe, if any) and the first notes.
+// recipe (`saved`: the photo's stored recipe, if any, also kept as `current`)
+// and the first notes.
 ExpertPlan plan(const ImageSource& src, const PhotoAnalysis& analysis, const std::optional<Adjustments>& saved,
                 const std::optional<PhotoStyle>& fixedStyle);
 

@@ -10,8 +10,10 @@
 //
 // Threads: main thread only. The worker runs on a thread of its own; its
 // rows, recipes and completion reach the main thread in production order,
-// each tagged with its run, and those of a superseded run (stopped, or
-// replaced by a newer one) are dropped, so two runs never write one editor.
+// each tagged with its run, and those of a stopped or superseded run (one
+// replaced by a newer run or by another photo) are dropped: two runs never
+// write one editor, and after "Dừng" nothing of that run changes the log,
+// the summary, the error or the photo.
 // The destructor stops the current run and waits for the workers.
 #include <QList>
 #include <QObject>
@@ -81,7 +83,9 @@ signals:
 private:
     void setRunning(bool on);
     void append(const AgentStep& step);
-    bool isCurrent(const CancelFlagPtr& flag) const { return flag == flag_; }
+    // A stopped run keeps its flag until the next run or photo, but nothing it
+    // still hands over (a tool step that was under way) may land any more.
+    bool isCurrent(const CancelFlagPtr& flag) const { return flag == flag_ && !flag->isCancelled(); }
     void reapWorkers();
 
     AgentFactory factory_;

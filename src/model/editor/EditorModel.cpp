@@ -55,14 +55,22 @@ EditorModel::EditorModel(EditBook& book, QObject* parent)
     commitTimer_.setInterval(450);
     connect(&commitTimer_, &QTimer::timeout, this, &EditorModel::flushCommit);
     connect(&PresetLibrary::shared(), &PresetLibrary::presetsChanged, this, &EditorModel::presetsChanged);
-    // The segmentation model just installed: the open photo's people are
-    // found again, with it. The editor follows the program's download owner
+    // A model the photo's render uses just installed: the segmentation
+    // model's open photo has its people found again, with it; the
+    // inpainting model fills heal strokes from now on (fills kept from
+    // before are dropped). The editor follows the program's download owner
     // itself, so this happens whoever started the download and whether or
     // not the row that started it is still on screen.
     connect(&ModelJobs::shared(), &ModelJobs::finished, this,
             [this](const QString& id, ModelJobs::Outcome outcome) {
-                if (id != ModelJobs::kSegmenter || outcome != ModelJobs::Outcome::installed) return;
-                if (source_) source_->resetSubjectDetections();
+                if (outcome != ModelJobs::Outcome::installed) return;
+                if (id == ModelJobs::kSegmenter) {
+                    if (source_) source_->resetSubjectDetections();
+                } else if (id == ModelJobs::kInpainter) {
+                    Inpainter::shared().clearCache();
+                } else {
+                    return;
+                }
                 requestRender();
             });
 }

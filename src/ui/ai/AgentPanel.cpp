@@ -194,6 +194,7 @@ AgentPanel::AgentPanel(const PanelContext& context, QWidget* parent) : EditorPan
     send_->setFocusPolicy(Qt::NoFocus);
     send_->setToolTip(withNativeKeys(qfTr("Gửi yêu cầu (⌘↩). Để trống để AI tự chỉnh như chuyên gia.")));
     connect(send_, &QPushButton::clicked, this, &AgentPanel::send);
+    send_->installEventFilter(this);
     idle->addWidget(send_);
     col->addWidget(idleRow_);
     // Ctrl+Return anywhere in the panel; inside the field the field takes it.
@@ -218,6 +219,7 @@ AgentPanel::AgentPanel(const PanelContext& context, QWidget* parent) : EditorPan
     connect(stop_, &QPushButton::clicked, this, [this] {
         if (editor().assistant().running()) editor().assistant().stop();
     });
+    stop_->installEventFilter(this);
     running->addWidget(stop_);
     col->addWidget(runningRow_);
 
@@ -296,6 +298,17 @@ void AgentPanel::refreshAssistant() {
     summary_->setText(printableLines(a.summary().value_or(QString())));
     error_->setVisible(a.error().has_value());
     error_->setText(printableLines(a.error().value_or(QString())));
+}
+
+// "Gửi" and "Dừng" take turns in one place: the click that starts or stops a
+// run puts the other button under the pointer at once. The second press of a
+// double-click arrives as a double-click event on whatever is there by then;
+// it belongs to the first click, so neither button takes it: a double-click
+// on "Gửi" does not stop the run it started (whose log would then end on a
+// stop nobody asked for), nor does one on "Dừng" start a new run.
+bool AgentPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick && (watched == send_ || watched == stop_)) return true;
+    return EditorPanel::eventFilter(watched, event);
 }
 
 void AgentPanel::send() {

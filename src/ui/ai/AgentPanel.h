@@ -3,9 +3,11 @@
 // gear that opens the provider settings, the mode menu (let the AI edit, or
 // ask for a suggestion to review), the suggestion's status, the AI region
 // row, the request field with the ready-made requests, "Gửi" or the running
-// row with "Dừng", the step log, and the summary with "Lưu preset…" or the
-// error. The run, its log, summary and error belong to the tab's assistant;
-// the panel keeps only the text being typed. Main thread only.
+// row with "Dừng" in its place (each takes only clicks of its own, never the
+// second press of a double-click on the other), the step log, and the
+// summary with "Lưu preset…" or the error. The run, its log, summary and
+// error belong to the tab's assistant; the panel keeps only the text being
+// typed. Main thread only.
 #include <QPlainTextEdit>
 #include <QPointer>
 
@@ -82,6 +84,9 @@ public:
     // Raised each time the settings report a change.
     int providerTick() const { return providerTick_; }
     AIRegionRow* regionRow() const { return region_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refreshProvider();

@@ -79,12 +79,12 @@ InpaintModelRow::InpaintModelRow(EditorModel& editor, QWidget* parent)
     connect(&jobs, &ModelJobs::changed, this, [this](const QString& m) {
         if (m == kModel) refresh();
     });
-    // A download that ends well: the model fills from now on (cached classic fills are dropped).
+    // A download that ends well: the row shows the switch. The editor itself
+    // drops the kept fills and renders again (also when this row is gone by
+    // then, closed mid-download).
     connect(&jobs, &ModelJobs::finished, this, [this](const QString& m, ModelJobs::Outcome outcome) {
         if (m != kModel || outcome != ModelJobs::Outcome::installed) return;
         installed_ = Inpainter::isInstalled();
-        Inpainter::shared().clearCache();
-        editor_.requestRender();
         refresh();
     });
     // Another tab's row switched it.

@@ -4,7 +4,9 @@
 // model jobs download it, their progress and "Hủy"; installed, the switch
 // "heal.ai" that decides whether heal strokes use it, and a menu that
 // deletes it after asking. The row only observes the download: a row made
-// again mid-download shows the running one and never offers a second.
+// again mid-download shows the running one and never offers a second, and
+// the editor itself drops kept fills and renders again once the model is
+// installed (EditorModel), so a row closed mid-download loses nothing.
 #include <QWidget>
 
 #include <functional>
