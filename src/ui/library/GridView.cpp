@@ -160,7 +160,7 @@ void GridView::addBanner(QWidget* banner) {
 void GridView::refreshBanner() {
     const CullFilter f = library_.cullFilter();
     cullBanner_->setVisible(f != CullFilter::all);
-    cullText_->setText(fill(qfTr("Đang hiện: %@ — %lld ảnh"), {label(f), QString::number(list_.rowCount())}));
+    cullText_->setText(fill(qfTr("Đang hiện: %@ — %n ảnh", nullptr, list_.rowCount()), {label(f)}));
 }
 
 void GridView::layoutCells() {
