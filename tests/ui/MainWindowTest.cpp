@@ -105,6 +105,26 @@ TEST_F(MainWindowTest, StatusLineToolbarAndCompareFollowTheEditor) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, kWait));
     saveScreen(window.get(), QStringLiteral("editor"));
 
+    // The window fits a 1920 × 1080 screen at every scale (960 × 540 points at
+    // scale 2): its least size, and the least its parts need (the stacked
+    // library and editor pages ask for the room of both).
+    const qreal scale = window->devicePixelRatioF();
+    const QSize screenPoints(int(1920 / scale), int(1080 / scale));
+    for (const QSize least : {window->minimumSize(), window->minimumSizeHint()}) {
+        EXPECT_LE(least.width(), screenPoints.width()) << "at scale " << scale;
+        EXPECT_LE(least.height(), screenPoints.height()) << "at scale " << scale;
+    }
+    // So small, the editor and the library still read whole (texts shortened).
+    const QSize before = window->size();
+    window->resize(std::max(window->minimumSizeHint().width(), 960), 540);
+    for (const bool grid : {false, true}) {
+        library().setShowGrid(grid);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, kWait));
+        QTest::qWait(50);
+        saveScreen(window.get(), grid ? QStringLiteral("library-960x540") : QStringLiteral("editor-960x540"));
+    }
+    library().setShowGrid(false);
+    window->resize(before);
 }
 
 TEST_F(MainWindowTest, LibraryModeOnAFolderHidesTheEditorGroup) {

@@ -1,8 +1,10 @@
 #include "ui/window/MainWindow.h"
 
 #include <QCloseEvent>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "core/Localization.h"
 #include "model/workspace/Workspace.h"
@@ -16,7 +18,7 @@
 namespace qf::ui {
 
 MainWindow::MainWindow(WorkspaceManager& manager, QWidget* parent) : QMainWindow(parent), manager_(manager) {
-    setMinimumSize(1000, 640);
+    fitMinimumToScreen();
     resize(1440, 900);
     auto* root = new QWidget(this);
     auto* col = new QVBoxLayout(root);
@@ -107,10 +109,22 @@ void MainWindow::presentImport() {
     import_->open();
 }
 
+void MainWindow::fitMinimumToScreen() {
+    // 1000 × 640 points where the screen holds them; a smaller screen (a
+    // 1920 × 1080 one at scale 2 has 960 × 540 points) gets a window that fits
+    // it, its parts shrinking or scrolling down to that.
+    const QSize least(1000, 640);
+    const QScreen* on = screen();
+    setMinimumSize(on ? least.boundedTo(on->availableSize()) : least);
+}
+
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shown_) return;
     shown_ = true;
+    if (QWindow* handle = windowHandle())
+        connect(handle, &QWindow::screenChanged, this, &MainWindow::fitMinimumToScreen);
+    fitMinimumToScreen();
     if (onFirstShow_) onFirstShow_();
 }
 

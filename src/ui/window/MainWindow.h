@@ -53,6 +53,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The least size, bounded by the screen the window is on.
+    void fitMinimumToScreen();
     void syncTabs();
     void showCurrent();
     void updateTitle();
