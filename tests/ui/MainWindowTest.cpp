@@ -56,6 +56,12 @@ TEST_F(MainWindowTest, EmptyTabShowsEmptyStateAndDisabledEditorTools) {
     EXPECT_EQ(view->statusBar()->height(), 26);
     EXPECT_FALSE(view->statusBar()->fileLabel()->isVisible());
     saveScreen(window.get(), QStringLiteral("empty"));
+    // At the least size a 1920 × 1080 screen at scale 2 allows, nothing is cut.
+    const QSize before = window->size();
+    window->resize(960, 540);
+    QApplication::processEvents();
+    saveScreen(window.get(), QStringLiteral("empty-960x540"));
+    window->resize(before);
     // Return presses the empty state's open button; a cancelled panel changes nothing.
     QTest::keyClick(window.get(), Qt::Key_Return);
     EXPECT_EQ(prompts.openPanels, 1);

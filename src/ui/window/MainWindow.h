@@ -51,9 +51,11 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
-    // The least size, bounded by the screen the window is on.
+    // The room the window has on its screen, and its least size bounded by it.
+    QSize room() const;
     void fitMinimumToScreen();
     void syncTabs();
     void showCurrent();
