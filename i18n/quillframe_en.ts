@@ -5,7 +5,21 @@
     <name>Quillframe</name>
     <message>
       <source> %lld ảnh không đọc được.</source>
-      <translation> %lld photos could not be read.</translation>
+      <translation type="vanished"> %lld photos could not be read.</translation>
+    </message>
+    <message numerus="yes">
+      <source> %n ảnh không đọc được.</source>
+      <translation>
+        <numerusform> %n photo could not be read.</numerusform>
+        <numerusform> %n photos could not be read.</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source> (%n ảnh): </source>
+      <translation>
+        <numerusform> (%n photo): </numerusform>
+        <numerusform> (%n photos): </numerusform>
+      </translation>
     </message>
     <message>
       <source> (AI làm vài lượt cho mỗi ảnh, lần lượt từng ảnh</source>
@@ -76,6 +90,10 @@
       <translation>%@ %lld</translation>
     </message>
     <message>
+      <source>%@ (%@) chỉnh lại preset theo nhóm.</source>
+      <translation>%@ (%@) had the preset refitted per group.</translation>
+    </message>
+    <message>
       <source>%@ (chuẩn %@)</source>
       <translation>%@ (base %@)</translation>
     </message>
@@ -109,11 +127,11 @@
     </message>
     <message>
       <source>%lld nhóm khác (%lld ảnh) chỉnh lại preset theo nhóm.</source>
-      <translation>%lld other groups (%lld photos) had the preset refitted per group.</translation>
+      <translation type="vanished">%lld other groups (%lld photos) had the preset refitted per group.</translation>
     </message>
     <message>
       <source>%lld nhóm ảnh khác thông số (%lld ảnh): </source>
-      <translation>%lld groups of differently shot photos (%lld photos): </translation>
+      <translation type="vanished">%lld groups of differently shot photos (%lld photos): </translation>
     </message>
     <message>
       <source>%lld nét</source>
@@ -137,39 +155,39 @@
     </message>
     <message>
       <source>%lld ảnh chưa chép được an toàn (ảnh trên thẻ vẫn còn nguyên, hãy nhập lại):</source>
-      <translation>%lld photos were not copied safely (the photos on the card are untouched; import again):</translation>
+      <translation type="vanished">%lld photos were not copied safely (the photos on the card are untouched; import again):</translation>
     </message>
     <message>
       <source>%lld ảnh cùng thông số: dùng chung 1 preset</source>
-      <translation>%lld photos shot alike: sharing 1 preset</translation>
+      <translation type="vanished">%lld photos shot alike: sharing 1 preset</translation>
     </message>
     <message>
       <source>%lld ảnh không đọc được</source>
-      <translation>%lld photos could not be read</translation>
+      <translation type="vanished">%lld photos could not be read</translation>
     </message>
     <message>
       <source>%lld ảnh · Chạm vào ảnh để xem lớn, giữ ngón tay trên ảnh để lưu vào máy.</source>
-      <translation>%lld photos · Tap a photo to view it full size; touch and hold it to save it to your device.</translation>
+      <translation type="vanished">%lld photos · Tap a photo to view it full size; touch and hold it to save it to your device.</translation>
     </message>
     <message>
       <source>%lld ảnh · bản xem thử · %@</source>
-      <translation>%lld photos · proof sheet · %@</translation>
+      <translation type="vanished">%lld photos · proof sheet · %@</translation>
     </message>
     <message>
       <source>%lld ảnh · đã chỉnh %lld · đang chọn %lld</source>
-      <translation>%lld photos · %lld edited · %lld selected</translation>
+      <translation type="vanished">%lld photos · %lld edited · %lld selected</translation>
     </message>
     <message>
       <source>%lld ảnh, %@, chụp %@ (%lld ngày) · %lld ảnh mới</source>
-      <translation>%lld photos, %@, taken %@ (%lld days) · %lld new</translation>
+      <translation type="vanished">%lld photos, %@, taken %@ (%lld days) · %lld new</translation>
     </message>
     <message>
       <source>%lld ảnh, %lld loạt chụp: %lld ảnh tốt nhất; %lld ảnh có lỗi (%lld nhắm mắt, %lld mờ nét).</source>
-      <translation>%lld photos, %lld bursts: %lld best photos; %lld photos with faults (%lld eyes closed, %lld blurry).</translation>
+      <translation type="vanished">%lld photos, %lld bursts: %lld best photos; %lld photos with faults (%lld eyes closed, %lld blurry).</translation>
     </message>
     <message>
       <source>%lld ảnh. Người dùng cùng mạng Wi-Fi quét mã bằng camera điện thoại để xem và lưu ảnh. Ảnh chỉ được chia sẻ khi máy này đang mở Quillframe và chưa bấm Dừng.</source>
-      <translation>%lld photos. People on the same Wi-Fi network scan the code with their phone camera to view and save the photos. Photos are shared only while Quillframe is open on this computer and Stop has not been pressed.</translation>
+      <translation type="vanished">%lld photos. People on the same Wi-Fi network scan the code with their phone camera to view and save the photos. Photos are shared only while Quillframe is open on this computer and Stop has not been pressed.</translation>
     </message>
     <message>
       <source>%lld%</source>
@@ -180,10 +198,143 @@
       <translation>%lld–%lld°</translation>
     </message>
     <message numerus="yes">
+      <source>%n công thức</source>
+      <translation>
+        <numerusform>%n recipe</numerusform>
+        <numerusform>%n recipes</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>%n loạt</source>
+      <translation>
+        <numerusform>%n burst</numerusform>
+        <numerusform>%n bursts</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>%n loạt chụp</source>
+      <translation>
+        <numerusform>%n burst</numerusform>
+        <numerusform>%n bursts</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>%n ngày</source>
+      <translation>
+        <numerusform>%n day</numerusform>
+        <numerusform>%n days</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>%n nhóm khác</source>
+      <translation>
+        <numerusform>%n other group</numerusform>
+        <numerusform>%n other groups</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>%n nhóm ảnh khác thông số</source>
+      <translation>
+        <numerusform>%n group of differently shot photos</numerusform>
+        <numerusform>%n groups of differently shot photos</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
       <source>%n ảnh</source>
       <translation>
         <numerusform>%n photo</numerusform>
         <numerusform>%n photos</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>%n ảnh chưa chép được an toàn (ảnh trên thẻ vẫn còn nguyên, hãy nhập lại):</source>
+      <translation>
+        <numerusform>%n photo was not copied safely (the photos on the card are untouched; import again):</numerusform>
+        <numerusform>%n photos were not copied safely (the photos on the card are untouched; import again):</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>%n ảnh có lỗi</source>
+      <translation>
+        <numerusform>%n photo with faults</numerusform>
+        <numerusform>%n photos with faults</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>%n ảnh cùng thông số: dùng chung 1 preset</source>
+      <translation>
+        <numerusform>%n photo shot alike: sharing 1 preset</numerusform>
+        <numerusform>%n photos shot alike: sharing 1 preset</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>%n ảnh dùng chung preset, </source>
+      <translation>
+        <numerusform>%n photo shares the preset, </numerusform>
+        <numerusform>%n photos share the preset, </numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>%n ảnh không đọc được</source>
+      <translation>
+        <numerusform>%n photo could not be read</numerusform>
+        <numerusform>%n photos could not be read</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>%n ảnh tốt nhất</source>
+      <translation>
+        <numerusform>%n best photo</numerusform>
+        <numerusform>%n best photos</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>%n ảnh · Chạm vào ảnh để xem lớn, giữ ngón tay trên ảnh để lưu vào máy.</source>
+      <translation>
+        <numerusform>%n photo · Tap a photo to view it full size; touch and hold it to save it to your device.</numerusform>
+        <numerusform>%n photos · Tap a photo to view it full size; touch and hold it to save it to your device.</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>%n ảnh · bản xem thử · %@</source>
+      <translation>
+        <numerusform>%n photo · proof sheet · %@</numerusform>
+        <numerusform>%n photos · proof sheet · %@</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>%n ảnh · đã chỉnh %lld · đang chọn %lld</source>
+      <translation>
+        <numerusform>%n photo · %lld edited · %lld selected</numerusform>
+        <numerusform>%n photos · %lld edited · %lld selected</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>%n ảnh áp y nguyên.</source>
+      <translation>
+        <numerusform>%n photo gets it unchanged.</numerusform>
+        <numerusform>%n photos get it unchanged.</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>%n ảnh, %@, chụp %@ (%@) · %lld ảnh mới</source>
+      <translation>
+        <numerusform>%n photo, %@, taken %@ (%@) · %lld new</numerusform>
+        <numerusform>%n photos, %@, taken %@ (%@) · %lld new</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>%n ảnh, %@: %@; %@ (%lld nhắm mắt, %lld mờ nét).</source>
+      <translation>
+        <numerusform>%n photo, %@: %@; %@ (%lld eyes closed, %lld blurry).</numerusform>
+        <numerusform>%n photos, %@: %@; %@ (%lld eyes closed, %lld blurry).</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>%n ảnh. Người dùng cùng mạng Wi-Fi quét mã bằng camera điện thoại để xem và lưu ảnh. Ảnh chỉ được chia sẻ khi máy này đang mở Quillframe và chưa bấm Dừng.</source>
+      <translation>
+        <numerusform>%n photo. People on the same Wi-Fi network scan the code with their phone camera to view and save the photos. Photos are shared only while Quillframe is open on this computer and Stop has not been pressed.</numerusform>
+        <numerusform>%n photos. People on the same Wi-Fi network scan the code with their phone camera to view and save the photos. Photos are shared only while Quillframe is open on this computer and Stop has not been pressed.</numerusform>
       </translation>
     </message>
     <message>
@@ -488,7 +639,14 @@
     </message>
     <message>
       <source>Bảng xem thử %lld ảnh</source>
-      <translation>Proof sheet of %lld photos</translation>
+      <translation type="vanished">Proof sheet of %lld photos</translation>
+    </message>
+    <message numerus="yes">
+      <source>Bảng xem thử %n ảnh</source>
+      <translation>
+        <numerusform>Proof sheet of %n photo</numerusform>
+        <numerusform>Proof sheet of %n photos</numerusform>
+      </translation>
     </message>
     <message>
       <source>Bảng xem thử PDF…</source>
@@ -780,7 +938,14 @@
     </message>
     <message>
       <source>Bấm để thêm “%@” (đang có ở %lld ảnh).</source>
-      <translation>Click to add “%@” (on %lld photos).</translation>
+      <translation type="vanished">Click to add “%@” (on %lld photos).</translation>
+    </message>
+    <message numerus="yes">
+      <source>Bấm để thêm “%@” (đang có ở %n ảnh).</source>
+      <translation>
+        <numerusform>Click to add “%@” (on %n photo).</numerusform>
+        <numerusform>Click to add “%@” (on %n photos).</numerusform>
+      </translation>
     </message>
     <message>
       <source>Bấm để thử xem AI đang chọn có dùng được không: mô hình trên máy, máy AI nội bộ hoặc khóa Claude.</source>
@@ -992,7 +1157,14 @@
     </message>
     <message>
       <source>Bắt đầu chỉnh %lld ảnh</source>
-      <translation>Start editing %lld photos</translation>
+      <translation type="vanished">Start editing %lld photos</translation>
+    </message>
+    <message numerus="yes">
+      <source>Bắt đầu chỉnh %n ảnh</source>
+      <translation>
+        <numerusform>Start editing %n photo</numerusform>
+        <numerusform>Start editing %n photos</numerusform>
+      </translation>
     </message>
     <message>
       <source>Bắt đầu duyệt từ thư mục nhà, Tài liệu, Ảnh… hoặc thẻ nhớ, ổ cứng ngoài đang cắm.</source>
@@ -1224,7 +1396,14 @@
     </message>
     <message>
       <source>Chuẩn bị %lld ảnh để chia sẻ qua Wi-Fi</source>
-      <translation>Preparing %lld photos for sharing over Wi-Fi</translation>
+      <translation type="vanished">Preparing %lld photos for sharing over Wi-Fi</translation>
+    </message>
+    <message numerus="yes">
+      <source>Chuẩn bị %n ảnh để chia sẻ qua Wi-Fi</source>
+      <translation>
+        <numerusform>Preparing %n photo for sharing over Wi-Fi</numerusform>
+        <numerusform>Preparing %n photos for sharing over Wi-Fi</numerusform>
+      </translation>
     </message>
     <message>
       <source>Chân dung</source>
@@ -1412,7 +1591,14 @@
     </message>
     <message>
       <source>Chỉnh chuyên gia %lld ảnh</source>
-      <translation>Expert edit of %lld photos</translation>
+      <translation type="vanished">Expert edit of %lld photos</translation>
+    </message>
+    <message numerus="yes">
+      <source>Chỉnh chuyên gia %n ảnh</source>
+      <translation>
+        <numerusform>Expert edit of %n photo</numerusform>
+        <numerusform>Expert edit of %n photos</numerusform>
+      </translation>
     </message>
     <message>
       <source>Chỉnh dải màu Cam trong Trộn màu</source>
@@ -1500,7 +1686,14 @@
     </message>
     <message>
       <source>Chọn %lld ảnh khác thông số</source>
-      <translation>Select %lld differently shot photos</translation>
+      <translation type="vanished">Select %lld differently shot photos</translation>
+    </message>
+    <message numerus="yes">
+      <source>Chọn %n ảnh khác thông số</source>
+      <translation>
+        <numerusform>Select %n differently shot photo</numerusform>
+        <numerusform>Select %n differently shot photos</numerusform>
+      </translation>
     </message>
     <message>
       <source>Chọn AI làm việc: AI trên máy (không cần mạng), máy AI nội bộ trong mạng, hoặc Claude qua Internet (tốn phí).</source>
@@ -1660,7 +1853,14 @@
     </message>
     <message>
       <source>Chọn thư mục để lưu %lld ảnh đã chỉnh</source>
-      <translation>Choose a folder for the %lld edited photos</translation>
+      <translation type="vanished">Choose a folder for the %lld edited photos</translation>
+    </message>
+    <message numerus="yes">
+      <source>Chọn thư mục để lưu %n ảnh đã chỉnh</source>
+      <translation>
+        <numerusform>Choose a folder for the edited photo</numerusform>
+        <numerusform>Choose a folder for the %n edited photos</numerusform>
+      </translation>
     </message>
     <message>
       <source>Chọn thư mục; mỗi công thức có thư mục con riêng</source>
@@ -1832,7 +2032,14 @@
     </message>
     <message>
       <source>Có %lld ảnh có người này.</source>
-      <translation>%lld photos show this person.</translation>
+      <translation type="vanished">%lld photos show this person.</translation>
+    </message>
+    <message numerus="yes">
+      <source>Có %n ảnh có người này.</source>
+      <translation>
+        <numerusform>%n photo shows this person.</numerusform>
+        <numerusform>%n photos show this person.</numerusform>
+      </translation>
     </message>
     <message>
       <source>Có nháy</source>
@@ -2189,6 +2396,10 @@
     <message>
       <source>Dự án mới / đóng dự án</source>
       <translation>New project / close project</translation>
+    </message>
+    <message>
+      <source>Dự án sau / dự án trước</source>
+      <translation>Next / previous project</translation>
     </message>
     <message>
       <source>Dựng 6 biến thể nhỏ quanh bản “%@”</source>
@@ -2916,11 +3127,25 @@
     </message>
     <message>
       <source>Khớp %lld ảnh theo %@</source>
-      <translation>Match %lld photos to %@</translation>
+      <translation type="vanished">Match %lld photos to %@</translation>
     </message>
     <message>
       <source>Khớp %lld ảnh đang chọn theo ảnh này</source>
-      <translation>Match %lld selected photos to this one</translation>
+      <translation type="vanished">Match %lld selected photos to this one</translation>
+    </message>
+    <message numerus="yes">
+      <source>Khớp %n ảnh theo %@</source>
+      <translation>
+        <numerusform>Match %n photo to %@</numerusform>
+        <numerusform>Match %n photos to %@</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>Khớp %n ảnh đang chọn theo ảnh này</source>
+      <translation>
+        <numerusform>Match %n selected photo to this one</numerusform>
+        <numerusform>Match %n selected photos to this one</numerusform>
+      </translation>
     </message>
     <message>
       <source>Khớp màu và độ sáng theo ảnh đang mở%@</source>
@@ -3647,8 +3872,12 @@
       <translation>Filter keywords…</translation>
     </message>
     <message>
+      <source>Lọc xong: %@ trong %@, %@.</source>
+      <translation>Culling done: %@ in %@, %@.</translation>
+    </message>
+    <message>
       <source>Lọc xong: %lld ảnh tốt nhất trong %lld loạt, %lld ảnh có lỗi.</source>
-      <translation>Culling done: %lld best photos in %lld bursts, %lld photos with faults.</translation>
+      <translation type="vanished">Culling done: %lld best photos in %lld bursts, %lld photos with faults.</translation>
     </message>
     <message>
       <source>Lọc ảnh</source>
@@ -3656,7 +3885,14 @@
     </message>
     <message>
       <source>Lọc ảnh tự động %lld ảnh</source>
-      <translation>Automatic culling of %lld photos</translation>
+      <translation type="vanished">Automatic culling of %lld photos</translation>
+    </message>
+    <message numerus="yes">
+      <source>Lọc ảnh tự động %n ảnh</source>
+      <translation>
+        <numerusform>Automatic culling of %n photo</numerusform>
+        <numerusform>Automatic culling of %n photos</numerusform>
+      </translation>
     </message>
     <message>
       <source>Lọc ảnh tự động: nhắm mắt, mờ nét, sai sáng, tấm đẹp nhất mỗi loạt; tìm ảnh có một người. Chạy trên máy này.</source>
@@ -4279,11 +4515,25 @@
     </message>
     <message>
       <source>Nhóm %lld · %lld ảnh</source>
-      <translation>Group %lld · %lld photos</translation>
+      <translation type="vanished">Group %lld · %lld photos</translation>
+    </message>
+    <message numerus="yes">
+      <source>Nhóm %lld · %n ảnh</source>
+      <translation>
+        <numerusform>Group %lld · %n photo</numerusform>
+        <numerusform>Group %lld · %n photos</numerusform>
+      </translation>
     </message>
     <message>
       <source>Nhóm chuẩn · %lld ảnh</source>
-      <translation>Base group · %lld photos</translation>
+      <translation type="vanished">Base group · %lld photos</translation>
+    </message>
+    <message numerus="yes">
+      <source>Nhóm chuẩn · %n ảnh</source>
+      <translation>
+        <numerusform>Base group · %n photo</numerusform>
+        <numerusform>Base group · %n photos</numerusform>
+      </translation>
     </message>
     <message>
       <source>Nhóm mới cho “%@”</source>
@@ -4311,7 +4561,14 @@
     </message>
     <message>
       <source>Nhập %lld ảnh</source>
-      <translation>Import %lld Photos</translation>
+      <translation type="vanished">Import %lld Photos</translation>
+    </message>
+    <message numerus="yes">
+      <source>Nhập %n ảnh</source>
+      <translation>
+        <numerusform>Import %n Photo</numerusform>
+        <numerusform>Import %n Photos</numerusform>
+      </translation>
     </message>
     <message>
       <source>Nhập preset Lightroom (.xmp, .lrtemplate) hoặc cả thư mục preset. Khi áp, máy giữ màu của preset và tự cân sáng tối, cân bằng trắng cho từng ảnh.</source>
@@ -4706,6 +4963,10 @@
       <translation>Bright</translation>
     </message>
     <message>
+      <source>Sáng từ</source>
+      <translation>Brighter than</translation>
+    </message>
+    <message>
       <source>Sáng, trong, thoáng; hợp ảnh sự kiện, cưới, nhà thờ trắng</source>
       <translation>Bright, clean and airy; suits events, weddings, white churches</translation>
     </message>
@@ -4727,7 +4988,14 @@
     </message>
     <message>
       <source>Sẽ chỉnh lại preset cho %lld ảnh; %lld ảnh áp y nguyên.</source>
-      <translation>The preset will be refitted for %lld photos; %lld photos get it unchanged.</translation>
+      <translation type="vanished">The preset will be refitted for %lld photos; %lld photos get it unchanged.</translation>
+    </message>
+    <message numerus="yes">
+      <source>Sẽ chỉnh lại preset cho %n ảnh; </source>
+      <translation>
+        <numerusform>The preset will be refitted for %n photo; </numerusform>
+        <numerusform>The preset will be refitted for %n photos; </numerusform>
+      </translation>
     </message>
     <message>
       <source>Sẽ chỉnh lại preset một lần cho cả nhóm.</source>
@@ -4795,7 +5063,14 @@
     </message>
     <message>
       <source>Sửa tự động %lld ảnh – %@</source>
-      <translation>Auto-fix %lld photos – %@</translation>
+      <translation type="vanished">Auto-fix %lld photos – %@</translation>
+    </message>
+    <message numerus="yes">
+      <source>Sửa tự động %n ảnh – %@</source>
+      <translation>
+        <numerusform>Auto-fix %n photo – %@</numerusform>
+        <numerusform>Auto-fix %n photos – %@</numerusform>
+      </translation>
     </message>
     <message>
       <source>Sửa tự động + phong cách</source>
@@ -4987,7 +5262,14 @@
     </message>
     <message>
       <source>Thông tin cho %lld ảnh</source>
-      <translation>Metadata for %lld photos</translation>
+      <translation type="vanished">Metadata for %lld photos</translation>
+    </message>
+    <message numerus="yes">
+      <source>Thông tin cho %n ảnh</source>
+      <translation>
+        <numerusform>Metadata for %n photo</numerusform>
+        <numerusform>Metadata for %n photos</numerusform>
+      </translation>
     </message>
     <message>
       <source>Thông tin cho các ảnh đang chọn</source>
@@ -5263,7 +5545,14 @@
     </message>
     <message>
       <source>Tìm thấy %lld ảnh có người này.</source>
-      <translation>Found %lld photos of this person.</translation>
+      <translation type="vanished">Found %lld photos of this person.</translation>
+    </message>
+    <message numerus="yes">
+      <source>Tìm thấy %n ảnh có người này.</source>
+      <translation>
+        <numerusform>Found %n photo of this person.</numerusform>
+        <numerusform>Found %n photos of this person.</numerusform>
+      </translation>
     </message>
     <message>
       <source>Tìm trong:</source>
@@ -5291,7 +5580,14 @@
     </message>
     <message>
       <source>Tìm ảnh có người này trong %lld ảnh</source>
-      <translation>Finding this person in %lld photos</translation>
+      <translation type="vanished">Finding this person in %lld photos</translation>
+    </message>
+    <message numerus="yes">
+      <source>Tìm ảnh có người này trong %n ảnh</source>
+      <translation>
+        <numerusform>Finding this person in %n photo</numerusform>
+        <numerusform>Finding this person in %n photos</numerusform>
+      </translation>
     </message>
     <message>
       <source>Tìm ảnh có người trong ảnh này…</source>
@@ -5459,7 +5755,14 @@
     </message>
     <message>
       <source>Tấm tốt nhất của loạt %lld ảnh</source>
-      <translation>Best shot of a burst of %lld photos</translation>
+      <translation type="vanished">Best shot of a burst of %lld photos</translation>
+    </message>
+    <message numerus="yes">
+      <source>Tấm tốt nhất của loạt %n ảnh</source>
+      <translation>
+        <numerusform>Best shot of a burst of %n photo</numerusform>
+        <numerusform>Best shot of a burst of %n photos</numerusform>
+      </translation>
     </message>
     <message>
       <source>Tất cả</source>
@@ -5768,7 +6071,14 @@
     </message>
     <message>
       <source>Xem %lld ảnh</source>
-      <translation>Show %lld photos</translation>
+      <translation type="vanished">Show %lld photos</translation>
+    </message>
+    <message numerus="yes">
+      <source>Xem %n ảnh</source>
+      <translation>
+        <numerusform>Show %n photo</numerusform>
+        <numerusform>Show %n photos</numerusform>
+      </translation>
     </message>
     <message>
       <source>Xem báo cáo</source>
@@ -5848,7 +6158,14 @@
     </message>
     <message>
       <source>Xong %lld/%lld ảnh</source>
-      <translation>Done %lld/%lld photos</translation>
+      <translation type="vanished">Done %lld/%lld photos</translation>
+    </message>
+    <message numerus="yes">
+      <source>Xong %lld/%n ảnh</source>
+      <translation>
+        <numerusform>Done %lld/%n photo</numerusform>
+        <numerusform>Done %lld/%n photos</numerusform>
+      </translation>
     </message>
     <message>
       <source>Xong cắt khung  (R)</source>
@@ -5860,7 +6177,14 @@
     </message>
     <message>
       <source>Xong: chép %lld ảnh, bỏ qua %lld ảnh đã có.</source>
-      <translation>Done: copied %lld photos, skipped %lld already there.</translation>
+      <translation type="vanished">Done: copied %lld photos, skipped %lld already there.</translation>
+    </message>
+    <message numerus="yes">
+      <source>Xong: chép %n ảnh, bỏ qua %lld ảnh đã có.</source>
+      <translation>
+        <numerusform>Done: copied %n photo, skipped %lld already there.</numerusform>
+        <numerusform>Done: copied %n photos, skipped %lld already there.</numerusform>
+      </translation>
     </message>
     <message>
       <source>Xuất</source>
@@ -5868,7 +6192,7 @@
     </message>
     <message>
       <source>Xuất %lld ảnh</source>
-      <translation>Export %lld photos</translation>
+      <translation type="vanished">Export %lld photos</translation>
     </message>
     <message>
       <source>Xuất %lld ảnh theo công thức (lưu trữ, Facebook, Zalo…)…</source>
@@ -5876,21 +6200,42 @@
     </message>
     <message>
       <source>Xuất %lld ảnh × %lld công thức</source>
-      <translation>Export %lld photos × %lld recipes</translation>
+      <translation type="vanished">Export %lld photos × %lld recipes</translation>
     </message>
     <message>
       <source>Xuất %lld ảnh đang chọn…</source>
-      <translation>Export %lld Selected Photos…</translation>
+      <translation type="vanished">Export %lld Selected Photos…</translation>
     </message>
     <message>
       <source>Xuất %lld ảnh…</source>
       <translation type="vanished">Export %lld photos…</translation>
     </message>
     <message numerus="yes">
+      <source>Xuất %n ảnh</source>
+      <translation>
+        <numerusform>Export %n photo</numerusform>
+        <numerusform>Export %n photos</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
       <source>Xuất %n ảnh theo công thức (lưu trữ, Facebook, Zalo…)…</source>
       <translation>
         <numerusform>Export %n photo with recipes (archive, Facebook, Zalo…)…</numerusform>
         <numerusform>Export %n photos with recipes (archive, Facebook, Zalo…)…</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>Xuất %n ảnh × %@</source>
+      <translation>
+        <numerusform>Export %n photo × %@</numerusform>
+        <numerusform>Export %n photos × %@</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>Xuất %n ảnh đang chọn…</source>
+      <translation>
+        <numerusform>Export %n Selected Photo…</numerusform>
+        <numerusform>Export %n Selected Photos…</numerusform>
       </translation>
     </message>
     <message numerus="yes">
@@ -6709,13 +7054,20 @@
     </message>
     <message>
       <source>· %lld ảnh lỗi</source>
-      <translation>· %lld photos failed</translation>
+      <translation type="vanished">· %lld photos failed</translation>
     </message>
     <message numerus="yes">
       <source>· %n ảnh</source>
       <translation>
         <numerusform>· %n photo</numerusform>
         <numerusform>· %n photos</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>· %n ảnh lỗi</source>
+      <translation>
+        <numerusform>· %n photo failed</numerusform>
+        <numerusform>· %n photos failed</numerusform>
       </translation>
     </message>
     <message>
@@ -6740,19 +7092,47 @@
     </message>
     <message>
       <source>Áp cho %lld ảnh</source>
-      <translation>Apply to %lld Photos</translation>
+      <translation type="vanished">Apply to %lld Photos</translation>
     </message>
     <message>
       <source>Áp cho %lld ảnh khác đang chọn (giữ cắt khung từng ảnh)</source>
-      <translation>Apply to %lld other selected photos (keeping each photo's crop)</translation>
+      <translation type="vanished">Apply to %lld other selected photos (keeping each photo's crop)</translation>
     </message>
     <message>
       <source>Áp cho %lld ảnh đang chọn</source>
-      <translation>Apply to %lld selected photos</translation>
+      <translation type="vanished">Apply to %lld selected photos</translation>
     </message>
     <message>
       <source>Áp cho %lld ảnh đang chọn: máy đo từng ảnh, cùng thông số áp y nguyên, khác thông số cân chỉnh lại, rồi báo cáo</source>
-      <translation>Apply to %lld selected photos: each photo is measured, alike shots get the preset as is, different ones get it refitted, then a report</translation>
+      <translation type="vanished">Apply to %lld selected photos: each photo is measured, alike shots get the preset as is, different ones get it refitted, then a report</translation>
+    </message>
+    <message numerus="yes">
+      <source>Áp cho %n ảnh</source>
+      <translation>
+        <numerusform>Apply to %n Photo</numerusform>
+        <numerusform>Apply to %n Photos</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>Áp cho %n ảnh khác đang chọn (giữ cắt khung từng ảnh)</source>
+      <translation>
+        <numerusform>Apply to %n other selected photo (keeping its crop)</numerusform>
+        <numerusform>Apply to %n other selected photos (keeping each photo's crop)</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>Áp cho %n ảnh đang chọn</source>
+      <translation>
+        <numerusform>Apply to %n selected photo</numerusform>
+        <numerusform>Apply to %n selected photos</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>Áp cho %n ảnh đang chọn: máy đo từng ảnh, cùng thông số áp y nguyên, khác thông số cân chỉnh lại, rồi báo cáo</source>
+      <translation>
+        <numerusform>Apply to %n selected photo: each photo is measured, alike shots get the preset as is, different ones get it refitted, then a report</numerusform>
+        <numerusform>Apply to %n selected photos: each photo is measured, alike shots get the preset as is, different ones get it refitted, then a report</numerusform>
+      </translation>
     </message>
     <message>
       <source>Áp cho các ảnh đang chọn (chọn thêm ảnh trong Thư viện)</source>
@@ -6784,7 +7164,14 @@
     </message>
     <message>
       <source>Áp “%@” cho %lld ảnh</source>
-      <translation>Apply “%@” to %lld photos</translation>
+      <translation type="vanished">Apply “%@” to %lld photos</translation>
+    </message>
+    <message numerus="yes">
+      <source>Áp “%@” cho %n ảnh</source>
+      <translation>
+        <numerusform>Apply “%@” to %n photo</numerusform>
+        <numerusform>Apply “%@” to %n photos</numerusform>
+      </translation>
     </message>
     <message>
       <source>Ô để trống có ghi “nhiều giá trị” sẽ giữ nguyên thông tin riêng của từng ảnh.</source>
@@ -6812,7 +7199,14 @@
     </message>
     <message>
       <source>Đang chia sẻ %lld ảnh tại %@</source>
-      <translation>Sharing %lld photos at %@</translation>
+      <translation type="vanished">Sharing %lld photos at %@</translation>
+    </message>
+    <message numerus="yes">
+      <source>Đang chia sẻ %n ảnh tại %@</source>
+      <translation>
+        <numerusform>Sharing %n photo at %@</numerusform>
+        <numerusform>Sharing %n photos at %@</numerusform>
+      </translation>
     </message>
     <message>
       <source>Đang chuẩn bị mô hình…</source>
@@ -6864,7 +7258,14 @@
     </message>
     <message>
       <source>Đang hiện: %@ — %lld ảnh</source>
-      <translation>Showing: %@ — %lld photos</translation>
+      <translation type="vanished">Showing: %@ — %lld photos</translation>
+    </message>
+    <message numerus="yes">
+      <source>Đang hiện: %@ — %n ảnh</source>
+      <translation>
+        <numerusform>Showing: %@ — %n photo</numerusform>
+        <numerusform>Showing: %@ — %n photos</numerusform>
+      </translation>
     </message>
     <message>
       <source>Đang khởi động AI trên máy…</source>
@@ -6956,7 +7357,14 @@
     </message>
     <message>
       <source>Đang đo %lld/%lld ảnh</source>
-      <translation>Measuring %lld/%lld photos</translation>
+      <translation type="vanished">Measuring %lld/%lld photos</translation>
+    </message>
+    <message numerus="yes">
+      <source>Đang đo %lld/%n ảnh</source>
+      <translation>
+        <numerusform>Measuring %lld/%n photo</numerusform>
+        <numerusform>Measuring %lld/%n photos</numerusform>
+      </translation>
     </message>
     <message>
       <source>Đang đọc ảnh…</source>
@@ -7108,11 +7516,25 @@
     </message>
     <message>
       <source>Đã dán chỉnh sửa cho %lld ảnh.</source>
-      <translation>Pasted edits to %lld photos.</translation>
+      <translation type="vanished">Pasted edits to %lld photos.</translation>
+    </message>
+    <message numerus="yes">
+      <source>Đã dán chỉnh sửa cho %n ảnh.</source>
+      <translation>
+        <numerusform>Pasted edits to %n photo.</numerusform>
+        <numerusform>Pasted edits to %n photos.</numerusform>
+      </translation>
     </message>
     <message>
       <source>Đã dừng %lld/%lld ảnh</source>
-      <translation>Stopped at %lld/%lld photos</translation>
+      <translation type="vanished">Stopped at %lld/%lld photos</translation>
+    </message>
+    <message numerus="yes">
+      <source>Đã dừng %lld/%n ảnh</source>
+      <translation>
+        <numerusform>Stopped at %lld/%n photo</numerusform>
+        <numerusform>Stopped at %lld/%n photos</numerusform>
+      </translation>
     </message>
     <message>
       <source>Đã dừng theo yêu cầu.</source>
@@ -7124,7 +7546,14 @@
     </message>
     <message>
       <source>Đã dừng áp “%@”: %lld ảnh đã áp, %lld ảnh chưa áp.</source>
-      <translation>Stopped applying “%@”: %lld photos done, %lld not done.</translation>
+      <translation type="vanished">Stopped applying “%@”: %lld photos done, %lld not done.</translation>
+    </message>
+    <message numerus="yes">
+      <source>Đã dừng áp “%@”: %n ảnh đã áp, %lld ảnh chưa áp.</source>
+      <translation>
+        <numerusform>Stopped applying “%@”: %n photo done, %lld not done.</numerusform>
+        <numerusform>Stopped applying “%@”: %n photos done, %lld not done.</numerusform>
+      </translation>
     </message>
     <message>
       <source>Đã dừng.</source>
@@ -7136,11 +7565,25 @@
     </message>
     <message>
       <source>Đã dừng: chép %lld ảnh, bỏ qua %lld ảnh đã có.</source>
-      <translation>Stopped: copied %lld photos, skipped %lld already there.</translation>
+      <translation type="vanished">Stopped: copied %lld photos, skipped %lld already there.</translation>
+    </message>
+    <message numerus="yes">
+      <source>Đã dừng: chép %n ảnh, bỏ qua %lld ảnh đã có.</source>
+      <translation>
+        <numerusform>Stopped: copied %n photo, skipped %lld already there.</numerusform>
+        <numerusform>Stopped: copied %n photos, skipped %lld already there.</numerusform>
+      </translation>
     </message>
     <message>
       <source>Đã dừng: đã khớp %lld/%lld ảnh theo ảnh mẫu.</source>
-      <translation>Stopped: %lld of %lld photos matched to the model photo.</translation>
+      <translation type="vanished">Stopped: %lld of %lld photos matched to the model photo.</translation>
+    </message>
+    <message numerus="yes">
+      <source>Đã dừng: đã khớp %lld/%n ảnh theo ảnh mẫu.</source>
+      <translation>
+        <numerusform>Stopped: %lld of %n photo matched to the model photo.</numerusform>
+        <numerusform>Stopped: %lld of %n photos matched to the model photo.</numerusform>
+      </translation>
     </message>
     <message>
       <source>Đã gỡ preset “%@”. Ctrl+Z để hoàn tác.</source>
@@ -7152,7 +7595,14 @@
     </message>
     <message>
       <source>Đã khớp %lld ảnh theo ảnh mẫu.</source>
-      <translation>Matched %lld photos to the model photo.</translation>
+      <translation type="vanished">Matched %lld photos to the model photo.</translation>
+    </message>
+    <message numerus="yes">
+      <source>Đã khớp %n ảnh theo ảnh mẫu.</source>
+      <translation>
+        <numerusform>Matched %n photo to the model photo.</numerusform>
+        <numerusform>Matched %n photos to the model photo.</numerusform>
+      </translation>
     </message>
     <message>
       <source>Đã kiểm tra %lld bản chép (%@) · </source>
@@ -7180,7 +7630,14 @@
     </message>
     <message>
       <source>Đã nhận %lld ảnh. Ảnh mới nhất: %@</source>
-      <translation>Received %lld photos. Newest: %@</translation>
+      <translation type="vanished">Received %lld photos. Newest: %@</translation>
+    </message>
+    <message numerus="yes">
+      <source>Đã nhận %n ảnh. Ảnh mới nhất: %@</source>
+      <translation>
+        <numerusform>Received %n photo. Newest: %@</numerusform>
+        <numerusform>Received %n photos. Newest: %@</numerusform>
+      </translation>
     </message>
     <message>
       <source>Đã nhập</source>
@@ -7224,7 +7681,14 @@
     </message>
     <message>
       <source>Đã áp bản “%@” cho %lld ảnh.</source>
-      <translation>Applied snapshot “%@” to %lld photos.</translation>
+      <translation type="vanished">Applied snapshot “%@” to %lld photos.</translation>
+    </message>
+    <message numerus="yes">
+      <source>Đã áp bản “%@” cho %n ảnh.</source>
+      <translation>
+        <numerusform>Applied snapshot “%@” to %n photo.</numerusform>
+        <numerusform>Applied snapshot “%@” to %n photos.</numerusform>
+      </translation>
     </message>
     <message>
       <source>Đã áp dụng gợi ý của AI. Bấm Ctrl+Z nếu muốn quay lại.</source>
@@ -7232,11 +7696,25 @@
     </message>
     <message>
       <source>Đã áp “%@” cho %lld ảnh.</source>
-      <translation>Applied “%@” to %lld photos.</translation>
+      <translation type="vanished">Applied “%@” to %lld photos.</translation>
     </message>
     <message>
       <source>Đã áp “%@” cho %lld ảnh: %lld ảnh dùng chung preset, </source>
-      <translation>Applied “%@” to %lld photos: %lld photos share the preset, </translation>
+      <translation type="vanished">Applied “%@” to %lld photos: %lld photos share the preset, </translation>
+    </message>
+    <message numerus="yes">
+      <source>Đã áp “%@” cho %n ảnh.</source>
+      <translation>
+        <numerusform>Applied “%@” to %n photo.</numerusform>
+        <numerusform>Applied “%@” to %n photos.</numerusform>
+      </translation>
+    </message>
+    <message numerus="yes">
+      <source>Đã áp “%@” cho %n ảnh: </source>
+      <translation>
+        <numerusform>Applied “%@” to %n photo: </numerusform>
+        <numerusform>Applied “%@” to %n photos: </numerusform>
+      </translation>
     </message>
     <message>
       <source>Đã đưa %lld tệp vào Thùng rác.</source>
@@ -7324,7 +7802,14 @@
     </message>
     <message>
       <source>Đưa %lld ảnh bị loại vào Thùng rác?</source>
-      <translation>Move %lld rejected photos to the Trash?</translation>
+      <translation type="vanished">Move %lld rejected photos to the Trash?</translation>
+    </message>
+    <message numerus="yes">
+      <source>Đưa %n ảnh bị loại vào Thùng rác?</source>
+      <translation>
+        <numerusform>Move %n rejected photo to the Trash?</numerusform>
+        <numerusform>Move %n rejected photos to the Trash?</numerusform>
+      </translation>
     </message>
     <message>
       <source>Đưa chủ thể về vị trí, cỡ ban đầu và bỏ lật ngang.</source>
@@ -7523,8 +8008,16 @@
       <translation type="vanished">How far the selection spreads to similar colours.</translation>
     </message>
     <message>
+      <source>Độ mềm cọ</source>
+      <translation>Brush softness</translation>
+    </message>
+    <message>
       <source>Độ mềm của mép vùng được thay hoặc đổi màu.</source>
       <translation>Softness of the edge of the replaced or recoloured area.</translation>
+    </message>
+    <message>
+      <source>Độ mềm viền</source>
+      <translation>Edge softness</translation>
     </message>
     <message>
       <source>Độ mờ nền</source>
@@ -7656,7 +8149,14 @@
     </message>
     <message>
       <source>đồng bộ với %lld ảnh cùng lúc</source>
-      <translation>matched with %lld photos taken at the same time</translation>
+      <translation type="vanished">matched with %lld photos taken at the same time</translation>
+    </message>
+    <message numerus="yes">
+      <source>đồng bộ với %n ảnh cùng lúc</source>
+      <translation>
+        <numerusform>matched with %n photo taken at the same time</numerusform>
+        <numerusform>matched with %n photos taken at the same time</numerusform>
+      </translation>
     </message>
     <message>
       <source>đủ sáng hơn hẳn</source>
@@ -7708,7 +8208,14 @@
     </message>
     <message>
       <source>Ảnh có người này: %lld ảnh (gần giống nhất trước)</source>
-      <translation>Photos of this person: %lld (closest first)</translation>
+      <translation type="vanished">Photos of this person: %lld (closest first)</translation>
+    </message>
+    <message numerus="yes">
+      <source>Ảnh có người này: %n ảnh (gần giống nhất trước)</source>
+      <translation>
+        <numerusform>Photos of this person: %n (closest first)</numerusform>
+        <numerusform>Photos of this person: %n (closest first)</numerusform>
+      </translation>
     </message>
     <message>
       <source>Ảnh gốc</source>
@@ -7880,7 +8387,14 @@
     </message>
     <message>
       <source>“%@”: %lld ảnh khác nhiều so với cả loạt, nên xem lại</source>
-      <translation>“%@”: %lld photos differ a lot from the rest of the batch and are worth a review</translation>
+      <translation type="vanished">“%@”: %lld photos differ a lot from the rest of the batch and are worth a review</translation>
+    </message>
+    <message numerus="yes">
+      <source>“%@”: %n ảnh khác nhiều so với cả loạt, nên xem lại</source>
+      <translation>
+        <numerusform>“%@”: %n photo differs a lot from the rest of the batch and is worth a review</numerusform>
+        <numerusform>“%@”: %n photos differ a lot from the rest of the batch and are worth a review</numerusform>
+      </translation>
     </message>
     <message>
       <source>” ra, có thể rút thẻ.</source>

@@ -32,10 +32,13 @@ struct LinuxCombination {
     const char16_t* glyphs;
     const char16_t* keys;  // portable text
 };
-constexpr std::array<LinuxCombination, 3> kLinuxCombinations{{
+constexpr std::array<LinuxCombination, 5> kLinuxCombinations{{
     {u"\u2303\u2318I", u"Ctrl+I"},  // ⌃⌘I import from a memory card
     {u"\u2303\u2318S", u"F9"},      // ⌃⌘S show or hide the folder pane, as other Linux programs' side panes
     {u"\u2325\u2318A", u"Ctrl+A"},  // ⌥⌘A select all (text fields keep their own Ctrl+A)
+    // ⌃Tab / ⌃⇧Tab next and previous project tab: Ctrl, as every Linux tabbed window.
+    {u"\u2303Tab", u"Ctrl+Tab"},
+    {u"\u2303\u21E7Tab", u"Ctrl+Shift+Tab"},
 }};
 
 // The Linux combination for the one written at i, and how many characters it takes.

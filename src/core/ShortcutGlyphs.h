@@ -4,8 +4,9 @@
 // the order and form Qt's native key text uses ("⇧⌘Z" → "Ctrl+Shift+Z").
 // A few combinations that Linux desktops keep for themselves (those with the
 // Super key) or that break a Linux habit have their own Linux combination
-// ("⌃⌘I" → "Ctrl+I", "⌃⌘S" → "F9", "⌥⌘A" → "Ctrl+A"), here in one table that
-// menus, the shortcuts sheet and tooltips all read.
+// ("⌃⌘I" → "Ctrl+I", "⌃⌘S" → "F9", "⌥⌘A" → "Ctrl+A", "⌃Tab" → "Ctrl+Tab"),
+// here in one table that menus, the shortcuts sheet, tooltips and the tab
+// strip's keys all read.
 #include <QString>
 
 namespace qf {

@@ -43,6 +43,7 @@
 #include "ui/window/KeyRouter.h"
 #include "ui/window/MainWindow.h"
 #include "ui/window/Shortcuts.h"
+#include "ui/window/TabStrip.h"
 
 namespace fs = std::filesystem;
 
@@ -192,6 +193,14 @@ TEST_F(AppCommandsTest, ShortcutsAreLinuxOnesNamedAlikeEverywhere) {
     };
     walk(bar.actions());
     ASSERT_GT(bound.size(), 30);
+    // The tab strip's keys, from the same table, are no menu's.
+    for (const int step : {1, -1}) {
+        const QKeySequence keys = qf::ui::TabStrip::tabKeys(step);
+        ASSERT_FALSE(keys.isEmpty()) << step;
+        EXPECT_FALSE(keys[0].keyboardModifiers().testFlag(Qt::MetaModifier)) << step;
+        EXPECT_FALSE(bound.contains(keys.toString(QKeySequence::PortableText)))
+            << keys.toString().toStdString() << ": " << bound.value(keys.toString(QKeySequence::PortableText)).toStdString();
+    }
     for (const qf::ui::ShortcutGroup& group : qf::ui::shortcutGroups())
         for (const qf::ui::ShortcutItem& item : group.items)
             EXPECT_FALSE(qf::ui::nativeKeyText(item.keys).contains(QStringLiteral("Meta"))) << item.what.toStdString();

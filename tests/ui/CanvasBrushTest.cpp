@@ -186,14 +186,28 @@ TEST_F(CanvasBrushTest, StrokesAcrossAPhotoChangeReachNoPhoto) {
         ASSERT_NE(b, nullptr) << heal;
         mouse(b, QEvent::MouseButtonPress, at(b, 0.4, 0.4));
         mouse(b, QEvent::MouseMove, at(b, 0.5, 0.5));
+        ASSERT_TRUE(b->stroke().has_value()) << heal;
         const qf::Adjustments firstBefore = editor().adjustments();
-        // Another photo opens before the release (a tethered arrival, a batch result).
+        // Another photo opens before the release (a tethered arrival, a batch
+        // result). Opening it takes the first picture off the canvas, which
+        // hides the painter and drops the stroke in progress. The heal tool
+        // stays on (a layer's selection does not): once the second picture
+        // shows, the same heal painter is up again over it, and the release
+        // reaches it with no stroke to hand on.
         ASSERT_TRUE(openPhoto(*second));
+        EXPECT_FALSE(b->stroke().has_value()) << heal;
+        if (heal) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return b->isVisible(); }, kWait));
+            EXPECT_EQ(painter(), b);
+        }
         const qf::Adjustments secondBefore = editor().adjustments();
-        mouse(b, QEvent::MouseButtonRelease, at(b, 0.5, 0.5));
+        mouse(b, QEvent::MouseMove, at(b, 0.6, 0.6));
+        mouse(b, QEvent::MouseButtonRelease, at(b, 0.6, 0.6));
+        ASSERT_TRUE(rendered()) << heal;  // a heal lands after its source is chosen off the main thread
         EXPECT_EQ(editor().adjustments(), secondBefore) << heal;
         ASSERT_TRUE(openPhoto(*first));
         EXPECT_EQ(editor().adjustments(), firstBefore) << heal;
+        EXPECT_EQ(editor().adjustments().heals.size(), firstBefore.heals.size()) << heal;
     }
 }
 

@@ -4,12 +4,14 @@
 #include <QDropEvent>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QRegularExpression>
 #include <QTranslator>
 
@@ -24,8 +26,11 @@
 #include "ui/canvas/CanvasView.h"
 #include "ui/canvas/EmptyState.h"
 #include "ui/canvas/StatusBar.h"
+#include "ui/common/ShortcutText.h"
 #include "ui/export/ExportRecipeSheet.h"
 #include "ui/importer/ImportSheet.h"
+#include "ui/layers/LayerEditor.h"
+#include "ui/layers/LayersPanel.h"
 #include "ui/window/Shortcuts.h"
 #include "ui/window/TabStrip.h"
 #include "ui/window/WindowDialogs.h"
@@ -51,6 +56,12 @@ TEST_F(MainWindowTest, EmptyTabShowsEmptyStateAndDisabledEditorTools) {
     EXPECT_EQ(view->statusBar()->height(), 26);
     EXPECT_FALSE(view->statusBar()->fileLabel()->isVisible());
     saveScreen(window.get(), QStringLiteral("empty"));
+    // At the least size a 1920 × 1080 screen at scale 2 allows, nothing is cut.
+    const QSize before = window->size();
+    window->resize(960, 540);
+    QApplication::processEvents();
+    saveScreen(window.get(), QStringLiteral("empty-960x540"));
+    window->resize(before);
     // Return presses the empty state's open button; a cancelled panel changes nothing.
     QTest::keyClick(window.get(), Qt::Key_Return);
     EXPECT_EQ(prompts.openPanels, 1);
@@ -99,6 +110,27 @@ TEST_F(MainWindowTest, StatusLineToolbarAndCompareFollowTheEditor) {
     EXPECT_FALSE(editor().cropMode());
     ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, kWait));
     saveScreen(window.get(), QStringLiteral("editor"));
+
+    // The window fits a 1920 × 1080 screen at every scale (960 × 540 points at
+    // scale 2): its least size, and the least its parts need (the stacked
+    // library and editor pages ask for the room of both).
+    const qreal scale = window->devicePixelRatioF();
+    const QSize screenPoints(int(1920 / scale), int(1080 / scale));
+    for (const QSize least : {window->minimumSize(), window->minimumSizeHint()}) {
+        EXPECT_LE(least.width(), screenPoints.width()) << "at scale " << scale;
+        EXPECT_LE(least.height(), screenPoints.height()) << "at scale " << scale;
+    }
+    // So small, the editor and the library still read whole (texts shortened).
+    const QSize before = window->size();
+    window->resize(std::max(window->minimumSizeHint().width(), 960), 540);
+    for (const bool grid : {false, true}) {
+        library().setShowGrid(grid);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, kWait));
+        QTest::qWait(50);
+        saveScreen(window.get(), grid ? QStringLiteral("library-960x540") : QStringLiteral("editor-960x540"));
+    }
+    library().setShowGrid(false);
+    window->resize(before);
 }
 
 TEST_F(MainWindowTest, LibraryModeOnAFolderHidesTheEditorGroup) {
@@ -173,6 +205,14 @@ TEST_F(MainWindowTest, TabsSwitchCloseAndTitleFollowTheManager) {
     EXPECT_EQ(window->windowTitle(), first.name() + QStringLiteral(" — ") + qfTr("chưa lưu"));
     EXPECT_TRUE(firstButton->showsDot());
     first.setHasUnsavedChanges(false);
+    // The tab's tip names its project file exactly as it is ("&" and markup included).
+    for (const char* path : {"/home/an/Tiệc & Lễ.qfproj", "/home/an/<b>đậm</b>.qfproj"}) {
+        first.setFileURL(QString::fromUtf8(path));
+        QHelpEvent hover(QEvent::ToolTip, QPoint(20, 13), firstButton->mapToGlobal(QPoint(20, 13)));
+        QApplication::sendEvent(firstButton, &hover);
+        EXPECT_EQ(tipAsShown(QToolTip::text()), QString::fromUtf8(path));
+    }
+    QToolTip::hideText();
     // The close button of the second tab closes it and its view goes.
     auto* secondButton = window->tabStrip()->button(second.id());
     const QUuid secondId = second.id();
@@ -214,6 +254,15 @@ TEST_F(MainWindowTest, LaterTabsShowInTheStripAndCtrlTabCyclesThem) {
                  {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, 0},
                  {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2},
                  {Qt::Key_Tab, Qt::ControlModifier, 0}};
+    // The shortcuts sheet names the keys the strip answers to.
+    QString sheetRow;
+    for (const auto& group : qf::ui::shortcutGroups())
+        for (const auto& item : group.items)
+            if (item.what == qfTr("Dự án sau / dự án trước")) sheetRow = qf::ui::nativeKeyText(item.keys);
+    EXPECT_EQ(qf::ui::TabStrip::tabKeys(1), QKeySequence(Qt::CTRL | Qt::Key_Tab));
+    EXPECT_EQ(qf::ui::TabStrip::tabKeys(-1), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab));
+    EXPECT_EQ(sheetRow, qf::ui::TabStrip::tabKeys(1).toString(QKeySequence::NativeText) + QStringLiteral("  /  ") +
+                            qf::ui::TabStrip::tabKeys(-1).toString(QKeySequence::NativeText));
     for (const auto& s : steps) {
         QTest::keyClick(content(), s.key, s.mods);
         EXPECT_EQ(tab().id(), ids[s.expected]) << "after key " << s.key << " to tab " << s.expected;
@@ -269,7 +318,7 @@ TEST_F(MainWindowTest, ShortcutSheetFollowsTheManagerFlag) {
     ASSERT_EQ(groups.size(), 6);
     int rows = 0;
     for (const auto& g : groups) rows += int(g.items.size());
-    EXPECT_EQ(rows, 43);
+    EXPECT_EQ(rows, 44);
     manager->setShowShortcuts(true);
     auto* sheet = window->findChild<qf::ui::ShortcutsSheet*>();
     ASSERT_NE(sheet, nullptr);
@@ -312,7 +361,8 @@ std::string tooWide(QWidget* column, int room) {
 }
 
 // Walks the window's screens a person reaches first: the empty tab, the
-// library grid, the editor with each inspector tab, the shortcuts sheet.
+// library grid, the editor with each inspector tab, the editor of a layer
+// of each kind, the shortcuts sheet.
 // saveScreen reads each one (glyphs, clipped labels); `check` sees its texts.
 class ScreenWalk : public PanelFixture {
 protected:
@@ -342,6 +392,26 @@ protected:
             saveScreen(window.get(), name);
         }
         EXPECT_EQ(columnWidths.size(), 1u);
+        // A layer of each kind, made in the walk's language, with its editor open.
+        QTest::mouseClick(inspector()->tabs()->button(qf::ui::InspectorTab::fix), Qt::LeftButton);
+        auto* layers = panel<qf::ui::LayersPanel>("layers");
+        ASSERT_NE(layers, nullptr);
+        if (!section("layers")->expanded()) section("layers")->toggle();  // folded by an earlier test
+        for (const qf::MaskLayer::Kind kind : {qf::MaskLayer::Kind::linear, qf::MaskLayer::Kind::radial,
+                                               qf::MaskLayer::Kind::brush, qf::MaskLayer::Kind::bright,
+                                               qf::MaskLayer::Kind::sky}) {
+            editor().addLayer(kind);
+            // The kind's name, in the walk's language (the list shortens it where long).
+            QLabel layerName(editor().adjustments().layers.last().name);
+            check(prefix + QStringLiteral("layer-name"), &layerName);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return layers->layerEditor() && layers->layerEditor()->isVisible(); }, kWait));
+            QApplication::processEvents();
+            EXPECT_LE(inspector()->widget()->minimumSizeHint().width(), inspector()->viewport()->width())
+                << "layer " << int(kind) << ": " << tooWide(inspector()->widget(), inspector()->viewport()->width());
+            const QString name = prefix + QStringLiteral("layer-") + QString::number(int(kind));
+            check(name, window.get());
+            saveScreen(window.get(), name);
+        }
         manager->setShowShortcuts(true);
         auto* sheet = window->findChild<qf::ui::ShortcutsSheet*>();
         ASSERT_NE(sheet, nullptr);
@@ -453,6 +523,13 @@ TEST(EnglishTable, CountsTakeTheirFormAndOneWordItsMeaning) {
         {"%n ảnh", 1, "1 photo"},                {"%n ảnh", 0, "0 photos"},
         {"Mở %n ảnh", 1, "Open 1 photo"},        {"· %n ảnh", 1, "· 1 photo"},
         {"Xuất nhanh %n ảnh đang chọn…", 1, "Quick Export 1 Selected Photo…"},
+        {"Nhập %n ảnh", 1, "Import 1 Photo"},    {"Nhập %n ảnh", 2, "Import 2 Photos"},
+        {"Thông tin cho %n ảnh", 1, "Metadata for 1 photo"}, {"Thông tin cho %n ảnh", 2, "Metadata for 2 photos"},
+        {"Đưa %n ảnh bị loại vào Thùng rác?", 1, "Move 1 rejected photo to the Trash?"},
+        {"Đưa %n ảnh bị loại vào Thùng rác?", 2, "Move 2 rejected photos to the Trash?"},
+        {"Xong %lld/%n ảnh", 1, "Done %lld/1 photo"}, {"Xong %lld/%n ảnh", 2, "Done %lld/2 photos"},
+        {"%n ảnh dùng chung preset, ", 1, "1 photo shares the preset, "},
+        {"%n ảnh dùng chung preset, ", 2, "2 photos share the preset, "},
     };
     for (const auto& c : counts) EXPECT_EQ(qfTr(c.key, nullptr, c.n), QString::fromUtf8(c.shown)) << c.key << " " << c.n;
     EXPECT_EQ(qfTr("Vị trí"), QStringLiteral("Places"));

@@ -103,6 +103,7 @@ inline QStringList shownTexts(QWidget* root, bool withTips = true) {
         out << w->windowTitle();
         if (withTips) out << w->toolTip() << w->statusTip() << w->whatsThis();
         if (auto* l = qobject_cast<QLabel*>(w)) out << l->text();
+        if (auto* e = dynamic_cast<qf::ui::ElidedLabel*>(w)) out << e->text();
         if (auto* b = qobject_cast<QAbstractButton*>(w)) out << b->text();
         if (auto* e = qobject_cast<QLineEdit*>(w)) out << e->placeholderText();
         if (auto* c = qobject_cast<QComboBox*>(w))

@@ -173,7 +173,7 @@ void harmonize(std::vector<ExpertPlan>& plans) {
         if (p.style == winner) strengths.push_back(p.strength);
     const double S = median(strengths);
     const bool majority = static_cast<std::size_t>(counts[winner]) * 2 > n;
-    const QString note = fill(qfTr("đồng bộ với %lld ảnh cùng lúc"), {QString::number(n - 1)});
+    const QString note = qfTr("đồng bộ với %n ảnh cùng lúc", nullptr, int(n - 1));
     for (ExpertPlan& p : plans) {
         if (std::abs(p.correction.exposure - E) < 0.7)
             p.correction.exposure = roundTo(0.4 * E + 0.6 * p.correction.exposure, 0.05);

@@ -90,7 +90,7 @@ bool ContactSheet::write(const std::filesystem::path& file, const QString& title
         painter.drawImage(sheetRect((W - w) / 2, 330, w, 120), logo);
     }
     drawLine(painter, title, 60, 260, 30, true, 0.1);
-    drawLine(painter, fill(qfTr("%lld ảnh · bản xem thử · %@"), {QString::number(names.size()), longDateToday()}),
+    drawLine(painter, fill(qfTr("%n ảnh · bản xem thử · %@", nullptr, int(names.size())), {longDateToday()}),
              60, 230, 14, false, 0.4);
 
     bool ok = true;

@@ -115,8 +115,8 @@ std::optional<QString> percentDecode(const QByteArray& path) {
 
 QString indexPage(const QString& title, const QStringList& order) {
     const QString escTitle = escapeHtml(title);
-    const QString count = fill(qfTr("%lld ảnh · Chạm vào ảnh để xem lớn, giữ ngón tay trên ảnh để lưu vào máy."),
-                               {formatInteger(order.size())});
+    const QString count = qfTr("%n ảnh · Chạm vào ảnh để xem lớn, giữ ngón tay trên ảnh để lưu vào máy.", nullptr,
+                               int(order.size()));
     QStringList items;
     items.reserve(order.size());
     for (const QString& name : order) items << figure(name);

@@ -69,7 +69,7 @@ ShareOutcome prepareShare(const ShareJob& job) {
     share.count = static_cast<int>(photos.size());
     share.folder = job.folder;
     outcome.state = ShareOutcome::State::sharing;
-    outcome.logLine = fill(qfTr("Đang chia sẻ %lld ảnh tại %@"), {QString::number(share.count), share.address});
+    outcome.logLine = fill(qfTr("Đang chia sẻ %n ảnh tại %@", nullptr, int(share.count)), {share.address});
     outcome.share = std::move(share);
     return outcome;
 }

@@ -165,9 +165,9 @@ QString ImportSession::summary() const {
     const QString first = locale.toString(items_.first().date.date(), QLocale::ShortFormat);
     const QString last = locale.toString(items_.last().date.date(), QLocale::ShortFormat);
     const QString range = first == last ? first : first + QStringLiteral(" – ") + last;
-    return fill(qfTr("%lld ảnh, %@, chụp %@ (%lld ngày) · %lld ảnh mới"),
-                {formatInteger(items_.size()), locale.formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat), range,
-                 formatInteger(qint64(days.size())), formatInteger(fresh_.size())});
+    return fill(qfTr("%n ảnh, %@, chụp %@ (%@) · %lld ảnh mới", nullptr, int(items_.size())),
+                {locale.formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat), range,
+                 qfTr("%n ngày", nullptr, int(days.size())), formatInteger(fresh_.size())});
 }
 
 std::optional<QString> ImportSession::examplePath() const {

@@ -59,7 +59,7 @@ struct MomentPlanning {
 
 void LibraryModel::batchExpert(const QStringList& targets, const ExpertOptions& options) {
     if (targets.isEmpty()) return;
-    BatchJobPtr job = BatchJob::create(fill(qfTr("Chỉnh chuyên gia %lld ảnh"), {QString::number(targets.size())}),
+    BatchJobPtr job = BatchJob::create(qfTr("Chỉnh chuyên gia %n ảnh", nullptr, int(targets.size())),
                                        targets.size());
     // The agent is made here, on the main thread, and copied to the worker;
     // without one the refinement is the self-check.

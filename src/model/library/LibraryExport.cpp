@@ -120,7 +120,7 @@ BatchJobPtr batchExportPanel(const LibraryShown& shown, const ExportOptions& edi
     const QStringList photos = selectedVisible(shown);
     if (photos.isEmpty() || !services.panels) return nullptr;
     const auto folder = services.panels->chooseFolder(
-        {qfTr("Xuất vào đây"), fill(qfTr("Chọn thư mục để lưu %lld ảnh đã chỉnh"), {QString::number(photos.size())}),
+        {qfTr("Xuất vào đây"), qfTr("Chọn thư mục để lưu %n ảnh đã chỉnh", nullptr, int(photos.size())),
          shown.folder});
     if (!folder || folder->isEmpty()) return nullptr;
     return batchExport(photos, *folder, editorOptions, services);
@@ -129,7 +129,7 @@ BatchJobPtr batchExportPanel(const LibraryShown& shown, const ExportOptions& edi
 BatchJobPtr batchExport(const QStringList& paths, const QString& folder, const ExportOptions& options,
                         const ExportServices& services) {
     if (!services.batchQueue) return nullptr;
-    BatchJobPtr job = BatchJob::create(fill(qfTr("Xuất %lld ảnh"), {QString::number(paths.size())}), paths.size());
+    BatchJobPtr job = BatchJob::create(qfTr("Xuất %n ảnh", nullptr, int(paths.size())), paths.size());
     ExportJob work;
     work.photos = pathsOf(paths);
     work.outputs = {folderOutput(options, pathOf(folder))};
@@ -195,7 +195,7 @@ BatchJobPtr exportWithRecipes(const QStringList& paths, const QList<ExportRecipe
     const QList<ExportRecipe> enabled = enabledRecipes(recipes);
     if (paths.isEmpty() || enabled.isEmpty()) return nullptr;
     BatchJobPtr job = BatchJob::create(
-        fill(qfTr("Xuất %lld ảnh × %lld công thức"), {QString::number(paths.size()), QString::number(enabled.size())}),
+        fill(qfTr("Xuất %n ảnh × %@", nullptr, int(paths.size())), {qfTr("%n công thức", nullptr, int(enabled.size()))}),
         paths.size());
 
     // The editor's photo and recipe as they are now; later edits do not reach the run.
@@ -238,7 +238,7 @@ BatchJobPtr contactSheetPanel(const LibraryShown& shown, const QHash<QString, in
         edited << (services.editedThumbnail ? services.editedThumbnail(p) : QImage());
     }
     BatchJobPtr job =
-        BatchJob::create(fill(qfTr("Bảng xem thử %lld ảnh"), {QString::number(photos.size())}), photos.size());
+        BatchJob::create(qfTr("Bảng xem thử %n ảnh", nullptr, int(photos.size())), photos.size());
 
     DispatchQueue::global().async([job, photos, names, stars, edited, title, logoPath, file = *file,
                                    fileThumbnail = services.fileThumbnail, panels = services.panels] {

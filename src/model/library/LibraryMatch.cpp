@@ -75,7 +75,7 @@ void LibraryModel::matchToOpenPhoto() {
         return;
     }
     const BatchJobPtr job =
-        BatchJob::create(fill(qfTr("Khớp %lld ảnh theo %@"), {formatInteger(targets.size()), modelName}),
+        BatchJob::create(fill(qfTr("Khớp %n ảnh theo %@", nullptr, int(targets.size())), {modelName}),
                          targets.size());
     setJob(job);
 
@@ -115,9 +115,9 @@ void LibraryModel::matchToOpenPhoto() {
             job->setFinished(true);
             if (!self) return;
             self->editor_.setMessage(
-                wasStopped ? fill(qfTr("Đã dừng: đã khớp %lld/%lld ảnh theo ảnh mẫu."),
-                                  {formatInteger(written), formatInteger(total)})
-                           : fill(qfTr("Đã khớp %lld ảnh theo ảnh mẫu."), {formatInteger(written)}));
+                wasStopped ? fill(qfTr("Đã dừng: đã khớp %lld/%n ảnh theo ảnh mẫu.", nullptr, int(total)),
+                                  {formatInteger(written)})
+                           : qfTr("Đã khớp %n ảnh theo ảnh mẫu.", nullptr, int(written)));
         });
     });
 }

@@ -56,7 +56,7 @@ void LibraryModel::batchAuto(PhotoStyle style, double strength) {
     for (const LibraryItem& item : visible())
         if (selection_.contains(item.path)) targets << item.path;
     if (targets.isEmpty()) return;
-    const QString title = fill(qfTr("Sửa tự động %lld ảnh – %@"), {QString::number(targets.size()), name(style)});
+    const QString title = fill(qfTr("Sửa tự động %n ảnh – %@", nullptr, int(targets.size())), {name(style)});
     const double f = std::clamp(std::isfinite(strength) ? strength : 100.0, 0.0, 150.0);
     EditBook* book = &editor_.book();
     Pipeline* pipeline = &editor_.pipeline();
@@ -109,7 +109,7 @@ void LibraryModel::setCullFilter(CullFilter filter) {
 void LibraryModel::runCulling() {
     const QStringList targets = analysisTargets();
     if (targets.isEmpty() || batchRunning()) return;
-    BatchJobPtr job = BatchJob::create(fill(qfTr("Lọc ảnh tự động %lld ảnh"), {QString::number(targets.size())}),
+    BatchJobPtr job = BatchJob::create(qfTr("Lọc ảnh tự động %n ảnh", nullptr, int(targets.size())),
                                        targets.size());
     setJob(job);
     QPointer<LibraryModel> self = self_;
@@ -161,11 +161,14 @@ void LibraryModel::cullingDone(const std::map<std::filesystem::path, CullInfo>& 
         if (has(CullInfo::Flag::blurry)) ++blurry;
     }
     const auto n = [](long long v) { return QString::number(v); };
-    job->appendLog(fill(qfTr("%lld ảnh, %lld loạt chụp: %lld ảnh tốt nhất; %lld ảnh có lỗi (%lld nhắm mắt, %lld mờ nét)."),
-                        {n(qint64(verdicts.size())), n(qint64(groups.size())), n(best), n(flagged), n(eyes), n(blurry)}));
+    // Every count of photos or bursts takes its own form.
+    const QString bestPhotos = qfTr("%n ảnh tốt nhất", nullptr, int(best));
+    const QString faulty = qfTr("%n ảnh có lỗi", nullptr, int(flagged));
+    job->appendLog(fill(qfTr("%n ảnh, %@: %@; %@ (%lld nhắm mắt, %lld mờ nét).", nullptr, int(verdicts.size())),
+                        {qfTr("%n loạt chụp", nullptr, int(groups.size())), bestPhotos, faulty, n(eyes), n(blurry)}));
     job->setFinished(true);
-    QString done = fill(qfTr("Lọc xong: %lld ảnh tốt nhất trong %lld loạt, %lld ảnh có lỗi."),
-                        {n(best), n(qint64(groups.size())), n(flagged)});
+    QString done = fill(qfTr("Lọc xong: %@ trong %@, %@."),
+                        {bestPhotos, qfTr("%n loạt", nullptr, int(groups.size())), faulty});
     if (!saved) {
         job->appendLog(cullNotSaved());
         done += u' ' + cullNotSaved();
@@ -217,7 +220,7 @@ void LibraryModel::findPerson(const FaceEntry& face, const QImage& faceImage) {
         const auto it = known.find(path);
         if (it == known.end() || !FaceSearch::isCurrent(*it)) toIndex << path;
     }
-    BatchJobPtr job = BatchJob::create(fill(qfTr("Tìm ảnh có người này trong %lld ảnh"), {QString::number(targets.size())}),
+    BatchJobPtr job = BatchJob::create(qfTr("Tìm ảnh có người này trong %n ảnh", nullptr, int(targets.size())),
                                        std::max<qsizetype>(toIndex.size(), 1));
     setJob(job);
     QPointer<LibraryModel> self = self_;
@@ -264,8 +267,8 @@ void LibraryModel::personSearchDone(FacePrints all, bool indexedAny, const Batch
     const int n = filter.count();
     setPersonFilter(std::move(filter));
     setShowGrid(true);
-    job->appendLog(fill(qfTr("Có %lld ảnh có người này."), {QString::number(n)}));
-    editor_.setMessage(fill(qfTr("Tìm thấy %lld ảnh có người này."), {QString::number(n)}));
+    job->appendLog(qfTr("Có %n ảnh có người này.", nullptr, int(n)));
+    editor_.setMessage(qfTr("Tìm thấy %n ảnh có người này.", nullptr, int(n)));
 }
 
 }  // namespace qf

@@ -78,7 +78,7 @@ void LibraryModel::paste(const Adjustments& recipe, const SettingsGroups& groups
         else
             setEditedThumb(path, QImage());  // back to the camera thumbnail; no render of the unedited look
     }
-    editor_.setMessage(fill(qfTr("Đã dán chỉnh sửa cho %lld ảnh."), {formatInteger(photos.size())}));
+    editor_.setMessage(qfTr("Đã dán chỉnh sửa cho %n ảnh.", nullptr, int(photos.size())));
 }
 
 void LibraryModel::arrivedEdit(const QString& path, const Adjustments& recipe) {
@@ -262,7 +262,7 @@ void LibraryModel::shareGallery() {
         return;
     }
     BatchJobPtr job = BatchJob::create(
-        fill(qfTr("Chuẩn bị %lld ảnh để chia sẻ qua Wi-Fi"), {formatInteger(targets.size())}), targets.size());
+        qfTr("Chuẩn bị %n ảnh để chia sẻ qua Wi-Fi", nullptr, int(targets.size())), targets.size());
     setJob(job);
 
     // The open photo is shared as it is on screen, edits not yet committed included.

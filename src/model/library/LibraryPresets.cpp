@@ -28,7 +28,7 @@ void LibraryModel::applyPreset(const UserPreset& preset, const QStringList& path
         renderThumb(path, applied);
     }
     editor_.setMessage(
-        fill(qfTr("Đã áp “%@” cho %lld ảnh."), {preset.name, formatInteger(paths.size())}));
+        fill(qfTr("Đã áp “%@” cho %n ảnh.", nullptr, int(paths.size())), {preset.name}));
 }
 
 bool LibraryModel::passesReview(const QString& path) const {

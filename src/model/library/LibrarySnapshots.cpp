@@ -20,7 +20,7 @@ void LibraryModel::applySnapshot(const EditSnapshot& snapshot, const QStringList
         markEdited(path, !(after == Adjustments::neutral()));
         renderThumb(path, after);
     }
-    editor_.setMessage(fill(qfTr("Đã áp bản “%@” cho %lld ảnh."), {snapshot.name, formatInteger(applied)}));
+    editor_.setMessage(fill(qfTr("Đã áp bản “%@” cho %n ảnh.", nullptr, int(applied)), {snapshot.name}));
 }
 
 }  // namespace qf

@@ -51,7 +51,7 @@ QStringList rejectedFiles(const QList<LibraryItem>& items, const PhotoMarks& mar
 
 TrashQuestion trashQuestion(qsizetype rejected, qsizetype companions) {
     TrashQuestion q;
-    q.message = fill(qfTr("Đưa %lld ảnh bị loại vào Thùng rác?"), {formatInteger(rejected)});
+    q.message = qfTr("Đưa %n ảnh bị loại vào Thùng rác?", nullptr, int(rejected));
     // The desktop's Trash, not a particular make of computer.
     q.informative = qfTr("Các tệp được chuyển vào Thùng rác, vẫn lấy lại được cho tới khi dọn Thùng rác.");
     if (companions > 0)

@@ -410,14 +410,16 @@ void PresetBatchRun::allDone(LibraryModel* library, bool stopped) {
     QString message;
     if (stopped) {
         // Only what was written counts once the pass was stopped.
-        message = fill(qfTr("Đã dừng áp “%@”: %lld ảnh đã áp, %lld ảnh chưa áp."),
-                       {preset_.name, formatInteger(written_), formatInteger(rows_.size() - unreadableRows - written_)});
+        message = fill(qfTr("Đã dừng áp “%@”: %n ảnh đã áp, %lld ảnh chưa áp.", nullptr, int(written_)),
+                       {preset_.name, formatInteger(rows_.size() - unreadableRows - written_)});
     } else {
-        message = fill(qfTr("Đã áp “%@” cho %lld ảnh: %lld ảnh dùng chung preset, "),
-                       {preset_.name, formatInteger(rows_.size() - unreadableRows), formatInteger(same().size())}) +
-                  fill(qfTr("%lld nhóm khác (%lld ảnh) chỉnh lại preset theo nhóm."),
-                       {formatInteger(fittedGroups().size()), formatInteger(fitted().size())});
-        if (unreadableRows > 0) message += fill(qfTr(" %lld ảnh không đọc được."), {formatInteger(unreadableRows)});
+        // Each count of photos or groups takes its own form.
+        message = fill(qfTr("Đã áp “%@” cho %n ảnh: ", nullptr, int(rows_.size() - unreadableRows)), {preset_.name}) +
+                  qfTr("%n ảnh dùng chung preset, ", nullptr, int(same().size())) +
+                  fill(qfTr("%@ (%@) chỉnh lại preset theo nhóm."),
+                       {qfTr("%n nhóm khác", nullptr, int(fittedGroups().size())),
+                        qfTr("%n ảnh", nullptr, int(fitted().size()))});
+        if (unreadableRows > 0) message += qfTr(" %n ảnh không đọc được.", nullptr, int(unreadableRows));
     }
     library->editor().setMessage(message);
 }

@@ -24,8 +24,7 @@ void TetherModel::arrived(const QString& file) {
     if (arrivalEdit_ == ArrivalEdit::copied && library_.clipboard())
         editor.book().save(Adjustments::neutral().taking(library_.clipboardGroups(), *library_.clipboard()), file);
     library_.reloadAndShow(file);
-    setStatus(fill(qfTr("Đã nhận %lld ảnh. Ảnh mới nhất: %@"),
-                   {QString::number(received_), QFileInfo(file).fileName()}));
+    setStatus(fill(qfTr("Đã nhận %n ảnh. Ảnh mới nhất: %@", nullptr, int(received_)), {QFileInfo(file).fileName()}));
 
     const QPointer<TetherModel> self = self_;
     if (arrivalEdit_ == ArrivalEdit::automatic && autoEdit_) {

@@ -32,10 +32,10 @@ EmptyState::EmptyState(WorkspaceManager& manager, QWidget* parent) : QWidget(par
     auto* icon = new QLabel(box_);
     icon->setPixmap(symbolIcon(QStringLiteral("photo.on.rectangle.angled")).pixmap(44, 44));
     icon->setAlignment(Qt::AlignCenter);
-    auto* heading = new QLabel(qfTr("Kéo thả ảnh hoặc cả thư mục ảnh vào đây"), box_);
+    auto* heading = heading_ = new QLabel(qfTr("Kéo thả ảnh hoặc cả thư mục ảnh vào đây"), box_);
     heading->setFont(theme::font(17, QFont::Medium));
     heading->setAlignment(Qt::AlignCenter);
-    auto* note = new QLabel(qfTr("Hỗ trợ ảnh RAW (Canon, Nikon, Sony, Fujifilm, DNG…), JPEG, HEIC, TIFF, PNG"), box_);
+    auto* note = note_ = new QLabel(qfTr("Hỗ trợ ảnh RAW (Canon, Nikon, Sony, Fujifilm, DNG…), JPEG, HEIC, TIFF, PNG"), box_);
     note->setFont(theme::font(12));
     note->setAlignment(Qt::AlignCenter);
     QPalette pal = note->palette();
@@ -76,6 +76,18 @@ EmptyState::EmptyState(WorkspaceManager& manager, QWidget* parent) : QWidget(par
                 return;
             if (isVisible()) open_->click();
         });
+    }
+}
+
+void EmptyState::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // One line each while the canvas is wide enough; on a narrow one (a small
+    // screen at scale 2) the sentences wrap instead of being cut.
+    const QMargins margins = box_->layout()->contentsMargins();
+    const int room = width() - margins.left() - margins.right();
+    for (QLabel* l : {heading_, note_}) {
+        const bool wrap = l->fontMetrics().horizontalAdvance(l->text()) > room;
+        if (l->wordWrap() != wrap) l->setWordWrap(wrap);
     }
 }
 

@@ -4,6 +4,7 @@
 // folder; reopen a saved project). Drops are the content area's.
 #include <QWidget>
 
+class QLabel;
 class QPushButton;
 
 namespace qf {
@@ -21,9 +22,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* box_;
+    QLabel* heading_;
+    QLabel* note_;
     QPushButton* open_;
     QPushButton* project_;
 };

@@ -11,6 +11,7 @@
 #include "core/Localization.h"
 #include "engine/source/ImageSource.h"
 #include "model/editor/EditorModel.h"
+#include "ui/common/ElidedLabel.h"
 #include "ui/common/Icons.h"
 #include "ui/common/ShortcutText.h"
 #include "ui/common/Theme.h"
@@ -37,10 +38,14 @@ QToolButton* flatButton(QWidget* parent) {
     return b;
 }
 
-// A file name shortened in the middle to fit `width`.
-void setElided(QLabel* label, const QString& text, int width) {
-    label->setText(QFontMetrics(label->font()).elidedText(text, Qt::ElideMiddle, width));
-    label->setToolTip(text.toHtmlEscaped());
+// A text of the row that takes its own width where there is room and
+// shortens with "…" (its whole text then its tip) where there is not.
+ElidedLabel* shrinkingLabel(QWidget* parent, Qt::TextElideMode mode) {
+    auto* l = new ElidedLabel(mode, parent);
+    l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    l->setFont(theme::font(11));
+    l->setColor(theme::secondaryText());
+    return l;
 }
 
 }  // namespace
@@ -50,11 +55,13 @@ StatusBar::StatusBar(EditorModel& editor, QWidget* parent) : QWidget(parent), ed
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(12);
-    file_ = plainLabel(this);
+    // A file name shortened in the middle, at most 260 points.
+    file_ = shrinkingLabel(this, Qt::ElideMiddle);
+    file_->setMaximumWidth(260);
     size_ = plainLabel(this, true);
-    camera_ = plainLabel(this);
-    lens_ = plainLabel(this);
-    edited_ = plainLabel(this);
+    camera_ = shrinkingLabel(this, Qt::ElideRight);
+    lens_ = shrinkingLabel(this, Qt::ElideRight);
+    edited_ = shrinkingLabel(this, Qt::ElideRight);
     edited_->setText(qfTr("Đã chỉnh · ảnh gốc giữ nguyên"));
 
     zoomGroup_ = new QWidget(this);
@@ -108,7 +115,7 @@ void StatusBar::refresh() {
     const bool open = source != nullptr;
     for (QWidget* w : {static_cast<QWidget*>(file_), static_cast<QWidget*>(size_), zoomGroup_}) w->setVisible(open);
     if (open) {
-        setElided(file_, QString::fromStdString(source->url().filename().string()), 260);
+        file_->setText(QString::fromStdString(source->url().filename().string()));
         const auto full = source->fullSize();
         size_->setText(fill(qfTr("%lld × %lld"), {QString::number(qlonglong(std::floor(full.width))),
                                                   QString::number(qlonglong(std::floor(full.height)))}));

@@ -1,6 +1,9 @@
 #include "ui/common/ElidedLabel.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+
+#include <cmath>
 
 #include "ui/common/PlainText.h"
 
@@ -27,7 +30,8 @@ void ElidedLabel::setColor(const QColor& color) {
 }
 
 QSize ElidedLabel::sizeHint() const {
-    return {fontMetrics().horizontalAdvance(text_), fontMetrics().height()};
+    // Rounded up: a width a fraction short of the text's would shorten it.
+    return {int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text_))) + 1, fontMetrics().height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const { return {0, fontMetrics().height()}; }

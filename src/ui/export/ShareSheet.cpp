@@ -186,9 +186,9 @@ void ShareSheet::refresh() {
             if (!g.qr.isNull())
                 qr_->setPixmap(QPixmap::fromImage(g.qr.scaled(240, 240, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
             address_->setText(g.address);
-            count_->setText(fill(qfTr("%lld ảnh. Người dùng cùng mạng Wi-Fi quét mã bằng camera điện thoại để xem và "
-                                      "lưu ảnh. Ảnh chỉ được chia sẻ khi máy này đang mở Quillframe và chưa bấm Dừng."),
-                                 {QString::number(g.count)}));
+            count_->setText(qfTr("%n ảnh. Người dùng cùng mạng Wi-Fi quét mã bằng camera điện thoại để xem và "
+                                 "lưu ảnh. Ảnh chỉ được chia sẻ khi máy này đang mở Quillframe và chưa bấm Dừng.",
+                                 nullptr, int(g.count)));
             pages_->setCurrentWidget(runningPage_);
             done_->setDefault(true);
             break;

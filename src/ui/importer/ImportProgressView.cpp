@@ -94,9 +94,9 @@ void ImportProgressView::refresh() {
     if (!finished)
         status_->setText(fill(qfTr("Đang chép %lld/%lld…"), {formatInteger(run->done()), formatInteger(run->total())}));
     else
-        status_->setText(fill(run->cancelled() ? qfTr("Đã dừng: chép %lld ảnh, bỏ qua %lld ảnh đã có.")
-                                               : qfTr("Xong: chép %lld ảnh, bỏ qua %lld ảnh đã có."),
-                              {formatInteger(run->copied()), formatInteger(run->skipped())}));
+        status_->setText(fill(run->cancelled() ? qfTr("Đã dừng: chép %n ảnh, bỏ qua %lld ảnh đã có.", nullptr, int(run->copied()))
+                                               : qfTr("Xong: chép %n ảnh, bỏ qua %lld ảnh đã có.", nullptr, int(run->copied())),
+                              {formatInteger(run->skipped())}));
     speed_->setVisible(run->copied() >= 1);
     speed_->setText(fill(qfTr("Đã kiểm tra %lld bản chép (%@) · "),
                          {formatInteger(run->verified()), label(session_.settings().verify)}) +
@@ -105,8 +105,8 @@ void ImportProgressView::refresh() {
     failHeader_->setVisible(failures);
     failScroll_->setVisible(failures);
     if (failures) {
-        failHeader_->setText(fill(qfTr("%lld ảnh chưa chép được an toàn (ảnh trên thẻ vẫn còn nguyên, hãy nhập lại):"),
-                                  {formatInteger(run->failed().size())}));
+        failHeader_->setText(qfTr("%n ảnh chưa chép được an toàn (ảnh trên thẻ vẫn còn nguyên, hãy nhập lại):", nullptr,
+                                  int(run->failed().size())));
         failLines_->setText(run->failed().join(QLatin1Char('\n')));
     }
     QStringList names;

@@ -244,7 +244,7 @@ void ImportSheet::refreshSource() {
 }
 
 void ImportSheet::refreshFooter() {
-    import_->setText(fill(qfTr("Nhập %lld ảnh"), {formatInteger(session_->chosen().size())}));
+    import_->setText(qfTr("Nhập %n ảnh", nullptr, int(session_->chosen().size())));
     import_->setEnabled(session_->canStart());
 }
 

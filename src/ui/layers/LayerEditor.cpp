@@ -24,8 +24,6 @@ namespace qf::ui {
 
 namespace {
 
-#define LABEL(text) QT_TRANSLATE_NOOP("Quillframe", text)
-
 // The eight local sliders of every kind, in screen order.
 struct LocalRow {
     SliderSpec spec;
@@ -33,24 +31,22 @@ struct LocalRow {
 };
 const std::vector<LocalRow>& localRows() {
     static const std::vector<LocalRow> rows{
-        {{LABEL("Phơi sáng"), -2, 2, 0, 0.05, 2, true, Tracks::exposure()}, &LocalEdit::exposure},
-        {{LABEL("Tương phản"), -100, 100, 0, 1, 0, true, {}}, &LocalEdit::contrast},
-        {{LABEL("Vùng sáng"), -100, 0, 0, 1, 0, true, {}}, &LocalEdit::highlights},
-        {{LABEL("Vùng tối"), 0, 100, 0, 1, 0, false, {}}, &LocalEdit::shadows},
-        {{LABEL("Nhiệt độ màu"), -100, 100, 0, 1, 0, true, Tracks::temperature()}, &LocalEdit::temperature},
-        {{LABEL("Sắc thái"), -100, 100, 0, 1, 0, true, {}}, &LocalEdit::tint},
-        {{LABEL("Độ bão hòa"), -100, 100, 0, 1, 0, true, Tracks::saturation()}, &LocalEdit::saturation},
-        {{LABEL("Độ rõ nét"), -100, 100, 0, 1, 0, true, {}}, &LocalEdit::clarity},
+        {{QT_TRANSLATE_NOOP("Quillframe", "Phơi sáng"), -2, 2, 0, 0.05, 2, true, Tracks::exposure()}, &LocalEdit::exposure},
+        {{QT_TRANSLATE_NOOP("Quillframe", "Tương phản"), -100, 100, 0, 1, 0, true, {}}, &LocalEdit::contrast},
+        {{QT_TRANSLATE_NOOP("Quillframe", "Vùng sáng"), -100, 0, 0, 1, 0, true, {}}, &LocalEdit::highlights},
+        {{QT_TRANSLATE_NOOP("Quillframe", "Vùng tối"), 0, 100, 0, 1, 0, false, {}}, &LocalEdit::shadows},
+        {{QT_TRANSLATE_NOOP("Quillframe", "Nhiệt độ màu"), -100, 100, 0, 1, 0, true, Tracks::temperature()}, &LocalEdit::temperature},
+        {{QT_TRANSLATE_NOOP("Quillframe", "Sắc thái"), -100, 100, 0, 1, 0, true, {}}, &LocalEdit::tint},
+        {{QT_TRANSLATE_NOOP("Quillframe", "Độ bão hòa"), -100, 100, 0, 1, 0, true, Tracks::saturation()}, &LocalEdit::saturation},
+        {{QT_TRANSLATE_NOOP("Quillframe", "Độ rõ nét"), -100, 100, 0, 1, 0, true, {}}, &LocalEdit::clarity},
     };
     return rows;
 }
 
-const SliderSpec kEdgeSoftness{LABEL("Độ mềm viền"), 0, 95, 50, 1, 0, false, {}};
-const SliderSpec kBrushSize{LABEL("Cỡ cọ"), 5, 200, 40, 1, 0, false, {}};
-const SliderSpec kBrushSoftness{LABEL("Độ mềm cọ"), 0, 95, 50, 1, 0, false, {}};
-const SliderSpec kBrightFrom{LABEL("Sáng từ"), 30, 98, 75, 1, 0, false, {}};
-
-#undef LABEL
+const SliderSpec kEdgeSoftness{QT_TRANSLATE_NOOP("Quillframe", "Độ mềm viền"), 0, 95, 50, 1, 0, false, {}};
+const SliderSpec kBrushSize{QT_TRANSLATE_NOOP("Quillframe", "Cỡ cọ"), 5, 200, 40, 1, 0, false, {}};
+const SliderSpec kBrushSoftness{QT_TRANSLATE_NOOP("Quillframe", "Độ mềm cọ"), 0, 95, 50, 1, 0, false, {}};
+const SliderSpec kBrightFrom{QT_TRANSLATE_NOOP("Quillframe", "Sáng từ"), 30, 98, 75, 1, 0, false, {}};
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "model/editor/EditorModel.h"
 #include "model/editor/StrokeTargets.h"
 #include "ui/common/ClickRow.h"
+#include "ui/common/ElidedLabel.h"
 #include "ui/common/Icons.h"
 #include "ui/common/ShortcutText.h"
 #include "ui/common/Theme.h"
@@ -153,8 +154,10 @@ void LayersPanel::rebuildRows() {
         kind->setFixedWidth(16);
         kind->setPixmap(tintedSymbol(kindSymbol(layer.kind), 14, theme::secondaryText(), devicePixelRatioF()));
         line->addWidget(kind);
-        auto* name = new QLabel(layer.name, row);
-        name->setTextFormat(Qt::PlainText);
+        // A long name (a kind's English one, a typed one) is shortened, never
+        // widening the column past its view.
+        auto* name = new ElidedLabel(Qt::ElideRight, row);
+        name->setText(layer.name);
         name->setFont(theme::font(11, isSelected ? QFont::DemiBold : QFont::Normal));
         line->addWidget(name, 1);
         auto* del = smallButton(QStringLiteral("trash"), qfTr("Xóa lớp"), row);

@@ -133,11 +133,12 @@ void BatchProgressView::refresh() {
     panel_->setFixedWidth(lines.isEmpty() ? 380 : 560);
 
     const QString done = QString::number(job.done()), total = QString::number(job.total());
+    const int photos = int(job.total());  // the count the word "photos" follows
     if (!job.finished()) status_->setText(fill(qfTr("Đang làm %lld/%lld…"), {done, total}));
-    else if (job.stopRequested()) status_->setText(fill(qfTr("Đã dừng %lld/%lld ảnh"), {done, total}));
-    else status_->setText(fill(qfTr("Xong %lld/%lld ảnh"), {done, total}));
+    else if (job.stopRequested()) status_->setText(fill(qfTr("Đã dừng %lld/%n ảnh", nullptr, photos), {done}));
+    else status_->setText(fill(qfTr("Xong %lld/%n ảnh", nullptr, photos), {done}));
     failures_->setVisible(!job.failed().isEmpty());
-    failures_->setText(fill(qfTr("· %lld ảnh lỗi"), {QString::number(job.failed().size())}));
+    failures_->setText(qfTr("· %n ảnh lỗi", nullptr, int(job.failed().size())));
     // One failure a line: each names its photo and the reason, which may hold commas.
     failures_->setToolTip(Qt::convertFromPlainText(job.failed().join(u'\n')));
 

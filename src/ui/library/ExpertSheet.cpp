@@ -195,7 +195,7 @@ void ExpertSheet::refresh() {
     ai_->setText(fill(qfTr("AI xem lại và hoàn thiện từng ảnh (%@)"), {AgentSettings::shortName()}));
     const qsizetype count = targets().size();
     estimate_->setText(estimate(count, ai_->isChecked(), AgentSettings::provider()));
-    start_->setText(fill(qfTr("Bắt đầu chỉnh %lld ảnh"), {formatInteger(count)}));
+    start_->setText(qfTr("Bắt đầu chỉnh %n ảnh", nullptr, int(count)));
     start_->setEnabled(count > 0);
     if (isVisible()) adjustSize();
 }

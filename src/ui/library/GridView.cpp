@@ -18,8 +18,10 @@
 #include "model/editor/EditorModel.h"
 #include "model/library/LibraryModel.h"
 #include "model/presets/PresetBatchRun.h"
+#include "ui/common/ElidedLabel.h"
 #include "ui/common/Icons.h"
 #include "ui/common/ShortcutText.h"
+#include "ui/common/SidewaysScroll.h"
 #include "ui/common/Theme.h"
 #include "ui/library/FilterBar.h"
 #include "ui/library/LabelNamesSheet.h"
@@ -67,7 +69,8 @@ GridView::GridView(LibraryListModel& list, ThumbnailFeed& feed, QWidget* parent)
     libraryBar_ = new LibraryBar(list, this);
     filterBar_ = new FilterBar(library_, this);
     col->addWidget(libraryBar_);
-    col->addWidget(filterBar_);
+    // The filters keep their widths: a narrow window scrolls them sideways.
+    col->addWidget(new SidewaysScroll(filterBar_, this));
 
     QColor orangeWash(255, 149, 0);
     orangeWash.setAlphaF(0.15f);
@@ -113,9 +116,11 @@ GridView::GridView(LibraryListModel& list, ThumbnailFeed& feed, QWidget* parent)
     footer_->setFixedHeight(26);
     auto* foot = new QHBoxLayout(footer_);
     foot->setContentsMargins(12, 0, 12, 0);
-    auto* hint = new QLabel(withNativeShortcuts(qfTr("Bấm đúp để sửa ảnh · ⌘/⇧ chọn nhiều · 1–5 sao · P chọn, X loại, U "
-                                                     "bỏ cờ · 6–9 nhãn màu · ⌘F tìm")),
-                            footer_);
+    // The hint shortens with "…" in a narrow window rather than widening it.
+    auto* hint = new ElidedLabel(Qt::ElideRight, footer_);
+    hint->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    hint->setText(withNativeShortcuts(qfTr("Bấm đúp để sửa ảnh · ⌘/⇧ chọn nhiều · 1–5 sao · P chọn, X loại, U "
+                                           "bỏ cờ · 6–9 nhãn màu · ⌘F tìm")));
     hint->setFont(theme::font(10));
     theme::setTextColor(hint, theme::secondaryText());
     foot->addWidget(hint);
@@ -160,7 +165,7 @@ void GridView::addBanner(QWidget* banner) {
 void GridView::refreshBanner() {
     const CullFilter f = library_.cullFilter();
     cullBanner_->setVisible(f != CullFilter::all);
-    cullText_->setText(fill(qfTr("Đang hiện: %@ — %lld ảnh"), {label(f), QString::number(list_.rowCount())}));
+    cullText_->setText(fill(qfTr("Đang hiện: %@ — %n ảnh", nullptr, list_.rowCount()), {label(f)}));
 }
 
 void GridView::layoutCells() {

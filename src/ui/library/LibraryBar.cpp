@@ -167,9 +167,8 @@ void LibraryBar::openCopyPopover() {
 void LibraryBar::refresh() {
     const std::optional<QString> folder = library_.folder();
     folder_->setText(folder ? QFileInfo(*folder).fileName() : QString());
-    counts_->setText(fill(qfTr("%lld ảnh · đã chỉnh %lld · đang chọn %lld"),
-                          {QString::number(list_.rowCount()), QString::number(library_.edited().size()),
-                           QString::number(library_.selection().size())}));
+    counts_->setText(fill(qfTr("%n ảnh · đã chỉnh %lld · đang chọn %lld", nullptr, list_.rowCount()),
+                          {QString::number(library_.edited().size()), QString::number(library_.selection().size())}));
     pairs_->setVisible(!library_.pairedJPEGs().isEmpty());
     {
         const QSignalBlocker block(pairs_);

@@ -66,7 +66,7 @@ void PersonBanner::refresh() {
     if (!filter) return;
     if (!filter->face.isNull()) face_->setPixmap(facePicture(filter->face, 26, 13, false));
     else face_->setPixmap(symbolIcon(QStringLiteral("person.crop.circle")).pixmap(26, 26));
-    count_->setText(fill(qfTr("Ảnh có người này: %lld ảnh (gần giống nhất trước)"), {QString::number(list_.rowCount())}));
+    count_->setText(qfTr("Ảnh có người này: %n ảnh (gần giống nhất trước)", nullptr, list_.rowCount()));
     const QSignalBlocker block(loose_);
     loose_->setChecked(filter->loose);
 }

@@ -57,8 +57,8 @@ void ReviewBanner::refresh() {
     const QSignalBlocker block(onlyThese_);
     onlyThese_->setChecked(review && review->onlyThese);
     if (!review) return;
-    text_->setText(fill(qfTr("“%@”: %lld ảnh khác nhiều so với cả loạt, nên xem lại"),
-                        {review->preset, formatInteger(review->reasons.size())}));
+    text_->setText(fill(qfTr("“%@”: %n ảnh khác nhiều so với cả loạt, nên xem lại", nullptr, int(review->reasons.size())),
+                        {review->preset}));
 }
 
 void ReviewBanner::paintEvent(QPaintEvent*) {

@@ -240,7 +240,7 @@ bool ThumbCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, co
         const CullInfo info = *library_.cullInfo(path);
         for (const PillSymbol& s : pillSymbols(info)) {
             if (at.x() >= x - 1.5 && at.x() < x + kPillSymbol + 1.5)
-                tip = s.best ? fill(qfTr("Tấm tốt nhất của loạt %lld ảnh"), {QString::number(info.groupSize)})
+                tip = s.best ? qfTr("Tấm tốt nhất của loạt %n ảnh", nullptr, int(info.groupSize))
                              : CullInfo::label(s.flag);
             x += kPillSymbol + kPillGap;
         }

@@ -20,12 +20,12 @@ QMenu* makeThumbCellMenu(LibraryModel& library, const QString& path, QWidget* pa
         if (library.selection().contains(p)) ++shownSelected;
     if (library.selection().contains(path) && shownSelected >= 2)
         menu->addAction(symbolIcon(QStringLiteral("square.and.arrow.up.on.square")),
-                        fill(qfTr("Xuất %lld ảnh đang chọn…"), {QString::number(shownSelected)}),
+                        qfTr("Xuất %n ảnh đang chọn…", nullptr, int(shownSelected)),
                         [lib] { lib->batchExportPanel(); });
     const qsizetype others = library.selection().size() - (library.selection().contains(path) ? 1 : 0);
     if (library.selection().size() >= 2 && library.editor().source() && library.editor().photoPath() == path)
         menu->addAction(symbolIcon(QStringLiteral("rectangle.on.rectangle.angled")),
-                        fill(qfTr("Khớp %lld ảnh đang chọn theo ảnh này"), {QString::number(others)}),
+                        qfTr("Khớp %n ảnh đang chọn theo ảnh này", nullptr, int(others)),
                         [lib] { lib->matchToOpenPhoto(); });
     menu->addAction(symbolIcon(QStringLiteral("person.crop.rectangle.stack")), qfTr("Tìm ảnh có người trong ảnh này…"),
                     [lib, path] { lib->setPersonPick(PersonPick{path}); });

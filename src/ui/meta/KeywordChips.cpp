@@ -29,7 +29,7 @@ public:
         setCheckable(true);
         setChecked(on);
         const QString tip = on ? fill(qfTr("Bấm để bỏ từ khóa “%@”."), {keyword})
-                          : count ? fill(qfTr("Bấm để thêm “%@” (đang có ở %lld ảnh)."), {keyword, QString::number(*count)})
+                          : count ? fill(qfTr("Bấm để thêm “%@” (đang có ở %n ảnh).", nullptr, int(*count)), {keyword})
                                   : fill(qfTr("Bấm để thêm “%@” (dùng gần đây)."), {keyword});
         setToolTip(Qt::convertFromPlainText(tip));
     }

@@ -24,8 +24,8 @@ MetaBatchSheet::MetaBatchSheet(const QStringList& photoPaths, EditBook& book, QW
     : QDialog(parent), paths_(photoPaths), book_(book) {
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
-    const QString count = QString::number(photoPaths.size());
-    setWindowTitle(fill(qfTr("Thông tin cho %lld ảnh"), {count}));
+    const int count = int(photoPaths.size());
+    setWindowTitle(qfTr("Thông tin cho %n ảnh", nullptr, count));
     setFixedWidth(560);
 
     // What the photos share; a field that differs starts empty.
@@ -40,7 +40,7 @@ MetaBatchSheet::MetaBatchSheet(const QStringList& photoPaths, EditBook& book, QW
     col->setContentsMargins(18, 18, 18, 18);
     col->setSpacing(8);
     auto* head = new QHBoxLayout;
-    title_ = new QLabel(fill(qfTr("Thông tin cho %lld ảnh"), {count}), this);
+    title_ = new QLabel(qfTr("Thông tin cho %n ảnh", nullptr, count), this);
     title_->setFont(theme::font(13, QFont::DemiBold));
     head->addWidget(title_);
     head->addStretch(1);
@@ -102,7 +102,7 @@ MetaBatchSheet::MetaBatchSheet(const QStringList& photoPaths, EditBook& book, QW
     col->addWidget(scroll, 1);
 
     const SheetButtons buttons =
-        addSheetButtons(this, col, qfTr("Hủy"), qfTr("Đóng mà không đổi thông tin ảnh."), fill(qfTr("Áp cho %lld ảnh"), {count}),
+        addSheetButtons(this, col, qfTr("Hủy"), qfTr("Đóng mà không đổi thông tin ảnh."), qfTr("Áp cho %n ảnh", nullptr, count),
                         qfTr("Ghi các ô đã sửa vào mọi ảnh đang chọn; ô không sửa giữ nguyên."));
     cancel_ = buttons.cancel;
     apply_ = buttons.confirm;

@@ -181,8 +181,7 @@ QMenu* HistoryPanel::snapshotMenu(const EditSnapshot& snapshot) {
         menu->addAction(qfTr("Áp cho các ảnh đang chọn (chọn thêm ảnh trong Thư viện)"))->setEnabled(false);
     } else {
         LibraryModel* lib = &library();
-        menu->addAction(fill(qfTr("Áp cho %lld ảnh khác đang chọn (giữ cắt khung từng ảnh)"),
-                             {formatInteger(others.size())}),
+        menu->addAction(qfTr("Áp cho %n ảnh khác đang chọn (giữ cắt khung từng ảnh)", nullptr, int(others.size())),
                         this, [this, lib, snapshot] {
                             lib->applySnapshot(snapshot, otherSelected(), usualSettingsGroups());
                         });

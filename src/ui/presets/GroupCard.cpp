@@ -55,8 +55,8 @@ GroupCard::GroupCard(LibraryModel& library, PresetBatchRun& run, const PresetBat
                      QSet<QString>& expanded, QWidget* parent)
     : RoundedPanel(withAlpha(kReportOrange, 0.07), parent), library_(library), run_(run), group_(group) {
     const CardHead head = cardHead(this, QStringLiteral("square.stack.3d.up.fill"), kReportOrange,
-                                   fill(qfTr("Nhóm %lld · %lld ảnh"),
-                                        {formatInteger(group.id), formatInteger(group.members.size())}),
+                                   fill(qfTr("Nhóm %lld · %n ảnh", nullptr, int(group.members.size())),
+                                        {formatInteger(group.id)}),
                                    shotDescription(group.base));
     QVBoxLayout* col = head.column;
     QHBoxLayout* header = head.row;
@@ -114,8 +114,9 @@ QString GroupCard::statusText() const {
     const qint64 members = group_.members.size();
     if (refit == members) return qfTr("Sẽ chỉnh lại preset một lần cho cả nhóm.");
     if (refit == 0) return qfTr("Sẽ áp preset y nguyên (đã bỏ chọn cân chỉnh).");
-    return fill(qfTr("Sẽ chỉnh lại preset cho %lld ảnh; %lld ảnh áp y nguyên."),
-                {formatInteger(refit), formatInteger(members - refit)});
+    // Two counts of photos, each with its own form.
+    return qfTr("Sẽ chỉnh lại preset cho %n ảnh; ", nullptr, int(refit)) +
+           qfTr("%n ảnh áp y nguyên.", nullptr, int(members - refit));
 }
 
 QString GroupCard::proposedName() const {

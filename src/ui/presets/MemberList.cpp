@@ -91,7 +91,7 @@ void MemberList::showState() {
     if (open) chevron = chevron.transformed(QTransform().rotate(90));
     chevron.setDevicePixelRatio(2);
     toggle_->setIcon(QIcon(chevron));
-    toggle_->setText(open ? qfTr("Ẩn danh sách ảnh") : fill(qfTr("Xem %lld ảnh"), {formatInteger(count_)}));
+    toggle_->setText(open ? qfTr("Ẩn danh sách ảnh") : qfTr("Xem %n ảnh", nullptr, int(count_)));
     rows_->setVisible(open);
 }
 

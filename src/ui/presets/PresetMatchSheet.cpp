@@ -193,8 +193,8 @@ void PresetMatchSheet::refreshHeader() {
     if (finished)
         title_->setText(fill(qfTr("Báo cáo: “%@”"), {preset_.name}));
     else
-        title_->setText(fill(qfTr("Áp “%@” cho %lld ảnh"),
-                             {preset_.name, formatInteger(run_ ? run_->rows().size() : library_.selection().size())}));
+        title_->setText(fill(qfTr("Áp “%@” cho %n ảnh", nullptr, int(run_ ? run_->rows().size() : library_.selection().size())),
+                             {preset_.name}));
     description_->setVisible(!finished);
     const bool hasBase = run_ && run_->base();
     base_->setVisible(hasBase);
@@ -213,7 +213,7 @@ void PresetMatchSheet::refreshRunArea() {
         progressRow_->setVisible(true);
         progress_->setRange(0, int(std::max<qint64>(rows, 1)));
         progress_->setValue(int(std::min(run_->measured(), rows)));
-        progressText_->setText(fill(qfTr("Đang đo %lld/%lld ảnh"), {formatInteger(run_->measured()), formatInteger(rows)}));
+        progressText_->setText(fill(qfTr("Đang đo %lld/%n ảnh", nullptr, int(rows)), {formatInteger(run_->measured())}));
         summary_->hide();
         kindsScroll_->hide();
         list_->hide();
@@ -244,17 +244,17 @@ void PresetMatchSheet::buildSummary() {
         box->addWidget(symbolLine(symbol, color, textLabel(text, theme::font(12), summary_), summary_, 13));
     };
     line(QStringLiteral("checkmark.circle.fill"), kReportGreen,
-         fill(qfTr("%lld ảnh cùng thông số: dùng chung 1 preset"), {formatInteger(run_->same().size())}) +
+         qfTr("%n ảnh cùng thông số: dùng chung 1 preset", nullptr, int(run_->same().size())) +
              (run_->baseIsSample() ? qfTr(" (y nguyên)") : QString()));
     if (const qsizetype groups = run_->fittedGroups().size(); groups > 0)
         line(QStringLiteral("square.stack.3d.up"), kReportOrange,
-             fill(qfTr("%lld nhóm ảnh khác thông số (%lld ảnh): "),
-                  {formatInteger(groups), formatInteger(run_->fitted().size())}) +
+             qfTr("%n nhóm ảnh khác thông số", nullptr, int(groups)) +
+                 qfTr(" (%n ảnh): ", nullptr, int(run_->fitted().size())) +
                  (run_->phase() == Phase::done ? qfTr("mỗi nhóm đã có preset chỉnh lại riêng")
                                                : qfTr("mỗi nhóm sẽ được chỉnh lại preset riêng")));
     if (const qsizetype unreadable = run_->unreadable().size(); unreadable > 0)
         line(QStringLiteral("xmark.octagon"), kReportRed,
-             fill(qfTr("%lld ảnh không đọc được"), {formatInteger(unreadable)}));
+             qfTr("%n ảnh không đọc được", nullptr, int(unreadable)));
 }
 
 void PresetMatchSheet::buildKinds() {
@@ -349,7 +349,7 @@ QWidget* PresetMatchSheet::buildReferenceCard(QWidget* parent) {
     auto* card = new RoundedPanel(withAlpha(kReportGreen, 0.07), parent);
     const QList<PresetBatchRun::Row> same = run_->same();
     const CardHead top = cardHead(card, QStringLiteral("checkmark.circle.fill"), kReportGreen,
-                                  fill(qfTr("Nhóm chuẩn · %lld ảnh"), {formatInteger(same.size())}),
+                                  qfTr("Nhóm chuẩn · %n ảnh", nullptr, int(same.size())),
                                   shotDescription(run_->base()));
     QVBoxLayout* col = top.column;
     QHBoxLayout* head = top.row;
@@ -377,7 +377,7 @@ QWidget* PresetMatchSheet::buildReferenceCard(QWidget* parent) {
 
 QString PresetMatchSheet::applyTitle() const {
     if (run_ && run_->phase() == Phase::ready)
-        return fill(qfTr("Áp cho %lld ảnh"), {formatInteger(run_->same().size() + run_->fitted().size())});
+        return qfTr("Áp cho %n ảnh", nullptr, int(run_->same().size() + run_->fitted().size()));
     return qfTr("Áp dụng");
 }
 
@@ -385,7 +385,7 @@ void PresetMatchSheet::refreshButtons() {
     const bool finished = run_ && run_->phase() == Phase::done;
     const qsizetype different = run_ ? run_->different().size() : 0;
     selectDifferent_->setVisible(finished && different > 0);
-    selectDifferent_->setText(fill(qfTr("Chọn %lld ảnh khác thông số"), {formatInteger(different)}));
+    selectDifferent_->setText(qfTr("Chọn %n ảnh khác thông số", nullptr, int(different)));
     done_->setVisible(finished);
     cancel_->setVisible(!finished);
     apply_->setVisible(!finished);

@@ -157,9 +157,9 @@ QWidget* PresetPanel::row(const UserPreset& preset) {
         apply->setIcon(symbolIcon(QStringLiteral("square.stack.3d.down.right")));
         apply->setIconSize(QSize(10, 10));
         apply->setEnabled(!batchRunning());
-        apply->setToolTip(fill(qfTr("Áp cho %lld ảnh đang chọn: máy đo từng ảnh, cùng thông số áp y nguyên, khác "
-                                    "thông số cân chỉnh lại, rồi báo cáo"),
-                               {formatInteger(selected)}));
+        apply->setToolTip(qfTr("Áp cho %n ảnh đang chọn: máy đo từng ảnh, cùng thông số áp y nguyên, khác "
+                               "thông số cân chỉnh lại, rồi báo cáo",
+                               nullptr, int(selected)));
         connect(apply, &QToolButton::clicked, this, [this, preset] { setMatching(preset); });
         h->addWidget(apply);
     }
@@ -198,7 +198,7 @@ QMenu* PresetPanel::rowMenu(const UserPreset& preset) {
     auto* menu = new QMenu(this);
     const qsizetype selected = library().selection().size();
     if (selected >= 2) {
-        QAction* apply = menu->addAction(fill(qfTr("Áp cho %lld ảnh đang chọn"), {formatInteger(selected)}), this,
+        QAction* apply = menu->addAction(qfTr("Áp cho %n ảnh đang chọn", nullptr, int(selected)), this,
                                          [this, preset] { setMatching(preset); });
         apply->setEnabled(!batchRunning());
     }

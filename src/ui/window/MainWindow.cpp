@@ -1,8 +1,10 @@
 #include "ui/window/MainWindow.h"
 
 #include <QCloseEvent>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "core/Localization.h"
 #include "model/workspace/Workspace.h"
@@ -16,8 +18,8 @@
 namespace qf::ui {
 
 MainWindow::MainWindow(WorkspaceManager& manager, QWidget* parent) : QMainWindow(parent), manager_(manager) {
-    setMinimumSize(1000, 640);
-    resize(1440, 900);
+    fitMinimumToScreen();
+    resize(QSize(1440, 900).boundedTo(room()));
     auto* root = new QWidget(this);
     auto* col = new QVBoxLayout(root);
     col->setContentsMargins(0, 0, 0, 0);
@@ -107,11 +109,39 @@ void MainWindow::presentImport() {
     import_->open();
 }
 
+QSize MainWindow::room() const {
+    // The screen's free area less the window's frame (its title bar), once
+    // the window manager has framed it.
+    const QScreen* on = screen();
+    if (!on) return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 0);
+    return on->availableSize() - frame.expandedTo(QSize(0, 0));
+}
+
+void MainWindow::fitMinimumToScreen() {
+    // 1000 × 640 points where the screen holds them; a smaller screen (a
+    // 1920 × 1080 one at scale 2 has 960 × 540 points) gets a window that fits
+    // it, its parts shrinking or scrolling down to that.
+    setMinimumSize(QSize(1000, 640).boundedTo(room()));
+}
+
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shown_) return;
     shown_ = true;
+    if (QWindow* handle = windowHandle())
+        connect(handle, &QWindow::screenChanged, this, &MainWindow::fitMinimumToScreen);
+    fitMinimumToScreen();
     if (onFirstShow_) onFirstShow_();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    // The window manager has framed the window (its title bar now counts) or
+    // it went to another part of the desktop.
+    const QSize before = minimumSize();
+    fitMinimumToScreen();
+    if (minimumSize() != before && !isMaximized() && !isFullScreen()) resize(size().boundedTo(room()));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -51,8 +51,12 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
+    // The room the window has on its screen, and its least size bounded by it.
+    QSize room() const;
+    void fitMinimumToScreen();
     void syncTabs();
     void showCurrent();
     void updateTitle();

@@ -45,7 +45,7 @@ QList<ShortcutGroup> shortcutGroups() {
           item("⇧⌘C  /  ⇧⌘V", QT_TR_NOOP("Chép / dán chỉnh sửa"))}},
         {qfTr("Tệp và dự án"),
          {item("⌘O  /  ⇧⌘O", QT_TR_NOOP("Mở ảnh hoặc thư mục / mở dự án")), item("⌃⌘I", QT_TR_NOOP("Nhập ảnh từ thẻ nhớ")),
-          item("⌘T  /  ⌘W", QT_TR_NOOP("Dự án mới / đóng dự án")), item("⌘S  /  ⇧⌘S", QT_TR_NOOP("Lưu dự án / lưu thành")),
+          item("⌘T  /  ⌘W", QT_TR_NOOP("Dự án mới / đóng dự án")), item("⌃Tab  /  ⌃⇧Tab", QT_TR_NOOP("Dự án sau / dự án trước")), item("⌘S  /  ⇧⌘S", QT_TR_NOOP("Lưu dự án / lưu thành")),
           item("⌘E  /  ⇧⌘E", QT_TR_NOOP("Xuất ảnh / xuất các ảnh đang chọn")), item("⌘/", QT_TR_NOOP("Bảng phím tắt này"))}},
     };
 }

@@ -18,6 +18,7 @@
 #include "model/workspace/Workspace.h"
 #include "model/workspace/WorkspaceManager.h"
 #include "ui/common/Icons.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/ShortcutText.h"
 #include "ui/common/Theme.h"
 
@@ -75,16 +76,20 @@ TabStrip::TabStrip(WorkspaceManager& manager, QWidget* parent) : QWidget(parent)
     // The keys of every desktop's tabbed windows. Shift+Tab arrives as
     // Backtab, which Qt's shortcut map tries as Shift+Tab too: one sequence
     // each way, since two that match the same press would cancel out.
-    const std::pair<QKeyCombination, int> steps[] = {{Qt::CTRL | Qt::Key_Tab, 1},
-                                                     {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1}};
+    // Read from the shortcut table, as the shortcuts sheet names them.
+    const std::pair<QKeySequence, int> steps[] = {{tabKeys(1), 1}, {tabKeys(-1), -1}};
     for (const auto& [keys, step] : steps) {
-        auto* shortcut = new QShortcut(QKeySequence(keys), this);
+        auto* shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, step] { selectNeighbour(step); });
     }
     connect(&manager_, &WorkspaceManager::tabsChanged, this, &TabStrip::rebuild);
     connect(&manager_, &WorkspaceManager::selectedIDChanged, this, &TabStrip::rebuild);
     rebuild();
+}
+
+QKeySequence TabStrip::tabKeys(int step) {
+    return glyphSequence(step > 0 ? QStringLiteral("⌃Tab") : QStringLiteral("⌃⇧Tab"));
 }
 
 void TabStrip::rebuild() {
@@ -240,7 +245,7 @@ bool TabButton::event(QEvent* event) {
         if (closeRect().adjusted(-3, -3, 3, 3).contains(help->pos()))
             tip = withNativeShortcuts(showsDot() ? qfTr("Có thay đổi chưa lưu (⌘S để lưu)") : qfTr("Đóng dự án (⌘W)"));
         else
-            tip = workspace_.fileURL() ? workspace_.fileURL()->toHtmlEscaped() : qfTr("Chưa lưu");
+            tip = workspace_.fileURL() ? plainTip(*workspace_.fileURL()) : qfTr("Chưa lưu");
         QToolTip::showText(help->globalPos(), tip, this);
         return true;
     }

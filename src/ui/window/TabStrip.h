@@ -5,6 +5,7 @@
 // step to the next and previous tab, round the ends. Every action goes
 // through the workspace manager.
 #include <QHash>
+#include <QKeySequence>
 #include <QUuid>
 #include <QWidget>
 
@@ -31,6 +32,9 @@ public:
     QToolButton* openButton() const { return open_; }
     // Selects the tab `step` places after the current one, wrapping round.
     void selectNeighbour(int step);
+    // The keys that step to the next (step 1) or previous (step -1) tab, as
+    // the shortcut table gives them.
+    static QKeySequence tabKeys(int step);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
