@@ -9,9 +9,10 @@
 // held with the photo loaded (the peak is reset before each case). A recipe
 // the recipe limits refuse is not rendered (the case says so).
 //
-// Run one photo size at a time on a loaded machine, for example
-//   build/bench/bench_heal --benchmark_filter='/640'
-// and set QF_HEAL_TRACE=1 to print the buffered steps of one render.
+// Memory freed by one case stays with the process and hides the next one's
+// peak: run one case per process, for example
+//   build/bench/bench_heal --benchmark_filter='BM_Heal/1/6000'
+// and set QF_HEAL_TRACE=1 to print the buffered steps of the render.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
