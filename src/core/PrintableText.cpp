@@ -16,7 +16,8 @@ QString filtered(const QString& text, int limit, bool keepLineBreaks) {
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             out += c;
             out += text[++i];
-        } else if (isControlOrBidi(c.unicode()) && !(keepLineBreaks && c == u'\n')) {
+        } else if ((isControlOrBidi(c.unicode()) && !(keepLineBreaks && c == u'\n')) ||
+                   isLineSeparator(c.unicode())) {
             continue;
         } else {
             out += c;
@@ -32,6 +33,8 @@ bool isControlOrBidi(char32_t c) {
     return c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x061c || c == 0x200e || c == 0x200f ||
            (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
 }
+
+bool isLineSeparator(char32_t c) { return c == 0x2028 || c == 0x2029; }
 
 QString printableText(const QString& text, int limit) { return filtered(text, limit, false); }
 

@@ -13,12 +13,18 @@ namespace qf {
 // overrides and isolates (U+061C, U+200E, U+200F, U+202A–U+202E, U+2066–U+2069).
 bool isControlOrBidi(char32_t c);
 
-// The text without any of those characters, line breaks included; at most
-// `limit` characters (not bytes; negative: no limit).
+// U+2028 LINE SEPARATOR and U+2029 PARAGRAPH SEPARATOR: not controls, but
+// they break a line wherever text is laid out, as "\n" does.
+bool isLineSeparator(char32_t c);
+
+// The text without any of those characters, line breaks and the two
+// separators included; at most `limit` characters (not bytes; negative: no
+// limit).
 QString printableText(const QString& text, int limit = -1);
 
 // The same, but line breaks ("\n") stay: for multi-line labels where a
-// model's paragraphs are content.
+// model's paragraphs are content. The two separators still go, as "\r"
+// does: what reads the text counts and trims its lines at "\n" only.
 QString printableLines(const QString& text);
 
 }  // namespace qf

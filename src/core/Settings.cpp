@@ -7,6 +7,7 @@
 
 #include "core/AppFolders.h"
 #include "core/Localization.h"
+#include "core/PathText.h"
 
 namespace qf {
 
@@ -127,6 +128,14 @@ std::optional<QByteArray> Settings::data(const QString& key) const {
     return v->toByteArray();
 }
 
+QString Settings::pathTextValue(const QString& key, const QString& def) const {
+    auto v = raw(key);
+    if (!v) return def;
+    if (v->typeId() == QMetaType::QString) return v->toString();
+    if (v->typeId() == QMetaType::QByteArray) return pathText(v->toByteArray().toStdString());
+    return def;
+}
+
 void Settings::store(const QString& key, const QVariant& value) {
     {
         std::lock_guard lock(mutex_);
@@ -151,6 +160,11 @@ void Settings::setDouble(const QString& key, double value) {
 void Settings::setString(const QString& key, const QString& value) { store(key, QVariant(value)); }
 void Settings::setStringList(const QString& key, const QStringList& value) { store(key, QVariant(value)); }
 void Settings::setData(const QString& key, const QByteArray& value) { store(key, QVariant(value)); }
+void Settings::setPathText(const QString& key, const QString& value) {
+    for (qsizetype i = 0; i < value.size(); ++i)
+        if (escapedByteAt(value, i)) return setData(key, QByteArray::fromStdString(pathOf(value).native()));
+    setString(key, value);
+}
 
 void Settings::remove(const QString& key) {
     {

@@ -47,6 +47,10 @@ public:
     QStringList stringList(const QString& key, const QStringList& def = {}) const;
     // Raw bytes, e.g. a JSON document stored under a key.
     std::optional<QByteArray> data(const QString& key) const;
+    // A file-system path as text (PathText.h), stored without losing a byte:
+    // as plain text when it is, else as the name's bytes (the INI file would
+    // turn an escaped byte into a replacement character).
+    QString pathTextValue(const QString& key, const QString& def = {}) const;
 
     void setBool(const QString& key, bool value);
     void setInt(const QString& key, int value);
@@ -54,6 +58,7 @@ public:
     void setString(const QString& key, const QString& value);
     void setStringList(const QString& key, const QStringList& value);
     void setData(const QString& key, const QByteArray& value);
+    void setPathText(const QString& key, const QString& value);
     void remove(const QString& key);
 
     // Writes pending changes to disk now.

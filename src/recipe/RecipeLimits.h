@@ -24,8 +24,10 @@
 //   dabs in all                      4 000 000
 //   grid pixels covered by all dabs  2 000 000 000  (a whole-frame scribble
 //                                    with the largest brush is well under 10⁹)
-//   heal area                        20 frames (each heal costs a patch over
-//                                    the box of its stroke and radius)
+//   heal area                         8 frames (each heal costs a patch over
+//                                    the box of its stroke and radius; ten
+//                                    wires removed corner to corner come to
+//                                    about 5)
 #include <QString>
 
 #include <cstdint>
@@ -45,7 +47,7 @@ constexpr qsizetype maxPointsInAll = 200000;
 constexpr double maxBrushRadius = 0.5;
 constexpr std::int64_t maxDabsInAll = 4'000'000;
 constexpr double maxBrushWork = 2e9;
-constexpr double maxHealArea = 20;
+constexpr double maxHealArea = 8;
 constexpr qsizetype maxCurvePoints = 16;
 constexpr std::uintmax_t maxRecipeFileBytes = 8u << 20;
 

@@ -81,6 +81,18 @@ TEST_F(BrowserFixture, StartsAtHomeAndRestoresWhatWasSaved) {
     m = make();
     EXPECT_EQ(m->root(), qpath(temp / "elsewhere"));
     EXPECT_EQ(m->expanded(), (QSet<QString>{qpath(temp / "elsewhere"), qpath(temp / "elsewhere/a")}));
+
+    // A folder whose name is not UTF-8 is saved with its bytes and found again
+    // by the next start (read back from the file).
+    const fs::path latin1 = temp / std::string("Cu\xF4i") / "a";
+    fs::create_directories(latin1);
+    m->go(pathText(latin1), true);
+    ASSERT_EQ(pathOf(m->folder()), latin1);
+    store().sync();
+    Settings reread(qpath(temp / "settings.ini"));
+    m = std::make_unique<FolderBrowserModel>(reread);
+    EXPECT_EQ(pathOf(m->folder()), latin1);
+    EXPECT_EQ(pathOf(m->root()), latin1);
 }
 
 TEST_F(BrowserFixture, NavigationHistoryAndTheTree) {

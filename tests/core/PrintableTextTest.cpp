@@ -15,6 +15,9 @@ TEST(PrintableText, ControlsAndBidiFormattingAreDropped) {
         {u"\u061C1\u200E2\u200F3\u202A4\u202B5\u202C6\u202D7\u20668\u20679\u2068!\u2069"_qs, u"123456789!"_qs,
          u"123456789!"_qs},
         {u"a\0b"_qs, u"ab"_qs, u"ab"_qs},
+        // The line and paragraph separators break lines as "\n" does.
+        {u"a\u2028b\u2029c\nd"_qs, u"abcd"_qs, u"abc\nd"_qs},
+        {u"\u2029IMG_1.jpg\u2028"_qs, u"IMG_1.jpg"_qs, u"IMG_1.jpg"_qs},
         {u"Tiệc \u05E9\u05DC\u05D5\u05DD \U0001F600"_qs, u"Tiệc \u05E9\u05DC\u05D5\u05DD \U0001F600"_qs,
          u"Tiệc \u05E9\u05DC\u05D5\u05DD \U0001F600"_qs},
         {u"x"_qs + QChar(char16_t(0xDCE9)), u"x"_qs + QChar(char16_t(0xDCE9)),

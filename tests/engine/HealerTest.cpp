@@ -118,6 +118,18 @@ TEST(Healer, FillRemovesASpotFromASmoothGradient) {
     const Rendered healedBoth(both);
     EXPECT_LT(errorIn(healedBoth, flat, 180, 150, 6).first, 0.004);
     EXPECT_LT(errorIn(healedBoth, flat, 220, 150, 6).first, 0.004);
+
+    // Twenty spots in a row (more than one pass lays): the last is healed as
+    // well as the first.
+    const Image row = imageOf(W, H, [](int x, int y) {
+        for (int i = 0; i < 20; ++i)
+            if (inDisc(x, y, 20 + 18 * i, 60, 4)) return Pixel{0, 0, 0, 1};
+        return Pixel{0.5f, 0.5f, 0.5f, 1};
+    });
+    QList<BrushStroke> twenty;
+    for (int i = 0; i < 20; ++i) twenty.push_back(dabAt(20 + 18 * i, 60, 0.015));
+    const Rendered healedRow(Healer::apply(twenty, row));
+    for (int i = 0; i < 20; ++i) EXPECT_LT(errorIn(healedRow, flat, 20 + 18 * i, 60, 3).first, 0.02) << "spot " << i;  // 0.5 deep
 }
 
 TEST(Healer, CloneSourceCarriesTextureOntoTheSurroundingsColour) {

@@ -46,6 +46,7 @@ TEST(OutputNames, NamingTemplateExpandsCleansAndFallsBack) {
         {"{ten}", "/a/Đám cưới.jpg", 1, false, "", "Đám cưới"},
         {"{du-an}_{ten}", "/a/IMG_\u202Egpj.exe.jpg", 1, false, "Tiệc\n\u2066", "Tiệc_IMG_gpj.exe"},
         {"\t{ten}\x7f", "/a/\u200fx.jpg", 1, false, "", "x"},
+        {"{du-an} {ten}", "/a/IMG\u2028_1.jpg", 1, false, "Tiệc\u2029", "Tiệc IMG_1"},
     };
     for (const NamingCase& c : cases) {
         const auto when = c.withDate ? std::optional<QDateTime>(date) : std::nullopt;

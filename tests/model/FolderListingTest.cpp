@@ -3,6 +3,7 @@
 #include "QtPrinters.h"
 
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -94,6 +95,18 @@ TEST(FolderListing, CaptureTimesFallBackToTheFileDate) {
     EXPECT_EQ(times.value(q(dir / "a.jpg")), shot);
     EXPECT_EQ(times.value(q(dir / "b.jpg")), QFileInfo(q(dir / "b.jpg")).lastModified());
     EXPECT_FALSE(times.contains(q(dir / "gone.jpg")));  // neither date: no entry
+
+    // A name that is not UTF-8 (as a listing gives it) finds its file's date.
+    const fs::path latin1 = dir / std::string("\xC9t\xE9.jpg");
+    touch(latin1);
+    const std::chrono::sys_seconds day{std::chrono::sys_days{std::chrono::year{2021} / 3 / 4}};
+    const auto written = std::chrono::file_clock::from_sys(day);
+    fs::last_write_time(latin1, written);
+    QString listed;
+    for (const LibraryItem& item : listFolder(q(dir.path())).items)
+        if (pathOf(item.path) == latin1) listed = item.path;
+    ASSERT_FALSE(listed.isEmpty());
+    EXPECT_EQ(readCaptureTimes({listed}, reader).value(listed), QDateTime::fromString("2021-03-04T00:00:00Z", Qt::ISODate));
 
     CancelFlag stopped;
     stopped.cancel();

@@ -8,6 +8,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/Json.h"
+#include "core/PathText.h"
 #include "core/Settings.h"
 #include "model/EditBook.h"
 #include "model/editor/EditorModel.h"
@@ -159,6 +160,28 @@ TEST_F(WorkspaceFixture, SaveAndReopenKeepsEverythingAndIsByteStable) {
     ASSERT_TRUE(folderOpened(tab));
     QCoreApplication::processEvents();
     EXPECT_FALSE(tab.hasUnsavedChanges()) << "filling a tab from its file never marks it unsaved";
+}
+
+// A project saved under a name that is not UTF-8 (Latin-1 here) is written
+// at those bytes and reopened from them by the next session.
+TEST_F(WorkspaceFixture, SaveUnderANameThatIsNotUtf8KeepsItsBytes) {
+    auto folder = photoFolder(dir.path(), "tiec", 1);
+    const fs::path projectPath = dir / std::string("Ti\xEA" "c.qfproj");
+    {
+        auto manager = start();
+        Workspace& tab = manager->current();
+        manager->openPhotos(q(folder));
+        ASSERT_TRUE(folderOpened(tab));
+        prompts.saveFiles.push_back(qf::pathText(projectPath));
+        ASSERT_TRUE(manager->save(tab, false));
+        EXPECT_TRUE(fs::is_regular_file(projectPath));
+        EXPECT_EQ(tab.fileURL(), qf::pathText(projectPath));
+        EXPECT_TRUE(manager->closeAllForQuit());
+    }
+    auto manager = start();
+    EXPECT_TRUE(manager->restoreProblems().isEmpty()) << manager->restoreProblems().join(' ').toStdString();
+    ASSERT_EQ(manager->tabs().size(), 1u);
+    EXPECT_EQ(manager->current().fileURL(), qf::pathText(projectPath));
 }
 
 TEST_F(WorkspaceFixture, AutosaveRestoresUnsavedTabsAndTheSelectedOne) {

@@ -175,6 +175,8 @@ TEST(RecipeLimits, StrokesAreMeasuredByTheWorkTheyAskNotOnlyCounted) {
         {"100 layers of 20 strokes at radius 0.4", layers(100, 20, backAndForth(100, 0.4, {0.1, 0.1}, {0.9, 0.9})), true},
         {"500 one-point heals at radius 0.3", heals(500, backAndForth(1, 0.3, centre, centre)), true},
         {"500 one-point heals at radius 0.02", heals(500, backAndForth(1, 0.02, centre, centre)), false},
+        {"8 full-frame heals", heals(8, backAndForth(1, limits::maxBrushRadius, centre, centre)), false},
+        {"9 full-frame heals", heals(9, backAndForth(1, limits::maxBrushRadius, centre, centre)), true},
     };
     for (const Case& c : cases) {
         const auto why = limits::excess(c.recipe);

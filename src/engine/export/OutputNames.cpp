@@ -37,7 +37,7 @@ QString cleanFileName(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
-        if (isControlOrBidi(c.unicode())) continue;
+        if (isControlOrBidi(c.unicode()) || isLineSeparator(c.unicode())) continue;
         out += isForbiddenInName(c) ? QChar(u'-') : c;
     }
     return out;

@@ -12,9 +12,9 @@ namespace qf {
 
 // Each of / : \ ? * " < > | becomes "-" (a run of them a run of "-"), so the
 // text is one file name and nothing else; control and bidirectional
-// formatting characters go (isControlOrBidi, core/PrintableText.h), since a
-// NUL cuts the path, a line break splits a listing and an override makes the
-// name read reversed. Every part of a name built from user, camera or
+// formatting characters and the line and paragraph separators go
+// (core/PrintableText.h), since a NUL cuts the path, a line break splits a
+// listing and an override makes the name read reversed. Every part of a name built from user, camera or
 // settings text passes through here.
 QString cleanFileName(const QString& text);
 

@@ -7,7 +7,7 @@
 #include "core/Settings.h"
 #include "engine/masks/MaskBuilder.h"
 #include "engine/ondevice/Inpainter.h"
-#include "engine/render/ImageHelpers.h"
+#include "engine/render/Kernels.h"
 #include "imaging/Filters.h"
 #include "imaging/Kernel.h"
 
@@ -67,38 +67,63 @@ Image textured(const Image& src, const Image& fill, const Image& blurredSrc, con
 Image clearOver(const Rect& e) { return Image::constantColor(imaging::Color::clear()).cropped(e); }
 
 // The pieces laid over the image in order (source over), in one pass that
-// reads each piece only where it lies.
-Image laid(const Image& image, const std::vector<Image>& pieces, const Rect& e) {
-    if (pieces.empty()) return image;
+// reads each piece only where it lies. The pass is per pixel, so a piece is
+// worked out as it is laid and never held whole: many large heals cost
+// time, not a frame of memory each.
+Image laidOnce(const Image& image, const std::vector<Image>& pieces, const Rect& e) {
     std::vector<Image> inputs{image};
-    std::vector<Rect> areas;
+    std::vector<imaging::IRect> areas;
     for (const Image& p : pieces) {
         inputs.push_back(p);
-        areas.push_back(p.extent());
+        areas.push_back(imaging::IRect::covering(p.extent()));
     }
-    const int n = int(pieces.size());
-    const imaging::GeneralKernel kernel(
-        "healPatches", n + 1, [n](const imaging::Sampler* in, Pixel* out, int count, int x, int y) {
-            for (int i = 0; i < count; ++i) out[i] = in[0].read(x + i, y);
-            for (int p = 1; p <= n; ++p) {
-                const imaging::IRect& r = in[p].region();
+    const imaging::ColorKernel kernel(
+        "healPatches", int(inputs.size()), [areas](const Pixel* const* in, Pixel* out, int count, int x, int y) {
+            std::copy(in[0], in[0] + count, out);
+            for (std::size_t p = 0; p < areas.size(); ++p) {
+                const imaging::IRect& r = areas[p];
                 if (y < r.y0() || y >= r.y1()) continue;
                 const int x0 = std::max(x, r.x0()), x1 = std::min(x + count, r.x1());
+                const Pixel* piece = in[p + 1];
                 for (int px = x0; px < x1; ++px) {
-                    const Pixel s = in[p].read(px, y);
+                    const Pixel& s = piece[px - x];
                     Pixel& o = out[px - x];
                     o = s + o * (1 - s.a);
                 }
             }
         });
-    Image out = kernel.apply(e, inputs, [areas](int i, const Rect& dest) {
-        return i == 0 ? dest : dest.intersected(areas[std::size_t(i - 1)]);
-    });
+    Image out = kernel.apply(e, inputs);
     return out ? out : image;
 }
 
-Image blur(const Image& image, double r, const Rect& e) {
-    return filters::gaussianBlur(image.clampedToExtent(), std::max(r, 1.0)).cropped(e);
+// A colour kernel takes at most 16 inputs: the pieces go over in runs of 15,
+// each run's pass fused with the next.
+constexpr std::size_t kPiecesPerPass = 15;
+
+Image laid(const Image& image, const std::vector<Image>& pieces, const Rect& e) {
+    Image out = image;
+    for (std::size_t i = 0; i < pieces.size(); i += kPiecesPerPass) {
+        const auto first = pieces.begin() + std::ptrdiff_t(i);
+        out = laidOnce(out, {first, first + std::ptrdiff_t(std::min(kPiecesPerPass, pieces.size() - i))}, e);
+    }
+    return out;
+}
+
+// The average of `image` weighted by a grey weight (transparent outside the
+// frame e) with a Gaussian of radius r. Only pixels of the frame count, so
+// the blurs read the frame and never the reach of a wide Gaussian beyond it
+// (an image clamped to its edges is worked out over all of that reach, many
+// frames for a heal as large as the photo). `weight()` makes the weight
+// afresh for each of the two blurs: a node read by one blur is computed as
+// the blur reads it, while one read by both would be held over the whole
+// reach.
+template <typename Weight>
+Image averageWithin(const Image& image, Weight&& weight, double r, const Rect& e) {
+    const imaging::ColorKernel& k = Kernels::normDiv();
+    const double radius = std::max(r, 1.0);
+    const Image weighted = filters::multiplyCompositing(image, weight()).cropped(e);
+    Image out = k.apply(e, {filters::gaussianBlur(weighted, radius), filters::gaussianBlur(weight().cropped(e), radius)});
+    return out ? out : filters::gaussianBlur(image.clampedToExtent(), radius).cropped(e);
 }
 
 }  // namespace
@@ -147,15 +172,16 @@ Image apply(const QList<BrushStroke>& strokes, const Image& image) {
         // Each stroke builds its own nodes from the unhealed image, so a
         // render works them out only around that stroke.
         const Image unhealed = opaque(image);
-        const Image keep = outside(MaskBuilder::mask(all, e, image));
+        const auto keep = [&] { return outside(MaskBuilder::mask(all, e, image)); };
+        const auto frame = [&] { return Image::constantColor(imaging::Color::white()).cropped(e); };
         const double r = L * s.radius * 1.6;
         // The surroundings' average colour from the pixels outside all strokes.
-        const Image fill = PortraitRetouch::blurInside(unhealed, keep, std::max(r, 1.0));
+        const Image fill = averageWithin(unhealed, keep, r, e);
         Image patch = fill;
         if (s.source) {
             const Image src =
                 unhealed.clampedToExtent().translated(-s.source->x * e.width, s.source->y * e.height).cropped(e);
-            patch = textured(src, fill, blur(src, r, e), e);
+            patch = textured(src, fill, averageWithin(src, frame, r, e), e);
         }
         // The patch with the stroke's soft mask as its opacity.
         if (Image piece = filters::blendWithMask(patch, clearOver(e), m).cropped(reach)) pieces.push_back(piece);

@@ -4,8 +4,9 @@
 // on-device inpainter when it is installed and allowed (the "heal.ai" user
 // default, on unless set to false), otherwise by a classic heal: a patch laid
 // over a softened disc around the stroke, made of the average colour of the
-// surroundings (a blur normalised over the pixels outside every stroke) plus,
-// when the stroke has a clone source, the texture of the source area.
+// surroundings (a blur normalised over the pixels of the frame outside every
+// stroke) plus, when the stroke has a clone source, the texture of the
+// source area.
 //
 // The classic heal takes its source and surroundings from the unhealed image
 // and lays each patch over the running result; the inpainter sees the image

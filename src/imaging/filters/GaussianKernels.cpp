@@ -396,6 +396,9 @@ void blurLow(const RowSource& in, const MutView& out, const IRect& gridArea, dou
     for (int k = L.y0(); k < L.y1(); ++k) rowTaps.push_back(reduceTaps(k, f));
     const int cx0 = colTaps.front().first, cx1 = colTaps.back().first + static_cast<int>(colTaps.back().w.size());
     const int width = cx1 - cx0;
+    // Only the columns and rows that hold pixels are read and added: the
+    // reach of a wide blur can be many times the input it blurs.
+    const int dx0 = std::clamp(in.data.x0(), cx0, cx1), dx1 = std::clamp(in.data.x1(), dx0, cx1);
     // Low-res rows open at once: their taps span at most 2f + 2 input rows.
     const int ring = (2 * f + 2) / f + 2;
     const int bands = std::min(L.h, 2 * maxThreads());
@@ -410,14 +413,15 @@ void blurLow(const RowSource& in, const MutView& out, const IRect& gridArea, dou
             const int yEnd = rowTaps[k1 - 1].first + static_cast<int>(rowTaps[k1 - 1].w.size());
             int open = k0;  // the first low-res row not finished yet
             for (int y = rowTaps[k0].first; y < yEnd; ++y) {
-                const float* src = in.row(y, cx0, width, scratch.data());
+                const bool empty = dx1 <= dx0 || y < in.data.y0() || y >= in.data.y1();
+                const float* src = empty ? nullptr : in.row(y, dx0, dx1 - dx0, scratch.data());
                 for (int k = open; k < k1 && rowTaps[k].first <= y; ++k) {
                     const ReduceTaps& rt = rowTaps[k];
                     const int q = y - rt.first;
                     if (q >= static_cast<int>(rt.w.size())) continue;
                     float* sum = sums.data() + static_cast<std::size_t>(k % ring) * width * 4;
                     if (q == 0) std::fill(sum, sum + static_cast<std::size_t>(width) * 4, 0.0f);
-                    addScaledRow(sum, src, rt.w[q], width * 4);
+                    if (src) addScaledRow(sum + 4 * static_cast<std::size_t>(dx0 - cx0), src, rt.w[q], (dx1 - dx0) * 4);
                     if (q + 1 < static_cast<int>(rt.w.size())) continue;
                     float* d = low.row(L.y0() + k);
                     for (int j = 0; j < L.w; ++j) {

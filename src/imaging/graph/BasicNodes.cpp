@@ -90,9 +90,18 @@ public:
                     std::abs(std::abs(m.determinant()) - 1) < 1e-12;
         Point p = m.apply(Point{0.5, 0.5});
         exact_ = unit && integral(p.x - 0.5) && integral(p.y - 0.5);
+        // Enlarging at least twice over (a brush grid stretched over the
+        // frame): a few multiply-adds a pixel from a small input, cheaper to
+        // repeat for each reader than to hold the large output in memory.
+        sampled_ = !exact_ && std::abs(t.determinant()) >= 4;
     }
-    NodeKind kind() const override { return NodeKind::Region; }
+    NodeKind kind() const override { return sampled_ ? NodeKind::Sampler : NodeKind::Region; }
     const char* name() const override { return "affine"; }
+    bool recomputeFreely() const override { return sampled_; }
+
+    void computeSampled(const ConstView& in, float* out, int x, int y, int n, SampleCache&) const override {
+        span(in, out, x, y, n);
+    }
 
     IRect inputRoi(int, const IRect& out) const override {
         Rect r = inverse_.apply(out.toRect());
@@ -101,29 +110,32 @@ public:
 
     void computeRegion(const ConstView* in, const MutView& out, const IRect& area) const override {
         const ConstView src = in[0];
-        const AffineTransform& m = inverse_;
         parallelFor(area.y0(), area.y1(), std::max(1, 8192 / std::max(1, area.w)), [&](int y0, int y1) {
-            for (int y = y0; y < y1; ++y) {
-                float* o = out.at(area.x0(), y);
-                double cx = area.x0() + 0.5, cy = y + 0.5;
-                double X = m.a * cx + m.c * cy + m.tx, Y = m.b * cx + m.d * cy + m.ty;
-                if (exact_) {
-                    int ix = static_cast<int>(std::floor(X)), iy = static_cast<int>(std::floor(Y));
-                    int sx = static_cast<int>(std::lround(m.a)), sy = static_cast<int>(std::lround(m.b));
-                    for (int i = 0; i < area.w; ++i, ix += sx, iy += sy) store4(o + 4 * i, pixelAt(src, ix, iy));
-                } else if (sampling_ == Sampling::nearest) {
-                    for (int i = 0; i < area.w; ++i, X += m.a, Y += m.b) store4(o + 4 * i, nearestAt(src, X, Y));
-                } else {
-                    for (int i = 0; i < area.w; ++i, X += m.a, Y += m.b) store4(o + 4 * i, bilinearAt(src, X, Y));
-                }
-            }
+            for (int y = y0; y < y1; ++y) span(src, out.at(area.x0(), y), area.x0(), y, area.w);
         });
     }
 
 private:
+    // n output pixels of row y from x.
+    void span(const ConstView& src, float* o, int x, int y, int n) const {
+        const AffineTransform& m = inverse_;
+        double cx = x + 0.5, cy = y + 0.5;
+        double X = m.a * cx + m.c * cy + m.tx, Y = m.b * cx + m.d * cy + m.ty;
+        if (exact_) {
+            int ix = static_cast<int>(std::floor(X)), iy = static_cast<int>(std::floor(Y));
+            int sx = static_cast<int>(std::lround(m.a)), sy = static_cast<int>(std::lround(m.b));
+            for (int i = 0; i < n; ++i, ix += sx, iy += sy) store4(o + 4 * i, pixelAt(src, ix, iy));
+        } else if (sampling_ == Sampling::nearest) {
+            for (int i = 0; i < n; ++i, X += m.a, Y += m.b) store4(o + 4 * i, nearestAt(src, X, Y));
+        } else {
+            for (int i = 0; i < n; ++i, X += m.a, Y += m.b) store4(o + 4 * i, bilinearAt(src, X, Y));
+        }
+    }
+
     AffineTransform forward_, inverse_;
     Sampling sampling_;
     bool exact_ = false;
+    bool sampled_ = false;
 };
 
 }  // namespace

@@ -58,9 +58,14 @@ enum class NodeKind { Pointwise, Clamp, Region, Sampler };
 // computed as they are read, so a frame-sized input need never be held.
 class RowSource {
 public:
-    explicit RowSource(const IRect& rect_) : rect(rect_) {}
+    explicit RowSource(const IRect& rect_) : rect(rect_), data(rect_) {}
+    RowSource(const IRect& rect_, const IRect& data_) : rect(rect_), data(data_) {}
     virtual ~RowSource() = default;
     IRect rect;  // where the input may be read (its ROI); transparent outside it
+    // The part of `rect` that may hold pixels that are not transparent (the
+    // input's own extent there): a reader may skip the rest, which a wide
+    // blur of an image far smaller than its reach would otherwise walk.
+    IRect data;
 
     // A task of a region filter starts on this thread: rows then come in
     // ascending order. Region filters call it first in each task of their

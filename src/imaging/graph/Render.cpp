@@ -164,7 +164,8 @@ private:
 // read.
 class StreamRows final : public RowSource {
 public:
-    StreamRows(Renderer& r, int root) : RowSource(r.nodes_[root].request), r_(r), root_(root) {}
+    StreamRows(Renderer& r, int root)
+        : RowSource(r.nodes_[root].request, r.nodes_[root].need), r_(r), root_(root) {}
     void beginTask() const override { tScratch.reset(r_.slots_); }
     const float* row(int y, int x0, int n, float* scratch) const override {
         TaskScratch& ts = tScratch;

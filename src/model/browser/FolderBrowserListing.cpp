@@ -147,7 +147,7 @@ void FolderBrowserModel::refresh() {
 void FolderBrowserModel::waitForReads() { readQueue().waitIdle(); }
 
 QList<FolderBrowserModel::Place> FolderBrowserModel::places() const {
-    const QString home = QString::fromStdString(folders::home().string());
+    const QString home = pathText(folders::home());
     QList<Place> out{{home, qfTr("Thư mục nhà"), QStringLiteral("house")}};
     // The user's standard folders as the desktop names them (XDG user dirs).
     const std::pair<QStandardPaths::StandardLocation, Place> standard[] = {

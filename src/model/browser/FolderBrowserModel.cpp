@@ -1,10 +1,10 @@
 #include "model/browser/FolderBrowserModel.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include "core/AppFolders.h"
 #include "core/Localization.h"
+#include "core/PathText.h"
 #include "core/Settings.h"
 
 namespace qf {
@@ -15,7 +15,14 @@ constexpr char kModeKey[] = "browser.mode";
 constexpr char kRootKey[] = "browser.root";
 constexpr char kFolderKey[] = "browser.folder";
 
-QString homePath() { return FolderBrowserModel::standardized(QString::fromStdString(folders::home().string())); }
+QString homePath() { return FolderBrowserModel::standardized(pathText(folders::home())); }
+
+// Through the path's bytes (PathText.h): QFileInfo would look for a name
+// that is not UTF-8 under replacement characters and not find it.
+bool exists(const QString& path) {
+    std::error_code ec;
+    return !path.isEmpty() && std::filesystem::exists(pathOf(path), ec);
+}
 
 QStringList components(const QString& path) {
     if (path == u"/") return {};
@@ -37,11 +44,10 @@ FolderBrowserModel& FolderBrowserModel::shared() {
 
 FolderBrowserModel::FolderBrowserModel(Settings& store, QObject* parent) : QObject(parent), store_(store) {
     const QString home = homePath();
-    const QString savedFolder = store_.stringValue(kFolderKey);
-    folder_ = !savedFolder.isEmpty() && QFileInfo::exists(savedFolder) ? standardized(savedFolder) : home;
-    const QString savedRoot = store_.stringValue(kRootKey);
-    root_ = !savedRoot.isEmpty() && QFileInfo::exists(savedRoot) && isInside(folder_, savedRoot) ? standardized(savedRoot)
-                                                                                                : home;
+    const QString savedFolder = store_.pathTextValue(kFolderKey);
+    folder_ = exists(savedFolder) ? standardized(savedFolder) : home;
+    const QString savedRoot = store_.pathTextValue(kRootKey);
+    root_ = exists(savedRoot) && isInside(folder_, savedRoot) ? standardized(savedRoot) : home;
     mode_ = modeFromRaw(store_.stringValue(kModeKey)).value_or(Mode::list);
     if (!isInside(folder_, root_)) root_ = folder_;
     const QStringList links = chain(folder_);
@@ -135,8 +141,8 @@ QStringList FolderBrowserModel::chain(const QString& url) const {
 }
 
 void FolderBrowserModel::save() {
-    store_.setString(kFolderKey, folder_);
-    store_.setString(kRootKey, root_);
+    store_.setPathText(kFolderKey, folder_);
+    store_.setPathText(kRootKey, root_);
 }
 
 void FolderBrowserModel::go(const QString& url, bool remember) {

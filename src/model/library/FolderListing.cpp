@@ -1,7 +1,7 @@
 #include "model/library/FolderListing.h"
 
 #include <QFile>
-#include <QFileInfo>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -44,6 +44,21 @@ FolderContents listFolder(const QString& folder) {
     return out;
 }
 
+namespace {
+
+// The file's modification time, read through its bytes (PathText.h): a name
+// that is not UTF-8 finds its file, as QFileInfo would not.
+std::optional<QDateTime> modificationTime(const QString& path) {
+    std::error_code ec;
+    const auto t = fs::last_write_time(pathOf(path), ec);
+    if (ec) return std::nullopt;
+    const auto sys = std::chrono::file_clock::to_sys(t);
+    return QDateTime::fromMSecsSinceEpoch(
+        std::chrono::duration_cast<std::chrono::milliseconds>(sys.time_since_epoch()).count());
+}
+
+}  // namespace
+
 QSet<QString> pairedJPEGs(const QList<LibraryItem>& items) {
     QSet<QString> rawKeys;
     for (const LibraryItem& item : items)
@@ -68,10 +83,7 @@ CaptureTimes readCaptureTimes(const QStringList& paths, const CaptureDateReader&
                 date.reset();  // an unreadable photo falls back to its file date
             }
         }
-        if (!date || !date->isValid()) {
-            const QDateTime modified = QFileInfo(path).lastModified();
-            if (modified.isValid()) date = modified;
-        }
+        if (!date || !date->isValid()) date = modificationTime(path);
         if (date && date->isValid()) out.insert(path, *date);
     }
     return out;

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "core/Localization.h"
+#include "core/PathText.h"
 #include "model/EditBook.h"
 #include "model/LegacyEdits.h"
 #include "model/editor/EditorModel.h"
@@ -136,7 +137,7 @@ void Workspace::save(const QString& path) {
     editor_->flushCommit();
     setName(baseName(path));
     const std::uint64_t changes = book_->changeCount();
-    snapshot().write(fs::path(path.toStdString()));
+    snapshot().write(pathOf(path));
     savedChangeCount_ = changes;
     setFileURL(path);
     setHasUnsavedChanges(false);

@@ -9,6 +9,7 @@
 #include "core/Json.h"
 #include "core/KeptAside.h"
 #include "core/Localization.h"
+#include "core/PathText.h"
 #include "core/Settings.h"
 #include "model/EditBook.h"
 #include "model/editor/EditorModel.h"
@@ -26,7 +27,8 @@ namespace {
 const QString kTabsKey = QStringLiteral("session.tabs");
 const QString kSelectedKey = QStringLiteral("session.selected");
 
-fs::path toPath(const QString& s) { return fs::path(s.toStdString()); }
+// Paths are text that may carry bytes that are not UTF-8 (PathText.h).
+fs::path toPath(const QString& s) { return pathOf(s); }
 
 // The absolute path with "." and ".." resolved, links left alone.
 QString standardized(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
@@ -34,6 +36,25 @@ QString standardized(const QString& path) { return QDir::cleanPath(QFileInfo(pat
 QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
 
 using SessionEntry = std::map<std::string, std::string>;
+
+// A project path in a session entry: its text under "file", and when the
+// text carries bytes that are not UTF-8 (which JSON cannot hold) the name's
+// bytes in hex under "fileBytes", read first, so the tab reopens the file it
+// was saved to.
+void putFile(SessionEntry& entry, const QString& path) {
+    entry["file"] = path.toStdString();
+    const std::string bytes = pathOf(path).native();
+    if (bytes != entry["file"]) entry["fileBytes"] = QByteArray::fromStdString(bytes).toHex().toStdString();
+}
+
+std::optional<QString> fileIn(const SessionEntry& entry) {
+    if (auto hex = entry.find("fileBytes"); hex != entry.end()) {
+        const QByteArray bytes = QByteArray::fromHex(QByteArray::fromStdString(hex->second));
+        if (!bytes.isEmpty()) return pathText(bytes.toStdString());
+    }
+    if (auto file = entry.find("file"); file != entry.end()) return QString::fromStdString(file->second);
+    return std::nullopt;
+}
 
 std::vector<SessionEntry> readSession(const Settings& settings) {
     std::vector<SessionEntry> entries;
@@ -73,7 +94,7 @@ QString keepUnreadableCopy(const fs::path& copy, const std::optional<QString>& f
     }
     const QString name = fileURL ? fileNameOf(*fileURL) : Workspace::defaultName();
     return fill(qfTr("Bản tự lưu của dự án “%@” không đọc được (%@); bản này được giữ lại ở “%@”."),
-                {name, why, QString::fromStdString(kept.string())});
+                {name, why, pathText(kept)});
 }
 
 }  // namespace
@@ -136,10 +157,8 @@ void WorkspaceManager::drop(Workspace* tab) {
 void WorkspaceManager::restoreSession() {
     if (sessionOff()) return;
     for (const SessionEntry& entry : readSession(settings_)) {
-        auto file = entry.find("file");
         auto copy = entry.find("autosave");
-        std::optional<QString> fileURL;
-        if (file != entry.end()) fileURL = QString::fromStdString(file->second);
+        const std::optional<QString> fileURL = fileIn(entry);
         if (copy != entry.end()) {
             const fs::path copyPath(copy->second);
             try {
@@ -345,7 +364,9 @@ void WorkspaceManager::writeQuitSession() {
     for (Workspace* tab : tabs_) {
         if (!tab->fileURL()) continue;
         if (selectedID_ == tab->id()) selected = static_cast<int>(entries.size());
-        entries.push_back({{"file", tab->fileURL()->toStdString()}});
+        SessionEntry entry;
+        putFile(entry, *tab->fileURL());
+        entries.push_back(std::move(entry));
     }
     writeSession(settings_, entries);
     // The selected tab is selected again at the next start: its position among
@@ -384,9 +405,9 @@ void WorkspaceManager::persistSession() {
         if (tab->hasUnsavedChanges() && !tab->isEmpty()) {
             if (autosave::write(*tab)) written.insert(tab->id());
             entry["autosave"] = autosave::fileFor(*tab).string();
-            if (tab->fileURL()) entry["file"] = tab->fileURL()->toStdString();
+            if (tab->fileURL()) putFile(entry, *tab->fileURL());
         } else if (tab->fileURL()) {
-            entry["file"] = tab->fileURL()->toStdString();
+            putFile(entry, *tab->fileURL());
         } else {
             continue;
         }
