@@ -1,5 +1,6 @@
 #include "core/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cctype>
 #include <charconv>
@@ -98,63 +99,95 @@ void syncFolder(const fs::path& folder) {
 
 }  // namespace
 
-void writeFileAtomically(const fs::path& path, std::string_view bytes) {
-    writeFileAtomically(path, std::span<const std::string_view>(&bytes, 1));
-}
-
-void writeFileAtomically(const fs::path& path, std::span<const std::string_view> pieces) {
-    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-    removeStaleTemporaries(folder);
+AtomicFileWriter::AtomicFileWriter(fs::path path) : path_(std::move(path)) {
+    folder_ = path_.parent_path().empty() ? fs::path(".") : path_.parent_path();
+    removeStaleTemporaries(folder_);
 
     // A file being replaced keeps its permission bits (a private 0600 file
     // stays private); a new one gets the usual 0644 less the umask.
     mode_t mode = 0644;
     struct stat old {};
-    const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool replacing = ::stat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     if (replacing) mode = old.st_mode & 07777;
 
     // Messages name the file asked for: the temporary's name means nothing to
     // whoever reads them.
-    const fs::path temp = folder / tempName();
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : mode);
-    if (fd < 0) {
+    temp_ = folder_ / tempName();
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : mode);
+    if (fd_ < 0) {
         const int code = errno;
-        throw FileError("cannot create " + path.string() + ": " + errnoText(code), path);
+        throw FileError("cannot create " + path_.string() + ": " + errnoText(code), path_);
     }
+    if (replacing && ::fchmod(fd_, mode) != 0) fail("cannot set the permissions of");
+}
 
-    auto fail = [&](const std::string& step) {
-        const std::string why = errnoText(errno);
-        ::close(fd);
-        ::unlink(temp.c_str());
-        throw FileError(step + " " + path.string() + ": " + why, path);
-    };
+AtomicFileWriter::~AtomicFileWriter() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    ::unlink(temp_.c_str());
+}
 
-    if (replacing && ::fchmod(fd, mode) != 0) fail("cannot set the permissions of");
-    for (const std::string_view bytes : pieces) {
-        const char* p = bytes.data();
-        size_t left = bytes.size();
-        while (left > 0) {
-            ssize_t n = ::write(fd, p, left);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                fail("cannot write");
-            }
-            p += n;
-            left -= static_cast<size_t>(n);
+void AtomicFileWriter::fail(const std::string& step) {
+    const std::string why = errnoText(errno);
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(temp_.c_str());
+    throw FileError(step + " " + path_.string() + ": " + why, path_);
+}
+
+void AtomicFileWriter::write(std::string_view bytes) {
+    writeAt(size_, bytes);
+    // The disk starts on what is written at once instead of at the flush, so
+    // a large file is mostly on disk by the time commit() waits for it.
+    if (size_ - kicked_ >= (std::uint64_t(4) << 20)) {
+        ::sync_file_range(fd_, off_t(kicked_), off_t(size_ - kicked_), SYNC_FILE_RANGE_WRITE);
+        kicked_ = size_;
+    }
+}
+
+void AtomicFileWriter::writeAt(std::uint64_t offset, std::string_view bytes) {
+    if (fd_ < 0) throw FileError("cannot write " + path_.string(), path_);
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::pwrite(fd_, p, left, off_t(offset));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail("cannot write");
         }
+        p += n;
+        offset += std::uint64_t(n);
+        left -= static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0) fail("cannot flush");
+    size_ = std::max(size_, offset);
+}
+
+void AtomicFileWriter::commit() {
+    if (fd_ < 0) throw FileError("cannot write " + path_.string(), path_);
+    if (::fsync(fd_) != 0) fail("cannot flush");
+    const int fd = fd_;
+    fd_ = -1;
     if (::close(fd) != 0) {
         const std::string why = errnoText(errno);
-        ::unlink(temp.c_str());
-        throw FileError("cannot close " + path.string() + ": " + why, path);
+        ::unlink(temp_.c_str());
+        throw FileError("cannot close " + path_.string() + ": " + why, path_);
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    if (::rename(temp_.c_str(), path_.c_str()) != 0) {
         const std::string why = errnoText(errno);
-        ::unlink(temp.c_str());
-        throw FileError("cannot replace " + path.string() + ": " + why, path);
+        ::unlink(temp_.c_str());
+        throw FileError("cannot replace " + path_.string() + ": " + why, path_);
     }
-    syncFolder(folder);
+    syncFolder(folder_);
+}
+
+void writeFileAtomically(const fs::path& path, std::string_view bytes) {
+    writeFileAtomically(path, std::span<const std::string_view>(&bytes, 1));
+}
+
+void writeFileAtomically(const fs::path& path, std::span<const std::string_view> pieces) {
+    AtomicFileWriter file(path);
+    for (const std::string_view bytes : pieces) file.write(bytes);
+    file.commit();
 }
 
 std::string readFile(const fs::path& path) {

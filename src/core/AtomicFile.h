@@ -2,6 +2,7 @@
 // Whole-file reads and crash-safe writes: a write goes to a temp file in the
 // same folder, is flushed to disk, then renamed over the target, so a reader
 // sees either the old file or the new one, never a mix.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -21,6 +22,31 @@ struct FileError : std::runtime_error {
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 // The same for a file made of pieces, written one after the other.
 void writeFileAtomically(const std::filesystem::path& path, std::span<const std::string_view> pieces);
+
+// The same, for a file written as its parts become ready: into a temporary
+// beside the target, renamed over it by commit(). Destroyed uncommitted (or
+// after a failure), it removes the temporary and the target is untouched.
+// Every call throws FileError.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(std::filesystem::path path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Appends after the furthest byte written so far.
+    void write(std::string_view bytes);
+    // Writes at `offset`: over bytes written before, or further on.
+    void writeAt(std::uint64_t offset, std::string_view bytes);
+    // Flushes to disk and puts the file in place.
+    void commit();
+
+private:
+    [[noreturn]] void fail(const std::string& step);
+    std::filesystem::path path_, folder_, temp_;
+    int fd_ = -1;
+    std::uint64_t size_ = 0, kicked_ = 0;
+};
 
 // The file's bytes; throws FileError when it cannot be read.
 std::string readFile(const std::filesystem::path& path);

@@ -411,6 +411,15 @@ TEST(MetadataWriter, TiffStripsStayOutOfExiv2AndTheFileIsUnchanged) {
         writeImageFile(dir / "described.tif", b, described);
         const std::string onDisk = qf::readFile(dir / "described.tif");
         EXPECT_TRUE(std::vector<std::uint8_t>(onDisk.begin(), onDisk.end()) == fast) << "the written file differs";
+        // A write that fails while the strips are compressed (the disk full
+        // half-way) leaves the file there as it was, and no temporary.
+        qf::writeFileAtomically(dir / "described.tif", std::string_view("old"));
+        {
+            qftest::FileSizeLimit limit(fast.size() / 2);
+            EXPECT_THROW(writeImageFile(dir / "described.tif", b, described), ImageFileError);
+        }
+        EXPECT_EQ(qf::readFile(dir / "described.tif"), "old");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 
         DecodedImage d = decodeImage(fast), before = decodeImage(whole);
         EXPECT_EQ(d.bitsPerSample, 16);

@@ -5,6 +5,7 @@
 #include "imaging/codec/TiffStrips.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -30,5 +31,18 @@ struct Tiff16 {
     std::shared_ptr<const void> keep;
 };
 Tiff16 encodeTiff16(const Bitmap& rgba, bool keepAlpha, std::span<const std::uint8_t> icc);
+
+// encodeTiff16 in two steps, so that a file can be written while its strips
+// are compressed: the directory first (`standIn` bytes only, no strips yet),
+// then the strips, each handed to `ready` in file order as soon as it and
+// those before it are done (one call at a time, on any thread; what it
+// throws ends the compression and is thrown on).
+struct Tiff16Plan {
+    std::vector<std::uint8_t> standIn;
+    int channels = 3, rowsPerStrip = 1, stripCount = 0;
+};
+using StripReady = std::function<void(std::span<const std::uint8_t>)>;
+Tiff16Plan planTiff16(const Bitmap& rgba, bool keepAlpha, std::span<const std::uint8_t> icc);
+Tiff16 compressTiff16(const Bitmap& rgba, const Tiff16Plan& plan, const StripReady& ready = {});
 
 }  // namespace qf::imaging::codec

@@ -57,8 +57,12 @@ EncodedFile tiffFile(const codec::Tiff16& tiff, const ImageProperties& propertie
                        {}, nullptr};
 }
 
+bool hasPixels(const Bitmap& bitmap) {
+    return !bitmap.empty() && bitmap.bytes.size() >= bitmap.rowBytes() * std::size_t(bitmap.height);
+}
+
 EncodedFile encodeFile(const Bitmap& bitmap, const EncodeOptions& options) {
-    if (bitmap.empty() || bitmap.bytes.size() < bitmap.rowBytes() * std::size_t(bitmap.height))
+    if (!hasPixels(bitmap))
         throw ImageFileError(ImageFileError::Kind::writeFailed, "no pixels to write");
     std::vector<std::uint8_t> bytes;
     try {
@@ -110,18 +114,63 @@ std::vector<std::uint8_t> encodeImage(const Bitmap& bitmap, const EncodeOptions&
     }
 }
 
+namespace {
+
+std::string_view view(std::span<const std::uint8_t> bytes) {
+    return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// A TIFF goes to disk strip by strip while the later ones are compressed,
+// behind room for its directory, which is written last: the disk works while
+// the cores do, instead of the flush waiting for tens of megabytes at the
+// end. False, with nothing written, when the directory with its metadata
+// does not keep the shape that lets the strips follow it.
+bool writeTiffWhileCompressing(const std::filesystem::path& path, const Bitmap& bitmap,
+                               const EncodeOptions& options) {
+    Bitmap converted;
+    const Bitmap& px = encodedAs(bitmap, PixelFormat::RGBA16, converted);
+    const codec::Tiff16Plan plan = codec::planTiff16(px, anyTransparent(px), options.iccProfile);
+    std::vector<std::uint8_t> head =
+        options.properties.isEmpty()
+            ? plan.standIn
+            : embedImagePropertiesWhole(plan.standIn, options.properties, bitmap.width, bitmap.height);
+    // The directory's size with the strips placed after it (they are not
+    // known yet: placed as empty ones, only to measure).
+    std::vector<std::uint8_t> measured = head;
+    if (!codec::placeTiffStrips(measured, std::vector<std::span<const std::uint8_t>>(std::size_t(plan.stripCount))))
+        return false;
+    AtomicFileWriter file(path);
+    file.write(std::string(measured.size(), '\0'));
+    const codec::Tiff16 tiff = codec::compressTiff16(px, plan, [&](std::span<const std::uint8_t> strip) {
+        for (const std::span<const std::uint8_t> piece : codec::paddedStrips({&strip, 1})) file.write(view(piece));
+    });
+    if (!codec::placeTiffStrips(head, tiff.standIn.strips) || head.size() != measured.size())
+        throw ImageFileError(ImageFileError::Kind::writeFailed, "TIFF: cannot place the strips");
+    file.writeAt(0, view(head));
+    file.commit();
+    return true;
+}
+
+}  // namespace
+
 void writeImageFile(const std::filesystem::path& path, const Bitmap& bitmap, const EncodeOptions& options) {
     EncodedFile file;
     try {
+        if (options.format == EncodeFormat::tiff16 && hasPixels(bitmap) &&
+            writeTiffWhileCompressing(path, bitmap, options))
+            return;
         file = encodeFile(bitmap, options);
     } catch (const ImageFileError& e) {
         throw e.withPath(path);
+    } catch (const FileError& e) {
+        throw ImageFileError(ImageFileError::Kind::writeFailed, e.what(), path);
+    } catch (const std::bad_alloc&) {
+        throw ImageFileError(ImageFileError::Kind::writeFailed, "out of memory while encoding", path);
+    } catch (const BitmapTooLarge& e) {
+        throw ImageFileError(ImageFileError::Kind::writeFailed, e.what(), path);
     }
     std::vector<std::string_view> pieces;
     pieces.reserve(1 + file.tail.size());
-    auto view = [](std::span<const std::uint8_t> bytes) {
-        return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    };
     pieces.push_back(view(file.head));
     for (const std::span<const std::uint8_t> piece : file.tail) pieces.push_back(view(piece));
     try {

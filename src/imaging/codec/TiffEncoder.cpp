@@ -23,6 +23,8 @@
 #include <memory>
 #include <new>
 #include <cstring>
+#include <exception>
+#include <mutex>
 
 namespace qf::imaging::codec {
 namespace {
@@ -83,41 +85,16 @@ bool encodeStrip(const Bitmap& rgba, int channels, int y0, int y1, std::uint8_t*
 
 }  // namespace
 
-Tiff16 encodeTiff16(const Bitmap& rgba, bool keepAlpha, std::span<const std::uint8_t> icc) {
-    static_assert(std::endian::native == std::endian::little, "samples are written in the host's byte order");
-    const int channels = keepAlpha ? 4 : 3;
-    const std::size_t rowBytes = std::size_t(rgba.width) * std::size_t(channels) * 2;
-    const int rowsPerStrip = int(std::clamp<std::size_t>(kStripBytes / std::max<std::size_t>(rowBytes, 1), 1,
-                                                         std::size_t(rgba.height)));
-    const int stripCount = (rgba.height + rowsPerStrip - 1) / rowsPerStrip;
+Tiff16Plan planTiff16(const Bitmap& rgba, bool keepAlpha, std::span<const std::uint8_t> icc) {
+    Tiff16Plan plan;
+    plan.channels = keepAlpha ? 4 : 3;
+    const std::size_t rowBytes = std::size_t(rgba.width) * std::size_t(plan.channels) * 2;
+    plan.rowsPerStrip = int(std::clamp<std::size_t>(kStripBytes / std::max<std::size_t>(rowBytes, 1), 1,
+                                                    std::size_t(std::max(rgba.height, 1))));
+    plan.stripCount = (rgba.height + plan.rowsPerStrip - 1) / plan.rowsPerStrip;
 
-    // Every strip at once, each on its own core, into its own room of one
-    // block (fresh memory costs page faults; one block on huge pages few).
-    const std::size_t room = roomFor(std::size_t(rowsPerStrip) * rowBytes);
-    ByteBlock block = allocateBytes(room * std::size_t(stripCount));
-    std::vector<Strip> encoded(static_cast<std::size_t>(stripCount));
-    for (int s = 0; s < stripCount; ++s) encoded[std::size_t(s)].bytes = block.get() + room * std::size_t(s);
-    std::atomic<bool> failed{false};
-    parallelFor(0, stripCount, 1, [&](int s0, int s1) {
-        const auto levelBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(kLevelBufferBytes);
-        // One strip's samples, reused for each strip of the task.
-        const auto samples = std::make_unique_for_overwrite<std::uint16_t[]>(
-            std::size_t(rgba.width) * std::size_t(channels) * std::size_t(rowsPerStrip));
-        for (int s = s0; s < s1 && !failed; ++s) {
-            const int y0 = s * rowsPerStrip, y1 = std::min(rgba.height, y0 + rowsPerStrip);
-            if (!encodeStrip(rgba, channels, y0, y1, levelBuffer.get(), samples.get(), room,
-                             encoded[std::size_t(s)]))
-                failed = true;
-        }
-    });
-    if (failed) throw ImageFileError(ImageFileError::Kind::writeFailed, "TIFF: cannot compress the pixels");
-
-    // libtiff writes the directory over one-byte stand-ins for the strips, so
-    // the compressed strips are never copied: they go to disk from where they
-    // were made (EncodedFile).
-    std::vector<std::span<const std::uint8_t>> strips;
-    strips.reserve(encoded.size());
-    for (const Strip& s : encoded) strips.emplace_back(s.bytes, s.size);
+    // libtiff writes the directory over one-byte stand-ins for the strips:
+    // the compressed strips never pass through it (nor through Exiv2).
     TiffMemory mem;
     TIFF* tif = openTiffMemory(mem, "w");
     if (!tif) throw ImageFileError(ImageFileError::Kind::writeFailed, "TIFF: " + mem.error);
@@ -128,20 +105,20 @@ Tiff16 encodeTiff16(const Bitmap& rgba, bool keepAlpha, std::span<const std::uin
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, std::uint32_t(rgba.width));
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, std::uint32_t(rgba.height));
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 16);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, channels);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, plan.channels);
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
     TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, std::uint32_t(rowsPerStrip));
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, std::uint32_t(plan.rowsPerStrip));
     if (keepAlpha) {
         std::uint16_t extra = EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
     }
     if (!icc.empty()) TIFFSetField(tif, TIFFTAG_ICCPROFILE, std::uint32_t(icc.size()), icc.data());
     static const std::uint8_t standInByte = 0;
-    for (int s = 0; s < stripCount; ++s)
+    for (int s = 0; s < plan.stripCount; ++s)
         if (TIFFWriteRawStrip(tif, std::uint32_t(s), const_cast<std::uint8_t*>(&standInByte), 1) < 0)
             fail("cannot write a strip");
     if (!TIFFFlush(tif)) fail("cannot finish the file");
@@ -150,8 +127,82 @@ Tiff16 encodeTiff16(const Bitmap& rgba, bool keepAlpha, std::span<const std::uin
 
     std::optional<TiffStandIn> standIn = tiffStandIn(mem.output);
     if (!standIn) throw ImageFileError(ImageFileError::Kind::writeFailed, "TIFF: unexpected directory");
-    standIn->strips = std::move(strips);
-    return Tiff16{std::move(*standIn), std::shared_ptr<const std::uint8_t>(block.release(), FreeDeleter{})};
+    plan.standIn = std::move(standIn->bytes);
+    return plan;
+}
+
+Tiff16 compressTiff16(const Bitmap& rgba, const Tiff16Plan& plan, const StripReady& ready) {
+    static_assert(std::endian::native == std::endian::little, "samples are written in the host's byte order");
+    const int channels = plan.channels, rowsPerStrip = plan.rowsPerStrip, stripCount = plan.stripCount;
+    const std::size_t rowBytes = std::size_t(rgba.width) * std::size_t(channels) * 2;
+
+    // Every strip into its own room of one block (fresh memory costs page
+    // faults; one block on huge pages few). The cores take the strips in
+    // file order, so the finished ones can go to `ready` while the rest are
+    // still being compressed.
+    const std::size_t room = roomFor(std::size_t(rowsPerStrip) * rowBytes);
+    ByteBlock block = allocateBytes(room * std::size_t(stripCount));
+    std::vector<Strip> encoded(static_cast<std::size_t>(stripCount));
+    for (int s = 0; s < stripCount; ++s) encoded[std::size_t(s)].bytes = block.get() + room * std::size_t(s);
+    std::atomic<bool> failed{false};
+    std::atomic<int> nextToCompress{0};
+    // A worker that finishes a strip hands over every strip ready in order,
+    // unless another is already doing so; the others go on compressing.
+    std::mutex handing;
+    std::vector<char> compressed(std::size_t(stripCount), 0);
+    int nextToHand = 0;
+    bool handingOver = false;
+    std::exception_ptr readyFailed;
+    auto handOver = [&](int s) {
+        std::unique_lock lock(handing);
+        compressed[std::size_t(s)] = 1;
+        if (handingOver) return;
+        handingOver = true;
+        while (nextToHand < stripCount && compressed[std::size_t(nextToHand)] && !readyFailed) {
+            const Strip& strip = encoded[std::size_t(nextToHand++)];
+            lock.unlock();
+            try {
+                ready(std::span<const std::uint8_t>(strip.bytes, strip.size));
+            } catch (...) {
+                failed = true;
+                lock.lock();
+                readyFailed = std::current_exception();
+                continue;
+            }
+            lock.lock();
+        }
+        handingOver = false;
+    };
+    const int workers = std::clamp(maxThreads(), 1, std::max(stripCount, 1));
+    parallelFor(0, workers, 1, [&](int w0, int w1) {
+        const auto levelBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(kLevelBufferBytes);
+        // One strip's samples, reused for each strip this worker takes.
+        const auto samples = std::make_unique_for_overwrite<std::uint16_t[]>(
+            std::size_t(rgba.width) * std::size_t(channels) * std::size_t(rowsPerStrip));
+        for (int w = w0; w < w1; ++w)
+            for (int s = nextToCompress++; s < stripCount && !failed; s = nextToCompress++) {
+                const int y0 = s * rowsPerStrip, y1 = std::min(rgba.height, y0 + rowsPerStrip);
+                if (!encodeStrip(rgba, channels, y0, y1, levelBuffer.get(), samples.get(), room,
+                                 encoded[std::size_t(s)])) {
+                    failed = true;
+                    break;
+                }
+                if (ready) handOver(s);
+            }
+    });
+    if (readyFailed) std::rethrow_exception(readyFailed);
+    if (failed) throw ImageFileError(ImageFileError::Kind::writeFailed, "TIFF: cannot compress the pixels");
+
+    Tiff16 out;
+    out.standIn.bytes = plan.standIn;
+    out.standIn.strips.reserve(encoded.size());
+    for (const Strip& s : encoded) out.standIn.strips.emplace_back(s.bytes, s.size);
+    out.keep = std::shared_ptr<const std::uint8_t>(block.release(), FreeDeleter{});
+    return out;
+}
+
+Tiff16 encodeTiff16(const Bitmap& rgba, bool keepAlpha, std::span<const std::uint8_t> icc) {
+    return compressTiff16(rgba, planTiff16(rgba, keepAlpha, icc));
 }
 
 }  // namespace qf::imaging::codec
