@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <algorithm>
+#include <cmath>
+#include <random>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -20,10 +22,31 @@
 #include <vector>
 
 #include "../tests/engine/SyntheticDng.h"
+#include "imaging/Bitmap.h"
 #include "recipe/Adjustments.h"
 #include "model/workspace/WorkspacePrompts.h"
 
 namespace qfbench {
+
+// A w × h linear, premultiplied float picture: smooth gradients with a little
+// noise, like a photo's sky or skin, always the same.
+inline qf::imaging::Bitmap noisyGradient(int w, int h) {
+    qf::imaging::Bitmap bm(w, h, qf::imaging::PixelFormat::RGBAf, qf::imaging::Encoding::linearSRGB);
+    bm.premultiplied = true;
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> noise(-0.03f, 0.03f);
+    for (int y = 0; y < h; ++y) {
+        float* p = bm.row<float>(y);
+        for (int x = 0; x < w; ++x, p += 4) {
+            const float u = float(x) / w, v = float(y) / h;
+            p[0] = std::clamp(0.3f + 0.4f * u + 0.1f * std::sin(9 * v) + noise(rng), 0.0f, 1.0f);
+            p[1] = std::clamp(0.35f + 0.3f * v + noise(rng), 0.0f, 1.0f);
+            p[2] = std::clamp(0.25f + 0.2f * (1 - u) + noise(rng), 0.0f, 1.0f);
+            p[3] = 1;
+        }
+    }
+    return bm;
+}
 
 // Window benchmarks: every question the workspace asks is answered "no".
 struct NoPrompts : qf::WorkspacePrompts {

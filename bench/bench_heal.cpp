@@ -23,6 +23,7 @@
 #include <random>
 #include <string>
 
+#include "BenchSupport.h"
 #include "core/Settings.h"
 #include "engine/heal/Healer.h"
 #include "imaging/Context.h"
@@ -36,20 +37,7 @@ namespace {
 
 // The photo as the chain holds a decoded one: 16-bit half float.
 Image photo(int w, int h) {
-    Bitmap bm(w, h, imaging::PixelFormat::RGBAf, imaging::Encoding::linearSRGB);
-    bm.premultiplied = true;
-    std::mt19937 rng(3);
-    std::uniform_real_distribution<float> noise(-0.03f, 0.03f);
-    for (int y = 0; y < h; ++y) {
-        float* p = bm.row<float>(y);
-        for (int x = 0; x < w; ++x, p += 4) {
-            const float u = float(x) / w, v = float(y) / h;
-            p[0] = std::clamp(0.3f + 0.4f * u + 0.1f * std::sin(9 * v) + noise(rng), 0.0f, 1.0f);
-            p[1] = std::clamp(0.35f + 0.3f * v + noise(rng), 0.0f, 1.0f);
-            p[2] = std::clamp(0.25f + 0.2f * (1 - u) + noise(rng), 0.0f, 1.0f);
-            p[3] = 1;
-        }
-    }
+    Bitmap bm = qfbench::noisyGradient(w, h);
     return imaging::Context().materialize(Image::fromBitmap(std::move(bm)));
 }
 

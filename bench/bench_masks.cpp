@@ -12,6 +12,7 @@
 #include <random>
 #include <ctime>
 
+#include "BenchSupport.h"
 #include "engine/render/Pipeline.h"
 #include "imaging/Context.h"
 
@@ -24,21 +25,7 @@ namespace {
 
 Image preview() {
     static const Image img = [] {
-        const int w = 2400, h = 1600;
-        Bitmap bm(w, h, imaging::PixelFormat::RGBAf, imaging::Encoding::linearSRGB);
-        bm.premultiplied = true;
-        std::mt19937 rng(3);
-        std::uniform_real_distribution<float> noise(-0.03f, 0.03f);
-        for (int y = 0; y < h; ++y) {
-            float* p = bm.row<float>(y);
-            for (int x = 0; x < w; ++x, p += 4) {
-                const float u = float(x) / w, v = float(y) / h;
-                p[0] = std::clamp(0.3f + 0.4f * u + 0.1f * std::sin(9 * v) + noise(rng), 0.0f, 1.0f);
-                p[1] = std::clamp(0.35f + 0.3f * v + noise(rng), 0.0f, 1.0f);
-                p[2] = std::clamp(0.25f + 0.2f * (1 - u) + noise(rng), 0.0f, 1.0f);
-                p[3] = 1;
-            }
-        }
+        Bitmap bm = qfbench::noisyGradient(2400, 1600);
         return Image::fromBitmap(std::move(bm));
     }();
     return img;
