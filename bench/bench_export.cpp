@@ -13,6 +13,9 @@
 // exporter writes). Counter `tiff16_over_jpeg`, goal ≤ 1.3: the metadata
 // must not cost a rewrite of the strips.
 //
+// Both pairs start after one unmeasured pair, and the two formats take turns
+// going first: the ratio is that of exports in a warm process.
+//
 // With QF_BENCH_DARKTABLE=1 and darktable-cli on the PATH, darktable-cli
 // exports the same files at the same size and quality in the same run and its
 // photos per second are reported beside ours (never in CI: it needs the
@@ -197,11 +200,28 @@ static void againstJpeg(benchmark::State& state, qf::ExportFormat format, const 
     double jpegSeconds = 0, otherSeconds = 0;
     std::uintmax_t jpegBytes = 0, otherBytes = 0;
     int round = 0;
+    const fs::path& photo = set.photos.front();
+    // One pair first, unmeasured: the first export of a process pays once for
+    // what every later one shares (thread pool, tables, the source in the
+    // page cache), and whichever format came first would carry it.
+    {
+        const fs::path warm = set.folder / "warm-up";
+        exportOnce(photo, qf::ExportFormat::jpeg, warm / "jpeg", pipeline, context, jpegBytes);
+        exportOnce(photo, format, warm / name, pipeline, context, otherBytes);
+        std::error_code ec;
+        fs::remove_all(warm, ec);
+    }
     for (auto _ : state) {
-        const fs::path out = set.folder / ("pair-" + std::to_string(round++));
-        const fs::path& photo = set.photos.front();
-        jpegSeconds += exportOnce(photo, qf::ExportFormat::jpeg, out / "jpeg", pipeline, context, jpegBytes);
-        otherSeconds += exportOnce(photo, format, out / name, pipeline, context, otherBytes);
+        const fs::path out = set.folder / ("pair-" + std::to_string(round));
+        // Each format goes first in every other pair, so neither always runs
+        // in the other's wake (its file still being cleaned up, its memory freed).
+        if (round++ % 2 == 0) {
+            jpegSeconds += exportOnce(photo, qf::ExportFormat::jpeg, out / "jpeg", pipeline, context, jpegBytes);
+            otherSeconds += exportOnce(photo, format, out / name, pipeline, context, otherBytes);
+        } else {
+            otherSeconds += exportOnce(photo, format, out / name, pipeline, context, otherBytes);
+            jpegSeconds += exportOnce(photo, qf::ExportFormat::jpeg, out / "jpeg", pipeline, context, jpegBytes);
+        }
         state.PauseTiming();
         std::error_code ec;
         fs::remove_all(out, ec);
@@ -220,12 +240,12 @@ static void againstJpeg(benchmark::State& state, qf::ExportFormat format, const 
 }
 
 static void BM_ExportPngVsJpeg24MP(benchmark::State& state) { againstJpeg(state, qf::ExportFormat::png, "png"); }
-BENCHMARK(BM_ExportPngVsJpeg24MP)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ExportPngVsJpeg24MP)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 static void BM_ExportTiff16VsJpeg24MP(benchmark::State& state) {
     againstJpeg(state, qf::ExportFormat::tiff16, "tiff16");
 }
-BENCHMARK(BM_ExportTiff16VsJpeg24MP)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ExportTiff16VsJpeg24MP)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
