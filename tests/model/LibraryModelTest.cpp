@@ -2,6 +2,7 @@
 // Qt event loop on generated folders and on the shared camera files in place.
 #include "LibraryTestSupport.h"
 
+#include "core/PathText.h"
 #include "engine/source/EditedThumbs.h"
 #include "model/library/RatingStore.h"
 #include "recipe/PhotoMeta.h"
@@ -106,6 +107,21 @@ TEST_F(LibraryModelTest, OpeningAPhotoShowsItAndAListedFolderIsNotReadAgain) {
     library->setShowGrid(false);
     ASSERT_TRUE(loaded.wait(kWait));
     EXPECT_FALSE(library->showGrid());
+}
+
+// A folder whose name is not UTF-8 (a card from another system) opens as a
+// folder, not as a photo of its parent.
+TEST_F(LibraryModelTest, AFolderWhoseNameIsNotUtf8OpensAsAFolder) {
+    const std::filesystem::path folder = temp.path() / std::string("Cu\xF4i");
+    std::filesystem::create_directory(folder);
+    std::filesystem::copy_file(pathOf(photo("a.jpg")), folder / std::string("\xC9t\xE9.jpg"));
+    const QString shown = pathText(folder);
+
+    ASSERT_TRUE(openAndWait(shown));
+    EXPECT_EQ(library->folder(), shown);
+    ASSERT_EQ(library->items().size(), 1);
+    EXPECT_EQ(pathOf(library->items()[0].path), folder / std::string("\xC9t\xE9.jpg"));
+    EXPECT_TRUE(library->showGrid());
 }
 
 TEST_F(LibraryModelTest, OnlyTheLatestOfTwoQuickOpensLands) {

@@ -1,13 +1,14 @@
 #include "model/library/LibraryModel.h"
 
+#include "core/PathText.h"
 #include "engine/analysis/CullStore.h"
 #include "recipe/EnumText.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QPointer>
 
 #include <algorithm>
+#include <filesystem>
 #include <condition_variable>
 #include <limits>
 #include <mutex>
@@ -137,8 +138,10 @@ LibraryModel::~LibraryModel() {
 // ---- Opening and loading a folder --------------------------------------------
 
 void LibraryModel::open(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isDir()) {
+    // Through the name's bytes: QFileInfo would miss a folder whose name is
+    // not UTF-8 and open it as a photo of its parent.
+    std::error_code ec;
+    if (std::filesystem::is_directory(pathOf(path), ec)) {
         // The grid comes on now, so a caller that sets the view right after
         // opening (the workspace restoring a project) has the last word.
         setShowGrid(true);
