@@ -1,5 +1,7 @@
 // The library's expert pass over real and generated photos.
 #include "LibraryTestSupport.h"
+
+#include "core/PathText.h"
 #include "model/agent/AgentAssistant.h"
 #include "recipe/RecipeSamples.h"
 #include "support/ScriptedAgent.h"
@@ -65,7 +67,10 @@ TEST_F(LibraryExpertTest, PlansFinishesChecksAndStoresEveryPhoto) {
 }
 
 TEST_F(LibraryExpertTest, AFixedLookForEveryPhoto) {
-    const QStringList targets = {photo("c.jpg"), photo("d.png", QColor(30, 40, 50))};
+    // The last one's name is not UTF-8: it is read and stored under its own bytes.
+    const std::filesystem::path latin1 = temp.path() / std::string("\xC9t\xE9.jpg");
+    std::filesystem::copy_file(pathOf(photo("e.jpg", QColor(90, 60, 40))), latin1);
+    const QStringList targets = {photo("c.jpg"), photo("d.png", QColor(30, 40, 50)), pathText(latin1)};
     ExpertOptions options;
     options.fixedStyle = PhotoStyle::film;
     library->batchExpert(targets, options);

@@ -9,6 +9,7 @@
 
 #include "core/DispatchQueue.h"
 #include "core/Localization.h"
+#include "core/PathText.h"
 #include "engine/ai/ExpertRefine.h"
 #include "engine/render/Pipeline.h"
 #include "engine/source/ImageSource.h"
@@ -21,9 +22,6 @@
 namespace qf {
 
 namespace {
-
-std::filesystem::path toPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
-QString toQString(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 struct Photo {
     std::optional<ExpertPlan> plan;
@@ -75,7 +73,7 @@ void LibraryModel::batchExpert(const QStringList& targets, const ExpertOptions& 
     const QPointer<LibraryModel> self = self_;
     const CancelFlagPtr cancel = job->cancelFlag();
     std::vector<std::filesystem::path> urls;
-    for (const QString& t : targets) urls.push_back(toPath(t));
+    for (const QString& t : targets) urls.push_back(pathOf(t));
 
     DispatchQueue::global().async([=] {
         const auto moments = Expert::moments(urls, Expert::momentGap);
@@ -89,7 +87,7 @@ void LibraryModel::batchExpert(const QStringList& targets, const ExpertOptions& 
             for (std::size_t p = 0; p < moments[m].size(); ++p)
                 work->planners.async([&, work, ahead, url = moments[m][p], p] {
                     if (ahead && cancel->isCancelled()) return;
-                    const std::optional<Adjustments> stored = book->load(toQString(url));
+                    const std::optional<Adjustments> stored = book->load(pathText(url));
                     if (options.skipHandEdited && stored && !stored->expertNote) {
                         std::lock_guard guard(work->lock);
                         work->photos[p].skipped = true;
@@ -164,8 +162,8 @@ void LibraryModel::batchExpert(const QStringList& targets, const ExpertOptions& 
                     break;
                 }
                 Finished done;
-                done.path = toQString(moment[p]);
-                done.name = QString::fromStdString(moment[p].filename().string());
+                done.path = pathText(moment[p]);
+                done.name = pathText(moment[p].filename());
                 done.line = done.name + QStringLiteral(": ");
                 if (photos[p].skipped) {
                     done.line += qfTr("giữ nguyên chỉnh tay");

@@ -6,6 +6,7 @@
 
 #include "core/DispatchQueue.h"
 #include "core/Localization.h"
+#include "core/PathText.h"
 #include "engine/analysis/PhotoAnalyzer.h"
 #include "engine/presets/MatchLook.h"
 #include "engine/source/ImageSource.h"
@@ -32,7 +33,7 @@ MatchItem matchOne(const QString& path, const Adjustments& model, const QualityG
     MatchItem item{QFileInfo(path).fileName() + QStringLiteral(": "), std::nullopt};
     std::shared_ptr<ImageSource> src;
     try {
-        src = std::make_shared<ImageSource>(std::filesystem::path(path.toStdString()), *tools.context, matchLongEdge);
+        src = std::make_shared<ImageSource>(pathOf(path), *tools.context, matchLongEdge);
     } catch (const std::exception&) {
     }
     std::optional<PhotoAnalysis> analysis;
