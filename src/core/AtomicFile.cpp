@@ -181,12 +181,8 @@ void AtomicFileWriter::commit() {
 }
 
 void writeFileAtomically(const fs::path& path, std::string_view bytes) {
-    writeFileAtomically(path, std::span<const std::string_view>(&bytes, 1));
-}
-
-void writeFileAtomically(const fs::path& path, std::span<const std::string_view> pieces) {
     AtomicFileWriter file(path);
-    for (const std::string_view bytes : pieces) file.write(bytes);
+    file.write(bytes);
     file.commit();
 }
 

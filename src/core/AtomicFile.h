@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,9 +19,6 @@ struct FileError : std::runtime_error {
 
 // Throws FileError; the target keeps its old contents on any failure.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
-// The same for a file made of pieces, written one after the other.
-void writeFileAtomically(const std::filesystem::path& path, std::span<const std::string_view> pieces);
-
 // The same, for a file written as its parts become ready: into a temporary
 // beside the target, renamed over it by commit(). Destroyed uncommitted (or
 // after a failure), it removes the temporary and the target is untouched.

@@ -24,8 +24,8 @@ std::vector<std::uint8_t> encodePng(const Bitmap& rgba, bool keepAlpha, std::spa
 
 // `rgba` is RGBA16, straight alpha. The file comes as a stand-in (header and
 // directory with one-byte strips; see TiffStrips.h) and its real strips, in
-// memory `keep` owns: metadata goes into the small directory, and the strips
-// go to disk from where they were compressed.
+// memory `keep` owns: metadata goes into the small directory without the
+// strips passing through Exiv2.
 struct Tiff16 {
     TiffStandIn standIn;
     std::shared_ptr<const void> keep;

@@ -2,7 +2,6 @@
 
 #include "core/AtomicFile.h"
 #include "imaging/codec/ColorConversion.h"
-#include "imaging/codec/EncodedFile.h"
 #include "imaging/codec/FormatEncoders.h"
 #include "imaging/metadata/MetadataWriter.h"
 #include "imaging/Parallel.h"
@@ -42,26 +41,29 @@ const Bitmap& encodedAs(const Bitmap& bitmap, PixelFormat format, Bitmap& conver
     return converted;
 }
 
-// A TIFF with its metadata written into the stand-in's directory; the
-// strips stay where they are unless Exiv2 lays the file out otherwise.
-EncodedFile tiffFile(const codec::Tiff16& tiff, const ImageProperties& properties, int width, int height) {
+// A TIFF with its metadata written into the stand-in's directory, then its
+// strips put back; when Exiv2 lays the stand-in out otherwise, the whole file
+// goes through Exiv2 instead.
+std::vector<std::uint8_t> tiffBytes(const codec::Tiff16& tiff, const ImageProperties& properties, int width,
+                                    int height) {
     const std::span<const std::span<const std::uint8_t>> strips = tiff.standIn.strips;
     std::vector<std::uint8_t> head =
         properties.isEmpty() ? tiff.standIn.bytes
                              : embedImagePropertiesWhole(tiff.standIn.bytes, properties, width, height);
-    if (codec::placeTiffStrips(head, strips)) return EncodedFile{std::move(head), codec::paddedStrips(strips), tiff.keep};
+    if (codec::restoreTiffStrips(head, strips)) return head;
     std::vector<std::uint8_t> whole = tiff.standIn.bytes;
     if (!codec::restoreTiffStrips(whole, strips))
         throw ImageFileError(ImageFileError::Kind::writeFailed, "TIFF: cannot place the strips");
-    return EncodedFile{properties.isEmpty() ? std::move(whole) : embedImageProperties(whole, properties, width, height),
-                       {}, nullptr};
+    return properties.isEmpty() ? whole : embedImagePropertiesWhole(whole, properties, width, height);
 }
 
 bool hasPixels(const Bitmap& bitmap) {
     return !bitmap.empty() && bitmap.bytes.size() >= bitmap.rowBytes() * std::size_t(bitmap.height);
 }
 
-EncodedFile encodeFile(const Bitmap& bitmap, const EncodeOptions& options) {
+}  // namespace
+
+std::vector<std::uint8_t> encodeImage(const Bitmap& bitmap, const EncodeOptions& options) {
     if (!hasPixels(bitmap))
         throw ImageFileError(ImageFileError::Kind::writeFailed, "no pixels to write");
     std::vector<std::uint8_t> bytes;
@@ -89,8 +91,9 @@ EncodedFile encodeFile(const Bitmap& bitmap, const EncodeOptions& options) {
             case EncodeFormat::tiff16: {
                 Bitmap converted;
                 const Bitmap& px = encodedAs(bitmap, PixelFormat::RGBA16, converted);
-                return tiffFile(codec::encodeTiff16(px, anyTransparent(px), options.iccProfile), options.properties,
-                                bitmap.width, bitmap.height);
+                bytes = tiffBytes(codec::encodeTiff16(px, anyTransparent(px), options.iccProfile),
+                                  options.properties, bitmap.width, bitmap.height);
+                return bytes;
             }
         }
         if (!options.properties.isEmpty())
@@ -100,18 +103,7 @@ EncodedFile encodeFile(const Bitmap& bitmap, const EncodeOptions& options) {
     } catch (const BitmapTooLarge& e) {
         throw ImageFileError(ImageFileError::Kind::writeFailed, e.what());
     }
-    return EncodedFile{std::move(bytes), {}, nullptr};
-}
-
-}  // namespace
-
-std::vector<std::uint8_t> encodeImage(const Bitmap& bitmap, const EncodeOptions& options) {
-    EncodedFile file = encodeFile(bitmap, options);
-    try {
-        return std::move(file).joined();
-    } catch (const std::bad_alloc&) {
-        throw ImageFileError(ImageFileError::Kind::writeFailed, "out of memory while encoding");
-    }
+    return bytes;
 }
 
 namespace {
@@ -154,12 +146,13 @@ bool writeTiffWhileCompressing(const std::filesystem::path& path, const Bitmap& 
 }  // namespace
 
 void writeImageFile(const std::filesystem::path& path, const Bitmap& bitmap, const EncodeOptions& options) {
-    EncodedFile file;
+    std::vector<std::uint8_t> bytes;
     try {
         if (options.format == EncodeFormat::tiff16 && hasPixels(bitmap) &&
             writeTiffWhileCompressing(path, bitmap, options))
             return;
-        file = encodeFile(bitmap, options);
+        bytes = encodeImage(bitmap, options);
+        writeFileAtomically(path, view(bytes));
     } catch (const ImageFileError& e) {
         throw e.withPath(path);
     } catch (const FileError& e) {
@@ -167,15 +160,6 @@ void writeImageFile(const std::filesystem::path& path, const Bitmap& bitmap, con
     } catch (const std::bad_alloc&) {
         throw ImageFileError(ImageFileError::Kind::writeFailed, "out of memory while encoding", path);
     } catch (const BitmapTooLarge& e) {
-        throw ImageFileError(ImageFileError::Kind::writeFailed, e.what(), path);
-    }
-    std::vector<std::string_view> pieces;
-    pieces.reserve(1 + file.tail.size());
-    pieces.push_back(view(file.head));
-    for (const std::span<const std::uint8_t> piece : file.tail) pieces.push_back(view(piece));
-    try {
-        writeFileAtomically(path, pieces);
-    } catch (const FileError& e) {
         throw ImageFileError(ImageFileError::Kind::writeFailed, e.what(), path);
     }
 }

@@ -1,7 +1,7 @@
 #include "imaging/codec/TiffStrips.h"
 
-#include "imaging/codec/EncodedFile.h"
 #include "imaging/codec/TiffReader.h"
+#include "imaging/HugePages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -204,7 +204,15 @@ std::vector<std::span<const std::uint8_t>> paddedStrips(std::span<const std::spa
 
 bool restoreTiffStrips(std::vector<std::uint8_t>& written, std::span<const std::span<const std::uint8_t>> strips) {
     if (!placeTiffStrips(written, strips)) return false;
-    written = EncodedFile{std::move(written), paddedStrips(strips), nullptr}.joined();
+    const std::vector<std::span<const std::uint8_t>> pieces = paddedStrips(strips);
+    std::size_t size = written.size();
+    for (const std::span<const std::uint8_t> piece : pieces) size += piece.size();
+    std::vector<std::uint8_t> whole;
+    whole.reserve(size);
+    adviseHugePages(whole.data(), whole.capacity());
+    whole.insert(whole.end(), written.begin(), written.end());
+    for (const std::span<const std::uint8_t> piece : pieces) whole.insert(whole.end(), piece.begin(), piece.end());
+    written = std::move(whole);
     return true;
 }
 
