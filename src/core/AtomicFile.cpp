@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cctype>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -11,6 +12,8 @@
 #include <set>
 #include <signal.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace qf {
@@ -97,7 +100,56 @@ void syncFolder(const fs::path& folder) {
     }
 }
 
+// A large file is flushed to disk in the background while it is still being
+// written: the flush at commit() then waits only for the last part. Where
+// the disk's own cache sits behind the flush (virtual machines), a flush
+// costs about as long as the data takes to reach the disk, whatever was
+// started before.
+constexpr std::uint64_t kFlushEvery = std::uint64_t(8) << 20;
+
 }  // namespace
+
+class AtomicFileWriter::Flusher {
+public:
+    Flusher(int fd, int& error) : fd_(fd), error_(error), thread_([this] { run(); }) {}
+    ~Flusher() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    void ask() {
+        {
+            std::lock_guard lock(mutex_);
+            ++asked_;
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || asked_ > done_; });
+            if (stop_) return;
+            done_ = asked_;
+            lock.unlock();
+            const int failed = ::fdatasync(fd_) != 0 ? errno : 0;
+            lock.lock();
+            if (failed && !error_) error_ = failed;
+        }
+    }
+    const int fd_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::uint64_t asked_ = 0, done_ = 0;
+    bool stop_ = false;
+    // The first failed flush's error: it may not be reported again by the next.
+    int& error_;
+    std::thread thread_;
+};
 
 AtomicFileWriter::AtomicFileWriter(fs::path path) : path_(std::move(path)) {
     folder_ = path_.parent_path().empty() ? fs::path(".") : path_.parent_path();
@@ -122,13 +174,21 @@ AtomicFileWriter::AtomicFileWriter(fs::path path) : path_(std::move(path)) {
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
+    stopFlusher();
     if (fd_ < 0) return;
     ::close(fd_);
     ::unlink(temp_.c_str());
 }
 
+int AtomicFileWriter::stopFlusher() {
+    if (!flusher_) return 0;
+    flusher_.reset();  // waits for a flush under way
+    return flushError_;
+}
+
 void AtomicFileWriter::fail(const std::string& step) {
     const std::string why = errnoText(errno);
+    flusher_.reset();
     ::close(fd_);
     fd_ = -1;
     ::unlink(temp_.c_str());
@@ -137,11 +197,16 @@ void AtomicFileWriter::fail(const std::string& step) {
 
 void AtomicFileWriter::write(std::string_view bytes) {
     writeAt(size_, bytes);
-    // The disk starts on what is written at once instead of at the flush, so
-    // a large file is mostly on disk by the time commit() waits for it.
-    if (size_ - kicked_ >= (std::uint64_t(4) << 20)) {
-        ::sync_file_range(fd_, off_t(kicked_), off_t(size_ - kicked_), SYNC_FILE_RANGE_WRITE);
-        kicked_ = size_;
+    if (size_ - flushAsked_ >= kFlushEvery) {
+        if (!flusher_) {
+            try {
+                flusher_ = std::make_unique<Flusher>(fd_, flushError_);
+            } catch (const std::system_error&) {
+                return;  // no thread to spare: all is flushed at commit()
+            }
+        }
+        flusher_->ask();
+        flushAsked_ = size_;
     }
 }
 
@@ -164,6 +229,10 @@ void AtomicFileWriter::writeAt(std::uint64_t offset, std::string_view bytes) {
 
 void AtomicFileWriter::commit() {
     if (fd_ < 0) throw FileError("cannot write " + path_.string(), path_);
+    if (const int error = stopFlusher()) {
+        errno = error;
+        fail("cannot flush");
+    }
     if (::fsync(fd_) != 0) fail("cannot flush");
     const int fd = fd_;
     fd_ = -1;

@@ -4,6 +4,7 @@
 // sees either the old file or the new one, never a mix.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -38,10 +39,14 @@ public:
     void commit();
 
 private:
+    class Flusher;
     [[noreturn]] void fail(const std::string& step);
+    int stopFlusher();
     std::filesystem::path path_, folder_, temp_;
     int fd_ = -1;
-    std::uint64_t size_ = 0, kicked_ = 0;
+    std::uint64_t size_ = 0, flushAsked_ = 0;
+    int flushError_ = 0;
+    std::unique_ptr<Flusher> flusher_;
 };
 
 // The file's bytes; throws FileError when it cannot be read.

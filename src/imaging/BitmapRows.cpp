@@ -1,5 +1,7 @@
 #include "imaging/BitmapRows.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -11,6 +13,57 @@ namespace qf::imaging::detail {
 namespace {
 
 inline float clamp01(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }
+
+// Working pixels → straight 16-bit sRGB, four pixels a step with AVX2: the
+// same operations in the same order as the one-pixel loop of
+// encodeBitmapRow, so the same codes (no fused multiply-add: these
+// functions are not compiled for it).
+#define QF_AVX2 __attribute__((target("avx2"), always_inline)) inline
+
+QF_AVX2 __m256 clamp01x8(__m256 v) {
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    v = _mm256_and_ps(_mm256_cmp_ps(v, zero, _CMP_GT_OQ), v);            // v > 0 ? v : 0 (NaN too)
+    return _mm256_blendv_ps(one, v, _mm256_cmp_ps(v, one, _CMP_LT_OQ));  // v < 1 ? v : 1
+}
+
+// Two pixels (eight floats) → their eight codes as 32-bit integers.
+QF_AVX2 __m256i twoPixels16(const float* px, const srgb::OctaveTable& table) {
+    using Table = srgb::OctaveTable;
+    const __m256 v = _mm256_loadu_ps(px);
+    const __m256 a = _mm256_permute_ps(v, 0xFF);
+    const __m256 k =
+        _mm256_and_ps(_mm256_cmp_ps(a, _mm256_setzero_ps(), _CMP_GT_OQ), _mm256_div_ps(_mm256_set1_ps(1.0f), a));
+    const __m256 s = clamp01x8(_mm256_mul_ps(v, k));
+    const __m256i bits = _mm256_castps_si256(_mm256_max_ps(s, _mm256_set1_ps(table.lowest())));
+    const __m256i i =
+        _mm256_sub_epi32(_mm256_srli_epi32(bits, Table::kShift), _mm256_set1_epi32(static_cast<int>(table.baseIndex())));
+    const __m256 t = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(bits, _mm256_set1_epi32((1 << Table::kShift) - 1))),
+                                   _mm256_set1_ps(Table::kFracScale));
+    const __m256 lo = _mm256_i32gather_ps(table.samples(), i, 4), hi = _mm256_i32gather_ps(table.samples() + 1, i, 4);
+    __m256 r = _mm256_add_ps(lo, _mm256_mul_ps(t, _mm256_sub_ps(hi, lo)));
+    r = _mm256_blendv_ps(r, _mm256_mul_ps(s, _mm256_set1_ps(12.92f)),
+                         _mm256_cmp_ps(s, _mm256_set1_ps(0.0031308f), _CMP_LE_OQ));
+    const __m256 alphaLanes = _mm256_castsi256_ps(_mm256_setr_epi32(0, 0, 0, -1, 0, 0, 0, -1));
+    r = _mm256_blendv_ps(r, clamp01x8(v), alphaLanes);
+    return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(r, _mm256_set1_ps(65535.0f)), _mm256_set1_ps(0.5f)));
+}
+
+// Returns how many pixels it did (a multiple of 4).
+__attribute__((target("avx2"))) int encodeSrgb16Avx2(const float* in, int n, std::uint16_t* p) {
+    const srgb::OctaveTable& table = srgb::curves().enc;
+    int done = 0;
+    for (; done + 4 <= n; done += 4, in += 16, p += 16) {
+        const __m256i codes = _mm256_packus_epi32(twoPixels16(in, table), twoPixels16(in + 8, table));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_permute4x64_epi64(codes, 0xD8));
+    }
+    return done;
+}
+#undef QF_AVX2
+
+bool hasAvx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
 
 // Stored colour (c in the bitmap's encoding, possibly × alpha) → linear × alpha.
 inline void finishDecode(float* px, bool srgbEncoded, bool premultipliedStore) {
@@ -157,7 +210,13 @@ void encodeBitmapRow(const float* in, int n, Bitmap& bm, int row, int x0) {
                 // curve at once, the same codes as one by one below.
                 using f4 = srgb::OctaveTable::f4;
                 const srgb::Curves& cv = srgb::curves();
-                for (int i = 0; i < n; ++i, p += 4, in += 4) {
+                int i = 0;
+                if (hasAvx2()) {
+                    i = encodeSrgb16Avx2(in, n, p);
+                    p += 4 * i;
+                    in += 4 * i;
+                }
+                for (; i < n; ++i, p += 4, in += 4) {
                     const float a = in[3];
                     const float k = a > 0 ? 1.0f / a : 0.0f;
                     f4 v = f4{in[0], in[1], in[2], 0.0f} * k;

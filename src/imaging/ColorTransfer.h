@@ -37,6 +37,13 @@ public:
         return a + t * (b - a);
     }
     float lowest() const { return lowest_; }
+    // The samples and how a float's bits index them, for lookups done with
+    // other vector instructions than those above (the same arithmetic).
+    const float* samples() const { return values_.data(); }
+    std::uint32_t baseIndex() const { return baseIndex_; }
+    static constexpr int kSegmentBits = 8;
+    static constexpr int kShift = 23 - kSegmentBits;
+    static constexpr float kFracScale = 1.0f / float(1 << kShift);
     // Valid for 2^lowOctave <= v < 2^highOctave.
     float operator()(float v) const {
         std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
@@ -47,9 +54,6 @@ public:
     }
 
 private:
-    static constexpr int kSegmentBits = 8;
-    static constexpr int kShift = 23 - kSegmentBits;
-    static constexpr float kFracScale = 1.0f / float(1 << kShift);
     std::uint32_t baseIndex_;
     float lowest_;
     std::vector<float> values_;

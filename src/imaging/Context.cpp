@@ -2,7 +2,12 @@
 
 #include <QImage>
 
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "imaging/BitmapRows.h"
 #include "imaging/filters/Reductions.h"
@@ -61,6 +66,67 @@ std::optional<Bitmap> Context::render(const Image& image, const Rect& bounds, Pi
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
+}
+
+bool Context::renderBands(const Image& image, const Rect& bounds, PixelFormat format, Encoding encoding,
+                          bool premultiplied, int bandRows, const BandReady& ready, RenderStats* stats) const {
+    auto r = pixelBounds(bounds);
+    if (!image || !r || r->area() > Bitmap::maxPixels || bandRows < 1) return false;
+    const IRect area = *r;
+    const int bands = (area.h - 1) / bandRows + 1;
+    struct Band {
+        std::atomic<Bitmap*> rows{nullptr};
+        std::atomic<long long> missing{0};  // pixels not yet in
+    };
+    const auto state = std::make_unique<Band[]>(std::size_t(bands));
+    for (int b = 0; b < bands; ++b)
+        state[b].missing = static_cast<long long>(area.w) * std::min(bandRows, area.h - b * bandRows);
+
+    // Only the bands under way are held: a finished band's bitmap serves the
+    // next one to start.
+    std::mutex lock;
+    std::vector<std::unique_ptr<Bitmap>> owned;
+    std::vector<Bitmap*> spare;
+    std::exception_ptr failure;
+    std::atomic<bool> stopped{false};
+    auto rowsOf = [&](int b) -> Bitmap& {
+        if (Bitmap* bm = state[b].rows.load(std::memory_order_acquire)) return *bm;
+        std::lock_guard guard(lock);
+        Bitmap* bm = state[b].rows.load(std::memory_order_relaxed);
+        if (bm) return *bm;
+        const int height = std::min(bandRows, area.h - b * bandRows);
+        if (height == bandRows && !spare.empty()) {
+            bm = spare.back();
+            spare.pop_back();
+        } else {
+            owned.push_back(std::make_unique<Bitmap>(area.w, height, format, encoding));
+            bm = owned.back().get();
+            bm->premultiplied = premultiplied;
+        }
+        state[b].rows.store(bm, std::memory_order_release);
+        return *bm;
+    };
+    const bool done = detail::renderGraph(
+        image.node(), area,
+        [&](int y, int x0, int n, const float* px) {
+            if (stopped.load(std::memory_order_relaxed)) return;
+            const int row = area.y1() - 1 - y, b = row / bandRows;
+            Bitmap& bm = rowsOf(b);
+            detail::encodeBitmapRow(px, n, bm, row - b * bandRows, x0 - area.x0());
+            if (state[b].missing.fetch_sub(n, std::memory_order_acq_rel) != n) return;
+            try {
+                ready(b, bm);
+            } catch (...) {
+                std::lock_guard guard(lock);
+                if (!failure) failure = std::current_exception();
+                stopped = true;
+            }
+            std::lock_guard guard(lock);
+            if (bm.height == bandRows) spare.push_back(&bm);
+        },
+        stats, nullptr, detail::RowOrder::topFirst);
+    if (failure) std::rethrow_exception(failure);
+    return done;
 }
 
 QImage Context::renderQImage(const Image& image, const Rect& bounds) const {

@@ -2,6 +2,7 @@
 // Renders images into bitmaps. A Context holds no per-render state: one may
 // be shared by any number of threads rendering at once, with no lock held
 // while pixels are computed.
+#include <functional>
 #include <optional>
 
 #include "imaging/Bitmap.h"
@@ -28,6 +29,17 @@ public:
     std::optional<Bitmap> render(const Image& image, const Rect& bounds, PixelFormat format,
                                  Encoding encoding = Encoding::sRGB, bool premultiplied = false,
                                  RenderStats* stats = nullptr) const;
+
+    // Renders as above without ever holding the whole bitmap: the rows come
+    // in bands of `bandRows` (the last band may be shorter), each a bitmap of
+    // its own handed to `ready` with its index (0 at the top) once all its
+    // pixels are in, on the thread that finished it. Bands are finished from
+    // the top down, several at once, so `ready` is called from several
+    // threads at once; the bitmap is only valid during the call. What
+    // `ready` throws ends the render and is thrown on. False as above.
+    using BandReady = std::function<void(int index, const Bitmap& rows)>;
+    bool renderBands(const Image& image, const Rect& bounds, PixelFormat format, Encoding encoding,
+                     bool premultiplied, int bandRows, const BandReady& ready, RenderStats* stats = nullptr) const;
 
     // 8-bit sRGB for views.
     QImage renderQImage(const Image& image, const Rect& bounds) const;

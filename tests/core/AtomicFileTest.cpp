@@ -105,3 +105,31 @@ TEST(AtomicFile, ReadingAPipeOrAFolderFailsAtOnce) {
     EXPECT_THROW(qf::readFile(dir / "fifo"), qf::FileError);
     EXPECT_THROW(qf::readFile(dir.path()), qf::FileError);
 }
+
+// A large file written in pieces goes to disk in the background while it is
+// written: what is committed is every piece, the later overwrite of its start
+// included; one never committed leaves nothing, whatever was flushed.
+TEST(AtomicFile, LargeFilesWrittenInPiecesArriveWhole) {
+    qftest::TempDir dir;
+    std::string expected;
+    {
+        qf::AtomicFileWriter file(dir / "large.tif");
+        file.write(std::string(64, '\0'));
+        expected.assign(64, '\0');
+        for (int i = 0; i < 40; ++i) {
+            const std::string piece(512 * 1024 + i, char('a' + i % 26));
+            file.write(piece);
+            expected += piece;
+        }
+        file.writeAt(0, "head");
+        expected.replace(0, 4, "head");
+        file.commit();
+    }
+    EXPECT_TRUE(qf::readFile(dir / "large.tif") == expected);
+    {
+        qf::AtomicFileWriter file(dir / "abandoned.tif");
+        for (int i = 0; i < 40; ++i) file.write(std::string(512 * 1024, 'z'));
+    }
+    EXPECT_FALSE(fs::exists(dir / "abandoned.tif"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}

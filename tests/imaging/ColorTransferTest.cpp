@@ -3,7 +3,10 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
+#include "imaging/Bitmap.h"
+#include "imaging/BitmapRows.h"
 #include "imaging/ColorTransfer.h"
 
 using namespace qf::imaging;
@@ -62,4 +65,40 @@ TEST(ColorTransfer, HalfFloatsRoundToNearestLikeTheHardware) {
     std::vector<float> out(in.size());
     half::toFloats(bulk.data(), out.data(), in.size());
     for (std::size_t i = 0; i < in.size(); ++i) EXPECT_EQ(out[i], half::toFloat(bulk[i]));
+}
+
+// Rendered rows written as 16-bit sRGB (TIFF and 16-bit PNG exports) take,
+// on every processor path, the codes of the curve pixel by pixel: colours
+// unpremultiplied and clamped, alpha rounded, the linear toe, the knee,
+// NaN and infinities, rows whose length is not a multiple of the vector width.
+TEST(ColorTransfer, SixteenBitRowsTakeTheCodesOfTheCurvePixelByPixel) {
+    auto clamp01 = [](float v) { return v > 0 ? (v < 1 ? v : 1) : 0; };
+    const std::vector<float> edges = {0.0f, -0.0f, 1.0f, 0.0031308f, std::nextafter(0.0031308f, 1.0f),
+                                      0x1p-9f, 1e-30f, 0.99999f, 1.00001f, 2.0f, -1.0f, NAN, INFINITY, -INFINITY};
+    std::mt19937 rng(16);
+    std::uniform_real_distribution<float> colour(-0.2f, 1.3f), alpha(0.0f, 1.0f);
+    for (const int width : {1, 3, 4, 5, 1027}) {
+        Bitmap row(width, 1, PixelFormat::RGBA16, Encoding::sRGB);
+        std::vector<float> px(std::size_t(width) * 4);
+        long long wrong = 0;
+        for (int round = 0; round < 400; ++round) {
+            for (int x = 0; x < width; ++x) {
+                float* p = &px[std::size_t(x) * 4];
+                p[3] = rng() % 3 ? 1.0f : alpha(rng);
+                for (int c = 0; c < 3; ++c) p[c] = colour(rng) * p[3];
+                for (int c = 0; c < 4; ++c)
+                    if (rng() % 12 == 0) p[c] = edges[rng() % edges.size()];
+            }
+            detail::encodeBitmapRow(px.data(), width, row, 0, 0);
+            const std::uint16_t* got = row.row<std::uint16_t>(0);
+            for (int x = 0; x < width; ++x) {
+                const float* p = &px[std::size_t(x) * 4];
+                const float k = p[3] > 0 ? 1.0f / p[3] : 0.0f;
+                for (int c = 0; c < 3; ++c)
+                    wrong += got[x * 4 + c] != std::uint16_t(srgb::encode(clamp01(p[c] * k)) * 65535.0f + 0.5f);
+                wrong += got[x * 4 + 3] != std::uint16_t(clamp01(p[3]) * 65535.0f + 0.5f);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "width " << width;
+    }
 }

@@ -2,8 +2,12 @@
 // strips and bands on all cores: read back by libtiff and libpng themselves
 // (not only by our decoder), sample for sample, over sizes that span many
 // strips and bands, with and without alpha, with the colour profile and
-// metadata embedded.
+// metadata embedded; TIFFs also as rendered straight into their strips.
+#include "core/AtomicFile.h"
 #include "imaging/ColorTransfer.h"
+#include "imaging/Context.h"
+#include "imaging/Filters.h"
+#include "imaging/Image.h"
 #include "imaging/codec/ColorConversion.h"
 #include "imaging/codec/ImageDecoder.h"
 #include "imaging/codec/ImageEncoder.h"
@@ -17,6 +21,7 @@
 #include <tiffio.h>
 
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -182,5 +187,45 @@ TEST(DeepImageWrite, TinyAndThinPicturesRoundTrip) {
                         ASSERT_NEAR(p[(std::size_t(y) * w + x) * 4 + c],
                                     srgb::decode16(source.row<std::uint16_t>(y)[x * 4 + c]), 1e-6);
         }
+    }
+}
+
+// A TIFF rendered straight into its strips is the file of the same render
+// written from a whole bitmap: opaque, or with transparent pixels (found
+// only once rendering has begun); a render that cannot be done writes
+// nothing, and a disk that fills up half-way leaves the old file as it was.
+TEST(DeepImageWrite, TiffsRenderedStripByStripAreTheFilesOfTheirBitmaps) {
+    Context context;
+    EncodeOptions options;
+    options.format = EncodeFormat::tiff16;
+    options.iccProfile = srgbIccProfile();
+    QVariantMap tiff;
+    tiff.insert(props::tiff::copyright, QStringLiteral("Nguyễn Văn A"));
+    options.properties.insert(props::tiffDictionary, tiff);
+    qftest::TempDir dir;
+    for (const bool alpha : {false, true}) {
+        SCOPED_TRACE(alpha ? "with alpha" : "opaque");
+        const Image image = filters::exposureAdjust(Image::fromBitmap(noisy16(1031, 917, alpha)), 0.25);
+        const Rect bounds = image.extent();
+        ASSERT_TRUE(renderImageFile(dir / "rendered.tif", context, image, bounds, options));
+        const auto bitmap = context.render(image, bounds, PixelFormat::RGBA16);
+        ASSERT_TRUE(bitmap);
+        writeImageFile(dir / "whole.tif", *bitmap, options);
+        const std::string rendered = qf::readFile(dir / "rendered.tif");
+        EXPECT_TRUE(rendered == qf::readFile(dir / "whole.tif")) << "the files differ";
+        expectTiffHolds(std::vector<std::uint8_t>(rendered.begin(), rendered.end()), *bitmap, alpha ? 4 : 3);
+
+        qf::writeFileAtomically(dir / "rendered.tif", std::string_view("old"));
+        {
+            qftest::FileSizeLimit limit(rendered.size() / 2);
+            EXPECT_THROW(renderImageFile(dir / "rendered.tif", context, image, bounds, options), ImageFileError);
+        }
+        EXPECT_EQ(qf::readFile(dir / "rendered.tif"), "old");
+        EXPECT_FALSE(renderImageFile(dir / "rendered.tif", context, Image(), bounds, options));
+        EXPECT_FALSE(renderImageFile(dir / "rendered.tif", context, image, Rect::infinite(), options));
+        EXPECT_EQ(qf::readFile(dir / "rendered.tif"), "old");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+                  2)
+            << "a temporary was left behind";
     }
 }

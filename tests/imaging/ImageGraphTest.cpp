@@ -7,11 +7,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <mutex>
+#include <numeric>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "imaging/Context.h"
 #include "imaging/Filters.h"
@@ -398,6 +402,53 @@ TEST(ImageGraph, BitmapFormatsRoundTripThroughTheWorkingSpace) {
     EXPECT_EQ(q.width(), 256);
     EXPECT_EQ(qRed(q.pixel(200, 0)), 200);
     EXPECT_EQ(bitmapFromQImage(q).bytes, all.bytes);
+}
+
+// A render handed over in bands (a TIFF compressed as it is rendered) has
+// the pixels of the whole render, each band once, whatever the graph: a
+// plain chain computed row by row, and one whose result is a region filter.
+// What the receiver throws stops the render and comes out of it.
+TEST(ImageGraph, BandsHoldThePixelsOfTheWholeRender) {
+    Context ctx;
+    const Image src = Image::fromBitmap(gradientBitmap(517, 301, PixelFormat::RGBA8));
+    const Image lit = filters::exposureAdjust(src, 0.3);
+    for (const Image& g : {lit, filters::gaussianBlur(lit.clampedToExtent(), 3).cropped(src.extent())})
+        for (const int bandRows : {1, 29, 300, 301, 1000}) {
+            SCOPED_TRACE(bandRows);
+            const Rect bounds{0, 0, 517, 301};
+            auto whole = ctx.render(g, bounds, PixelFormat::RGBA16);
+            ASSERT_TRUE(whole);
+            Bitmap joined(517, 301, PixelFormat::RGBA16);
+            std::mutex lock;
+            std::vector<int> seen;
+            ASSERT_TRUE(ctx.renderBands(g, bounds, PixelFormat::RGBA16, Encoding::sRGB, false, bandRows,
+                                        [&](int band, const Bitmap& rows) {
+                                            std::lock_guard guard(lock);
+                                            seen.push_back(band);
+                                            EXPECT_EQ(rows.height, std::min(bandRows, 301 - band * bandRows));
+                                            std::memcpy(joined.row<std::uint8_t>(band * bandRows), rows.bytes.data(),
+                                                        rows.rowBytes() * std::size_t(rows.height));
+                                        }));
+            std::sort(seen.begin(), seen.end());
+            std::vector<int> each((301 + bandRows - 1) / bandRows);
+            std::iota(each.begin(), each.end(), 0);
+            EXPECT_EQ(seen, each);
+            EXPECT_TRUE(joined.bytes == whole->bytes);
+        }
+    struct Full {};
+    std::atomic<int> after{0};
+    bool stopped = false;
+    try {
+        ctx.renderBands(lit, {0, 0, 517, 301}, PixelFormat::RGBA16, Encoding::sRGB, false, 1, [&](int, const Bitmap&) {
+            if (after++ == 0) throw Full{};
+        });
+    } catch (const Full&) {
+        stopped = true;
+    }
+    EXPECT_TRUE(stopped);
+    EXPECT_LT(after.load(), 301) << "the render went on to the end";
+    EXPECT_FALSE(ctx.renderBands(Image(), {0, 0, 4, 4}, PixelFormat::RGBA16, Encoding::sRGB, false, 8,
+                                 [](int, const Bitmap&) {}));
 }
 
 TEST(ImageGraph, RendersFailCleanlyOnBadRequests) {

@@ -133,32 +133,26 @@ void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline&
     // 6: the watermark, sized for the output.
     if (watermark) image = watermark->stamped(image);
 
-    // 7: the bitmap over the whole pixels of the extent, sRGB.
+    // 7–10: the pixels over the whole extent, sRGB, with their properties,
+    // written atomically.
     const imaging::Rect bounds = image.extent().integral();
     if (bounds.isEmpty() || bounds.isInfinite()) fail(ExportError::Code::writeFailed, "Không dựng được ảnh", {});
-    const auto format = options.format == ExportFormat::tiff16 ? imaging::PixelFormat::RGBA16
-                                                               : imaging::PixelFormat::RGBA8;
-    std::optional<imaging::Bitmap> bitmap;
-    try {
-        bitmap = context.render(image, bounds, format, imaging::Encoding::sRGB, false);
-    } catch (const std::bad_alloc&) {
-        fail(ExportError::Code::writeFailed, "Không đủ bộ nhớ để dựng ảnh", {});
-    } catch (const std::exception& e) {
-        fail(ExportError::Code::writeFailed, "Không dựng được ảnh", e.what());
-    }
-    if (!bitmap) fail(ExportError::Code::writeFailed, "Không dựng được ảnh", {});
-
-    // 8–10: properties and the atomic write.
     imaging::EncodeOptions encode;
     encode.format = encodeFormat(options.format);
     if (options.format == ExportFormat::jpeg) encode.quality = options.quality / 100;
     encode.iccProfile = imaging::srgbIccProfile();
     encode.properties = outputProperties(source.properties(), copyright, meta);
+    bool rendered = false;
     try {
-        imaging::writeImageFile(to, *bitmap, encode);
-    } catch (const std::exception& e) {
+        rendered = imaging::renderImageFile(to, context, image, bounds, encode);
+    } catch (const imaging::ImageFileError& e) {
         fail(ExportError::Code::writeFailed, "Không ghi được tệp", e.what());
+    } catch (const std::bad_alloc&) {
+        fail(ExportError::Code::writeFailed, "Không đủ bộ nhớ để dựng ảnh", {});
+    } catch (const std::exception& e) {
+        fail(ExportError::Code::writeFailed, "Không dựng được ảnh", e.what());
     }
+    if (!rendered) fail(ExportError::Code::writeFailed, "Không dựng được ảnh", {});
 }
 
 }  // namespace qf::Exporter

@@ -42,7 +42,26 @@ struct Tiff16Plan {
     int channels = 3, rowsPerStrip = 1, stripCount = 0;
 };
 using StripReady = std::function<void(std::span<const std::uint8_t>)>;
-Tiff16Plan planTiff16(const Bitmap& rgba, bool keepAlpha, std::span<const std::uint8_t> icc);
+Tiff16Plan planTiff16(int width, int height, bool keepAlpha, std::span<const std::uint8_t> icc);
 Tiff16 compressTiff16(const Bitmap& rgba, const Tiff16Plan& plan, const StripReady& ready = {});
+
+// The strips of a plan compressed as their rows come in, from several
+// threads at once, and handed to `ready` in file order as above.
+class Tiff16Strips {
+public:
+    Tiff16Strips(const Tiff16Plan& plan, int width, StripReady ready);
+    ~Tiff16Strips();
+    // Strip s from the RGBA16 `rows`, whose row `first` is the strip's top
+    // row. A failure (a strip that cannot be compressed, what `ready`
+    // throws) is kept for finish(); later strips are then ignored.
+    void add(int s, const Bitmap& rows, int first);
+    bool failed() const;
+    // The file's pieces once every strip is in; throws the first failure.
+    Tiff16 finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> d_;
+};
 
 }  // namespace qf::imaging::codec

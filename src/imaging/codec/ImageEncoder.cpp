@@ -1,6 +1,7 @@
 #include "imaging/codec/ImageEncoder.h"
 
 #include "core/AtomicFile.h"
+#include "imaging/Context.h"
 #include "imaging/codec/ColorConversion.h"
 #include "imaging/codec/FormatEncoders.h"
 #include "imaging/metadata/MetadataWriter.h"
@@ -9,7 +10,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 
 namespace qf::imaging {
@@ -115,44 +118,101 @@ std::string_view view(std::span<const std::uint8_t> bytes) {
 // A TIFF goes to disk strip by strip while the later ones are compressed,
 // behind room for its directory, which is written last: the disk works while
 // the cores do, instead of the flush waiting for tens of megabytes at the
-// end. False, with nothing written, when the directory with its metadata
-// does not keep the shape that lets the strips follow it.
+// end.
+class StreamedTiff {
+public:
+    // Nothing when the directory with its metadata does not keep the shape
+    // that lets the strips follow it; nothing is written then.
+    static std::unique_ptr<StreamedTiff> open(const std::filesystem::path& path, const codec::Tiff16Plan& plan,
+                                              const EncodeOptions& options, int width, int height) {
+        std::vector<std::uint8_t> head =
+            options.properties.isEmpty() ? plan.standIn
+                                         : embedImagePropertiesWhole(plan.standIn, options.properties, width, height);
+        // The directory's size with the strips placed after it (they are not
+        // known yet: placed as empty ones, only to measure).
+        std::vector<std::uint8_t> measured = head;
+        if (!codec::placeTiffStrips(measured,
+                                    std::vector<std::span<const std::uint8_t>>(std::size_t(plan.stripCount))))
+            return nullptr;
+        auto tiff = std::unique_ptr<StreamedTiff>(new StreamedTiff(path, std::move(head), measured.size()));
+        tiff->file_.write(std::string(measured.size(), '\0'));
+        return tiff;
+    }
+    // Where the strips go, in file order.
+    codec::StripReady strips() {
+        return [this](std::span<const std::uint8_t> strip) {
+            for (const std::span<const std::uint8_t> piece : codec::paddedStrips({&strip, 1})) file_.write(view(piece));
+        };
+    }
+    // The directory, pointed at the strips, then the file put in place.
+    void finish(const codec::Tiff16& tiff) {
+        if (!codec::placeTiffStrips(head_, tiff.standIn.strips) || head_.size() != room_)
+            throw ImageFileError(ImageFileError::Kind::writeFailed, "TIFF: cannot place the strips");
+        file_.writeAt(0, view(head_));
+        file_.commit();
+    }
+
+private:
+    StreamedTiff(const std::filesystem::path& path, std::vector<std::uint8_t> head, std::size_t room)
+        : file_(path), head_(std::move(head)), room_(room) {}
+    AtomicFileWriter file_;
+    std::vector<std::uint8_t> head_;
+    std::size_t room_;
+};
+
+// False, with nothing written, when the TIFF cannot be streamed.
 bool writeTiffWhileCompressing(const std::filesystem::path& path, const Bitmap& bitmap,
                                const EncodeOptions& options) {
     Bitmap converted;
     const Bitmap& px = encodedAs(bitmap, PixelFormat::RGBA16, converted);
-    const codec::Tiff16Plan plan = codec::planTiff16(px, anyTransparent(px), options.iccProfile);
-    std::vector<std::uint8_t> head =
-        options.properties.isEmpty()
-            ? plan.standIn
-            : embedImagePropertiesWhole(plan.standIn, options.properties, bitmap.width, bitmap.height);
-    // The directory's size with the strips placed after it (they are not
-    // known yet: placed as empty ones, only to measure).
-    std::vector<std::uint8_t> measured = head;
-    if (!codec::placeTiffStrips(measured, std::vector<std::span<const std::uint8_t>>(std::size_t(plan.stripCount))))
-        return false;
-    AtomicFileWriter file(path);
-    file.write(std::string(measured.size(), '\0'));
-    const codec::Tiff16 tiff = codec::compressTiff16(px, plan, [&](std::span<const std::uint8_t> strip) {
-        for (const std::span<const std::uint8_t> piece : codec::paddedStrips({&strip, 1})) file.write(view(piece));
-    });
-    if (!codec::placeTiffStrips(head, tiff.standIn.strips) || head.size() != measured.size())
-        throw ImageFileError(ImageFileError::Kind::writeFailed, "TIFF: cannot place the strips");
-    file.writeAt(0, view(head));
-    file.commit();
+    const codec::Tiff16Plan plan = codec::planTiff16(px.width, px.height, anyTransparent(px), options.iccProfile);
+    const auto tiff = StreamedTiff::open(path, plan, options, bitmap.width, bitmap.height);
+    if (!tiff) return false;
+    tiff->finish(codec::compressTiff16(px, plan, tiff->strips()));
     return true;
 }
 
-}  // namespace
+enum class Streamed { written, notRendered, notStreamed };
 
-void writeImageFile(const std::filesystem::path& path, const Bitmap& bitmap, const EncodeOptions& options) {
-    std::vector<std::uint8_t> bytes;
+// An opaque 16-bit TIFF rendered, compressed and written band by band: the
+// frame is never held whole (192 MB at 24 megapixels, whose first touch and
+// second reading cost more than the compression). Whether any pixel is
+// transparent is only known at the end; the first such band stops the
+// render, and the caller does it again whole, with alpha.
+Streamed renderTiffWhileCompressing(const std::filesystem::path& path, const Context& context, const Image& image,
+                                    const Rect& bounds, const EncodeOptions& options) {
+    if (!image || !std::isfinite(bounds.width) || !std::isfinite(bounds.height) || bounds.width < 1 ||
+        bounds.height < 1 || bounds.width * bounds.height > double(Bitmap::maxPixels))
+        return Streamed::notRendered;
+    const int width = int(std::lround(bounds.width)), height = int(std::lround(bounds.height));
+    const codec::Tiff16Plan plan = codec::planTiff16(width, height, false, options.iccProfile);
+    const auto tiff = StreamedTiff::open(path, plan, options, width, height);
+    if (!tiff) return Streamed::notStreamed;
+    codec::Tiff16Strips strips(plan, width, tiff->strips());
+    struct Transparent {};
+    struct Stopped {};
+    bool rendered = false;
     try {
-        if (options.format == EncodeFormat::tiff16 && hasPixels(bitmap) &&
-            writeTiffWhileCompressing(path, bitmap, options))
-            return;
-        bytes = encodeImage(bitmap, options);
-        writeFileAtomically(path, view(bytes));
+        rendered = context.renderBands(image, bounds, PixelFormat::RGBA16, Encoding::sRGB, false, plan.rowsPerStrip,
+                                       [&](int band, const Bitmap& rows) {
+                                           if (anyTransparent(rows)) throw Transparent{};
+                                           strips.add(band, rows, 0);
+                                           if (strips.failed()) throw Stopped{};
+                                       });
+    } catch (const Transparent&) {
+        return Streamed::notStreamed;
+    } catch (const Stopped&) {
+        rendered = true;  // the failure is finish()'s to tell
+    }
+    if (!rendered) return Streamed::notRendered;
+    tiff->finish(strips.finish());
+    return Streamed::written;
+}
+
+template <class Write>
+void writingFile(const std::filesystem::path& path, const Write& write) {
+    try {
+        write();
     } catch (const ImageFileError& e) {
         throw e.withPath(path);
     } catch (const FileError& e) {
@@ -162,6 +222,31 @@ void writeImageFile(const std::filesystem::path& path, const Bitmap& bitmap, con
     } catch (const BitmapTooLarge& e) {
         throw ImageFileError(ImageFileError::Kind::writeFailed, e.what(), path);
     }
+}
+
+}  // namespace
+
+void writeImageFile(const std::filesystem::path& path, const Bitmap& bitmap, const EncodeOptions& options) {
+    writingFile(path, [&] {
+        if (options.format == EncodeFormat::tiff16 && hasPixels(bitmap) &&
+            writeTiffWhileCompressing(path, bitmap, options))
+            return;
+        writeFileAtomically(path, view(encodeImage(bitmap, options)));
+    });
+}
+
+bool renderImageFile(const std::filesystem::path& path, const Context& context, const Image& image,
+                     const Rect& bounds, const EncodeOptions& options) {
+    if (options.format == EncodeFormat::tiff16) {
+        Streamed streamed = Streamed::notStreamed;
+        writingFile(path, [&] { streamed = renderTiffWhileCompressing(path, context, image, bounds, options); });
+        if (streamed != Streamed::notStreamed) return streamed == Streamed::written;
+    }
+    const PixelFormat format = options.format == EncodeFormat::tiff16 ? PixelFormat::RGBA16 : PixelFormat::RGBA8;
+    const std::optional<Bitmap> bitmap = context.render(image, bounds, format, Encoding::sRGB, false);
+    if (!bitmap) return false;
+    writeImageFile(path, *bitmap, options);
+    return true;
 }
 
 }  // namespace qf::imaging

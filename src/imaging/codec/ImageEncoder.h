@@ -15,6 +15,10 @@
 
 namespace qf::imaging {
 
+class Context;
+class Image;
+struct Rect;
+
 enum class EncodeFormat {
     jpeg,    // 8-bit RGB, alpha dropped
     tiff16,  // 16 bits per channel, RGB (RGBA when any pixel is not opaque), deflate
@@ -34,5 +38,13 @@ std::vector<std::uint8_t> encodeImage(const Bitmap& bitmap, const EncodeOptions&
 // Encodes and writes atomically (a temporary file renamed over `path`), so a
 // failed export never leaves a half-written file. Throws ImageFileError.
 void writeImageFile(const std::filesystem::path& path, const Bitmap& bitmap, const EncodeOptions& options);
+
+// Renders `bounds` of the image (sRGB, 8 bits a channel, 16 for a TIFF) and
+// writes it as writeImageFile does. An opaque TIFF is compressed and written
+// band by band as it is rendered, never held whole. False, leaving the target
+// untouched, when the image cannot be rendered (memory, an unbounded image);
+// throws ImageFileError when the file cannot be written.
+bool renderImageFile(const std::filesystem::path& path, const Context& context, const Image& image,
+                     const Rect& bounds, const EncodeOptions& options);
 
 }  // namespace qf::imaging

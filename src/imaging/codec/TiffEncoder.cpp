@@ -15,6 +15,7 @@
 #include "imaging/HugePages.h"
 #include "imaging/Parallel.h"
 
+#include <immintrin.h>
 #include <isa-l/igzip_lib.h>
 
 #include <algorithm>
@@ -47,6 +48,37 @@ struct Strip {
 // (static codes take up to 9 bits a byte), by far less than an eighth.
 std::size_t roomFor(std::size_t rawBytes) { return rawBytes + rawBytes / 8 + 4096; }
 
+// Pixels [x, w) of an RGBA16 row as `channels` samples each, every sample
+// less the same channel of the pixel to its left (none left of the first).
+void predictPixels(const std::uint16_t* src, std::size_t x, std::size_t w, int channels, std::uint16_t* dst) {
+    for (; x < w; ++x)
+        for (int c = 0; c < channels; ++c)
+            dst[x * std::size_t(channels) + std::size_t(c)] =
+                std::uint16_t(src[4 * x + std::size_t(c)] - (x > 0 ? src[4 * x - 4 + std::size_t(c)] : 0));
+}
+
+// Two pixels a step, the alpha dropped by a byte shuffle: most of a 16-bit
+// TIFF's compression time went into the one-sample-at-a-time loop.
+__attribute__((target("ssse3"))) void predictRgbSsse3(const std::uint16_t* src, std::size_t w, std::uint16_t* dst) {
+    predictPixels(src, 0, std::min<std::size_t>(w, 1), 3, dst);
+    const __m128i rgbOnly = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1);
+    std::size_t x = 1;
+    // Each store writes 16 bytes of which the next one overwrites the last 4:
+    // the last pixels are left to the plain loop, so nothing lands past the row.
+    for (; x + 3 <= w; x += 2) {
+        const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * x));
+        const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * x - 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 3 * x), _mm_shuffle_epi8(_mm_sub_epi16(now, left), rgbOnly));
+    }
+    predictPixels(src, x, w, 3, dst);
+}
+
+void predictRow(const std::uint16_t* src, std::size_t w, int channels, std::uint16_t* dst) {
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (channels == 3 && ssse3) return predictRgbSsse3(src, w, dst);
+    predictPixels(src, 0, w, channels, dst);
+}
+
 // Rows [y0, y1) of `rgba` as `channels` samples a pixel, each row replaced by
 // its horizontal differences (sample minus the same channel of the pixel to
 // its left), then deflated into a zlib stream. `levelBuffer` is ISA-L's work
@@ -55,17 +87,8 @@ bool encodeStrip(const Bitmap& rgba, int channels, int y0, int y1, std::uint8_t*
                  std::uint16_t* samples, std::size_t room, Strip& out) {
     const std::size_t w = std::size_t(rgba.width), rowSamples = w * std::size_t(channels);
     const std::size_t count = rowSamples * std::size_t(y1 - y0);
-    for (int y = y0; y < y1; ++y) {
-        const std::uint16_t* src = rgba.row<std::uint16_t>(y);
-        std::uint16_t* dst = samples + rowSamples * std::size_t(y - y0);
-        std::uint16_t prev[4] = {0, 0, 0, 0};
-        for (std::size_t x = 0; x < w; ++x, src += 4, dst += channels)
-            for (int c = 0; c < channels; ++c) {
-                const std::uint16_t v = src[c];
-                dst[c] = std::uint16_t(v - prev[c]);
-                prev[c] = v;
-            }
-    }
+    for (int y = y0; y < y1; ++y)
+        predictRow(rgba.row<std::uint16_t>(y), w, channels, samples + rowSamples * std::size_t(y - y0));
     isal_zstream z;
     isal_deflate_init(&z);
     z.level = kLevel;
@@ -85,13 +108,13 @@ bool encodeStrip(const Bitmap& rgba, int channels, int y0, int y1, std::uint8_t*
 
 }  // namespace
 
-Tiff16Plan planTiff16(const Bitmap& rgba, bool keepAlpha, std::span<const std::uint8_t> icc) {
+Tiff16Plan planTiff16(int width, int height, bool keepAlpha, std::span<const std::uint8_t> icc) {
     Tiff16Plan plan;
     plan.channels = keepAlpha ? 4 : 3;
-    const std::size_t rowBytes = std::size_t(rgba.width) * std::size_t(plan.channels) * 2;
+    const std::size_t rowBytes = std::size_t(width) * std::size_t(plan.channels) * 2;
     plan.rowsPerStrip = int(std::clamp<std::size_t>(kStripBytes / std::max<std::size_t>(rowBytes, 1), 1,
-                                                    std::size_t(std::max(rgba.height, 1))));
-    plan.stripCount = (rgba.height + plan.rowsPerStrip - 1) / plan.rowsPerStrip;
+                                                    std::size_t(std::max(height, 1))));
+    plan.stripCount = (height + plan.rowsPerStrip - 1) / plan.rowsPerStrip;
 
     // libtiff writes the directory over one-byte stand-ins for the strips:
     // the compressed strips never pass through it (nor through Exiv2).
@@ -102,8 +125,8 @@ Tiff16Plan planTiff16(const Bitmap& rgba, bool keepAlpha, std::span<const std::u
         TIFFClose(tif);
         throw ImageFileError(ImageFileError::Kind::writeFailed, std::string("TIFF: ") + what + " " + mem.error);
     };
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, std::uint32_t(rgba.width));
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, std::uint32_t(rgba.height));
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, std::uint32_t(width));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, std::uint32_t(height));
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 16);
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, plan.channels);
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
@@ -131,78 +154,145 @@ Tiff16Plan planTiff16(const Bitmap& rgba, bool keepAlpha, std::span<const std::u
     return plan;
 }
 
-Tiff16 compressTiff16(const Bitmap& rgba, const Tiff16Plan& plan, const StripReady& ready) {
-    static_assert(std::endian::native == std::endian::little, "samples are written in the host's byte order");
-    const int channels = plan.channels, rowsPerStrip = plan.rowsPerStrip, stripCount = plan.stripCount;
-    const std::size_t rowBytes = std::size_t(rgba.width) * std::size_t(channels) * 2;
+struct Tiff16Strips::State {
+    const Tiff16Plan plan;
+    int width;
+    StripReady ready;
+    std::size_t room = 0;
+    ByteBlock block;
+    std::vector<Strip> encoded;
 
-    // Every strip into its own room of one block (fresh memory costs page
-    // faults; one block on huge pages few). The cores take the strips in
-    // file order, so the finished ones can go to `ready` while the rest are
-    // still being compressed.
-    const std::size_t room = roomFor(std::size_t(rowsPerStrip) * rowBytes);
-    ByteBlock block = allocateBytes(room * std::size_t(stripCount));
-    std::vector<Strip> encoded(static_cast<std::size_t>(stripCount));
-    for (int s = 0; s < stripCount; ++s) encoded[std::size_t(s)].bytes = block.get() + room * std::size_t(s);
-    std::atomic<bool> failed{false};
-    std::atomic<int> nextToCompress{0};
-    // A worker that finishes a strip hands over every strip ready in order,
+    // Work space of a strip being compressed, kept for the next one.
+    struct Scratch {
+        std::unique_ptr<std::uint8_t[]> levelBuffer;
+        std::unique_ptr<std::uint16_t[]> samples;
+    };
+    std::mutex scratchLock;
+    std::vector<std::unique_ptr<Scratch>> scratch;
+
+    // A thread that finishes a strip hands over every strip ready in order,
     // unless another is already doing so; the others go on compressing.
     std::mutex handing;
-    std::vector<char> compressed(std::size_t(stripCount), 0);
+    std::vector<char> compressed;
     int nextToHand = 0;
     bool handingOver = false;
-    std::exception_ptr readyFailed;
-    auto handOver = [&](int s) {
+    std::atomic<bool> failed{false};
+    std::exception_ptr failure;  // the first
+
+    State(const Tiff16Plan& p, int w, StripReady r) : plan(p), width(w), ready(std::move(r)) {}
+
+    void fail(std::exception_ptr e) {
+        std::lock_guard lock(handing);
+        if (!failure) failure = std::move(e);
+        failed = true;
+    }
+    std::unique_ptr<Scratch> takeScratch() {
+        {
+            std::lock_guard lock(scratchLock);
+            if (!scratch.empty()) {
+                auto s = std::move(scratch.back());
+                scratch.pop_back();
+                return s;
+            }
+        }
+        auto s = std::make_unique<Scratch>();
+        s->levelBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(kLevelBufferBytes);
+        s->samples = std::make_unique_for_overwrite<std::uint16_t[]>(std::size_t(width) * std::size_t(plan.channels) *
+                                                                      std::size_t(plan.rowsPerStrip));
+        return s;
+    }
+    void giveScratch(std::unique_ptr<Scratch> s) {
+        std::lock_guard lock(scratchLock);
+        scratch.push_back(std::move(s));
+    }
+    void handOver(int s) {
         std::unique_lock lock(handing);
         compressed[std::size_t(s)] = 1;
-        if (handingOver) return;
+        if (handingOver || !ready) return;
         handingOver = true;
-        while (nextToHand < stripCount && compressed[std::size_t(nextToHand)] && !readyFailed) {
+        while (nextToHand < plan.stripCount && compressed[std::size_t(nextToHand)] && !failure) {
             const Strip& strip = encoded[std::size_t(nextToHand++)];
             lock.unlock();
             try {
                 ready(std::span<const std::uint8_t>(strip.bytes, strip.size));
             } catch (...) {
-                failed = true;
                 lock.lock();
-                readyFailed = std::current_exception();
+                if (!failure) failure = std::current_exception();
+                failed = true;
                 continue;
             }
             lock.lock();
         }
         handingOver = false;
-    };
-    const int workers = std::clamp(maxThreads(), 1, std::max(stripCount, 1));
-    parallelFor(0, workers, 1, [&](int w0, int w1) {
-        const auto levelBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(kLevelBufferBytes);
-        // One strip's samples, reused for each strip this worker takes.
-        const auto samples = std::make_unique_for_overwrite<std::uint16_t[]>(
-            std::size_t(rgba.width) * std::size_t(channels) * std::size_t(rowsPerStrip));
-        for (int w = w0; w < w1; ++w)
-            for (int s = nextToCompress++; s < stripCount && !failed; s = nextToCompress++) {
-                const int y0 = s * rowsPerStrip, y1 = std::min(rgba.height, y0 + rowsPerStrip);
-                if (!encodeStrip(rgba, channels, y0, y1, levelBuffer.get(), samples.get(), room,
-                                 encoded[std::size_t(s)])) {
-                    failed = true;
-                    break;
-                }
-                if (ready) handOver(s);
-            }
-    });
-    if (readyFailed) std::rethrow_exception(readyFailed);
-    if (failed) throw ImageFileError(ImageFileError::Kind::writeFailed, "TIFF: cannot compress the pixels");
+    }
+};
 
+Tiff16Strips::Tiff16Strips(const Tiff16Plan& plan, int width, StripReady ready)
+    : d_(std::make_unique<State>(plan, width, std::move(ready))) {
+    static_assert(std::endian::native == std::endian::little, "samples are written in the host's byte order");
+    const std::size_t rowBytes = std::size_t(width) * std::size_t(plan.channels) * 2;
+    // Every strip into its own room of one block (fresh memory costs page
+    // faults; one block on huge pages few). Strips are taken in about file
+    // order, so the finished ones can go to `ready` while the rest are still
+    // being compressed.
+    d_->room = roomFor(std::size_t(plan.rowsPerStrip) * rowBytes);
+    d_->block = allocateBytes(d_->room * std::size_t(plan.stripCount));
+    d_->encoded.resize(std::size_t(plan.stripCount));
+    for (int s = 0; s < plan.stripCount; ++s)
+        d_->encoded[std::size_t(s)].bytes = d_->block.get() + d_->room * std::size_t(s);
+    d_->compressed.assign(std::size_t(plan.stripCount), 0);
+}
+
+Tiff16Strips::~Tiff16Strips() = default;
+
+void Tiff16Strips::add(int s, const Bitmap& rows, int first) {
+    State& d = *d_;
+    if (d.failed || s < 0 || s >= d.plan.stripCount) return;
+    const int height = std::min(d.plan.rowsPerStrip, rows.height - first);
+    try {
+        if (rows.format != PixelFormat::RGBA16 || rows.width != d.width || first < 0 || height < 1)
+            throw ImageFileError(ImageFileError::Kind::writeFailed, "TIFF: a strip of the wrong shape");
+        auto scratch = d.takeScratch();
+        const bool ok = encodeStrip(rows, d.plan.channels, first, first + height, scratch->levelBuffer.get(),
+                                    scratch->samples.get(), d.room, d.encoded[std::size_t(s)]);
+        d.giveScratch(std::move(scratch));
+        if (!ok) throw ImageFileError(ImageFileError::Kind::writeFailed, "TIFF: cannot compress the pixels");
+    } catch (...) {
+        d.fail(std::current_exception());
+        return;
+    }
+    d.handOver(s);
+}
+
+bool Tiff16Strips::failed() const { return d_->failed; }
+
+Tiff16 Tiff16Strips::finish() {
+    State& d = *d_;
+    if (d.failure) std::rethrow_exception(d.failure);
+    for (const char done : d.compressed)
+        if (!done) throw ImageFileError(ImageFileError::Kind::writeFailed, "TIFF: a strip is missing");
     Tiff16 out;
-    out.standIn.bytes = plan.standIn;
-    out.standIn.strips.reserve(encoded.size());
-    for (const Strip& s : encoded) out.standIn.strips.emplace_back(s.bytes, s.size);
-    out.keep = std::shared_ptr<const std::uint8_t>(block.release(), FreeDeleter{});
+    out.standIn.bytes = d.plan.standIn;
+    out.standIn.strips.reserve(d.encoded.size());
+    for (const Strip& strip : d.encoded) out.standIn.strips.emplace_back(strip.bytes, strip.size);
+    out.keep = std::shared_ptr<const std::uint8_t>(d.block.release(), FreeDeleter{});
     return out;
 }
 
+Tiff16 compressTiff16(const Bitmap& rgba, const Tiff16Plan& plan, const StripReady& ready) {
+    Tiff16Strips strips(plan, rgba.width, ready);
+    // The cores take the strips in file order.
+    std::atomic<int> next{0};
+    const int workers = std::clamp(maxThreads(), 1, std::max(plan.stripCount, 1));
+    parallelFor(0, workers, 1, [&](int, int) {
+        for (int s = next++; s < plan.stripCount && !strips.failed(); s = next++)
+            strips.add(s, rgba, s * plan.rowsPerStrip);
+    });
+    return strips.finish();
+}
+
 Tiff16 encodeTiff16(const Bitmap& rgba, bool keepAlpha, std::span<const std::uint8_t> icc) {
-    return compressTiff16(rgba, planTiff16(rgba, keepAlpha, icc));
+    return compressTiff16(rgba, planTiff16(rgba.width, rgba.height, keepAlpha, icc));
 }
 
 }  // namespace qf::imaging::codec

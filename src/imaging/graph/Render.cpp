@@ -108,6 +108,24 @@ struct TaskScratch {
 
 thread_local TaskScratch tScratch;
 
+// fn(a, z) over the rows [y0, y1) in stretches of `grain`; with `topFirst`
+// the stretches are handed out from the top down as threads come free, and
+// fn is to go through its own from the top down too.
+void forRows(int y0, int y1, int grain, RowOrder order, const std::function<void(int, int)>& fn) {
+    if (order == RowOrder::any || y1 - y0 <= grain) {
+        parallelFor(y0, y1, grain, fn);
+        return;
+    }
+    const int stretches = (y1 - y0 + grain - 1) / grain;
+    std::atomic<int> next{0};
+    parallelFor(0, std::min(stretches, maxThreads()), 1, [&](int, int) {
+        for (int k = next++; k < stretches; k = next++) {
+            const int top = y1 - k * grain;
+            fn(std::max(y0, top - grain), top);
+        }
+    });
+}
+
 IRect clampRect(const IRect& r, const IRect& src) {
     if (r.empty() || src.empty()) return {};
     auto cx = [&](int v) { return std::clamp(v, src.x0(), src.x1() - 1); };
@@ -117,8 +135,8 @@ IRect clampRect(const IRect& r, const IRect& src) {
 
 class Renderer {
 public:
-    Renderer(const NodePtr& root, const IRect& rect, RenderStats* stats, const MutView* target)
-        : rect_(rect), stats_(stats), target_(target ? *target : MutView{}) {
+    Renderer(const NodePtr& root, const IRect& rect, RenderStats* stats, const MutView* target, RowOrder order)
+        : rect_(rect), stats_(stats), target_(target ? *target : MutView{}), order_(order) {
         build(root.get());
     }
 
@@ -131,7 +149,8 @@ private:
     void assignGroups();
     void execute(int i, const RowSink* sink);
     // `target`, when given, is where the root may write row y from x0 directly.
-    void runGroup(int g, const IRect& area, const RowSink& writer, const std::function<float*(int, int)>& target = {});
+    void runGroup(int g, const IRect& area, const RowSink& writer, const std::function<float*(int, int)>& target = {},
+                  RowOrder order = RowOrder::any);
     // Node i's pixels as computed in group g.
     const float* pullMember(int g, int i, int y, int x0, int n, TaskScratch& ts, long long& count,
                             float* dest = nullptr);
@@ -152,6 +171,7 @@ private:
     IRect rect_;
     RenderStats* stats_;
     MutView target_;  // the caller's memory for the result, when it takes working values
+    RowOrder order_;   // of the rows handed to the sink
     std::vector<PNode> nodes_;
     int root_ = -1;
     std::atomic<long long> pixels_{0};
@@ -529,7 +549,8 @@ const float* Renderer::pullMember(int g, int i, int y, int x0, int n, TaskScratc
     return result;
 }
 
-void Renderer::runGroup(int g, const IRect& area, const RowSink& writer, const std::function<float*(int, int)>& target) {
+void Renderer::runGroup(int g, const IRect& area, const RowSink& writer, const std::function<float*(int, int)>& target,
+                        RowOrder order) {
     const PNode& G = nodes_[g];
     int rows = area.h;
     int segments = (area.w + kSpan - 1) / kSpan;
@@ -539,16 +560,18 @@ void Renderer::runGroup(int g, const IRect& area, const RowSink& writer, const s
     // of a few per thread keep that small.
     if (G.streamReach > 0) grain = std::max(grain, (rows + 2 * maxThreads() - 1) / (2 * maxThreads()));
     if (work < 32768) grain = rows;  // too little to spread over threads
-    parallelFor(area.y0(), area.y1(), grain, [&](int y0, int y1) {
+    forRows(area.y0(), area.y1(), grain, order, [&](int y0, int y1) {
         TaskScratch& ts = tScratch;
         ts.reset(slots_);
         long long count = 0;
-        for (int y = y0; y < y1; ++y)
+        for (int k = 0; k < y1 - y0; ++k) {
+            const int y = order == RowOrder::topFirst ? y1 - 1 - k : y0 + k;
             for (int sgm = 0; sgm < segments; ++sgm) {
                 int x0 = area.x0() + sgm * kSpan;
                 int n = std::min(kSpan, area.x1() - x0);
                 writer(y, x0, n, pullMember(g, g, y, x0, n, ts, count, target ? target(y, x0) : nullptr));
             }
+        }
         pixels_ += count;
     });
 }
@@ -600,15 +623,17 @@ void Renderer::execute(int i, const RowSink* sink) {
         }
         if (sink) {
             const RowSink& out = *sink;
-            parallelFor(area.y0(), area.y1(), std::max(1, 16384 / std::max(1, area.w)),
-                        [&](int y0, int y1) {
-                            for (int y = y0; y < y1; ++y) out(y, area.x0(), area.w, b.row(y));
-                        });
+            forRows(area.y0(), area.y1(), std::max(1, 16384 / std::max(1, area.w)), order_, [&](int y0, int y1) {
+                for (int k = 0; k < y1 - y0; ++k) {
+                    const int y = order_ == RowOrder::topFirst ? y1 - 1 - k : y0 + k;
+                    out(y, area.x0(), area.w, b.row(y));
+                }
+            });
         }
         return;
     }
     if (sink) {
-        runGroup(i, area, *sink);
+        runGroup(i, area, *sink, {}, order_);
         return;
     }
     allocate(p, area);
@@ -627,7 +652,7 @@ bool Renderer::run(const RowSink& sink) {
         propagate();
         if (!nodes_[root_].live) {
             // Nothing of the image falls in the rectangle: all transparent.
-            for (int y = rect_.y0(); y < rect_.y1(); ++y)
+            for (int y = rect_.y1() - 1; y >= rect_.y0(); --y)
                 for (int x0 = rect_.x0(); x0 < rect_.x1(); x0 += kSpan) sink(y, x0, std::min(kSpan, rect_.x1() - x0), kZeros);
         } else {
             assignGroups();
@@ -670,9 +695,9 @@ bool Renderer::run(const RowSink& sink) {
 }  // namespace
 
 bool renderGraph(const NodePtr& root, const IRect& rect, const RowSink& sink, RenderStats* stats,
-                 const MutView* target) {
+                 const MutView* target, RowOrder order) {
     if (!root || rect.empty()) return false;
-    Renderer r(root, rect, stats, target);
+    Renderer r(root, rect, stats, target, order);
     return r.run(sink);
 }
 

@@ -23,12 +23,19 @@ namespace qf::imaging::detail {
 // each segment once): n pixels of row y starting at column x0.
 using RowSink = std::function<void(int y, int x0, int n, const float* pixels)>;
 
+// The order in which rows reach the sink. `any`: each thread works through
+// its own stretch of the rectangle. `topFirst`: rows are handed out from the
+// top (the highest y) down as threads come free, so the rows near the top
+// are all done long before those at the bottom, for a consumer that writes
+// the rows in a file's order as they come.
+enum class RowOrder { any, topFirst };
+
 // False when the graph cannot be rendered over `rect` (memory, an infinite
 // region asked of a node); the sink may then have seen part of the rows.
 // `target`, when given, is memory laid out as `rect` in working values: a
 // region filter that produces the result may write there directly, and the
 // sink then receives pointers into it.
 bool renderGraph(const NodePtr& root, const IRect& rect, const RowSink& sink, RenderStats* stats,
-                 const MutView* target = nullptr);
+                 const MutView* target = nullptr, RowOrder order = RowOrder::any);
 
 }  // namespace qf::imaging::detail
