@@ -183,14 +183,21 @@ TEST(Exporter, TransparentBackdropGoesOnWhiteOnlyInJpeg) {
     FakeSource src(imageOf(40, 30, [](int x, int) { return x < 20 ? Pixel{0, 0, 0, 0} : Pixel{0.2f, 0.2f, 0.2f, 1}; }));
     Adjustments a;
     a.backdrop = qf::Backdrop{};  // on, transparent
-    ExportOptions jpeg, png;
+    ExportOptions jpeg, png, tiff;
     png.format = ExportFormat::png;
+    tiff.format = ExportFormat::tiff16;
     exportTo(src, a, jpeg, dir / "b.jpg");
     exportTo(src, a, png, dir / "b.png");
+    exportTo(src, a, tiff, dir / "b.tif");
     auto j = qf::imaging::decodeImageFile(dir / "b.jpg");
     auto p = qf::imaging::decodeImageFile(dir / "b.png");
+    auto t = qf::imaging::decodeImageFile(dir / "b.tif");
     EXPECT_GE(j.bitmap.row<std::uint8_t>(15)[4 * 5], 250);  // white where it was clear
     EXPECT_EQ(p.bitmap.row<std::uint8_t>(15)[4 * 5 + 3], 0);  // PNG keeps the transparency
+    // So does a TIFF, though it is first rendered as if opaque.
+    EXPECT_TRUE(t.hasAlpha);
+    EXPECT_EQ(t.bitmap.row<std::uint8_t>(15)[4 * 5 + 3], 0);
+    EXPECT_EQ(t.bitmap.row<std::uint8_t>(15)[4 * 30 + 3], 255);
 }
 
 TEST(Exporter, FailuresThrowAndLeaveNoFileUnderTheTargetName) {
