@@ -91,20 +91,32 @@ bool Context::renderBands(const Image& image, const Rect& bounds, PixelFormat fo
     std::atomic<bool> stopped{false};
     auto rowsOf = [&](int b) -> Bitmap& {
         if (Bitmap* bm = state[b].rows.load(std::memory_order_acquire)) return *bm;
-        std::lock_guard guard(lock);
-        Bitmap* bm = state[b].rows.load(std::memory_order_relaxed);
-        if (bm) return *bm;
         const int height = std::min(bandRows, area.h - b * bandRows);
-        if (height == bandRows && !spare.empty()) {
-            bm = spare.back();
-            spare.pop_back();
-        } else {
-            owned.push_back(std::make_unique<Bitmap>(area.w, height, format, encoding));
-            bm = owned.back().get();
-            bm->premultiplied = premultiplied;
+        std::unique_ptr<Bitmap> fresh;
+        for (;;) {
+            {
+                std::lock_guard guard(lock);
+                Bitmap* bm = state[b].rows.load(std::memory_order_relaxed);
+                if (!bm && height == bandRows && !spare.empty()) {
+                    bm = spare.back();
+                    spare.pop_back();
+                    state[b].rows.store(bm, std::memory_order_release);
+                } else if (!bm && fresh) {
+                    bm = fresh.get();
+                    state[b].rows.store(bm, std::memory_order_release);
+                }
+                if (fresh) {
+                    if (bm != fresh.get() && fresh->height == bandRows) spare.push_back(fresh.get());
+                    owned.push_back(std::move(fresh));
+                }
+                if (bm) return *bm;
+            }
+            // Made outside the lock: a large bitmap is faulted in on all
+            // cores, and a thread waiting for that may be given rows of
+            // this very render to deliver.
+            fresh = std::make_unique<Bitmap>(area.w, height, format, encoding);
+            fresh->premultiplied = premultiplied;
         }
-        state[b].rows.store(bm, std::memory_order_release);
-        return *bm;
     };
     const bool done = detail::renderGraph(
         image.node(), area,

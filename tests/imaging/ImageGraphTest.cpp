@@ -435,6 +435,18 @@ TEST(ImageGraph, BandsHoldThePixelsOfTheWholeRender) {
             EXPECT_EQ(seen, each);
             EXPECT_TRUE(joined.bytes == whole->bytes);
         }
+    // Float bands, large enough to be faulted in on all cores.
+    const Image wide = filters::exposureAdjust(Image::fromBitmap(gradientBitmap(2400, 900, PixelFormat::RGBA8)), 0.3);
+    auto wholeWide = ctx.render(wide, wide.extent(), PixelFormat::RGBAf);
+    ASSERT_TRUE(wholeWide);
+    Bitmap joinedWide(2400, 900, PixelFormat::RGBAf);
+    ASSERT_TRUE(ctx.renderBands(wide, wide.extent(), PixelFormat::RGBAf, Encoding::sRGB, false, 250,
+                                [&](int band, const Bitmap& rows) {
+                                    std::memcpy(joinedWide.row<std::uint8_t>(band * 250), rows.bytes.data(),
+                                                rows.rowBytes() * std::size_t(rows.height));
+                                }));
+    EXPECT_TRUE(joinedWide.bytes == wholeWide->bytes);
+
     struct Full {};
     std::atomic<int> after{0};
     bool stopped = false;
