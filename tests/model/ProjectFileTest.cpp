@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "core/AtomicFile.h"
+#include "core/PathText.h"
 #include "model/project/ProjectFile.h"
 #include "support/TestData.h"
 
@@ -96,6 +97,29 @@ TEST(ProjectFile, TheReferenceDocumentReadsWholeAndIsWrittenBackByteForByte) {
     ASSERT_NO_THROW(read = ProjectFile::read(file));
     EXPECT_EQ(read, referenceProject());
     EXPECT_EQ(referenceProject().encode() + "\n", qf::readFile(file));
+}
+
+// A photo whose name is not UTF-8 (a card written by another system) keeps
+// its edits, marks and metadata across a save and reopening, as does a
+// folder so named; the file stays valid JSON text.
+TEST(ProjectFile, NamesThatAreNotUtf8KeepTheirRecords) {
+    const QString folder = qf::pathText("/photos/\xe9t\xe9");
+    const QString photo = qf::pathText("/photos/\xe9t\xe9/caf\xe9.jpg");
+    ASSERT_NE(folder, QStringLiteral("/photos/été"));
+    ProjectFile p = fullProject();
+    p.folder = folder;
+    p.current = photo;
+    p.edits[photo] = p.edits.first();
+    p.ratings[photo] = 4;
+    (*p.flags)[photo] = qf::PhotoFlag::picked;
+    (*p.labels)[photo] = qf::ColorLabel::green;
+    (*p.meta)[photo] = p.meta->first();
+    const std::string text = p.encode();
+    EXPECT_NO_THROW(Json::parse(text));
+    EXPECT_NE(text.find("\"bytes:2f70686f746f732fe974e92f636166e92e6a7067\""), std::string::npos);
+    const ProjectFile back = ProjectFile::decode(text);
+    EXPECT_EQ(back, p);
+    EXPECT_EQ(qf::pathOf(*back.current).native(), "/photos/\xe9t\xe9/caf\xe9.jpg");
 }
 
 TEST(ProjectFile, NewTabWritesOnlyWhatItHas) {

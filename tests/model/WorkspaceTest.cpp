@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QCoreApplication>
 #include <QImage>
 #include <QTest>
@@ -182,6 +184,40 @@ TEST_F(WorkspaceFixture, SaveUnderANameThatIsNotUtf8KeepsItsBytes) {
     EXPECT_TRUE(manager->restoreProblems().isEmpty()) << manager->restoreProblems().join(' ').toStdString();
     ASSERT_EQ(manager->tabs().size(), 1u);
     EXPECT_EQ(manager->current().fileURL(), qf::pathText(projectPath));
+}
+
+// A data folder whose name is not UTF-8 (the autosave copies live there) and
+// a folder and photo so named: the unsaved tab comes back at the next start
+// with the photo's edit.
+TEST_F(WorkspaceFixture, NamesThatAreNotUtf8SurviveTheAutosave) {
+    const char* oldData = std::getenv("XDG_DATA_HOME");
+    const std::string keep = oldData ? oldData : "";
+    const fs::path data = dir / std::string("d\xE9ta");
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    struct Restore {
+        std::string value;
+        ~Restore() { setenv("XDG_DATA_HOME", value.c_str(), 1); }
+    } restore{keep};
+    const fs::path folder = dir / std::string("ti\xEA" "c");
+    fs::rename(photoFolder(dir.path(), "tiec", 1), folder);
+    const fs::path photoFile = folder / std::string("caf\xE9.jpg");
+    fs::rename(folder / "IMG_1001.jpg", photoFile);
+    const QString photo = qf::pathText(photoFile);
+    {
+        auto manager = start();
+        Workspace& tab = manager->current();
+        manager->openPhotos(qf::pathText(folder));
+        ASSERT_TRUE(folderOpened(tab));
+        tab.book().save(edited(1.0), photo);
+        QCoreApplication::processEvents();
+        manager->persistSession();
+    }
+    auto manager = start();
+    EXPECT_TRUE(manager->restoreProblems().isEmpty()) << manager->restoreProblems().join(' ').toStdString();
+    ASSERT_EQ(manager->tabs().size(), 1u);
+    EXPECT_TRUE(manager->current().hasUnsavedChanges());
+    ASSERT_TRUE(manager->current().book().load(photo).has_value());
+    EXPECT_EQ(*manager->current().book().load(photo), edited(1.0));
 }
 
 TEST_F(WorkspaceFixture, AutosaveRestoresUnsavedTabsAndTheSelectedOne) {

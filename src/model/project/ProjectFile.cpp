@@ -1,8 +1,12 @@
 #include "model/project/ProjectFile.h"
 
+#include <QByteArray>
 #include <QFileInfo>
 
+#include <string_view>
+
 #include "core/AtomicFile.h"
+#include "core/PathText.h"
 
 namespace qf {
 
@@ -12,6 +16,28 @@ using json::Json;
 
 std::string text(const QString& s) { return s.toStdString(); }
 QString qtext(const std::string& s) { return QString::fromStdString(s); }
+
+// A photo or folder path as JSON text. A name with bytes that are not UTF-8
+// (carried escaped in the path's text, see PathText.h) cannot be JSON text:
+// such a path is written as "bytes:" and its bytes in hex, which no absolute
+// path starts with, so its edits and marks are found again on reopening.
+constexpr std::string_view kBytesPrefix = "bytes:";
+
+std::string pathJson(const QString& path) {
+    for (qsizetype i = 0; i < path.size(); ++i)
+        if (escapedByteAt(path, i))
+            return std::string(kBytesPrefix) + QByteArray::fromStdString(pathOf(path).native()).toHex().toStdString();
+    return path.toStdString();
+}
+
+QString pathFromJson(const std::string& s) {
+    if (s.starts_with(kBytesPrefix)) {
+        const QByteArray hex = QByteArray::fromStdString(s.substr(kBytesPrefix.size())).toLower();
+        const QByteArray bytes = QByteArray::fromHex(hex);
+        if (!bytes.isEmpty() && bytes.toHex() == hex) return pathText(bytes.toStdString());
+    }
+    return QString::fromStdString(s);
+}
 
 [[noreturn]] void reject(const std::string& why) { throw ProjectFileError(why); }
 
@@ -46,7 +72,7 @@ QMap<QString, T> photoMap(const Json& value, const char* key, ReadOne readOne) {
     for (const auto& [photo, v] : object(value, key).items()) {
         std::optional<T> one = readOne(v);
         if (!one) reject(std::string("an entry of \"") + key + "\" cannot be read");
-        out.insert(qtext(photo), std::move(*one));
+        out.insert(pathFromJson(photo), std::move(*one));
     }
     return out;
 }
@@ -54,7 +80,7 @@ QMap<QString, T> photoMap(const Json& value, const char* key, ReadOne readOne) {
 template <typename T, typename WriteOne>
 Json photoObject(const QMap<QString, T>& map, WriteOne writeOne) {
     Json out = Json::object();
-    for (auto it = map.begin(); it != map.end(); ++it) out[text(it.key())] = writeOne(it.value());
+    for (auto it = map.begin(); it != map.end(); ++it) out[pathJson(it.key())] = writeOne(it.value());
     return out;
 }
 
@@ -64,10 +90,10 @@ Json ProjectFile::toJson() const {
     Json j = Json::object();
     j["version"] = version;
     j["name"] = text(name);
-    if (folder) j["folder"] = text(*folder);
+    if (folder) j["folder"] = pathJson(*folder);
     j["edits"] = photoObject(edits, [](const Adjustments& a) { return a.toJson(); });
     j["ratings"] = photoObject(ratings, [](std::int64_t r) { return Json(r); });
-    if (current) j["current"] = text(*current);
+    if (current) j["current"] = pathJson(*current);
     j["showGrid"] = showGrid;
     j["minRating"] = minRating;
     j["hidePairs"] = hidePairs;
@@ -104,8 +130,8 @@ ProjectFile ProjectFile::fromJson(const Json& doc) {
     p.minRating = typed<std::int64_t>(*required(doc, "minRating"), "minRating");
     p.hidePairs = typed<bool>(*required(doc, "hidePairs"), "hidePairs");
 
-    if (auto* v = optional(doc, "folder")) p.folder = qtext(typed<std::string>(*v, "folder"));
-    if (auto* v = optional(doc, "current")) p.current = qtext(typed<std::string>(*v, "current"));
+    if (auto* v = optional(doc, "folder")) p.folder = pathFromJson(typed<std::string>(*v, "folder"));
+    if (auto* v = optional(doc, "current")) p.current = pathFromJson(typed<std::string>(*v, "current"));
     if (auto* v = optional(doc, "flags"))
         p.flags = photoMap<PhotoFlag>(*v, "flags", [](const Json& f) -> std::optional<PhotoFlag> {
             auto raw = json::as<long long>(f);

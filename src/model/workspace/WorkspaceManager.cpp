@@ -37,22 +37,22 @@ QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
 
 using SessionEntry = std::map<std::string, std::string>;
 
-// A project path in a session entry: its text under "file", and when the
-// text carries bytes that are not UTF-8 (which JSON cannot hold) the name's
-// bytes in hex under "fileBytes", read first, so the tab reopens the file it
-// was saved to.
-void putFile(SessionEntry& entry, const QString& path) {
-    entry["file"] = path.toStdString();
+// A path in a session entry (the project's file, its autosave copy): its
+// text under `key`, and when the text carries bytes that are not UTF-8 (which
+// JSON cannot hold) the name's bytes in hex under `key` + "Bytes", read
+// first, so the tab reopens the file it was saved to.
+void putPath(SessionEntry& entry, const std::string& key, const QString& path) {
+    entry[key] = path.toStdString();
     const std::string bytes = pathOf(path).native();
-    if (bytes != entry["file"]) entry["fileBytes"] = QByteArray::fromStdString(bytes).toHex().toStdString();
+    if (bytes != entry[key]) entry[key + "Bytes"] = QByteArray::fromStdString(bytes).toHex().toStdString();
 }
 
-std::optional<QString> fileIn(const SessionEntry& entry) {
-    if (auto hex = entry.find("fileBytes"); hex != entry.end()) {
+std::optional<QString> pathIn(const SessionEntry& entry, const std::string& key) {
+    if (auto hex = entry.find(key + "Bytes"); hex != entry.end()) {
         const QByteArray bytes = QByteArray::fromHex(QByteArray::fromStdString(hex->second));
         if (!bytes.isEmpty()) return pathText(bytes.toStdString());
     }
-    if (auto file = entry.find("file"); file != entry.end()) return QString::fromStdString(file->second);
+    if (auto text = entry.find(key); text != entry.end()) return QString::fromStdString(text->second);
     return std::nullopt;
 }
 
@@ -157,10 +157,10 @@ void WorkspaceManager::drop(Workspace* tab) {
 void WorkspaceManager::restoreSession() {
     if (sessionOff()) return;
     for (const SessionEntry& entry : readSession(settings_)) {
-        auto copy = entry.find("autosave");
-        const std::optional<QString> fileURL = fileIn(entry);
-        if (copy != entry.end()) {
-            const fs::path copyPath(copy->second);
+        const std::optional<QString> copy = pathIn(entry, "autosave");
+        const std::optional<QString> fileURL = pathIn(entry, "file");
+        if (copy) {
+            const fs::path copyPath = pathOf(*copy);
             try {
                 ProjectFile doc = ProjectFile::read(copyPath);
                 Workspace* tab = adopt(std::make_unique<Workspace>(&doc, fileURL, true));
@@ -365,7 +365,7 @@ void WorkspaceManager::writeQuitSession() {
         if (!tab->fileURL()) continue;
         if (selectedID_ == tab->id()) selected = static_cast<int>(entries.size());
         SessionEntry entry;
-        putFile(entry, *tab->fileURL());
+        putPath(entry, "file", *tab->fileURL());
         entries.push_back(std::move(entry));
     }
     writeSession(settings_, entries);
@@ -404,10 +404,10 @@ void WorkspaceManager::persistSession() {
         SessionEntry entry;
         if (tab->hasUnsavedChanges() && !tab->isEmpty()) {
             if (autosave::write(*tab)) written.insert(tab->id());
-            entry["autosave"] = autosave::fileFor(*tab).string();
-            if (tab->fileURL()) putFile(entry, *tab->fileURL());
+            putPath(entry, "autosave", pathText(autosave::fileFor(*tab)));
+            if (tab->fileURL()) putPath(entry, "file", *tab->fileURL());
         } else if (tab->fileURL()) {
-            putFile(entry, *tab->fileURL());
+            putPath(entry, "file", *tab->fileURL());
         } else {
             continue;
         }
