@@ -57,8 +57,8 @@ void predictPixels(const std::uint16_t* src, std::size_t x, std::size_t w, int c
                 std::uint16_t(src[4 * x + std::size_t(c)] - (x > 0 ? src[4 * x - 4 + std::size_t(c)] : 0));
 }
 
-// Two pixels a step, the alpha dropped by a byte shuffle: most of a 16-bit
-// TIFF's compression time went into the one-sample-at-a-time loop.
+// Two pixels a step, the alpha dropped by a byte shuffle: one sample at a
+// time, this took about a sixth of a 16-bit TIFF's compression time.
 __attribute__((target("ssse3"))) void predictRgbSsse3(const std::uint16_t* src, std::size_t w, std::uint16_t* dst) {
     predictPixels(src, 0, std::min<std::size_t>(w, 1), 3, dst);
     const __m128i rgbOnly = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1);
