@@ -1,5 +1,7 @@
 #include "core/PathText.h"
 
+#include <QByteArray>
+
 #include <string>
 
 namespace qf {
@@ -76,6 +78,23 @@ QString pathText(const std::filesystem::path& path) {
 bool escapedByteAt(const QString& text, qsizetype i) {
     const char16_t u = text[i].unicode();
     return u >= 0xDC80 && u <= 0xDCFF && !(i > 0 && text[i - 1].isHighSurrogate());
+}
+
+bool hasEscapedBytes(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (escapedByteAt(text, i)) return true;
+    return false;
+}
+
+std::string pathHex(const QString& text) {
+    return QByteArray::fromStdString(pathOf(text).native()).toHex().toStdString();
+}
+
+std::optional<QString> pathFromHex(std::string_view hex) {
+    const QByteArray lower = QByteArray(hex.data(), qsizetype(hex.size())).toLower();
+    const QByteArray bytes = QByteArray::fromHex(lower);
+    if (bytes.isEmpty() || bytes.toHex() != lower) return std::nullopt;
+    return pathText(bytes.toStdString());
 }
 
 std::filesystem::path pathOf(const QString& text) {

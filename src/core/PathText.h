@@ -9,6 +9,9 @@
 #include <QString>
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace qf {
 
@@ -18,5 +21,13 @@ std::filesystem::path pathOf(const QString& text);
 // Whether the character at i carries one escaped byte (a lone U+DC80…U+DCFF,
 // not the second half of a surrogate pair).
 bool escapedByteAt(const QString& text, qsizetype i);
+// Whether the text carries any escaped byte: the name is not UTF-8 text, and
+// a format that holds only text (JSON, an INI value) cannot keep it as is.
+bool hasEscapedBytes(const QString& text);
+
+// The path's bytes in hex, for such formats, and back; nothing when `hex` is
+// not the hex of at least one byte.
+std::string pathHex(const QString& text);
+std::optional<QString> pathFromHex(std::string_view hex);
 
 }  // namespace qf

@@ -161,8 +161,7 @@ void Settings::setString(const QString& key, const QString& value) { store(key, 
 void Settings::setStringList(const QString& key, const QStringList& value) { store(key, QVariant(value)); }
 void Settings::setData(const QString& key, const QByteArray& value) { store(key, QVariant(value)); }
 void Settings::setPathText(const QString& key, const QString& value) {
-    for (qsizetype i = 0; i < value.size(); ++i)
-        if (escapedByteAt(value, i)) return setData(key, QByteArray::fromStdString(pathOf(value).native()));
+    if (hasEscapedBytes(value)) return setData(key, QByteArray::fromStdString(pathOf(value).native()));
     setString(key, value);
 }
 

@@ -16,9 +16,7 @@
 
 namespace qf::imaging {
 
-namespace {
-
-std::optional<IRect> pixelBounds(const Rect& r) {
+std::optional<IRect> Context::pixels(const Rect& r) {
     if (r.isEmpty() || r.isInfinite() || !std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) ||
         !std::isfinite(r.height))
         return std::nullopt;
@@ -30,11 +28,9 @@ std::optional<IRect> pixelBounds(const Rect& r) {
     return IRect{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
 }
 
-}  // namespace
-
 bool Context::render(const Image& image, const Rect& bounds, Bitmap& into, RenderStats* stats) const {
     if (!image) return false;
-    auto r = pixelBounds(bounds);
+    auto r = pixels(bounds);
     if (!r || into.width != r->w || into.height != r->h ||
         into.bytes.size() < into.rowBytes() * static_cast<std::size_t>(into.height))
         return false;
@@ -56,7 +52,7 @@ bool Context::render(const Image& image, const Rect& bounds, Bitmap& into, Rende
 
 std::optional<Bitmap> Context::render(const Image& image, const Rect& bounds, PixelFormat format, Encoding encoding,
                                       bool premultiplied, RenderStats* stats) const {
-    auto r = pixelBounds(bounds);
+    auto r = pixels(bounds);
     if (!image || !r || r->area() > Bitmap::maxPixels) return std::nullopt;
     try {
         Bitmap bm(r->w, r->h, format, encoding);
@@ -70,7 +66,7 @@ std::optional<Bitmap> Context::render(const Image& image, const Rect& bounds, Pi
 
 bool Context::renderBands(const Image& image, const Rect& bounds, PixelFormat format, Encoding encoding,
                           bool premultiplied, int bandRows, const BandReady& ready, RenderStats* stats) const {
-    auto r = pixelBounds(bounds);
+    auto r = pixels(bounds);
     if (!image || !r || r->area() > Bitmap::maxPixels || bandRows < 1) return false;
     const IRect area = *r;
     const int bands = (area.h - 1) / bandRows + 1;
@@ -165,7 +161,7 @@ std::optional<Pixel> Context::averagePixel(const Image& image, const Rect& area)
 Image Context::materialize(const Image& image, PixelFormat format) const {
     if (!image) return {};
     Rect e = image.extent();
-    auto r = pixelBounds(e.integral());
+    auto r = pixels(e.integral());
     if (!r) return {};
     auto bm = render(image, r->toRect(), format, Encoding::linearSRGB, true);
     if (!bm) return {};

@@ -17,6 +17,10 @@ class Context {
 public:
     Context() = default;
 
+    // The whole pixels a render of `bounds` covers; nothing when they cannot
+    // be rendered (empty, not finite, beyond the coordinate limits).
+    static std::optional<IRect> pixels(const Rect& bounds);
+
     // Renders `bounds` (graph coordinates, rounded to whole pixels) of the
     // image into `into`, whose width and height must match; the bitmap's
     // top row is the top of `bounds`. The bitmap's format, encoding and

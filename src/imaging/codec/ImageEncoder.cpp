@@ -181,10 +181,9 @@ enum class Streamed { written, notRendered, notStreamed };
 // render, and the caller does it again whole, with alpha.
 Streamed renderTiffWhileCompressing(const std::filesystem::path& path, const Context& context, const Image& image,
                                     const Rect& bounds, const EncodeOptions& options) {
-    if (!image || !std::isfinite(bounds.width) || !std::isfinite(bounds.height) || bounds.width < 1 ||
-        bounds.height < 1 || bounds.width * bounds.height > double(Bitmap::maxPixels))
-        return Streamed::notRendered;
-    const int width = int(std::lround(bounds.width)), height = int(std::lround(bounds.height));
+    const std::optional<IRect> area = Context::pixels(bounds);
+    if (!image || !area || area->area() > Bitmap::maxPixels) return Streamed::notRendered;
+    const int width = area->w, height = area->h;
     const codec::Tiff16Plan plan = codec::planTiff16(width, height, false, options.iccProfile);
     const auto tiff = StreamedTiff::open(path, plan, options, width, height);
     if (!tiff) return Streamed::notStreamed;

@@ -110,7 +110,10 @@ thread_local TaskScratch tScratch;
 
 // fn(a, z) over the rows [y0, y1) in stretches of `grain`; with `topFirst`
 // the stretches are handed out from the top down as threads come free, and
-// fn is to go through its own from the top down too.
+// fn goes through its own from the top down too (rowOf).
+// The k-th row fn goes through in its stretch [a, z).
+int rowOf(RowOrder order, int a, int z, int k) { return order == RowOrder::topFirst ? z - 1 - k : a + k; }
+
 void forRows(int y0, int y1, int grain, RowOrder order, const std::function<void(int, int)>& fn) {
     if (order == RowOrder::any || y1 - y0 <= grain) {
         parallelFor(y0, y1, grain, fn);
@@ -565,7 +568,7 @@ void Renderer::runGroup(int g, const IRect& area, const RowSink& writer, const s
         ts.reset(slots_);
         long long count = 0;
         for (int k = 0; k < y1 - y0; ++k) {
-            const int y = order == RowOrder::topFirst ? y1 - 1 - k : y0 + k;
+            const int y = rowOf(order, y0, y1, k);
             for (int sgm = 0; sgm < segments; ++sgm) {
                 int x0 = area.x0() + sgm * kSpan;
                 int n = std::min(kSpan, area.x1() - x0);
@@ -625,7 +628,7 @@ void Renderer::execute(int i, const RowSink* sink) {
             const RowSink& out = *sink;
             forRows(area.y0(), area.y1(), std::max(1, 16384 / std::max(1, area.w)), order_, [&](int y0, int y1) {
                 for (int k = 0; k < y1 - y0; ++k) {
-                    const int y = order_ == RowOrder::topFirst ? y1 - 1 - k : y0 + k;
+                    const int y = rowOf(order_, y0, y1, k);
                     out(y, area.x0(), area.w, b.row(y));
                 }
             });

@@ -1,6 +1,5 @@
 #include "model/project/ProjectFile.h"
 
-#include <QByteArray>
 #include <QFileInfo>
 
 #include <string_view>
@@ -24,18 +23,12 @@ QString qtext(const std::string& s) { return QString::fromStdString(s); }
 constexpr std::string_view kBytesPrefix = "bytes:";
 
 std::string pathJson(const QString& path) {
-    for (qsizetype i = 0; i < path.size(); ++i)
-        if (escapedByteAt(path, i))
-            return std::string(kBytesPrefix) + QByteArray::fromStdString(pathOf(path).native()).toHex().toStdString();
-    return path.toStdString();
+    return hasEscapedBytes(path) ? std::string(kBytesPrefix) + pathHex(path) : path.toStdString();
 }
 
 QString pathFromJson(const std::string& s) {
-    if (s.starts_with(kBytesPrefix)) {
-        const QByteArray hex = QByteArray::fromStdString(s.substr(kBytesPrefix.size())).toLower();
-        const QByteArray bytes = QByteArray::fromHex(hex);
-        if (!bytes.isEmpty() && bytes.toHex() == hex) return pathText(bytes.toStdString());
-    }
+    if (s.starts_with(kBytesPrefix))
+        if (std::optional<QString> path = pathFromHex(std::string_view(s).substr(kBytesPrefix.size()))) return *path;
     return QString::fromStdString(s);
 }
 

@@ -43,15 +43,12 @@ using SessionEntry = std::map<std::string, std::string>;
 // first, so the tab reopens the file it was saved to.
 void putPath(SessionEntry& entry, const std::string& key, const QString& path) {
     entry[key] = path.toStdString();
-    const std::string bytes = pathOf(path).native();
-    if (bytes != entry[key]) entry[key + "Bytes"] = QByteArray::fromStdString(bytes).toHex().toStdString();
+    if (hasEscapedBytes(path)) entry[key + "Bytes"] = pathHex(path);
 }
 
 std::optional<QString> pathIn(const SessionEntry& entry, const std::string& key) {
-    if (auto hex = entry.find(key + "Bytes"); hex != entry.end()) {
-        const QByteArray bytes = QByteArray::fromHex(QByteArray::fromStdString(hex->second));
-        if (!bytes.isEmpty()) return pathText(bytes.toStdString());
-    }
+    if (auto hex = entry.find(key + "Bytes"); hex != entry.end())
+        if (std::optional<QString> path = pathFromHex(hex->second)) return path;
     if (auto text = entry.find(key); text != entry.end()) return QString::fromStdString(text->second);
     return std::nullopt;
 }
