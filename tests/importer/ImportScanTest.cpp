@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 
@@ -195,28 +197,36 @@ TEST(ImportLogFile, NamesKeepTheirBytesAndOlderJournalsStillRead) {
 }
 
 TEST(ImportLogFile, APipeAsTheJournalIsKeptAsideAndNeverWaitedOn) {
-    qftest::TempDir dir;
-    const fs::path file = dir / "ImportLog.json";
-    fs::path journal = file;
-    journal += ".journal";
-    ASSERT_EQ(::mkfifo(journal.c_str(), 0600), 0);
-    const Importer::Item a{"/card/A.JPG", 10, QDateTime::fromSecsSinceEpoch(1000), {}};
-    const Importer::Item b{"/card/B.JPG", 20, QDateTime::fromSecsSinceEpoch(1000), {}};
-    {
-        ImportLog log(file);
-        log.add({a});  // rewrites the file
-        log.add({b});  // within the rewrite interval: into the journal only
-        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(journal)));
-        EXPECT_TRUE(ImportLog(file).contains(b)) << "recorded in the new journal";
+    // Unread, the pipe refuses a non-blocking open for writing; with a reader
+    // holding it, it opens, and only its type tells it is no journal.
+    for (const bool withReader : {false, true}) {
+        SCOPED_TRACE(withReader ? "a reader holds the pipe open" : "nobody reads the pipe");
+        qftest::TempDir dir;
+        const fs::path file = dir / "ImportLog.json";
+        fs::path journal = file;
+        journal += ".journal";
+        ASSERT_EQ(::mkfifo(journal.c_str(), 0600), 0);
+        const int reader = withReader ? ::open(journal.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        ASSERT_EQ(reader >= 0, withReader);
+        const Importer::Item a{"/card/A.JPG", 10, QDateTime::fromSecsSinceEpoch(1000), {}};
+        const Importer::Item b{"/card/B.JPG", 20, QDateTime::fromSecsSinceEpoch(1000), {}};
+        {
+            ImportLog log(file);
+            log.add({a});  // rewrites the file
+            log.add({b});  // within the rewrite interval: into the journal only
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(journal)));
+            EXPECT_TRUE(ImportLog(file).contains(b)) << "recorded in the new journal";
+        }
+        if (reader >= 0) ::close(reader);
+        bool keptAside = false;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            if (e.path().filename().string().rfind("ImportLog.json.unreadable", 0) == 0)
+                keptAside = fs::is_fifo(fs::symlink_status(e.path()));
+        EXPECT_TRUE(keptAside);
+        const ImportLog log(file);
+        EXPECT_TRUE(log.contains(a));
+        EXPECT_TRUE(log.contains(b));
     }
-    bool keptAside = false;
-    for (const auto& e : fs::directory_iterator(dir.path()))
-        if (e.path().filename().string().rfind("ImportLog.json.unreadable", 0) == 0)
-            keptAside = fs::is_fifo(fs::symlink_status(e.path()));
-    EXPECT_TRUE(keptAside);
-    const ImportLog reader(file);
-    EXPECT_TRUE(reader.contains(a));
-    EXPECT_TRUE(reader.contains(b));
 }
 
 TEST(ImportVolumes, EjectableVolumeFromAMountTable) {

@@ -3,12 +3,14 @@
 // clicks, the models checked after; screenshots of the four modes on the
 // shared camera files.
 #include <QAbstractItemModelTester>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <fstream>
 
@@ -68,6 +70,24 @@ void doubleClick(QWidget* w, QPoint pos) {
     firstClick(w, pos);
     QApplication::processEvents();
     secondClick(w, pos);
+}
+
+// How many colours are painted in a rectangle of the widget.
+int coloursIn(QWidget* w, const QRect& r) {
+    const QImage image = w->grab(r).toImage();
+    QSet<QRgb> seen;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) seen.insert(image.pixel(x, y));
+    return int(seen.size());
+}
+
+// The tooltip shown for a hover at a point of the widget.
+std::string tipAt(QWidget* w, QPoint pos) {
+    QHelpEvent hover(QEvent::ToolTip, pos, w->mapToGlobal(pos));
+    QApplication::sendEvent(w, &hover);
+    const std::string tip = QToolTip::text().toStdString();
+    QToolTip::hideText();
+    return tip;
 }
 
 struct RevealPanels : qf::ExportPanels {
@@ -213,10 +233,17 @@ TEST_F(FolderBrowserViewTest, TreeClicksChevronsCountsAndDoubleClick) {
     EXPECT_EQ(b().selection(), at("Beta"));
     EXPECT_EQ(b().back().last(), root());
 
-    // A folder without subfolders has no chevron: a click where it would be
-    // walks in like any click on the row.
+    // A folder without subfolders has no chevron: none painted (its place
+    // holds the row's background alone, where Alpha's holds a chevron), no
+    // chevron tip (the list's own), and a click where it would be walks in
+    // like any click on the row.
     ASSERT_TRUE(listed(at("Gamma")));
     const QRect gamma = list->visualRect(list->rows().index(list->rows().rowOf(at("Gamma"))));
+    EXPECT_GT(coloursIn(list->viewport(), qf::ui::EntryRowDelegate::chevronRect(alpha, 0)), 1);
+    EXPECT_EQ(coloursIn(list->viewport(), qf::ui::EntryRowDelegate::chevronRect(gamma, 0)), 1);
+    EXPECT_EQ(tipAt(list->viewport(), qf::ui::EntryRowDelegate::chevronRect(alpha, 0).center()), "Gập thư mục");
+    EXPECT_EQ(tipAt(list->viewport(), qf::ui::EntryRowDelegate::chevronRect(gamma, 0).center()),
+              list->toolTip().toStdString());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, qf::ui::EntryRowDelegate::chevronRect(gamma, 0).center());
     EXPECT_EQ(b().folder(), at("Gamma"));
 

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -56,6 +57,10 @@ TEST_F(MainWindowTest, EmptyTabShowsEmptyStateAndDisabledEditorTools) {
     EXPECT_EQ(view->statusBar()->height(), 26);
     EXPECT_FALSE(view->statusBar()->fileLabel()->isVisible());
     saveScreen(window.get(), QStringLiteral("empty"));
+    // The first size is 1440 × 900 where the screen's free area holds it, else
+    // that area (the offscreen screen is smaller, at scale 2 smaller still).
+    EXPECT_EQ(firstSize, QSize(1440, 900).boundedTo(window->screen()->availableSize()))
+        << "made at " << firstSize.width() << " × " << firstSize.height() << ", scale " << window->devicePixelRatioF();
     // At the least size a 1920 × 1080 screen at scale 2 allows, nothing is cut.
     const QSize before = window->size();
     window->resize(960, 540);
@@ -514,24 +519,138 @@ TEST(EnglishTable, CountsTakeTheirFormAndOneWordItsMeaning) {
     QTranslator englishTable;
     ASSERT_TRUE(englishTable.load(QStringLiteral(QF_ENGLISH_QM)));
     QCoreApplication::installTranslator(&englishTable);
+    // Every count the table holds, in both its forms: one photo, two photos.
     const struct {
         const char* key;
-        int n;
-        const char* shown;
+        const char* one;
+        const char* two;
     } counts[] = {
-        {"Xuất %n ảnh…", 1, "Export 1 photo…"},  {"Xuất %n ảnh…", 2, "Export 2 photos…"},
-        {"%n ảnh", 1, "1 photo"},                {"%n ảnh", 0, "0 photos"},
-        {"Mở %n ảnh", 1, "Open 1 photo"},        {"· %n ảnh", 1, "· 1 photo"},
-        {"Xuất nhanh %n ảnh đang chọn…", 1, "Quick Export 1 Selected Photo…"},
-        {"Nhập %n ảnh", 1, "Import 1 Photo"},    {"Nhập %n ảnh", 2, "Import 2 Photos"},
-        {"Thông tin cho %n ảnh", 1, "Metadata for 1 photo"}, {"Thông tin cho %n ảnh", 2, "Metadata for 2 photos"},
-        {"Đưa %n ảnh bị loại vào Thùng rác?", 1, "Move 1 rejected photo to the Trash?"},
-        {"Đưa %n ảnh bị loại vào Thùng rác?", 2, "Move 2 rejected photos to the Trash?"},
-        {"Xong %lld/%n ảnh", 1, "Done %lld/1 photo"}, {"Xong %lld/%n ảnh", 2, "Done %lld/2 photos"},
-        {"%n ảnh dùng chung preset, ", 1, "1 photo shares the preset, "},
-        {"%n ảnh dùng chung preset, ", 2, "2 photos share the preset, "},
+        {" %n ảnh không đọc được.", " 1 photo could not be read.", " 2 photos could not be read."},
+        {" (%n ảnh): ", " (1 photo): ", " (2 photos): "},
+        {"%n công thức", "1 recipe", "2 recipes"},
+        {"%n loạt", "1 burst", "2 bursts"},
+        {"%n loạt chụp", "1 burst", "2 bursts"},
+        {"%n ngày", "1 day", "2 days"},
+        {"%n nhóm khác", "1 other group", "2 other groups"},
+        {"%n nhóm ảnh khác thông số", "1 group of differently shot photos", "2 groups of differently shot photos"},
+        {"%n ảnh", "1 photo", "2 photos"},
+        {"%n ảnh chưa chép được an toàn (ảnh trên thẻ vẫn còn nguyên, hãy nhập lại):",
+         "1 photo was not copied safely (the photos on the card are untouched; import again):",
+         "2 photos were not copied safely (the photos on the card are untouched; import again):"},
+        {"%n ảnh có lỗi", "1 photo with faults", "2 photos with faults"},
+        {"%n ảnh cùng thông số: dùng chung 1 preset",
+         "1 photo shot alike: sharing 1 preset",
+         "2 photos shot alike: sharing 1 preset"},
+        {"%n ảnh dùng chung preset, ", "1 photo shares the preset, ", "2 photos share the preset, "},
+        {"%n ảnh không đọc được", "1 photo could not be read", "2 photos could not be read"},
+        {"%n ảnh tốt nhất", "1 best photo", "2 best photos"},
+        {"%n ảnh · Chạm vào ảnh để xem lớn, giữ ngón tay trên ảnh để lưu vào máy.",
+         "1 photo · Tap a photo to view it full size; touch and hold it to save it to your device.",
+         "2 photos · Tap a photo to view it full size; touch and hold it to save it to your device."},
+        {"%n ảnh · bản xem thử · %@", "1 photo · proof sheet · %@", "2 photos · proof sheet · %@"},
+        {"%n ảnh · đã chỉnh %lld · đang chọn %lld",
+         "1 photo · %lld edited · %lld selected",
+         "2 photos · %lld edited · %lld selected"},
+        {"%n ảnh áp y nguyên.", "1 photo gets it unchanged.", "2 photos get it unchanged."},
+        {"%n ảnh, %@, chụp %@ (%@) · %lld ảnh mới",
+         "1 photo, %@, taken %@ (%@) · %lld new",
+         "2 photos, %@, taken %@ (%@) · %lld new"},
+        {"%n ảnh, %@: %@; %@ (%lld nhắm mắt, %lld mờ nét).",
+         "1 photo, %@: %@; %@ (%lld eyes closed, %lld blurry).",
+         "2 photos, %@: %@; %@ (%lld eyes closed, %lld blurry)."},
+        {"%n ảnh. Người dùng cùng mạng Wi-Fi quét mã bằng camera điện thoại để xem và lưu ảnh. Ảnh chỉ được chia sẻ khi máy này đang mở Quillframe và chưa bấm Dừng.",
+         "1 photo. People on the same Wi-Fi network scan the code with their phone camera to view and save the photos. Photos are shared only while Quillframe is open on this computer and Stop has not been pressed.",
+         "2 photos. People on the same Wi-Fi network scan the code with their phone camera to view and save the photos. Photos are shared only while Quillframe is open on this computer and Stop has not been pressed."},
+        {"Bảng xem thử %n ảnh", "Proof sheet of 1 photo", "Proof sheet of 2 photos"},
+        {"Bấm để thêm “%@” (đang có ở %n ảnh).", "Click to add “%@” (on 1 photo).", "Click to add “%@” (on 2 photos)."},
+        {"Bắt đầu chỉnh %n ảnh", "Start editing 1 photo", "Start editing 2 photos"},
+        {"Chuẩn bị %n ảnh để chia sẻ qua Wi-Fi",
+         "Preparing 1 photo for sharing over Wi-Fi",
+         "Preparing 2 photos for sharing over Wi-Fi"},
+        {"Chỉnh chuyên gia %n ảnh", "Expert edit of 1 photo", "Expert edit of 2 photos"},
+        {"Chọn %n ảnh khác thông số", "Select 1 differently shot photo", "Select 2 differently shot photos"},
+        {"Chọn thư mục để lưu %n ảnh đã chỉnh",
+         "Choose a folder for the edited photo",
+         "Choose a folder for the 2 edited photos"},
+        {"Có %n ảnh có người này.", "1 photo shows this person.", "2 photos show this person."},
+        {"Khớp %n ảnh theo %@", "Match 1 photo to %@", "Match 2 photos to %@"},
+        {"Khớp %n ảnh đang chọn theo ảnh này",
+         "Match 1 selected photo to this one",
+         "Match 2 selected photos to this one"},
+        {"Lọc ảnh tự động %n ảnh", "Automatic culling of 1 photo", "Automatic culling of 2 photos"},
+        {"Mở %n ảnh", "Open 1 photo", "Open 2 photos"},
+        {"Nhóm %lld · %n ảnh", "Group %lld · 1 photo", "Group %lld · 2 photos"},
+        {"Nhóm chuẩn · %n ảnh", "Base group · 1 photo", "Base group · 2 photos"},
+        {"Nhập %n ảnh", "Import 1 Photo", "Import 2 Photos"},
+        {"Sẽ chỉnh lại preset cho %n ảnh; ",
+         "The preset will be refitted for 1 photo; ",
+         "The preset will be refitted for 2 photos; "},
+        {"Sửa tự động %n ảnh – %@", "Auto-fix 1 photo – %@", "Auto-fix 2 photos – %@"},
+        {"Thông tin cho %n ảnh", "Metadata for 1 photo", "Metadata for 2 photos"},
+        {"Tìm thấy %n ảnh có người này.", "Found 1 photo of this person.", "Found 2 photos of this person."},
+        {"Tìm ảnh có người này trong %n ảnh", "Finding this person in 1 photo", "Finding this person in 2 photos"},
+        {"Tấm tốt nhất của loạt %n ảnh", "Best shot of a burst of 1 photo", "Best shot of a burst of 2 photos"},
+        {"Xem %n ảnh", "Show 1 photo", "Show 2 photos"},
+        {"Xong %lld/%n ảnh", "Done %lld/1 photo", "Done %lld/2 photos"},
+        {"Xong: chép %n ảnh, bỏ qua %lld ảnh đã có.",
+         "Done: copied 1 photo, skipped %lld already there.",
+         "Done: copied 2 photos, skipped %lld already there."},
+        {"Xuất %n ảnh", "Export 1 photo", "Export 2 photos"},
+        {"Xuất %n ảnh theo công thức (lưu trữ, Facebook, Zalo…)…",
+         "Export 1 photo with recipes (archive, Facebook, Zalo…)…",
+         "Export 2 photos with recipes (archive, Facebook, Zalo…)…"},
+        {"Xuất %n ảnh × %@", "Export 1 photo × %@", "Export 2 photos × %@"},
+        {"Xuất %n ảnh đang chọn…", "Export 1 Selected Photo…", "Export 2 Selected Photos…"},
+        {"Xuất %n ảnh…", "Export 1 photo…", "Export 2 photos…"},
+        {"Xuất nhanh %n ảnh đang chọn…", "Quick Export 1 Selected Photo…", "Quick Export 2 Selected Photos…"},
+        {"· %n ảnh", "· 1 photo", "· 2 photos"},
+        {"· %n ảnh lỗi", "· 1 photo failed", "· 2 photos failed"},
+        {"Áp cho %n ảnh", "Apply to 1 Photo", "Apply to 2 Photos"},
+        {"Áp cho %n ảnh khác đang chọn (giữ cắt khung từng ảnh)",
+         "Apply to 1 other selected photo (keeping its crop)",
+         "Apply to 2 other selected photos (keeping each photo's crop)"},
+        {"Áp cho %n ảnh đang chọn", "Apply to 1 selected photo", "Apply to 2 selected photos"},
+        {"Áp cho %n ảnh đang chọn: máy đo từng ảnh, cùng thông số áp y nguyên, khác thông số cân chỉnh lại, rồi báo cáo",
+         "Apply to 1 selected photo: each photo is measured, alike shots get the preset as is, different ones get it refitted, then a report",
+         "Apply to 2 selected photos: each photo is measured, alike shots get the preset as is, different ones get it refitted, then a report"},
+        {"Áp “%@” cho %n ảnh", "Apply “%@” to 1 photo", "Apply “%@” to 2 photos"},
+        {"Đang chia sẻ %n ảnh tại %@", "Sharing 1 photo at %@", "Sharing 2 photos at %@"},
+        {"Đang hiện: %@ — %n ảnh", "Showing: %@ — 1 photo", "Showing: %@ — 2 photos"},
+        {"Đang đo %lld/%n ảnh", "Measuring %lld/1 photo", "Measuring %lld/2 photos"},
+        {"Đã dán chỉnh sửa cho %n ảnh.", "Pasted edits to 1 photo.", "Pasted edits to 2 photos."},
+        {"Đã dừng %lld/%n ảnh", "Stopped at %lld/1 photo", "Stopped at %lld/2 photos"},
+        {"Đã dừng áp “%@”: %n ảnh đã áp, %lld ảnh chưa áp.",
+         "Stopped applying “%@”: 1 photo done, %lld not done.",
+         "Stopped applying “%@”: 2 photos done, %lld not done."},
+        {"Đã dừng: chép %n ảnh, bỏ qua %lld ảnh đã có.",
+         "Stopped: copied 1 photo, skipped %lld already there.",
+         "Stopped: copied 2 photos, skipped %lld already there."},
+        {"Đã dừng: đã khớp %lld/%n ảnh theo ảnh mẫu.",
+         "Stopped: %lld of 1 photo matched to the model photo.",
+         "Stopped: %lld of 2 photos matched to the model photo."},
+        {"Đã khớp %n ảnh theo ảnh mẫu.", "Matched 1 photo to the model photo.", "Matched 2 photos to the model photo."},
+        {"Đã nhận %n ảnh. Ảnh mới nhất: %@", "Received 1 photo. Newest: %@", "Received 2 photos. Newest: %@"},
+        {"Đã áp bản “%@” cho %n ảnh.", "Applied snapshot “%@” to 1 photo.", "Applied snapshot “%@” to 2 photos."},
+        {"Đã áp “%@” cho %n ảnh.", "Applied “%@” to 1 photo.", "Applied “%@” to 2 photos."},
+        {"Đã áp “%@” cho %n ảnh: ", "Applied “%@” to 1 photo: ", "Applied “%@” to 2 photos: "},
+        {"Đưa %n ảnh bị loại vào Thùng rác?",
+         "Move 1 rejected photo to the Trash?",
+         "Move 2 rejected photos to the Trash?"},
+        {"đồng bộ với %n ảnh cùng lúc",
+         "matched with 1 photo taken at the same time",
+         "matched with 2 photos taken at the same time"},
+        {"Ảnh có người này: %n ảnh (gần giống nhất trước)",
+         "Photos of this person: 1 (closest first)",
+         "Photos of this person: 2 (closest first)"},
+        {"“%@”: %n ảnh khác nhiều so với cả loạt, nên xem lại",
+         "“%@”: 1 photo differs a lot from the rest of the batch and is worth a review",
+         "“%@”: 2 photos differ a lot from the rest of the batch and are worth a review"},
     };
-    for (const auto& c : counts) EXPECT_EQ(qfTr(c.key, nullptr, c.n), QString::fromUtf8(c.shown)) << c.key << " " << c.n;
+    for (const auto& c : counts) {
+        EXPECT_EQ(qfTr(c.key, nullptr, 1).toStdString(), c.one);
+        EXPECT_EQ(qfTr(c.key, nullptr, 2).toStdString(), c.two);
+    }
+    EXPECT_EQ(qfTr("%n ảnh", nullptr, 0), QStringLiteral("0 photos"));
     EXPECT_EQ(qfTr("Vị trí"), QStringLiteral("Places"));
     EXPECT_EQ(qfTr("Vị trí", "watermark corner"), QStringLiteral("Position"));
     // Built-in recipes are named in the language of the moment, their identities kept.

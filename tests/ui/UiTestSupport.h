@@ -249,6 +249,7 @@ protected:
         qf::Settings::shared().remove(QStringLiteral("inspector.visible"));
         manager = std::make_unique<qf::WorkspaceManager>(prompts, qf::Settings::shared());
         window = std::make_unique<qf::ui::MainWindow>(*manager);
+        firstSize = window->size();
         window->resize(1440, 900);
         window->show();
         QApplication::setActiveWindow(window.get());
@@ -280,6 +281,7 @@ protected:
     ScriptedPrompts prompts;
     std::unique_ptr<qf::WorkspaceManager> manager;
     std::unique_ptr<qf::ui::MainWindow> window;
+    QSize firstSize;  // the window's size as made, before the fixture's resize
 };
 
 // The window with a photo open and the inspector in view: its sections and
