@@ -626,8 +626,20 @@
       <translation>The download does not have the announced size, so it was discarded.</translation>
     </message>
     <message>
+      <source>Bản tự lưu của dự án “%@” không mở lại được: %@</source>
+      <translation>The autosaved copy of project “%@” could not be reopened: %@</translation>
+    </message>
+    <message>
       <source>Bản tự lưu của dự án “%@” không đọc được (%@); bản này được giữ lại ở “%@”.</source>
-      <translation>The autosaved copy of project “%@” could not be read (%@); it has been kept at “%@”.</translation>
+      <translation type="vanished">The autosaved copy of project “%@” could not be read (%@); it has been kept at “%@”.</translation>
+    </message>
+    <message>
+      <source>Bản tự lưu của dự án “%@” không đọc được: %@</source>
+      <translation>The autosaved copy of project “%@” could not be read: %@</translation>
+    </message>
+    <message>
+      <source>Bản tự lưu của dự án “%@” không đọc được: %@ Bản này được giữ lại ở “%@”.</source>
+      <translation>The autosaved copy of project “%@” could not be read: %@ It has been kept at “%@”.</translation>
     </message>
     <message>
       <source>Bản đang dùng vẫn giữ nguyên.</source>
@@ -2738,6 +2750,10 @@
       <translation>Or text</translation>
     </message>
     <message>
+      <source>Hãy chọn nơi khác để lưu dự án.</source>
+      <translation>Please choose another place to save the project.</translation>
+    </message>
+    <message>
       <source>Hãy cài bản mới hơn một lần bằng tay; từ đó trở đi ứng dụng sẽ tự tìm bản mới.</source>
       <translation>Install a newer version by hand once; from then on the app looks for new versions itself.</translation>
     </message>
@@ -2958,6 +2974,10 @@
       <translation>Cannot use the AI machine (%@): %@. The Auto button still works.</translation>
     </message>
     <message>
+      <source>Không ghi đè “%@”: tệp này không còn là dự án Quillframe.</source>
+      <translation>“%@” was not overwritten: this file is no longer a Quillframe project.</translation>
+    </message>
+    <message>
       <source>Không ghi được bảng xem thử “%@”.</source>
       <translation>Couldn’t save the proof sheet “%@”.</translation>
     </message>
@@ -3012,6 +3032,10 @@
     <message>
       <source>Không lưu được ảnh. Hãy kiểm tra lại thư mục lưu.</source>
       <translation>Couldn’t save the photo. Please check the destination folder.</translation>
+    </message>
+    <message>
+      <source>Không mở lại được dự án “%@”: %@ Các thay đổi chưa lưu của nó được mở lại trong một thẻ chưa lưu vào tệp nào.</source>
+      <translation>Couldn’t reopen the project “%@”: %@ Its unsaved changes were reopened in a tab not saved to any file.</translation>
     </message>
     <message>
       <source>Không mở lại được một số dự án của lần trước.</source>
@@ -3086,6 +3110,10 @@
       <translation>The AI engine (llama-server) was not found with the application.</translation>
     </message>
     <message>
+      <source>Không tìm thấy tệp.</source>
+      <translation>The file was not found.</translation>
+    </message>
+    <message>
       <source>Không tìm thấy vật nổi bật nào để tách.</source>
       <translation>No salient thing found to cut out.</translation>
     </message>
@@ -3102,6 +3130,10 @@
       <translation>The update could not be downloaded.</translation>
     </message>
     <message>
+      <source>Không tự lưu được dự án vào thư mục dữ liệu (đĩa có thể đã đầy). Quillframe sẽ tiếp tục thử; hãy giải phóng chỗ trống hoặc lưu dự án.</source>
+      <translation>Couldn’t autosave the project to the data folder (the disk may be full). Quillframe will keep trying; free up some space or save the project.</translation>
+    </message>
+    <message>
       <source>Không đo được ảnh mẫu: chưa khớp ảnh nào.</source>
       <translation>The model photo could not be measured: no photo was matched.</translation>
     </message>
@@ -3112,6 +3144,10 @@
     <message>
       <source>Không đọc được tệp %@.</source>
       <translation>Could not read the file %@.</translation>
+    </message>
+    <message>
+      <source>Không đọc được tệp.</source>
+      <translation>The file could not be read.</translation>
     </message>
     <message>
       <source>Không đọc được ảnh để phân tích.</source>
@@ -4354,6 +4390,10 @@
       <translation>Open Imported Photos</translation>
     </message>
     <message>
+      <source>Mục của dự án này trong phiên trước bị hỏng.</source>
+      <translation>This project’s entry in the last session is damaged.</translation>
+    </message>
+    <message>
       <source>Mục này đã được chỉnh</source>
       <translation>This section has been edited</translation>
     </message>
@@ -4689,6 +4729,14 @@
     <message>
       <source>Phim xưa</source>
       <translation>Vintage film</translation>
+    </message>
+    <message>
+      <source>Phiên trước chỉ ghi đường dẫn tương đối của tệp, nên không biết tệp ở đâu.</source>
+      <translation>The last session kept only a relative path to the file, so it is not known where the file is.</translation>
+    </message>
+    <message>
+      <source>Phiên trước ghi “%@” là bản tự lưu của dự án “%@”, nhưng đó không phải bản tự lưu của Quillframe nên không được mở.</source>
+      <translation>The last session named “%@” as the autosaved copy of project “%@”, but it is not a Quillframe autosave copy, so it was not opened.</translation>
     </message>
     <message>
       <source>Phong cách</source>
@@ -5827,6 +5875,10 @@
     <message>
       <source>Tệp có thể bị hỏng hoặc không phải dự án Quillframe.</source>
       <translation>The file may be damaged or may not be a Quillframe project.</translation>
+    </message>
+    <message>
+      <source>Tệp lớn hơn %@ MB, quá lớn để là một dự án Quillframe.</source>
+      <translation>The file is larger than %@ MB, too large to be a Quillframe project.</translation>
     </message>
     <message>
       <source>Tệp và dự án</source>
@@ -7457,6 +7509,10 @@
     <message>
       <source>Đánh dấu ảnh</source>
       <translation>Marking photos</translation>
+    </message>
+    <message>
+      <source>Đây không phải là một tệp thường.</source>
+      <translation>This is not a regular file.</translation>
     </message>
     <message>
       <source>Đã chép chỉnh sửa. Chọn các ảnh khác rồi bấm Dán (⇧⌘V).</source>

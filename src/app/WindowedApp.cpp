@@ -18,6 +18,7 @@
 #include "core/DispatchQueue.h"
 #include "core/AppLanguage.h"
 #include "core/Localization.h"
+#include "core/PathText.h"
 #include "core/Settings.h"
 #include "engine/ai/AIPing.h"
 #include "model/tether/TetherModel.h"
@@ -76,8 +77,12 @@ void writePingResult(const std::filesystem::path& file) {
 }  // namespace
 
 QString commandLineOpenRequest(const QStringList& arguments) {
+    // Made absolute now, against the folder the program was started in: the
+    // path is stored in the project and the session, and a later start may be
+    // from anywhere.
     for (qsizetype i = 1; i < arguments.size(); ++i)
-        if (!arguments[i].startsWith(QLatin1Char('-')) && !arguments[i].isEmpty()) return arguments[i];
+        if (!arguments[i].startsWith(QLatin1Char('-')) && !arguments[i].isEmpty())
+            return absolutePathText(arguments[i]);
     return {};
 }
 
@@ -112,7 +117,7 @@ void runFirstShowHooks(WorkspaceManager& manager, QWidget* window, QString& pend
     if (const QByteArray path = qgetenv("QUILLFRAME_SAVE_PROJECT"); !path.isEmpty()) {
         QTimer::singleShot(3000, window, [&manager, path] {
             try {
-                manager.current().save(QString::fromLocal8Bit(path));
+                manager.current().save(absolutePathText(QString::fromLocal8Bit(path)));
             } catch (...) {
             }
             manager.persistSession();

@@ -15,7 +15,7 @@ class WorkspaceManager;
 namespace qf::app {
 
 // The open request the command line makes: its first argument that is not an
-// option, or empty.
+// option, made absolute against the working folder; empty when there is none.
 QString commandLineOpenRequest(const QStringList& arguments);
 
 // Seconds to wait before the first-frame snapshot: QUILLFRAME_SNAPSHOT_DELAY

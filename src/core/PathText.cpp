@@ -1,8 +1,11 @@
 #include "core/PathText.h"
 
 #include <QByteArray>
+#include <QStringList>
 
+#include <climits>
 #include <string>
+#include <system_error>
 
 namespace qf {
 
@@ -91,10 +94,39 @@ std::string pathHex(const QString& text) {
 }
 
 std::optional<QString> pathFromHex(std::string_view hex) {
+    // Checked before decoding: a stored value may be any length.
+    if (hex.empty() || hex.size() % 2 != 0 || hex.size() > 2 * std::size_t(PATH_MAX - 1)) return std::nullopt;
     const QByteArray lower = QByteArray(hex.data(), qsizetype(hex.size())).toLower();
     const QByteArray bytes = QByteArray::fromHex(lower);
-    if (bytes.isEmpty() || bytes.toHex() != lower) return std::nullopt;
+    if (bytes.isEmpty() || bytes.toHex() != lower || bytes.contains('\0')) return std::nullopt;
     return pathText(bytes.toStdString());
+}
+
+QString absolutePathText(const QString& text) {
+    // Most paths are already standard: they are returned without splitting.
+    if (text.startsWith(u'/') && text.size() > 1 && !text.endsWith(u'/') && !text.contains(QLatin1String("//")) &&
+        !text.contains(QLatin1String("/./")) && !text.contains(QLatin1String("/../")) &&
+        !text.endsWith(QLatin1String("/.")) && !text.endsWith(QLatin1String("/..")))
+        return text;
+    QString absolute = text;
+    if (!text.startsWith(u'/')) {
+        // The working folder's own bytes (Qt's view of it would lose those
+        // that are not UTF-8). A working folder removed meanwhile has no path:
+        // the text is then taken from the root.
+        std::error_code ec;
+        const std::filesystem::path here = std::filesystem::current_path(ec);
+        absolute = (ec ? QString() : pathText(here)) + u'/' + text;
+    }
+    QStringList kept;
+    for (const QString& segment : absolute.split(u'/')) {
+        if (segment.isEmpty() || segment == u".") continue;
+        if (segment == u"..") {
+            if (!kept.isEmpty()) kept.removeLast();  // ".." above the root stays at the root
+            continue;
+        }
+        kept << segment;
+    }
+    return u'/' + kept.join(u'/');
 }
 
 std::filesystem::path pathOf(const QString& text) {

@@ -26,8 +26,18 @@ bool escapedByteAt(const QString& text, qsizetype i);
 bool hasEscapedBytes(const QString& text);
 
 // The path's bytes in hex, for such formats, and back; nothing when `hex` is
-// not the hex of at least one byte.
+// not exactly the hex of a path: at least one byte, an even count of hex
+// digits and nothing else, no zero byte, no more than the system's longest
+// path (PATH_MAX).
 std::string pathHex(const QString& text);
 std::optional<QString> pathFromHex(std::string_view hex);
+
+// The path made absolute against the working folder of this moment, every
+// empty and "." segment dropped and every ".." resolved against the segment
+// before it (links are not followed); escaped bytes stay as they are. Paths
+// typed in a terminal, chosen in a panel or dropped go through this as they
+// arrive: kept relative, they would name other files once the working folder
+// is another (a later start from elsewhere).
+QString absolutePathText(const QString& text);
 
 }  // namespace qf

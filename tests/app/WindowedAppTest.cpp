@@ -66,8 +66,12 @@ struct QuietPrompts : qf::WorkspacePrompts {
 
 TEST(WindowedApp, OpenRequestAndSnapshotDelayReadTheirTexts) {
     using qf::app::commandLineOpenRequest;
-    EXPECT_EQ(commandLineOpenRequest({"qf", "a.jpg", "b.jpg"}), QStringLiteral("a.jpg"));
-    EXPECT_EQ(commandLineOpenRequest({"qf", "-platform", "offscreen"}), QStringLiteral("offscreen"));
+    // Made absolute against the folder the program was started in.
+    const QString here = QString::fromStdString(fs::current_path().string());
+    EXPECT_EQ(commandLineOpenRequest({"qf", "a.jpg", "b.jpg"}), here + "/a.jpg");
+    EXPECT_EQ(commandLineOpenRequest({"qf", "-platform", "offscreen"}), here + "/offscreen");
+    EXPECT_EQ(commandLineOpenRequest({"qf", "./proj/../photos1/"}), here + "/photos1");
+    EXPECT_EQ(commandLineOpenRequest({"qf", "/card/DCIM"}), QStringLiteral("/card/DCIM"));
     EXPECT_EQ(commandLineOpenRequest({"qf"}), QString());
     using qf::app::snapshotDelay;
     EXPECT_EQ(snapshotDelay(""), 4.0);
@@ -94,7 +98,7 @@ TEST(WindowedApp, OpensTheCommandLinePhotoOnceShownAndEndsCleanlyOnSigterm) {
     EXPECT_TRUE(fs::exists(home / "first.png"));
     const qf::ProjectFile saved = qf::ProjectFile::read(home / "saved.qfproj");
     ASSERT_TRUE(saved.folder.has_value());
-    EXPECT_EQ(fs::path(saved.folder->toStdString()), photo.parent_path());
+    EXPECT_EQ(fs::path(saved.folder->toStdString()), photo.parent_path().lexically_normal());
     ::kill(pid_t(p.processId()), SIGTERM);
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/PathText.h"
+#include "support/TestData.h"
 
 using namespace qf;
 
@@ -18,4 +19,50 @@ TEST(PathText, EveryByteSurvivesTheRoundTrip) {
     for (const std::string& name : names) EXPECT_EQ(pathOf(pathText(name)).native(), name);
     EXPECT_EQ(pathText("/card/Caf\xc3\xa9.jpg"), QString::fromUtf8("/card/Café.jpg"));
     EXPECT_EQ(pathOf(QString::fromUtf8("/a/Café.jpg")).native(), "/a/Caf\xc3\xa9.jpg");
+}
+
+// A stored "bytes:" value decodes only when it is exactly the hex of a path:
+// anything else would be taken as text, a path relative to wherever the
+// program was started.
+TEST(PathText, HexDecodesOnlyWhatIsExactlyAPath) {
+    struct Case {
+        const char* name;
+        std::string hex;
+        std::optional<std::string> path;
+    } cases[] = {
+        {"a path", "2f612f62e9", std::string("/a/b\xe9")},
+        {"upper case", "2F61", std::string("/a")},
+        {"empty", "", std::nullopt},
+        {"odd length", "2f6", std::nullopt},
+        {"spaces", "2f 61 ", std::nullopt},
+        {"not hex", "zz", std::nullopt},
+        {"a zero byte", "2f0061", std::nullopt},
+        {"longer than any path", std::string(2 * 4096, 'a'), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<QString> path = pathFromHex(c.hex);
+        ASSERT_EQ(path.has_value(), c.path.has_value()) << c.name;
+        if (path) EXPECT_EQ(pathOf(*path).native(), *c.path) << c.name;
+    }
+}
+
+TEST(PathText, AbsolutePathsAreMadeAgainstTheWorkingFolderOfTheMoment) {
+    qftest::TempDir dir;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::create_directories(dir / "w\xe9rk");
+    std::filesystem::current_path(dir / "w\xe9rk");
+    const QString here = pathText(dir / "w\xe9rk");
+    const struct {
+        QString given, absolute;
+    } cases[] = {
+        {"proj/wedding.qfproj", here + "/proj/wedding.qfproj"},
+        {"./photos1/", here + "/photos1"},
+        {"a/../b/./c", here + "/b/c"},
+        {"..", pathText(dir.path())},
+        {pathText("caf\xe9.jpg"), here + pathText("/caf\xe9.jpg")},
+        {"/x//y/./z/..", "/x/y"},
+        {"/already/standard.jpg", "/already/standard.jpg"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(absolutePathText(c.given), c.absolute) << c.given.toStdString();
+    std::filesystem::current_path(before);
 }

@@ -3,8 +3,13 @@
 #include <cmath>
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/AtomicFile.h"
 #include "core/PathText.h"
+#include "core/RegularFile.h"
 #include "model/project/ProjectFile.h"
 #include "support/TestData.h"
 
@@ -163,6 +168,21 @@ TEST(ProjectFile, ReadingRules) {
         {"recipe not an object", [](Json& j) { j["edits"] = {{"/a.jpg", 3}}; }, false},
         {"bad snapshot", [](Json& j) { j["snapshots"] = {{"/a.jpg", {{{"name", "x"}}}}}; }, false},
         {"array document", [](Json& j) { j = Json::array(); }, false},
+        // A "bytes:" path that does not decode exactly is no path at all:
+        // taken as text it would open the folder the program started in.
+        {"folder in bytes", [](Json& j) { j["folder"] = "bytes:2f61"; }, true},
+        {"folder bytes empty", [](Json& j) { j["folder"] = "bytes:"; }, false},
+        {"folder bytes odd", [](Json& j) { j["folder"] = "bytes:2f6"; }, false},
+        {"folder bytes spaced", [](Json& j) { j["folder"] = "bytes:2f 61"; }, false},
+        {"folder bytes not hex", [](Json& j) { j["folder"] = "bytes:zz"; }, false},
+        {"current bytes with a zero", [](Json& j) { j["current"] = "bytes:2f0061"; }, false},
+        {"rating key bytes not hex", [](Json& j) { j["ratings"] = {{"bytes:2fzz", 3}}; }, false},
+        // More records than any project holds are refused before one is unpacked.
+        {"edits past the record line",
+         [](Json& j) {
+             for (std::size_t i = 0; i <= ProjectFile::maxPhotoRecords; ++i) j["edits"]["/p/" + std::to_string(i)] = Json::object();
+         },
+         false},
     };
     for (const auto& c : cases) {
         Json j = minimalDocument();
@@ -196,4 +216,43 @@ TEST(ProjectFile, FailuresKeepTheOldFile) {
     EXPECT_THROW(ProjectFile::read(dir / "missing.qfproj"), qf::FileError);
     EXPECT_TRUE(ProjectFile::isProjectPath("/a/b.QfProj"));
     EXPECT_FALSE(ProjectFile::isProjectPath("/a/b.qfproj.json"));
+}
+
+// Only a regular file of at most maxFileBytes is read, its kind and size
+// taken before a byte is: a pipe or a device is never read, and a huge file
+// (sparse here, so it costs no disk) is refused at once instead of read whole.
+TEST(ProjectFile, ReadsOnlyRegularFilesUpToTheCap) {
+    using Kind = qf::FileReadError::Kind;
+    qftest::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe.qfproj").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.qfproj");
+    for (const auto& [name, size] : {std::pair{"huge.qfproj", ProjectFile::maxFileBytes + 1},
+                                     std::pair{"empty.qfproj", std::uintmax_t(0)}}) {
+        const int fd = ::open((dir / name).c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t(size)), 0);
+        ::close(fd);
+    }
+    const struct {
+        fs::path path;
+        std::optional<Kind> kind;  // nothing: read, then refused as not a project
+    } cases[] = {
+        {dir / "pipe.qfproj", Kind::notRegular},
+        {dir / "folder.qfproj", Kind::notRegular},
+        {"/dev/zero", Kind::notRegular},
+        {dir / "huge.qfproj", Kind::tooLarge},
+        {dir / "missing.qfproj", Kind::missing},
+        {dir / "empty.qfproj", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        try {
+            (void)ProjectFile::read(c.path);
+            ADD_FAILURE() << "read";
+        } catch (const qf::FileReadError& e) {
+            EXPECT_EQ(c.kind, e.kind);
+        } catch (const qf::ProjectFileError&) {
+            EXPECT_FALSE(c.kind.has_value());
+        }
+    }
 }

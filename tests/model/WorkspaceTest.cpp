@@ -2,11 +2,17 @@
 
 #include <cstdlib>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QImage>
 #include <QTest>
 
 #include <deque>
+#include <functional>
+#include <string_view>
 
 #include "core/AtomicFile.h"
 #include "core/Json.h"
@@ -74,6 +80,16 @@ qf::Adjustments edited(double exposure) {
     a.exposure = exposure;
     return a;
 }
+
+// The process works in `folder` while alive, as when started from there.
+struct WorkingFolder {
+    explicit WorkingFolder(const fs::path& folder) {
+        fs::create_directories(folder);
+        fs::current_path(folder);
+    }
+    ~WorkingFolder() { fs::current_path(before); }
+    fs::path before = fs::current_path();
+};
 
 class WorkspaceFixture : public ::testing::Test {
 protected:
@@ -294,9 +310,12 @@ TEST_F(WorkspaceFixture, RestoreNeverDeletesFilesOutsideTheAutosaveFolder) {
     settings->setData("session.tabs", QByteArray::fromStdString(session.dump()));
     auto manager = start();
     EXPECT_TRUE(fs::exists(elsewhere));
-    ASSERT_EQ(manager->restoreProblems().size(), 1);
-    EXPECT_TRUE(manager->restoreProblems()[0].contains("broken.qfproj"));
-    EXPECT_EQ(manager->tabs().size(), 1u);
+    // Nor is a file elsewhere read as a copy: the tab left is a new empty one.
+    ASSERT_EQ(manager->restoreProblems().size(), 2);
+    EXPECT_TRUE(manager->restoreProblems()[0].contains(QString::fromStdString(elsewhere.string())));
+    EXPECT_TRUE(manager->restoreProblems()[1].contains("broken.qfproj"));
+    ASSERT_EQ(manager->tabs().size(), 1u);
+    EXPECT_TRUE(manager->current().isEmpty());
 }
 
 TEST_F(WorkspaceFixture, AnUnreadableAutosaveCopyIsReportedAndKeptAside) {
@@ -392,4 +411,233 @@ TEST_F(WorkspaceFixture, ClosingTabsAsksAndMovesTheSelection) {
     EXPECT_EQ(manager->tabs().size(), 1u);
     EXPECT_TRUE(manager->close(*manager->tabs()[0]));
     EXPECT_EQ(manager->tabs().size(), 1u) << "closing the only tab leaves one new empty tab";
+}
+
+// Typed in a terminal, chosen in a panel or dropped, a path is made absolute
+// as it arrives: the project and the session keep where the files are, and a
+// start from another folder reopens them and saves into the real file.
+TEST_F(WorkspaceFixture, PathsGivenRelativeAreKeptAbsolute) {
+    const fs::path work = dir / "work";
+    const fs::path photos = photoFolder(work, "photos1", 2);
+    const fs::path project = work / "proj" / "wedding.qfproj";
+    fs::create_directories(project.parent_path());
+    QString rated;
+    {
+        WorkingFolder here(work);
+        auto manager = start();
+        Workspace& tab = manager->current();
+        manager->openPhotos("photos1");
+        ASSERT_TRUE(folderOpened(tab));
+        EXPECT_EQ(tab.library().folder(), q(photos));
+        manager->openPhotos("./photos1/../photos1/IMG_1002.jpg");
+        EXPECT_EQ(manager->tabs().size(), 1u) << "the same folder, however it is typed";
+        rated = *tab.library().current();
+        tab.library().setRatings({{rated, 4}});
+        prompts.saveFiles.push_back(QStringLiteral("proj/wedding.qfproj"));
+        ASSERT_TRUE(manager->save(tab, false));
+        EXPECT_EQ(tab.fileURL(), q(project));
+        EXPECT_TRUE(manager->closeAllForQuit());
+    }
+    const qf::ProjectFile saved = qf::ProjectFile::read(project);
+    EXPECT_EQ(saved.folder, q(photos));
+    EXPECT_EQ(saved.ratings.keys(), QStringList{rated});
+    EXPECT_TRUE(rated.startsWith(q(photos) + u'/')) << rated.toStdString();
+
+    // Started again from a folder that has a "proj" folder of its own.
+    const fs::path other = dir / "other";
+    fs::create_directories(other / "proj");
+    WorkingFolder there(other);
+    auto manager = start();
+    EXPECT_TRUE(manager->restoreProblems().isEmpty()) << manager->restoreProblems().join(' ').toStdString();
+    ASSERT_EQ(manager->tabs().size(), 1u);
+    Workspace& tab = manager->current();
+    EXPECT_EQ(tab.fileURL(), q(project));
+    tab.library().setRatings({{rated, 5}});
+    ASSERT_TRUE(manager->save(tab, false));
+    EXPECT_FALSE(fs::exists(other / "proj" / "wedding.qfproj"));
+    EXPECT_EQ(qf::ProjectFile::read(project).ratings.value(rated), 5);
+    manager->openProject("../work/proj/wedding.qfproj");
+    EXPECT_EQ(manager->tabs().size(), 1u) << "the open tab is the one selected";
+}
+
+// The session is a settings value anyone can edit. Only a regular file that
+// reads as a project is reopened from it: a project file at an absolute path
+// whose stored bytes agree with its text, an autosave copy of the program's
+// own. Anything else is left alone (never read, moved or written) and said in
+// Vietnamese; the newer edits of a good copy reopen in a tab not tied to a
+// file.
+TEST_F(WorkspaceFixture, SessionEntriesThatDoNotCheckOutAreDroppedAndSaid) {
+    const fs::path project = dir / "cuoi.qfproj";
+    const fs::path notes = dir / "notes.txt";
+    const fs::path outside = dir / "outside.qfproj";
+    const fs::path pipe = dir / "pipe.qfproj";
+    const fs::path folder = dir / "folder.qfproj";
+    const fs::path device = dir / "zero.qfproj";  // a link, so nothing could ever move the device itself
+    const fs::path copy = qf::autosave::folder() / "0A0B0C0D-0000-4000-8000-000000000011.qfproj";
+    const fs::path hugeCopy = qf::autosave::folder() / "0A0B0C0D-0000-4000-8000-000000000012.qfproj";
+    const std::string notesText = "ghi chú\n";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_directory(folder);
+    fs::create_symlink("/dev/zero", device);
+    auto writeProject = [](const fs::path& path, const char* name) {
+        qf::ProjectFile doc;
+        doc.name = name;
+        doc.write(path);
+    };
+    auto hex = [](const fs::path& p) { return qf::pathHex(qf::pathText(p)); };
+    using qf::json::Json;
+    const struct Case {
+        const char* name;
+        Json entry;
+        const char* tab;     // the name of the one tab there is then
+        bool fileKept;       // that tab is tied to `project`
+        const char* said;    // in the one sentence about the entry
+    } cases[] = {
+        {"a good pair", {{"autosave", copy.string()}, {"file", project.string()}}, "ban tu luu", true, nullptr},
+        {"file is text", {{"file", notes.string()}}, "Dự án mới", false, "notes.txt"},
+        {"file relative", {{"file", "cuoi.qfproj"}}, "Dự án mới", false, "cuoi.qfproj"},
+        {"file bytes malformed", {{"file", project.string()}, {"fileBytes", "2f6"}}, "Dự án mới", false, "cuoi.qfproj"},
+        {"file bytes name another file",
+         {{"autosave", copy.string()}, {"file", project.string()}, {"fileBytes", hex(notes)}},
+         "ban tu luu", false, "cuoi.qfproj"},
+        {"copy is a device", {{"autosave", device.string()}}, "Dự án mới", false, "zero.qfproj"},
+        {"copy is a pipe", {{"autosave", pipe.string()}}, "Dự án mới", false, "pipe.qfproj"},
+        {"copy is a folder", {{"autosave", folder.string()}}, "Dự án mới", false, "folder.qfproj"},
+        {"copy is a project elsewhere", {{"autosave", outside.string()}}, "Dự án mới", false, "outside.qfproj"},
+        {"copy bytes malformed", {{"autosave", copy.string()}, {"autosaveBytes", "zz"}}, "Dự án mới", false,
+         "Bản tự lưu"},
+        {"own copy too large", {{"autosave", hugeCopy.string()}}, "Dự án mới", false, "MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeProject(project, "cuoi");
+        writeProject(outside, "ngoai");
+        writeProject(copy, "ban tu luu");
+        qf::writeFileAtomically(notes, notesText);
+        {
+            const int fd = ::open(hugeCopy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::ftruncate(fd, off_t(qf::ProjectFile::maxFileBytes + 1)), 0);
+            ::close(fd);
+        }
+        settings->setData("session.tabs", QByteArray::fromStdString(Json::array({c.entry}).dump()));
+        WorkingFolder here(dir.path());  // where the relative entry would find a project
+        auto manager = start();
+        ASSERT_EQ(manager->tabs().size(), 1u);
+        Workspace& tab = manager->current();
+        EXPECT_EQ(tab.name(), QString::fromUtf8(c.tab));
+        EXPECT_EQ(tab.fileURL() == q(project), c.fileKept);
+        const QStringList problems = manager->restoreProblems();
+        if (!c.said) {
+            EXPECT_TRUE(problems.isEmpty()) << problems.join(' ').toStdString();
+        } else {
+            EXPECT_EQ(problems.size(), 1) << problems.join(' ').toStdString();
+            const QString said = problems.value(0);
+            EXPECT_TRUE(said.contains(QString::fromUtf8(c.said))) << said.toStdString();
+            // Said in Vietnamese, and never that a file not the program's own was kept.
+            for (const char* english : {"JSON", "regular", "cannot", "too large", "open ("})
+                EXPECT_FALSE(said.contains(QLatin1String(english))) << said.toStdString();
+            if (std::string_view(c.name) != "own copy too large") {
+                EXPECT_FALSE(said.contains(QString::fromUtf8("giữ lại"))) << said.toStdString();
+            }
+        }
+        // Save never writes where the dropped entry pointed (no panel answer: nothing is saved).
+        tab.setHasUnsavedChanges(true);
+        manager->save(tab, false);
+        EXPECT_EQ(qf::readFile(notes), notesText);
+        EXPECT_TRUE(fs::is_fifo(pipe));
+        EXPECT_TRUE(fs::is_directory(folder));
+        EXPECT_TRUE(fs::is_symlink(device));
+        EXPECT_EQ(qf::ProjectFile::read(outside).name, "ngoai");
+        prompts.alerts.clear();
+    }
+    // The program's own copy that was too large is kept aside, not deleted.
+    EXPECT_FALSE(fs::exists(hugeCopy));
+    bool aside = false;
+    for (const auto& e : fs::directory_iterator(qf::autosave::folder()))
+        aside = aside || e.path().filename().string().starts_with("0A0B0C0D-0000-4000-8000-000000000012.unreadable");
+    EXPECT_TRUE(aside);
+    for (const auto& e : fs::directory_iterator(qf::autosave::folder())) fs::remove(e.path());
+}
+
+// Ctrl+S replaces the tab's file only while it still reads as a project:
+// something put in its place since is left as it is, the person is told and
+// asked where to save instead.
+TEST_F(WorkspaceFixture, SaveNeverWritesOverWhatIsNoLongerAProject) {
+    const fs::path project = dir / "cuoi.qfproj";
+    const struct {
+        const char* name;
+        std::function<void()> replace;
+        std::function<bool()> unchanged;
+    } cases[] = {
+        {"a text file", [&] { qf::writeFileAtomically(project, "ghi chú"); },
+         [&] { return qf::readFile(project) == "ghi chú"; }},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(project.c_str(), 0600), 0); }, [&] { return fs::is_fifo(project); }},
+        {"a folder", [&] { fs::create_directory(project); }, [&] { return fs::is_directory(project); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qf::ProjectFile doc;
+        doc.name = "cuoi";
+        doc.write(project);
+        prompts.alerts.clear();
+        prompts.savePanels.clear();
+        auto manager = start();
+        manager->openProject(q(project));
+        Workspace& tab = manager->current();
+        ASSERT_EQ(tab.fileURL(), q(project));
+        tab.setHasUnsavedChanges(true);
+        fs::remove(project);
+        c.replace();
+        EXPECT_FALSE(manager->save(tab, false));
+        EXPECT_TRUE(c.unchanged());
+        ASSERT_EQ(prompts.alerts.size(), 1u);
+        EXPECT_TRUE(prompts.alerts[0].message.contains("cuoi.qfproj")) << prompts.alerts[0].message.toStdString();
+        EXPECT_EQ(prompts.savePanels.size(), 1u) << "asked where to save instead";
+        EXPECT_TRUE(tab.hasUnsavedChanges());
+        manager.reset();
+        fs::remove_all(project);
+    }
+    // A file that is simply gone is written anew.
+    qf::ProjectFile doc;
+    doc.name = "cuoi";
+    doc.write(project);
+    auto manager = start();
+    manager->openProject(q(project));
+    fs::remove(project);
+    ASSERT_TRUE(manager->save(manager->current(), false));
+    EXPECT_EQ(qf::ProjectFile::read(project).name, "cuoi");
+}
+
+// With the data folder full, the unsaved tab's copy cannot be written: the
+// person is told once in the tab's message line (not at every try), the copy
+// is tried again at each autosave and catches up once there is room.
+TEST_F(WorkspaceFixture, AnAutosaveThatCannotBeWrittenIsSaidOnceAndTriedAgain) {
+    auto folder = photoFolder(dir.path(), "day", 1);
+    const QString photo = q(folder / "IMG_1001.jpg");
+    auto manager = start();
+    Workspace& tab = manager->current();
+    manager->openPhotos(q(folder));
+    ASSERT_TRUE(folderOpened(tab));
+    manager->persistSession();
+    const fs::path copy = qf::autosave::fileFor(tab);
+    ASSERT_TRUE(fs::exists(copy));
+    const QString failed = QString::fromUtf8("Không tự lưu được");
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        tab.editor().setMessage({});
+        {
+            qftest::FileSizeLimit full(64);
+            tab.library().setRatings({{photo, round}});
+            manager->persistSession();
+            EXPECT_TRUE(tab.editor().message().startsWith(failed)) << tab.editor().message().toStdString();
+            tab.editor().setMessage({});
+            manager->persistSession();
+            EXPECT_TRUE(tab.editor().message().isEmpty()) << "said once, not at every try";
+            EXPECT_NE(qf::ProjectFile::read(copy).ratings.value(photo), round);
+        }
+        manager->persistSession();
+        EXPECT_EQ(qf::ProjectFile::read(copy).ratings.value(photo), round) << "the copy catches up";
+        EXPECT_TRUE(tab.editor().message().isEmpty());
+    }
 }

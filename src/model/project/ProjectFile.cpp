@@ -6,6 +6,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/PathText.h"
+#include "core/RegularFile.h"
 
 namespace qf {
 
@@ -26,13 +27,16 @@ std::string pathJson(const QString& path) {
     return hasEscapedBytes(path) ? std::string(kBytesPrefix) + pathHex(path) : path.toStdString();
 }
 
-QString pathFromJson(const std::string& s) {
-    if (s.starts_with(kBytesPrefix))
-        if (std::optional<QString> path = pathFromHex(std::string_view(s).substr(kBytesPrefix.size()))) return *path;
-    return QString::fromStdString(s);
-}
-
 [[noreturn]] void reject(const std::string& why) { throw ProjectFileError(why); }
+
+// A "bytes:" value that is not exactly a path's hex is not taken as text:
+// read as a path, it would name something relative to the working folder.
+QString pathFromJson(const std::string& s) {
+    if (!s.starts_with(kBytesPrefix)) return QString::fromStdString(s);
+    std::optional<QString> path = pathFromHex(std::string_view(s).substr(kBytesPrefix.size()));
+    if (!path) reject("a \"bytes:\" path is not the hex of a path");
+    return *path;
+}
 
 const Json* required(const Json& doc, const char* key) {
     auto it = doc.find(key);
@@ -62,7 +66,9 @@ const Json& object(const Json& value, const char* key) {
 template <typename T, typename ReadOne>
 QMap<QString, T> photoMap(const Json& value, const char* key, ReadOne readOne) {
     QMap<QString, T> out;
-    for (const auto& [photo, v] : object(value, key).items()) {
+    if (object(value, key).size() > ProjectFile::maxPhotoRecords)
+        reject(std::string("\"") + key + "\" holds more photos than a project can");
+    for (const auto& [photo, v] : value.items()) {
         std::optional<T> one = readOne(v);
         if (!one) reject(std::string("an entry of \"") + key + "\" cannot be read");
         out.insert(pathFromJson(photo), std::move(*one));
@@ -135,10 +141,13 @@ ProjectFile ProjectFile::fromJson(const Json& doc) {
             auto raw = json::as<std::string>(l);
             return raw ? fromRaw<ColorLabel>(*raw) : std::nullopt;
         });
-    if (auto* v = optional(doc, "snapshots"))
+    if (auto* v = optional(doc, "snapshots")) {
+        std::size_t snapshotCount = 0;
         p.snapshots = photoMap<QList<EditSnapshot>>(
-            *v, "snapshots", [](const Json& arr) -> std::optional<QList<EditSnapshot>> {
+            *v, "snapshots", [&snapshotCount](const Json& arr) -> std::optional<QList<EditSnapshot>> {
                 if (!arr.is_array()) return std::nullopt;
+                snapshotCount += arr.size();
+                if (snapshotCount > maxSnapshots) reject("\"snapshots\" holds more snapshots than a project can");
                 QList<EditSnapshot> list;
                 for (const auto& s : arr) {
                     auto snap = EditSnapshot::fromJson(s);
@@ -147,6 +156,7 @@ ProjectFile ProjectFile::fromJson(const Json& doc) {
                 }
                 return list;
             });
+    }
     if (auto* v = optional(doc, "meta"))
         p.meta = photoMap<PhotoMeta>(*v, "meta", [](const Json& m) { return PhotoMeta::fromJson(m); });
     // An unknown sort text reads as by name, not as a failure.
@@ -161,7 +171,7 @@ ProjectFile ProjectFile::decode(const std::string& text) {
     return fromJson(*doc);
 }
 
-ProjectFile ProjectFile::read(const std::filesystem::path& path) { return decode(readFile(path)); }
+ProjectFile ProjectFile::read(const std::filesystem::path& path) { return decode(readRegularFile(path, maxFileBytes)); }
 
 bool ProjectFile::isProjectPath(const QString& path) {
     return QFileInfo(path).suffix().compare(QLatin1String(fileExtension), Qt::CaseInsensitive) == 0;

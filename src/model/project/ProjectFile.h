@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -45,6 +46,17 @@ struct ProjectFile {
     friend bool operator==(const ProjectFile&, const ProjectFile&) = default;
 
     static constexpr const char* fileExtension = "qfproj";
+    // What a project may hold. Reading costs several times the file's size
+    // in memory, and far more per photo record (a recipe unpacked is about
+    // 2 KB however short its text), so both are bounded. A project of 10 000
+    // edited photos (every one with a recipe and a rating, a third flagged, a
+    // tenth with a label or a snapshot, a fifth with titles and keywords) is
+    // 56 MB on disk and about 27 000 records, 11 000 of them recipes; the lines
+    // sit far above that. The size is checked on the opened file before a
+    // byte is read, the counts before a record is unpacked.
+    static constexpr std::uintmax_t maxFileBytes = std::uintmax_t(256) << 20;
+    static constexpr std::size_t maxPhotoRecords = 100'000;  // photos in each map (edits, ratings, flags, …)
+    static constexpr std::size_t maxSnapshots = 100'000;     // in all
 
     json::Json toJson() const;
     // Pretty-printed, keys sorted. Throws json::NonFiniteNumber.
@@ -56,7 +68,8 @@ struct ProjectFile {
     // Throws ProjectFileError saying what is wrong.
     static ProjectFile fromJson(const json::Json& document);
     static ProjectFile decode(const std::string& text);
-    // Throws FileError when the file cannot be read, ProjectFileError when it is
+    // Throws FileReadError (a FileError) when the file cannot be read or is
+    // not a regular file of at most maxFileBytes, ProjectFileError when it is
     // not a project this program can open.
     static ProjectFile read(const std::filesystem::path& path);
 

@@ -10,6 +10,7 @@
 #include "core/KeptAside.h"
 #include "core/Localization.h"
 #include "core/PathText.h"
+#include "core/RegularFile.h"
 #include "core/Settings.h"
 #include "model/EditBook.h"
 #include "model/editor/EditorModel.h"
@@ -30,27 +31,46 @@ const QString kSelectedKey = QStringLiteral("session.selected");
 // Paths are text that may carry bytes that are not UTF-8 (PathText.h).
 fs::path toPath(const QString& s) { return pathOf(s); }
 
-// The absolute path with "." and ".." resolved, links left alone.
-QString standardized(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
-
 QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
 
 using SessionEntry = std::map<std::string, std::string>;
 
 // A path in a session entry (the project's file, its autosave copy): its
 // text under `key`, and when the text carries bytes that are not UTF-8 (which
-// JSON cannot hold) the name's bytes in hex under `key` + "Bytes", read
-// first, so the tab reopens the file it was saved to.
+// JSON cannot hold) the name's bytes in hex under `key` + "Bytes", so the tab
+// reopens the file it was saved to.
 void putPath(SessionEntry& entry, const std::string& key, const QString& path) {
     entry[key] = path.toStdString();
     if (hasEscapedBytes(path)) entry[key + "Bytes"] = pathHex(path);
 }
 
-std::optional<QString> pathIn(const SessionEntry& entry, const std::string& key) {
-    if (auto hex = entry.find(key + "Bytes"); hex != entry.end())
-        if (std::optional<QString> path = pathFromHex(hex->second)) return path;
-    if (auto text = entry.find(key); text != entry.end()) return QString::fromStdString(text->second);
-    return std::nullopt;
+// A path read back from a session entry, with why it cannot be used.
+struct StoredPath {
+    QString path;
+    std::optional<QString> problem;
+};
+
+// The session is a settings value anyone can edit, and Save writes where it
+// points: the bytes must be the hex of the very path the text gives (its
+// non-UTF-8 bytes replaced), and the path must be absolute, else it names
+// something relative to wherever the program happens to be started.
+std::optional<StoredPath> pathIn(const SessionEntry& entry, const std::string& key) {
+    const auto text = entry.find(key);
+    const auto hex = entry.find(key + "Bytes");
+    if (text == entry.end() && hex == entry.end()) return std::nullopt;
+    StoredPath out;
+    if (text != entry.end()) out.path = QString::fromStdString(text->second);
+    if (hex != entry.end()) {
+        const std::optional<QString> bytes = pathFromHex(hex->second);
+        if (!bytes || text == entry.end() || bytes->toStdString() != text->second) {
+            out.problem = qfTr("Mục của dự án này trong phiên trước bị hỏng.");
+            return out;
+        }
+        out.path = *bytes;
+    }
+    if (!out.path.startsWith(u'/'))
+        out.problem = qfTr("Phiên trước chỉ ghi đường dẫn tương đối của tệp, nên không biết tệp ở đâu.");
+    return out;
 }
 
 std::vector<SessionEntry> readSession(const Settings& settings) {
@@ -81,17 +101,45 @@ QString openFailure(const QString& path) {
     return qfTr("Không mở được dự án “") + fileNameOf(path) + qfTr("”.");
 }
 
-// Moves an autosave copy that does not read to "<id>.unreadable.qfproj"
-// (or a dated name when that is taken) beside it (only the program's own copies are moved) and returns the
-// sentence that says so.
-QString keepUnreadableCopy(const fs::path& copy, const std::optional<QString>& fileURL, const QString& why) {
-    fs::path kept = copy;
-    if (autosave::isAutosaveCopy(copy)) {
-        if (const auto aside = keptAside::move(copy)) kept = *aside;
+// Why a project file or autosave copy was not opened, as a sentence.
+QString whyNotOpened(const std::exception& e) {
+    if (const auto* refused = dynamic_cast<const FileReadError*>(&e)) {
+        switch (refused->kind) {
+            case FileReadError::Kind::missing: return qfTr("Không tìm thấy tệp.");
+            case FileReadError::Kind::notRegular: return qfTr("Đây không phải là một tệp thường.");
+            case FileReadError::Kind::tooLarge:
+                return fill(qfTr("Tệp lớn hơn %@ MB, quá lớn để là một dự án Quillframe."),
+                            {formatInteger(static_cast<long long>(ProjectFile::maxFileBytes >> 20))});
+            case FileReadError::Kind::cannotOpen:
+            case FileReadError::Kind::cannotRead: return qfTr("Không đọc được tệp.");
+        }
     }
-    const QString name = fileURL ? fileNameOf(*fileURL) : Workspace::defaultName();
-    return fill(qfTr("Bản tự lưu của dự án “%@” không đọc được (%@); bản này được giữ lại ở “%@”."),
-                {name, why, pathText(kept)});
+    return qfTr("Tệp có thể bị hỏng hoặc không phải dự án Quillframe.");
+}
+
+// Moves one of the program's own autosave copies that does not read to
+// "<id>.unreadable.qfproj" (or a dated name when that is taken) beside it and
+// returns the sentence that says so; a copy that could not be moved is not
+// said to be kept.
+QString keepUnreadableCopy(const fs::path& copy, const QString& projectName, const QString& why) {
+    if (const auto aside = keptAside::move(copy))
+        return fill(qfTr("Bản tự lưu của dự án “%@” không đọc được: %@ Bản này được giữ lại ở “%@”."),
+                    {projectName, why, pathText(*aside)});
+    return fill(qfTr("Bản tự lưu của dự án “%@” không đọc được: %@"), {projectName, why});
+}
+
+// Save writes over the tab's file only while it is still a project: a file
+// put in its place since (or named by a session written by hand) is not
+// replaced. A file that is gone is written anew. Why not, or nothing.
+std::optional<QString> notAProjectToReplace(const QString& path) {
+    std::error_code ec;
+    if (!fs::exists(fs::status(pathOf(path), ec))) return std::nullopt;
+    try {
+        (void)ProjectFile::read(pathOf(path));
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        return whyNotOpened(e);
+    }
 }
 
 }  // namespace
@@ -146,6 +194,7 @@ Workspace* WorkspaceManager::adopt(std::unique_ptr<Workspace> tab, std::optional
 }
 
 void WorkspaceManager::drop(Workspace* tab) {
+    autosaveFailing_.erase(tab->id());
     tabs_.erase(std::remove(tabs_.begin(), tabs_.end(), tab), tabs_.end());
     emit tabsChanged();
     delete tab;
@@ -154,32 +203,56 @@ void WorkspaceManager::drop(Workspace* tab) {
 void WorkspaceManager::restoreSession() {
     if (sessionOff()) return;
     for (const SessionEntry& entry : readSession(settings_)) {
-        const std::optional<QString> copy = pathIn(entry, "autosave");
-        const std::optional<QString> fileURL = pathIn(entry, "file");
-        if (copy) {
-            const fs::path copyPath = pathOf(*copy);
+        const std::optional<StoredPath> copy = pathIn(entry, "autosave");
+        const std::optional<StoredPath> file = pathIn(entry, "file");
+        // The project file is checked even when a copy holds newer edits:
+        // the tab's Save writes there, so it must still be a project.
+        std::optional<QString> fileURL;
+        std::optional<ProjectFile> fileDoc;
+        std::optional<QString> fileProblem;
+        if (file && file->problem) {
+            fileProblem = file->problem;
+        } else if (file) {
+            try {
+                fileDoc = ProjectFile::read(toPath(file->path));
+                fileURL = file->path;
+            } catch (const std::exception& e) {
+                fileProblem = whyNotOpened(e);
+            }
+        }
+        const QString projectName = file ? fileNameOf(file->path) : Workspace::defaultName();
+        if (copy && copy->problem) {
+            restoreProblems_ << fill(qfTr("Bản tự lưu của dự án “%@” không mở lại được: %@"),
+                                     {projectName, *copy->problem});
+        } else if (copy && !autosave::isAutosaveCopy(toPath(copy->path))) {
+            // Only the program's own copies are read (or ever deleted),
+            // whatever the stored session names.
+            restoreProblems_ << fill(qfTr("Phiên trước ghi “%@” là bản tự lưu của dự án “%@”, nhưng đó không phải "
+                                          "bản tự lưu của Quillframe nên không được mở."),
+                                     {copy->path, projectName});
+        } else if (copy) {
+            const fs::path copyPath = toPath(copy->path);
             try {
                 ProjectFile doc = ProjectFile::read(copyPath);
                 Workspace* tab = adopt(std::make_unique<Workspace>(&doc, fileURL, true));
-                // The copy stays until the tab's next autosave or save is
-                // written. Only the program's own copies are ever deleted,
-                // whatever the stored session names.
-                if (autosave::isAutosaveCopy(copyPath)) restoredCopies_.emplace_back(tab->id(), copyPath);
+                // The copy stays until the tab's next autosave or save is written.
+                restoredCopies_.emplace_back(tab->id(), copyPath);
+                if (fileProblem)
+                    restoreProblems_ << fill(qfTr("Không mở lại được dự án “%@”: %@ Các thay đổi chưa lưu của nó được "
+                                                  "mở lại trong một thẻ chưa lưu vào tệp nào."),
+                                             {projectName, *fileProblem});
                 continue;
             } catch (const std::exception& e) {
                 // The project file (if any) opens below, but the newer edits
                 // in the copy must not silently vanish: the copy is kept aside
                 // under a name no tab's copy takes, and the person is told.
-                restoreProblems_ << keepUnreadableCopy(copyPath, fileURL, QString::fromUtf8(e.what()));
+                restoreProblems_ << keepUnreadableCopy(copyPath, projectName, whyNotOpened(e));
             }
         }
-        if (!fileURL) continue;
-        try {
-            ProjectFile doc = ProjectFile::read(toPath(*fileURL));
-            adopt(std::make_unique<Workspace>(&doc, fileURL, false));
-        } catch (const std::exception& e) {
-            restoreProblems_ << openFailure(*fileURL) + u' ' + QString::fromUtf8(e.what());
-        }
+        if (fileDoc)
+            adopt(std::make_unique<Workspace>(&*fileDoc, fileURL, false));
+        else if (fileProblem)
+            restoreProblems_ << openFailure(file->path) + u' ' + *fileProblem;
     }
     if (tabs_.empty()) {
         setSelectedID(std::nullopt);
@@ -208,27 +281,28 @@ Workspace& WorkspaceManager::newTab() {
     return *tab;
 }
 
-void WorkspaceManager::openPhotos(const QString& path) {
+void WorkspaceManager::openPhotos(const QString& given) {
+    const QString path = absolutePathText(given);
     if (ProjectFile::isProjectPath(path)) {
         openProject(path);
         return;
     }
     QFileInfo info(path);
-    const QString folder = standardized(info.isDir() ? path : info.absolutePath());
+    const QString folder = absolutePathText(info.isDir() ? path : info.absolutePath());
     Workspace* target = &current();
     if (!target->isEmpty()) {
         auto libFolder = target->library().folder();
-        if (!libFolder || standardized(*libFolder) != folder) target = &newTab();
+        if (!libFolder || absolutePathText(*libFolder) != folder) target = &newTab();
     }
     target->library().open(path);
     setSelectedID(target->id());
     persistSession();
 }
 
-void WorkspaceManager::openProject(const QString& path) {
-    const QString wanted = standardized(path);
+void WorkspaceManager::openProject(const QString& given) {
+    const QString path = absolutePathText(given);
     for (Workspace* tab : tabs_) {
-        if (tab->fileURL() && standardized(*tab->fileURL()) == wanted) {
+        if (tab->fileURL() && absolutePathText(*tab->fileURL()) == path) {
             setSelectedID(tab->id());
             persistSession();
             return;
@@ -237,9 +311,8 @@ void WorkspaceManager::openProject(const QString& path) {
     ProjectFile doc;
     try {
         doc = ProjectFile::read(toPath(path));
-    } catch (const std::exception&) {
-        prompts_.runAlert({openFailure(path), qfTr("Tệp có thể bị hỏng hoặc không phải dự án Quillframe."),
-                           {qfTr("OK")}});
+    } catch (const std::exception& e) {
+        prompts_.runAlert({openFailure(path), whyNotOpened(e), {qfTr("OK")}});
         return;
     }
     auto tab = std::make_unique<Workspace>(&doc, path, false);
@@ -282,9 +355,15 @@ bool WorkspaceManager::save(Workspace& tab, bool as) {
         panel.message = qfTr("Lưu dự án (gồm thư mục ảnh, chỉnh sửa và sao; ảnh gốc không bị chép hay đổi)");
         auto chosen = prompts_.chooseSaveFile(panel);
         if (!chosen || chosen->isEmpty()) return false;
-        target = *chosen;
+        target = absolutePathText(*chosen);
     } else {
         target = *tab.fileURL();
+        if (const std::optional<QString> problem = notAProjectToReplace(target)) {
+            prompts_.runAlert({fill(qfTr("Không ghi đè “%@”: tệp này không còn là dự án Quillframe."), {fileNameOf(target)}),
+                               *problem + u' ' + qfTr("Hãy chọn nơi khác để lưu dự án."),
+                               {qfTr("OK")}});
+            return save(tab, true);
+        }
     }
     try {
         tab.save(target);
@@ -400,7 +479,16 @@ void WorkspaceManager::persistSession() {
     for (Workspace* tab : tabs_) {
         SessionEntry entry;
         if (tab->hasUnsavedChanges() && !tab->isEmpty()) {
-            if (autosave::write(*tab)) written.insert(tab->id());
+            if (autosave::write(*tab)) {
+                written.insert(tab->id());
+                autosaveFailing_.erase(tab->id());
+            } else if (autosaveFailing_.insert(tab->id()).second) {
+                // Said once when the copies stop being written, not at every
+                // try; the timer keeps trying, and a write that works again
+                // lets the next failure be said again.
+                tab->editor().setMessage(qfTr("Không tự lưu được dự án vào thư mục dữ liệu (đĩa có thể đã đầy). "
+                                              "Quillframe sẽ tiếp tục thử; hãy giải phóng chỗ trống hoặc lưu dự án."));
+            }
             putPath(entry, "autosave", pathText(autosave::fileFor(*tab)));
             if (tab->fileURL()) putPath(entry, "file", *tab->fileURL());
         } else if (tab->fileURL()) {

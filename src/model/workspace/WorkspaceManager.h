@@ -6,6 +6,14 @@
 //
 // Session keys: "session.tabs" (one {"file", "autosave"} entry per restorable
 // tab) and "session.selected". With QUILLFRAME_FRESH set the session is off.
+// The session is only believed as far as it checks out: an autosave entry is
+// read only when it names one of the program's own copies, a project file
+// only at an absolute path, and either only when it is a regular file that
+// reads as a project; anything else is dropped with a sentence in
+// restoreProblems(). Save writes over the tab's file only while it still
+// reads as a project. Paths that come in (typed, chosen, dropped) are made
+// absolute at once. An autosave copy that cannot be written is said once in
+// the tab's message line and tried again at every autosave.
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -91,6 +99,7 @@ private:
     QTimer autosaveTimer_;
     QStringList restoreProblems_;
     std::vector<std::pair<QUuid, std::filesystem::path>> restoredCopies_;  // tab id, the copy it came from
+    std::set<QUuid> autosaveFailing_;  // tabs whose last autosave copy could not be written (already said)
 };
 
 }  // namespace qf

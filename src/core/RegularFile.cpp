@@ -1,0 +1,47 @@
+#include "core/RegularFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/UniqueFd.h"
+
+namespace qf {
+
+std::string readRegularFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+    using Kind = FileReadError::Kind;
+    const auto fail = [&](Kind kind, const std::string& what) -> FileReadError {
+        return FileReadError(kind, what + ": " + path.string(), path);
+    };
+    // Non-blocking, so opening a pipe with no writer returns at once and is
+    // then refused by its kind like any other file that is not regular.
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0) {
+        const int code = errno;
+        throw fail(code == ENOENT || code == ENOTDIR ? Kind::missing : Kind::cannotOpen,
+                   std::string("cannot open (") + std::strerror(code) + ")");
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) throw fail(Kind::notRegular, "not a regular file");
+    if (info.st_size < 0 || std::uintmax_t(info.st_size) > maxBytes) throw fail(Kind::tooLarge, "too large");
+    std::string bytes;
+    bytes.reserve(std::size_t(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int code = errno;
+            throw fail(Kind::cannotRead, std::string("cannot read (") + std::strerror(code) + ")");
+        }
+        if (n == 0) break;
+        // A file that grows while it is read is held to the same line.
+        if (bytes.size() + std::size_t(n) > maxBytes) throw fail(Kind::tooLarge, "too large");
+        bytes.append(buffer, std::size_t(n));
+    }
+    return bytes;
+}
+
+}  // namespace qf
