@@ -5734,8 +5734,16 @@
       <translation>Download %@ from Hugging Face (Qwen, Apache 2.0 licence)</translation>
     </message>
     <message>
+      <source>Tải AI tách người chính xác</source>
+      <translation>Download the accurate people-separation AI</translation>
+    </message>
+    <message>
       <source>Tải AI tách người chính xác (%lld MB, một lần)</source>
       <translation>Download the accurate people-separation AI (%lld MB, one time)</translation>
+    </message>
+    <message>
+      <source>Tải AI xóa vật thể lớn</source>
+      <translation>Get object-removal AI</translation>
     </message>
     <message>
       <source>Tải AI xóa vật thể lớn (%@, một lần)</source>
