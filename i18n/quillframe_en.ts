@@ -6461,8 +6461,12 @@
       <translation>not saved</translation>
     </message>
     <message>
+      <source>chưa điền ô “%@” trong cài đặt Trợ lý AI</source>
+      <translation>the “%@” field in the AI assistant settings is empty</translation>
+    </message>
+    <message>
       <source>chưa đặt địa chỉ máy AI trong cài đặt “ai.url”</source>
-      <translation>no AI machine address is set in the “ai.url” setting</translation>
+      <translation type="vanished">no AI machine address is set in the “ai.url” setting</translation>
     </message>
     <message>
       <source>chế độ </source>

@@ -24,6 +24,7 @@
 #include "ui/ai/AIRows.h"
 #include "ui/common/ClickRow.h"
 #include "ui/common/Icons.h"
+#include "ui/common/PopoverFrame.h"
 #include "ui/common/Theme.h"
 #include "ui/panels/PanelRows.h"
 #include "ui/presets/ReportParts.h"
@@ -282,7 +283,7 @@ void LocalModelsView::rebuildRows() {
         }
         rowsColumn_->addWidget(row);
     }
-    if (QWidget* w = window(); w && w != this && w->isWindow() && (w->windowFlags() & Qt::Popup)) w->adjustSize();
+    fitPopover(this);
 }
 
 void LocalModelsView::choose(const LocalModel& model) {
