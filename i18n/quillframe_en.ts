@@ -5782,8 +5782,16 @@
       <translation>Download %@ from Hugging Face (Qwen, Apache 2.0 licence)</translation>
     </message>
     <message>
+      <source>Tải AI tách người chính xác</source>
+      <translation>Download the accurate people-separation AI</translation>
+    </message>
+    <message>
       <source>Tải AI tách người chính xác (%lld MB, một lần)</source>
       <translation>Download the accurate people-separation AI (%lld MB, one time)</translation>
+    </message>
+    <message>
+      <source>Tải AI xóa vật thể lớn</source>
+      <translation>Get object-removal AI</translation>
     </message>
     <message>
       <source>Tải AI xóa vật thể lớn (%@, một lần)</source>
@@ -6505,8 +6513,12 @@
       <translation>not saved</translation>
     </message>
     <message>
+      <source>chưa điền ô “%@” trong cài đặt Trợ lý AI</source>
+      <translation>the “%@” field in the AI assistant settings is empty</translation>
+    </message>
+    <message>
       <source>chưa đặt địa chỉ máy AI trong cài đặt “ai.url”</source>
-      <translation>no AI machine address is set in the “ai.url” setting</translation>
+      <translation type="vanished">no AI machine address is set in the “ai.url” setting</translation>
     </message>
     <message>
       <source>chế độ </source>

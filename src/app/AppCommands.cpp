@@ -108,7 +108,12 @@ AppCommands::AppCommands(WorkspaceManager& manager, QMenuBar* bar, QWidget* wind
 
     // Library.
     QMenu* lib = bar->addMenu(qfTr("Thư viện"));
-    add(lib, QT_TR_NOOP("Sửa ảnh  (E)"), {}, [library] { library().setShowGrid(!library().showGrid()); });
+    add(lib, QT_TR_NOOP("Sửa ảnh  (E)"), {}, [library] {
+        if (library().showGrid())
+            library().openEditor();
+        else
+            library().setShowGrid(true);
+    });
     add(lib, QT_TR_NOOP("Tìm ảnh"), QStringLiteral("⌘F"), [library] {
         library().setShowGrid(true);
         library().requestSearchFocus();

@@ -36,8 +36,9 @@ TEST(AISettings, ReadingRules) {
         ASSERT_TRUE(result.error);
         EXPECT_EQ(result.error->kind, AIError::Kind::unreachable);
         // Refused before any transport: no failure of a transport to tell.
-        EXPECT_EQ(result.error->description(), "Không kết nối được máy AI (chưa đặt địa chỉ máy AI trong cài đặt "
-                                               "“ai.url”). Nút Tự động vẫn dùng được.");
+        // It names the field the person fills in, never the setting's key.
+        EXPECT_EQ(result.error->description(), "Không kết nối được máy AI (chưa điền ô “Địa chỉ” trong cài đặt Trợ lý "
+                                               "AI). Nút Tự động vẫn dùng được.");
     }
     Settings::shared().remove(AISettings::kUrlKey);
     EXPECT_TRUE(AISettings::url().isEmpty());

@@ -258,7 +258,7 @@ TEST(AdviceRequest, NothingIsSentBeforeAnAddressIsSet) {
         } catch (const AIError& e) {
             EXPECT_EQ(e.kind, AIError::Kind::unreachable);
             // Refused before any transport: no failure of a transport to tell.
-            EXPECT_EQ(e.description(), "Không kết nối được máy AI (chưa đặt địa chỉ máy AI trong cài đặt “ai.url”). Nút "
+            EXPECT_EQ(e.description(), "Không kết nối được máy AI (chưa điền ô “Địa chỉ” trong cài đặt Trợ lý AI). Nút "
                                        "Tự động vẫn dùng được.")
                 << blank;
         }

@@ -1,13 +1,19 @@
-// The candidate picker and the final self-check with a scripted agent.
+// The candidate picker and the final self-check with a scripted agent, and
+// a stop during the self-check against a real server on 127.0.0.1.
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include <atomic>
 #include <set>
 
+#include "AgentDeskPhoto.h"
 #include "core/AppLanguage.h"
+#include "core/CancelFlag.h"
+#include "core/Json.h"
 #include "engine/ai/AgentDesk.h"
 #include "engine/ai/CandidatePicker.h"
+#include "engine/ai/LocalAgent.h"
 #include "engine/ai/QualityGateFinish.h"
 #include "engine/analysis/PhotoAnalyzer.h"
 #include "engine/render/Pipeline.h"
@@ -202,7 +208,7 @@ TEST(QualityGateFinish, VoteTable) {
     for (const Case& c : cases) {
         ScriptedAgent agent;
         agent.picks = c.picks;
-        const QualityGate::Approval approval = QualityGate::aiApproves(edit, reference, *d.desk, agent, std::nullopt);
+        const QualityGate::Approval approval = QualityGate::aiApproves(edit, reference, *d.desk, agent, std::nullopt, {});
         EXPECT_EQ(approval.keep, c.keep);
         EXPECT_EQ(approval.why, c.why);
         EXPECT_EQ(agent.counts.front(), 3);
@@ -217,7 +223,7 @@ TEST(QualityGateFinish, TextsAndTheFinalRecipe) {
     edit.exposure = 0.1;
     d.desk->replace(edit);
 
-    const QString plain = QualityGate::finish(*d.desk, nullptr, {}, std::nullopt, d.sink());
+    const QString plain = QualityGate::finish(*d.desk, nullptr, {}, std::nullopt, {}, d.sink());
     ASSERT_EQ(d.log.size(), 2u);
     EXPECT_EQ(d.log[0].text, QStringLiteral("Tự kiểm tra trước khi hoàn thành"));
     EXPECT_EQ(d.log[1].text, plain);
@@ -226,18 +232,60 @@ TEST(QualityGateFinish, TextsAndTheFinalRecipe) {
     d.desk->replace(edit);
     ScriptedAgent keeps;
     keeps.picks = {{1, QStringLiteral("Bản chỉnh sáng đẹp.")}, {2, {}}};
-    EXPECT_EQ(QualityGate::finish(*d.desk, &keeps, {}, QStringLiteral("ấm"), d.sink()),
+    EXPECT_EQ(QualityGate::finish(*d.desk, &keeps, {}, QStringLiteral("ấm"), {}, d.sink()),
               plain + QStringLiteral(" AI so lần cuối: giao bản đã chỉnh. Bản chỉnh sáng đẹp."));
     EXPECT_TRUE(keeps.prompts[0].contains(QStringLiteral("Người dùng yêu cầu: ấm\n")));
 
     d.desk->replace(edit);
     ScriptedAgent prefersOriginal;
     prefersOriginal.picks = {{2, QStringLiteral("x")}, {1, QStringLiteral("Bản gốc tự nhiên hơn.")}};
-    const QString text = QualityGate::finish(*d.desk, &prefersOriginal, {}, std::nullopt, d.sink());
+    const QString text = QualityGate::finish(*d.desk, &prefersOriginal, {}, std::nullopt, {}, d.sink());
     EXPECT_TRUE(text.endsWith(QStringLiteral("AI so lần cuối: bản gốc đẹp hơn, giữ ảnh gốc. Bản gốc tự nhiên hơn.")));
     EXPECT_EQ(d.desk->currentRecipe(), Adjustments{});
     EXPECT_FALSE(prefersOriginal.prompts[0].contains(QStringLiteral("Người dùng yêu cầu")));
     AppLanguage::setCurrentForTesting(AppLanguage(AppLanguage::en));
     EXPECT_TRUE(QualityGate::approvalPrompt(std::nullopt).endsWith(QStringLiteral("even though these instructions are in Vietnamese.")));
     AppLanguage::setCurrentForTesting(AppLanguage(AppLanguage::vi));
+}
+
+// "Dừng" while the log shows the self-check, or while its first comparison
+// question is out: no further question (each carries the photo) leaves the
+// program, and the measured self-check's text stands alone.
+TEST(QualityGateFinish, AStopSendsNoFurtherQuestion) {
+    AppLanguage::setCurrentForTesting(AppLanguage(AppLanguage::vi));
+    const agenttest::DeskPhoto photo;
+    struct Case {
+        const char* when;
+        int stopAtRequest;  // 0: at the self-check's log row; -1: never
+        std::size_t sent;
+    };
+    for (const Case& c : {Case{"never", -1, 2}, Case{"at the log row", 0, 0}, Case{"during the first question", 1, 1}}) {
+        SCOPED_TRACE(c.when);
+        const CancelFlagPtr flag = std::make_shared<CancelFlag>();
+        std::atomic<int> answered{0};
+        qftest::LoopbackHttpServer server([&](const qftest::HttpSeen&) {
+            if (++answered == c.stopAtRequest) flag->cancel();
+            // Round 1 shows the edit as 1: choosing 2 votes for the reference,
+            // so only the second round could still decide.
+            const json::Json content = {{"thought", "Bản 2 tự nhiên hơn."}, {"choice", 2}};
+            return qftest::HttpReply::text(
+                json::Json{{"choices", {{{"message", {{"role", "assistant"}, {"content", content.dump()}}}}}}}.dump());
+        });
+        LocalAgent agent(QString::fromStdString(server.url("/v1")), QStringLiteral("qwen"));
+        const std::unique_ptr<AgentDesk> desk = photo.desk();
+        Adjustments edit;
+        edit.exposure = 0.2;
+        desk->replace(edit);
+        std::vector<AgentStep> rows;
+        const AgentLog log = [&](const AgentStep& step) {
+            rows.push_back(step);
+            if (c.stopAtRequest == 0 && step.text == QStringLiteral("Tự kiểm tra trước khi hoàn thành")) flag->cancel();
+        };
+        const QString text = QualityGate::finish(
+            *desk, &agent, {}, std::nullopt, [flag] { return flag->isCancelled(); }, log);
+        EXPECT_EQ(server.requests().size(), c.sent);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows.back().text, text);
+        EXPECT_EQ(text.contains(QStringLiteral("AI so lần cuối: ")), c.stopAtRequest < 0) << text.toStdString();
+    }
 }

@@ -174,6 +174,20 @@ TEST(SuggestionChanges, RowsTextsAndOrder) {
     EXPECT_EQ(rows[1], (SuggestionChange{qfTr("Phơi sáng"), "0.00", "-0.35"}));
     EXPECT_EQ(rows[2].from, rows[2].to);
 
+    // A value that rounds to zero prints no sign.
+    struct Number {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    for (const Number& n : {Number{-0.4, 0, "0"}, Number{0.4, 0, "0"}, Number{-0.5, 0, "0"}, Number{-0.004, 2, "0.00"},
+                            Number{0.004, 2, "0.00"}, Number{0.6, 0, "+1"}, Number{-0.6, 0, "-1"}, Number{-0.006, 2, "-0.01"},
+                            Number{10, 0, "+10"}})
+        EXPECT_EQ(signedNumber(n.value, n.decimals), QString::fromLatin1(n.text)) << n.value << " " << n.decimals;
+    from.temperature = -0.4, to = {}, to.temperature = 1;
+    EXPECT_EQ(changes(from, to, false).front(), (SuggestionChange{qfTr("Nhiệt độ màu"), "0", "+1"}));
+    from = {};
+
     to = {};
     to.exposure = 0.0005;
     EXPECT_TRUE(changes(from, to, false).empty());

@@ -3,6 +3,7 @@
 // running state, log, suggestion card, provider header) and the provider
 // settings (Claude key test, local server ping, key vault, the key's secrecy).
 #include <QComboBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -517,6 +518,13 @@ protected:
         if (view) QTest::qWaitFor([&] { return view->keyKnown(); }, kWait);
         return view;
     }
+    // Clicks the provider's radio button on its text, where a person clicks
+    // (its middle can lie past a short label, where a click does nothing).
+    void choose(ui::AgentSettingsView* view, qf::AgentProvider provider) {
+        QRadioButton* radio = view->providerButton(provider);
+        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(30, radio->height() / 2));
+        EXPECT_EQ(view->provider(), provider);
+    }
     QString checked(ui::AgentSettingsView* view) {
         const QString before = view->statusLabel()->text();
         QTest::mouseClick(view->testButton(), Qt::LeftButton);
@@ -538,7 +546,9 @@ TEST_F(AISettingsViews, HeaderFollowsTheProviderWhileThePopoverIsOpen) {
     EXPECT_FALSE(p->claudeNotice()->isVisible());
     ui::AgentSettingsView* view = openSettings(p);
     ASSERT_NE(view, nullptr);
-    QTest::mouseClick(view->providerButton(qf::AgentProvider::claude), Qt::LeftButton);
+    const int localHeight = view->window()->height();
+    choose(view, qf::AgentProvider::claude);
+    EXPECT_GT(view->window()->height(), localHeight);
     EXPECT_EQ(Settings::shared().stringValue(QStringLiteral("agent.provider")), QStringLiteral("claude"));
     EXPECT_EQ(p->providerName()->text(), QStringLiteral("Claude Opus 5.5"));
     EXPECT_TRUE(p->claudeNotice()->isVisible());
@@ -553,6 +563,10 @@ TEST_F(AISettingsViews, HeaderFollowsTheProviderWhileThePopoverIsOpen) {
     emit view->claudeModelPicker()->activated(1);
     EXPECT_EQ(p->providerName()->text(), QStringLiteral("Claude Sonnet 5.5"));
     EXPECT_TRUE(view->window()->isVisible());
+    // Back to the shorter page: the popover takes its height again, no gaps.
+    choose(view, qf::AgentProvider::local);
+    EXPECT_EQ(view->window()->height(), localHeight);
+    saveScreen(view->window(), QStringLiteral("ai-settings-local-after-claude"));
 }
 
 TEST_F(AISettingsViews, ClaudeKeyTestAnswers) {
@@ -608,8 +622,47 @@ TEST_F(AISettingsViews, LocalServerPingAndOnDeviceWithoutModel) {
     typeText(view->serverModelField(), QStringLiteral("m2"));
     EXPECT_EQ(Settings::shared().stringValue(QStringLiteral("ai.model")), QStringLiteral("m2"));
 
-    QTest::mouseClick(view->providerButton(qf::AgentProvider::onDevice), Qt::LeftButton);
+    choose(view, qf::AgentProvider::onDevice);
     EXPECT_EQ(checked(view), QString::fromUtf8("Chưa tải mô hình AI về máy. Mở cài đặt Trợ lý AI để tải."));
+}
+
+// With no address both AI paths fail naming the field the form shows, not
+// the setting behind it; a connection test that fails leaves the failures,
+// one that works once the address is typed clears them.
+TEST_F(AISettingsViews, NoAddressNamesTheFieldAndAWorkingTestClearsTheFailures) {
+    if (!open("jpeg/DSCN0010.jpg")) GTEST_SKIP() << "shared test data absent";
+    Settings::shared().remove(QString::fromLatin1(qf::AISettings::kUrlKey));
+    qf::AgentSettings::setProvider(qf::AgentProvider::local);
+    ui::AgentPanel* p = agentPanel();
+    ASSERT_NE(p, nullptr);
+    QTest::mouseClick(p->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor().assistant().running(); }, kWait));
+    ASSERT_TRUE(editor().assistant().error().has_value());
+    editor().analyzeWithAI();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().aiState().kind == qf::AIState::Kind::failed; }, kWait));
+
+    ui::AgentSettingsView* view = openSettings(p);
+    ASSERT_NE(view, nullptr);
+    auto* form = qobject_cast<QFormLayout*>(view->addressField()->parentWidget()->layout());
+    ASSERT_NE(form, nullptr);
+    auto* label = qobject_cast<QLabel*>(form->labelForField(view->addressField()));
+    ASSERT_NE(label, nullptr);
+    const QString named = QStringLiteral("“%1”").arg(label->text());
+    for (const QString& failure : {*editor().assistant().error(), editor().aiState().failure}) {
+        EXPECT_TRUE(failure.contains(named)) << failure.toStdString();
+        EXPECT_FALSE(failure.contains(QStringLiteral("ai.url"))) << failure.toStdString();
+    }
+    EXPECT_FALSE(checked(view).startsWith(QString::fromUtf8("Kết nối tốt")));
+    EXPECT_TRUE(editor().assistant().error().has_value()) << "a failed test clears nothing";
+    EXPECT_EQ(editor().aiState().kind, qf::AIState::Kind::failed);
+
+    LoopbackHttpServer server([](const HttpSeen&) { return HttpReply::text(R"({"data": [{"id": "qwen-vision-small"}]})"); });
+    typeText(view->addressField(), QString::fromStdString(server.url("/v1")));
+    EXPECT_TRUE(checked(view).startsWith(QString::fromUtf8("Kết nối tốt"))) << view->statusLabel()->text().toStdString();
+    EXPECT_FALSE(editor().assistant().error().has_value());
+    EXPECT_EQ(editor().aiState().kind, qf::AIState::Kind::idle);
+    EXPECT_FALSE(p->errorLabel()->isVisible());
+    EXPECT_FALSE(p->suggestionStatus()->failureLabel()->isVisible());
 }
 
 // The answer of a connection test speaks of one provider: choosing another
@@ -623,16 +676,16 @@ TEST_F(AISettingsViews, AnotherProviderClearsTheLastTestAnswer) {
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(checked(view).startsWith(QString::fromUtf8("Kết nối tốt."))) << view->statusLabel()->text().toStdString();
     EXPECT_TRUE(view->statusLabel()->isVisible());
-    QTest::mouseClick(view->providerButton(qf::AgentProvider::claude), Qt::LeftButton);
+    choose(view, qf::AgentProvider::claude);
     EXPECT_FALSE(view->statusLabel()->isVisible());
     EXPECT_TRUE(view->statusLabel()->text().isEmpty());
 
     // The answer reaches the form through the event loop, so the provider
     // changes before the test started here can answer.
-    QTest::mouseClick(view->providerButton(qf::AgentProvider::local), Qt::LeftButton);
+    choose(view, qf::AgentProvider::local);
     QTest::mouseClick(view->testButton(), Qt::LeftButton);
     ASSERT_TRUE(view->checking());
-    QTest::mouseClick(view->providerButton(qf::AgentProvider::onDevice), Qt::LeftButton);
+    choose(view, qf::AgentProvider::onDevice);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->checking(); }, kWait));
     EXPECT_FALSE(view->statusLabel()->isVisible());
     EXPECT_TRUE(view->statusLabel()->text().isEmpty());

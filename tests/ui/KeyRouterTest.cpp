@@ -7,6 +7,9 @@
 
 #include "UiTestSupport.h"
 #include "ui/canvas/CanvasView.h"
+#include "ui/library/GridView.h"
+#include "ui/library/LibraryListModel.h"
+#include "ui/library/PhotoListView.h"
 #include "ui/window/KeyRouter.h"
 
 using namespace uitest;
@@ -133,6 +136,49 @@ TEST_F(KeyRouterTest, GridKeysAndLayers) {
     EXPECT_EQ(layers[0].kind, qf::MaskLayer::Kind::radial);
     EXPECT_EQ(layers[1].name, layers[0].name + QStringLiteral(" 2"));
     EXPECT_EQ(editor().selectedLayer(), layers[1].id);
+}
+
+// A plain click in the grid selects a photo without showing it; E and D then
+// open that photo, so the stars typed next land on the photo on screen. With
+// several selected the open photo stays.
+TEST_F(KeyRouterTest, EAndDOpenThePhotoClickedInTheGrid) {
+    const QString opened = current();
+    QTest::keyClick(content()->canvas(), 'g');
+    qf::ui::PhotoListView* cells = content()->gridView()->grid();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cells->isVisible() && cells->listModel().rowCount() >= 3; }, kWait));
+    auto clickRow = [&](int row, Qt::KeyboardModifiers modifiers) {
+        const QString path = cells->listModel().item(row).path;
+        QTest::mouseClick(cells->viewport(), Qt::LeftButton, modifiers,
+                          cells->visualRect(cells->listModel().index(row)).center());
+        return path;
+    };
+    const int openedRow = cells->listModel().rowOf(opened);
+    const QString clicked = clickRow(openedRow == 0 ? 1 : 0, {});
+    ASSERT_NE(clicked, opened);
+    ASSERT_EQ(library().current(), opened) << "a grid click only selects";
+
+    struct Case {
+        char key;
+        bool several;
+    };
+    for (const Case c : {Case{'e', false}, Case{'d', false}, Case{'e', true}}) {
+        SCOPED_TRACE(std::string(1, c.key) + (c.several ? " with two selected" : ""));
+        QTest::keyClick(content()->canvas(), 'g');
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cells->isVisible(); }, kWait));
+        const QString before = current();
+        const QString target = clickRow(cells->listModel().rowOf(before) == 0 ? 1 : 0, {});
+        if (c.several) clickRow(2, Qt::ControlModifier);
+        QTest::keyClick(cells->viewport(), c.key);
+        EXPECT_FALSE(library().showGrid());
+        const QString shown = c.several ? before : target;
+        EXPECT_EQ(current(), shown);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor().photoPath() == shown && settled(); }, kWait));
+        if (c.several) continue;
+        QTest::keyClick(content()->canvas(), '4');
+        EXPECT_EQ(library().rating(shown), 4);
+        EXPECT_EQ(library().rating(before), 0);
+        QTest::keyClick(content()->canvas(), '0');
+    }
 }
 
 }  // namespace

@@ -172,6 +172,41 @@ TEST_F(ModelRowsTest, SegmentationRowInstallsAndTellsItsOwner) {
     EXPECT_FALSE(d->errorLabel()->isVisible());
 }
 
+// A model whose files the catalogue does not all pin (no digest, or no size)
+// offers no download that could only fail, and no "0 MB": the button is off
+// and the row says why.
+TEST_F(ModelRowsTest, AModelTheCatalogueDoesNotPinSaysWhyItCannotBeDownloaded) {
+    if (!open("jpeg/Canon_40D.jpg")) GTEST_SKIP() << "shared test data absent";
+    const std::string digest(64, 'a');
+    const qf::json::Json table = {
+        {"files",
+         {{{"name", "LaMa/lama_fp32.onnx"}, {"path", "l.onnx"}, {"size", 0}, {"sha256", ""}},
+          {{"name", "SAM/e.onnx"}, {"path", "e.onnx"}, {"size", 10}, {"sha256", digest}},
+          {{"name", "SAM/p.onnx"}, {"path", "p.onnx"}, {"size", 10}, {"sha256", digest}},
+          {{"name", "SAM/d.onnx"}, {"path", "d.onnx"}, {"size", 10}, {"sha256", ""}}}},
+        {"inpainter", {"LaMa/lama_fp32.onnx"}},
+        {"segmenter", {"SAM/e.onnx", "SAM/p.onnx", "SAM/d.onnx"}}};
+    qftest::TempDir dir;
+    qf::writeFileAtomically(dir / "catalogue.json", table.dump());
+    qf::Settings::shared().setString("models.catalog", QString::fromStdString((dir / "catalogue.json").string()));
+
+    InpaintModelRow* inpaint = row();
+    ASSERT_NE(inpaint, nullptr);
+    qf::ui::SegmenterModelRow segmenter(editor(), [] {});
+    for (ModelDownloadRow* d : {inpaint->downloadRow(), segmenter.downloadRow()}) {
+        EXPECT_FALSE(d->downloadButton()->isEnabled());
+        EXPECT_FALSE(d->downloadButton()->text().contains(QStringLiteral("MB"))) << d->downloadButton()->text().toStdString();
+        EXPECT_EQ(d->note()->text(), qfTr("Chưa tải được: danh mục chưa có mã kiểm tra cho tệp của mô hình này, nên máy "
+                                          "không thể kiểm tra tệp tải về."));
+        EXPECT_EQ(d->downloadButton()->toolTip(), d->note()->text());
+    }
+    EXPECT_EQ(inpaint->downloadRow()->downloadButton()->text(), qfTr("Tải AI xóa vật thể lớn"));
+    EXPECT_EQ(segmenter.downloadRow()->downloadButton()->text(), qfTr("Tải AI tách người chính xác"));
+    QTest::mouseClick(inpaint->downloadRow()->downloadButton(), Qt::LeftButton);
+    EXPECT_FALSE(qf::ModelJobs::shared().anyRunning());
+    screen("heal", QStringLiteral("heal-model-not-pinned"));
+}
+
 // A segmentation row closed mid-download (its tab shut): the install still
 // makes the editor find the open photo's subjects again and render again.
 TEST_F(ModelRowsTest, ASegmentationRowClosedMidDownloadLosesNothing) {

@@ -24,7 +24,10 @@ QString AIError::description() const {
     case Kind::badReply: return fill(qfTr("Máy AI trả lời không đúng dạng: %@"), {payload});
     case Kind::unreachable: {
         const QString url = AISettings::url();
-        const QString shown = url.isEmpty() ? qfTr("chưa đặt địa chỉ máy AI trong cài đặt “ai.url”") : shownUrl(url);
+        // Named as the person finds it: the field in the gear's settings.
+        const QString shown = url.isEmpty() ? fill(qfTr("chưa điền ô “%@” trong cài đặt Trợ lý AI"),
+                                                   {AISettings::addressLabel()})
+                                            : shownUrl(url);
         if (payload.isEmpty())
             return fill(qfTr("Không kết nối được máy AI (%@). Nút Tự động vẫn dùng được."), {shown});
         return fill(qfTr("Không dùng được máy AI (%@): %@. Nút Tự động vẫn dùng được."), {shown, payload});

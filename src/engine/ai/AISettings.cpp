@@ -1,5 +1,6 @@
 #include "engine/ai/AISettings.h"
 
+#include "core/Localization.h"
 #include "core/Settings.h"
 #include "core/TextTrim.h"
 
@@ -20,6 +21,8 @@ QString urlRule(const QString& raw) {
 QString placeholderUrl() { return QStringLiteral("http://192.168.1.100:8000/v1"); }
 
 QString url() { return urlRule(Settings::shared().stringValue(kUrlKey)); }
+
+QString addressLabel() { return qfTr("Địa chỉ"); }
 
 QString model() {
     const QString m = trimSpacesAndTabs(Settings::shared().stringValue(kModelKey));

@@ -21,4 +21,8 @@ QString url();
 // "ai.model" without surrounding spaces and tabs; the default model when blank.
 QString model();
 
+// The label of the address field in the AI settings: the message of a
+// missing address names the field by it.
+QString addressLabel();
+
 }  // namespace qf::AISettings

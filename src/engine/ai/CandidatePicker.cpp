@@ -192,6 +192,8 @@ QString run(AgentDesk& desk, PhotoAgent& agent, const Adjustments& camera, const
         std::optional<std::vector<std::uint8_t>> contact;
         if (pictures.size() == candidates.size()) contact = sheet(pictures, pictureSide);
         if (!contact) throw AgentError{AgentError::Kind::badReply, 0, {}};
+        // A stop pressed while the versions rendered sends no question.
+        if (cancelled && cancelled()) return qfTr("Đã dừng.");
         const int count = static_cast<int>(pictures.size());
         const AgentChoice answer = agent.choose(*contact, prompt(count, request, round), count);
         const int k = std::clamp(answer.choice, 1, count);
@@ -206,7 +208,7 @@ QString run(AgentDesk& desk, PhotoAgent& agent, const Adjustments& camera, const
     Adjustments final = winner->adj;
     final.expertNote.reset();
     desk.replace(final);
-    const QString gate = QualityGate::finish(desk, &agent, camera, request, log);
+    const QString gate = QualityGate::finish(desk, &agent, camera, request, cancelled, log);
     return fill(qfTr("Đã chọn bản “%@”. "), {winner->name}) + (thoughts.isEmpty() ? QString() : thoughts.last()) +
            QStringLiteral(" ") + gate;
 }

@@ -32,8 +32,8 @@ namespace CandidatePicker {
 // Two passes, then the self-check; the one-line summary. `camera` is the
 // as-shot recipe (the photo's framing only), `base` the automatic edit.
 // Throws AgentError (a candidate or sheet that cannot be made: badReply; the
-// agent's own errors pass through). A stop seen before a pass returns
-// "Đã dừng." and changes nothing more.
+// agent's own errors pass through). A stop seen before a pass's question
+// returns "Đã dừng." and changes nothing more; the self-check asks it too.
 QString run(AgentDesk& desk, PhotoAgent& agent, const Adjustments& camera, const Adjustments& base,
             const std::optional<QString>& request, const std::function<bool()>& cancelled, const AgentLog& log);
 

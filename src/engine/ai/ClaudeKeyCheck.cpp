@@ -15,7 +15,7 @@ std::string modelsEndpoint(const std::string& messagesEndpoint) {
     return base + "/models";
 }
 
-QString checkClaudeKey(const QString& key, const std::string& messagesEndpoint, const CancelFlag* cancel) {
+KeyCheck checkClaudeKey(const QString& key, const std::string& messagesEndpoint, const CancelFlag* cancel) {
     http::Request request;
     request.url = modelsEndpoint(messagesEndpoint);
     request.headers = {{"x-api-key", key.toStdString()}, {"anthropic-version", kAnthropicVersion}};
@@ -25,10 +25,10 @@ QString checkClaudeKey(const QString& key, const std::string& messagesEndpoint, 
     request.cancel = cancel;
     try {
         const http::Response response = http::send(request);
-        if (response.status == 200) return qfTr("Kết nối Anthropic tốt, khóa hợp lệ.");
-        return AgentError::httpError(response.status, {}).description();
+        if (response.status == 200) return {qfTr("Kết nối Anthropic tốt, khóa hợp lệ."), true};
+        return {AgentError::httpError(response.status, {}).description()};
     } catch (const std::exception&) {
-        return qfTr("Không kết nối được Internet tới Anthropic.");
+        return {qfTr("Không kết nối được Internet tới Anthropic.")};
     }
 }
 

@@ -15,9 +15,14 @@ namespace qf::AIAdvisor {
 // "…/v1/models").
 std::string modelsEndpoint(const std::string& messagesEndpoint);
 
-// The sentence the settings show: a good connection for 200, the
-// AgentError sentence for any other status, the no-Internet sentence when
-// nothing answered.
-QString checkClaudeKey(const QString& key, const std::string& messagesEndpoint, const CancelFlag* cancel = nullptr);
+struct KeyCheck {
+    // The sentence the settings show: a good connection for 200, the
+    // AgentError sentence for any other status, the no-Internet sentence
+    // when nothing answered.
+    QString text;
+    bool valid = false;  // the API answered 200
+};
+
+KeyCheck checkClaudeKey(const QString& key, const std::string& messagesEndpoint, const CancelFlag* cancel = nullptr);
 
 }  // namespace qf::AIAdvisor

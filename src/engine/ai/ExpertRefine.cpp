@@ -52,7 +52,8 @@ Adjustments refine(const ExpertPlan& plan, const std::shared_ptr<ImageSource>& s
                 QStringLiteral(" Hãy chỉnh ảnh này theo đúng yêu cầu đó, phù hợp với ánh sáng và màu của chính ảnh này.");
             text = agent->run(request, desk, 7, cancelled, ignore);
             if (!cancelled())
-                text += QStringLiteral(" ") + QualityGate::finish(desk, agent, camera, *options.aiInstruction, ignore);
+                text += QStringLiteral(" ") +
+                        QualityGate::finish(desk, agent, camera, *options.aiInstruction, cancelled, ignore);
         }
     } catch (...) {
         // A server that is down or a request that timed out must not leave the

@@ -1,5 +1,6 @@
 #include "engine/ai/ModelCatalog.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/Json.h"
+#include "core/Localization.h"
 #include "core/Settings.h"
 
 namespace qf {
@@ -105,6 +107,16 @@ std::vector<ModelFile> group(const char* name) {
             out.push_back(f != shared->files.end() ? f->second : ModelFile{n, QString(), 0, QString()});
         }
     return out;
+}
+
+bool pinned(const std::vector<ModelFile>& files) {
+    return !files.empty() &&
+           std::all_of(files.begin(), files.end(), [](const ModelFile& f) { return !f.sha256.isEmpty() && f.size > 0; });
+}
+
+QString notPinnedReason() {
+    return qfTr("Chưa tải được: danh mục chưa có mã kiểm tra cho tệp của mô hình này, nên máy không thể kiểm tra tệp "
+                "tải về.");
 }
 
 }  // namespace qf::ModelCatalog

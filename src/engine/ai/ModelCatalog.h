@@ -24,4 +24,12 @@ ModelFile file(const QString& name);
 // The files of a model group ("segmenter", "inpainter"), in their order.
 std::vector<ModelFile> group(const char* name);
 
+// Whether the catalogue pins every file (a digest and a size), so the files
+// can be downloaded and installed; false for an empty list. Until then a
+// download could only fail.
+bool pinned(const std::vector<ModelFile>& files);
+// Why a model whose files are not pinned cannot be downloaded yet, as the
+// model views say it.
+QString notPinnedReason();
+
 }  // namespace qf::ModelCatalog

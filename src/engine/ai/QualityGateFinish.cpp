@@ -25,7 +25,9 @@ QString approvalPrompt(const std::optional<QString>& request) {
 }
 
 Approval aiApproves(const Adjustments& edit, const Adjustments& reference, AgentDesk& desk, PhotoAgent& agent,
-                    const std::optional<QString>& request) {
+                    const std::optional<QString>& request, const std::function<bool()>& cancelled) {
+    const auto stopped = [&cancelled] { return cancelled && cancelled(); };
+    if (stopped()) return {};
     std::optional<imaging::Bitmap> editImage, referenceImage;
     desk.onQueue([&] {
         editImage = desk.render(edit, 640);
@@ -40,6 +42,8 @@ Approval aiApproves(const Adjustments& edit, const Adjustments& reference, Agent
         const auto contact = CandidatePicker::sheet(
             editFirst ? std::vector{*editImage, *referenceImage} : std::vector{*referenceImage, *editImage}, 640);
         if (!contact) return {};
+        // The renders take a while: a stop pressed meanwhile sends nothing.
+        if (stopped()) return {};
         AgentChoice answer;
         try {
             answer = agent.choose(*contact, question, 3);
@@ -55,7 +59,7 @@ Approval aiApproves(const Adjustments& edit, const Adjustments& reference, Agent
 }
 
 QString finish(AgentDesk& desk, PhotoAgent* agent, const Adjustments& reference,
-               const std::optional<QString>& request, const AgentLog& log) {
+               const std::optional<QString>& request, const std::function<bool()>& cancelled, const AgentLog& log) {
     if (log) log(AgentStep::make(AgentStep::Kind::action, qfTr("Tự kiểm tra trước khi hoàn thành")));
     std::vector<QRectF> faces;
     for (const FaceInfo& f : desk.analysis.stats.faces)
@@ -67,7 +71,7 @@ QString finish(AgentDesk& desk, PhotoAgent* agent, const Adjustments& reference,
     QStringList lines{result.summary()};
     Adjustments final = result.adjustments;
     if (!result.revertedToReference && agent) {
-        const Approval approval = aiApproves(result.adjustments, reference, desk, *agent, request);
+        const Approval approval = aiApproves(result.adjustments, reference, desk, *agent, request, cancelled);
         if (!approval.keep) {
             final = reference;
             lines << qfTr("AI so lần cuối: bản gốc đẹp hơn, giữ ảnh gốc. ") + approval.why;

@@ -1,5 +1,6 @@
 #include "engine/analysis/SuggestionChanges.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Localization.h"
@@ -9,6 +10,9 @@ namespace qf {
 
 QString signedNumber(double value, int decimals) {
     QString text = QString::fromStdString(formatFixed(value, decimals));
+    // A value that rounds to zero reads as zero: no "-0", no "+0.00".
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; }))
+        return QString::fromStdString(formatFixed(0.0, decimals));
     if (value > 0) text.prepend(QLatin1Char('+'));
     return text;
 }

@@ -21,7 +21,8 @@ struct SuggestionChange {
 // The rows in fixed order for the settings that differ.
 std::vector<SuggestionChange> changes(const Adjustments& from, const Adjustments& to, bool isRAW);
 
-// A signed number with d decimals and a point ("+12", "-0.35", "0").
+// A signed number with d decimals and a point ("+12", "-0.35", "0"); a value
+// that rounds to zero is written as zero, without a sign ("0", "0.00").
 QString signedNumber(double value, int decimals);
 
 }  // namespace qf

@@ -236,7 +236,7 @@ void AgentAssistant::run(const QString& request, EditorModel& editor) {
                     result = text;
                 else
                     result = text + QStringLiteral(" ") +
-                             QualityGate::finish(desk, agent.get(), in.start, in.instruction, log);
+                             QualityGate::finish(desk, agent.get(), in.start, in.instruction, cancelled, log);
             }
         } catch (...) {
             error = aiFailureText(std::current_exception());

@@ -420,6 +420,14 @@ void LibraryModel::setShowGrid(bool on) {
     emit showGridChanged();
 }
 
+void LibraryModel::openEditor() {
+    if (selection_.size() == 1) {
+        const QString& only = *selection_.cbegin();
+        if (only != current_ && visiblePaths().contains(only)) show(only);
+    }
+    setShowGrid(false);
+}
+
 void LibraryModel::setShowLabelNames(bool on) {
     if (showLabelNames_ == on) return;
     showLabelNames_ = on;

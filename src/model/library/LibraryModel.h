@@ -184,6 +184,12 @@ public:
     void selectAll();
     bool showGrid() const { return showGrid_; }
     void setShowGrid(bool on);
+    // The editor instead of the grid (the E and D keys, "Chỉnh sửa"). A plain
+    // click in the grid selects a photo without showing it: when exactly one
+    // visible photo is selected and it is not the current one, it is shown
+    // first, so the editor and the mark keys act on the photo clicked. With
+    // several selected the current photo stays.
+    void openEditor();
 
     // ---- Settings clipboard -----------------------------------------------
     const std::optional<Adjustments>& clipboard() const { return clipboard_; }

@@ -338,6 +338,12 @@ void AgentPanel::openSettings() {
             refreshProvider();
         },
         window(), pop);
+    // A failure that said the AI could not be reached (no address yet, a
+    // server down) is out of date once the test reaches it.
+    connect(settings_, &AgentSettingsView::connectionWorks, this, [this] {
+        editor().assistant().setError(std::nullopt);
+        if (editor().aiState().kind == AIState::Kind::failed) editor().setAIState(AIState::idle());
+    });
     col->addWidget(settings_);
     pop->popUp(gear_);
 }

@@ -26,6 +26,7 @@
 #include "ui/ai/AIRows.h"
 #include "ui/ai/LocalModelsView.h"
 #include "ui/ai/OffMain.h"
+#include "ui/common/PopoverFrame.h"
 #include "ui/common/Theme.h"
 #include "ui/panels/PanelRows.h"
 #include "ui/presets/ReportParts.h"
@@ -36,29 +37,36 @@ namespace {
 
 const QString kAccount = QString::fromLatin1(AgentSettings::kKeyAccount);
 
+// A connection test's status line, and whether the AI answered.
+struct Answer {
+    QString text;
+    bool works = false;
+};
+
 // The on-device test: the chosen model's server started and answering.
-QString startEngine(const LocalModel& model) {
+Answer startEngine(const LocalModel& model) {
     try {
         LocalEngine::Lease lease =
             LocalEngine::shared().start(model, [] { return aiViewsClosing().isCancelled(); });
-        return fill(qfTr("AI trên máy đã sẵn sàng (%@)."), {AgentSettings::labelName(model.label)});
+        return {fill(qfTr("AI trên máy đã sẵn sàng (%@)."), {AgentSettings::labelName(model.label)}), true};
     } catch (const EngineError& e) {
-        return e.description();
+        return {e.description()};
     } catch (const std::exception& e) {
-        return EngineError{EngineError::Kind::crashed, QString::fromStdString(e.what())}.description();
+        return {EngineError{EngineError::Kind::crashed, QString::fromStdString(e.what())}.description()};
     }
 }
 
-QString pingServer() {
+Answer pingServer() {
     const AIAdvisor::PingResult result = AIAdvisor::ping(&aiViewsClosing());
-    if (result.status) return *result.status;
-    return result.error ? result.error->description() : QString();
+    if (result.status) return {*result.status, true};
+    return {result.error ? result.error->description() : QString()};
 }
 
-QString checkClaude() {
+Answer checkClaude() {
     const std::optional<QString> key = AgentSettings::anthropicKey();
-    if (!key) return AgentError::noKey().description();
-    return AIAdvisor::checkClaudeKey(*key, AIAdvisor::anthropicEndpoint(), &aiViewsClosing());
+    if (!key) return {AgentError::noKey().description()};
+    const AIAdvisor::KeyCheck check = AIAdvisor::checkClaudeKey(*key, AIAdvisor::anthropicEndpoint(), &aiViewsClosing());
+    return {check.text, check.valid};
 }
 
 QLineEdit* settingField(const char* key, const QString& placeholder, const QString& help, QWidget* parent) {
@@ -133,7 +141,7 @@ AgentSettingsView::AgentSettingsView(std::function<void()> changed, QWidget* cho
     serverModel_ = settingField(AISettings::kModelKey, QString::fromLatin1(AISettings::kDefaultModel),
                                 qfTr("Gõ tên mô hình đang chạy trên máy AI nội bộ. Để trống để dùng tên mặc định."),
                                 local);
-    localForm->addRow(qfTr("Địa chỉ"), address_);
+    localForm->addRow(AISettings::addressLabel(), address_);
     localForm->addRow(qfTr("Mô hình"), serverModel_);
     localForm->addRow(panelNote(qfTr("Máy chủ AI nhìn ảnh trong mạng nội bộ (chuẩn OpenAI, ví dụ vLLM). Ảnh không ra "
                                      "khỏi mạng nội bộ; máy dùng chung nên gửi lần lượt từng yêu cầu."),
@@ -228,7 +236,7 @@ void AgentSettingsView::chooseProvider(AgentProvider p) {
     ++checkRun_;
     status_->clear();
     status_->hide();
-    window()->adjustSize();
+    fitPopover(this);
     AgentSettings::setProvider(p);
     changed_();
 }
@@ -254,7 +262,7 @@ void AgentSettingsView::lookUpKey() {
 void AgentSettingsView::setStatus(const QString& text) {
     status_->setText(text);
     status_->show();
-    window()->adjustSize();
+    fitPopover(this);
 }
 
 void AgentSettingsView::saveKey() {
@@ -306,20 +314,23 @@ void AgentSettingsView::check() {
     checking_ = true;
     test_->setEnabled(false);
     testBusy_->show();
-    std::function<QString()> work;
+    std::function<Answer()> work;
     switch (provider_) {
     case AgentProvider::onDevice:
         if (const auto model = AgentSettings::localModel())
             work = [model = *model] { return startEngine(model); };
         else
-            work = [] { return EngineError::of(EngineError::Kind::noModel).description(); };
+            work = [] { return Answer{EngineError::of(EngineError::Kind::noModel).description()}; };
         break;
     case AgentProvider::local: work = pingServer; break;
     case AgentProvider::claude: work = checkClaude; break;
     }
     const int run = ++checkRun_;
-    offMain<QString>(this, std::move(work), [this, run](QString text) {
-        if (run == checkRun_) setStatus(text);
+    offMain<Answer>(this, std::move(work), [this, run](Answer answer) {
+        if (run == checkRun_) {
+            setStatus(answer.text);
+            if (answer.works) emit connectionWorks();
+        }
         checking_ = false;
         test_->setEnabled(true);
         testBusy_->hide();

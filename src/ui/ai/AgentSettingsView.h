@@ -63,6 +63,11 @@ public:
     void deleteKey();
     void check();
 
+signals:
+    // The connection test of the chosen AI succeeded: a failure shown
+    // elsewhere for want of that connection no longer holds.
+    void connectionWorks();
+
 private:
     void chooseProvider(AgentProvider p);
     void refreshKey();

@@ -16,6 +16,7 @@
 #include "core/Settings.h"
 #include "engine/ai/AgentSettings.h"
 #include "engine/ai/LocalEngine.h"
+#include "engine/ai/ModelCatalog.h"
 #include "engine/ai/ModelStore.h"
 #include "model/ondevice/ModelJobs.h"
 #include "platform/MachineMemory.h"
@@ -23,6 +24,7 @@
 #include "ui/ai/AIRows.h"
 #include "ui/common/ClickRow.h"
 #include "ui/common/Icons.h"
+#include "ui/common/PopoverFrame.h"
 #include "ui/common/Theme.h"
 #include "ui/panels/PanelRows.h"
 #include "ui/presets/ReportParts.h"
@@ -36,7 +38,7 @@ QStringList splitLabel(const QString& label) { return label.split(QStringLiteral
 QString nameOf(const LocalModel& m) { return splitLabel(m.label).front(); }
 QString noteOf(const LocalModel& m) { return splitLabel(m.label).back(); }
 
-bool pinned(const LocalModel& m) { return !m.weights.sha256.isEmpty() && !m.projector.sha256.isEmpty(); }
+bool pinned(const LocalModel& m) { return ModelCatalog::pinned({m.weights, m.projector}); }
 
 QString defaultChooser(QWidget* parent) {
     return QFileDialog::getExistingDirectory(parent, qfTr("Chọn thư mục chứa các tệp .gguf của mô hình"));
@@ -269,8 +271,7 @@ void LocalModelsView::rebuildRows() {
             get->setEnabled(program && !anyRunning && pinned(m));
             // Why it is off says more than the size when it cannot start.
             if (!pinned(m))
-                get->setToolTip(qfTr("Chưa tải được: danh mục chưa có mã kiểm tra cho tệp của mô hình này, nên máy không "
-                                     "thể kiểm tra tệp tải về."));
+                get->setToolTip(ModelCatalog::notPinnedReason());
             else if (!program)
                 get->setToolTip(qfTr("Chưa có bộ máy AI (llama-server) nên mô hình tải về chưa chạy được."));
             else if (fits)
@@ -282,7 +283,7 @@ void LocalModelsView::rebuildRows() {
         }
         rowsColumn_->addWidget(row);
     }
-    if (QWidget* w = window(); w && w != this && w->isWindow() && (w->windowFlags() & Qt::Popup)) w->adjustSize();
+    fitPopover(this);
 }
 
 void LocalModelsView::choose(const LocalModel& model) {

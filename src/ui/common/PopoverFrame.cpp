@@ -1,5 +1,6 @@
 #include "ui/common/PopoverFrame.h"
 
+#include <QLayout>
 #include <QPainter>
 
 #include "ui/common/Theme.h"
@@ -24,6 +25,16 @@ void PopoverFrame::resizeEvent(QResizeEvent* event) {
     // Rows that appear after opening (status lines, a longer list) must not
     // push the panel off the screen.
     if (isVisible() && anchor_) placePopover(this, anchor_, align_);
+}
+
+void fitPopover(QWidget* inside) {
+    QWidget* top = inside ? inside->window() : nullptr;
+    if (!top || top->windowType() != Qt::Popup) return;
+    for (QWidget* w = inside; w; w = w->parentWidget()) {
+        if (QLayout* layout = w->layout()) layout->activate();
+        if (w == top) break;
+    }
+    top->adjustSize();
 }
 
 void PopoverFrame::paintEvent(QPaintEvent*) {

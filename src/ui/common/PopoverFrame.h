@@ -28,4 +28,11 @@ private:
     QPointer<QWidget> anchor_;
 };
 
+// The popup holding `inside` takes the size of what it shows now, smaller as
+// well as larger. A block just shown or hidden is not in its parents' size
+// hints until their layouts have run (on the next pass of the event loop),
+// so they are run here first, from `inside` outwards. Nothing when `inside`
+// is not in a popup.
+void fitPopover(QWidget* inside);
+
 }  // namespace qf::ui

@@ -70,9 +70,10 @@ InpaintModelRow::InpaintModelRow(EditorModel& editor, QWidget* parent)
              {QString::number(ModelDownloadRow::megabytes(Inpainter::totalSize())) + QStringLiteral(" MB")}),
         qfTr("Bấm để tải mô hình LaMa một lần, giúp cọ xóa lấp vật lớn liền mạch. Chạy trên máy."),
         qfTr("Lấp liền mạch cả vật lớn như quạt, chân đèn, người đi ngang. Chạy ngay trên máy, không gửi ảnh đi đâu."),
-        qfTr("Đang tải mô hình AI xóa vật thể…")};
+        qfTr("Đang tải mô hình AI xóa vật thể…"), qfTr("Tải AI xóa vật thể lớn")};
     download_ = new ModelDownloadRow(
-        texts, [] { ModelJobs::shared().start(ModelJob::inpainter()); }, [] { ModelJobs::shared().cancel(kModel); }, this);
+        texts, Inpainter::files(), [] { ModelJobs::shared().start(ModelJob::inpainter()); },
+        [] { ModelJobs::shared().cancel(kModel); }, this);
     col->addWidget(download_);
 
     ModelJobs& jobs = ModelJobs::shared();

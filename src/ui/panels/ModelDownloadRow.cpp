@@ -9,15 +9,19 @@
 #include <cmath>
 
 #include "core/Localization.h"
+#include "engine/ai/ModelCatalog.h"
 #include "ui/common/Icons.h"
 #include "ui/common/Theme.h"
 #include "ui/panels/PanelRows.h"
 
 namespace qf::ui {
 
-ModelDownloadRow::ModelDownloadRow(const ModelRowTexts& texts, std::function<void()> download,
-                                   std::function<void()> cancel, QWidget* parent)
+ModelDownloadRow::ModelDownloadRow(const ModelRowTexts& texts, const std::vector<ModelFile>& files,
+                                   std::function<void()> download, std::function<void()> cancel, QWidget* parent)
     : QWidget(parent), texts_(texts) {
+    // Files without a digest could never be checked, so never installed: no
+    // download that can only fail, and no "0 MB" for files of unknown size.
+    const bool pinned = ModelCatalog::pinned(files);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
@@ -26,13 +30,16 @@ ModelDownloadRow::ModelDownloadRow(const ModelRowTexts& texts, std::function<voi
     auto* idle = new QVBoxLayout(idle_);
     idle->setContentsMargins(0, 0, 0, 0);
     idle->setSpacing(4);
-    download_ = new QPushButton(symbolIcon(QStringLiteral("arrow.down.circle")), texts_.button, idle_);
+    download_ = new QPushButton(symbolIcon(QStringLiteral("arrow.down.circle")),
+                                pinned ? texts_.button : texts_.unpinned, idle_);
     download_->setFocusPolicy(Qt::NoFocus);
     download_->setFont(theme::font(11));
-    download_->setToolTip(texts_.buttonHelp);
+    download_->setToolTip(pinned ? texts_.buttonHelp : ModelCatalog::notPinnedReason());
+    download_->setEnabled(pinned);
     connect(download_, &QPushButton::clicked, this, [download = std::move(download)] { download(); });
     idle->addWidget(download_, 0, Qt::AlignLeft);
-    idle->addWidget(panelNote(texts_.note, idle_));
+    note_ = panelNote(pinned ? texts_.note : ModelCatalog::notPinnedReason(), idle_);
+    idle->addWidget(note_);
     col->addWidget(idle_);
 
     running_ = new QWidget(this);

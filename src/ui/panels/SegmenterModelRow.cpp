@@ -23,9 +23,10 @@ SegmenterModelRow::SegmenterModelRow(EditorModel& editor, std::function<void()> 
              {QString::number(ModelDownloadRow::megabytes(Segmenter::totalSize()))}),
         qfTr("Bấm để tải mô hình SAM một lần: tách người chính xác hơn, bỏ vật dính theo người. Chạy trên máy."),
         qfTr("Phân tích từng người để bỏ bóng bay, băng rôn, tường… dính theo người. Chạy ngay trên máy."),
-        qfTr("Đang tải AI tách người (SAM)…")};
+        qfTr("Đang tải AI tách người (SAM)…"), qfTr("Tải AI tách người chính xác")};
     row_ = new ModelDownloadRow(
-        texts, [] { ModelJobs::shared().start(ModelJob::segmenter()); }, [] { ModelJobs::shared().cancel(kModel); }, this);
+        texts, Segmenter::files(), [] { ModelJobs::shared().start(ModelJob::segmenter()); },
+        [] { ModelJobs::shared().cancel(kModel); }, this);
     col->addWidget(row_);
     ModelJobs& jobs = ModelJobs::shared();
     connect(&jobs, &ModelJobs::changed, this, [this](const QString& m) {

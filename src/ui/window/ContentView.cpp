@@ -180,7 +180,7 @@ void ContentView::buildToolbar() {
     SegmentedPicker::markEdge(libraryMode_, 0, 2);
     SegmentedPicker::markEdge(editMode_, 1, 2);
     connect(libraryMode_, &QToolButton::clicked, this, [library] { library->setShowGrid(true); });
-    connect(editMode_, &QToolButton::clicked, this, [library] { library->setShowGrid(false); });
+    connect(editMode_, &QToolButton::clicked, this, [library] { library->openEditor(); });
     modeAction_ = toolbar_->addWidget(picker);
 
     toolbar_->addWidget(spacer(toolbar_));

@@ -89,7 +89,7 @@ bool KeyRouter::route(QKeyEvent* event) {
         if (key == Qt::Key_Right) return library.step(1), true;
         if (key == Qt::Key_Left) return library.step(-1), true;
         if (lower == QLatin1String("g")) return library.setShowGrid(true), true;
-        if (lower == QLatin1String("e") || lower == QLatin1String("d")) return library.setShowGrid(false), true;
+        if (lower == QLatin1String("e") || lower == QLatin1String("d")) return library.openEditor(), true;
     }
 
     // Window keys.
