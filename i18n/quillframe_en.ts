@@ -2958,8 +2958,16 @@
       <translation>Cannot use the AI machine (%@): %@. The Auto button still works.</translation>
     </message>
     <message>
+      <source>Không dựng được ảnh</source>
+      <translation>Couldn’t render the photo</translation>
+    </message>
+    <message>
       <source>Không ghi được bảng xem thử “%@”.</source>
       <translation>Couldn’t save the proof sheet “%@”.</translation>
+    </message>
+    <message>
+      <source>Không ghi được tệp</source>
+      <translation>Couldn’t write the file</translation>
     </message>
     <message>
       <source>Không ghi được tệp danh sách preset.</source>
@@ -3008,6 +3016,10 @@
     <message>
       <source>Không lưu được preset “%@”: không ghi được tệp danh sách preset.</source>
       <translation>Could not save preset “%@”: the preset list file could not be written.</translation>
+    </message>
+    <message>
+      <source>Không lưu được ảnh. %@</source>
+      <translation>Couldn’t save the photo. %@</translation>
     </message>
     <message>
       <source>Không lưu được ảnh. Hãy kiểm tra lại thư mục lưu.</source>
@@ -3114,12 +3126,24 @@
       <translation>Could not read the file %@.</translation>
     </message>
     <message>
+      <source>Không đọc được ảnh gốc</source>
+      <translation>Couldn’t read the original photo</translation>
+    </message>
+    <message>
       <source>Không đọc được ảnh để phân tích.</source>
       <translation>The photo could not be read for analysis.</translation>
     </message>
     <message>
       <source>Không đọc được: </source>
       <translation>Could not be read: </translation>
+    </message>
+    <message>
+      <source>Không đủ bộ nhớ để dựng ảnh</source>
+      <translation>Not enough memory to render the photo</translation>
+    </message>
+    <message>
+      <source>Không đủ bộ nhớ để mở ảnh gốc</source>
+      <translation>Not enough memory to open the original photo</translation>
     </message>
     <message>
       <source>Khẩu độ</source>
@@ -6581,8 +6605,12 @@
       <translation>no JSON</translation>
     </message>
     <message>
+      <source>không có quyền ghi vào thư mục</source>
+      <translation>no permission to write to the folder</translation>
+    </message>
+    <message>
       <source>không có quyền ghi vào thư mục mô hình</source>
-      <translation>no permission to write to the models folder</translation>
+      <translation type="vanished">no permission to write to the models folder</translation>
     </message>
     <message>
       <source>không có thư mục xuất “%@”</source>
@@ -6641,6 +6669,10 @@
       <translation>could not export the photo</translation>
     </message>
     <message>
+      <source>không xuất được “%@”: %@</source>
+      <translation>could not export “%@”: %@</translation>
+    </message>
+    <message>
       <source>không đọc lại được để kiểm tra</source>
       <translation>could not be read back for checking</translation>
     </message>
@@ -6681,8 +6713,16 @@
       <translation>people brighter </translation>
     </message>
     <message>
+      <source>lỗi ghi tệp</source>
+      <translation>file write error</translation>
+    </message>
+    <message>
+      <source>lỗi ghi tệp (%@)</source>
+      <translation>file write error (%@)</translation>
+    </message>
+    <message>
       <source>lỗi ghi tệp (mã %@)</source>
-      <translation>file write error (code %@)</translation>
+      <translation type="vanished">file write error (code %@)</translation>
     </message>
     <message>
       <source>lớp mặt nạ</source>
@@ -6905,6 +6945,10 @@
       <translation>low light</translation>
     </message>
     <message>
+      <source>thư mục không tồn tại</source>
+      <translation>the folder does not exist</translation>
+    </message>
+    <message>
       <source>trong nhà</source>
       <translation>indoors</translation>
     </message>
@@ -6931,6 +6975,10 @@
     <message>
       <source>trắng</source>
       <translation>white</translation>
+    </message>
+    <message>
+      <source>tên tệp quá dài</source>
+      <translation>the file name is too long</translation>
     </message>
     <message>
       <source>tím</source>
@@ -8112,6 +8160,14 @@
       <translation>metering </translation>
     </message>
     <message>
+      <source>đã có một thư mục trùng tên</source>
+      <translation>a folder of that name is already there</translation>
+    </message>
+    <message>
+      <source>đã có một tệp trùng tên</source>
+      <translation>a file of that name is already there</translation>
+    </message>
+    <message>
       <source>đã dừng</source>
       <translation>stopped</translation>
     </message>
@@ -8126,6 +8182,10 @@
     <message>
       <source>đường cong dạng thanh trượt (parametric)</source>
       <translation>parametric tone curve</translation>
+    </message>
+    <message>
+      <source>đường dẫn đi qua một tệp, không phải thư mục</source>
+      <translation>the path goes through a file, not a folder</translation>
     </message>
     <message>
       <source>đều màu da</source>
@@ -8376,6 +8436,10 @@
     <message>
       <source>Ống kính</source>
       <translation>Lens</translation>
+    </message>
+    <message>
+      <source>ổ đĩa báo lỗi đọc ghi</source>
+      <translation>the disk reported a read/write error</translation>
     </message>
     <message>
       <source>ổ đĩa chỉ cho đọc</source>

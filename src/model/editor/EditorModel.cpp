@@ -12,6 +12,7 @@
 #include "core/Settings.h"
 #include "engine/analysis/AutoAdjust.h"
 #include "engine/analysis/PhotoAnalyzer.h"
+#include "engine/export/Exporter.h"
 #include "engine/heal/Healer.h"
 #include "engine/ondevice/Inpainter.h"
 #include "engine/render/Pipeline.h"
@@ -862,19 +863,23 @@ void EditorModel::exportPanel() {
     ++exportsInFlight_;
     setIsExporting(true);
     const QString path = *destination;
-    background<bool>(
-        [=] {
+    background<std::optional<QString>>(
+        [=]() -> std::optional<QString> {
             try {
                 exportOpenPhoto(source, recipe, *pipeline, context, options, path, meta);
-                return true;
+                return std::nullopt;
             } catch (...) {
-                return false;
+                return Exporter::failureSentence(std::current_exception());
             }
         },
-        [path](EditorModel& m, bool&& ok) {
+        [path](EditorModel& m, std::optional<QString>&& failure) {
             m.setIsExporting(--m.exportsInFlight_ > 0);
-            m.setMessage(ok ? fill(qfTr("Đã lưu “%@”."), {QFileInfo(path).fileName()})
-                            : qfTr("Không lưu được ảnh. Hãy kiểm tra lại thư mục lưu."));
+            if (!failure) {
+                m.setMessage(fill(qfTr("Đã lưu “%@”."), {QFileInfo(path).fileName()}));
+                return;
+            }
+            m.setMessage(*failure);
+            emit m.exportFailed(*failure);
         });
 }
 

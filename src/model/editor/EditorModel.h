@@ -380,7 +380,9 @@ public:
     // or nothing when cancelled.
     std::optional<QString> chooseDonor();
     // Commits a pending edit, asks the panel for a destination and exports
-    // the open photo there in the background; the outcome goes to `message`.
+    // the open photo there in the background; the outcome goes to `message`,
+    // a failure with its reason, and a failure is also announced by
+    // exportFailed for views that show no status line.
     void exportPanel();
 
     // ---- Presets (EditorPresets.cpp) --------------------------------------
@@ -464,6 +466,8 @@ signals:
     void isLoadingChanged();
     void isExportingChanged();
     void messageChanged();
+    // An export of the open photo failed; `sentence` is the one put in `message`.
+    void exportFailed(const QString& sentence);
     void guideChanged();
     void metaTickChanged();
     void exportOptionsChanged();
