@@ -121,6 +121,7 @@ void EditorModel::install(std::shared_ptr<ImageSource> source, const QString& ph
     loadingEdits_ = true;
     source_ = std::move(source);
     sourcePath_ = photoPath;
+    setRefusal(QString());  // the previous photo's
     emit sourceChanged();
     setAdjustments(book_.load(sourcePath_).value_or(Adjustments::neutral()));
     commitTimer_.stop();
@@ -376,13 +377,7 @@ void EditorModel::publishPreview(const std::shared_ptr<ImageSource>& rendered, P
         change(histogram_, r.histogram, &EditorModel::histogramChanged);
         // The message stays while the recipe is past the limits, and goes
         // once an undo or a removal brings it back within them.
-        if (r.refused) {
-            refusal_ = *r.refused;
-            setMessage(refusal_);
-        } else if (!refusal_.isEmpty()) {
-            if (message_ == refusal_) setMessage(QString());
-            refusal_.clear();
-        }
+        setRefusal(r.refused.value_or(QString()));
     }
     if (again) requestRender();
 }
@@ -430,7 +425,18 @@ void EditorModel::setShowLayerMask(bool on) {
 // ---- Status line and view settings ------------------------------------------
 
 void EditorModel::setMessage(const QString& text) {
-    change(message_, text, &EditorModel::messageChanged);
+    const QString shown = message();
+    message_ = text;
+    if (message() != shown) emit messageChanged();
+}
+
+void EditorModel::setRefusal(const QString& text) {
+    if (refusal_ == text) return;
+    const QString shown = message();
+    refusal_ = text;
+    // A new refusal shows at once, over a passing text.
+    if (!text.isEmpty()) message_.clear();
+    if (message() != shown) emit messageChanged();
 }
 
 void EditorModel::setGuide(CompositionGuide guide) {
