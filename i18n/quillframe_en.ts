@@ -2978,8 +2978,16 @@
       <translation>“%@” was not overwritten: this file is no longer a Quillframe project.</translation>
     </message>
     <message>
+      <source>Không dựng được ảnh</source>
+      <translation>Couldn’t render the photo</translation>
+    </message>
+    <message>
       <source>Không ghi được bảng xem thử “%@”.</source>
       <translation>Couldn’t save the proof sheet “%@”.</translation>
+    </message>
+    <message>
+      <source>Không ghi được tệp</source>
+      <translation>Couldn’t write the file</translation>
     </message>
     <message>
       <source>Không ghi được tệp danh sách preset.</source>
@@ -3028,6 +3036,10 @@
     <message>
       <source>Không lưu được preset “%@”: không ghi được tệp danh sách preset.</source>
       <translation>Could not save preset “%@”: the preset list file could not be written.</translation>
+    </message>
+    <message>
+      <source>Không lưu được ảnh. %@</source>
+      <translation>Couldn’t save the photo. %@</translation>
     </message>
     <message>
       <source>Không lưu được ảnh. Hãy kiểm tra lại thư mục lưu.</source>
@@ -3150,12 +3162,24 @@
       <translation>The file could not be read.</translation>
     </message>
     <message>
+      <source>Không đọc được ảnh gốc</source>
+      <translation>Couldn’t read the original photo</translation>
+    </message>
+    <message>
       <source>Không đọc được ảnh để phân tích.</source>
       <translation>The photo could not be read for analysis.</translation>
     </message>
     <message>
       <source>Không đọc được: </source>
       <translation>Could not be read: </translation>
+    </message>
+    <message>
+      <source>Không đủ bộ nhớ để dựng ảnh</source>
+      <translation>Not enough memory to render the photo</translation>
+    </message>
+    <message>
+      <source>Không đủ bộ nhớ để mở ảnh gốc</source>
+      <translation>Not enough memory to open the original photo</translation>
     </message>
     <message>
       <source>Khẩu độ</source>
@@ -6645,8 +6669,12 @@
       <translation>no JSON</translation>
     </message>
     <message>
+      <source>không có quyền ghi vào thư mục</source>
+      <translation>no permission to write to the folder</translation>
+    </message>
+    <message>
       <source>không có quyền ghi vào thư mục mô hình</source>
-      <translation>no permission to write to the models folder</translation>
+      <translation type="vanished">no permission to write to the models folder</translation>
     </message>
     <message>
       <source>không có thư mục xuất “%@”</source>
@@ -6705,6 +6733,10 @@
       <translation>could not export the photo</translation>
     </message>
     <message>
+      <source>không xuất được “%@”: %@</source>
+      <translation>could not export “%@”: %@</translation>
+    </message>
+    <message>
       <source>không đọc lại được để kiểm tra</source>
       <translation>could not be read back for checking</translation>
     </message>
@@ -6745,8 +6777,16 @@
       <translation>people brighter </translation>
     </message>
     <message>
+      <source>lỗi ghi tệp</source>
+      <translation>file write error</translation>
+    </message>
+    <message>
+      <source>lỗi ghi tệp (%@)</source>
+      <translation>file write error (%@)</translation>
+    </message>
+    <message>
       <source>lỗi ghi tệp (mã %@)</source>
-      <translation>file write error (code %@)</translation>
+      <translation type="vanished">file write error (code %@)</translation>
     </message>
     <message>
       <source>lớp mặt nạ</source>
@@ -6969,6 +7009,10 @@
       <translation>low light</translation>
     </message>
     <message>
+      <source>thư mục không tồn tại</source>
+      <translation>the folder does not exist</translation>
+    </message>
+    <message>
       <source>trong nhà</source>
       <translation>indoors</translation>
     </message>
@@ -6995,6 +7039,10 @@
     <message>
       <source>trắng</source>
       <translation>white</translation>
+    </message>
+    <message>
+      <source>tên tệp quá dài</source>
+      <translation>the file name is too long</translation>
     </message>
     <message>
       <source>tím</source>
@@ -8180,6 +8228,14 @@
       <translation>metering </translation>
     </message>
     <message>
+      <source>đã có một thư mục trùng tên</source>
+      <translation>a folder of that name is already there</translation>
+    </message>
+    <message>
+      <source>đã có một tệp trùng tên</source>
+      <translation>a file of that name is already there</translation>
+    </message>
+    <message>
       <source>đã dừng</source>
       <translation>stopped</translation>
     </message>
@@ -8194,6 +8250,10 @@
     <message>
       <source>đường cong dạng thanh trượt (parametric)</source>
       <translation>parametric tone curve</translation>
+    </message>
+    <message>
+      <source>đường dẫn đi qua một tệp, không phải thư mục</source>
+      <translation>the path goes through a file, not a folder</translation>
     </message>
     <message>
       <source>đều màu da</source>
@@ -8444,6 +8504,10 @@
     <message>
       <source>Ống kính</source>
       <translation>Lens</translation>
+    </message>
+    <message>
+      <source>ổ đĩa báo lỗi đọc ghi</source>
+      <translation>the disk reported a read/write error</translation>
     </message>
     <message>
       <source>ổ đĩa chỉ cho đọc</source>

@@ -168,7 +168,7 @@ AtomicFileWriter::AtomicFileWriter(fs::path path) : path_(std::move(path)) {
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : mode);
     if (fd_ < 0) {
         const int code = errno;
-        throw FileError("cannot create " + path_.string() + ": " + errnoText(code), path_);
+        throw FileError("cannot create " + path_.string() + ": " + errnoText(code), path_, code);
     }
     if (replacing && ::fchmod(fd_, mode) != 0) fail("cannot set the permissions of");
 }
@@ -187,12 +187,12 @@ int AtomicFileWriter::stopFlusher() {
 }
 
 void AtomicFileWriter::fail(const std::string& step) {
-    const std::string why = errnoText(errno);
+    const int code = errno;
     flusher_.reset();
     ::close(fd_);
     fd_ = -1;
     ::unlink(temp_.c_str());
-    throw FileError(step + " " + path_.string() + ": " + why, path_);
+    throw FileError(step + " " + path_.string() + ": " + errnoText(code), path_, code);
 }
 
 void AtomicFileWriter::write(std::string_view bytes) {
@@ -237,14 +237,14 @@ void AtomicFileWriter::commit() {
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) {
-        const std::string why = errnoText(errno);
+        const int code = errno;
         ::unlink(temp_.c_str());
-        throw FileError("cannot close " + path_.string() + ": " + why, path_);
+        throw FileError("cannot close " + path_.string() + ": " + errnoText(code), path_, code);
     }
     if (::rename(temp_.c_str(), path_.c_str()) != 0) {
-        const std::string why = errnoText(errno);
+        const int code = errno;
         ::unlink(temp_.c_str());
-        throw FileError("cannot replace " + path_.string() + ": " + why, path_);
+        throw FileError("cannot replace " + path_.string() + ": " + errnoText(code), path_, code);
     }
     syncFolder(folder_);
 }
@@ -262,7 +262,7 @@ std::string readFile(const fs::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         const int code = errno;
-        throw FileError("cannot open " + path.string() + ": " + errnoText(code), path);
+        throw FileError("cannot open " + path.string() + ": " + errnoText(code), path, code);
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -278,7 +278,7 @@ std::string readFile(const fs::path& path) {
         if (n < 0) {
             const int code = errno;
             ::close(fd);
-            throw FileError("cannot read " + path.string() + ": " + errnoText(code), path);
+            throw FileError("cannot read " + path.string() + ": " + errnoText(code), path, code);
         }
         if (n == 0) break;
         bytes.append(buffer, static_cast<std::size_t>(n));

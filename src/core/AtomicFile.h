@@ -13,9 +13,10 @@
 namespace qf {
 
 struct FileError : std::runtime_error {
-    FileError(const std::string& what, std::filesystem::path path)
-        : std::runtime_error(what), path(std::move(path)) {}
+    FileError(const std::string& what, std::filesystem::path path, int error = 0)
+        : std::runtime_error(what), path(std::move(path)), error(error) {}
     std::filesystem::path path;
+    int error;  // the errno of the call that failed; 0 when none did
 };
 
 // Throws FileError; the target keeps its old contents on any failure.

@@ -10,6 +10,7 @@
 #include "engine/render/DecodedPhoto.h"
 #include "imaging/codec/ImageDecoder.h"
 #include "imaging/metadata/MetadataReader.h"
+#include "recipe/RecipeLimits.h"
 #include "support/TestData.h"
 
 using qf::Adjustments;
@@ -205,12 +206,15 @@ TEST(Exporter, FailuresThrowAndLeaveNoFileUnderTheTargetName) {
     FakeSource src(greyBase());
     ExportOptions o;
 
-    // Missing folder: nothing is created.
+    // Missing folder: nothing is created, and the reason is told in words.
     try {
         exportTo(src, Adjustments{}, o, dir / "missing" / "x.jpg");
         FAIL() << "no error";
     } catch (const ExportError& e) {
         EXPECT_EQ(e.code(), ExportError::Code::writeFailed);
+        EXPECT_EQ(e.reason().toStdString(), "Không ghi được tệp: thư mục không tồn tại");
+        EXPECT_EQ(qf::Exporter::failureSentence(std::current_exception()).toStdString(),
+                  "Không lưu được ảnh. Không ghi được tệp: thư mục không tồn tại.");
     }
     EXPECT_FALSE(fs::exists(dir / "missing"));
 
@@ -258,6 +262,8 @@ TEST(Exporter, ARecipePastWhatAnyRealEditAsksIsRefusedWhole) {
     } catch (const ExportError& e) {
         EXPECT_EQ(e.code(), ExportError::Code::writeFailed);
         EXPECT_NE(std::string(e.what()).find("2000"), std::string::npos) << e.what();
+        EXPECT_EQ(qf::Exporter::failureSentence(std::current_exception()).toStdString(),
+                  ("Không lưu được ảnh. " + *qf::RecipeLimits::excess(spots)).toStdString());
     }
     EXPECT_FALSE(fs::exists(dir / "x.jpg"));
 }

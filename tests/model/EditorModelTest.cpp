@@ -257,8 +257,25 @@ TEST_F(EditorModelTest, ARecipePastTheLimitsIsNotRenderedButKeptAndExplained) {
     EXPECT_EQ(editor->message(), *why);
     const auto unedited = meanAround(editor->displayImage(), {0.25, 0.5}, 4);
     EXPECT_NEAR(unedited[0], 128, 3) << "the photo as it is";
+    // The status line clears its text after a while or on a click: the
+    // reason stays as long as the photo shows without its edits. A passing
+    // message shows over it, and it comes back after.
+    editor->setMessage(QString());
+    EXPECT_EQ(editor->message(), *why);
+    editor->setMessage(QStringLiteral("Đã lưu “x.jpg”."));
+    editor->setMessage(QString());
+    EXPECT_EQ(editor->message(), *why);
 
     editor->setAdjustments(withExposure(Adjustments(), 1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->message().isEmpty() && settled(); }, kWait));
     EXPECT_GT(meanAround(editor->displayImage(), {0.25, 0.5}, 4)[0], 150) << "the exposure shows";
+
+    // Past the limits again, then another photo: the reason goes with its photo.
+    editor->setAdjustments(stored);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->message() == *why && settled(); }, kWait));
+    QImage other(64, 48, QImage::Format_RGB888);
+    other.fill(Qt::gray);
+    ASSERT_TRUE(other.save(qpath(temp / "other.png")));
+    ASSERT_TRUE(openAndShow(qpath(temp / "other.png")));
+    EXPECT_TRUE(editor->message().isEmpty()) << editor->message().toStdString();
 }

@@ -14,6 +14,7 @@
 #include "imaging/metadata/MetadataReader.h"
 #include "model/EditBook.h"
 #include "model/library/LibraryExport.h"
+#include "recipe/RecipeLimits.h"
 #include "support/TestData.h"
 
 using namespace qf;
@@ -254,10 +255,24 @@ TEST_F(LibraryExportTest, SingleExportReportsInTheStatusLine) {
     EXPECT_EQ(statuses[1], "Đã lưu “bản sao.jpg”.");
     EXPECT_EQ(QImage(out() + "/bản sao.jpg").size(), QSize(240, 160));
 
+    // A failure says why, and is told also to the library for its grid.
+    QStringList failures;
+    services.exportFailed = [&](const QString& s) { failures << s; };
     panels->saveAnswer = out() + "/missing/x.jpg";
     exportOne(photo, ExportOptions{}, services);
     ASSERT_TRUE(QTest::qWaitFor([&] { return statuses.size() == 4; }, 30000));
-    EXPECT_EQ(statuses[3], "Không lưu được ảnh. Hãy kiểm tra lại thư mục lưu.");
+    EXPECT_EQ(statuses[3], "Không lưu được ảnh. Không ghi được tệp: thư mục không tồn tại.");
+
+    Adjustments refused;
+    for (qsizetype i = 0; i <= RecipeLimits::maxHeals; ++i)
+        refused.heals.push_back(BrushStroke{{NPoint{0.5, 0.5}}, 0.01, false, std::nullopt});
+    book->save(refused, photo);
+    panels->saveAnswer = out() + "/refused.jpg";
+    exportOne(photo, ExportOptions{}, services);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return statuses.size() == 6; }, 30000));
+    EXPECT_EQ(statuses[5], "Không lưu được ảnh. " + *RecipeLimits::excess(refused));
+    EXPECT_FALSE(fs::exists(dir / "out" / "refused.jpg"));
+    EXPECT_EQ(failures, (QStringList{statuses[3], statuses[5]}));
 }
 
 TEST_F(LibraryExportTest, ProofSheetIsWrittenAndShown) {

@@ -29,9 +29,10 @@ double storedExposure(const EditBook& book, const QString& path) {
 class FakePanels : public ExportPanels {
 public:
     std::optional<QString> folderAnswer;
+    std::optional<QString> saveAnswer;
     QStringList revealed;
     std::optional<QString> chooseFolder(const FolderChoice&) override { return folderAnswer; }
-    std::optional<QString> chooseSaveFile(const SaveChoice&) override { return std::nullopt; }
+    std::optional<QString> chooseSaveFile(const SaveChoice&) override { return saveAnswer; }
     void reveal(const QString& path) override { revealed << path; }
 };
 
@@ -310,6 +311,44 @@ TEST_F(LibraryWorkTest, ExportsRunAsLibraryBatchesAndAClosingTabStopsThem) {
     // The updates it posted land on a record nobody shows, the last one ending it.
     ASSERT_TRUE(waitFinished(running));
     EXPECT_LE(running->done(), 6);
+}
+
+// The grid has no status line: there a failed single export, the library's
+// or the editor's own, comes up in the progress panel with its reason. In
+// the editing view the status line alone tells it.
+TEST_F(LibraryWorkTest, AFailedSingleExportIsToldInTheGridToo) {
+    photo("a.jpg");
+    photo("b.jpg");
+    ASSERT_TRUE(openAndWait(folder()));
+    library->show(at("a.jpg"));
+    ASSERT_TRUE(editorShows(at("a.jpg")));
+    auto panels = std::make_shared<FakePanels>();
+    panels->saveAnswer = at("missing/x.jpg");
+    library->setExportPanels(panels);
+    editor->setExportPanel([&](const ExportPanelRequest&) { return panels->saveAnswer; });
+    const QString sentence = QStringLiteral("Không lưu được ảnh. Không ghi được tệp: thư mục không tồn tại.");
+    library->setShowGrid(true);
+
+    library->exportOne(at("b.jpg"));  // not the open photo: the library writes it
+    ASSERT_TRUE(QTest::qWaitFor([&] { return library->job() != nullptr; }, kWait));
+    const BatchJobPtr told = library->job();
+    EXPECT_TRUE(told->finished());
+    EXPECT_EQ(told->failed(), QStringList{sentence});
+    EXPECT_EQ(told->log(), QStringList{sentence});
+    EXPECT_EQ(editor->message(), sentence);
+
+    library->setJob(nullptr);  // the panel's "Đóng"
+    library->exportOne(at("a.jpg"));  // the open photo: the editor writes it
+    ASSERT_TRUE(QTest::qWaitFor([&] { return library->job() != nullptr; }, kWait));
+    EXPECT_EQ(library->job()->log(), QStringList{sentence});
+
+    library->setJob(nullptr);
+    library->setShowGrid(false);
+    editor->setMessage(QString());
+    editor->exportPanel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->isExporting(); }, kWait));
+    EXPECT_EQ(editor->message(), sentence);
+    EXPECT_EQ(library->job(), nullptr);
 }
 
 TEST_F(LibraryWorkTest, AGalleryShareServesTheChosenPhotosUntilStopped) {

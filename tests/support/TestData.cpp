@@ -5,7 +5,9 @@
 #include <fstream>
 #include <random>
 
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace qftest {
 namespace fs = std::filesystem;
@@ -63,6 +65,18 @@ FileSizeLimit::~FileSizeLimit() {
     limit.rlim_cur = oldSoft_;
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, oldHandler_);
+}
+
+SmallDisk::SmallDisk(const fs::path& folder, unsigned long bytes, bool readOnly) : folder_(folder) {
+    if (::geteuid() != 0) return;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+    mounted_ = ::mount("tmpfs", folder.c_str(), "tmpfs", readOnly ? MS_RDONLY : 0, options.c_str()) == 0;
+}
+
+SmallDisk::~SmallDisk() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
 }
 
 }  // namespace qftest

@@ -42,6 +42,23 @@ private:
     void (*oldHandler_)(int) = nullptr;
 };
 
+// A real small disk while alive: a tmpfs of `bytes` mounted on `folder`
+// (made if missing), read-only when asked, so writes there fail as on a full
+// or read-only disk, for root too. Mounting needs root (and a system that
+// allows it): mounted() is false otherwise, and the test skips.
+class SmallDisk {
+public:
+    SmallDisk(const std::filesystem::path& folder, unsigned long bytes, bool readOnly = false);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+
+private:
+    std::filesystem::path folder_;
+    bool mounted_ = false;
+};
+
 // One disk with its first partition in a sysfs tree of our own, as the
 // volume readers see it: "<sys>/devices/<bus>/<disk>/<disk>1", its medium
 // removable or not, linked from "<sys>/class/block". Returns that class/block folder.

@@ -8,6 +8,7 @@
 
 #include "UiTestSupport.h"
 #include "model/editor/FitFrame.h"
+#include "recipe/RecipeLimits.h"
 #include "ui/canvas/CanvasView.h"
 #include "ui/canvas/CompareView.h"
 #include "ui/canvas/CompositionOverlay.h"
@@ -168,6 +169,28 @@ TEST_F(CanvasTest, StatusMessageClearsOnClickAndWhenTheCanvasGoes) {
     QTest::qWait(3300);
     EXPECT_EQ(editor().message(), QStringLiteral("Ba"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor().message().isEmpty(); }, 2000));
+}
+
+// The photo shows without its edits while its recipe is refused: the reason
+// stays on the canvas, whatever clears passing messages, until the recipe
+// is acceptable again.
+TEST_F(CanvasTest, ARefusedRecipesReasonStaysOnTheCanvas) {
+    qf::Adjustments refused;
+    for (qsizetype i = 0; i <= qf::RecipeLimits::maxHeals; ++i)
+        refused.heals.push_back(qf::BrushStroke{{qf::NPoint{0.5, 0.5}}, 0.01, false, std::nullopt});
+    const QString why = *qf::RecipeLimits::excess(refused);
+    editor().setAdjustments(refused);
+    auto* chip = canvas->messageChip();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().message() == why && settled(); }, kWait));
+    QTest::mouseClick(chip, Qt::LeftButton);
+    canvas->hide();
+    canvas->show();
+    EXPECT_EQ(editor().message().toStdString(), why.toStdString());
+    EXPECT_TRUE(chip->isVisible());
+
+    editor().setAdjustments(qf::Adjustments());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().message().isEmpty() && settled(); }, kWait));
+    EXPECT_FALSE(chip->isVisible());
 }
 
 TEST_F(CanvasTest, SplitDividerFollowsTheDragWithinThePicture) {

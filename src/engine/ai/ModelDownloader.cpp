@@ -15,6 +15,7 @@
 #include "core/PartFile.h"
 #include "core/Sha256.h"
 #include "core/UniqueFd.h"
+#include "core/WriteFailure.h"
 #include "engine/ai/ModelStore.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/HttpFailureText.h"
@@ -26,19 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kPartSuffix = ".part";
-
-// Why a write to the disk failed, in words; errno after the failed write.
-QString writeFailure(int error) {
-    switch (error) {
-    case ENOSPC: return qfTr("ổ đĩa đã đầy");
-    case EDQUOT: return qfTr("đã hết hạn mức dung lượng trên ổ đĩa");
-    case EFBIG: return qfTr("tệp vượt quá kích thước tệp lớn nhất mà hệ thống cho phép");
-    case EACCES:
-    case EPERM: return qfTr("không có quyền ghi vào thư mục mô hình");
-    case EROFS: return qfTr("ổ đĩa chỉ cho đọc");
-    default: return fill(qfTr("lỗi ghi tệp (mã %@)"), {QString::number(error)});
-    }
-}
 
 // A write past the process's file size limit (ulimit -f) would otherwise kill
 // the process without a word; ignored, the write fails with EFBIG and says so.
@@ -66,7 +54,7 @@ void lockFor(const ModelFile& file, UniqueFd& fd) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     fd.reset(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (fd.get() < 0) throw ModelError::download(writeFailure(errno));
+    if (fd.get() < 0) throw ModelError::download(writeFailureText(errno));
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
         throw ModelError::download(fill(qfTr("tệp %@ đang được tải ở nơi khác, hãy đợi lần tải đó xong"), {file.name}));
 }
@@ -136,7 +124,7 @@ void ModelDownloader::fetch(const ModelFile& file, std::uint64_t doneBefore, std
     const fs::path destination = ModelStore::pathOf(file);
     std::error_code ec;
     fs::create_directories(destination.parent_path(), ec);
-    if (ec) throw ModelError::download(writeFailure(ec.value()));
+    if (ec) throw ModelError::download(writeFailureText(ec));
 
     try {
         PartFile part(destination.parent_path(), "", kPartSuffix);
@@ -169,7 +157,7 @@ void ModelDownloader::fetch(const ModelFile& file, std::uint64_t doneBefore, std
             if (e.failure == http::Failure::cancelled) throw ModelDownloadCancelled();
             if (e.failure == http::Failure::tooLarge)
                 throw ModelError::download(fill(qfTr("máy chủ gửi tệp %@ lớn hơn kích thước đã định"), {file.name}));
-            if (writeFailed) throw ModelError::download(writeFailure(writeError));
+            if (writeFailed) throw ModelError::download(writeFailureText(writeError));
             if (e.failure == http::Failure::tooSlow)
                 throw ModelError::download(
                     fill(qfTr("máy chủ gửi tệp %@ quá chậm (trung bình dưới %@ KB mỗi giây), nên đã dừng tải; hãy thử lại sau"),
@@ -186,7 +174,7 @@ void ModelDownloader::fetch(const ModelFile& file, std::uint64_t doneBefore, std
         part.putInPlace(destination);
         ModelStore::stamp(file, hex);
     } catch (const PartFileError&) {
-        throw ModelError::download(writeFailure(errno));
+        throw ModelError::download(writeFailureText(errno));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/Localization.h"
 #include "core/PathText.h"
 #include "core/PrintableText.h"
+#include "core/WriteFailure.h"
 #include "engine/export/Exporter.h"
 #include "engine/export/OutputNames.h"
 #include "imaging/codec/ImageFileError.h"
@@ -56,25 +57,26 @@ Opened openQuietly(const PhotoOpener& open, const fs::path& photo) {
     }
 }
 
-QString systemText(const std::error_code& ec) { return QString::fromLocal8Bit(ec.message()); }
-
 // Writes one output of the photo; why it could not be written, or nothing.
 std::optional<QString> writeOutput(const ExportJob& job, const ExportOutput& out, const fs::path& photoPath,
                                    qsizetype index, const ExportSource& photo, const Adjustments& recipe,
                                    const PhotoMeta& meta, std::vector<fs::path>& written) {
     std::error_code ec;
     fs::create_directories(out.folder, ec);
-    if (ec) return fill(qfTr("không tạo được thư mục “%@”: %@"), {pathText(out.folder), systemText(ec)});
+    if (ec) return fill(qfTr("không tạo được thư mục “%@”: %@"), {pathText(out.folder), writeFailureText(ec)});
     const QString base = out.baseName ? out.baseName(photoPath, index, photo.captured) : photoBaseName(photoPath);
     const auto file = reserveOutputFile(out.folder, base, fileExtension(out.options.format));
     if (!file) {
         // reserveOutputFile leaves the refused open's errno.
         const std::error_code why(errno, std::generic_category());
-        return fill(qfTr("không tạo được tệp trong thư mục “%@”: %@"), {pathText(out.folder), systemText(why)});
+        return fill(qfTr("không tạo được tệp trong thư mục “%@”: %@"), {pathText(out.folder), writeFailureText(why)});
     }
     try {
         Exporter::exportPhoto(*photo.source, recipe, *job.pipeline, *job.context, out.options, *file,
                               out.watermark ? &*out.watermark : nullptr, out.copyright, &meta);
+    } catch (const ExportError& e) {
+        releaseOutputFile(*file);
+        return fill(qfTr("không xuất được “%@”: %@"), {pathText(file->filename()), e.reason()});
     } catch (const std::exception& e) {
         releaseOutputFile(*file);
         return fill(qfTr("không ghi được tệp “%@”: %@"),

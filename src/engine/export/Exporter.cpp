@@ -8,6 +8,7 @@
 
 #include "core/Localization.h"
 #include "core/TextTrim.h"
+#include "core/WriteFailure.h"
 #include "engine/export/PhotoMetaWriter.h"
 #include "engine/export/Watermark.h"
 #include "imaging/Bitmap.h"
@@ -24,10 +25,12 @@ namespace props = imaging::props;
 
 namespace {
 
-[[noreturn]] void fail(ExportError::Code code, const char* vietnamese, const std::string& detail) {
-    std::string message = qfTr(vietnamese).toStdString();
-    if (!detail.empty()) message += ": " + detail;
-    throw ExportError(code, message);
+// `detail` is for logs; `why`, when known, ends the sentence people read.
+[[noreturn]] void fail(ExportError::Code code, const char* vietnamese, const std::string& detail,
+                       const QString& why = {}) {
+    QString reason = qfTr(vietnamese);
+    if (!why.isEmpty()) reason += QStringLiteral(": ") + why;
+    throw ExportError(code, reason, detail);
 }
 
 imaging::EncodeFormat encodeFormat(ExportFormat f) {
@@ -75,7 +78,7 @@ void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline&
                  const Watermark* watermark, const QString& copyright, const PhotoMeta* meta) {
     // A recipe past what any real edit asks is refused whole, before any work.
     if (std::optional<QString> why = RecipeLimits::excess(adjustments))
-        throw ExportError(ExportError::Code::writeFailed, why->toStdString());
+        throw ExportError(ExportError::Code::writeFailed, *why);
 
     // 1–3: the full-size base, the detections the recipe needs, the render.
     // Faces are found on the preview while the base develops; a failure
@@ -96,18 +99,18 @@ void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline&
     try {
         base = source.fullBase(adjustments);
     } catch (const std::bad_alloc&) {
-        fail(ExportError::Code::readCorrupt, "Không đủ bộ nhớ để mở ảnh gốc", {});
+        fail(ExportError::Code::readCorrupt, QT_TR_NOOP("Không đủ bộ nhớ để mở ảnh gốc"), {});
     } catch (const imaging::BitmapTooLarge&) {
-        fail(ExportError::Code::readCorrupt, "Không đủ bộ nhớ để mở ảnh gốc", {});
+        fail(ExportError::Code::readCorrupt, QT_TR_NOOP("Không đủ bộ nhớ để mở ảnh gốc"), {});
     } catch (const imaging::ImageFileError& e) {
         // Not damaged: too many pixels for the memory there is.
         if (e.kind() == imaging::ImageFileError::Kind::tooLarge)
-            fail(ExportError::Code::readCorrupt, "Không đủ bộ nhớ để mở ảnh gốc", e.what());
-        fail(ExportError::Code::readCorrupt, "Không đọc được ảnh gốc", e.what());
+            fail(ExportError::Code::readCorrupt, QT_TR_NOOP("Không đủ bộ nhớ để mở ảnh gốc"), e.what());
+        fail(ExportError::Code::readCorrupt, QT_TR_NOOP("Không đọc được ảnh gốc"), e.what());
     } catch (const std::exception& e) {
-        fail(ExportError::Code::readCorrupt, "Không đọc được ảnh gốc", e.what());
+        fail(ExportError::Code::readCorrupt, QT_TR_NOOP("Không đọc được ảnh gốc"), e.what());
     }
-    if (!base) fail(ExportError::Code::readCorrupt, "Không đọc được ảnh gốc", {});
+    if (!base) fail(ExportError::Code::readCorrupt, QT_TR_NOOP("Không đọc được ảnh gốc"), {});
     if (prepared.valid()) prepared.wait();
     const Image person = source.maskIfNeeded(adjustments, base);
     const std::optional<FaceMasks> faces = source.facesIfNeeded(adjustments, base);
@@ -136,7 +139,8 @@ void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline&
     // 7–10: the pixels over the whole extent, sRGB, with their properties,
     // written atomically.
     const imaging::Rect bounds = image.extent().integral();
-    if (bounds.isEmpty() || bounds.isInfinite()) fail(ExportError::Code::writeFailed, "Không dựng được ảnh", {});
+    if (bounds.isEmpty() || bounds.isInfinite())
+        fail(ExportError::Code::writeFailed, QT_TR_NOOP("Không dựng được ảnh"), {});
     imaging::EncodeOptions encode;
     encode.format = encodeFormat(options.format);
     if (options.format == ExportFormat::jpeg) encode.quality = options.quality / 100;
@@ -146,13 +150,32 @@ void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline&
     try {
         rendered = imaging::renderImageFile(to, context, image, bounds, encode);
     } catch (const imaging::ImageFileError& e) {
-        fail(ExportError::Code::writeFailed, "Không ghi được tệp", e.what());
+        // A full disk and a folder without permission ask for different remedies.
+        fail(ExportError::Code::writeFailed, QT_TR_NOOP("Không ghi được tệp"), e.what(),
+             e.systemError() ? writeFailureText(e.systemError()) : QString());
     } catch (const std::bad_alloc&) {
-        fail(ExportError::Code::writeFailed, "Không đủ bộ nhớ để dựng ảnh", {});
+        fail(ExportError::Code::writeFailed, QT_TR_NOOP("Không đủ bộ nhớ để dựng ảnh"), {});
     } catch (const std::exception& e) {
-        fail(ExportError::Code::writeFailed, "Không dựng được ảnh", e.what());
+        fail(ExportError::Code::writeFailed, QT_TR_NOOP("Không dựng được ảnh"), e.what());
     }
-    if (!rendered) fail(ExportError::Code::writeFailed, "Không dựng được ảnh", {});
+    if (!rendered) fail(ExportError::Code::writeFailed, QT_TR_NOOP("Không dựng được ảnh"), {});
+}
+
+QString failureSentence(std::exception_ptr error) {
+    QString why;
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const ExportError& e) {
+        why = e.reason();
+    } catch (const imaging::ImageFileError&) {
+        why = qfTr("Không đọc được ảnh gốc");  // the photo itself, opened before the export
+    } catch (const std::bad_alloc&) {
+        why = qfTr("Không đủ bộ nhớ để dựng ảnh");
+    } catch (...) {
+    }
+    if (why.isEmpty()) return qfTr("Không lưu được ảnh. Hãy kiểm tra lại thư mục lưu.");
+    if (!why.endsWith(u'.') && !why.endsWith(u'!') && !why.endsWith(u'?')) why += u'.';
+    return fill(qfTr("Không lưu được ảnh. %@"), {why});
 }
 
 }  // namespace qf::Exporter

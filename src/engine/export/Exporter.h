@@ -13,6 +13,7 @@
 // Stateless; runs synchronously on the caller's thread.
 #include <QString>
 
+#include <exception>
 #include <filesystem>
 #include <stdexcept>
 
@@ -28,17 +29,24 @@ namespace qf {
 
 struct Watermark;
 
+// `reason()` is the Vietnamese sentence for people ("Không ghi được tệp: ổ
+// đĩa đã đầy"); `what()` adds the technical detail for logs.
 class ExportError : public std::runtime_error {
 public:
     enum class Code {
         readCorrupt = 259,   // the full-size photo could not be decoded
         writeFailed = 512,   // the image could not be rendered, encoded or written
     };
-    ExportError(Code code, const std::string& message) : std::runtime_error(message), code_(code) {}
+    ExportError(Code code, const QString& reason, const std::string& detail = {})
+        : std::runtime_error(detail.empty() ? reason.toStdString() : reason.toStdString() + ": " + detail),
+          code_(code),
+          reason_(reason) {}
     Code code() const { return code_; }
+    const QString& reason() const { return reason_; }
 
 private:
     Code code_;
+    QString reason_;
 };
 
 namespace Exporter {
@@ -49,6 +57,11 @@ namespace Exporter {
 void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline& pipeline,
                  const imaging::Context& context, const ExportOptions& options, const std::filesystem::path& to,
                  const Watermark* watermark, const QString& copyright, const PhotoMeta* meta);
+
+// What a person reads when an export threw `error`: "Không lưu được ảnh."
+// followed by why (the recipe refused, the disk full, the photo unreadable),
+// or by "Hãy kiểm tra lại thư mục lưu." when nothing more is known.
+QString failureSentence(std::exception_ptr error);
 
 // The property tree written with the image: the source's properties with
 // orientation 1, no stored pixel size, the TIFF dictionary (when present)

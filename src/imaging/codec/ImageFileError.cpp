@@ -9,14 +9,15 @@
 
 namespace qf::imaging {
 
-ImageFileError::ImageFileError(Kind kind, const std::string& message, std::filesystem::path path)
+ImageFileError::ImageFileError(Kind kind, const std::string& message, std::filesystem::path path, int systemError)
     : std::runtime_error(path.empty() ? message : message + ": " + path.string()),
       kind_(kind),
-      path_(std::move(path)) {}
+      path_(std::move(path)),
+      systemError_(systemError) {}
 
 ImageFileError ImageFileError::withPath(const std::filesystem::path& path) const {
     if (!path_.empty()) return *this;
-    return ImageFileError(kind_, what(), path);
+    return ImageFileError(kind_, what(), path, systemError_);
 }
 
 void requireRegularFile(const std::filesystem::path& path) {

@@ -24,10 +24,13 @@ public:
         writeFailed,  // encoding or writing the output failed
     };
 
-    ImageFileError(Kind kind, const std::string& message, std::filesystem::path path = {});
+    ImageFileError(Kind kind, const std::string& message, std::filesystem::path path = {}, int systemError = 0);
 
     Kind kind() const { return kind_; }
     const std::filesystem::path& path() const { return path_; }
+    // The errno of the system call that failed (a full disk, a folder without
+    // permission); 0 when the failure was not the system's.
+    int systemError() const { return systemError_; }
 
     // A copy naming the file, for errors raised before the path was known.
     ImageFileError withPath(const std::filesystem::path& path) const;
@@ -35,6 +38,7 @@ public:
 private:
     Kind kind_;
     std::filesystem::path path_;
+    int systemError_;
 };
 
 // Throws an ImageFileError unless the path (after symbolic links) names a

@@ -12,6 +12,7 @@
 #include "core/Settings.h"
 #include "engine/analysis/AutoAdjust.h"
 #include "engine/analysis/PhotoAnalyzer.h"
+#include "engine/export/Exporter.h"
 #include "engine/heal/Healer.h"
 #include "engine/ondevice/Inpainter.h"
 #include "engine/render/Pipeline.h"
@@ -120,6 +121,7 @@ void EditorModel::install(std::shared_ptr<ImageSource> source, const QString& ph
     loadingEdits_ = true;
     source_ = std::move(source);
     sourcePath_ = photoPath;
+    setRefusal(QString());  // the previous photo's
     emit sourceChanged();
     setAdjustments(book_.load(sourcePath_).value_or(Adjustments::neutral()));
     commitTimer_.stop();
@@ -375,13 +377,7 @@ void EditorModel::publishPreview(const std::shared_ptr<ImageSource>& rendered, P
         change(histogram_, r.histogram, &EditorModel::histogramChanged);
         // The message stays while the recipe is past the limits, and goes
         // once an undo or a removal brings it back within them.
-        if (r.refused) {
-            refusal_ = *r.refused;
-            setMessage(refusal_);
-        } else if (!refusal_.isEmpty()) {
-            if (message_ == refusal_) setMessage(QString());
-            refusal_.clear();
-        }
+        setRefusal(r.refused.value_or(QString()));
     }
     if (again) requestRender();
 }
@@ -429,7 +425,18 @@ void EditorModel::setShowLayerMask(bool on) {
 // ---- Status line and view settings ------------------------------------------
 
 void EditorModel::setMessage(const QString& text) {
-    change(message_, text, &EditorModel::messageChanged);
+    const QString shown = message();
+    message_ = text;
+    if (message() != shown) emit messageChanged();
+}
+
+void EditorModel::setRefusal(const QString& text) {
+    if (refusal_ == text) return;
+    const QString shown = message();
+    refusal_ = text;
+    // A new refusal shows at once, over a passing text.
+    if (!text.isEmpty()) message_.clear();
+    if (message() != shown) emit messageChanged();
 }
 
 void EditorModel::setGuide(CompositionGuide guide) {
@@ -862,19 +869,23 @@ void EditorModel::exportPanel() {
     ++exportsInFlight_;
     setIsExporting(true);
     const QString path = *destination;
-    background<bool>(
-        [=] {
+    background<std::optional<QString>>(
+        [=]() -> std::optional<QString> {
             try {
                 exportOpenPhoto(source, recipe, *pipeline, context, options, path, meta);
-                return true;
+                return std::nullopt;
             } catch (...) {
-                return false;
+                return Exporter::failureSentence(std::current_exception());
             }
         },
-        [path](EditorModel& m, bool&& ok) {
+        [path](EditorModel& m, std::optional<QString>&& failure) {
             m.setIsExporting(--m.exportsInFlight_ > 0);
-            m.setMessage(ok ? fill(qfTr("Đã lưu “%@”."), {QFileInfo(path).fileName()})
-                            : qfTr("Không lưu được ảnh. Hãy kiểm tra lại thư mục lưu."));
+            if (!failure) {
+                m.setMessage(fill(qfTr("Đã lưu “%@”."), {QFileInfo(path).fileName()}));
+                return;
+            }
+            m.setMessage(*failure);
+            emit m.exportFailed(*failure);
         });
 }
 

@@ -169,7 +169,11 @@ public:
     bool commitPending() const { return commitTimer_.isActive(); }
 
     // ---- Status line and view settings ------------------------------------
-    const QString& message() const { return message_; }
+    // The passing text set last; when there is none, why the open photo's
+    // recipe is not rendered (past the recipe limits), which stays until
+    // another photo is shown or the recipe is within them again.
+    const QString& message() const { return message_.isEmpty() ? refusal_ : message_; }
+    // An empty text clears the passing one only.
     void setMessage(const QString& text);
     CompositionGuide guide() const { return guide_; }
     // Stored under "view.guide" on every assignment.
@@ -380,7 +384,9 @@ public:
     // or nothing when cancelled.
     std::optional<QString> chooseDonor();
     // Commits a pending edit, asks the panel for a destination and exports
-    // the open photo there in the background; the outcome goes to `message`.
+    // the open photo there in the background; the outcome goes to `message`,
+    // a failure with its reason, and a failure is also announced by
+    // exportFailed for views that show no status line.
     void exportPanel();
 
     // ---- Presets (EditorPresets.cpp) --------------------------------------
@@ -464,6 +470,8 @@ signals:
     void isLoadingChanged();
     void isExportingChanged();
     void messageChanged();
+    // An export of the open photo failed; `sentence` is the one put in `message`.
+    void exportFailed(const QString& sentence);
     void guideChanged();
     void metaTickChanged();
     void exportOptionsChanged();
@@ -521,6 +529,7 @@ private:
     void setIsLoading(bool on);
     void setIsExporting(bool on);
     void setDisplay(const QImage& image, bool uncropped);
+    void setRefusal(const QString& text);
     // Writes the preset list; on failure says so in `message` and returns false.
     bool storePresets(const QList<UserPreset>& presets);
     // The fingerprint of the open photo for a preset saved from it; none
@@ -575,7 +584,7 @@ private:
     bool isExporting_ = false;
     int exportsInFlight_ = 0;
     QString message_;
-    QString refusal_;  // the message the last preview set: the recipe it could not render
+    QString refusal_;  // why the last preview of the open photo left its recipe out
     CompositionGuide guide_ = CompositionGuide::none;
     int metaTick_ = 0;
     ExportOptions exportOptions_;

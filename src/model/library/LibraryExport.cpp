@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <stdexcept>
+
 #include "core/DispatchQueue.h"
 #include "core/Localization.h"
 #include "core/PathText.h"
@@ -159,21 +161,18 @@ void exportOne(const QString& path, const ExportOptions& editorOptions, const Ex
     const PhotoMeta meta = services.book ? services.book->meta(path) : PhotoMeta();
     if (services.setStatus) services.setStatus(fill(qfTr("Đang xuất “%@”…"), {info.fileName()}));
     services.batchQueue->async([services, path, target = *target, recipe, meta, editorOptions] {
-        bool ok = false;
+        std::optional<QString> failure;
         try {
             const ExportSource photo = services.opener(singlePreviewEdge)(pathOf(path));
-            if (photo.source && services.pipeline && services.context) {
-                Exporter::exportPhoto(*photo.source, recipe, *services.pipeline, *services.context, editorOptions,
-                                      pathOf(target), nullptr, QString(), &meta);
-                ok = true;
-            }
+            if (!photo.source || !services.pipeline || !services.context) throw std::runtime_error("no photo");
+            Exporter::exportPhoto(*photo.source, recipe, *services.pipeline, *services.context, editorOptions,
+                                  pathOf(target), nullptr, QString(), &meta);
         } catch (...) {
-            ok = false;
+            failure = Exporter::failureSentence(std::current_exception());
         }
-        const QString message = ok ? fill(qfTr("Đã lưu “%@”."), {fileNameOf(target)})
-                                   : qfTr("Không lưu được ảnh. Hãy kiểm tra lại thư mục lưu.");
-        postToMain([setStatus = services.setStatus, message] {
-            if (setStatus) setStatus(message);
+        postToMain([setStatus = services.setStatus, failed = services.exportFailed, failure, target] {
+            if (setStatus) setStatus(failure.value_or(fill(qfTr("Đã lưu “%@”."), {fileNameOf(target)})));
+            if (failure && failed) failed(*failure);
         });
     });
 }

@@ -60,6 +60,9 @@ struct ExportServices {
     std::function<EditorState()> editor;
     // The editor's status line (main thread).
     std::function<void(const QString&)> setStatus;
+    // A single export failed; its sentence, already in the status line (main
+    // thread). The library shows it where a view without the status line can see it.
+    std::function<void(const QString& sentence)> exportFailed;
     // The editor's own export of its open photo, with its working recipe.
     std::function<void()> exportOpenPhoto;
     // The library's cached edited thumbnail of a photo, null when none (main thread).
@@ -102,7 +105,8 @@ BatchJobPtr batchExport(const QStringList& paths, const QString& folder, const E
                         const ExportServices& services);
 // One photo through a save panel. The photo open in the editor goes to the
 // editor's own export; any other is written on the batch queue, with
-// progress and outcome in the editor's status line.
+// progress and outcome in the editor's status line, a failure with its
+// reason and also through `exportFailed`.
 void exportOne(const QString& path, const ExportOptions& editorOptions, const ExportServices& services);
 
 // ---- Export by recipes

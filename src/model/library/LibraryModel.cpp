@@ -103,6 +103,10 @@ LibraryModel::LibraryModel(EditorModel& editor, QObject* parent)
     services_.setStatus = [self](const QString& text) {
         if (self) self->editor_.setMessage(text);
     };
+    services_.exportFailed = [self](const QString& sentence) {
+        if (self) self->showExportFailure(sentence);
+    };
+    connect(&editor_, &EditorModel::exportFailed, this, &LibraryModel::showExportFailure);
     services_.exportOpenPhoto = [self] {
         if (self) self->editor_.exportPanel();
     };

@@ -313,6 +313,9 @@ public:
     void batchExport(const QStringList& paths, const QString& folder, const ExportOptions& options);
     // One photo through a save panel; the open photo goes to the editor's own export.
     void exportOne(const QString& path);
+    // A single export failed (the editor's own or exportOne's): while the
+    // grid hides the status line, `job` shows the sentence.
+    void showExportFailure(const QString& sentence);
     void exportWithRecipesPanel(const QList<ExportRecipe>& recipes);
     void exportWithRecipes(const QStringList& paths, const QList<ExportRecipe>& recipes, const QString& destination);
     void contactSheetPanel(const std::optional<QString>& logoPath);

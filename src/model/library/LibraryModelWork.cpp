@@ -228,6 +228,22 @@ void LibraryModel::batchExport(const QStringList& paths, const QString& folder, 
 
 void LibraryModel::exportOne(const QString& path) { qf::exportOne(path, editor_.exportOptions(), services_); }
 
+void LibraryModel::showExportFailure(const QString& sentence) {
+    // Shown in the editor's status line; the grid has none, so there the
+    // progress panel tells it: in the log of a batch still running, else as a
+    // finished record of its own.
+    if (!showGrid_ || items_.isEmpty()) return;
+    if (job_ && !job_->finished()) {
+        job_->appendLog(sentence);
+        return;
+    }
+    BatchJobPtr job = BatchJob::create(qfTr("Xuất %n ảnh", nullptr, 1), 1);
+    job->itemDone(&sentence);
+    job->appendLog(sentence);
+    job->setFinished(true);
+    setJob(std::move(job));
+}
+
 void LibraryModel::exportWithRecipesPanel(const QList<ExportRecipe>& recipes) {
     if (BatchJobPtr job = qf::exportWithRecipesPanel(shown(), recipes, services_)) setJob(std::move(job));
 }

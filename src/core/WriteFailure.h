@@ -1,0 +1,18 @@
+#pragma once
+// Why a write to the disk failed, in a few Vietnamese words that end a
+// sentence ("Không ghi được tệp: ổ đĩa đã đầy"). The errno values a person
+// can act on (a full disk, a folder without permission or gone, a read-only
+// disk) have words of their own; any other is said as the system says it.
+// Any thread.
+#include <QString>
+
+#include <system_error>
+
+namespace qf {
+
+// `error`: the errno of the failed call.
+QString writeFailureText(int error);
+// The same for an error code from std::filesystem or the system.
+QString writeFailureText(const std::error_code& error);
+
+}  // namespace qf

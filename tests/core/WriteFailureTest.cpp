@@ -1,0 +1,38 @@
+// A failed write in words a person can act on.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "core/AtomicFile.h"
+#include "core/WriteFailure.h"
+#include "support/TestData.h"
+
+using qf::writeFailureText;
+
+TEST(WriteFailure, CommonErrorsHaveTheirOwnWordsAndOthersTheSystems) {
+    const struct {
+        int error;
+        const char* text;
+    } cases[] = {
+        {ENOSPC, "ổ đĩa đã đầy"},
+        {EACCES, "không có quyền ghi vào thư mục"},
+        {EROFS, "ổ đĩa chỉ cho đọc"},
+        {ENOENT, "thư mục không tồn tại"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(writeFailureText(c.error).toStdString(), c.text) << c.error;
+    // As std::filesystem reports it.
+    EXPECT_EQ(writeFailureText(std::make_error_code(std::errc::no_space_on_device)).toStdString(), "ổ đĩa đã đầy");
+    // Any other error still says what the system says.
+    const std::string system = QString::fromLocal8Bit(std::generic_category().message(EXDEV)).toStdString();
+    EXPECT_EQ(writeFailureText(EXDEV).toStdString(), "lỗi ghi tệp (" + system + ")");
+}
+
+TEST(WriteFailure, AFailedWriteCarriesItsErrorToTheWords) {
+    qftest::TempDir dir;
+    try {
+        qf::writeFileAtomically(dir / "missing" / "x.txt", "x");
+        FAIL() << "no error";
+    } catch (const qf::FileError& e) {
+        EXPECT_EQ(writeFailureText(e.error).toStdString(), "thư mục không tồn tại");
+    }
+}
