@@ -548,9 +548,13 @@ protected:
         saveScreen(recipes, prefix + QStringLiteral("recipes"));
         recipes->close();
         manager->setShowImport(true);
-        QWidget* import = window->importSheet();
+        qf::ui::ImportSheet* import = window->importSheet();
         ASSERT_NE(import, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(import));
+        settleLayouts();
+        // No card: the source box says so whole, with room to spare.
+        EXPECT_EQ(import->sourceMenu()->text().toStdString(),
+                  qfTr("Chưa chọn — cắm thẻ nhớ hoặc chọn thư mục").toStdString());
         check(prefix + QStringLiteral("import"), import);
         saveScreen(import, prefix + QStringLiteral("import"));
         import->close();
