@@ -364,6 +364,30 @@ TEST_F(MainWindowTest, LaterTabsShowInTheStripAndCtrlTabCyclesThem) {
     for (const QUuid& id : ids) EXPECT_TRUE(shownInStrip(id));
     saveScreen(strip, QStringLiteral("tab-strip-three-tabs"));
 
+    // A renamed tab takes the width its new name wants: a name is shortened
+    // only past the tab's largest width (240), however the strip has room.
+    const struct {
+        const char* name;
+        bool whole;
+    } names[] = {{"Lễ cưới Minh Anh & Hoàng Nam", true},
+                 {"New project", true},
+                 {"Thánh lễ Bổn mạng giáo xứ Thánh Giuse, Hà Nội, buổi sáng Chủ nhật", false}};
+    for (const auto& n : names) {
+        const QString name = QString::fromUtf8(n.name);
+        manager->tabs()[1]->setName(name);
+        qf::ui::TabButton* b = strip->button(ids[1]);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                settleLayouts();
+                return (b->shownName() == name) == n.whole && shownInStrip(ids[1]) && shownInStrip(ids[2]);
+            },
+            2000))
+            << n.name << ": shown as " << b->shownName().toStdString() << " in " << b->width();
+        EXPECT_LE(b->width(), 240);
+        if (!n.whole) EXPECT_EQ(b->width(), 240) << n.name;
+        saveScreen(strip, QStringLiteral("tab-strip-renamed"));
+    }
+
     // From the last tab: forwards wraps to the first, backwards wraps to the last.
     const struct {
         Qt::Key key;
