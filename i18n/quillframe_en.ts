@@ -5400,6 +5400,10 @@
       <translation>This folder has no photos</translation>
     </message>
     <message>
+      <source>Thư mục:</source>
+      <translation>Folder:</translation>
+    </message>
+    <message>
       <source>Thư mục: </source>
       <translation>Folders: </translation>
     </message>

@@ -8,9 +8,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "core/Localization.h"
 #include "core/ShortcutGlyphs.h"
+#include "ui/common/ElidedLabel.h"
 #include "ui/common/Icons.h"
 #include "ui/common/MenuButton.h"
 #include "ui/common/PlainText.h"
@@ -124,6 +126,28 @@ TEST(Theme, GreysAndTextLevels) {
     EXPECT_NEAR(qf::ui::theme::secondaryText().alphaF(), 0.55, 0.01);
     EXPECT_NEAR(qf::ui::theme::tertiaryText().alphaF(), 0.30, 0.01);
     EXPECT_EQ(qf::ui::theme::font(11).pixelSize(), 11);
+}
+
+// A one-line label is as tall as its font's line and shows every letter of
+// its text whole: the marks stacked above Vietnamese capitals, underscores,
+// descenders and dots below, at each size the views use.
+TEST(ElidedLabel, ShowsEveryLetterWholeTopAndBottom) {
+    for (const double pixels : {10.0, 11.0, 13.0})
+        for (const QFont::Weight weight : {QFont::Normal, QFont::DemiBold}) {
+            QWidget host;
+            auto* column = new QVBoxLayout(&host);
+            column->setContentsMargins(0, 0, 0, 0);
+            auto* label = new qf::ui::ElidedLabel(Qt::ElideMiddle, &host);
+            label->setFont(qf::ui::theme::font(pixels, weight));
+            label->setText(QString::fromUtf8("Ví dụ: Ảnh_Ẫỹ gỵ/Canon_40D.jpg"));
+            column->addWidget(label);
+            column->addStretch(1);
+            host.resize(400, 100);
+            host.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+            EXPECT_GE(label->height(), QFontMetrics(label->font()).lineSpacing()) << pixels;
+            EXPECT_EQ(uitest::cutLetters(&host), QStringList()) << pixels << " px, weight " << weight;
+        }
 }
 
 }  // namespace

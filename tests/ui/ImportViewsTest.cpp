@@ -277,6 +277,8 @@ TEST_F(ImportFixture, EventNamesNeverLeaveTheStoreAndTheExampleIsTheImportersPat
     EXPECT_EQ(QFileInfo(*session.examplePath()).fileName(), renamed);
     EXPECT_TRUE(sheet->destinationBox()->exampleLabel()->text().endsWith(QLatin1Char('/') + renamed))
         << sheet->destinationBox()->exampleLabel()->text().toStdString();
+    // Read as shown: the underscore of the name and the marks of "Ví dụ" whole.
+    saveScreen(sheet, "import-sheet-renamed");
     sheet->importButton()->click();
     ASSERT_TRUE(finished(sheet));
     for (const QString& file : session.run()->destinations())

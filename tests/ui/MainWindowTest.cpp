@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QDropEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QHelpEvent>
 #include <QImage>
@@ -17,10 +18,11 @@
 #include <QTranslator>
 
 #include <algorithm>
-
+#include <ostream>
 #include <set>
 
 #include "UiTestSupport.h"
+#include "model/tether/TetherModel.h"
 #include "core/AppLanguage.h"
 #include "core/Localization.h"
 #include "engine/export/ExportRecipe.h"
@@ -32,6 +34,9 @@
 #include "ui/importer/ImportSheet.h"
 #include "ui/layers/LayerEditor.h"
 #include "ui/layers/LayersPanel.h"
+#include "ui/panels/BackdropPanel.h"
+#include "ui/presets/PresetImportButton.h"
+#include "ui/ai/LocalModelsView.h"
 #include "ui/window/Shortcuts.h"
 #include "ui/window/TabStrip.h"
 #include "ui/window/WindowDialogs.h"
@@ -177,6 +182,121 @@ TEST_F(MainWindowTest, AFolderChosenInTheOpenDialogOpensInTheLibrary) {
     EXPECT_EQ(library().items().size(), 1);
 }
 
+// The words of one chooser as it showed them.
+struct ChooserWords {
+    QString lookIn, fileName, fileType, accept, reject;
+    bool operator==(const ChooserWords&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const ChooserWords& w) {
+    return out << '[' << w.lookIn.toStdString() << " | " << w.fileName.toStdString() << " | "
+               << w.fileType.toStdString() << " | " << w.accept.toStdString() << " | " << w.reject.toStdString() << ']';
+}
+
+// Runs `open`, which shows a modal chooser; reads the chooser's words and
+// cancels it.
+ChooserWords wordsOfChooser(const std::function<void()>& open) {
+    ChooserWords words;
+    QTimer::singleShot(0, [&] {
+        QPointer<QFileDialog> dialog;
+        if (!QTest::qWaitFor(
+                [&] {
+                    dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                    return dialog && dialog->isVisible();
+                },
+                kWait))
+            return;
+        words = {dialog->labelText(QFileDialog::LookIn), dialog->labelText(QFileDialog::FileName),
+                 dialog->labelText(QFileDialog::FileType), dialog->labelText(QFileDialog::Accept),
+                 dialog->labelText(QFileDialog::Reject)};
+        dialog->reject();
+    });
+    open();
+    return words;
+}
+
+// Every file and folder chooser of the program speaks the interface
+// language, whichever kind it is: open, save or folder.
+TEST_F(MainWindowTest, EveryFileChooserSpeaksTheInterfaceLanguage) {
+    enum Kind { open, save, folder };
+    const struct {
+        const char* what;
+        Kind kind;
+        std::function<void(QWidget*, qf::Workspace&)> show;
+        const char* accept = nullptr;  // a confirm word of its own, in Vietnamese and English
+        const char* acceptInEnglish = nullptr;
+    } choosers[] = {
+        {"project save", save, [](QWidget* w, qf::Workspace&) {
+             qf::ui::WindowPrompts prompts;
+             prompts.setWindow(w);
+             prompts.chooseSaveFile({QStringLiteral("Dự án.qfproj"), std::nullopt, QStringLiteral("Lưu dự án")});
+         }},
+        {"project open", open, [](QWidget* w, qf::Workspace&) {
+             qf::ui::WindowPrompts prompts;
+             prompts.setWindow(w);
+             qf::OpenPanel panel;
+             panel.projects = true;
+             prompts.chooseOpenFiles(panel);
+         }},
+        {"photo or folder open", open, [](QWidget* w, qf::Workspace&) {
+             qf::ui::WindowPrompts prompts;
+             prompts.setWindow(w);
+             prompts.chooseOpenFiles({});
+         }},
+        {"export save", save, [](QWidget* w, qf::Workspace&) {
+             qf::ui::WindowExportPanels(w).chooseSaveFile({QString(), QStringLiteral("A.jpg"), std::nullopt,
+                                                           QStringLiteral("jpg"), QStringLiteral("image/jpeg")});
+         }},
+        {"folder browser folder", folder, [](QWidget* w, qf::Workspace&) {
+             qf::ui::WindowExportPanels(w).chooseFolder({QString(), QStringLiteral("Thư mục"), std::nullopt});
+         }},
+        {"tether folder", folder, [](QWidget* w, qf::Workspace& tab) {
+             qf::ui::equipTab(tab, w);  // as the application does for every tab
+             tab.tether().chooseFolder();
+         }},
+        {"watermark logo", open, [](QWidget* w, qf::Workspace&) {
+             qf::ui::WindowRecipeSheetPanels().chooseLogo(w, QStringLiteral("Logo"));
+         }},
+        {"backdrop picture", open, [](QWidget* w, qf::Workspace& tab) {
+             qf::ui::BackdropPanel panel({tab.editor(), tab.library()}, w);
+             panel.chooseBackground();
+         }},
+        {"local model folder", folder, [](QWidget* w, qf::Workspace&) {
+             qf::ui::LocalModelsView view([] {}, w);
+             view.importFolder();
+         }},
+        {"preset import", open, [](QWidget* w, qf::Workspace&) { qf::ui::PresetImportButton::choosePresetFiles(w); },
+         "Thêm", "Add"},
+    };
+    // Each kind's words, in Vietnamese and in English.
+    const ChooserWords vietnamese[] = {
+        {"Tìm trong:", "Tên tệp:", "Loại tệp:", "Mở", "Hủy"},
+        {"Tìm trong:", "Tên tệp:", "Loại tệp:", "Lưu", "Hủy"},
+        {"Tìm trong:", "Thư mục:", "Loại tệp:", "Chọn", "Hủy"},
+    };
+    const ChooserWords english[] = {
+        {"Look in:", "File name:", "Files of type:", "Open", "Cancel"},
+        {"Look in:", "File name:", "Files of type:", "Save", "Cancel"},
+        {"Look in:", "Folder:", "Files of type:", "Select", "Cancel"},
+    };
+    QTranslator englishTable;
+    ASSERT_TRUE(englishTable.load(QStringLiteral(QF_ENGLISH_QM)));
+    for (const bool inEnglish : {false, true}) {
+        if (inEnglish) {
+            QCoreApplication::installTranslator(&englishTable);
+            qf::AppLanguage::setCurrentForTesting(qf::AppLanguage::en);
+        }
+        for (const auto& c : choosers) {
+            ChooserWords expected = (inEnglish ? english : vietnamese)[c.kind];
+            if (c.accept) expected.accept = QString::fromUtf8(inEnglish ? c.acceptInEnglish : c.accept);
+            EXPECT_EQ(wordsOfChooser([&] { c.show(window.get(), tab()); }), expected)
+                << c.what << (inEnglish ? " in English" : "");
+        }
+    }
+    QCoreApplication::removeTranslator(&englishTable);
+    qf::AppLanguage::setCurrentForTesting(qf::AppLanguage::vi);
+}
+
 // Offscreen there is neither a file manager on the bus nor a desktop opener:
 // showing a file says so instead of failing silently.
 TEST_F(MainWindowTest, ShowingAFileWithoutAFileManagerSaysSo) {
@@ -248,6 +368,30 @@ TEST_F(MainWindowTest, LaterTabsShowInTheStripAndCtrlTabCyclesThem) {
     }
     for (const QUuid& id : ids) EXPECT_TRUE(shownInStrip(id));
     saveScreen(strip, QStringLiteral("tab-strip-three-tabs"));
+
+    // A renamed tab takes the width its new name wants: a name is shortened
+    // only past the tab's largest width (240), however the strip has room.
+    const struct {
+        const char* name;
+        bool whole;
+    } names[] = {{"Lễ cưới Minh Anh & Hoàng Nam", true},
+                 {"New project", true},
+                 {"Thánh lễ Bổn mạng giáo xứ Thánh Giuse, Hà Nội, buổi sáng Chủ nhật", false}};
+    for (const auto& n : names) {
+        const QString name = QString::fromUtf8(n.name);
+        manager->tabs()[1]->setName(name);
+        qf::ui::TabButton* b = strip->button(ids[1]);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                settleLayouts();
+                return (b->shownName() == name) == n.whole && shownInStrip(ids[1]) && shownInStrip(ids[2]);
+            },
+            2000))
+            << n.name << ": shown as " << b->shownName().toStdString() << " in " << b->width();
+        EXPECT_LE(b->width(), 240);
+        if (!n.whole) EXPECT_EQ(b->width(), 240) << n.name;
+        saveScreen(strip, QStringLiteral("tab-strip-renamed"));
+    }
 
     // From the last tab: forwards wraps to the first, backwards wraps to the last.
     const struct {
@@ -433,9 +577,13 @@ protected:
         saveScreen(recipes, prefix + QStringLiteral("recipes"));
         recipes->close();
         manager->setShowImport(true);
-        QWidget* import = window->importSheet();
+        qf::ui::ImportSheet* import = window->importSheet();
         ASSERT_NE(import, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(import));
+        settleLayouts();
+        // No card: the source box says so whole, with room to spare.
+        EXPECT_EQ(import->sourceMenu()->text().toStdString(),
+                  qfTr("Chưa chọn — cắm thẻ nhớ hoặc chọn thư mục").toStdString());
         check(prefix + QStringLiteral("import"), import);
         saveScreen(import, prefix + QStringLiteral("import"));
         import->close();

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHash>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
@@ -21,14 +22,17 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <filesystem>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "model/editor/EditorModel.h"
@@ -165,13 +169,80 @@ inline QStringList clippedLabels(QWidget* root) {
     return out;
 }
 
+// Wrapping labels in view shorter than their text wrapped to their width:
+// the last lines are cut off at the bottom. Labels given a largest height on
+// purpose (at most two lines) aside.
+inline QStringList shortWrappedLabels(QWidget* root) {
+    QStringList out;
+    for (QLabel* l : root->findChildren<QLabel*>()) {
+        if (!l->isVisible() || !l->wordWrap() || l->text().isEmpty() || l->maximumHeight() < QWIDGETSIZE_MAX) continue;
+        const int wanted = l->heightForWidth(l->width());
+        if (l->height() < wanted) out << l->text() + QStringLiteral(" (%1 < %2)").arg(l->height()).arg(wanted);
+    }
+    return out;
+}
+
+// The commonest colour of a picture: its ground.
+inline QRgb groundOf(const QImage& image) {
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+    QRgb ground = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) std::tie(ground, most) = std::make_pair(it.key(), it.value());
+    return ground;
+}
+
+// The rows of a picture that hold ink: pixels that stand out from its ground.
+inline int inkRows(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    const QRgb ground = groundOf(image);
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (std::abs(qGray(p) - qGray(ground)) + std::abs(qAlpha(p) - qAlpha(ground)) > 60) {
+                ++rows;
+                break;
+            }
+        }
+    return rows;
+}
+
+// One-line labels in view whose letters are cut at the top or the bottom
+// (marks above capitals, underscores, descenders): their picture holds fewer
+// rows of ink than their text drawn with room to spare.
+inline QStringList cutLetters(QWidget* root) {
+    QStringList out;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        auto* l = dynamic_cast<qf::ui::ElidedLabel*>(w);  // not a QObject of its own kind
+        if (!l || !l->isVisible() || l->shownText().isEmpty()) continue;
+        const QImage shown = l->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QImage free(shown.width(), shown.height() * 3, QImage::Format_ARGB32);
+        free.setDevicePixelRatio(shown.devicePixelRatio());
+        free.fill(groundOf(shown));
+        QPainter p(&free);
+        p.setFont(l->font());
+        p.setPen(l->palette().color(QPalette::WindowText));
+        p.drawText(QPointF(0, l->height() + l->fontMetrics().ascent()), l->shownText());
+        p.end();
+        if (inkRows(shown) < inkRows(free))
+            out << l->shownText() + QStringLiteral(" (%1 of %2 rows)").arg(inkRows(shown)).arg(inkRows(free));
+    }
+    return out;
+}
+
 // Saves a grab of the widget as build/screens/<name>.png. Every screen a test
 // saves is also read as a person would: no key glyph of another platform and
-// no label cut off.
+// no label cut off, sideways or at the top or bottom.
 inline void saveScreen(QWidget* w, const QString& name) {
     settleLayouts();
     for (const QString& t : textsWithKeyGlyphs(w)) ADD_FAILURE() << name.toStdString() << ": " << t.toStdString();
     for (const QString& t : clippedLabels(w)) ADD_FAILURE() << name.toStdString() << " clips: " << t.toStdString();
+    for (const QString& t : shortWrappedLabels(w))
+        ADD_FAILURE() << name.toStdString() << " cuts the last lines of: " << t.toStdString();
+    for (const QString& t : cutLetters(w)) ADD_FAILURE() << name.toStdString() << " cuts letters of: " << t.toStdString();
     const QString dir = QStringLiteral(QF_SCREENS_DIR);
     QDir().mkpath(dir);
     const qreal scale = w->devicePixelRatioF();

@@ -1,7 +1,6 @@
 #include "ui/ai/LocalModelsView.h"
 
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -23,6 +22,7 @@
 #include "ui/ai/AIColors.h"
 #include "ui/ai/AIRows.h"
 #include "ui/common/ClickRow.h"
+#include "ui/common/FileChooser.h"
 #include "ui/common/Icons.h"
 #include "ui/common/PopoverFrame.h"
 #include "ui/common/Theme.h"
@@ -41,7 +41,11 @@ QString noteOf(const LocalModel& m) { return splitLabel(m.label).back(); }
 bool pinned(const LocalModel& m) { return ModelCatalog::pinned({m.weights, m.projector}); }
 
 QString defaultChooser(QWidget* parent) {
-    return QFileDialog::getExistingDirectory(parent, qfTr("Chọn thư mục chứa các tệp .gguf của mô hình"));
+    ChooserRequest request;
+    request.kind = ChooserKind::folder;
+    request.title = qfTr("Chọn thư mục chứa các tệp .gguf của mô hình");
+    const QStringList chosen = choose(parent, request);
+    return chosen.isEmpty() ? QString() : chosen.first();
 }
 
 bool defaultConfirm(QWidget* parent, const QString& question) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ui/common/PlainText.h"
+#include "ui/common/Theme.h"
 
 namespace qf::ui {
 
@@ -31,15 +32,18 @@ void ElidedLabel::setColor(const QColor& color) {
 
 QSize ElidedLabel::sizeHint() const {
     // Rounded up: a width a fraction short of the text's would shorten it.
-    return {int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text_))) + 1, fontMetrics().height()};
+    return {int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text_))) + 1, theme::lineRoom(font()).height()};
 }
 
-QSize ElidedLabel::minimumSizeHint() const { return {0, fontMetrics().height()}; }
+QSize ElidedLabel::minimumSizeHint() const { return {0, theme::lineRoom(font()).height()}; }
 
 void ElidedLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
+    // The line's room centred, on a whole-pixel baseline.
+    const theme::LineRoom room = theme::lineRoom(font());
+    const int baseline = (height() - room.height()) / 2 + room.above;
+    p.drawText(QPointF(0, baseline), shownText());
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent*) { updateTip(); }

@@ -2,7 +2,8 @@
 // One line of outside text (a path, a file name) shown as plain text and
 // shortened with "…" where it does not fit: in the middle, or at the start
 // so that the end of a path stays visible. The full text is its tooltip when
-// it was shortened.
+// it was shortened. It is as tall as the font's whole line (theme::lineRoom):
+// no mark above a capital, no underscore is cut.
 #include <QWidget>
 
 namespace qf::ui {

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "core/Localization.h"
+#include "ui/common/FileChooser.h"
 
 namespace qf::ui {
 
@@ -31,21 +31,15 @@ private:
 
 }  // namespace
 
-FileFolderDialog::FileFolderDialog(QWidget* parent, const QString& title, QSet<QString> extensions, bool several)
+FileFolderDialog::FileFolderDialog(QWidget* parent, const QString& title, QSet<QString> extensions, bool several,
+                                   const QString& confirmLabel)
     : QFileDialog(parent, title), extensions_(std::move(extensions)) {
-    // The platform's dialog cannot take folders and files in one go.
-    setOption(QFileDialog::DontUseNativeDialog);
-    setAcceptMode(QFileDialog::AcceptOpen);
-    setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    // Qt's own dialog, as every chooser is: the platform's cannot take
+    // folders and files in one go.
+    labelChooser(*this, several ? ChooserKind::openFiles : ChooserKind::openFile, confirmLabel);
     auto* proxy = new ChoosableProxy(this);
     proxy->setParent(this);
     setProxyModel(proxy);
-    // Qt's own dialog carries no Vietnamese of its own: its words are ours.
-    setLabelText(QFileDialog::Accept, qfTr("Mở"));
-    setLabelText(QFileDialog::Reject, qfTr("Hủy"));
-    setLabelText(QFileDialog::LookIn, qfTr("Tìm trong:"));
-    setLabelText(QFileDialog::FileName, qfTr("Tên tệp:"));
-    setLabelText(QFileDialog::FileType, qfTr("Loại tệp:"));
 }
 
 bool FileFolderDialog::enables(const QString& path) const {

@@ -14,8 +14,9 @@ class FileFolderDialog : public QFileDialog {
     Q_OBJECT
 public:
     // `extensions`: lower case, without the dot. `several`: more than one row
-    // may be chosen.
-    FileFolderDialog(QWidget* parent, const QString& title, QSet<QString> extensions, bool several);
+    // may be chosen. `confirmLabel`: the confirm button's word, else "Mở".
+    FileFolderDialog(QWidget* parent, const QString& title, QSet<QString> extensions, bool several,
+                     const QString& confirmLabel = {});
 
     // What was chosen, in the order of the rows; empty until accepted.
     QStringList chosen() const { return chosen_; }

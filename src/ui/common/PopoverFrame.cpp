@@ -1,5 +1,6 @@
 #include "ui/common/PopoverFrame.h"
 
+#include <QEvent>
 #include <QLayout>
 #include <QPainter>
 
@@ -15,9 +16,33 @@ PopoverFrame::PopoverFrame(int width, QWidget* parent, PopoverAlign align)
 
 void PopoverFrame::popUp(QWidget* anchor) {
     anchor_ = anchor;
+    keepWrappedHeight();
     adjustSize();
     placePopover(this, anchor, align_);
     show();
+}
+
+int PopoverFrame::wrappedHeight() const {
+    const int width = minimumWidth();
+    if (width != maximumWidth() || !layout() || !layout()->hasHeightForWidth()) return -1;
+    return layout()->totalHeightForWidth(width);
+}
+
+QSize PopoverFrame::sizeHint() const {
+    const int height = wrappedHeight();
+    return height < 0 ? QWidget::sizeHint() : QSize(minimumWidth(), height);
+}
+
+void PopoverFrame::keepWrappedHeight() {
+    const int height = wrappedHeight();
+    if (height >= 0 && minimumHeight() != height) setMinimumHeight(height);
+}
+
+bool PopoverFrame::event(QEvent* event) {
+    const bool done = QWidget::event(event);
+    // Rows that changed (a longer text, a row shown) have just been laid out.
+    if (event->type() == QEvent::LayoutRequest) keepWrappedHeight();
+    return done;
 }
 
 void PopoverFrame::resizeEvent(QResizeEvent* event) {

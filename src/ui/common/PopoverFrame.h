@@ -18,12 +18,22 @@ public:
     void popUp(QWidget* anchor);
     // The control it was last opened beside, while that still exists.
     QWidget* anchor() const { return anchor_; }
+    // A popover of fixed width wants, and keeps at least, the height its rows
+    // take at that width: wrapped text gets all its lines at every scale,
+    // however wide its rows would like to be and however small the screen
+    // (adjustSize would stop at two thirds of it).
+    QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The rows' height at the fixed width, or none.
+    int wrappedHeight() const;
+    void keepWrappedHeight();
+
     PopoverAlign align_;
     QPointer<QWidget> anchor_;
 };

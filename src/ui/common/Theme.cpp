@@ -1,11 +1,15 @@
 #include "ui/common/Theme.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QIcon>
 #include <QPalette>
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace qf::ui::theme {
 
@@ -43,6 +47,18 @@ QFont monospacedDigitsFont(double pixels, QFont::Weight weight) {
     // Both families draw every digit at one width by default (tabular
     // figures), so a counting number never jitters.
     return font(pixels, weight);
+}
+
+LineRoom lineRoom(const QFont& font) {
+    // The letters that reach furthest past the font's own line.
+    static const QString tallest = QStringLiteral("ẪẴỖỮẤỀẢ");
+    static const QString deepest = QStringLiteral("_gjpqyỵặ");
+    const QFontMetricsF fm(font);
+    const double above = std::max(fm.ascent(), -fm.tightBoundingRect(tallest).top());
+    const double below = std::max(fm.descent(), fm.tightBoundingRect(deepest).bottom());
+    LineRoom room{int(std::ceil(above)), int(std::ceil(below))};
+    room.below += std::max(0, int(std::ceil(fm.lineSpacing())) - room.height());
+    return room;
 }
 
 void setTextColor(QWidget* widget, const QColor& color) {

@@ -25,6 +25,18 @@ QFont font(double pixels, QFont::Weight weight = QFont::Normal);
 // The same with digits of equal width.
 QFont monospacedDigitsFont(double pixels, QFont::Weight weight = QFont::Normal);
 
+// Whole pixels above and below the baseline that one line of text in `font`
+// needs with nothing of its letters cut off: room for the marks stacked above
+// Vietnamese capitals and for underscores, descenders and dots below, which
+// reach past the font's own ascent and descent. Never less than the font's
+// line spacing in all.
+struct LineRoom {
+    int above = 0;
+    int below = 0;
+    int height() const { return above + below; }
+};
+LineRoom lineRoom(const QFont& font);
+
 // Sets the colour a label or control draws its text in.
 void setTextColor(QWidget* widget, const QColor& color);
 

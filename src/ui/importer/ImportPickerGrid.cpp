@@ -120,7 +120,7 @@ void ImportGridView::relayout() {
     columns_ = std::max(1, (available + kGap) / int(std::ceil(thumb_) + kGap));
     const double fitted = double(available - kGap * (columns_ - 1)) / columns_;
     const int width = int(std::floor(std::clamp(fitted, thumb_, thumb_ * 1.3)));
-    const int height = int(std::lround(thumb_ * 0.72)) + 2 + QFontMetrics(theme::font(9)).height();
+    const int height = int(std::lround(thumb_ * 0.72)) + 2 + theme::lineRoom(theme::font(9)).height();
     cell_ = QSize(width, height);
     setGridSize(QSize(width + kGap, height + kGap));
     doItemsLayout();

@@ -96,7 +96,10 @@ ImportSheet::ImportSheet(WorkspaceManager& manager, ExportPanels& panels, Import
     sourceButton_ = new QToolButton(sourceBox);
     sourceButton_->setPopupMode(QToolButton::InstantPopup);
     sourceButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    sourceButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // All the row's room, whatever its text wants: the text is shortened to
+    // the room (a long path), never the other way round.
+    sourceButton_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    sourceButton_->installEventFilter(this);
     sourceButton_->setToolTip(qfTr("Thẻ nhớ, ổ cứng ngoài đang cắm, hoặc bất kỳ thư mục nào có ảnh."));
     sourceButton_->setMenu(new QMenu(sourceButton_));
     connect(sourceButton_->menu(), &QMenu::aboutToShow, this, &ImportSheet::rebuildSourceMenu);
@@ -206,9 +209,10 @@ void ImportSheet::showEvent(QShowEvent* event) {
     if (!cards.isEmpty()) session_->choose(cards.first());
 }
 
-void ImportSheet::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    refreshSource();  // the path is shortened to the room the menu has now
+bool ImportSheet::eventFilter(QObject* watched, QEvent* event) {
+    // The path is shortened to the room the menu has now.
+    if (watched == sourceButton_ && event->type() == QEvent::Resize) refreshSource();
+    return QDialog::eventFilter(watched, event);
 }
 
 void ImportSheet::rebuildSourceMenu() {
@@ -233,8 +237,14 @@ void ImportSheet::chooseOtherFolder() {
 void ImportSheet::refreshSource() {
     const auto& source = session_->source();
     const QString text = source ? *source : qfTr("Chưa chọn — cắm thẻ nhớ hoặc chọn thư mục");
-    const int room = std::max(80, sourceButton_->width() - 36);
-    sourceButton_->setText(sourceButton_->fontMetrics().elidedText(text, Qt::ElideMiddle, room));
+    // Whole where it fits: the room is the button's width less what the
+    // button itself takes beside its text (padding, the menu's arrow).
+    const QFontMetrics fm = sourceButton_->fontMetrics();
+    sourceButton_->setText(text);
+    const int chrome = sourceButton_->sizeHint().width() - fm.horizontalAdvance(text);
+    const int room = sourceButton_->width() - chrome;
+    if (fm.horizontalAdvance(text) > room)
+        sourceButton_->setText(fm.elidedText(text, Qt::ElideMiddle, std::max(80, room)));
     refresh_->setEnabled(source.has_value());
     {
         const QSignalBlocker block(subfolders_);

@@ -96,12 +96,13 @@ void ImportThumbDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     const QFont nameFont = theme::font(9);
     p->setFont(nameFont);
     p->setPen(theme::secondaryText());
-    const QRectF nameRect(cell.left(), box.bottom() + 2, cell.width(), cell.bottom() + 1 - box.bottom() - 2);
     // A card's file name as printed: no control or bidirectional character
-    // may reverse or break it.
-    const QString name =
-        QFontMetrics(nameFont).elidedText(printableText(QFileInfo(path).fileName()), Qt::ElideMiddle, cell.width());
-    p->drawText(nameRect, Qt::AlignHCenter | Qt::AlignTop, name);
+    // may reverse or break it. On the line's whole room below the picture,
+    // so its underscores and marks are not cut.
+    const QFontMetricsF fm(nameFont);
+    const QString name = fm.elidedText(printableText(QFileInfo(path).fileName()), Qt::ElideMiddle, cell.width());
+    const double baseline = box.bottom() + 2 + theme::lineRoom(nameFont).above;
+    p->drawText(QPointF(cell.left() + (cell.width() - fm.horizontalAdvance(name)) / 2, baseline), name);
     p->restore();
 }
 

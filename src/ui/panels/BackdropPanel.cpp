@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -24,6 +23,7 @@
 #include "engine/source/ImageSource.h"
 #include "model/editor/EditorModel.h"
 #include "ui/common/ElidedLabel.h"
+#include "ui/common/FileChooser.h"
 #include "ui/common/Icons.h"
 #include "ui/common/Theme.h"
 #include "ui/controls/AdjustSlider.h"
@@ -85,9 +85,11 @@ QString defaultChooser(QWidget* parent) {
     QStringList patterns;
     for (const QByteArray& suffix : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(suffix);
-    return QFileDialog::getOpenFileName(parent, qfTr("Chọn ảnh làm nền mới"), {},
-                                        qfTr("Ảnh") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
-                                            QLatin1Char(')'));
+    ChooserRequest request;
+    request.title = qfTr("Chọn ảnh làm nền mới");
+    request.nameFilter = qfTr("Ảnh") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    const QStringList chosen = choose(parent, request);
+    return chosen.isEmpty() ? QString() : chosen.first();
 }
 
 }  // namespace

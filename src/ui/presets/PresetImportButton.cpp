@@ -26,8 +26,7 @@ QStringList PresetImportButton::choosePresetFiles(QWidget* parent) {
     FileFolderDialog dialog(parent,
                             qfTr("Bấm đúp để mở thư mục. Chọn tệp preset (.xmp, .lrtemplate) hoặc cả thư mục chứa "
                                  "preset, rồi bấm Thêm."),
-                            PresetImport::extensions(), true);
-    dialog.setLabelText(QFileDialog::Accept, qfTr("Thêm"));
+                            PresetImport::extensions(), true, qfTr("Thêm"));
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.chosen();
 }

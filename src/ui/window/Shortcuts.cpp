@@ -120,8 +120,12 @@ ShortcutsSheet::ShortcutsSheet(QWidget* parent) : QDialog(parent) {
             stack->addLayout(row);
         }
         stack->addStretch(1);
-        cells->addWidget(cell, g / 2, g % 2, Qt::AlignTop | Qt::AlignLeft);
+        // Filling its cell: a group narrower than its texts would like takes
+        // the height of their wrapped lines, so no line is cut.
+        cells->addWidget(cell, g / 2, g % 2);
     }
+    cells->setColumnStretch(0, 1);
+    cells->setColumnStretch(1, 1);
     scroll->setWidget(grid);
     col->addWidget(scroll, 1);
 }

@@ -1,5 +1,6 @@
 #include "ui/window/TabStrip.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -13,6 +14,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Localization.h"
 #include "model/workspace/Workspace.h"
@@ -59,11 +61,13 @@ TabStrip::TabStrip(WorkspaceManager& manager, QWidget* parent) : QWidget(parent)
     rowLayout_->setSpacing(1);
     rowLayout_->addStretch(1);
     scroll_->setWidget(row_);
-    scroll_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    scroll_->setMinimumWidth(0);
+    scroll_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    row_->installEventFilter(this);
     new_ = stripButton(QStringLiteral("plus"), qfTr("Dự án mới (⌘T)"), this);
     open_ = stripButton(QStringLiteral("folder.badge.gearshape"), qfTr("Mở dự án (⇧⌘O)"), this);
     // The tab row takes all the room it may (stretch), up to the width its
-    // tabs need (its maximum, set at each rebuild); the trailing space takes
+    // tabs need (its maximum, kept by fitRow); the trailing space takes
     // the rest, so the two buttons follow the last tab. The scroll area's own
     // size hint cannot size it: it keeps the row's first size for good.
     layout->addWidget(scroll_, 1);
@@ -114,12 +118,7 @@ void TabStrip::rebuild() {
         rowLayout_->addWidget(b);
     }
     rowLayout_->addStretch(1);
-    // The scrolling row takes only the room its tabs need, up to what is left.
-    int want = 0;
-    for (TabButton* b : std::as_const(buttons_)) want += b->sizeHint().width() + 1;
-    scroll_->setMinimumWidth(0);
-    scroll_->setMaximumWidth(std::max(0, want));
-    scroll_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    fitRow();
     // The current tab in view once the row is laid out (a new tab is last).
     if (TabButton* b = buttons_.value(current)) {
         QPointer<TabButton> shown(b);
@@ -127,6 +126,20 @@ void TabStrip::rebuild() {
             if (shown) scroll_->ensureWidgetVisible(shown, 0, 0);
         });
     }
+}
+
+void TabStrip::fitRow() {
+    // The scrolling row takes only the room its tabs need, up to what is left.
+    int want = 0;
+    for (TabButton* b : std::as_const(buttons_)) want += b->sizeHint().width() + 1;
+    if (scroll_->maximumWidth() != want) scroll_->setMaximumWidth(want);
+}
+
+bool TabStrip::eventFilter(QObject* watched, QEvent* event) {
+    // A tab that wants another width (renamed, saved, another language) asks
+    // the row for a new layout: the row's room follows.
+    if (watched == row_ && event->type() == QEvent::LayoutRequest) fitRow();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TabStrip::selectNeighbour(int step) {
@@ -149,6 +162,9 @@ TabButton::TabButton(WorkspaceManager& manager, Workspace& workspace, QWidget* p
     setFixedHeight(26);
     setMinimumWidth(120);
     setMaximumWidth(240);
+    // Always the width its name wants (up to the most): where the tabs want
+    // more than the strip has, the row scrolls instead of shortening names.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
     for (auto signal : {&Workspace::nameChanged, &Workspace::fileURLChanged, &Workspace::hasUnsavedChangesChanged})
         connect(&workspace_, signal, this, &TabButton::refresh);
@@ -168,7 +184,8 @@ void TabButton::setSelected(bool on) {
 
 QSize TabButton::sizeHint() const {
     const QFont nameFont = theme::font(11, selected_ ? QFont::DemiBold : QFont::Normal);
-    const int text = QFontMetrics(nameFont).horizontalAdvance(workspace_.name());
+    // Rounded up: a width a fraction short of the name's would shorten it.
+    const int text = int(std::ceil(QFontMetricsF(nameFont).horizontalAdvance(workspace_.name()))) + 1;
     const int w = kPadding * 2 + 12 + kSpacing + text + kSpacing + kIconSlot;
     return {std::clamp(w, 120, 240), 26};
 }
@@ -176,6 +193,12 @@ QSize TabButton::sizeHint() const {
 QRectF TabButton::closeRect() const {
     const double right = width() - kPadding;
     return {right - kIconSlot, (height() - kIconSlot) / 2.0, double(kIconSlot), double(kIconSlot)};
+}
+
+QString TabButton::shownName() const {
+    const QFontMetrics fm(theme::font(11, selected_ ? QFont::DemiBold : QFont::Normal));
+    const int room = width() - 2 * kPadding - 12 - 2 * kSpacing - kIconSlot;
+    return fm.elidedText(workspace_.name(), Qt::ElideRight, std::max(10, room));
 }
 
 bool TabButton::showsDot() const { return !hover_ && workspace_.hasUnsavedChanges(); }
@@ -190,8 +213,7 @@ void TabButton::paintEvent(QPaintEvent*) {
     // Content centred within the padding: icon, name, slot.
     const QFont nameFont = theme::font(11, selected_ ? QFont::DemiBold : QFont::Normal);
     const QFontMetrics fm(nameFont);
-    const int room = width() - 2 * kPadding - 12 - 2 * kSpacing - kIconSlot;
-    const QString name = fm.elidedText(workspace_.name(), Qt::ElideRight, std::max(10, room));
+    const QString name = shownName();
     const int content = 12 + kSpacing + fm.horizontalAdvance(name) + kSpacing + kIconSlot;
     double x = std::max<double>(kPadding, (width() - content) / 2.0);
     const QIcon icon = symbolIcon(workspace_.fileURL() ? QStringLiteral("doc.richtext") : QStringLiteral("doc"));

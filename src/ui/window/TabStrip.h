@@ -38,9 +38,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuild();
+    // Lets the scrolling row take the width its tabs want now.
+    void fitRow();
 
     WorkspaceManager& manager_;
     QScrollArea* scroll_;
@@ -63,6 +66,8 @@ public:
     // The close button's rectangle, and whether the unsaved dot shows now.
     QRectF closeRect() const;
     bool showsDot() const;
+    // The name as painted now: shortened only where the tab is too narrow.
+    QString shownName() const;
     QSize sizeHint() const override;
 
 protected:

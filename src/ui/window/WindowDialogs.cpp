@@ -2,7 +2,6 @@
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -18,6 +17,7 @@
 #include "model/library/RejectedTrash.h"
 #include "model/tether/TetherModel.h"
 #include "model/workspace/Workspace.h"
+#include "ui/common/FileChooser.h"
 #include "ui/common/FileFolderDialog.h"
 
 namespace qf::ui {
@@ -41,19 +41,25 @@ int alert(QWidget* parent, const QString& message, const QString& informative, c
     return index < 0 ? std::max(0, int(buttons.size()) - 1) : index;
 }
 
+// The one path a chooser of one path gave, none when cancelled.
+std::optional<QString> first(const QStringList& chosen) {
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen.first();
+}
+
 }  // namespace
 
 int WindowPrompts::runAlert(const WorkspaceAlert& a) { return alert(window_, a.message, a.informative, a.buttons); }
 
 std::optional<QString> WindowPrompts::chooseSaveFile(const ProjectSavePanel& panel) {
-    QFileDialog dialog(window_, panel.message);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(qfTr("Dự án Quillframe") + QStringLiteral(" (*.qfproj)"));
-    dialog.setDefaultSuffix(QStringLiteral("qfproj"));
-    if (panel.startFolder) dialog.setDirectory(*panel.startFolder);
-    dialog.selectFile(panel.proposedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().first();
+    ChooserRequest request;
+    request.kind = ChooserKind::saveFile;
+    request.title = panel.message;
+    request.nameFilter = qfTr("Dự án Quillframe") + QStringLiteral(" (*.qfproj)");
+    request.defaultSuffix = QStringLiteral("qfproj");
+    request.startFolder = panel.startFolder.value_or(QString());
+    request.proposedName = panel.proposedName;
+    return first(choose(window_, request));
 }
 
 QStringList WindowPrompts::chooseOpenFiles(const OpenPanel& panel) {
@@ -65,12 +71,11 @@ QStringList WindowPrompts::chooseOpenFiles(const OpenPanel& panel) {
         if (dialog.exec() != QDialog::Accepted) return {};
         return dialog.chosen();
     }
-    QFileDialog dialog(window_, panel.message);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setNameFilter(qfTr("Dự án Quillframe") + QStringLiteral(" (*.qfproj)"));
-    if (dialog.exec() != QDialog::Accepted) return {};
-    return dialog.selectedFiles();
+    ChooserRequest request;
+    request.kind = ChooserKind::openFiles;
+    request.title = panel.message;
+    request.nameFilter = qfTr("Dự án Quillframe") + QStringLiteral(" (*.qfproj)");
+    return choose(window_, request);
 }
 
 void WindowPrompts::noteRecentDocument(const QString& path) {
@@ -78,25 +83,24 @@ void WindowPrompts::noteRecentDocument(const QString& path) {
 }
 
 std::optional<QString> WindowExportPanels::chooseFolder(const FolderChoice& choice) {
-    QFileDialog dialog(window_, choice.message);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (!choice.confirmLabel.isEmpty()) dialog.setLabelText(QFileDialog::Accept, choice.confirmLabel);
-    if (choice.startFolder) dialog.setDirectory(*choice.startFolder);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().first();
+    ChooserRequest request;
+    request.kind = ChooserKind::folder;
+    request.title = choice.message;
+    request.confirmLabel = choice.confirmLabel;
+    request.startFolder = choice.startFolder.value_or(QString());
+    return first(choose(window_, request));
 }
 
 std::optional<QString> WindowExportPanels::chooseSaveFile(const SaveChoice& choice) {
-    QFileDialog dialog(window_, choice.message);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(choice.fileExtension.toUpper() + QStringLiteral(" (*.") + choice.fileExtension +
-                         QLatin1Char(')'));
-    dialog.setDefaultSuffix(choice.fileExtension);
-    if (choice.startFolder) dialog.setDirectory(*choice.startFolder);
-    dialog.selectFile(choice.proposedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().first();
+    ChooserRequest request;
+    request.kind = ChooserKind::saveFile;
+    request.title = choice.message;
+    request.nameFilter =
+        choice.fileExtension.toUpper() + QStringLiteral(" (*.") + choice.fileExtension + QLatin1Char(')');
+    request.defaultSuffix = choice.fileExtension;
+    request.startFolder = choice.startFolder.value_or(QString());
+    request.proposedName = choice.proposedName;
+    return first(choose(window_, request));
 }
 
 void WindowExportPanels::reveal(const QString& path) {
@@ -115,12 +119,10 @@ bool WindowRecipeSheetPanels::confirm(QWidget* over, const Question& q) {
 }
 
 std::optional<QString> WindowRecipeSheetPanels::chooseLogo(QWidget* over, const QString& message) {
-    QFileDialog dialog(over, message);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(qfTr("Ảnh") + QStringLiteral(" (*.png *.jpg *.jpeg *.tif *.tiff *.heic *.heif)"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().first();
+    ChooserRequest request;
+    request.title = message;
+    request.nameFilter = qfTr("Ảnh") + QStringLiteral(" (*.png *.jpg *.jpeg *.tif *.tiff *.heic *.heif)");
+    return first(choose(over, request));
 }
 
 void equipTab(Workspace& tab, QWidget* window) {
@@ -148,12 +150,11 @@ void equipTab(Workspace& tab, QWidget* window) {
         // Either case: camera files often come in upper case.
         for (const QString& e : request.extensions)
             patterns << QStringLiteral("*.") + e << QStringLiteral("*.") + e.toUpper();
-        QFileDialog dialog(w, request.message);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setNameFilter(qfTr("Ảnh") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
-        if (!request.folder.isEmpty()) dialog.setDirectory(request.folder);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-        return dialog.selectedFiles().first();
+        ChooserRequest chooser;
+        chooser.title = request.message;
+        chooser.nameFilter = qfTr("Ảnh") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        chooser.startFolder = request.folder;
+        return first(choose(w, chooser));
     });
     // The tether's folder chooser belongs to the window, not to its popover,
     // which a modal dialog would otherwise outlive.
