@@ -594,6 +594,10 @@
       <translation>The edit has a brush stroke that is too large (a radius of %1% of the photo’s long edge, at most %2%).</translation>
     </message>
     <message>
+      <source>Bản chỉnh sửa có nét cọ quá lớn (tối đa %1% cạnh dài của ảnh).</source>
+      <translation>The edit has a brush stroke that is too large (at most %1% of the photo’s long edge).</translation>
+    </message>
+    <message>
       <source>Bản chỉnh sửa có quá nhiều %1 (%2, tối đa %3).</source>
       <translation>The edit has too many %1 (%2, at most %3).</translation>
     </message>

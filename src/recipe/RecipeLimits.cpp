@@ -1,10 +1,10 @@
 #include "recipe/RecipeLimits.h"
 
-#include <QLocale>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "core/Localization.h"
 #include "recipe/BrushPath.h"
@@ -15,8 +15,24 @@ namespace {
 
 QString tooMany(const QString& what, qsizetype count, qsizetype limit) {
     return qfTr("Bản chỉnh sửa có quá nhiều %1 (%2, tối đa %3).")
-        .arg(what, QString::number(count), QString::number(limit));
+        .arg(what, formatInteger(count), formatInteger(limit));
 }
+
+// A percentage for people, in plain digits (never "1e+05"): at most two
+// decimals, none that are zero.
+QString percentText(double value) {
+    QString s = formatDecimal(value, 2);
+    const QString point = uiLocale().decimalPoint();
+    if (s.contains(point)) {
+        while (s.endsWith(u'0')) s.chop(1);
+        if (s.endsWith(point)) s.chop(point.size());
+    }
+    return s;
+}
+
+// Beyond this (a radius of ten thousand long edges) the radius is left out
+// of the sentence: its digits would fill the message.
+constexpr double kLargestRadiusShown = 1e4;
 
 constexpr double kGrid = 1024;  // the brush grid's long edge
 
@@ -30,20 +46,34 @@ void forEachList(const Adjustments& recipe, Visit&& visit) {
     for (const ClothesRecolor& clothes : recipe.portrait.clothes) visit(clothes.strokes);
 }
 
-// The part of the frame (in frames) a heal's patch is laid over: the box of
-// its points grown by its radius, on a square frame.
-double healArea(const BrushStroke& s) {
+// A part of a square frame of side 1.
+struct Box {
     double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    bool empty() const { return !(x0 < x1) || !(y0 < y1); }
+    double area() const { return empty() ? 0 : (x1 - x0) * (y1 - y0); }
+    Box united(const Box& o) const {
+        if (empty()) return o;
+        if (o.empty()) return *this;
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+};
+
+// The box of a heal's points grown by `reach`, within the frame.
+Box healBox(const BrushStroke& s, double reach) {
+    Box b;
     for (const NPoint& p : s.points) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        b.x0 = std::min(b.x0, p.x), b.x1 = std::max(b.x1, p.x), b.y0 = std::min(b.y0, p.y), b.y1 = std::max(b.y1, p.y);
     }
-    if (!(x0 <= x1)) return 0;
-    const double r = std::max(0.0, s.radius);
-    const double w = std::clamp(x1 + r, 0.0, 1.0) - std::clamp(x0 - r, 0.0, 1.0);
-    const double h = std::clamp(y1 + r, 0.0, 1.0) - std::clamp(y0 - r, 0.0, 1.0);
-    return w * h;
+    if (!(b.x0 <= b.x1)) return {};
+    const double r = std::max(0.0, reach);
+    return {std::clamp(b.x0 - r, 0.0, 1.0), std::clamp(b.y0 - r, 0.0, 1.0), std::clamp(b.x1 + r, 0.0, 1.0),
+            std::clamp(b.y1 + r, 0.0, 1.0)};
 }
+
+// A heal's average of its surroundings is a blur of radius 1.6 r worked out
+// over its patch and about four such radii around it.
+constexpr double kHealSurroundings = 1 + 4 * 1.6;
 
 }  // namespace
 
@@ -57,7 +87,19 @@ BrushWork brushWork(const Adjustments& recipe) {
             work.pixels += double(dabs) * std::min(std::numbers::pi * (r + 1) * (r + 1), kGrid * kGrid);
         }
     });
-    for (const BrushStroke& s : recipe.heals) work.healArea += healArea(s);
+    // Heals of one radius share one average of their surroundings, read
+    // once over all of theirs; a clone source reads its own.
+    std::vector<std::pair<double, Box>> averages;
+    for (const BrushStroke& s : recipe.heals) {
+        const double r = std::max(0.0, s.radius);
+        work.healArea += healBox(s, r).area();
+        const Box read = healBox(s, kHealSurroundings * r);
+        auto shared = std::find_if(averages.begin(), averages.end(), [&](const auto& a) { return a.first == r; });
+        if (shared == averages.end()) averages.push_back({r, read});
+        else shared->second = shared->second.united(read);
+        if (s.source) work.healReach += read.area();
+    }
+    for (const auto& a : averages) work.healReach += a.second.area();
     return work;
 }
 
@@ -83,8 +125,11 @@ std::optional<QString> excess(const Adjustments& recipe) {
             }
             // Not finite fails too: such a radius never comes from a brush.
             if (!(s.radius <= maxBrushRadius)) {
-                found = qfTr("Bản chỉnh sửa có nét cọ quá lớn (bán kính %1% cạnh dài của ảnh, tối đa %2%).")
-                            .arg(QLocale().toString(s.radius * 100, 'g', 4), QLocale().toString(maxBrushRadius * 100));
+                found = s.radius <= kLargestRadiusShown
+                            ? qfTr("Bản chỉnh sửa có nét cọ quá lớn (bán kính %1% cạnh dài của ảnh, tối đa %2%).")
+                                  .arg(percentText(s.radius * 100), percentText(maxBrushRadius * 100))
+                            : qfTr("Bản chỉnh sửa có nét cọ quá lớn (tối đa %1% cạnh dài của ảnh).")
+                                  .arg(percentText(maxBrushRadius * 100));
                 return;
             }
             allPoints += s.points.size();
@@ -94,7 +139,8 @@ std::optional<QString> excess(const Adjustments& recipe) {
     if (allStrokes > maxStrokesInAll) return tooMany(qfTr("nét cọ"), allStrokes, maxStrokesInAll);
     if (allPoints > maxPointsInAll) return tooMany(qfTr("điểm cọ"), allPoints, maxPointsInAll);
     const BrushWork work = brushWork(recipe);
-    if (work.dabs > maxDabsInAll || work.pixels > maxBrushWork || work.healArea > maxHealArea)
+    if (work.dabs > maxDabsInAll || work.pixels > maxBrushWork || work.healArea > maxHealArea ||
+        work.healReach > maxHealReach)
         return qfTr("Các nét cọ của bản chỉnh sửa quá dài hoặc quá lớn: dựng ảnh sẽ tốn quá nhiều thời gian và bộ nhớ.");
     return std::nullopt;
 }

@@ -4,12 +4,20 @@
 // render, so a recipe past these lines is refused as a whole with a sentence
 // saying which line it crosses, never rendered in part.
 //
-// The lines sit far beyond anything edited by hand (a heavy retouch has tens
-// of heal spots, a handful of layers and strokes of a few hundred points;
-// the brushes reach a radius of a quarter of the long edge):
+// The lines sit beyond anything edited by hand (a heavy retouch has tens of
+// heal spots, a handful of layers and garments and strokes of a few hundred
+// points; the brushes reach a radius of a quarter of the long edge), and
+// each is drawn so that the heaviest recipe it lets through still renders a
+// 24-megapixel photo in about ten seconds on eight cores (bench_recipe_cost
+// renders each; the costs below are times of one core):
 //   heal spots               500
-//   mask layers              100
-//   garments recoloured       40
+//   mask layers               25  (a layer may work over the whole frame and
+//                                 read around every pixel: a brightness range,
+//                                 clarity, a brush following edges; about 1.5 s
+//                                 each)
+//   garments recoloured        6  (a garment may cover the whole frame: grown,
+//                                 feathered, kept off its prints and off skin,
+//                                 brought to a tone, about 6.5 s each)
 //   strokes in one list     1000  (a layer's, a portrait brush's, a clothes recolour's)
 //   strokes in all          5000
 //   points in one stroke   20000
@@ -28,6 +36,12 @@
 //                                    the box of its stroke and radius; ten
 //                                    wires removed corner to corner come to
 //                                    about 5)
+//   heal surroundings                48 frames (a heal's patch takes the
+//                                    average colour of its surroundings, a
+//                                    blur reading about 7.4 radii around its
+//                                    box: heals of one radius read it once
+//                                    over all their boxes, a clone source
+//                                    reads its own; about 0.45 s a frame)
 #include <QString>
 
 #include <cstdint>
@@ -38,8 +52,8 @@
 namespace qf::RecipeLimits {
 
 constexpr qsizetype maxHeals = 500;
-constexpr qsizetype maxLayers = 100;
-constexpr qsizetype maxGarments = 40;
+constexpr qsizetype maxLayers = 25;
+constexpr qsizetype maxGarments = 6;
 constexpr qsizetype maxStrokesPerList = 1000;
 constexpr qsizetype maxStrokesInAll = 5000;
 constexpr qsizetype maxPointsPerStroke = 20000;
@@ -48,6 +62,7 @@ constexpr double maxBrushRadius = 0.5;
 constexpr std::int64_t maxDabsInAll = 4'000'000;
 constexpr double maxBrushWork = 2e9;
 constexpr double maxHealArea = 8;
+constexpr double maxHealReach = 48;
 constexpr qsizetype maxCurvePoints = 16;
 constexpr std::uintmax_t maxRecipeFileBytes = 8u << 20;
 
@@ -55,7 +70,8 @@ constexpr std::uintmax_t maxRecipeFileBytes = 8u << 20;
 struct BrushWork {
     std::int64_t dabs = 0;
     double pixels = 0;    // grid pixels covered, dab by dab
-    double healArea = 0;  // in frames
+    double healArea = 0;   // in frames
+    double healReach = 0;  // frames read for the heals' surroundings
 };
 BrushWork brushWork(const Adjustments& recipe);
 

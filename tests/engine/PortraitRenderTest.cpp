@@ -5,7 +5,8 @@
 // agree, hostile settings render without NaN, the stages and the warp kept
 // to where their masks and field act match the whole frame, and a repeated
 // retouch is read back as it was rendered, as are the masks kept from the
-// chain's input.
+// chain's input. On small made-up frames: each garment reaches its tone and
+// keeps or leaves out skin as the garments before it left the image.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "engine/source/ImageSource.h"
 #include "engine/source/SourceRender.h"
 #include "imaging/Filters.h"
+#include "RenderTestImages.h"
 #include "recipe/RecipeLimits.h"
 #include "support/TestData.h"
 
@@ -398,4 +400,80 @@ TEST_F(PortraitRenderTest, TheWarpKeptToItsFieldMatchesTheWholeFrame) {
     EXPECT_LT(largestDifference(warped, floats(wholeFrame, E)), 1e-5f);
     EXPECT_GT(largestDifference(warped, floats(base, E)), 0.05f);
     EXPECT_LT(largestDifference(floats(Liquify::apply(pushes, base, keep), E), floats(wholeFrameKeep, E)), 1e-5f);
+}
+
+namespace {
+
+// Linear colours: a light skin tone and a blue no skin test takes for skin.
+constexpr imaging::Pixel kSkin{0.751f, 0.420f, 0.268f, 1}, kBlue{0.1f, 0.2f, 0.35f, 1};
+
+// The garment stage over `image` (64 × 48) with every garment's region the
+// whole frame, patterns not kept, no feather: the area is 1 inside the frame
+// but for skin the stage leaves out.
+Image garments(const Image& image, const QList<ClothesRecolor>& list) {
+    FaceMasks masks;
+    masks.info = PortraitInfo{};
+    for (qsizetype i = 0; i < list.size(); ++i) masks.info->clothes.push_back(rendertest::flat(16, 12, 1));
+    Portrait p;
+    p.clothes = list;
+    Rect changed;
+    return PortraitRetouch::garmentStage(p, image, masks, 64, changed);
+}
+
+ClothesRecolor garment(NPoint at, std::optional<double> tone) {
+    ClothesRecolor g;
+    g.point = at;
+    g.color = {200, 100, 0};
+    g.keepPattern = false;
+    g.feather = 0;
+    g.tone = tone;
+    return g;
+}
+
+}  // namespace
+
+// A garment's tone is its mean luminance after recolouring, read on the image
+// the garments before it left: a second garment on a first one reaches its
+// own tone, not its tone scaled by what the first one changed.
+TEST(GarmentStage, EachGarmentReachesItsToneOnTheImageTheOnesBeforeLeft) {
+    const Image blue = rendertest::imageOf(64, 48, [](int, int) { return kBlue; });
+    for (const double second : {0.3, 0.9}) {
+        const Image out = garments(blue, {garment({0.5, 0.5}, 0.6), garment({0.5, 0.5}, second)});
+        for (const auto [x, y] : {std::pair{10, 10}, std::pair{32, 24}, std::pair{50, 40}})
+            EXPECT_NEAR(imaging::luminance(rendertest::at(out, x, y)), second, 0.02 * second) << second;
+    }
+    const Image one = garments(blue, {garment({0.5, 0.5}, 0.6)});
+    EXPECT_NEAR(imaging::luminance(rendertest::at(one, 32, 24)), 0.6, 0.012);
+}
+
+// Skin under a garment is left out unless the garment was tapped on skin;
+// what counts is the skin as the garments before left it.
+TEST(GarmentStage, SkinIsLeftOutUnlessTappedOnAsTheGarmentsBeforeLeftIt) {
+    // Skin on the left half, blue on the right; the tap's y is from the top.
+    const Image half = rendertest::imageOf(64, 48, [](int x, int) { return x < 32 ? kSkin : kBlue; });
+    const NPoint onSkin{0.25, 0.5}, offSkin{0.75, 0.5};
+    auto changedAt = [&](const Image& out, int x) {
+        const imaging::Pixel before = rendertest::at(half, x, 24), after = rendertest::at(out, x, 24);
+        return std::abs(after.b - before.b) > 0.05f || std::abs(after.r - before.r) > 0.05f;
+    };
+    const Image offTap = garments(half, {garment(offSkin, std::nullopt)});
+    EXPECT_FALSE(changedAt(offTap, 10));
+    EXPECT_TRUE(changedAt(offTap, 54));
+    const Image onTap = garments(half, {garment(onSkin, std::nullopt)});
+    EXPECT_TRUE(changedAt(onTap, 10));
+    EXPECT_TRUE(changedAt(onTap, 54));
+    // Garments in one list act as applied one after another: a second one,
+    // tapped off skin, finds no skin where the first recoloured it and
+    // recolours that too.
+    const ClothesRecolor first = garment(onSkin, std::nullopt);
+    ClothesRecolor warm = garment(offSkin, std::nullopt);
+    warm.color.hue = 30;
+    const Image both = garments(half, {first, warm}), firstOnly = garments(half, {first});
+    const Image oneByOne = garments(firstOnly, {warm});
+    for (const int x : {10, 54}) {
+        const imaging::Pixel a = rendertest::at(both, x, 24), b = rendertest::at(oneByOne, x, 24);
+        EXPECT_NEAR(a.r, b.r, 1e-5) << x;
+        EXPECT_NEAR(a.b, b.b, 1e-5) << x;
+        EXPECT_GT(a.r - rendertest::at(firstOnly, x, 24).r, 0.05f) << x;
+    }
 }

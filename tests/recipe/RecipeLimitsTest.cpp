@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/Localization.h"
 #include "recipe/BrushPath.h"
 #include "recipe/RecipeLimits.h"
 
@@ -83,10 +84,10 @@ TEST(RecipeLimits, RealEditsPassAndEachLineIsRefusedJustPastIt) {
         return a;  // 220 000 points
     };
     const Case cases[] = {
-        {"500 heal spots", heals(limits::maxHeals), false},
-        {"501 heal spots", heals(limits::maxHeals + 1), true},
-        {"100 layers", layers(limits::maxLayers), false},
-        {"101 layers", layers(limits::maxLayers + 1), true},
+        {"as many heal spots as allowed", heals(limits::maxHeals), false},
+        {"one heal spot more", heals(limits::maxHeals + 1), true},
+        {"as many layers as allowed", layers(limits::maxLayers), false},
+        {"one layer more", layers(limits::maxLayers + 1), true},
         {"a stroke of 20000 points", longStroke(limits::maxPointsPerStroke), false},
         {"a stroke of 20001 points", longStroke(limits::maxPointsPerStroke + 1), true},
         {"1001 skin strokes", skinStrokes(limits::maxStrokesPerList + 1), true},
@@ -139,6 +140,18 @@ TEST(RecipeLimits, StrokesAreMeasuredByTheWorkTheyAskNotOnlyCounted) {
         for (qsizetype i = 0; i < n; ++i) a.portrait.clothes.push_back(ClothesRecolor());
         return a;
     };
+    // n one-point heals in the middle, each of a radius whose surroundings
+    // cover the frame; of n radii or of one, with clone sources or without.
+    const qsizetype maxReadingHeals = qsizetype(limits::maxHealReach);
+    auto surroundings = [](qsizetype n, bool oneRadius, bool cloned) {
+        Adjustments a;
+        for (qsizetype i = 0; i < n; ++i) {
+            BrushStroke s = backAndForth(1, 0.07 + (oneRadius ? 0 : 1e-4 * double(i)), {0.5, 0.5}, {0.5, 0.5});
+            if (cloned) s.source = NPoint{0.03, 0};
+            a.heals.push_back(s);
+        }
+        return a;
+    };
     auto realHeavy = [&] {
         // 60 spots, 10 wires across the frame, and on a layer 20 strokes of
         // the largest brush, each crossing the whole frame five times.
@@ -166,17 +179,25 @@ TEST(RecipeLimits, StrokesAreMeasuredByTheWorkTheyAskNotOnlyCounted) {
              return a;
          }(),
          true},
-        {"40 garments", garments(limits::maxGarments), false},
-        {"41 garments", garments(limits::maxGarments + 1), true},
+        {"as many garments as allowed", garments(limits::maxGarments), false},
+        {"one garment more", garments(limits::maxGarments + 1), true},
         {"200 garments", garments(200), true},
         {"5001 strokes in all", layers(6, 834, backAndForth(1, 0.01, centre, centre)), true},
         {"5000 points far apart", layers(1, 1, backAndForth(5000, 0.001, {-30, -30}, {30, 30})), true},
         {"500 heals of 400 points at radius 0.4", heals(500, backAndForth(400, 0.4, {0.1, 0.1}, {0.9, 0.9})), true},
-        {"100 layers of 20 strokes at radius 0.4", layers(100, 20, backAndForth(100, 0.4, {0.1, 0.1}, {0.9, 0.9})), true},
+        {"as many layers as allowed of 20 strokes at radius 0.4",
+         layers(limits::maxLayers, 20, backAndForth(100, 0.4, {0.1, 0.1}, {0.9, 0.9})), true},
         {"500 one-point heals at radius 0.3", heals(500, backAndForth(1, 0.3, centre, centre)), true},
         {"500 one-point heals at radius 0.02", heals(500, backAndForth(1, 0.02, centre, centre)), false},
         {"8 full-frame heals", heals(8, backAndForth(1, limits::maxBrushRadius, centre, centre)), false},
         {"9 full-frame heals", heals(9, backAndForth(1, limits::maxBrushRadius, centre, centre)), true},
+        // Each of these small heals reads the whole frame for the average
+        // colour of its surroundings; heals of one radius read it once.
+        {"heals of distinct radii reading the frame up to the line", surroundings(maxReadingHeals, false, false), false},
+        {"one such heal more", surroundings(maxReadingHeals + 1, false, false), true},
+        {"many more such heals of one radius", surroundings(maxReadingHeals + 100, true, false), false},
+        {"half as many with clone sources", surroundings(maxReadingHeals / 2, false, true), false},
+        {"one heal with a clone source more", surroundings(maxReadingHeals / 2 + 1, false, true), true},
     };
     for (const Case& c : cases) {
         const auto why = limits::excess(c.recipe);
@@ -185,6 +206,44 @@ TEST(RecipeLimits, StrokesAreMeasuredByTheWorkTheyAskNotOnlyCounted) {
                                              << " pixels, " << work.healArea << " frames of heals";
         if (why) EXPECT_FALSE(why->isEmpty()) << c.what;
     }
+}
+
+// What the sentences say is read by people: numbers in plain digits in the
+// interface language, never "1e+05", and a radius too large to be worth its
+// digits is left out.
+TEST(RecipeLimits, SentencesShowNumbersInPlainDigits) {
+    const QString point = qf::uiLocale().decimalPoint();
+    auto spot = [](double radius) {
+        Adjustments a;
+        a.heals.push_back(backAndForth(1, radius, {0.5, 0.5}, {0.5, 0.5}));
+        return *limits::excess(a);
+    };
+    struct Case {
+        double radius;
+        QString shown;
+    } cases[] = {
+        {1000, QStringLiteral("100000%")},
+        {0.51, QStringLiteral("51%")},
+        {0.5055, QStringLiteral("50") + point + QStringLiteral("55%")},
+        {1234.5678, QStringLiteral("123456") + point + QStringLiteral("78%")},
+    };
+    for (const Case& c : cases) {
+        const QString why = spot(c.radius);
+        EXPECT_TRUE(why.contains(c.shown)) << c.radius << ": " << why.toStdString();
+        EXPECT_TRUE(why.contains(QStringLiteral("50%"))) << why.toStdString();
+        EXPECT_FALSE(why.contains(QStringLiteral("e+"))) << why.toStdString();
+    }
+    for (const double absurd : {1e300, double(NAN), double(INFINITY)}) {
+        const QString why = spot(absurd);
+        EXPECT_TRUE(why.contains(QStringLiteral("50%"))) << why.toStdString();
+        EXPECT_LT(why.size(), 120) << why.toStdString();
+        EXPECT_FALSE(why.contains(QStringLiteral("e+")) || why.contains(QStringLiteral("nan")) ||
+                     why.contains(QStringLiteral("inf")))
+            << why.toStdString();
+    }
+    Adjustments many;
+    for (qsizetype i = 0; i < limits::maxHeals + 1; ++i) many.heals.push_back(strokeOf(1));
+    EXPECT_TRUE(limits::excess(many)->contains(QString::number(limits::maxHeals + 1) + QStringLiteral(", ")));
 }
 
 // The limits count the dabs the painter lays, step for step.

@@ -64,7 +64,18 @@ Image textured(const Image& src, const Image& fill, const Image& blurredSrc, con
     return k.apply(e, {src, fill, blurredSrc});
 }
 
-Image clearOver(const Rect& e) { return Image::constantColor(imaging::Color::clear()).cropped(e); }
+// The patch with the stroke's soft mask as its opacity, over the part it
+// reaches: patch × clamp(luminance of the mask, 0, 1), as blending it over
+// nothing through the mask gives, in one step (a render lays hundreds).
+Image piece(const Image& patch, const Image& mask, const Rect& reach) {
+    static const imaging::ColorKernel k = imaging::ColorKernel::perPixel<2>(
+        "healPiece", [](Point, const Pixel& p, const Pixel& m) {
+            float a = imaging::luminance(m);
+            a = a > 0 ? (a < 1 ? a : 1) : 0;
+            return Pixel{p.r * a, p.g * a, p.b * a, p.a * a};
+        });
+    return k.apply(reach, {patch, mask});
+}
 
 // The pieces laid over the image in order (source over), in one pass that
 // reads each piece only where it lies. The pass is per pixel, so a piece is
@@ -152,6 +163,18 @@ Image apply(const QList<BrushStroke>& strokes, const Image& image) {
 
     Image current = image;
     std::vector<Image> pieces;  // classic patches not laid yet
+    // What the classic heals read of the unhealed image is made once and
+    // shared: the photo itself, its edges carried outward for the clone
+    // sources, and the surroundings' average colour for each radius in use
+    // (every spot of one brush size reads the same average, each where it
+    // lies). Made afresh for every stroke, each would be worked out again:
+    // hundreds of spots would read the frame hundreds of times, and the
+    // clone sources would each hold a copy of the photo.
+    const Image unhealed = opaque(image);
+    const Image around = unhealed.clampedToExtent();
+    std::vector<std::pair<double, Image>> fills;
+    const auto keep = [&] { return outside(MaskBuilder::mask(all, e, image)); };
+    const auto frame = [&] { return Image::constantColor(imaging::Color::white()).cropped(e); };
     for (qsizetype i = 0; i < strokes.size(); ++i) {
         const BrushStroke& s = strokes[i];
         if (ai) {
@@ -169,22 +192,17 @@ Image apply(const QList<BrushStroke>& strokes, const Image& image) {
         const Image m = MaskBuilder::mask(classic, e, image);
         const Rect reach = MaskBuilder::support(classic, e);
         if (!m || reach.isEmpty()) continue;
-        // Each stroke builds its own nodes from the unhealed image, so a
-        // render works them out only around that stroke.
-        const Image unhealed = opaque(image);
-        const auto keep = [&] { return outside(MaskBuilder::mask(all, e, image)); };
-        const auto frame = [&] { return Image::constantColor(imaging::Color::white()).cropped(e); };
         const double r = L * s.radius * 1.6;
         // The surroundings' average colour from the pixels outside all strokes.
-        const Image fill = averageWithin(unhealed, keep, r, e);
+        auto found = std::find_if(fills.begin(), fills.end(), [&](const auto& f) { return f.first == r; });
+        if (found == fills.end()) found = fills.insert(fills.end(), {r, averageWithin(unhealed, keep, r, e)});
+        const Image fill = found->second;
         Image patch = fill;
         if (s.source) {
-            const Image src =
-                unhealed.clampedToExtent().translated(-s.source->x * e.width, s.source->y * e.height).cropped(e);
+            const Image src = around.translated(-s.source->x * e.width, s.source->y * e.height).cropped(e);
             patch = textured(src, fill, averageWithin(src, frame, r, e), e);
         }
-        // The patch with the stroke's soft mask as its opacity.
-        if (Image piece = filters::blendWithMask(patch, clearOver(e), m).cropped(reach)) pieces.push_back(piece);
+        if (Image p = piece(patch, m, reach)) pieces.push_back(p);
     }
     return laid(current, pieces, e);
 }

@@ -192,28 +192,67 @@ Feature featureAt(const std::uint8_t* p) {
     return {0.6f * (0.3f * r + 0.59f * g + 0.11f * b), r - g, (r + g) / 2 - b};
 }
 
+// The reach of a stroke's dabs in the edge following: its radius on the grid,
+// and for a painting stroke the feather's reach besides.
+double followReach(const BrushStroke& st, double M, double reach) { return st.radius * M + (st.erase ? 0.0 : reach); }
+
+// The grid pixels the edge following reads the guide at: around the dabs of
+// the painting strokes, within their reach (a pixel more each side for the
+// centre pixel of a dab just off the grid). Empty when nothing paints.
+imaging::IRect guideBox(const MaskLayer& layer, Size s, double reach) {
+    const double M = s.longEdge();
+    imaging::IRect box;
+    for (const BrushStroke& st : layer.strokes) {
+        const double R = followReach(st, M, reach);
+        if (st.erase || !(R >= 0) || !std::isfinite(R)) continue;
+        double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        // The dabs lie on the segments between the points.
+        BrushPath::forEachSegment(
+            st.points, s.w, s.h,
+            [&](double x, double y) { x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y); },
+            [&](double, double, double x, double y) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            });
+        if (!(x0 <= x1)) continue;
+        const double lo = -4.0 * kGridEdge, hi = 5.0 * kGridEdge;  // the grid with room, so casts stay in range
+        box = box.united(imaging::IRect::fromEdges(
+            static_cast<long long>(std::floor(std::clamp(x0 - R, lo, hi))) - 1,
+            static_cast<long long>(std::floor(std::clamp(y0 - R, lo, hi))) - 1,
+            static_cast<long long>(std::ceil(std::clamp(x1 + R, lo, hi))) + 2,
+            static_cast<long long>(std::ceil(std::clamp(y1 + R, lo, hi))) + 2));
+    }
+    return box.intersected({0, 0, s.w, s.h});
+}
+
 // Per dab, the pixels within reach whose colour is close to the colour under
 // the dab's centre: 1 up to a feature distance of 0.07, falling to 0 at 0.14.
-Image sameColour(const MaskLayer& layer, const Bitmap& guide, Size s, double reach) {
+// `guide` holds the grid pixels of `box` (guideBox), rows from the top.
+Image sameColour(const MaskLayer& layer, const Bitmap& guide, const imaging::IRect& box, Size s, double reach) {
     const int w = s.w, h = s.h;
     const double M = s.longEdge();
     Bitmap a(w, h, PixelFormat::Gray8, Encoding::raw);
     std::fill(a.bytes.begin(), a.bytes.end(), std::uint8_t{0});
     auto at = [&](int x, int y) { return static_cast<std::size_t>(h - 1 - y) * w + x; };
-    auto feature = [&](int x, int y) { return featureAt(guide.row<std::uint8_t>(h - 1 - y) + 4 * x); };
+    auto feature = [&](int x, int y) {
+        return featureAt(guide.row<std::uint8_t>(box.y1() - 1 - y) + 4 * (x - box.x0()));
+    };
 
     for (const BrushStroke& st : layer.strokes) {
-        const double R = st.radius * M + (st.erase ? 0.0 : reach);
+        const double R = followReach(st, M, reach);
         if (!(R >= 0) || !std::isfinite(R)) continue;
         BrushPath::forEachDab(st.points, st.radius * M, s.w, s.h, [&](double cx, double cy) {
             const Point c{cx, cy};
-            const int sx = int(std::clamp(std::trunc(c.x), 0.0, double(w - 1)));
-            const int sy = int(std::clamp(std::trunc(c.y), 0.0, double(h - 1)));
-            const Feature fs = feature(sx, sy);
             const int x0 = int(std::max(0.0, std::trunc(std::max(c.x - R, -1.0))));
             const int x1 = int(std::min(double(w - 1), std::trunc(std::min(c.x + R, double(w)))));
             const int y0 = int(std::max(0.0, std::trunc(std::max(c.y - R, -1.0))));
             const int y1 = int(std::min(double(h - 1), std::trunc(std::min(c.y + R, double(h)))));
+            if (x0 > x1 || y0 > y1) return;
+            Feature fs{};
+            if (!st.erase) {
+                const int sx = int(std::clamp(std::trunc(c.x), 0.0, double(w - 1)));
+                const int sy = int(std::clamp(std::trunc(c.y), 0.0, double(h - 1)));
+                fs = feature(sx, sy);
+            }
             for (int y = y0; y <= y1; ++y) {
                 const double dy = y - c.y;
                 for (int x = x0; x <= x1; ++x) {
@@ -248,21 +287,31 @@ Grid paintedGrid(const MaskLayer& layer, Size s) {
     return grid;
 }
 
+AffineTransform toGrid(Size s, const Rect& extent) {
+    return AffineTransform::translation(-extent.minX(), -extent.minY()).scaledBy(s.w / extent.width, s.h / extent.height);
+}
+
 Grid refinedGrid(const MaskLayer& layer, Size s, const Rect& extent, const Image& guide) {
     const Grid painted = paintedGrid(layer, s);
-    const AffineTransform toGrid = AffineTransform::translation(-extent.minX(), -extent.minY())
-                                       .scaledBy(s.w / extent.width, s.h / extent.height);
-    auto pixels = maskContext().render(guide.transformed(toGrid), gridRect(s), PixelFormat::RGBA8, Encoding::raw);
+    const double reach = 2.2 * softness(layer, s);
+    // Only the pixels under the brush are rendered: a stroke over a corner
+    // of a full-size photo works out that corner of the image, not all of it.
+    const imaging::IRect box = guideBox(layer, s, reach);
+    if (box.empty()) return painted;
+    auto pixels = maskContext().render(guide.transformed(toGrid(s, extent)), box.toRect(), PixelFormat::RGBA8,
+                                       Encoding::raw);
     if (!pixels) return painted;
 
-    Key key{layer.strokes, featherOf(layer), s,
-            sha256Hex(std::string_view(reinterpret_cast<const char*>(pixels->bytes.data()), pixels->bytes.size()))};
+    std::string digest = std::to_string(box.x) + "," + std::to_string(box.y) + "," + std::to_string(box.w) + "," +
+                         std::to_string(box.h) + ":" +
+                         sha256Hex(std::string_view(reinterpret_cast<const char*>(pixels->bytes.data()),
+                                                    pixels->bytes.size()));
+    Key key{layer.strokes, featherOf(layer), s, std::move(digest)};
     const std::size_t hash = key.hash();
     if (auto hit = cache().find(key, hash)) return *hit;
     ++draws;
-    const double reach = 2.2 * softness(layer, s);
     Image refined = painted.image;
-    if (Image same = sameColour(layer, *pixels, s, reach))
+    if (Image same = sameColour(layer, *pixels, box, s, reach))
         refined = filters::multiplyCompositing(painted.image, same).cropped(gridRect(s)).orElse(painted.image);
     const Grid grid = settle(refined, s);
     cache().insert(std::move(key), hash, grid, static_cast<std::size_t>(s.w) * s.h);
@@ -301,6 +350,15 @@ Rect support(const MaskLayer& layer, const Rect& extent) {
     if (grid.support.empty()) return {};
     // One grid pixel more on each side for the stretching's interpolation.
     return placing(s, extent).apply(grid.support.outset(1, 1).toRect()).intersected(extent);
+}
+
+Rect guideArea(const MaskLayer& layer, const Rect& extent) {
+    if (layer.strokes.isEmpty() || extent.isEmpty() || extent.isInfinite()) return {};
+    const Size s = sizeFor(extent);
+    const imaging::IRect box = guideBox(layer, s, 2.2 * softness(layer, s));
+    if (box.empty()) return {};
+    // The grid samples the image bilinearly: a pixel more around.
+    return placing(s, extent).apply(box.outset(1, 1).toRect()).intersected(extent);
 }
 
 int drawCount() { return draws.load(); }

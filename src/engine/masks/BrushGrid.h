@@ -12,8 +12,9 @@
 // Grids are cached process-wide (bounded, locked). The key is everything the
 // grid depends on: the strokes, the feather, the grid size and, for edge
 // following, a SHA-256 digest of the image under the brush as drawn on the
-// grid. A layer pasted onto another photo of the same proportions therefore
-// gets its own refinement, while re-rendering the same image reuses it.
+// grid (the part of it under the brush). A layer pasted onto another photo
+// of the same proportions therefore gets its own refinement, while
+// re-rendering the same image reuses it.
 #include <cstddef>
 #include <vector>
 
@@ -45,6 +46,11 @@ imaging::Image mask(const MaskLayer& layer, const imaging::Rect& extent, const i
 // The part of the extent where the painted strokes are not black (edge
 // following only takes away from it); empty when nothing is painted.
 imaging::Rect support(const MaskLayer& layer, const imaging::Rect& extent);
+
+// The part of the extent whose pixels edge following reads from the guide
+// (around the painting strokes, within their reach); empty when nothing is
+// painted. Only that part of the guide is rendered.
+imaging::Rect guideArea(const MaskLayer& layer, const imaging::Rect& extent);
 
 // How many grids have been drawn (not found in the cache) in this process.
 int drawCount();

@@ -121,6 +121,11 @@ Rect support(const MaskLayer& layer, const Rect& e) {
     }
 }
 
+Rect guideArea(const MaskLayer& layer, const Rect& e) {
+    if (layer.kind != MaskLayer::Kind::brush || !followsEdges(layer)) return {};
+    return BrushGrid::guideArea(layer, e);
+}
+
 Image mask(const MaskLayer& layer, const Rect& e, const Image& image) {
     if (e.isEmpty() || e.isInfinite()) return {};
     Image m;

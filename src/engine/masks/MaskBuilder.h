@@ -26,6 +26,11 @@ imaging::Image mask(const MaskLayer& layer, const imaging::Rect& extent, const i
 // the whole extent. Callers limit the layer's work to it.
 imaging::Rect support(const MaskLayer& layer, const imaging::Rect& extent);
 
+// The part of `extent` whose pixels mask() renders from the image while it
+// builds the mask (edge following reads the pixels under the brush then);
+// empty for a layer that reads the image only as its mask is rendered.
+imaging::Rect guideArea(const MaskLayer& layer, const imaging::Rect& extent);
+
 // Whether a brush layer refines its strokes to the colours under them: as
 // `followEdges` says, and when that is absent only for the agents' region
 // (the name exactly "Vùng AI").

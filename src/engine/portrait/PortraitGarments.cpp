@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/portrait/EyeDonor.h"
 #include "engine/portrait/PortraitKernels.h"
 #include "engine/portrait/PortraitRetouch.h"
 #include "imaging/Filters.h"
@@ -20,23 +19,14 @@ Image white(const Rect& e) { return Image::constantColor(imaging::Color::white()
 
 }  // namespace
 
-std::optional<double> meanLuma(const Image& image, const Image& mask) {
-    const Rect e = image.extent();
-    const auto a = EyeDonor::average(times(image, mask), e);
-    const auto w = EyeDonor::average(mask, e);
-    if (!a || !w || !((*w)[0] > 0.0005)) return std::nullopt;
-    return (0.2126 * (*a)[0] + 0.7152 * (*a)[1] + 0.0722 * (*a)[2]) / (*w)[0];
-}
-
-bool onSkin(const Image& image, const ClothesRecolor& g) {
+Image skinProbe(const Image& image, const ClothesRecolor& g) {
     const Rect e = image.extent();
     const Image n = run(Kernels::notSkin(), e, {white(e), image});
-    if (!n) return false;
+    if (!n) return {};
     const double s = std::max(e.width, e.height), half = 0.003 * s;
     const double cx = e.minX() + g.point.x * e.width, cy = e.maxY() - g.point.y * e.height;
     const Rect probe = Rect{cx - half, cy - half, 2 * half, 2 * half}.intersected(e);
-    const auto v = EyeDonor::average(n, probe);
-    return v && (*v)[0] < 0.5;
+    return filters::areaAverage(n, probe);
 }
 
 Image clothArea(const ClothesRecolor& g, const Image& region, const Image& image, double L) {
@@ -68,7 +58,12 @@ Image clothArea(const ClothesRecolor& g, const Image& region, const Image& image
             }
         }
     }
-    if (Kernels::notSkin().isValid() && !onSkin(image, g)) m = run(Kernels::notSkin(), e, {m, image}).orElse(m);
+    // Skin is left out unless the tap itself lies on it: the probe is read
+    // as the garment's pixels are worked out, in the same render.
+    if (const Image probe = skinProbe(image, g))
+        m = run(Kernels::notSkinUnlessTapped(), e, {m, image, probe.clampedToExtent()}).orElse(m);
+    else
+        m = run(Kernels::notSkin(), e, {m, image}).orElse(m);
     return m;
 }
 
@@ -83,13 +78,18 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
         if (!(g.color.amount > 0)) continue;
         const Image area = clothArea(g, regions[i], current, L);
         if (!area) continue;
-        double light = g.color.lightness / 100;
-        if (g.tone)
-            if (const std::optional<double> m = meanLuma(current, area))
-                light += std::log2(std::max(*g.tone, 0.002) / std::max(*m, 0.002));
+        const double light = g.color.lightness / 100;
         const double s = std::clamp((g.saturation / 100 + 1) * 0.8, 0.0, 1.0);
-        const Image x =
-            run(Kernels::recolor(Kernels::rgb(g.color.hue, s), std::clamp(light, -4.0, 3.0)), E, {current});
+        const imaging::Color target = Kernels::rgb(g.color.hue, s);
+        Image x;
+        // The garment's mean luminance, when it has a tone to reach, is read
+        // in the render that recolours it.
+        const Image a = g.tone ? filters::areaAverage(times(current, area), E) : Image();
+        const Image w = a ? filters::areaAverage(area, E) : Image();
+        if (a && w)
+            x = run(Kernels::recolorToTone(target, light, *g.tone), E, {current, a.clampedToExtent(), w.clampedToExtent()});
+        else
+            x = run(Kernels::recolor(target, std::clamp(light, -4.0, 3.0)), E, {current});
         current = through(current, x, scaled(area, g.color.amount / 100), Rect::infinite(), changed);
     }
     return current;

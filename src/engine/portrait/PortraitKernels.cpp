@@ -110,14 +110,53 @@ const ColorKernel& skinTone() {
     return kernel;
 }
 
-ColorKernel recolor(const Color& target, double light) {
-    if (!finite({target.r, target.g, target.b, light})) return {};
+namespace {
+
+// The gains of `recolor`: the target's chromaticity scaled by 2^light.
+struct RecolorGains {
+    float r, g, b;
+};
+RecolorGains recolorGains(const Color& target, double light) {
     const float tl = std::max(luminance({target.r, target.g, target.b, 1}), 0.0001f);
     const float k = float(std::exp2(light));
-    const float r = target.r / tl * k, g = target.g / tl * k, b = target.b / tl * k;
-    return ColorKernel::perPixel<1>("recolor", [=](Point, const Pixel& p) {
-        const float l = luminance(p);
-        return floored(r * l, g * l, b * l, p.a);
+    return {target.r / tl * k, target.g / tl * k, target.b / tl * k};
+}
+
+Pixel recolored(const RecolorGains& k, const Pixel& p) {
+    const float l = luminance(p);
+    return floored(k.r * l, k.g * l, k.b * l, p.a);
+}
+
+}  // namespace
+
+ColorKernel recolor(const Color& target, double light) {
+    if (!finite({target.r, target.g, target.b, light})) return {};
+    const RecolorGains k = recolorGains(target, light);
+    return ColorKernel::perPixel<1>("recolor", [=](Point, const Pixel& p) { return recolored(k, p); });
+}
+
+ColorKernel recolorToTone(const Color& target, double light, double tone) {
+    if (!finite({target.r, target.g, target.b, light})) return {};
+    return ColorKernel("recolorToTone", 3, [=](const Pixel* const* in, Pixel* out, int count, int, int) {
+        // The averages are the same at every pixel: the gains are worked out
+        // once per span, in double as the stage's own steps are.
+        const Pixel& a = in[1][0];
+        const Pixel& w = in[2][0];
+        double l = light;
+        const bool read = std::isfinite(a.r) && std::isfinite(a.g) && std::isfinite(a.b) && std::isfinite(w.r) &&
+                          std::isfinite(w.g) && std::isfinite(w.b);
+        if (read && double(w.r) > 0.0005) {
+            const double mean = (0.2126 * a.r + 0.7152 * a.g + 0.0722 * a.b) / w.r;
+            l += std::log2(std::max(tone, 0.002) / std::max(mean, 0.002));
+        }
+        l = std::clamp(l, -4.0, 3.0);
+        // A tone that is not a number recolours nothing.
+        if (std::isnan(l)) {
+            std::copy(in[0], in[0] + count, out);
+            return;
+        }
+        const RecolorGains k = recolorGains(target, l);
+        for (int i = 0; i < count; ++i) out[i] = recolored(k, in[0][i]);
     });
 }
 
@@ -246,15 +285,38 @@ const ColorKernel& clothKeep() {
     return kernel;
 }
 
+namespace {
+
+// 1 on skin-coloured pixels, 0 elsewhere, soft between.
+float skinLike(const Pixel& p) {
+    const Encoded c = encoded(p);
+    const float cb = c.cb(), cr = c.cr();
+    return smoothstep(0.535f, 0.56f, cr) * (1 - smoothstep(0.67f, 0.7f, cr)) * smoothstep(0.27f, 0.3f, cb) *
+           (1 - smoothstep(0.49f, 0.51f, cb)) * smoothstep(0.1f, 0.14f, c.luma()) *
+           (1 - smoothstep(0.62f, 0.7f, c.saturation()));
+}
+
+}  // namespace
+
 const ColorKernel& notSkin() {
     static const ColorKernel kernel = ColorKernel::perPixel<2>("notSkin", [](Point, const Pixel& m, const Pixel& p) {
-        const Encoded c = encoded(p);
-        const float cb = c.cb(), cr = c.cr();
-        const float k = smoothstep(0.535f, 0.56f, cr) * (1 - smoothstep(0.67f, 0.7f, cr)) *
-                        smoothstep(0.27f, 0.3f, cb) * (1 - smoothstep(0.49f, 0.51f, cb)) *
-                        smoothstep(0.1f, 0.14f, c.luma()) * (1 - smoothstep(0.62f, 0.7f, c.saturation()));
-        return grey(m.r * (1 - k));
+        return grey(m.r * (1 - skinLike(p)));
     });
+    return kernel;
+}
+
+const ColorKernel& notSkinUnlessTapped() {
+    static const ColorKernel kernel =
+        ColorKernel("notSkinUnlessTapped", 3, [](const Pixel* const* in, Pixel* out, int count, int, int) {
+            // The probe is the same at every pixel: a tap on skin (its mean
+            // under 0.5) keeps the mask as it is.
+            const Pixel& v = in[2][0];
+            if (std::isfinite(v.r) && std::isfinite(v.g) && std::isfinite(v.b) && v.r < 0.5f) {
+                std::copy(in[0], in[0] + count, out);
+                return;
+            }
+            for (int i = 0; i < count; ++i) out[i] = grey(in[0][i].r * (1 - skinLike(in[1][i])));
+        });
     return kernel;
 }
 

@@ -27,6 +27,12 @@ imaging::GeneralKernel remapKeep(double scale);
 const imaging::ColorKernel& skinTone();
 // (p): target chromaticity at p's luminance × 2^light.
 imaging::ColorKernel recolor(const imaging::Color& target, double light);
+// (p, a, w): recolor with light moved so that the luminance mean a.rgb / w.r
+// (the averages of p × mask and of the mask, the same at every pixel)
+// comes to `tone`: light + log2(max(tone, 0.002) / max(mean, 0.002)),
+// clamped to −4..3; the light alone when w.r is 0.0005 or less or an
+// average is not finite; p itself when that gives no number.
+imaging::ColorKernel recolorToTone(const imaging::Color& target, double light, double tone);
 // (p): darkened towards 0.012 + 0.15 Y and desaturated by 60 % at k = 1.
 imaging::ColorKernel blacken(double k);
 // (img, low, mid): low + (img − mid) × keep, alpha of img.
@@ -52,6 +58,9 @@ imaging::ColorKernel castFix(double k);
 const imaging::ColorKernel& clothKeep();
 // (m, p): m with skin-coloured pixels removed.
 const imaging::ColorKernel& notSkin();
+// (m, p, v): notSkin(m, p), or m itself where v (the same at every pixel:
+// the mean of notSkin over the tapped point) is finite with v.r below 0.5.
+const imaging::ColorKernel& notSkinUnlessTapped();
 // (m, br): max(m.r, br.r) × (1 − br.g): a brush image (paint red, erase
 // green) over a mask.
 const imaging::ColorKernel& refine();

@@ -82,6 +82,8 @@ imaging::Image hairMask(const Portrait& p, const imaging::Image& image, const Fa
                         imaging::Rect* support = nullptr);
 
 // Stage 16: the garments, in order, each on the output of the one before.
+// A garment with a tone is brought to it by its mean luminance inside its
+// area (Kernels::recolorToTone).
 imaging::Image garmentStage(const Portrait& p, const imaging::Image& image, const FaceMasks& masks, double L,
                             imaging::Rect& changed);
 
@@ -90,11 +92,13 @@ imaging::Image garmentStage(const Portrait& p, const imaging::Image& image, cons
 imaging::Image clothArea(const ClothesRecolor& g, const imaging::Image& region, const imaging::Image& image,
                          double L);
 
-// Whether the garment's tapped point lies on skin.
-bool onSkin(const imaging::Image& image, const ClothesRecolor& g);
-
-// The mask-weighted mean luminance of the image; nothing for an empty mask
-// or a failed read.
-std::optional<double> meanLuma(const imaging::Image& image, const imaging::Image& mask);
+// Whether the garment's tapped point lies on skin, as a 1 × 1 image: the
+// mean of notSkin over the square of half side 0.003 × the long edge around
+// it (under 0.5: on skin). No image when the square misses the image. The
+// stage reads it in the render itself, as it reads the garment's mean
+// luminance for a tone: a garment sees the recolouring of the ones before,
+// and working those out again for every later garment's reading would cost
+// the square of their count.
+imaging::Image skinProbe(const imaging::Image& image, const ClothesRecolor& g);
 
 }  // namespace qf::PortraitRetouch

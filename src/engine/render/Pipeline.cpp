@@ -9,6 +9,7 @@
 #include "engine/render/RenderLimits.h"
 #include "engine/render/StageEngines.h"
 #include "engine/render/WhiteBalance.h"
+#include "imaging/Context.h"
 #include "imaging/Filters.h"
 #include "recipe/RecipeLimits.h"
 
@@ -226,8 +227,25 @@ Image Pipeline::apply(const Adjustments& recipe, const Image& base, bool isRAW, 
         step("peopleBackground");
         replace(img, filters::blendWithMask(local(a.people, img, LE), local(a.background, img, LE), person).cropped(E));
     }
+    // An edge-following layer renders the pixels under its brush as the
+    // layers before it left them while the chain is built, and the render
+    // works all those layers out again: many such layers would cost the
+    // square of their count. Once the part read, times the layers it would
+    // work out again, comes to a frame, the image is rendered into memory
+    // (32-bit float: the very values the chain computes) and the layers that
+    // follow start from those pixels.
+    int sinceHeld = 0;
     for (const MaskLayer& layer : a.layers) {
         if (!layer.visible || layer.edit.isNeutral()) continue;
+        const Rect read = MaskBuilder::guideArea(layer, E);
+        if (sinceHeld > 0 && read.width * read.height * sinceHeld >= E.width * E.height) {
+            static const imaging::Context context;
+            if (const Image held = context.materialize(img, imaging::PixelFormat::RGBAf)) {
+                step("layersHeld");
+                img = held;
+                sinceHeld = 0;
+            }
+        }
         step("layerMask");
         Image mask = MaskBuilder::mask(layer, E, img);
         if (!mask) continue;
@@ -235,6 +253,7 @@ Image Pipeline::apply(const Adjustments& recipe, const Image& base, bool isRAW, 
         // The local edit is worked out only where the mask can act.
         const Rect S = MaskBuilder::support(layer, E);
         replace(img, filters::blendWithMask(local(layer.edit, img, LE).cropped(S), img, mask.cropped(S)).cropped(E));
+        ++sinceHeld;
     }
     Image keep;
     if (a.backdrop && a.backdrop->on && subjectMask) {

@@ -136,20 +136,21 @@ constexpr int kBlock = 256;  // floats
 // The vertical pass over one block of `nf` floats: rows of tmp (R of them,
 // `tstride` apart) into out rows (out row r − m for r in [m, m + h)).
 // `fwd` holds h·kBlock floats.
-__attribute__((target_clones("avx2", "default"))) void recursiveColumns(const float* tmp, std::ptrdiff_t tstride,
-                                                                        int R, int m, int h, float* out,
-                                                                        std::ptrdiff_t ostride, int nf,
-                                                                        const Deriche& D, float* fwd) {
+// One block of nf floats of every row: rows[r] + 0 … nf for the R rows of
+// the horizontal pass; output row i is rows[m + i] itself (the pass works in
+// place: each row is read before it is written, and never again after).
+__attribute__((target_clones("avx2", "default"))) void recursiveColumns(float* const* rows, int f0, int R, int m,
+                                                                        int h, int nf, const Deriche& D, float* fwd) {
     const Section &A = D.s[0], &B = D.s[1];
     float xp[kBlock], ya1[kBlock], ya2[kBlock], yb1[kBlock], yb2[kBlock];
-    const float* first = tmp;
+    const float* first = rows[0] + f0;
     for (int j = 0; j < nf; ++j) {
         xp[j] = first[j];
         ya1[j] = ya2[j] = first[j] * A.forwardGain;
         yb1[j] = yb2[j] = first[j] * B.forwardGain;
     }
     for (int r = 0; r < R; ++r) {
-        const float* __restrict t = tmp + r * tstride;
+        const float* t = rows[r] + f0;
         for (int j = 0; j < nf; ++j) {
             float xi = t[j];
             float ya = A.c0 * xi + A.c1 * xp[j] - A.d1 * ya1[j] - A.d2 * ya2[j];
@@ -162,7 +163,7 @@ __attribute__((target_clones("avx2", "default"))) void recursiveColumns(const fl
         }
     }
     float xn1[kBlock], xn2[kBlock], za1[kBlock], za2[kBlock], zb1[kBlock], zb2[kBlock];
-    const float* last = tmp + (R - 1) * tstride;
+    const float* last = rows[R - 1] + f0;
     for (int j = 0; j < nf; ++j) {
         float v = last[j];
         xn1[j] = xn2[j] = v;
@@ -170,7 +171,7 @@ __attribute__((target_clones("avx2", "default"))) void recursiveColumns(const fl
         zb1[j] = zb2[j] = v * B.backwardGain;
     }
     for (int r = R - 1; r >= 0; --r) {
-        const float* __restrict t = tmp + r * tstride;
+        float* t = rows[r] + f0;
         for (int j = 0; j < nf; ++j) {
             float za = A.e1 * xn1[j] + A.e2 * xn2[j] - A.d1 * za1[j] - A.d2 * za2[j];
             float zb = B.e1 * xn1[j] + B.e2 * xn2[j] - B.d1 * zb1[j] - B.d2 * zb2[j];
@@ -178,9 +179,8 @@ __attribute__((target_clones("avx2", "default"))) void recursiveColumns(const fl
             xn2[j] = xn1[j], xn1[j] = t[j];
         }
         if (r >= m && r < m + h) {
-            float* __restrict o = out + (r - m) * ostride;
-            const float* __restrict f = fwd + (r - m) * kBlock;
-            for (int j = 0; j < nf; ++j) o[j] = f[j] + za1[j] + zb1[j];
+            const float* f = fwd + (r - m) * kBlock;
+            for (int j = 0; j < nf; ++j) t[j] = f[j] + za1[j] + zb1[j];
         }
     }
 }
@@ -229,29 +229,35 @@ int gaussianMargin(double sigma) { return sigma > 0 ? static_cast<int>(std::ceil
 void gaussianBlurDirect(const ConstView& in, const MutView& out, const IRect& area, double sigma) {
     const int m = gaussianMargin(sigma);
     const std::vector<float> w = gaussianWeights(sigma, m);
-    const int R = area.h + 2 * m, W = area.w;
-    PooledFloats tmpMem = acquireFloats(static_cast<std::size_t>(R) * W * 4);
-    float* tmp = tmpMem.get();
+    const int W = area.w;
     const std::ptrdiff_t ts = static_cast<std::ptrdiff_t>(W) * 4;
-    // Horizontal: rows area.y0 − m … area.y1 + m.
-    parallelFor(0, R, rowGrain(W + 2 * m), [&](int r0, int r1) {
-        for (int r = r0; r < r1; ++r) {
-            const float* src = in.at(area.x0(), area.y0() - m + r);
-            float* dst = tmp + r * ts;
-            for (int x = 0; x < W; ++x) {
-                const float* c = src + 4 * x;
-                f4 acc = w[0] * load4(c);
-                for (int k = 1; k <= m; ++k) acc += w[k] * (load4(c - 4 * k) + load4(c + 4 * k));
-                store4(dst + 4 * x, acc);
-            }
-        }
-    });
-    // Vertical.
-    parallelFor(0, area.h, rowGrain(W), [&](int j0, int j1) {
+    // Bands of output rows, each from its own horizontal pass over the band
+    // and m rows either side: a frame-sized blur never holds a second frame
+    // of intermediate rows (the margins are worked out twice, a few percent).
+    const int band = std::max(64, 8 * m);
+    const int bands = (area.h + band - 1) / band;
+    parallelFor(0, bands, 1, [&](int b0, int b1) {
+        PooledFloats tmpMem = acquireFloats(static_cast<std::size_t>(band + 2 * m) * W * 4);
+        float* tmp = tmpMem.get();
         std::vector<const float*> rows(2 * m + 1);
-        for (int j = j0; j < j1; ++j) {
-            for (int k = 0; k <= 2 * m; ++k) rows[k] = tmp + (j + k) * ts;
-            gaussianTaps(rows.data(), m, w.data(), out.at(area.x0(), area.y0() + j), W * 4);
+        for (int b = b0; b < b1; ++b) {
+            const int j0 = b * band, j1 = std::min(area.h, j0 + band);
+            // Horizontal: rows area.y0 + j0 − m … area.y0 + j1 + m.
+            for (int r = 0; r < j1 - j0 + 2 * m; ++r) {
+                const float* src = in.at(area.x0(), area.y0() + j0 - m + r);
+                float* dst = tmp + r * ts;
+                for (int x = 0; x < W; ++x) {
+                    const float* c = src + 4 * x;
+                    f4 acc = w[0] * load4(c);
+                    for (int k = 1; k <= m; ++k) acc += w[k] * (load4(c - 4 * k) + load4(c + 4 * k));
+                    store4(dst + 4 * x, acc);
+                }
+            }
+            // Vertical.
+            for (int j = j0; j < j1; ++j) {
+                for (int k = 0; k <= 2 * m; ++k) rows[k] = tmp + (j - j0 + k) * ts;
+                gaussianTaps(rows.data(), m, w.data(), out.at(area.x0(), area.y0() + j), W * 4);
+            }
         }
     });
 }
@@ -260,9 +266,16 @@ void gaussianBlurRecursive(const ConstView& in, const MutView& out, const IRect&
     const int m = gaussianMargin(sigma);
     const Deriche D = dericheCoefficients(sigma);
     const int R = area.h + 2 * m, W = area.w, Win = area.w + 2 * m;
-    PooledFloats tmpMem = acquireFloats(static_cast<std::size_t>(R) * W * 4);
-    float* tmp = tmpMem.get();
+    // The horizontal pass writes the output rows themselves (the vertical
+    // pass then works in place) and only the m rows either side elsewhere:
+    // a frame-sized blur holds no second frame of intermediate rows.
+    PooledFloats marginMem = acquireFloats(static_cast<std::size_t>(std::max(1, 2 * m)) * W * 4);
     const std::ptrdiff_t ts = static_cast<std::ptrdiff_t>(W) * 4;
+    std::vector<float*> rows(static_cast<std::size_t>(R));
+    for (int r = 0; r < R; ++r)
+        rows[r] = r < m ? marginMem.get() + r * ts
+                 : r < m + area.h ? out.at(area.x0(), area.y0() + r - m)
+                                  : marginMem.get() + (r - area.h) * ts;
     constexpr int K = 2 * kPairs;
     parallelFor(0, (R + K - 1) / K, std::max(1, 1024 / Win), [&](int g0, int g1) {
         std::vector<float> scratch(static_cast<std::size_t>(Win) * kPairs * 8);
@@ -274,7 +287,7 @@ void gaussianBlurRecursive(const ConstView& in, const MutView& out, const IRect&
             for (int k = 0; k < K; ++k) {
                 int r = std::min(g * K + k, R - 1);
                 x[k] = in.at(area.x0() - m, area.y0() - m + r);
-                d[k] = g * K + k < R ? tmp + (g * K + k) * ts : spare.data();
+                d[k] = g * K + k < R ? rows[g * K + k] : spare.data();
             }
             recursiveRows(x, Win, m, W, d, D, scratch.data());
         }
@@ -287,8 +300,7 @@ void gaussianBlurRecursive(const ConstView& in, const MutView& out, const IRect&
         std::vector<float> fwd(static_cast<std::size_t>(area.h) * kBlock);
         for (int b = b0; b < b1; ++b) {
             int f0 = b * block, nf = std::min(block, W * 4 - f0);
-            recursiveColumns(tmp + f0, ts, R, m, area.h, out.at(area.x0(), area.y0()) + f0, out.stride, nf, D,
-                             fwd.data());
+            recursiveColumns(rows.data(), f0, R, m, area.h, nf, D, fwd.data());
         }
     });
 }

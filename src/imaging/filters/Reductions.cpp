@@ -1,10 +1,10 @@
 #include "imaging/filters/Reductions.h"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_reduce.h>
-
+#include <algorithm>
 #include <array>
+#include <vector>
 
+#include "imaging/Parallel.h"
 #include "imaging/graph/Node.h"
 
 namespace qf::imaging::filters {
@@ -19,26 +19,38 @@ public:
     detail::NodeKind kind() const override { return detail::NodeKind::Region; }
     const char* name() const override { return "areaAverage"; }
     IRect inputRoi(int, const IRect&) const override { return area_; }
-    void computeRegion(const detail::ConstView* in, const detail::MutView& out, const IRect&) const override {
-        const detail::ConstView& v = in[0];
-        Sum total = tbb::parallel_reduce(
-            tbb::blocked_range<int>(area_.y0(), area_.y1(), 16), Sum{0, 0, 0, 0},
-            [&](const tbb::blocked_range<int>& r, Sum acc) {
-                for (int y = r.begin(); y < r.end(); ++y) {
-                    const float* p = v.at(area_.x0(), y);
+    // Rows are summed in order as they come: a frame-sized input (the mean
+    // of a mask over the whole photo) is computed as it is read, never held.
+    bool streamsInput() const override { return true; }
+    void computeRegionFromRows(const detail::RowSource& in, const detail::MutView& out, const IRect&) const override {
+        // Bands of rows, each summed by one task and added up in band order,
+        // so the mean is the same from one render to the next.
+        const int bands = std::max(1, std::min(area_.h, 4 * maxThreads()));
+        std::vector<Sum> sums(static_cast<std::size_t>(bands), Sum{0, 0, 0, 0});
+        const IRect rows = area_.intersected(in.data);
+        parallelFor(0, bands, 1, [&](int b0, int b1) {
+            std::vector<float> scratch(static_cast<std::size_t>(area_.w) * 4);
+            for (int b = b0; b < b1; ++b) {
+                const int y0 = area_.y0() + static_cast<int>(static_cast<long long>(area_.h) * b / bands);
+                const int y1 = area_.y0() + static_cast<int>(static_cast<long long>(area_.h) * (b + 1) / bands);
+                const int from = std::max(y0, rows.y0()), to = std::min(y1, rows.y1());
+                if (rows.empty() || from >= to) continue;
+                in.beginTask();
+                Sum& acc = sums[static_cast<std::size_t>(b)];
+                for (int y = from; y < to; ++y) {
+                    const float* p = in.row(y, area_.x0(), area_.w, scratch.data());
                     double row[4] = {0, 0, 0, 0};
                     for (int x = 0; x < area_.w; ++x)
                         for (int c = 0; c < 4; ++c) row[c] += p[4 * x + c];
                     for (int c = 0; c < 4; ++c) acc[c] += row[c];
                 }
-                return acc;
-            },
-            [](Sum a, const Sum& b) {
-                for (int c = 0; c < 4; ++c) a[c] += b[c];
-                return a;
-            });
+            }
+        });
+        Sum total{0, 0, 0, 0};
+        for (const Sum& s : sums)
+            for (int c = 0; c < 4; ++c) total[c] += s[c];
         float* o = out.at(0, 0);
-        double n = static_cast<double>(area_.area());
+        const double n = static_cast<double>(area_.area());
         for (int c = 0; c < 4; ++c) o[c] = static_cast<float>(total[c] / n);
     }
 

@@ -76,6 +76,10 @@ struct PNode {
     // its streamed samplers read.
     std::vector<int> members;
     std::vector<int> slotBase;
+    // Scratch slots a task of this group uses: its members' and, for a group
+    // that starts tasks (not one streamed inside another's), those of the
+    // streamed groups read inside its tasks.
+    int slots = 0;
     std::vector<int> reads;
     std::vector<int> streams;
     int streamReach = 0;
@@ -180,7 +184,6 @@ private:
     std::atomic<long long> pixels_{0};
     std::size_t bytes_ = 0, peak_ = 0;
     int buffers_ = 0;
-    int slots_ = 0;  // scratch rows a task may use, over all groups
 };
 
 // The rows of a streamed group, computed on the reading thread as they are
@@ -189,7 +192,7 @@ class StreamRows final : public RowSource {
 public:
     StreamRows(Renderer& r, int root)
         : RowSource(r.nodes_[root].request, r.nodes_[root].need), r_(r), root_(root) {}
-    void beginTask() const override { tScratch.reset(r_.slots_); }
+    void beginTask() const override { tScratch.reset(r_.nodes_[root_].slots); }
     const float* row(int y, int x0, int n, float* scratch) const override {
         TaskScratch& ts = tScratch;
         long long count = 0;
@@ -330,7 +333,6 @@ void Renderer::assignGroups() {
         if (!p.live || p.perEdge || p.kind == NodeKind::Region) continue;
         for (const Mapping& m : p.maps) nodes_[m.group].members.push_back(i);
     }
-    slots_ = 0;
     for (int g = 0; g <= root_; ++g) {
         PNode& G = nodes_[g];
         if (!G.live || !(G.materialised || G.streamed)) continue;
@@ -345,14 +347,42 @@ void Renderer::assignGroups() {
             continue;
         }
         G.slotBase.assign(static_cast<std::size_t>(N), -1);
+        int own = 0;
         for (int i : G.members) {
             PNode& p = nodes_[i];
-            G.slotBase[i] = slots_;
-            slots_ += 1 + static_cast<int>(p.in.size());
+            G.slotBase[i] = own;
+            own += 1 + static_cast<int>(p.in.size());
             for (int input : p.in) noteRead(input);
             if (p.kind == NodeKind::Sampler && p.node->streamsInput() && nodes_[p.in[0]].streamed)
                 G.streamReach = std::max(G.streamReach, p.node->inputRoi(0, IRect{0, 0, 1, 1}).h - 1);
         }
+        G.slots = own;
+    }
+    // Scratch slots are numbered within each task's work: a group's own,
+    // then those of the streamed groups its samplers read inside its tasks
+    // (and theirs, in turn). A region filter's streamed input starts its own
+    // tasks (beginTask) and its own numbering. A task's scratch then holds
+    // the rows of one group, not of every group of the render: a graph of
+    // hundreds of small groups (many heal spots, many garments) would
+    // otherwise give every thread hundreds of megabytes of scratch rows.
+    std::vector<bool> nested(static_cast<std::size_t>(N), false);
+    for (int g = 0; g <= root_; ++g) {
+        const PNode& G = nodes_[g];
+        if (G.live && (G.materialised || G.streamed) && G.kind != NodeKind::Region)
+            for (int st : G.streams) nested[st] = true;
+    }
+    const std::function<int(int, int)> place = [&](int g, int base) {
+        PNode& G = nodes_[g];
+        for (int& b : G.slotBase)
+            if (b >= 0) b += base;
+        int end = base + G.slots;
+        if (G.kind != NodeKind::Region)
+            for (int st : G.streams) end = place(st, end);
+        return end;
+    };
+    for (int g = 0; g <= root_; ++g) {
+        PNode& G = nodes_[g];
+        if (G.live && (G.materialised || G.streamed) && !nested[g]) G.slots = place(g, 0);
     }
     for (int g = 0; g <= root_; ++g)
         if (nodes_[g].live && nodes_[g].materialised) forEachRead(g, [this](int r) { ++nodes_[r].readers; });
@@ -565,7 +595,7 @@ void Renderer::runGroup(int g, const IRect& area, const RowSink& writer, const s
     if (work < 32768) grain = rows;  // too little to spread over threads
     forRows(area.y0(), area.y1(), grain, order, [&](int y0, int y1) {
         TaskScratch& ts = tScratch;
-        ts.reset(slots_);
+        ts.reset(G.slots);
         long long count = 0;
         for (int k = 0; k < y1 - y0; ++k) {
             const int y = rowOf(order, y0, y1, k);
