@@ -217,7 +217,7 @@ void writingFile(const std::filesystem::path& path, const Write& write) {
     } catch (const ImageFileError& e) {
         throw e.withPath(path);
     } catch (const FileError& e) {
-        throw ImageFileError(ImageFileError::Kind::writeFailed, e.what(), path);
+        throw ImageFileError::naming(ImageFileError::Kind::writeFailed, e.what(), path);
     } catch (const std::bad_alloc&) {
         throw ImageFileError(ImageFileError::Kind::writeFailed, "out of memory while encoding", path);
     } catch (const BitmapTooLarge& e) {

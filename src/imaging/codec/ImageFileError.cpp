@@ -14,6 +14,13 @@ ImageFileError::ImageFileError(Kind kind, const std::string& message, std::files
       kind_(kind),
       path_(std::move(path)) {}
 
+ImageFileError::ImageFileError(Named, Kind kind, const std::string& message, std::filesystem::path path)
+    : std::runtime_error(message), kind_(kind), path_(std::move(path)) {}
+
+ImageFileError ImageFileError::naming(Kind kind, const std::string& message, std::filesystem::path path) {
+    return ImageFileError(Named{}, kind, message, std::move(path));
+}
+
 ImageFileError ImageFileError::withPath(const std::filesystem::path& path) const {
     if (!path_.empty()) return *this;
     return ImageFileError(kind_, what(), path);

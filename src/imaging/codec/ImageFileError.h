@@ -25,6 +25,9 @@ public:
     };
 
     ImageFileError(Kind kind, const std::string& message, std::filesystem::path path = {});
+    // For a message that names the file already (a FileError's): the path
+    // is kept, not added to the message a second time.
+    static ImageFileError naming(Kind kind, const std::string& message, std::filesystem::path path);
 
     Kind kind() const { return kind_; }
     const std::filesystem::path& path() const { return path_; }
@@ -33,6 +36,8 @@ public:
     ImageFileError withPath(const std::filesystem::path& path) const;
 
 private:
+    struct Named {};
+    ImageFileError(Named, Kind kind, const std::string& message, std::filesystem::path path);
     Kind kind_;
     std::filesystem::path path_;
 };
