@@ -2998,6 +2998,50 @@
       <translation>Could not write the preset list file.</translation>
     </message>
     <message>
+      <source>Không ghi được “%@”: %@</source>
+      <translation>Could not write “%@”: %@</translation>
+    </message>
+    <message>
+      <source>Không ghi được “%@”: không có quyền ghi vào thư mục này.</source>
+      <translation>Could not write “%@”: no permission to write in its folder.</translation>
+    </message>
+    <message>
+      <source>Không ghi được “%@”: thư mục chứa nó không có.</source>
+      <translation>Could not write “%@”: its folder does not exist.</translation>
+    </message>
+    <message>
+      <source>Không ghi được “%@”: tên tệp quá dài.</source>
+      <translation>Could not write “%@”: the file name is too long.</translation>
+    </message>
+    <message>
+      <source>Không ghi được “%@”: đó không phải là một tệp thường.</source>
+      <translation>Could not write “%@”: it is not a regular file.</translation>
+    </message>
+    <message>
+      <source>Không ghi được “%@”: đó là một liên kết tượng trưng không dẫn tới tệp nào.</source>
+      <translation>Could not write “%@”: it is a symbolic link that leads to no file.</translation>
+    </message>
+    <message>
+      <source>Không ghi được “%@”: đó là một socket, không phải là một tệp thường.</source>
+      <translation>Could not write “%@”: it is a socket, not a regular file.</translation>
+    </message>
+    <message>
+      <source>Không ghi được “%@”: đó là một thiết bị, không phải là một tệp thường.</source>
+      <translation>Could not write “%@”: it is a device, not a regular file.</translation>
+    </message>
+    <message>
+      <source>Không ghi được “%@”: đó là một thư mục, không phải là một tệp thường.</source>
+      <translation>Could not write “%@”: it is a folder, not a regular file.</translation>
+    </message>
+    <message>
+      <source>Không ghi được “%@”: đó là một đường ống (FIFO), không phải là một tệp thường.</source>
+      <translation>Could not write “%@”: it is a pipe (FIFO), not a regular file.</translation>
+    </message>
+    <message>
+      <source>Không ghi được “%@”: ổ đĩa chỉ cho đọc.</source>
+      <translation>Could not write “%@”: the disk is read-only.</translation>
+    </message>
+    <message>
       <source>Không kiểm tra được bản cập nhật</source>
       <translation>Could not check for updates</translation>
     </message>

@@ -65,11 +65,6 @@ QString toneDump(const AutoTone& a) {
     return QStringLiteral("AutoTone(") + fields.join(QStringLiteral(", ")) + u')';
 }
 
-void print(const QString& line) {
-    std::fputs((line + u'\n').toUtf8().constData(), stdout);
-    std::fflush(stdout);
-}
-
 }  // namespace
 
 int runAdvise(const QStringList& arguments) {
@@ -79,7 +74,7 @@ int runAdvise(const QStringList& arguments) {
     try {
         src = std::make_shared<ImageSource>(pathArgument(arguments, 0), context, 2400);
     } catch (const std::exception& e) {
-        print(QStringLiteral("failed: ") + terminalText(QString::fromUtf8(e.what())));
+        printLine(QStringLiteral("failed: ") + terminalText(QString::fromUtf8(e.what())));
         return 1;
     }
     auto pipeline = std::make_shared<Pipeline>();
@@ -88,13 +83,14 @@ int runAdvise(const QStringList& arguments) {
     PhotoAnalyzer analyzer(context, pipeline);
     const std::optional<PhotoAnalysis> analysis = analyzer.analysis(*src, true);
     if (!analysis || !analysis->jpeg) {
-        print(QStringLiteral("failed: ") + photoFailure(pathArgument(arguments, 0)));
+        printLine(QStringLiteral("failed: ") + photoFailure(pathArgument(arguments, 0)));
         return 1;
     }
-    print(QStringLiteral("measured in %1s: ").arg(QString::fromStdString(formatFixed(clock.elapsed() / 1000.0, 2))) +
-          statsDump(analysis->stats));
-    print(QStringLiteral("auto: ") + toneDump(analysis->autoTone) + QStringLiteral("  neutral: ") +
-          num(analysis->neutralTemperature) + QStringLiteral(" / ") + num(analysis->neutralTint));
+    printLine(
+        QStringLiteral("measured in %1s: ").arg(QString::fromStdString(formatFixed(clock.elapsed() / 1000.0, 2))) +
+        statsDump(analysis->stats));
+    printLine(QStringLiteral("auto: ") + toneDump(analysis->autoTone) + QStringLiteral("  neutral: ") +
+              num(analysis->neutralTemperature) + QStringLiteral(" / ") + num(analysis->neutralTint));
 
     // The request blocks this thread, which nothing else needs meanwhile.
     clock.restart();
@@ -108,30 +104,30 @@ int runAdvise(const QStringList& arguments) {
         advice = AIAdvisor::advise(*analysis->jpeg, prompt, AISettings::url(), AISettings::model(),
                                    AIAdvisor::kLocalNetworkTimeout, AIAdvisor::schema());
     } catch (const AIError& e) {
-        print(QStringLiteral("failed: ") + e.description());
+        printLine(QStringLiteral("failed: ") + e.description());
         return 1;
     } catch (...) {
-        print(QStringLiteral("failed: ") + terminalText(aiFailureText(std::current_exception())));
+        printLine(QStringLiteral("failed: ") + terminalText(aiFailureText(std::current_exception())));
         return 1;
     }
     const Adjustments recipe = adjustments(advice, Adjustments::neutral(), *analysis, AutoAdjust::Photo::of(*src));
-    print(QStringLiteral("AI in %1s").arg(QString::fromStdString(formatFixed(clock.elapsed() / 1000.0, 1))));
+    printLine(QStringLiteral("AI in %1s").arg(QString::fromStdString(formatFixed(clock.elapsed() / 1000.0, 1))));
     // The model's words never drive the terminal: each field on its own line, filtered.
-    print(QStringLiteral("scene: ") + terminalText(advice.scene) + QStringLiteral("\nlight: ") +
-          terminalText(advice.lighting) + QStringLiteral("\ncast: ") + terminalText(advice.colorCast) +
-          QStringLiteral(" keep=") + (advice.keepMood ? QStringLiteral("true") : QStringLiteral("false")));
+    printLine(QStringLiteral("scene: ") + terminalText(advice.scene) + QStringLiteral("\nlight: ") +
+              terminalText(advice.lighting) + QStringLiteral("\ncast: ") + terminalText(advice.colorCast) +
+              QStringLiteral(" keep=") + (advice.keepMood ? QStringLiteral("true") : QStringLiteral("false")));
     QStringList issues;
     for (const QString& issue : advice.issues) issues << u'"' + terminalText(issue) + u'"';
-    print(QStringLiteral("issues: [") + issues.join(QStringLiteral(", ")) + QStringLiteral("]\nwhy: ") +
-          terminalText(advice.explanation) + QStringLiteral("\nstyle: ") + terminalText(advice.style));
+    printLine(QStringLiteral("issues: [") + issues.join(QStringLiteral(", ")) + QStringLiteral("]\nwhy: ") +
+              terminalText(advice.explanation) + QStringLiteral("\nstyle: ") + terminalText(advice.style));
     for (const SuggestionChange& c : changes(Adjustments::neutral(), recipe, isRAW))
-        print(QStringLiteral("  ") + c.label + QStringLiteral(": ") + c.from + QStringLiteral(" -> ") + c.to);
+        printLine(QStringLiteral("  ") + c.label + QStringLiteral(": ") + c.from + QStringLiteral(" -> ") + c.to);
 
     if (arguments.size() < 2) return 0;
     try {
         writeReducedJpeg(src, recipe, *pipeline, context, pathArgument(arguments, 1), 1200);
     } catch (const std::exception& e) {
-        print(QStringLiteral("failed: ") + QString::fromUtf8(e.what()));
+        printLine(QStringLiteral("failed: ") + terminalText(QString::fromUtf8(e.what())));
         return 1;
     }
     return 0;

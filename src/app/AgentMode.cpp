@@ -3,7 +3,6 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
-#include <mutex>
 
 #include "app/HeadlessModes.h"
 #include "app/ReducedJpeg.h"
@@ -21,14 +20,6 @@ namespace {
 AgentProviders& installed() {
     static AgentProviders providers;
     return providers;
-}
-
-std::mutex printLock;
-
-void printLine(const QString& line) {
-    std::lock_guard guard(printLock);
-    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
-    std::fflush(stdout);
 }
 
 const char* kindName(AgentStep::Kind kind) {
@@ -52,7 +43,9 @@ int runAgent(const QStringList& arguments) { return runAgentWith(arguments, inst
 
 int runAgentWith(const QStringList& arguments, const AgentProviders& providers) {
     if (arguments.size() < 3) {
-        std::fputs("usage: Quillframe --agent <photo> <output.jpg> <instruction> [claude|local|<model id>]\n", stderr);
+        printLine(
+            QStringLiteral("usage: Quillframe --agent <photo> <output.jpg> <instruction> [claude|local|<model id>]"),
+            stderr);
         return 2;
     }
     const imaging::Context context;

@@ -37,7 +37,7 @@ std::string reportText(const PhotoReport& report, double sharpness, std::size_t 
 
 int runAuto(const QStringList& arguments) {
     if (arguments.size() < 2) {
-        std::fputs("usage: Quillframe --auto <photo> <output.jpg> [<style>]\n", stdout);
+        printLine(QStringLiteral("usage: Quillframe --auto <photo> <output.jpg> [<style>]"));
         return 2;
     }
     const imaging::Context context;
@@ -45,19 +45,19 @@ int runAuto(const QStringList& arguments) {
     try {
         src = std::make_shared<ImageSource>(pathArgument(arguments, 0), context, 2400);
     } catch (const std::exception& e) {
-        std::fputs((QStringLiteral("failed: ") + terminalText(QString::fromUtf8(e.what())) + u'\n').toUtf8().constData(), stdout);
+        printLine(QStringLiteral("failed: ") + terminalText(QString::fromUtf8(e.what())));
         return 1;
     }
     auto pipeline = std::make_shared<Pipeline>();
     PhotoAnalyzer analyzer(context, pipeline);
     const std::optional<PhotoAnalysis> analysis = analyzer.analysis(*src, false);
     if (!analysis) {
-        std::fputs((QStringLiteral("failed: ") + photoFailure(pathArgument(arguments, 0)) + u'\n').toUtf8().constData(), stdout);
+        printLine(QStringLiteral("failed: ") + photoFailure(pathArgument(arguments, 0)));
         return 1;
     }
     if (qEnvironmentVariableIsSet("QF_REPORT")) {
         const PhotoReport report = Diagnosis::make(*analysis, Diagnosis::Photo::of(*src));
-        std::fputs(reportText(report, analysis->stats.sharpness, analysis->stats.faces.size()).c_str(), stdout);
+        printText(QString::fromStdString(reportText(report, analysis->stats.sharpness, analysis->stats.faces.size())));
     }
     Adjustments base;
     if (arguments.size() >= 3) base.style = fromRaw<PhotoStyle>(arguments[2].toStdString());
@@ -66,13 +66,13 @@ int runAuto(const QStringList& arguments) {
         "asShot %.0fK/%.0f measured-neutral %.0fK/%.0f p50 %.2f p99 %.2f clip %.3f\n", src->asShotTemperature(),
         src->asShotTint(), analysis->neutralTemperature, analysis->neutralTint, analysis->stats.p50,
         analysis->stats.p99, analysis->stats.clippedHighlights);
-    std::fputs(measures.toUtf8().constData(), stdout);
+    printText(measures);
     QStringList rows;
     for (const SuggestionChange& c : changes(Adjustments::neutral(), result, src->isRAW()))
         rows << c.label + QStringLiteral(" ") + c.to;
     const QString line = terminalText(QString::fromStdString(src->url().filename().string())) + QStringLiteral(" ") +
                          rows.join(QStringLiteral(", ")) + QStringLiteral("\n");
-    std::fputs(line.toUtf8().constData(), stdout);
+    printText(line);
 
     try {
         writeReducedJpeg(src, result, *pipeline, context, pathArgument(arguments, 1), 700);

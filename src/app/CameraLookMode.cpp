@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/Localization.h"
+#include "core/PathText.h"
 #include "engine/source/CameraLook.h"
 #include "engine/source/ImageSource.h"
 #include "imaging/Filters.h"
@@ -24,7 +25,7 @@ namespace qf::headless {
 
 namespace {
 
-void say(const std::string& line) { std::fputs((line + '\n').c_str(), stdout); }
+void say(const std::string& line) { printLine(QString::fromStdString(line)); }
 
 // The image as an sRGB JPEG with the sRGB profile; throws on failure.
 void writeJpeg(const imaging::Image& image, const std::filesystem::path& path, const imaging::Context& context) {
@@ -49,7 +50,7 @@ int runCameraLook(const QStringList& arguments) {
         ImageSource source(raw, context, 2400);
         const imaging::Image neutral = source.previewBase(Adjustments());
         if (!neutral) {
-            say("failed: no neutral rendering of " + raw.string());
+            printLine(QStringLiteral("failed: no neutral rendering of ") + terminalText(pathText(raw)));
             return 1;
         }
 
@@ -81,7 +82,7 @@ int runCameraLook(const QStringList& arguments) {
         writeJpeg(fitted, pathArgument(arguments, 2), context);
         if (arguments.size() > 3) writeJpeg(camera, pathArgument(arguments, 3), context);
     } catch (const std::exception& e) {
-        say(std::string("failed: ") + e.what());
+        printLine(QStringLiteral("failed: ") + terminalText(QString::fromUtf8(e.what())));
         return 1;
     }
     return 0;

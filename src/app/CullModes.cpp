@@ -29,8 +29,6 @@ QString nameOf(const std::filesystem::path& p) {
     return terminalText(QString::fromStdString(p.filename().string()).normalized(QString::NormalizationForm_C));
 }
 
-void print(const QString& line) { std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout); }
-
 // Runs body(i) for every index, at most four at once; returns when all ended.
 template <typename Body>
 void concurrently(qsizetype count, Body body) {
@@ -82,28 +80,28 @@ int runCull(const QStringList& arguments) {
         if (auto& s = results[std::size_t(i)])
             measured.push_back(std::move(*s));
         else  // never skipped without a word
-            print(nameOf(pathArgument(arguments, i)) + QStringLiteral(": failed: ") +
-                  photoFailure(pathArgument(arguments, i)));
+            printLine(nameOf(pathArgument(arguments, i)) + QStringLiteral(": failed: ") +
+                      photoFailure(pathArgument(arguments, i)));
     }
     const auto verdicts = Culling::judge(measured);
     std::stable_sort(measured.begin(), measured.end(),
                      [](const CullMeasure& a, const CullMeasure& b) { return nameOf(a.url) < nameOf(b.url); });
     for (const CullMeasure& m : measured)
         if (auto it = verdicts.find(m.url); it != verdicts.end())
-            std::fputs((cullLine(m, it->second) + '\n').c_str(), stdout);
-    print(QString::asprintf("%d photos in %.1fs", int(measured.size()), double(clock.elapsed()) / 1000.0));
+            printLine(QString::fromStdString(cullLine(m, it->second)));
+    printLine(QString::asprintf("%d photos in %.1fs", int(measured.size()), double(clock.elapsed()) / 1000.0));
     return 0;
 }
 
 int runFaces(const QStringList& arguments) {
     if (arguments.size() < 2) {
-        std::fputs("usage: Quillframe --faces <reference> <face number> [<photo> …]\n", stdout);
+        printLine(QStringLiteral("usage: Quillframe --faces <reference> <face number> [<photo> …]"));
         return 2;
     }
     const std::optional<long long> asked = faceNumber(arguments[1]);
     if (!asked) {
-        print(fill(qfTr("Số thứ tự khuôn mặt “%@” không đọc được: cần một số nguyên, khuôn mặt đầu tiên là 0."),
-                   {terminalText(arguments[1])}));
+        printLine(fill(qfTr("Số thứ tự khuôn mặt “%@” không đọc được: cần một số nguyên, khuôn mặt đầu tiên là 0."),
+                       {terminalText(arguments[1])}));
         return 2;
     }
     std::vector<FaceEntry> reference;
@@ -115,7 +113,8 @@ int runFaces(const QStringList& arguments) {
             entries << QStringLiteral("\"") +
                            QString::asprintf("%.2f,%.2f w%.3f", f.box.midX(), 1 - f.box.midY(), f.box.width) +
                            QStringLiteral("\"");
-        print(QStringLiteral("faces in ref: %1 [%2]").arg(reference.size()).arg(entries.join(QStringLiteral(", "))));
+        printLine(
+            QStringLiteral("faces in ref: %1 [%2]").arg(reference.size()).arg(entries.join(QStringLiteral(", "))));
         return 1;
     }
     const std::vector<float>& query = reference[std::size_t(number)].print;
@@ -145,9 +144,9 @@ int runFaces(const QStringList& arguments) {
         const std::vector<FaceEntry> faces = prints.value(QString::fromStdString(r.path.string()));
         float plain = inf;
         for (const FaceEntry& f : faces) plain = std::min(plain, FaceSearch::distance(query, f.print));
-        print(QStringLiteral("%1 %2 plain %3 faces %4")
-                  .arg(nameOf(r.path), distanceText(r.score), distanceText(plain))
-                  .arg(faces.size()));
+        printLine(QStringLiteral("%1 %2 plain %3 faces %4")
+                      .arg(nameOf(r.path), distanceText(r.score), distanceText(plain))
+                      .arg(faces.size()));
     }
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app/HeadlessModes.h"
+#include "core/PathText.h"
 #include "engine/ai/LocalModel.h"
 #include "engine/ai/ModelDownloader.h"
 #include "engine/ai/ModelStore.h"
@@ -23,7 +25,7 @@ int runDownloadModel(const QStringList& arguments) {
         for (const LocalModel& m : *list)
             if (!model && m.id == id) model = &m;
     if (!model) {
-        std::fputs("unknown model\n", stdout);
+        printLine(QStringLiteral("unknown model"));
         return 2;
     }
     const std::string name = model->id.toStdString();
@@ -31,19 +33,19 @@ int runDownloadModel(const QStringList& arguments) {
     ModelDownloader downloader([&](double fraction) {
         const std::string line = downloadProgressLine(name, fraction, last);
         if (line.empty()) return;
-        std::fputs((line + "\n").c_str(), stdout);
-        std::fflush(stdout);
+        printLine(QString::fromStdString(line));
     });
     try {
         downloader.install({model->weights, model->projector});
     } catch (const ModelError& e) {
-        std::fputs(("FAILED: " + e.description().toStdString() + "\n").c_str(), stdout);
+        printLine(QStringLiteral("FAILED: ") + terminalText(e.description()));
         return 1;
     } catch (const std::exception& e) {
-        std::fputs(("FAILED: " + std::string(e.what()) + "\n").c_str(), stdout);
+        printLine(QStringLiteral("FAILED: ") + terminalText(QString::fromUtf8(e.what())));
         return 1;
     }
-    std::fputs(("installed " + name + " in " + ModelStore::folder().string() + "\n").c_str(), stdout);
+    printLine(QStringLiteral("installed ") + model->id + QStringLiteral(" in ") +
+              terminalText(pathText(ModelStore::folder())));
     return 0;
 }
 

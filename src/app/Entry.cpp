@@ -7,6 +7,7 @@
 
 #include "app/AgentWiring.h"
 #include "app/HeadlessModes.h"
+#include "app/TerminationSignal.h"
 #include "core/AppLanguage.h"
 #include "core/DispatchQueue.h"
 #include "core/Settings.h"
@@ -52,10 +53,8 @@ int runHeadless(const ModeCall& call, int argc, char** argv) {
     g_previousHandler = qInstallMessageHandler(quietRuntimeFolderNote);
     QGuiApplication app(argc, argv);
     AppLanguage::installTranslation();
-    if (const std::optional<QString> problem = Settings::shared().problem()) {
-        std::fputs((problem->toStdString() + '\n').c_str(), stderr);
-        std::fflush(stderr);
-    }
+    if (const std::optional<QString> problem = Settings::shared().problem()) headless::printLine(*problem, stderr);
+    app::installHeadlessTermination();
     headless::Mode mode = headless::modeFor(call.flag);
     int status = mode ? mode(call.arguments) : headless::unavailable(call.flag);
     std::fflush(stdout);

@@ -18,15 +18,9 @@
 
 namespace qf::headless {
 
-namespace {
-
-void printLine(const QString& line, std::FILE* to) { std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), to); }
-
-}  // namespace
-
 int runExpert(const QStringList& arguments) {
     if (arguments.isEmpty()) {
-        std::fputs("usage: Quillframe --expert <output folder> <photo>…\n", stderr);
+        printLine(QStringLiteral("usage: Quillframe --expert <output folder> <photo>…"), stderr);
         return 2;
     }
     const imaging::Context context;

@@ -24,6 +24,13 @@ namespace qf::headless {
 
 QString terminalText(const QString& text, int limit) { return printableText(text, limit); }
 
+void printText(const QString& text, std::FILE* to) {
+    std::fputs(printableLines(text).toUtf8().constData(), to);
+    std::fflush(to);
+}
+
+void printLine(const QString& text, std::FILE* to) { printText(text + u'\n', to); }
+
 QString photoFailure(const std::filesystem::path& photo) {
     try {
         imaging::requireRegularFile(photo);
@@ -36,7 +43,7 @@ QString photoFailure(const std::filesystem::path& photo) {
 }
 
 int unavailable(const QString& flag) {
-    std::fprintf(stderr, "Chế độ %s chưa có trong bản Quillframe này.\n", flag.toUtf8().constData());
+    printLine(QStringLiteral("Chế độ %1 chưa có trong bản Quillframe này.").arg(flag), stderr);
     return 1;
 }
 

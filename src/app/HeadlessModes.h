@@ -4,6 +4,7 @@
 // arguments).
 #include <QStringList>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,6 +33,16 @@ std::filesystem::path pathArgument(const QStringList& arguments, qsizetype index
 // modes' one-line-per-photo output, and an override would print what follows
 // reversed; at most `limit` characters (not bytes; negative: no limit).
 QString terminalText(const QString& text, int limit = -1);
+
+// Prints a mode's text to `to` as it may reach a terminal: through the same
+// filter as terminalText, but line breaks the mode put in stay. Every line
+// any headless mode prints goes through one of these, so a file name, an
+// error's words or a model's answer that reaches them unfiltered still
+// cannot set the terminal's title, clear it or ring it. (A name inside one
+// line should still go through terminalText, which drops its line breaks.)
+void printText(const QString& text, std::FILE* to = stdout);
+// The same with a line break after it.
+void printLine(const QString& text, std::FILE* to = stdout);
 
 // Why a photo named on the command line cannot be used, in the decoder's own
 // words (missing, a pipe or folder, empty, truncated, not a photo).

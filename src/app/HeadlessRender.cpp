@@ -27,9 +27,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void printError(const std::string& text) {
-    std::fputs((text + '\n').c_str(), stderr);
-    std::fflush(stderr);
+// A line on standard error: `detail` (a path, an error's words) on one line, with no control.
+void printError(const char* lead, const std::string& detail = {}) {
+    headless::printLine(QString::fromUtf8(lead) + headless::terminalText(QString::fromStdString(detail)), stderr);
 }
 
 // The recipe in the file, or the reason it cannot be used.
@@ -106,7 +106,7 @@ int run(const QStringList& arguments) {
         std::string why;
         auto read = readRecipe(headless::pathArgument(arguments, 2), why);
         if (!read) {
-            printError("bad adjustments: " + why);
+            printError("bad adjustments: ", why);
             return 2;
         }
         recipe = *read;
@@ -116,8 +116,16 @@ int run(const QStringList& arguments) {
     // another path or a link.
     std::error_code sameError;
     if (fs::equivalent(input, output, sameError)) {
-        printError("bad output: " + output.string() + " is the input photo");
+        printError("bad output: ", output.string() + " is the input photo");
         return 2;
+    }
+    // Refused before the photo is even opened: a device, a pipe or a folder
+    // (which the rename would replace, /dev/null itself when run as root), or
+    // a folder where nothing can be created (found now, not after the render).
+    if (const std::optional<WriteTargetProblem> problem = writeTargetProblem(output)) {
+        const bool wrongKind = problem->kind != WriteTargetProblem::Kind::cannotCreate;
+        printError(wrongKind ? "bad output: " : "failed: ", writeTargetText(output, *problem));
+        return wrongKind ? 2 : 1;
     }
 
     const imaging::Context context;
@@ -125,7 +133,7 @@ int run(const QStringList& arguments) {
     try {
         source = openPhoto(input, context, recipe);
     } catch (const std::exception& e) {
-        printError(std::string("failed: ") + e.what());
+        printError("failed: ", e.what());
         return 1;
     }
 
@@ -140,16 +148,16 @@ int run(const QStringList& arguments) {
     try {
         Exporter::exportPhoto(*source, recipe, pipeline, context, options, output, nullptr, QString(), nullptr);
     } catch (const std::exception& e) {
-        printError(std::string("failed: ") + e.what());
+        printError("failed: ", e.what());
         return 1;
     }
     const double seconds = timer.nsecsElapsed() / 1e9;
 
     const PixelSize size = source->fullSize();
-    const std::string line = "ok " + QFileInfo(arguments[1]).fileName().toStdString() + " " +
-                             formatFixed(size.width, 0) + "x" + formatFixed(size.height, 0) +
-                             " raw=" + (source->isRAW() ? "yes" : "no") + " in " + formatFixed(seconds, 2) + "s\n";
-    std::fputs(line.c_str(), stdout);
+    const std::string line = " " + formatFixed(size.width, 0) + "x" + formatFixed(size.height, 0) +
+                             " raw=" + (source->isRAW() ? "yes" : "no") + " in " + formatFixed(seconds, 2) + "s";
+    headless::printLine(QStringLiteral("ok ") + headless::terminalText(QFileInfo(arguments[1]).fileName()) +
+                        QString::fromStdString(line));
     headless::endAfterWriting(0);
 }
 

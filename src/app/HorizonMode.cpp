@@ -44,7 +44,7 @@ std::string horizonLine(double rotation, std::optional<double> suggested) {
 
 int runHorizon(const QStringList& arguments) {
     if (arguments.size() < 2) {
-        std::fputs("usage: Quillframe --horizon <image> <degrees>\n", stdout);
+        printLine(QStringLiteral("usage: Quillframe --horizon <image> <degrees>"));
         return 2;
     }
     const imaging::Context context;
@@ -61,19 +61,18 @@ int runHorizon(const QStringList& arguments) {
         image = imaging::Image::fromBitmap(
             imaging::decodeImageFile(pathArgument(arguments, 0), options).bitmap);
     } catch (const std::exception& e) {
-        std::fputs((QStringLiteral("failed: ") + terminalText(QString::fromUtf8(e.what())) + u'\n').toUtf8().constData(),
-                   stdout);
+        printLine(QStringLiteral("failed: ") + terminalText(QString::fromUtf8(e.what())));
         return 1;
     }
     if (!image) {
-        std::fputs("failed: no pixels decoded\n", stdout);
+        printLine(QStringLiteral("failed: no pixels decoded"));
         return 1;
     }
 
     const imaging::Image turned = Geometry::apply(recipe, image, true);
     std::optional<double> angle;
     if (auto level = Straighten::level(turned, context)) angle = level->angle;
-    std::fputs((horizonLine(recipe.rotation, angle) + '\n').c_str(), stdout);
+    printLine(QString::fromStdString(horizonLine(recipe.rotation, angle)));
     return 0;
 }
 

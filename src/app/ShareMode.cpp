@@ -19,15 +19,6 @@
 namespace qf::headless {
 namespace fs = std::filesystem;
 
-namespace {
-
-void printLine(const QString& text) {
-    std::fputs((text + u'\n').toUtf8().constData(), stdout);
-    std::fflush(stdout);
-}
-
-}  // namespace
-
 int runShare(const QStringList& arguments) {
     std::error_code ec;
     fs::path temp = fs::temp_directory_path(ec);

@@ -9,6 +9,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "core/AtomicFile.h"
+
 namespace qf::app {
 
 namespace {
@@ -21,7 +23,27 @@ void onSignal(int) {
     [[maybe_unused]] ssize_t n = ::write(g_fds[0], &byte, 1);
 }
 
+void onHeadlessSignal(int signal) {
+    // The disposition is back to the default (SA_RESETHAND) and the signal
+    // blocked until this returns: raised again, it then ends the process.
+    removeUnfinishedTemporaries();
+    ::raise(signal);
+}
+
 }  // namespace
+
+void installHeadlessTermination() {
+    struct sigaction action {};
+    action.sa_handler = onHeadlessSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    for (const int signal : {SIGINT, SIGTERM}) {
+        // A shell runs a background job with SIGINT ignored: it stays so.
+        struct sigaction before {};
+        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
 
 TerminationSignal::TerminationSignal(std::function<void()> beforeExit, QObject* parent)
     : QObject(parent), beforeExit_(std::move(beforeExit)) {
@@ -42,6 +64,7 @@ void TerminationSignal::received() {
     char byte;
     [[maybe_unused]] ssize_t n = ::read(g_fds[1], &byte, 1);
     if (beforeExit_) beforeExit_();
+    removeUnfinishedTemporaries();
     std::fflush(nullptr);
     std::_Exit(0);
 }

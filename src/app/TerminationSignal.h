@@ -3,6 +3,7 @@
 // byte to a pipe; a socket notifier on the main thread reads it and runs the
 // handler given here, then the process ends at once with status 0 through
 // std::_Exit, so no static destructor races the worker threads still running.
+// Either way no temporary of a file being written is left behind.
 #include <QObject>
 
 #include <functional>
@@ -10,6 +11,11 @@
 class QSocketNotifier;
 
 namespace qf::app {
+
+// For the headless modes, which have no event loop to wait in: SIGINT
+// (Ctrl-C) and SIGTERM remove the temporaries of the files still being
+// written, then end the process as the signal would have.
+void installHeadlessTermination();
 
 class TerminationSignal : public QObject {
     Q_OBJECT

@@ -1,12 +1,15 @@
 #include "core/AtomicFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cctype>
 #include <charconv>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <mutex>
 #include <random>
 #include <set>
@@ -100,6 +103,8 @@ void syncFolder(const fs::path& folder) {
     }
 }
 
+fs::path folderOf(const fs::path& file) { return file.parent_path().empty() ? fs::path(".") : file.parent_path(); }
+
 // A large file is flushed to disk in the background while it is still being
 // written: the flush at commit() then waits only for the last part. Where
 // the disk's own cache sits behind the flush (virtual machines), a flush
@@ -107,11 +112,119 @@ void syncFolder(const fs::path& folder) {
 // started before.
 constexpr std::uint64_t kFlushEvery = std::uint64_t(8) << 20;
 
+using Kind = WriteTargetProblem::Kind;
+
+// What a kind of file would suffer from a rename over it; nothing for a regular file.
+std::optional<Kind> kindProblem(mode_t mode) {
+    if (S_ISREG(mode)) return std::nullopt;
+    if (S_ISDIR(mode)) return Kind::folder;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return Kind::device;
+    if (S_ISFIFO(mode)) return Kind::pipe;
+    if (S_ISSOCK(mode)) return Kind::socket;
+    return Kind::otherKind;
+}
+
+// Where a write to `path` goes (the path itself, or the file a link leads
+// to), or why nothing can go there.
+struct Target {
+    fs::path file;
+    std::optional<WriteTargetProblem> problem;
+};
+
+Target inspect(const fs::path& path) {
+    Target target{path, std::nullopt};
+    auto cannotCreate = [&target](int error) {
+        target.problem = WriteTargetProblem{Kind::cannotCreate, error};
+        return target;
+    };
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0) {
+        if (S_ISLNK(info.st_mode)) {
+            char* real = ::realpath(path.c_str(), nullptr);
+            if (!real) {
+                const int code = errno;
+                if (code != ENOENT && code != ELOOP) return cannotCreate(code);
+                target.problem = WriteTargetProblem{Kind::brokenLink};
+                return target;
+            }
+            target.file = real;
+            std::free(real);
+            if (::stat(target.file.c_str(), &info) != 0) return cannotCreate(errno);
+        }
+        if (const std::optional<Kind> kind = kindProblem(info.st_mode)) {
+            target.problem = WriteTargetProblem{*kind};
+            return target;
+        }
+    } else if (errno != ENOENT) {
+        return cannotCreate(errno);
+    }
+    const fs::path folder = folderOf(target.file);
+    if (::stat(folder.c_str(), &info) != 0) return cannotCreate(errno);
+    if (!S_ISDIR(info.st_mode)) return cannotCreate(ENOTDIR);
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return cannotCreate(errno);
+    return target;
+}
+
+// The temporaries being written, where a signal handler can find them: plain
+// memory and lock-free atomics only. A writer beyond the last place is
+// written as well; only a signal's cleanup would miss its temporary.
+struct LiveTemporary {
+    std::atomic<int> state{0};  // 0 free, 1 being recorded, 2 recorded
+    int folder = -1;
+    char name[48] = {};
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+LiveTemporary g_live[64];
+
+int recordLive(int folder, const std::string& name) {
+    if (name.size() >= sizeof(LiveTemporary::name)) return -1;
+    for (int i = 0; i < int(std::size(g_live)); ++i) {
+        int expected = 0;
+        if (!g_live[i].state.compare_exchange_strong(expected, 1, std::memory_order_acquire)) continue;
+        g_live[i].folder = folder;
+        std::memcpy(g_live[i].name, name.c_str(), name.size() + 1);
+        g_live[i].state.store(2, std::memory_order_release);
+        return i;
+    }
+    return -1;
+}
+
+void forgetLive(int slot) {
+    if (slot >= 0) g_live[slot].state.store(0, std::memory_order_release);
+}
+
 }  // namespace
+
+std::optional<WriteTargetProblem> writeTargetProblem(const fs::path& path) { return inspect(path).problem; }
+
+std::string writeTargetText(const fs::path& path, const WriteTargetProblem& problem) {
+    const std::string name = path.string();
+    switch (problem.kind) {
+        case Kind::folder: return name + " is a folder, not a regular file";
+        case Kind::device: return name + " is a device, not a regular file";
+        case Kind::pipe: return name + " is a pipe, not a regular file";
+        case Kind::socket: return name + " is a socket, not a regular file";
+        case Kind::otherKind: return name + " is not a regular file";
+        case Kind::brokenLink: return name + " is a symbolic link that leads to no file";
+        case Kind::cannotCreate: break;
+    }
+    return "cannot create " + name + ": " + errnoText(problem.error);
+}
+
+void checkWriteTarget(const fs::path& path) {
+    if (const std::optional<WriteTargetProblem> problem = writeTargetProblem(path))
+        throw FileError(writeTargetText(path, *problem), path);
+}
+
+void removeUnfinishedTemporaries() noexcept {
+    for (LiveTemporary& live : g_live)
+        if (live.state.load(std::memory_order_acquire) == 2) ::unlinkat(live.folder, live.name, 0);
+}
 
 class AtomicFileWriter::Flusher {
 public:
-    Flusher(int fd, int& error) : fd_(fd), error_(error), thread_([this] { run(); }) {}
+    Flusher(int fd, Flush flush, int& error)
+        : fd_(fd), flush_(flush), error_(error), thread_([this] { run(); }) {}
     ~Flusher() {
         {
             std::lock_guard lock(mutex_);
@@ -136,12 +249,13 @@ private:
             if (stop_) return;
             done_ = asked_;
             lock.unlock();
-            const int failed = ::fdatasync(fd_) != 0 ? errno : 0;
+            const int failed = flush_(fd_) != 0 ? errno : 0;
             lock.lock();
             if (failed && !error_) error_ = failed;
         }
     }
     const int fd_;
+    const Flush flush_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::uint64_t asked_ = 0, done_ = 0;
@@ -151,33 +265,59 @@ private:
     std::thread thread_;
 };
 
-AtomicFileWriter::AtomicFileWriter(fs::path path) : path_(std::move(path)) {
-    folder_ = path_.parent_path().empty() ? fs::path(".") : path_.parent_path();
+AtomicFileWriter::AtomicFileWriter(fs::path path, Flush backgroundFlush)
+    : path_(std::move(path)), flush_(backgroundFlush ? backgroundFlush : &::fdatasync) {
+    // Messages name the file asked for: neither a link's target nor the
+    // temporary's name is what whoever reads them asked to write.
+    Target target = inspect(path_);
+    if (target.problem) throw FileError(writeTargetText(path_, *target.problem), path_);
+    file_ = std::move(target.file);
+    folder_ = folderOf(file_);
+    folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd_ < 0) {
+        const int code = errno;
+        throw FileError("cannot create " + path_.string() + ": " + errnoText(code), path_);
+    }
     removeStaleTemporaries(folder_);
+}
 
+AtomicFileWriter::~AtomicFileWriter() {
+    discard();
+    if (folderFd_ >= 0) ::close(folderFd_);
+}
+
+void AtomicFileWriter::open() {
     // A file being replaced keeps its permission bits (a private 0600 file
     // stays private); a new one gets the usual 0644 less the umask.
     mode_t mode = 0644;
     struct stat old {};
-    const bool replacing = ::stat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool replacing = ::stat(file_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     if (replacing) mode = old.st_mode & 07777;
 
-    // Messages name the file asked for: the temporary's name means nothing to
-    // whoever reads them.
-    temp_ = folder_ / tempName();
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : mode);
+    tempName_ = tempName();
+    // Recorded before it exists: a signal between the two finds it all the same.
+    liveSlot_ = recordLive(folderFd_, tempName_);
+    fd_ = ::openat(folderFd_, tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : mode);
     if (fd_ < 0) {
         const int code = errno;
+        tempName_.clear();
+        discard();
         throw FileError("cannot create " + path_.string() + ": " + errnoText(code), path_, code);
     }
     if (replacing && ::fchmod(fd_, mode) != 0) fail("cannot set the permissions of");
 }
 
-AtomicFileWriter::~AtomicFileWriter() {
-    stopFlusher();
-    if (fd_ < 0) return;
-    ::close(fd_);
-    ::unlink(temp_.c_str());
+void AtomicFileWriter::discard() {
+    flusher_.reset();  // waits for a flush under way
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    // Through the folder it was made in: found even when that folder was
+    // moved or renamed meanwhile.
+    if (!tempName_.empty()) ::unlinkat(folderFd_, tempName_.c_str(), 0);
+    tempName_.clear();
+    forgetLive(liveSlot_);
+    liveSlot_ = -1;
+    finished_ = true;
 }
 
 int AtomicFileWriter::stopFlusher() {
@@ -188,30 +328,15 @@ int AtomicFileWriter::stopFlusher() {
 
 void AtomicFileWriter::fail(const std::string& step) {
     const int code = errno;
-    flusher_.reset();
-    ::close(fd_);
-    fd_ = -1;
-    ::unlink(temp_.c_str());
+    discard();
     throw FileError(step + " " + path_.string() + ": " + errnoText(code), path_, code);
 }
 
-void AtomicFileWriter::write(std::string_view bytes) {
-    writeAt(size_, bytes);
-    if (size_ - flushAsked_ >= kFlushEvery) {
-        if (!flusher_) {
-            try {
-                flusher_ = std::make_unique<Flusher>(fd_, flushError_);
-            } catch (const std::system_error&) {
-                return;  // no thread to spare: all is flushed at commit()
-            }
-        }
-        flusher_->ask();
-        flushAsked_ = size_;
-    }
-}
+void AtomicFileWriter::write(std::string_view bytes) { writeAt(size_, bytes); }
 
 void AtomicFileWriter::writeAt(std::uint64_t offset, std::string_view bytes) {
-    if (fd_ < 0) throw FileError("cannot write " + path_.string(), path_);
+    if (finished_) throw FileError("cannot write " + path_.string(), path_);
+    if (fd_ < 0) open();
     const char* p = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
@@ -225,10 +350,22 @@ void AtomicFileWriter::writeAt(std::uint64_t offset, std::string_view bytes) {
         left -= static_cast<size_t>(n);
     }
     size_ = std::max(size_, offset);
+    if (size_ - flushAsked_ >= kFlushEvery) {
+        if (!flusher_) {
+            try {
+                flusher_ = std::make_unique<Flusher>(fd_, flush_, flushError_);
+            } catch (const std::system_error&) {
+                return;  // no thread to spare: all is flushed at commit()
+            }
+        }
+        flusher_->ask();
+        flushAsked_ = size_;
+    }
 }
 
 void AtomicFileWriter::commit() {
-    if (fd_ < 0) throw FileError("cannot write " + path_.string(), path_);
+    if (finished_) throw FileError("cannot write " + path_.string(), path_);
+    if (fd_ < 0) open();  // nothing was written: an empty file
     if (const int error = stopFlusher()) {
         errno = error;
         fail("cannot flush");
@@ -236,16 +373,24 @@ void AtomicFileWriter::commit() {
     if (::fsync(fd_) != 0) fail("cannot flush");
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) {
-        const int code = errno;
-        ::unlink(temp_.c_str());
-        throw FileError("cannot close " + path_.string() + ": " + errnoText(code), path_, code);
+    if (::close(fd) != 0) fail("cannot close");
+    // A device, pipe or folder put at the target while the file was written
+    // is not replaced either.
+    struct stat now {};
+    if (::lstat(file_.c_str(), &now) == 0 && !S_ISREG(now.st_mode)) {
+        discard();
+        const std::optional<Kind> kind = kindProblem(now.st_mode);
+        throw FileError(writeTargetText(path_, {kind.value_or(Kind::otherKind)}), path_);
     }
-    if (::rename(temp_.c_str(), path_.c_str()) != 0) {
-        const int code = errno;
-        ::unlink(temp_.c_str());
-        throw FileError("cannot replace " + path_.string() + ": " + errnoText(code), path_, code);
+    if (::renameat(folderFd_, tempName_.c_str(), AT_FDCWD, file_.c_str()) != 0) {
+        if (errno != ENOENT) fail("cannot replace");
+        discard();
+        throw FileError("cannot replace " + path_.string() + ": its folder was moved or removed", path_, ENOENT);
     }
+    tempName_.clear();
+    forgetLive(liveSlot_);
+    liveSlot_ = -1;
+    finished_ = true;
     syncFolder(folder_);
 }
 

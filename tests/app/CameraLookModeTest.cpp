@@ -114,4 +114,10 @@ TEST(CameraLookMode, MissingArgumentsFilesAndFoldersEndWithAMessage) {
     r = cameraLook({"missing.dng", "n.jpg", "f.jpg"}, dir.path());
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.out.startsWith("failed: ")) << r.out.toStdString();
+
+    // A name's escapes and bells never reach the terminal.
+    r = cameraLook({"\x1b]0;owned\x07missing.dng", "n.jpg", "f.jpg"}, dir.path());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.startsWith("failed: ") && r.out.contains("owned")) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QChar(0x1b)) || r.out.contains(QChar(0x07))) << r.out.toStdString();
 }

@@ -9,12 +9,16 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fcntl.h>
 #include <fstream>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -207,11 +211,9 @@ TEST(HeadlessRender, AHugeMarkSizeRendersLikeTheLargestTheSliderOffers) {
 
 namespace {
 
-// Runs the executable with arguments given as raw bytes (QProcess would
-// re-encode them), from `cwd`; the exit code, or -1 when it does not end
-// within the time allowed.
-int renderRaw(const std::vector<std::string>& args, const fs::path& cwd, std::string* err = nullptr,
-              int timeoutMs = 120000) {
+// Starts the executable with arguments given as raw bytes (QProcess would
+// re-encode them), from `cwd`, its standard error into cwd/stderr.txt.
+pid_t startRaw(const std::vector<std::string>& args, const fs::path& cwd) {
     std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + (cwd / "config").string(),
                                  "XDG_RUNTIME_DIR=" + (cwd / "runtime").string(), "HOME=" + cwd.string()};
     if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
@@ -227,12 +229,23 @@ int renderRaw(const std::vector<std::string>& args, const fs::path& cwd, std::st
     const fs::path errFile = cwd / "stderr.txt";
     const pid_t child = fork();
     if (child == 0) {
+        // As from a terminal, whatever the test runner ignores.
+        signal(SIGINT, SIG_DFL);
+        signal(SIGTERM, SIG_DFL);
         if (chdir(cwd.c_str()) != 0) _exit(127);
         int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd >= 0) dup2(fd, 2);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
+    return child;
+}
+
+// Runs it so; the exit code, or -1 when it does not end within the time allowed.
+int renderRaw(const std::vector<std::string>& args, const fs::path& cwd, std::string* err = nullptr,
+              int timeoutMs = 120000) {
+    const pid_t child = startRaw(args, cwd);
+    const fs::path errFile = cwd / "stderr.txt";
     int status = 0;
     QElapsedTimer timer;
     timer.start();
@@ -398,5 +411,134 @@ TEST(HeadlessRender, HostileRecipesAreRefusedQuicklyAndWhole) {
         EXPECT_TRUE(r.err.startsWith("bad adjustments: ")) << r.err.toStdString();
         EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(20));
         EXPECT_FALSE(fs::exists(dir / "out.jpg"));
+    }
+}
+
+namespace {
+
+bool hasControls(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 && c != u'\n'; });
+}
+
+void makeSocket(const fs::path& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(fd);
+}
+
+}  // namespace
+
+// A file name may hold escapes and bells that would set the terminal's
+// title, clear it or ring it: every line the mode prints goes without them.
+TEST(HeadlessRender, NamesAreNeverPrintedWithTheirControlCharacters) {
+    qftest::TempDir dir;
+    writeGrey(dir / "grey.png");
+    const QString title = "\x1b]0;owned\x07", clear = "\x1b[2J";
+    fs::copy_file(dir / "grey.png", dir / (clear + "in\x07.png").toStdString());
+    ASSERT_EQ(mkfifo((dir / (title + "pipe.jpg").toStdString()).c_str(), 0600), 0);
+    const struct {
+        QStringList args;
+        int code;
+        const char* start;
+    } cases[] = {
+        {{"grey.png", title + "out.jpg"}, 0, "ok "},
+        {{clear + "missing\x07.jpg", "out.jpg"}, 1, "failed: "},
+        {{clear + "in\x07.png", "./" + clear + "in\x07.png"}, 2, "bad output: "},
+        {{"grey.png", title + "pipe.jpg"}, 2, "bad output: "},
+        {{"grey.png", "out.jpg", clear + "recipe\x07.json"}, 2, "bad adjustments: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        const RunResult r = render(c.args, dir.path());
+        EXPECT_EQ(r.code, c.code) << r.err.toStdString();
+        EXPECT_TRUE((c.code ? r.err : r.out).startsWith(c.start)) << r.out.toStdString() << r.err.toStdString();
+        EXPECT_TRUE((c.code ? r.err : r.out).contains("owned") || (c.code ? r.err : r.out).contains("[2J"));
+        EXPECT_FALSE(hasControls(r.out + r.err)) << r.out.toStdString() << r.err.toStdString();
+    }
+}
+
+// The rename would put the render where a device, a pipe, a socket or a
+// folder is (as root, over /dev/null itself): refused with its reason before
+// the photo is opened, and left as it was. Through a link to a photo the
+// photo is replaced and the link stays.
+TEST(HeadlessRender, AnOutputThatIsNotARegularFileIsRefusedBeforeTheRender) {
+    qftest::TempDir dir;
+    writeGrey(dir / "grey.png");
+    ASSERT_EQ(mkfifo((dir / "pipe.jpg").c_str(), 0600), 0);
+    makeSocket(dir / "socket.jpg");
+    fs::create_directory(dir / "folder.jpg");
+    fs::create_symlink("pipe.jpg", dir / "to-pipe.jpg");
+    const struct {
+        const char* input;
+        const char* output;
+        const char* says;
+    } cases[] = {
+        {"grey.png", "pipe.jpg", "bad output: pipe.jpg is a pipe, not a regular file\n"},
+        {"grey.png", "socket.jpg", "bad output: socket.jpg is a socket, not a regular file\n"},
+        {"grey.png", "folder.jpg", "bad output: folder.jpg is a folder, not a regular file\n"},
+        {"grey.png", "to-pipe.jpg", "bad output: to-pipe.jpg is a pipe, not a regular file\n"},
+        // Only ever refused: were it not, the missing photo would stop the
+        // render before anything is written.
+        {"missing.jpg", "/dev/null", "bad output: /dev/null is a device, not a regular file\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        struct stat was {};
+        ASSERT_EQ(lstat((dir / c.output).c_str(), &was), 0);
+        const RunResult r = render({c.input, c.output}, dir.path());
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err.toStdString(), c.says);
+        struct stat now {};
+        ASSERT_EQ(lstat((dir / c.output).c_str(), &now), 0);
+        EXPECT_EQ(now.st_mode, was.st_mode);
+    }
+
+    fs::create_directory(dir / "photos");
+    writeText(dir / "photos" / "real.jpg", "old");
+    fs::create_symlink("photos/real.jpg", dir / "link.jpg");
+    const RunResult r = render({"grey.png", "link.jpg"}, dir.path());
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(fs::is_symlink(dir / "link.jpg"));
+    EXPECT_EQ(formatOf(dir / "photos" / "real.jpg"), ImageFileFormat::jpeg);
+}
+
+// Ctrl-C or a kill while the file is being written removes its temporary;
+// the process still ends by that signal.
+TEST(HeadlessRender, AnInterruptedRenderLeavesNoTemporaryBehind) {
+    qftest::TempDir dir;
+    writeGrey(dir / "big.png", 6000, 4000);
+    writeText(dir / "slow.json", typicalRecipe);
+    fs::create_directory(dir / "out");
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        const pid_t child = startRaw({"big.png", "out/big.tif", "slow.json"}, dir.path());
+        ASSERT_GT(child, 0);
+        auto temporaries = [&] {
+            int count = 0;
+            for (const auto& entry : fs::directory_iterator(dir / "out"))
+                count += entry.path().filename().string().starts_with(".qf-");
+            return count;
+        };
+        bool seen = false;
+        int status = 0;
+        QElapsedTimer timer;
+        timer.start();
+        while (!(seen = temporaries() > 0) && waitpid(child, &status, WNOHANG) == 0 && timer.elapsed() < 120000)
+            usleep(1000);
+        if (!seen) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            FAIL() << "the render ended without a temporary being seen";
+        }
+        kill(child, signal);
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(temporaries(), 0) << "a temporary was left behind";
+        EXPECT_FALSE(fs::exists(dir / "out" / "big.tif"));
     }
 }

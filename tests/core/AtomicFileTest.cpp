@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -132,4 +139,163 @@ TEST(AtomicFile, LargeFilesWrittenInPiecesArriveWhole) {
     }
     EXPECT_FALSE(fs::exists(dir / "abandoned.tif"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+namespace {
+
+// A listening-less Unix socket bound at `path`, as a server leaves one.
+void makeSocket(const fs::path& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(fd);
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+// The rename would put a file where a device, a pipe, a socket or a folder
+// is (or silently replace a link): refused before anything is made, and what
+// stands there stays as it was. A link to a regular file is written through.
+TEST(AtomicFile, ATargetThatIsNotARegularFileIsRefusedAndALinkIsWrittenThrough) {
+    using Kind = qf::WriteTargetProblem::Kind;
+    qftest::TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    makeSocket(dir / "socket");
+    fs::create_directory(dir / "folder");
+    fs::create_symlink("nowhere", dir / "dangling");
+    fs::create_symlink("loop-b", dir / "loop-a");
+    fs::create_symlink("loop-a", dir / "loop-b");
+    fs::create_symlink("pipe", dir / "to-pipe");
+    qf::writeFileAtomically(dir / "plain", "a file");
+    const struct {
+        const char* name;
+        Kind kind;
+        const char* says;
+    } cases[] = {
+        {"pipe", Kind::pipe, "is a pipe"},
+        {"socket", Kind::socket, "is a socket"},
+        {"folder", Kind::folder, "is a folder"},
+        {"dangling", Kind::brokenLink, "leads to no file"},
+        {"loop-a", Kind::brokenLink, "leads to no file"},
+        {"to-pipe", Kind::pipe, "is a pipe"},
+        {"missing/x.jpg", Kind::cannotCreate, "No such file or directory"},
+        {"plain/x.jpg", Kind::cannotCreate, "Not a directory"},
+    };
+    const std::vector<std::string> before = namesIn(dir.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path target = dir / c.name;
+        const auto problem = qf::writeTargetProblem(target);
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_EQ(problem->kind, c.kind);
+        struct stat was {};
+        const bool existed = lstat(target.c_str(), &was) == 0;
+        try {
+            qf::writeFileAtomically(target, "photo");
+            FAIL() << "written";
+        } catch (const qf::FileError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find(c.says), std::string::npos) << what;
+            EXPECT_EQ(what.find(target.string()), what.rfind(target.string())) << "named once: " << what;
+        }
+        struct stat now {};
+        EXPECT_EQ(lstat(target.c_str(), &now) == 0, existed);
+        if (existed) {
+            EXPECT_EQ(now.st_mode, was.st_mode) << "what stood there is still there";
+        }
+    }
+    EXPECT_EQ(namesIn(dir.path()), before) << "nothing made beside the targets";
+
+    // Read only: a character device is refused before anything is written.
+    const auto device = qf::writeTargetProblem("/dev/null");
+    ASSERT_TRUE(device.has_value());
+    EXPECT_EQ(device->kind, Kind::device);
+    EXPECT_THROW(qf::checkWriteTarget("/dev/null"), qf::FileError);
+
+    // Through a link (and a link to it) to a private file: the file gets the
+    // bytes and keeps its permission bits, the links stay links.
+    fs::permissions(dir / "plain", fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    fs::create_directory(dir / "elsewhere");
+    fs::create_symlink("../plain", dir / "elsewhere" / "link");
+    fs::create_symlink("elsewhere/link", dir / "link-to-link");
+    for (const char* link : {"elsewhere/link", "link-to-link"}) {
+        SCOPED_TRACE(link);
+        EXPECT_FALSE(qf::writeTargetProblem(dir / link).has_value());
+        qf::writeFileAtomically(dir / link, std::string("through ") + link);
+        EXPECT_TRUE(fs::is_symlink(dir / link));
+        EXPECT_EQ(qf::readFile(dir / "plain"), std::string("through ") + link);
+    }
+    EXPECT_EQ(fs::status(dir / "plain").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(namesIn(dir / "elsewhere"), std::vector<std::string>{"link"});
+}
+
+// Nothing is made until the first bytes come: a writer opened before a long
+// render leaves nothing if the render never ends. A folder moved away while
+// its file is written keeps no temporary, committed or abandoned.
+TEST(AtomicFile, TheTemporaryComesWithTheFirstBytesAndGoesWhenItsFolderIsMovedAway) {
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "commit" : "abandon");
+        qftest::TempDir dir;
+        fs::create_directory(dir / "export");
+        qf::writeFileAtomically(dir / "export" / "out.jpg", "old");
+        {
+            qf::AtomicFileWriter file(dir / "export" / "out.jpg");
+            EXPECT_EQ(namesIn(dir / "export"), std::vector<std::string>{"out.jpg"}) << "a temporary before any byte";
+            file.write(std::string(1 << 20, 'n'));
+            EXPECT_EQ(namesIn(dir / "export").size(), 2u);
+            fs::rename(dir / "export", dir / "renamed");
+            if (commit) {
+                try {
+                    file.commit();
+                    FAIL() << "committed into a folder that is gone";
+                } catch (const qf::FileError& e) {
+                    EXPECT_NE(std::string(e.what()).find("out.jpg"), std::string::npos) << e.what();
+                }
+            }
+        }
+        EXPECT_EQ(namesIn(dir / "renamed"), std::vector<std::string>{"out.jpg"}) << "a temporary was left behind";
+        EXPECT_EQ(qf::readFile(dir / "renamed" / "out.jpg"), "old");
+    }
+}
+
+namespace {
+std::atomic<int> failedFlushes{0};
+int failingFlush(int) {
+    ++failedFlushes;
+    errno = EIO;
+    return -1;
+}
+}  // namespace
+
+// A large file is flushed on a helper thread while it is written; the disk
+// refusing one of those flushes fails the commit, however well the last
+// flush goes: the old file stays and no temporary is left.
+TEST(AtomicFile, AFailedBackgroundFlushFailsTheCommit) {
+    qftest::TempDir dir;
+    const fs::path target = dir / "large.tif";
+    qf::writeFileAtomically(target, "old");
+    failedFlushes = 0;
+    qf::AtomicFileWriter file(target, &failingFlush);
+    for (int i = 0; i < 12; ++i) file.write(std::string(1 << 20, char('a' + i)));
+    for (int waited = 0; failedFlushes == 0 && waited < 10000; waited += 5) usleep(5000);
+    ASSERT_GT(failedFlushes.load(), 0) << "no flush on the helper thread";
+    try {
+        file.commit();
+        FAIL() << "committed after a failed flush";
+    } catch (const qf::FileError& e) {
+        EXPECT_NE(std::string(e.what()).find("Input/output error"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(qf::readFile(target), "old");
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"large.tif"});
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <sys/stat.h>
 
 #include "RenderTestImages.h"
 #include "core/Localization.h"
@@ -37,6 +38,7 @@ public:
     }
     ImageProperties properties() const override { return properties_; }
     Image fullBase(const Adjustments&) override {
+        ++opened;
         if (throws) throw std::runtime_error("truncated");
         if (outOfMemory) throw std::bad_alloc();
         return base_;
@@ -54,6 +56,7 @@ public:
     };
     bool throws = false;
     bool outOfMemory = false;
+    int opened = 0;  // times the full-size photo was asked for
 
 private:
     Image base_;
@@ -237,6 +240,61 @@ TEST(Exporter, FailuresThrowAndLeaveNoFileUnderTheTargetName) {
     int files = 0;
     for (const auto& entry : fs::directory_iterator(dir.path())) files += entry.is_regular_file();
     EXPECT_EQ(files, 1);  // keep.jpg only
+}
+
+// A device, a pipe, a socket or a folder at the target would be replaced by
+// the written file (as root, /dev/null itself): refused in the window's
+// language before the photo is even opened, and left as it was. A link to a
+// photo is written through and stays a link.
+TEST(Exporter, ATargetThatIsNotARegularFileIsRefusedBeforeAnyWork) {
+    qftest::TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "pipe.jpg").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.jpg");
+    fs::create_symlink("pipe.jpg", dir / "to-pipe.jpg");
+    fs::create_symlink("gone.jpg", dir / "dangling.jpg");
+    const struct {
+        fs::path target;
+        const char* says;
+    } cases[] = {
+        {dir / "pipe.jpg", "đường ống"},
+        {dir / "folder.jpg", "thư mục"},
+        {dir / "to-pipe.jpg", "đường ống"},
+        {dir / "dangling.jpg", "liên kết tượng trưng"},
+        {dir / "missing" / "x.jpg", "thư mục chứa nó"},
+        // Only ever refused: were it not, the photo that cannot be opened
+        // would stop the export before anything is written.
+        {"/dev/null", "thiết bị"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.string());
+        FakeSource src(greyBase());
+        src.throws = true;
+        struct stat was {};
+        const bool existed = lstat(c.target.c_str(), &was) == 0;
+        try {
+            exportTo(src, Adjustments{}, ExportOptions{}, c.target);
+            FAIL() << "no error";
+        } catch (const ExportError& e) {
+            EXPECT_EQ(e.code(), ExportError::Code::writeFailed);
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.target.string()), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(src.opened, 0) << "the photo was opened";
+        struct stat now {};
+        EXPECT_EQ(lstat(c.target.c_str(), &now) == 0, existed);
+        if (existed) {
+            EXPECT_EQ(now.st_mode, was.st_mode);
+        }
+    }
+
+    fs::create_directory(dir / "photos");
+    { std::ofstream(dir / "photos" / "real.jpg") << "old"; }
+    fs::create_symlink("photos/real.jpg", dir / "link.jpg");
+    FakeSource src(greyBase());
+    exportTo(src, Adjustments{}, ExportOptions{}, dir / "link.jpg");
+    EXPECT_TRUE(fs::is_symlink(dir / "link.jpg"));
+    EXPECT_EQ(qf::imaging::decodeImageFile(dir / "photos" / "real.jpg").bitmap.width, 300);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "photos"), fs::directory_iterator()), 1);
 }
 
 TEST(Exporter, RunningOutOfMemorySaysSo) {

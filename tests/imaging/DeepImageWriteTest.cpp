@@ -216,9 +216,14 @@ TEST(DeepImageWrite, TiffsRenderedStripByStripAreTheFilesOfTheirBitmaps) {
         expectTiffHolds(std::vector<std::uint8_t>(rendered.begin(), rendered.end()), *bitmap, alpha ? 4 : 3);
 
         qf::writeFileAtomically(dir / "rendered.tif", std::string_view("old"));
-        {
+        try {
             qftest::FileSizeLimit limit(rendered.size() / 2);
-            EXPECT_THROW(renderImageFile(dir / "rendered.tif", context, image, bounds, options), ImageFileError);
+            renderImageFile(dir / "rendered.tif", context, image, bounds, options);
+            ADD_FAILURE() << "written past the limit";
+        } catch (const ImageFileError& e) {
+            const std::string what = e.what(), path = (dir / "rendered.tif").string();
+            EXPECT_NE(what.find(path), std::string::npos) << what;
+            EXPECT_EQ(what.find(path), what.rfind(path)) << "the path named twice: " << what;
         }
         EXPECT_EQ(qf::readFile(dir / "rendered.tif"), "old");
         EXPECT_FALSE(renderImageFile(dir / "rendered.tif", context, Image(), bounds, options));

@@ -6,9 +6,11 @@
 #include <new>
 #include <system_error>
 
+#include "core/AtomicFile.h"
 #include "core/Localization.h"
 #include "core/TextTrim.h"
 #include "core/WriteFailure.h"
+#include "core/WriteTargetMessage.h"
 #include "engine/export/PhotoMetaWriter.h"
 #include "engine/export/Watermark.h"
 #include "imaging/Bitmap.h"
@@ -76,6 +78,9 @@ imaging::ImageProperties outputProperties(const imaging::ImageProperties& source
 void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline& pipeline,
                  const imaging::Context& context, const ExportOptions& options, const std::filesystem::path& to,
                  const Watermark* watermark, const QString& copyright, const PhotoMeta* meta) {
+    // A target the written file could not go to is refused before any work.
+    if (const std::optional<WriteTargetProblem> problem = writeTargetProblem(to))
+        throw ExportError(ExportError::Code::writeFailed, writeTargetMessage(to, *problem).toStdString());
     // A recipe past what any real edit asks is refused whole, before any work.
     if (std::optional<QString> why = RecipeLimits::excess(adjustments))
         throw ExportError(ExportError::Code::writeFailed, *why);

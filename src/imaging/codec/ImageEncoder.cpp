@@ -118,7 +118,7 @@ std::string_view view(std::span<const std::uint8_t> bytes) {
 // A TIFF goes to disk strip by strip while the later ones are compressed,
 // behind room for its directory, which is written last: the disk works while
 // the cores do, instead of the flush waiting for tens of megabytes at the
-// end.
+// end. Nothing is written (no temporary made) before the first strip.
 class StreamedTiff {
 public:
     // Nothing when the directory with its metadata does not keep the shape
@@ -134,14 +134,15 @@ public:
         if (!codec::placeTiffStrips(measured,
                                     std::vector<std::span<const std::uint8_t>>(std::size_t(plan.stripCount))))
             return nullptr;
-        auto tiff = std::unique_ptr<StreamedTiff>(new StreamedTiff(path, std::move(head), measured.size()));
-        tiff->file_.write(std::string(measured.size(), '\0'));
-        return tiff;
+        return std::unique_ptr<StreamedTiff>(new StreamedTiff(path, std::move(head), measured.size()));
     }
     // Where the strips go, in file order.
     codec::StripReady strips() {
         return [this](std::span<const std::uint8_t> strip) {
-            for (const std::span<const std::uint8_t> piece : codec::paddedStrips({&strip, 1})) file_.write(view(piece));
+            for (const std::span<const std::uint8_t> piece : codec::paddedStrips({&strip, 1})) {
+                file_.writeAt(end_, view(piece));
+                end_ += piece.size();
+            }
         };
     }
     // The directory, pointed at the strips, then the file put in place.
@@ -154,10 +155,11 @@ public:
 
 private:
     StreamedTiff(const std::filesystem::path& path, std::vector<std::uint8_t> head, std::size_t room)
-        : file_(path), head_(std::move(head)), room_(room) {}
+        : file_(path), head_(std::move(head)), room_(room), end_(room) {}
     AtomicFileWriter file_;
     std::vector<std::uint8_t> head_;
     std::size_t room_;
+    std::uint64_t end_;  // where the next strip goes
 };
 
 // False, with nothing written, when the TIFF cannot be streamed.
@@ -215,7 +217,7 @@ void writingFile(const std::filesystem::path& path, const Write& write) {
     } catch (const ImageFileError& e) {
         throw e.withPath(path);
     } catch (const FileError& e) {
-        throw ImageFileError(ImageFileError::Kind::writeFailed, e.what(), path, e.error);
+        throw ImageFileError::naming(ImageFileError::Kind::writeFailed, e.what(), path, e.error);
     } catch (const std::bad_alloc&) {
         throw ImageFileError(ImageFileError::Kind::writeFailed, "out of memory while encoding", path);
     } catch (const BitmapTooLarge& e) {

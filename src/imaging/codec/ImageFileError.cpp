@@ -15,6 +15,15 @@ ImageFileError::ImageFileError(Kind kind, const std::string& message, std::files
       path_(std::move(path)),
       systemError_(systemError) {}
 
+ImageFileError::ImageFileError(Named, Kind kind, const std::string& message, std::filesystem::path path,
+                               int systemError)
+    : std::runtime_error(message), kind_(kind), path_(std::move(path)), systemError_(systemError) {}
+
+ImageFileError ImageFileError::naming(Kind kind, const std::string& message, std::filesystem::path path,
+                                      int systemError) {
+    return ImageFileError(Named{}, kind, message, std::move(path), systemError);
+}
+
 ImageFileError ImageFileError::withPath(const std::filesystem::path& path) const {
     if (!path_.empty()) return *this;
     return ImageFileError(kind_, what(), path, systemError_);

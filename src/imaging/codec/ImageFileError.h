@@ -25,6 +25,10 @@ public:
     };
 
     ImageFileError(Kind kind, const std::string& message, std::filesystem::path path = {}, int systemError = 0);
+    // For a message that names the file already (a FileError's): the path
+    // is kept, not added to the message a second time.
+    static ImageFileError naming(Kind kind, const std::string& message, std::filesystem::path path,
+                                 int systemError = 0);
 
     Kind kind() const { return kind_; }
     const std::filesystem::path& path() const { return path_; }
@@ -36,6 +40,8 @@ public:
     ImageFileError withPath(const std::filesystem::path& path) const;
 
 private:
+    struct Named {};
+    ImageFileError(Named, Kind kind, const std::string& message, std::filesystem::path path, int systemError);
     Kind kind_;
     std::filesystem::path path_;
     int systemError_;
