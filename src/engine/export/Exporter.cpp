@@ -80,7 +80,7 @@ void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline&
                  const Watermark* watermark, const QString& copyright, const PhotoMeta* meta) {
     // A target the written file could not go to is refused before any work.
     if (const std::optional<WriteTargetProblem> problem = writeTargetProblem(to))
-        throw ExportError(ExportError::Code::writeFailed, writeTargetMessage(to, *problem).toStdString());
+        throw ExportError(ExportError::Code::writeFailed, writeTargetMessage(to, *problem));
     // A recipe past what any real edit asks is refused whole, before any work.
     if (std::optional<QString> why = RecipeLimits::excess(adjustments))
         throw ExportError(ExportError::Code::writeFailed, *why);
