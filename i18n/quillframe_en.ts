@@ -2978,12 +2978,12 @@
       <translation>Cannot use the AI machine (%@): %@. The Auto button still works.</translation>
     </message>
     <message>
-      <source>Không ghi đè “%@”: tệp này không còn là dự án Quillframe.</source>
-      <translation>“%@” was not overwritten: this file is no longer a Quillframe project.</translation>
-    </message>
-    <message>
       <source>Không dựng được ảnh</source>
       <translation>Couldn’t render the photo</translation>
+    </message>
+    <message>
+      <source>Không ghi đè “%@”: tệp này không còn là dự án Quillframe.</source>
+      <translation>“%@” was not overwritten: this file is no longer a Quillframe project.</translation>
     </message>
     <message>
       <source>Không ghi được bảng xem thử “%@”.</source>
@@ -3003,15 +3003,15 @@
     </message>
     <message>
       <source>Không ghi được “%@”: không có quyền ghi vào thư mục này.</source>
-      <translation>Could not write “%@”: no permission to write in its folder.</translation>
+      <translation type="vanished">Could not write “%@”: no permission to write in its folder.</translation>
     </message>
     <message>
       <source>Không ghi được “%@”: thư mục chứa nó không có.</source>
-      <translation>Could not write “%@”: its folder does not exist.</translation>
+      <translation type="vanished">Could not write “%@”: its folder does not exist.</translation>
     </message>
     <message>
       <source>Không ghi được “%@”: tên tệp quá dài.</source>
-      <translation>Could not write “%@”: the file name is too long.</translation>
+      <translation type="vanished">Could not write “%@”: the file name is too long.</translation>
     </message>
     <message>
       <source>Không ghi được “%@”: đó không phải là một tệp thường.</source>
@@ -3039,7 +3039,7 @@
     </message>
     <message>
       <source>Không ghi được “%@”: ổ đĩa chỉ cho đọc.</source>
-      <translation>Could not write “%@”: the disk is read-only.</translation>
+      <translation type="vanished">Could not write “%@”: the disk is read-only.</translation>
     </message>
     <message>
       <source>Không kiểm tra được bản cập nhật</source>

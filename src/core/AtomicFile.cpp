@@ -213,7 +213,7 @@ std::string writeTargetText(const fs::path& path, const WriteTargetProblem& prob
 
 void checkWriteTarget(const fs::path& path) {
     if (const std::optional<WriteTargetProblem> problem = writeTargetProblem(path))
-        throw FileError(writeTargetText(path, *problem), path);
+        throw FileError(writeTargetText(path, *problem), path, problem->error);
 }
 
 void removeUnfinishedTemporaries() noexcept {
@@ -270,13 +270,13 @@ AtomicFileWriter::AtomicFileWriter(fs::path path, Flush backgroundFlush)
     // Messages name the file asked for: neither a link's target nor the
     // temporary's name is what whoever reads them asked to write.
     Target target = inspect(path_);
-    if (target.problem) throw FileError(writeTargetText(path_, *target.problem), path_);
+    if (target.problem) throw FileError(writeTargetText(path_, *target.problem), path_, target.problem->error);
     file_ = std::move(target.file);
     folder_ = folderOf(file_);
     folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd_ < 0) {
         const int code = errno;
-        throw FileError("cannot create " + path_.string() + ": " + errnoText(code), path_);
+        throw FileError("cannot create " + path_.string() + ": " + errnoText(code), path_, code);
     }
     removeStaleTemporaries(folder_);
 }

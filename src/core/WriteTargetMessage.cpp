@@ -1,11 +1,9 @@
 #include "core/WriteTargetMessage.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include "core/Localization.h"
 #include "core/PathText.h"
 #include "core/PrintableText.h"
+#include "core/WriteFailure.h"
 
 namespace qf {
 
@@ -25,15 +23,7 @@ QString sentence(const WriteTargetProblem& problem) {
             return qfTr("Không ghi được “%@”: đó là một liên kết tượng trưng không dẫn tới tệp nào.");
         case Kind::cannotCreate: break;
     }
-    switch (problem.error) {
-        case ENOENT:
-        case ENOTDIR: return qfTr("Không ghi được “%@”: thư mục chứa nó không có.");
-        case EACCES:
-        case EPERM: return qfTr("Không ghi được “%@”: không có quyền ghi vào thư mục này.");
-        case EROFS: return qfTr("Không ghi được “%@”: ổ đĩa chỉ cho đọc.");
-        case ENAMETOOLONG: return qfTr("Không ghi được “%@”: tên tệp quá dài.");
-        default: return {};
-    }
+    return {};
 }
 
 }  // namespace
@@ -42,7 +32,9 @@ QString writeTargetMessage(const std::filesystem::path& path, const WriteTargetP
     const QString shown = printableText(pathText(path));
     const QString text = sentence(problem);
     if (!text.isEmpty()) return fill(text, {shown});
-    return fill(qfTr("Không ghi được “%@”: %@"), {shown, QString::fromLocal8Bit(std::strerror(problem.error))});
+    // A folder where nothing can be made: the system's reason in the words
+    // every other failed write uses.
+    return fill(qfTr("Không ghi được “%@”: %@"), {shown, writeFailureText(problem.error)}) + u'.';
 }
 
 }  // namespace qf

@@ -215,9 +215,9 @@ TEST(Exporter, FailuresThrowAndLeaveNoFileUnderTheTargetName) {
         FAIL() << "no error";
     } catch (const ExportError& e) {
         EXPECT_EQ(e.code(), ExportError::Code::writeFailed);
-        EXPECT_EQ(e.reason().toStdString(), "Không ghi được tệp: thư mục không tồn tại");
-        EXPECT_EQ(qf::Exporter::failureSentence(std::current_exception()).toStdString(),
-                  "Không lưu được ảnh. Không ghi được tệp: thư mục không tồn tại.");
+        const std::string reason = "Không ghi được “" + (dir / "missing" / "x.jpg").string() + "”: thư mục không tồn tại.";
+        EXPECT_EQ(e.reason().toStdString(), reason);
+        EXPECT_EQ(qf::Exporter::failureSentence(std::current_exception()).toStdString(), "Không lưu được ảnh. " + reason);
     }
     EXPECT_FALSE(fs::exists(dir / "missing"));
 
