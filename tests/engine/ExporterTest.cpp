@@ -215,9 +215,9 @@ TEST(Exporter, FailuresThrowAndLeaveNoFileUnderTheTargetName) {
         FAIL() << "no error";
     } catch (const ExportError& e) {
         EXPECT_EQ(e.code(), ExportError::Code::writeFailed);
-        const std::string reason = "Không ghi được “" + (dir / "missing" / "x.jpg").string() + "”: thư mục không tồn tại.";
-        EXPECT_EQ(e.reason().toStdString(), reason);
-        EXPECT_EQ(qf::Exporter::failureSentence(std::current_exception()).toStdString(), "Không lưu được ảnh. " + reason);
+        EXPECT_EQ(e.reason().toStdString(), "Không ghi được tệp: thư mục không tồn tại");
+        EXPECT_EQ(qf::Exporter::failureSentence(std::current_exception()).toStdString(),
+                  "Không lưu được ảnh. Không ghi được tệp: thư mục không tồn tại.");
     }
     EXPECT_FALSE(fs::exists(dir / "missing"));
 
@@ -260,7 +260,7 @@ TEST(Exporter, ATargetThatIsNotARegularFileIsRefusedBeforeAnyWork) {
         {dir / "folder.jpg", "thư mục"},
         {dir / "to-pipe.jpg", "đường ống"},
         {dir / "dangling.jpg", "liên kết tượng trưng"},
-        {dir / "missing" / "x.jpg", "thư mục chứa nó"},
+        {dir / "missing" / "x.jpg", "thư mục không tồn tại"},
         // Only ever refused: were it not, the photo that cannot be opened
         // would stop the export before anything is written.
         {"/dev/null", "thiết bị"},

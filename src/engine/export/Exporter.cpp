@@ -79,8 +79,14 @@ void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline&
                  const imaging::Context& context, const ExportOptions& options, const std::filesystem::path& to,
                  const Watermark* watermark, const QString& copyright, const PhotoMeta* meta) {
     // A target the written file could not go to is refused before any work.
-    if (const std::optional<WriteTargetProblem> problem = writeTargetProblem(to))
+    if (const std::optional<WriteTargetProblem> problem = writeTargetProblem(to)) {
+        // A folder where nothing can be made reads as it would when found
+        // while writing; something that is not a file names what it is.
+        if (problem->kind == WriteTargetProblem::Kind::cannotCreate)
+            fail(ExportError::Code::writeFailed, QT_TR_NOOP("Không ghi được tệp"), writeTargetText(to, *problem),
+                 writeFailureText(problem->error));
         throw ExportError(ExportError::Code::writeFailed, writeTargetMessage(to, *problem));
+    }
     // A recipe past what any real edit asks is refused whole, before any work.
     if (std::optional<QString> why = RecipeLimits::excess(adjustments))
         throw ExportError(ExportError::Code::writeFailed, *why);
