@@ -26,7 +26,8 @@ fs::path fakeBlockDevice(const fs::path& sys, const std::string& bus, const std:
 fs::path dataFile(const std::string& relative) { return fs::path(QF_TEST_DATA_DIR) / relative; }
 
 std::optional<fs::path> sharedFile(const std::string& relative) {
-    fs::path p = fs::path(QF_SHARED_DATA_DIR) / relative;
+    // Without "..": the program keeps the paths it is given absolute and resolved.
+    fs::path p = (fs::path(QF_SHARED_DATA_DIR) / relative).lexically_normal();
     std::error_code ec;
     if (!fs::exists(p, ec)) return std::nullopt;
     return p;
