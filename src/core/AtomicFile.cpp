@@ -1,5 +1,9 @@
 #include "core/AtomicFile.h"
 
+#include <limits>
+
+#include "core/RegularFile.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -401,35 +405,8 @@ void writeFileAtomically(const fs::path& path, std::string_view bytes) {
 }
 
 std::string readFile(const fs::path& path) {
-    // A pipe or device would be read for ever, a folder cannot be read at all.
-    // The open itself must not wait (a pipe's open blocks until a writer
-    // comes), so it is made non-blocking and the kind checked on what it opened.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        const int code = errno;
-        throw FileError("cannot open " + path.string() + ": " + errnoText(code), path, code);
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        throw FileError(path.string() + " is not a regular file", path);
-    }
-    std::string bytes;
-    if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int code = errno;
-            ::close(fd);
-            throw FileError("cannot read " + path.string() + ": " + errnoText(code), path, code);
-        }
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return bytes;
+    // One reader for every file: only regular files, checked on what was opened.
+    return readRegularFile(path, std::numeric_limits<std::uintmax_t>::max());
 }
 
 std::optional<std::string> tryReadFile(const fs::path& path) {

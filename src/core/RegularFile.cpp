@@ -12,8 +12,8 @@ namespace qf {
 
 std::string readRegularFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
     using Kind = FileReadError::Kind;
-    const auto fail = [&](Kind kind, const std::string& what) -> FileReadError {
-        return FileReadError(kind, what + ": " + path.string(), path);
+    const auto fail = [&](Kind kind, const std::string& what, int error = 0) -> FileReadError {
+        return FileReadError(kind, what + ": " + path.string(), path, error);
     };
     // Non-blocking, so opening a pipe with no writer returns at once and is
     // then refused by its kind like any other file that is not regular.
@@ -21,7 +21,7 @@ std::string readRegularFile(const std::filesystem::path& path, std::uintmax_t ma
     if (fd.get() < 0) {
         const int code = errno;
         throw fail(code == ENOENT || code == ENOTDIR ? Kind::missing : Kind::cannotOpen,
-                   std::string("cannot open (") + std::strerror(code) + ")");
+                   std::string("cannot open (") + std::strerror(code) + ")", code);
     }
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) throw fail(Kind::notRegular, "not a regular file");
@@ -34,7 +34,7 @@ std::string readRegularFile(const std::filesystem::path& path, std::uintmax_t ma
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             const int code = errno;
-            throw fail(Kind::cannotRead, std::string("cannot read (") + std::strerror(code) + ")");
+            throw fail(Kind::cannotRead, std::string("cannot read (") + std::strerror(code) + ")", code);
         }
         if (n == 0) break;
         // A file that grows while it is read is held to the same line.

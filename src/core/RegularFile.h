@@ -21,8 +21,8 @@ struct FileReadError : FileError {
         tooLarge,    // larger than the caller allows
         cannotRead,  // opened, then a read failed
     };
-    FileReadError(Kind kind, const std::string& what, std::filesystem::path path)
-        : FileError(what, std::move(path)), kind(kind) {}
+    FileReadError(Kind kind, const std::string& what, std::filesystem::path path, int error = 0)
+        : FileError(what, std::move(path), error), kind(kind) {}
     Kind kind;
 };
 
