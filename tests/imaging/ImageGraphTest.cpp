@@ -161,6 +161,47 @@ TEST(ImageGraph, CropClampAndTransformPixels) {
     EXPECT_NEAR(half.r, (at(ctx, src, 2.5, 1.5).r + at(ctx, src, 3.5, 1.5).r) / 2, 1e-6);
 }
 
+// An enlargement (a brush grid stretched over a photo) samples bilinearly
+// with transparent pixels round the input, at the edges as in the middle,
+// for a plain stretch and for one with a turn.
+TEST(ImageGraph, EnlargementsSampleBilinearlyUpToTheEdges) {
+    Context ctx;
+    const int w = 7, h = 5;
+    const Bitmap bm = gradientBitmap(w, h);
+    const Image src = Image::fromBitmap(bm);
+    auto value = [&](int i, int j) {  // graph pixel (i, j), transparent outside
+        if (i < 0 || j < 0 || i >= w || j >= h) return Pixel{};
+        const float* p = bm.row<float>(h - 1 - j) + 4 * i;
+        return Pixel{p[0], p[1], p[2], p[3]};
+    };
+    for (const AffineTransform& t : {AffineTransform::scale(3.5, 2.25).translatedBy(0.3, -0.7),
+                                     AffineTransform::scale(-2.5, 4).translatedBy(20, 1.1),
+                                     AffineTransform::rotation(0.3).scaledBy(3, 3)}) {
+        const Image big = src.transformed(t);
+        const Rect bounds = big.extent().insetBy(-3, -3).integral();
+        const auto out = ctx.render(big, bounds, PixelFormat::RGBAf, Encoding::linearSRGB, true);
+        ASSERT_TRUE(out);
+        const AffineTransform inv = t.inverted();
+        const Rect covered = big.extent().integral();
+        for (int row = 0; row < out->height; ++row)
+            for (int col = 0; col < out->width; ++col) {
+                const Point q = inv.apply(Point{bounds.minX() + col + 0.5, bounds.maxY() - row - 0.5});
+                const double u = q.x - 0.5, v = q.y - 0.5;
+                const int i = int(std::floor(u)), j = int(std::floor(v));
+                const float tx = float(u - std::floor(u)), ty = float(v - std::floor(v));
+                const Pixel lo = value(i, j) * (1 - tx) + value(i + 1, j) * tx;
+                const Pixel hi = value(i, j + 1) * (1 - tx) + value(i + 1, j + 1) * tx;
+                // Nothing is drawn past the whole pixels the stretched extent covers.
+                const double gx = bounds.minX() + col, gy = bounds.maxY() - row - 1;
+                const bool drawn = gx >= covered.minX() && gx < covered.maxX() && gy >= covered.minY() && gy < covered.maxY();
+                const Pixel want = drawn ? lo * (1 - ty) + hi * ty : Pixel{};
+                const float* got = out->row<float>(row) + 4 * col;
+                SCOPED_TRACE(testing::Message() << "pixel " << col << "," << row);
+                expectNear(Pixel{got[0], got[1], got[2], got[3]}, want);
+            }
+    }
+}
+
 TEST(ImageGraph, ExifOrientationsTurnPixelsExactly) {
     Context ctx;
     Image src = Image::fromBitmap(gradientBitmap(8, 4)).translated(10, 20);

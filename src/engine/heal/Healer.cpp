@@ -10,6 +10,7 @@
 #include "engine/render/Kernels.h"
 #include "imaging/Filters.h"
 #include "imaging/Kernel.h"
+#include "imaging/Parallel.h"
 
 namespace qf::Healer {
 
@@ -175,6 +176,24 @@ Image apply(const QList<BrushStroke>& strokes, const Image& image) {
     std::vector<std::pair<double, Image>> fills;
     const auto keep = [&] { return outside(MaskBuilder::mask(all, e, image)); };
     const auto frame = [&] { return Image::constantColor(imaging::Color::white()).cropped(e); };
+    // Each spot's own soft mask is drawn on a brush grid of its own; without
+    // the inpainting model nothing a spot draws depends on another, so the
+    // grids are drawn side by side rather than one after another (hundreds
+    // of spots would otherwise keep one core busy for seconds before the
+    // render starts).
+    struct Spot {
+        Image mask;
+        Rect reach;
+    };
+    std::vector<Spot> spots(static_cast<std::size_t>(strokes.size()));
+    const auto drawSpot = [&](qsizetype i) {
+        const MaskLayer classic = layerOf({strokes[i]}, kClassicFactor, kClassicFeather);
+        spots[std::size_t(i)] = {MaskBuilder::mask(classic, e, image), MaskBuilder::support(classic, e)};
+    };
+    if (!ai)
+        imaging::parallelFor(0, int(strokes.size()), 1, [&](int i0, int i1) {
+            for (int i = i0; i < i1; ++i) drawSpot(i);
+        });
     for (qsizetype i = 0; i < strokes.size(); ++i) {
         const BrushStroke& s = strokes[i];
         if (ai) {
@@ -188,9 +207,9 @@ Image apply(const QList<BrushStroke>& strokes, const Image& image) {
                 }
             }
         }
-        const MaskLayer classic = layerOf({s}, kClassicFactor, kClassicFeather);
-        const Image m = MaskBuilder::mask(classic, e, image);
-        const Rect reach = MaskBuilder::support(classic, e);
+        if (ai) drawSpot(i);
+        const Image m = spots[std::size_t(i)].mask;
+        const Rect reach = spots[std::size_t(i)].reach;
         if (!m || reach.isEmpty()) continue;
         const double r = L * s.radius * 1.6;
         // The surroundings' average colour from the pixels outside all strokes.

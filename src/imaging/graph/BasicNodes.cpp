@@ -127,8 +127,45 @@ private:
             for (int i = 0; i < n; ++i, ix += sx, iy += sy) store4(o + 4 * i, pixelAt(src, ix, iy));
         } else if (sampling_ == Sampling::nearest) {
             for (int i = 0; i < n; ++i, X += m.a, Y += m.b) store4(o + 4 * i, nearestAt(src, X, Y));
+        } else if (m.b == 0 && m.c == 0) {
+            alignedSpan(src, o, X, Y, n);
         } else {
             for (int i = 0; i < n; ++i, X += m.a, Y += m.b) store4(o + 4 * i, bilinearAt(src, X, Y));
+        }
+    }
+
+    // Bilinear samples along a row of a transform without rotation or shear
+    // (a brush grid stretched over the frame, read over and over by large
+    // renders): the two input rows and their weight are found once for the
+    // row, and each pixel only finds its column. The values are exactly
+    // bilinearAt's.
+    void alignedSpan(const ConstView& src, float* o, double X, double Y, int n) const {
+        const IRect& r = src.rect;
+        const double w = Y - 0.5, fw = std::floor(w);
+        const bool rowsIn = fw > -1e9 && fw < 1e9 && int(fw) >= r.y0() && int(fw) + 1 < r.y1();
+        if (!rowsIn) {
+            for (int i = 0; i < n; ++i, X += inverse_.a) store4(o + 4 * i, bilinearAt(src, X, Y));
+            return;
+        }
+        const int j = static_cast<int>(fw);
+        const float ty = static_cast<float>(w - fw);
+        const float* row0 = src.at(r.x0(), j);
+        const float* row1 = src.at(r.x0(), j + 1);
+        for (int k = 0; k < n; ++k, X += inverse_.a) {
+            const double u = X - 0.5;
+            // Truncation is the floor of a non-negative value, and far cheaper.
+            const double fu = u >= 0 && u < 1e9 ? static_cast<double>(static_cast<int>(u)) : std::floor(u);
+            const int i = fu > -1e9 && fu < 1e9 ? static_cast<int>(fu) : r.x0() - 1;
+            if (i < r.x0() || i + 1 >= r.x1()) {
+                store4(o + 4 * k, bilinearAt(src, X, Y));
+                continue;
+            }
+            const float tx = static_cast<float>(u - fu);
+            const float* p0 = row0 + 4 * static_cast<std::ptrdiff_t>(i - r.x0());
+            const float* p1 = row1 + 4 * static_cast<std::ptrdiff_t>(i - r.x0());
+            const f4 a = load4(p0), b = load4(p0 + 4), c = load4(p1), d = load4(p1 + 4);
+            const f4 lo = a + (b - a) * tx, hi = c + (d - c) * tx;
+            store4(o + 4 * k, lo + (hi - lo) * ty);
         }
     }
 
