@@ -11,6 +11,7 @@ namespace qf {
 namespace {
 const QString kLanguagesKey = QStringLiteral("AppleLanguages");
 const QString kEnglishTable = QStringLiteral(":/i18n/quillframe_en.qm");
+const QString kQtVietnameseTable = QStringLiteral(":/i18n/qt_vi.qm");
 AppLanguage g_current = AppLanguage::vi;
 }  // namespace
 
@@ -51,11 +52,14 @@ void AppLanguage::startInChosenLanguage(Settings& settings) {
 void AppLanguage::installTranslation() {
     g_current = vi;
     auto* app = QCoreApplication::instance();
-    if (!app || chosen() != en || !QFile::exists(kEnglishTable)) return;
+    if (!app) return;
+    // Our own texts are Vietnamese at the source; Qt's own widgets speak
+    // English unless given a table, so Vietnamese needs one for them.
+    const bool english = chosen() == en && QFile::exists(kEnglishTable);
     auto* translator = new QTranslator(app);
-    if (translator->load(kEnglishTable)) {
+    if (translator->load(english ? kEnglishTable : kQtVietnameseTable)) {
         QCoreApplication::installTranslator(translator);
-        g_current = en;
+        if (english) g_current = en;
     } else {
         delete translator;
     }

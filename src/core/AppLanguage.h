@@ -38,8 +38,8 @@ public:
     static void startInChosenLanguage(Settings& settings);
 
     // Installs the English table on the running application when the chosen
-    // language is English and the table is present; sets current(). Needs a
-    // QCoreApplication.
+    // language is English and the table is present, else the Vietnamese words
+    // for Qt's own widgets; sets current(). Needs a QCoreApplication.
     static void installTranslation();
 
     // Stores the picked language; true when it differs from current(), i.e.

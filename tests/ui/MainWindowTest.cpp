@@ -16,6 +16,7 @@
 #include <QToolTip>
 #include <QRegularExpression>
 #include <QTranslator>
+#include <QTreeView>
 
 #include <algorithm>
 #include <ostream>
@@ -185,12 +186,14 @@ TEST_F(MainWindowTest, AFolderChosenInTheOpenDialogOpensInTheLibrary) {
 // The words of one chooser as it showed them.
 struct ChooserWords {
     QString lookIn, fileName, fileType, accept, reject;
+    QString columns;  // the detail view's column titles, Qt's own words
     bool operator==(const ChooserWords&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const ChooserWords& w) {
     return out << '[' << w.lookIn.toStdString() << " | " << w.fileName.toStdString() << " | "
-               << w.fileType.toStdString() << " | " << w.accept.toStdString() << " | " << w.reject.toStdString() << ']';
+               << w.fileType.toStdString() << " | " << w.accept.toStdString() << " | " << w.reject.toStdString() << " | "
+               << w.columns.toStdString() << ']';
 }
 
 // Runs `open`, which shows a modal chooser; reads the chooser's words and
@@ -209,6 +212,12 @@ ChooserWords wordsOfChooser(const std::function<void()>& open) {
         words = {dialog->labelText(QFileDialog::LookIn), dialog->labelText(QFileDialog::FileName),
                  dialog->labelText(QFileDialog::FileType), dialog->labelText(QFileDialog::Accept),
                  dialog->labelText(QFileDialog::Reject)};
+        if (const auto* details = dialog->findChild<QTreeView*>()) {
+            QStringList titles;
+            for (int c = 0; c < details->model()->columnCount(details->rootIndex()); ++c)
+                titles << details->model()->headerData(c, Qt::Horizontal).toString();
+            words.columns = titles.join(u" | ");
+        }
         dialog->reject();
     });
     open();
@@ -269,20 +278,27 @@ TEST_F(MainWindowTest, EveryFileChooserSpeaksTheInterfaceLanguage) {
          "Thêm", "Add"},
     };
     // Each kind's words, in Vietnamese and in English.
+    // Qt's own words (the columns) come from the table of Qt's words the
+    // program installs in Vietnamese, as AppLanguage does at start.
+    const QString vietnameseColumns = QString::fromUtf8("Tên | Dung lượng | Loại | Ngày sửa");
+    const QString englishColumns = QStringLiteral("Name | Size | Type | Date Modified");
     const ChooserWords vietnamese[] = {
-        {"Tìm trong:", "Tên tệp:", "Loại tệp:", "Mở", "Hủy"},
-        {"Tìm trong:", "Tên tệp:", "Loại tệp:", "Lưu", "Hủy"},
-        {"Tìm trong:", "Thư mục:", "Loại tệp:", "Chọn", "Hủy"},
+        {"Tìm trong:", "Tên tệp:", "Loại tệp:", "Mở", "Hủy", vietnameseColumns},
+        {"Tìm trong:", "Tên tệp:", "Loại tệp:", "Lưu", "Hủy", vietnameseColumns},
+        {"Tìm trong:", "Thư mục:", "Loại tệp:", "Chọn", "Hủy", vietnameseColumns},
     };
     const ChooserWords english[] = {
-        {"Look in:", "File name:", "Files of type:", "Open", "Cancel"},
-        {"Look in:", "File name:", "Files of type:", "Save", "Cancel"},
-        {"Look in:", "Folder:", "Files of type:", "Select", "Cancel"},
+        {"Look in:", "File name:", "Files of type:", "Open", "Cancel", englishColumns},
+        {"Look in:", "File name:", "Files of type:", "Save", "Cancel", englishColumns},
+        {"Look in:", "Folder:", "Files of type:", "Select", "Cancel", englishColumns},
     };
-    QTranslator englishTable;
+    QTranslator englishTable, qtVietnamese;
     ASSERT_TRUE(englishTable.load(QStringLiteral(QF_ENGLISH_QM)));
+    ASSERT_TRUE(qtVietnamese.load(QStringLiteral(QF_QT_VI_QM)));
+    QCoreApplication::installTranslator(&qtVietnamese);
     for (const bool inEnglish : {false, true}) {
         if (inEnglish) {
+            QCoreApplication::removeTranslator(&qtVietnamese);
             QCoreApplication::installTranslator(&englishTable);
             qf::AppLanguage::setCurrentForTesting(qf::AppLanguage::en);
         }
