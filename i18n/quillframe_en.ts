@@ -5233,6 +5233,10 @@
       <translation>Replace every recipe with the default recipes? Recipes you made will be lost.</translation>
     </message>
     <message>
+      <source>Thay đổi này không được thực hiện. </source>
+      <translation>This change was not made. </translation>
+    </message>
+    <message>
       <source>Theo dõi thư mục</source>
       <translation>Watch a folder</translation>
     </message>

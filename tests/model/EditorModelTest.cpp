@@ -270,12 +270,61 @@ TEST_F(EditorModelTest, ARecipePastTheLimitsIsNotRenderedButKeptAndExplained) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->message().isEmpty() && settled(); }, kWait));
     EXPECT_GT(meanAround(editor->displayImage(), {0.25, 0.5}, 4)[0], 150) << "the exposure shows";
 
-    // Past the limits again, then another photo: the reason goes with its photo.
-    editor->setAdjustments(stored);
+    // Past the limits again (an undo takes the recipe as it was), then
+    // another photo: the reason goes with its photo.
+    ASSERT_TRUE(settle());
+    editor->undo();
+    EXPECT_EQ(editor->adjustments(), stored);
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->message() == *why && settled(); }, kWait));
     QImage other(64, 48, QImage::Format_RGB888);
     other.fill(Qt::gray);
     ASSERT_TRUE(other.save(qpath(temp / "other.png")));
     ASSERT_TRUE(openAndShow(qpath(temp / "other.png")));
     EXPECT_TRUE(editor->message().isEmpty()) << editor->message().toStdString();
+}
+
+// An edit that would take a recipe within the limits past one is not made:
+// the photo keeps every edit it has (a recipe past a limit would show as if
+// unedited), and the status line says which limit.
+TEST_F(EditorModelTest, AnEditPastALimitIsNotMadeAndSaysWhy) {
+    ASSERT_TRUE(openAndShow(greyAndWarmPhoto()));
+    const struct {
+        const char* what;
+        std::function<void(Adjustments&)> fill;  // up to the limit
+        std::function<void(EditorModel&)> add;   // one more, as the editor adds it
+    } cases[] = {
+        {"layer",
+         [](Adjustments& a) {
+             for (qsizetype i = 0; i < RecipeLimits::maxLayers; ++i) a.layers.append(MaskLayer::make(MaskLayer::Kind::radial));
+         },
+         [](EditorModel& e) { e.addLayer(MaskLayer::Kind::bright); }},
+        {"garment",
+         [](Adjustments& a) {
+             for (qsizetype i = 0; i < RecipeLimits::maxGarments; ++i) a.portrait.clothes.push_back(ClothesRecolor());
+         },
+         [](EditorModel& e) { e.addClothes({0.5, 0.5}); }},
+        {"AI region",
+         [](Adjustments& a) {
+             for (qsizetype i = 0; i < RecipeLimits::maxLayers; ++i) a.layers.append(MaskLayer::make(MaskLayer::Kind::linear));
+         },
+         [](EditorModel& e) { e.paintAIRegion(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Adjustments full = withExposure(Adjustments(), 1);
+        c.fill(full);
+        ASSERT_FALSE(RecipeLimits::excess(full));
+        ASSERT_TRUE(editor->setAdjustments(full));
+        ASSERT_TRUE(settle());
+        editor->setMessage(QString());
+        const auto shown = meanAround(editor->displayImage(), {0.25, 0.5}, 4);
+
+        c.add(*editor);
+        EXPECT_EQ(editor->adjustments(), full);
+        EXPECT_TRUE(editor->selectedLayer().isNull());
+        EXPECT_TRUE(editor->message().startsWith(QString::fromUtf8("Thay đổi này không được thực hiện. Bản chỉnh sửa có quá nhiều")))
+            << editor->message().toStdString();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(meanAround(editor->displayImage(), {0.25, 0.5}, 4), shown) << "the photo as it was edited";
+    }
 }

@@ -179,7 +179,7 @@ TEST_F(CanvasTest, ARefusedRecipesReasonStaysOnTheCanvas) {
     for (qsizetype i = 0; i <= qf::RecipeLimits::maxHeals; ++i)
         refused.heals.push_back(qf::BrushStroke{{qf::NPoint{0.5, 0.5}}, 0.01, false, std::nullopt});
     const QString why = *qf::RecipeLimits::excess(refused);
-    editor().setAdjustments(refused);
+    editor().restore(refused);  // as an undo or a snapshot brings it back: an edit could not make it
     auto* chip = canvas->messageChip();
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor().message() == why && settled(); }, kWait));
     QTest::mouseClick(chip, Qt::LeftButton);

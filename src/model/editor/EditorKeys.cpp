@@ -59,7 +59,7 @@ void EditorModel::addLayer(MaskLayer::Kind kind) {
     if (sameKind > 0) layer.name += QLatin1Char(' ') + QString::number(sameKind + 1);
     Adjustments recipe = adjustments_;
     recipe.layers.append(layer);
-    setAdjustments(recipe);
+    if (!setAdjustments(recipe)) return;
     setSelectedLayer(layer.id);
     Settings::shared().setString(kInspectorTab, QStringLiteral("fix"));
 }

@@ -30,6 +30,7 @@
 #include "model/editor/ZoomMath.h"
 #include "model/ondevice/ModelJobs.h"
 #include "model/presets/PresetLibrary.h"
+#include "recipe/RecipeLimits.h"
 
 namespace qf {
 
@@ -181,14 +182,24 @@ void EditorModel::setIsLoading(bool on) {
 
 // ---- Recipe, commit, undo and redo -----------------------------------------
 
-void EditorModel::setAdjustments(const Adjustments& recipe) {
-    if (recipe == adjustments_) return;
+bool EditorModel::setAdjustments(const Adjustments& recipe) {
+    if (recipe == adjustments_) return true;
+    // Past a limit the whole recipe would be refused and the photo shown as
+    // if unedited: one more layer would seem to throw every edit away.
+    if (!loadingEdits_) {
+        if (const std::optional<QString> why = RecipeLimits::excess(recipe); why && !RecipeLimits::excess(adjustments_)) {
+            setMessage(qfTr("Thay đổi này không được thực hiện. ") + *why);
+            emit adjustmentsChanged();  // controls that moved ahead show the kept recipe again
+            return false;
+        }
+    }
     adjustments_ = recipe;
     emit adjustmentsChanged();
     updateCanUndo();
-    if (loadingEdits_) return;
+    if (loadingEdits_) return true;
     requestRender();
     commitTimer_.start();
+    return true;
 }
 
 bool EditorModel::canUndo() const {
@@ -734,7 +745,7 @@ void EditorModel::addHeal(const BrushStroke& stroke) {
     auto append = [](EditorModel& m, const BrushStroke& healed) {
         Adjustments a = m.adjustments_;
         a.heals.append(healed);
-        m.setAdjustments(a);
+        if (!m.setAdjustments(a)) return;
         m.strokeRedo_[healKey()].clear();
         m.flushCommit();
     };
@@ -762,7 +773,7 @@ void EditorModel::addLayerStroke(const BrushStroke& stroke, const QUuid& layer) 
     MaskLayer* target = StrokeTargets::layer(a, layer);
     if (!target) return;
     target->strokes.append(stroke);
-    setAdjustments(a);
+    if (!setAdjustments(a)) return;
     strokeRedo_[layer].clear();
     setStrokeTick(strokeTick_ + 1);
     flushCommit();
@@ -825,7 +836,7 @@ void EditorModel::paintAIRegion() {
     if (!AIRegion::layer(adjustments_)) {
         Adjustments a = adjustments_;
         a.layers.append(AIRegion::newLayer());
-        setAdjustments(a);
+        if (!setAdjustments(a)) return;
     }
     const QUuid region = AIRegion::layer(adjustments_)->id;
     setBrushErase(false);

@@ -95,8 +95,11 @@ public:
     // ---- The recipe, commit, undo and redo --------------------------------
     const Adjustments& adjustments() const { return adjustments_; }
     // A changed recipe renders at once and schedules the commit; an equal one
-    // does nothing.
-    void setAdjustments(const Adjustments& recipe);
+    // does nothing. An edit that would take a recipe within the limits past
+    // one (a 26th layer, a 7th garment) is not made and the status line says
+    // which limit: false then. Recipes loaded, restored or undone to are
+    // taken as they are.
+    bool setAdjustments(const Adjustments& recipe);
     // Commits a change still waiting for its pause: an undo step, the book,
     // the saved callback. Nothing when the recipe equals the last commit.
     void flushCommit();
