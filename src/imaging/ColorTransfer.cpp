@@ -47,12 +47,13 @@ Curves::Curves() {
 
 namespace {
 
+// Never destroyed, as the curves (ColorTransfer.h).
 const std::vector<float>& dec16Table() {
-    static const std::vector<float> t = [] {
+    static const std::vector<float>& t = *new std::vector<float>([] {
         std::vector<float> v(65536);
         for (int i = 0; i < 65536; ++i) v[i] = static_cast<float>(decodeExact(i / 65535.0));
         return v;
-    }();
+    }());
     return t;
 }
 

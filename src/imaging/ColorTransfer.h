@@ -141,8 +141,10 @@ private:
         return v < 0 ? -r : r;
     }
 };
+// Never destroyed: decoding threads still at work while the process exits
+// (thumbnails, a quit mid-render) would otherwise read freed tables.
 inline const Curves& curves() {
-    static const Curves c;
+    static const Curves& c = *new Curves;
     return c;
 }
 

@@ -86,7 +86,8 @@ TEST(MakeAgent, ThePickedProviderAndWhatItNeeds) {
     ASSERT_TRUE(dynamic_cast<LocalAgent*>(agent.get()));
     settings.setString(AISettings::kUrlKey, "http://10.1.2.3:8000/v1/");
     settings.setString(AISettings::kModelKey, "gemma");
-    const auto* local = dynamic_cast<LocalAgent*>(AgentSettings::makeAgent().get());
+    const auto made = AgentSettings::makeAgent();
+    const auto* local = dynamic_cast<LocalAgent*>(made.get());
     ASSERT_TRUE(local);
     EXPECT_EQ(local->baseURL, "http://10.1.2.3:8000/v1");
     EXPECT_EQ(local->model, "gemma");

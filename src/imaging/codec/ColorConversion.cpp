@@ -28,8 +28,9 @@ struct DecodeTables {
     }
 };
 
+// Never destroyed, as the curves it copies (ColorTransfer.h).
 const DecodeTables& tables() {
-    static const DecodeTables t;
+    static const DecodeTables& t = *new DecodeTables;
     return t;
 }
 
