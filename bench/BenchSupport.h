@@ -8,9 +8,11 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <algorithm>
 #include <cmath>
@@ -27,6 +29,27 @@
 #include "model/workspace/WorkspacePrompts.h"
 
 namespace qfbench {
+
+// The process's processor time so far (user + system, every thread), in seconds.
+inline double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// A "VmRSS", "VmHWM"… line of /proc/self/status, in kB (0 when absent).
+inline long residentKB(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + key.size());
+    return 0;
+}
+
+// Starts "VmHWM" (the peak resident memory) again from what is resident now.
+inline void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // A w × h linear, premultiplied float picture: smooth gradients with a little
 // noise, like a photo's sky or skin, always the same.

@@ -80,22 +80,14 @@ Desk& desk() {
     return d;
 }
 
-// The process's CPU time (user + system, every thread), in seconds.
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 // Reports the process's CPU time per iteration beside the wall time (the
 // work runs on many threads, which the CPU column does not count).
 struct CpuCounter {
     benchmark::State& state;
-    double start = cpuSeconds();
+    double start = qfbench::cpuSeconds();
     ~CpuCounter() {
         state.counters["cpu_ms"] =
-            benchmark::Counter(1000 * (cpuSeconds() - start), benchmark::Counter::kAvgIterations);
+            benchmark::Counter(1000 * (qfbench::cpuSeconds() - start), benchmark::Counter::kAvgIterations);
     }
 };
 

@@ -80,16 +80,6 @@ QList<BrushStroke> recipe(int which) {
 const char* const kNames[] = {"one full-frame heal", "five full-frame heals", "heaviest real edits",
                               "500 large heals", "as many full-frame heals as the limits let through"};
 
-long residentKB(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + key.size());
-    return 0;
-}
-
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void BM_Heal(benchmark::State& state) {
     Settings::shared().setBool("heal.ai", false);
@@ -106,14 +96,14 @@ void BM_Heal(benchmark::State& state) {
     const imaging::Context ctx;
     double peak = 0;
     for (auto _ : state) {
-        const long before = residentKB("VmRSS");
-        resetPeak();
+        const long before = qfbench::residentKB("VmRSS");
+        qfbench::resetPeakMemory();
         imaging::RenderStats stats;
         stats.trace = std::getenv("QF_HEAL_TRACE") != nullptr;
         auto bm = ctx.render(Healer::apply(heals, image), image.extent(), imaging::PixelFormat::RGBA8,
                              imaging::Encoding::sRGB, false, &stats);
         benchmark::DoNotOptimize(bm);
-        peak = std::max(peak, (residentKB("VmHWM") - before) / 1024.0);
+        peak = std::max(peak, (qfbench::residentKB("VmHWM") - before) / 1024.0);
         if (stats.trace) std::fprintf(stderr, "  buffers %d, peak %.1f MB\n", stats.buffers, stats.peakBytes / 1048576.0);
         for (const auto& s : stats.steps)
             std::fprintf(stderr, "  %-28s %12lld px %9.1f ms\n", s.name.c_str(), s.pixels, s.milliseconds);

@@ -29,7 +29,6 @@
 // QF_COST_TRACE=1 times building the chain apart from rendering it and prints
 // the buffered steps of the render.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,6 +42,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchSupport.h"
 #include "core/Json.h"
 #include "engine/export/Exporter.h"
 #include "engine/render/Pipeline.h"
@@ -54,6 +54,9 @@
 
 namespace fs = std::filesystem;
 using namespace qf;
+using qfbench::cpuSeconds;
+using qfbench::residentKB;
+using qfbench::resetPeakMemory;
 namespace limits = qf::RecipeLimits;
 
 namespace {
@@ -217,25 +220,6 @@ Adjustments recipe(int which) {
 const char* const kNames[] = {"plain", "garments", "edge-following layers", "bright layers", "heals",
                               "full-frame heals", "QF_COST_RECIPE"};
 
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-// Processor seconds of the whole process so far, over all threads.
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-long residentKB(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + key.size());
-    return 0;
-}
-
 // The chain built and rendered apart, with the render's buffered steps.
 void trace(ImageSource& source, Pipeline& pipeline, const Adjustments& a, const imaging::Context& context) {
     using Clock = std::chrono::steady_clock;
@@ -279,7 +263,7 @@ void BM_RecipeCost(benchmark::State& state) {
     double peak = 0, cpu = 0;
     for (auto _ : state) {
         const long before = residentKB("VmRSS");
-        resetPeak();
+        resetPeakMemory();
         const double cpu0 = cpuSeconds();
         Pipeline pipeline;
         auto opened = std::make_shared<ImageSource>(in, context, 2400);

@@ -16,9 +16,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -420,17 +418,6 @@ bool hasControls(const QString& text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 && c != u'\n'; });
 }
 
-void makeSocket(const fs::path& path) {
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.string().size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, path.c_str());
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    close(fd);
-}
-
 }  // namespace
 
 // A file name may hold escapes and bells that would set the terminal's
@@ -470,7 +457,7 @@ TEST(HeadlessRender, AnOutputThatIsNotARegularFileIsRefusedBeforeTheRender) {
     qftest::TempDir dir;
     writeGrey(dir / "grey.png");
     ASSERT_EQ(mkfifo((dir / "pipe.jpg").c_str(), 0600), 0);
-    makeSocket(dir / "socket.jpg");
+    qftest::makeSocket(dir / "socket.jpg");
     fs::create_directory(dir / "folder.jpg");
     fs::create_symlink("pipe.jpg", dir / "to-pipe.jpg");
     const struct {

@@ -9,9 +9,7 @@
 #include <fstream>
 #include <string>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -143,18 +141,6 @@ TEST(AtomicFile, LargeFilesWrittenInPiecesArriveWhole) {
 
 namespace {
 
-// A listening-less Unix socket bound at `path`, as a server leaves one.
-void makeSocket(const fs::path& path) {
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.string().size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, path.c_str());
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    close(fd);
-}
-
 std::vector<std::string> namesIn(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
@@ -171,7 +157,7 @@ TEST(AtomicFile, ATargetThatIsNotARegularFileIsRefusedAndALinkIsWrittenThrough) 
     using Kind = qf::WriteTargetProblem::Kind;
     qftest::TempDir dir;
     ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
-    makeSocket(dir / "socket");
+    qftest::makeSocket(dir / "socket");
     fs::create_directory(dir / "folder");
     fs::create_symlink("nowhere", dir / "dangling");
     fs::create_symlink("loop-b", dir / "loop-a");

@@ -65,6 +65,9 @@ private:
 std::filesystem::path fakeBlockDevice(const std::filesystem::path& sys, const std::string& bus,
                                       const std::string& disk, bool removable);
 
+// A Unix socket bound at `path` with nothing listening, as a server leaves one.
+void makeSocket(const std::filesystem::path& path);
+
 }  // namespace qftest
 
 // Skips the current test when the shared camera file is not here.

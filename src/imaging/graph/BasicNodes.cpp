@@ -161,11 +161,8 @@ private:
                 continue;
             }
             const float tx = static_cast<float>(u - fu);
-            const float* p0 = row0 + 4 * static_cast<std::ptrdiff_t>(i - r.x0());
-            const float* p1 = row1 + 4 * static_cast<std::ptrdiff_t>(i - r.x0());
-            const f4 a = load4(p0), b = load4(p0 + 4), c = load4(p1), d = load4(p1 + 4);
-            const f4 lo = a + (b - a) * tx, hi = c + (d - c) * tx;
-            store4(o + 4 * k, lo + (hi - lo) * ty);
+            const std::ptrdiff_t at = 4 * static_cast<std::ptrdiff_t>(i - r.x0());
+            store4(o + 4 * k, bilinearBetween(row0 + at, row1 + at, tx, ty));
         }
     }
 
