@@ -1566,6 +1566,10 @@
       <translation>Quality</translation>
     </message>
     <message>
+      <source>Chế độ %@ chưa có trong bản Quillframe này.</source>
+      <translation>This Quillframe build has no %@ mode.</translation>
+    </message>
+    <message>
       <source>Chỉ chọn những chỗ sáng hơn mức này (ví dụ cửa sổ, nến, áo trắng).</source>
       <translation>Selects only the parts brighter than this level (for example windows, candles, white clothes).</translation>
     </message>
@@ -2998,6 +3002,10 @@
       <translation>Could not write the preset list file.</translation>
     </message>
     <message>
+      <source>Không ghi được tệp: chưa có tên tệp nào được đưa ra.</source>
+      <translation>Could not write the file: no file name was given.</translation>
+    </message>
+    <message>
       <source>Không ghi được “%@”: %@</source>
       <translation>Could not write “%@”: %@</translation>
     </message>
@@ -3012,6 +3020,10 @@
     <message>
       <source>Không ghi được “%@”: tên tệp quá dài.</source>
       <translation type="vanished">Could not write “%@”: the file name is too long.</translation>
+    </message>
+    <message>
+      <source>Không ghi được “%@”: đó chính là ảnh đầu vào, ghi vào sẽ mất ảnh gốc.</source>
+      <translation>Could not write “%@”: it is the input photo itself, and writing would lose the original.</translation>
     </message>
     <message>
       <source>Không ghi được “%@”: đó không phải là một tệp thường.</source>

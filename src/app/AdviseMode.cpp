@@ -69,6 +69,13 @@ QString toneDump(const AutoTone& a) {
 
 int runAdvise(const QStringList& arguments) {
     if (arguments.isEmpty()) return 2;
+    // Before the measuring and the request: an output that is the photo itself would replace it.
+    if (arguments.size() >= 2)
+        if (const std::optional<OutputRefusal> refusal =
+                outputRefusal(pathArgument(arguments, 1), {pathArgument(arguments, 0)})) {
+            printLine(QStringLiteral("failed: ") + refusal->text);
+            return 1;
+        }
     const imaging::Context context;
     std::shared_ptr<ImageSource> src;
     try {
@@ -127,7 +134,7 @@ int runAdvise(const QStringList& arguments) {
     try {
         writeReducedJpeg(src, recipe, *pipeline, context, pathArgument(arguments, 1), 1200);
     } catch (const std::exception& e) {
-        printLine(QStringLiteral("failed: ") + terminalText(QString::fromUtf8(e.what())));
+        printLine(QStringLiteral("failed: ") + writeFailure(e));
         return 1;
     }
     return 0;

@@ -48,6 +48,12 @@ int runAgentWith(const QStringList& arguments, const AgentProviders& providers) 
             stderr);
         return 2;
     }
+    // Before the photo is measured or a model asked: an output that is the
+    // photo itself would replace it.
+    if (const std::optional<OutputRefusal> refusal = outputRefusal(pathArgument(arguments, 1), {pathArgument(arguments, 0)})) {
+        printLine(QStringLiteral("FAILED: ") + refusal->text);
+        return 1;
+    }
     const imaging::Context context;
     const auto pipeline = std::make_shared<Pipeline>();
     std::shared_ptr<ImageSource> src;
@@ -86,8 +92,10 @@ int runAgentWith(const QStringList& arguments, const AgentProviders& providers) 
         if (providers.stopServer) providers.stopServer();
         try {
             writeReducedJpeg(src, desk.currentRecipe(), *pipeline, context, pathArgument(arguments, 1), 900);
-        } catch (const std::exception&) {
-            // The run itself succeeded; the picture is a by-product.
+        } catch (const std::exception& e) {
+            // The run itself succeeded, but the picture asked for is not there.
+            printLine(QStringLiteral("FAILED: ") + writeFailure(e));
+            return 1;
         }
         return 0;
     } catch (...) {

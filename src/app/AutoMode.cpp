@@ -40,6 +40,11 @@ int runAuto(const QStringList& arguments) {
         printLine(QStringLiteral("usage: Quillframe --auto <photo> <output.jpg> [<style>]"));
         return 2;
     }
+    // Before any work: an output that is the photo itself would replace it.
+    if (const std::optional<OutputRefusal> refusal = outputRefusal(pathArgument(arguments, 1), {pathArgument(arguments, 0)})) {
+        printLine(QStringLiteral("failed: ") + refusal->text);
+        return 1;
+    }
     const imaging::Context context;
     std::shared_ptr<ImageSource> src;
     try {
@@ -76,7 +81,8 @@ int runAuto(const QStringList& arguments) {
 
     try {
         writeReducedJpeg(src, result, *pipeline, context, pathArgument(arguments, 1), 700);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        printLine(QStringLiteral("failed: ") + writeFailure(e));
         return 1;
     }
     return 0;

@@ -3,6 +3,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -44,8 +45,14 @@ int runCameraLook(const QStringList& arguments) {
         say("usage: Quillframe --camera-look <raw file> <neutral.jpg> <fitted.jpg> [camera.jpg]");
         return 2;
     }
-    const imaging::Context context;
     const std::filesystem::path raw = pathArgument(arguments, 0);
+    // Before the fit: no output may be the RAW file itself.
+    for (qsizetype i = 1; i < std::min<qsizetype>(arguments.size(), 4); ++i)
+        if (const std::optional<OutputRefusal> refusal = outputRefusal(pathArgument(arguments, i), {raw})) {
+            printLine(QStringLiteral("failed: ") + refusal->text);
+            return 1;
+        }
+    const imaging::Context context;
     try {
         ImageSource source(raw, context, 2400);
         const imaging::Image neutral = source.previewBase(Adjustments());
@@ -82,7 +89,7 @@ int runCameraLook(const QStringList& arguments) {
         writeJpeg(fitted, pathArgument(arguments, 2), context);
         if (arguments.size() > 3) writeJpeg(camera, pathArgument(arguments, 3), context);
     } catch (const std::exception& e) {
-        printLine(QStringLiteral("failed: ") + terminalText(QString::fromUtf8(e.what())));
+        printLine(QStringLiteral("failed: ") + writeFailure(e));
         return 1;
     }
     return 0;

@@ -144,9 +144,9 @@ int runFaces(const QStringList& arguments) {
         const std::vector<FaceEntry> faces = prints.value(QString::fromStdString(r.path.string()));
         float plain = inf;
         for (const FaceEntry& f : faces) plain = std::min(plain, FaceSearch::distance(query, f.print));
-        printLine(QStringLiteral("%1 %2 plain %3 faces %4")
-                      .arg(nameOf(r.path), distanceText(r.score), distanceText(plain))
-                      .arg(faces.size()));
+        // Joined, not formatted: a name's own "%1" is text like the rest of it.
+        printLine(nameOf(r.path) + u' ' + distanceText(r.score) + QStringLiteral(" plain ") + distanceText(plain) +
+                  QStringLiteral(" faces ") + QString::number(faces.size()));
     }
     return 0;
 }

@@ -53,7 +53,9 @@ int runHeadless(const ModeCall& call, int argc, char** argv) {
     g_previousHandler = qInstallMessageHandler(quietRuntimeFolderNote);
     QGuiApplication app(argc, argv);
     AppLanguage::installTranslation();
-    if (const std::optional<QString> problem = Settings::shared().problem()) headless::printLine(*problem, stderr);
+    // One line, whatever the settings path holds (a line break included).
+    if (const std::optional<QString> problem = Settings::shared().problem())
+        headless::printLine(headless::terminalText(*problem), stderr);
     app::installHeadlessTermination();
     headless::Mode mode = headless::modeFor(call.flag);
     int status = mode ? mode(call.arguments) : headless::unavailable(call.flag);

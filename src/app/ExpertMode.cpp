@@ -91,7 +91,7 @@ int runExpert(const QStringList& arguments) {
                 writeReducedJpeg(sources[i], recipe, *pipeline, context, *out, 700);
             } catch (const std::exception& e) {
                 if (out) releaseOutputFile(*out);
-                printLine(name + QStringLiteral(": ") + terminalText(QString::fromUtf8(e.what())), stderr);
+                printLine(name + QStringLiteral(": ") + writeFailure(e), stderr);
                 status = 1;
             }
         }

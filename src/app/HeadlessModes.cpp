@@ -15,8 +15,14 @@
 #include "app/HeadlessRender.h"
 #include "app/HorizonMode.h"
 #include "app/ShareMode.h"
+#include "core/AtomicFile.h"
 #include "core/DispatchQueue.h"
+#include "core/Localization.h"
+#include "core/PathText.h"
 #include "core/PrintableText.h"
+#include "core/WriteFailure.h"
+#include "core/WriteTargetMessage.h"
+#include "engine/export/Exporter.h"
 #include "engine/source/ImageSource.h"
 #include "imaging/codec/ImageFileError.h"
 
@@ -42,8 +48,37 @@ QString photoFailure(const std::filesystem::path& photo) {
     return QStringLiteral("the photo opens but could not be measured");
 }
 
+std::optional<OutputRefusal> outputRefusal(const std::filesystem::path& output,
+                                           const std::vector<std::filesystem::path>& inputs) {
+    // "" names no file (the system would say that its folder is missing).
+    if (output.empty()) return OutputRefusal{qfTr("Không ghi được tệp: chưa có tên tệp nào được đưa ra."), true};
+    const QString shown = terminalText(pathText(output));
+    for (const std::filesystem::path& input : inputs) {
+        std::error_code ec;
+        if (std::filesystem::equivalent(input, output, ec))
+            return OutputRefusal{fill(qfTr("Không ghi được “%@”: đó chính là ảnh đầu vào, ghi vào sẽ mất ảnh gốc."),
+                                      {shown}),
+                                 true};
+    }
+    if (const std::optional<WriteTargetProblem> problem = writeTargetProblem(output))
+        return OutputRefusal{terminalText(writeTargetMessage(output, *problem)),
+                             problem->kind != WriteTargetProblem::Kind::cannotCreate};
+    return std::nullopt;
+}
+
+QString writeFailure(const std::exception& error) {
+    if (const auto* e = dynamic_cast<const ExportError*>(&error)) return terminalText(e->reason());
+    if (const auto* e = dynamic_cast<const imaging::ImageFileError*>(&error);
+        e && e->kind() == imaging::ImageFileError::Kind::writeFailed && !e->path().empty())
+        return terminalText(writeFailureSentence(e->path(), e->systemError()));
+    if (const auto* e = dynamic_cast<const FileError*>(&error))
+        return terminalText(writeFailureSentence(e->path, e->error));
+    return terminalText(QString::fromUtf8(error.what()));
+}
+
 int unavailable(const QString& flag) {
-    printLine(QStringLiteral("Chế độ %1 chưa có trong bản Quillframe này.").arg(flag), stderr);
+    // The flag in one pass: its own "%1" is not a place for anything.
+    printLine(fill(qfTr("Chế độ %@ chưa có trong bản Quillframe này."), {terminalText(flag)}), stderr);
     return 1;
 }
 

@@ -5,7 +5,9 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,28 @@ void printLine(const QString& text, std::FILE* to = stdout);
 // Why a photo named on the command line cannot be used, in the decoder's own
 // words (missing, a pipe or folder, empty, truncated, not a photo).
 QString photoFailure(const std::filesystem::path& photo);
+
+// Why a mode may not write `output`, found before any work: it is one of
+// the mode's `inputs` (the same file through another path, a symbolic link
+// or a hard link: device and inode compared), which the write would replace;
+// something other than a regular file stands there; no name was given; or
+// nothing can be made in its folder (writeTargetProblem). Every mode that
+// writes files asks this first. `text` is one sentence in the interface
+// language, naming the output.
+struct OutputRefusal {
+    QString text;
+    // The output names the wrong thing (an input, a device, a pipe, nothing),
+    // rather than a folder that refuses new files.
+    bool wrongKind = false;
+};
+std::optional<OutputRefusal> outputRefusal(const std::filesystem::path& output,
+                                           const std::vector<std::filesystem::path>& inputs);
+
+// Why a write failed, for a mode's "failed: " line: one sentence in the
+// interface language (an export's own reason, or the system's cause of a
+// file error through core/WriteFailure), never followed by the layers'
+// English details; any other error in its own words. No control characters.
+QString writeFailure(const std::exception& error);
 
 // Says on standard error that this build has no such mode; returns 1.
 int unavailable(const QString& flag);

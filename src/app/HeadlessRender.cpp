@@ -112,20 +112,14 @@ int run(const QStringList& arguments) {
         recipe = *read;
     }
 
-    // The render would replace the original itself, reached through this or
-    // another path or a link.
-    std::error_code sameError;
-    if (fs::equivalent(input, output, sameError)) {
-        printError("bad output: ", output.string() + " is the input photo");
-        return 2;
-    }
-    // Refused before the photo is even opened: a device, a pipe or a folder
-    // (which the rename would replace, /dev/null itself when run as root), or
-    // a folder where nothing can be created (found now, not after the render).
-    if (const std::optional<WriteTargetProblem> problem = writeTargetProblem(output)) {
-        const bool wrongKind = problem->kind != WriteTargetProblem::Kind::cannotCreate;
-        printError(wrongKind ? "bad output: " : "failed: ", writeTargetText(output, *problem));
-        return wrongKind ? 2 : 1;
+    // Refused before the photo is even opened: the photo itself (through any
+    // path or link), a device, a pipe or a folder (which the rename would
+    // replace, /dev/null itself when run as root), no name, or a folder where
+    // nothing can be created (found now, not after the render).
+    if (const std::optional<headless::OutputRefusal> refusal = headless::outputRefusal(output, {input})) {
+        headless::printLine(QString::fromUtf8(refusal->wrongKind ? "bad output: " : "failed: ") + refusal->text,
+                            stderr);
+        return refusal->wrongKind ? 2 : 1;
     }
 
     const imaging::Context context;
@@ -148,7 +142,7 @@ int run(const QStringList& arguments) {
     try {
         Exporter::exportPhoto(*source, recipe, pipeline, context, options, output, nullptr, QString(), nullptr);
     } catch (const std::exception& e) {
-        printError("failed: ", e.what());
+        headless::printLine(QStringLiteral("failed: ") + headless::writeFailure(e), stderr);
         return 1;
     }
     const double seconds = timer.nsecsElapsed() / 1e9;

@@ -141,6 +141,9 @@ Target inspect(const fs::path& path) {
         target.problem = WriteTargetProblem{Kind::cannotCreate, error};
         return target;
     };
+    // No name: "" would otherwise pass as a file in the working folder, and
+    // only the final rename, after all the work, would find there is none.
+    if (path.empty()) return cannotCreate(ENOENT);
     struct stat info {};
     if (::lstat(path.c_str(), &info) == 0) {
         if (S_ISLNK(info.st_mode)) {

@@ -3,6 +3,8 @@
 #include <cerrno>
 
 #include "core/Localization.h"
+#include "core/PathText.h"
+#include "core/PrintableText.h"
 
 namespace qf {
 
@@ -32,6 +34,10 @@ QString writeFailureText(const std::error_code& error) {
     if (error.category() == std::generic_category() || error.category() == std::system_category())
         return writeFailureText(error.value());
     return fill(qfTr("lỗi ghi tệp (%@)"), {QString::fromLocal8Bit(error.message())});
+}
+
+QString writeFailureSentence(const std::filesystem::path& path, int error) {
+    return fill(qfTr("Không ghi được “%@”: %@"), {printableText(pathText(path)), writeFailureText(error)}) + u'.';
 }
 
 }  // namespace qf

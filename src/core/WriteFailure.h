@@ -6,6 +6,7 @@
 // Any thread.
 #include <QString>
 
+#include <filesystem>
 #include <system_error>
 
 namespace qf {
@@ -14,5 +15,12 @@ namespace qf {
 QString writeFailureText(int error);
 // The same for an error code from std::filesystem or the system.
 QString writeFailureText(const std::error_code& error);
+
+// The whole sentence for a file that could not be written, naming it once
+// (controls dropped) and ending with those words: "Không ghi được
+// “/ảnh/p.qfproj”: không có quyền ghi vào thư mục." Where the system's own
+// English words (a FileError's what()) would otherwise follow the
+// Vietnamese ones, this says it in the interface language alone.
+QString writeFailureSentence(const std::filesystem::path& path, int error);
 
 }  // namespace qf

@@ -29,12 +29,11 @@ QString sentence(const WriteTargetProblem& problem) {
 }  // namespace
 
 QString writeTargetMessage(const std::filesystem::path& path, const WriteTargetProblem& problem) {
-    const QString shown = printableText(pathText(path));
     const QString text = sentence(problem);
-    if (!text.isEmpty()) return fill(text, {shown});
+    if (!text.isEmpty()) return fill(text, {printableText(pathText(path))});
     // A folder where nothing can be made: the system's reason in the words
     // every other failed write uses.
-    return fill(qfTr("Không ghi được “%@”: %@"), {shown, writeFailureText(problem.error)}) + u'.';
+    return writeFailureSentence(path, problem.error);
 }
 
 }  // namespace qf

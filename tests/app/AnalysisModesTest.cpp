@@ -99,6 +99,26 @@ TEST(FacesMode, RanksCopiesFirstAndReportsBadFaceNumbers) {
     EXPECT_EQ(lines[1], "DSCN0010.jpg inf plain inf faces 0");
 }
 
+// A name is printed as it is: its "%1" … "%4" are never places to fill, and
+// the face count after it stays.
+TEST(FacesMode, NamesWithPercentSignsPrintAsTheyAre) {
+    QF_SHARED_FILE_OR_SKIP(portrait, "faces/astronaut.png");
+    qftest::TempDir dir;
+    const char* names[] = {"a%1b.png", "%2%3.png", "c%4.png", "%%1.png"};
+    QStringList args{"--faces", q(portrait), "0"};
+    for (const char* name : names) {
+        fs::create_symlink(portrait, dir / name);  // the shared photo, used in place
+        args << name;
+    }
+    const RunResult r = run(args, dir.path());
+    EXPECT_EQ(r.code, 0);
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << r.out.toStdString();
+    for (const char* name : names)
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(name) + " 0.000 plain 0.000 faces 1")) << name << "\n"
+                                                                                         << r.out.toStdString();
+}
+
 TEST(AutoMode, PrintsMeasuresChangesAndOptionallyTheReport) {
     QF_SHARED_FILE_OR_SKIP(portrait, "faces/astronaut.png");
     qftest::TempDir dir;

@@ -98,10 +98,10 @@ TEST(CameraLookMode, FitsTheCameraPictureAndWritesTheRenderings) {
     EXPECT_TRUE(fs::exists(dir / "n2.jpg") && fs::exists(dir / "f2.jpg"));
     EXPECT_FALSE(fs::exists(dir / "camera.jpg"));
 
-    // An output that cannot be written ends with a failure line.
+    // An output that cannot be written ends with a failure line, before the fit.
     r = cameraLook({"look.dng", "no-such-folder/n.jpg", "f3.jpg"}, dir.path());
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.out.contains("\nfailed: ")) << r.out.toStdString();
+    EXPECT_EQ(r.out, QString::fromUtf8("failed: Không ghi được “no-such-folder/n.jpg”: thư mục không tồn tại.\n"));
     EXPECT_FALSE(fs::exists(dir / "f3.jpg"));
 }
 

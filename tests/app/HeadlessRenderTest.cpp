@@ -465,13 +465,18 @@ TEST(HeadlessRender, AnOutputThatIsNotARegularFileIsRefusedBeforeTheRender) {
         const char* output;
         const char* says;
     } cases[] = {
-        {"grey.png", "pipe.jpg", "bad output: pipe.jpg is a pipe, not a regular file\n"},
-        {"grey.png", "socket.jpg", "bad output: socket.jpg is a socket, not a regular file\n"},
-        {"grey.png", "folder.jpg", "bad output: folder.jpg is a folder, not a regular file\n"},
-        {"grey.png", "to-pipe.jpg", "bad output: to-pipe.jpg is a pipe, not a regular file\n"},
+        {"grey.png", "pipe.jpg",
+         "bad output: Không ghi được “pipe.jpg”: đó là một đường ống (FIFO), không phải là một tệp thường.\n"},
+        {"grey.png", "socket.jpg",
+         "bad output: Không ghi được “socket.jpg”: đó là một socket, không phải là một tệp thường.\n"},
+        {"grey.png", "folder.jpg",
+         "bad output: Không ghi được “folder.jpg”: đó là một thư mục, không phải là một tệp thường.\n"},
+        {"grey.png", "to-pipe.jpg",
+         "bad output: Không ghi được “to-pipe.jpg”: đó là một đường ống (FIFO), không phải là một tệp thường.\n"},
         // Only ever refused: were it not, the missing photo would stop the
         // render before anything is written.
-        {"missing.jpg", "/dev/null", "bad output: /dev/null is a device, not a regular file\n"},
+        {"missing.jpg", "/dev/null",
+         "bad output: Không ghi được “/dev/null”: đó là một thiết bị, không phải là một tệp thường.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.output);

@@ -36,3 +36,15 @@ TEST(WriteFailure, AFailedWriteCarriesItsErrorToTheWords) {
         EXPECT_EQ(writeFailureText(e.error).toStdString(), "thư mục không tồn tại");
     }
 }
+
+// The whole sentence names the file once, without its controls, and ends
+// with the cause. An empty path names no file: refused before anything is
+// made, not taken as a name in the working folder.
+TEST(WriteFailure, TheSentenceNamesTheFileAndAnEmptyPathIsRefusedAtOnce) {
+    EXPECT_EQ(qf::writeFailureSentence("/ảnh/p\x1b[2J.qfproj", EACCES).toStdString(),
+              "Không ghi được “/ảnh/p[2J.qfproj”: không có quyền ghi vào thư mục.");
+    const auto none = qf::writeTargetProblem("");
+    ASSERT_TRUE(none.has_value());
+    EXPECT_EQ(none->kind, qf::WriteTargetProblem::Kind::cannotCreate);
+    EXPECT_THROW(qf::writeFileAtomically("", "x"), qf::FileError);
+}

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <optional>
 
 #include "engine/export/BatchExport.h"
 #include "engine/render/DecodedPhoto.h"
@@ -195,6 +197,63 @@ TEST_F(BatchExportTest, FailuresAreCountedPerPhotoAndNumbersKeepTheirPlace) {
     EXPECT_EQ(filesIn(dest / "ok"), (std::vector<std::string>{"002.jpg", "003.jpg"}));
     // No empty placeholders are left by failed outputs.
     EXPECT_EQ(filesIn(dest), (std::vector<std::string>{"blocked", "ok"}));
+}
+
+namespace {
+
+// The photo, with something done to the disk once the export has checked
+// its target and reserved its name: while the full-size photo is read.
+class SpoiledWhileRendering final : public RenderSource {
+public:
+    SpoiledWhileRendering(const fs::path& path, std::function<void()> spoil) : photo_(path), spoil_(std::move(spoil)) {}
+    bool isRAW() const override { return photo_.isRAW(); }
+    PixelSize fullSize() const override { return photo_.fullSize(); }
+    imaging::ImageProperties properties() const override { return photo_.properties(); }
+    imaging::Image fullBase(const Adjustments& recipe) override {
+        spoil_();
+        return photo_.fullBase(recipe);
+    }
+
+private:
+    DecodedPhoto photo_;
+    std::function<void()> spoil_;
+};
+
+}  // namespace
+
+// A file that cannot be written once its name was reserved (the folder
+// removed or made read-only mid-export): the photo's line names the file,
+// then the cause, in the interface language.
+TEST_F(BatchExportTest, AFileThatFailsMidExportIsNamedWithItsCause) {
+    const fs::path folder = dest / "web";
+    std::optional<qftest::SmallDisk> disk;
+    const struct {
+        const char* name;
+        std::function<bool()> spoil;  // false: cannot be arranged here
+        const char* cause;
+    } cases[] = {
+        {"folder removed", [&] { return fs::remove_all(folder) > 0; }, "thư mục không tồn tại"},
+        {"folder made read-only", [&] { return disk.emplace(folder, 1 << 20, true).mounted(); }, "ổ đĩa chỉ cho đọc"},
+    };
+    const auto one = photos(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        bool spoiled = false;
+        std::optional<QString> failure;
+        ExportJob j = job(one, {recipe("web", "{ten}")});
+        j.open = [&](const fs::path& p) {
+            return ExportSource{std::make_shared<SpoiledWhileRendering>(p, [&] { spoiled = c.spoil(); }), std::nullopt};
+        };
+        j.photoDone = [&](qsizetype, const std::optional<QString>& why) { failure = why; };
+        const ExportRun run = runExport(j);
+        disk.reset();
+        if (!spoiled) continue;  // e.g. no mounting allowed
+        EXPECT_EQ(run.failed, 1);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->toStdString(),
+                  std::string("không xuất được “IMG_0001.jpg”: Không ghi được tệp: ") + c.cause);
+    }
 }
 
 TEST_F(BatchExportTest, StopLetsThePhotoInProgressFinish) {

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <new>
 #include <sys/stat.h>
 
@@ -39,6 +41,7 @@ public:
     ImageProperties properties() const override { return properties_; }
     Image fullBase(const Adjustments&) override {
         ++opened;
+        if (whileOpening) whileOpening();
         if (throws) throw std::runtime_error("truncated");
         if (outOfMemory) throw std::bad_alloc();
         return base_;
@@ -56,6 +59,7 @@ public:
     };
     bool throws = false;
     bool outOfMemory = false;
+    std::function<void()> whileOpening;  // after the target was checked, before the write
     int opened = 0;  // times the full-size photo was asked for
 
 private:
@@ -240,6 +244,61 @@ TEST(Exporter, FailuresThrowAndLeaveNoFileUnderTheTargetName) {
     int files = 0;
     for (const auto& entry : fs::directory_iterator(dir.path())) files += entry.is_regular_file();
     EXPECT_EQ(files, 1);  // keep.jpg only
+}
+
+// A write that fails after its target was checked (the folder taken away,
+// put out of reach or filled while the photo renders) says which cause, in
+// the interface language: not just "Không ghi được tệp".
+TEST(Exporter, AWriteThatFailsAfterTheCheckNamesItsCause) {
+    qftest::TempDir dir;
+    const fs::path folder = dir / "out";
+    std::optional<qftest::SmallDisk> disk;
+    const struct {
+        const char* name;
+        ExportFormat format;
+        std::function<bool()> spoil;  // false: cannot be arranged here
+        const char* cause;
+    } cases[] = {
+        {"folder removed", ExportFormat::jpeg, [&] { return fs::remove_all(folder) > 0; }, "thư mục không tồn tại"},
+        {"a file in the folder's place", ExportFormat::png,
+         [&] {
+             fs::remove_all(folder);
+             std::ofstream(folder) << "x";
+             return true;
+         },
+         "đường dẫn đi qua một tệp, không phải thư mục"},
+        {"folder made read-only", ExportFormat::tiff16,
+         [&] { return disk.emplace(folder, 1 << 20, true).mounted(); }, "ổ đĩa chỉ cho đọc"},
+        {"disk filled", ExportFormat::tiff16, [&] { return disk.emplace(folder, 64 << 10).mounted(); },
+         "ổ đĩa đã đầy"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        // Noise, so that even a compressed file outgrows the small disk.
+        FakeSource src(imageOf(600, 400, [](int x, int y) {
+            const float v = float((x * 7919 + y * 104729) % 997) / 997.0f;
+            return Pixel{v, 1 - v, v * v, 1};
+        }));
+        bool spoiled = false;
+        src.whileOpening = [&] { spoiled = c.spoil(); };
+        ExportOptions o;
+        o.format = c.format;
+        try {
+            exportTo(src, Adjustments{}, o, folder / "x.out");
+            disk.reset();
+            if (!spoiled) continue;  // e.g. no mounting allowed
+            ADD_FAILURE() << "written";
+        } catch (const ExportError& e) {
+            disk.reset();
+            if (!spoiled) continue;
+            EXPECT_EQ(e.code(), ExportError::Code::writeFailed);
+            EXPECT_EQ(e.reason().toStdString(), std::string("Không ghi được tệp: ") + c.cause);
+            EXPECT_EQ(qf::Exporter::failureSentence(std::current_exception()).toStdString(),
+                      std::string("Không lưu được ảnh. Không ghi được tệp: ") + c.cause + ".");
+        }
+    }
 }
 
 // A device, a pipe, a socket or a folder at the target would be replaced by

@@ -12,6 +12,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "core/AtomicFile.h"
@@ -607,6 +608,37 @@ TEST_F(WorkspaceFixture, SaveNeverWritesOverWhatIsNoLongerAProject) {
     fs::remove(project);
     ASSERT_TRUE(manager->save(manager->current(), false));
     EXPECT_EQ(qf::ProjectFile::read(project).name, "cuoi");
+}
+
+// A project that cannot be written says why in the interface language
+// alone, in one sentence naming the file: never the system's English after
+// the Vietnamese.
+TEST_F(WorkspaceFixture, AProjectThatCannotBeSavedSaysWhyInOneLanguage) {
+    std::optional<qftest::SmallDisk> disk;
+    const struct {
+        const char* name;
+        std::function<bool()> arrange;  // false: cannot be arranged here
+        const char* cause;
+    } cases[] = {
+        {"missing", [] { return true; }, "thư mục không tồn tại"},
+        {"read-only", [&] { return disk.emplace(dir / "read-only", 1 << 20, true).mounted(); }, "ổ đĩa chỉ cho đọc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.arrange()) continue;
+        const fs::path project = dir / c.name / "p.qfproj";
+        prompts.alerts.clear();
+        prompts.saveFiles = {q(project)};
+        auto manager = start();
+        Workspace& tab = manager->current();
+        EXPECT_FALSE(manager->save(tab, true));
+        manager.reset();
+        disk.reset();
+        ASSERT_EQ(prompts.alerts.size(), 1u);
+        EXPECT_EQ(prompts.alerts[0].message, QString::fromUtf8("Không lưu được dự án."));
+        EXPECT_EQ(prompts.alerts[0].informative.toStdString(),
+                  "Không ghi được “" + project.string() + "”: " + c.cause + ".");
+    }
 }
 
 // With the data folder full, the unsaved tab's copy cannot be written: the

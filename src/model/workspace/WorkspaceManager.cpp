@@ -12,6 +12,7 @@
 #include "core/PathText.h"
 #include "core/RegularFile.h"
 #include "core/Settings.h"
+#include "core/WriteFailure.h"
 #include "model/EditBook.h"
 #include "model/editor/EditorModel.h"
 #include "model/library/LibraryModel.h"
@@ -365,10 +366,15 @@ bool WorkspaceManager::save(Workspace& tab, bool as) {
             return save(tab, true);
         }
     }
+    // The cause in the interface language alone: a file error's own text is
+    // the system's English.
     try {
         tab.save(target);
-    } catch (const std::exception& e) {
-        prompts_.runAlert({qfTr("Không lưu được dự án."), QString::fromUtf8(e.what()), {qfTr("OK")}});
+    } catch (const FileError& e) {
+        prompts_.runAlert({qfTr("Không lưu được dự án."), writeFailureSentence(e.path, e.error), {qfTr("OK")}});
+        return false;
+    } catch (const std::exception&) {
+        prompts_.runAlert({qfTr("Không lưu được dự án."), writeFailureSentence(pathOf(target), 0), {qfTr("OK")}});
         return false;
     }
     prompts_.noteRecentDocument(target);
