@@ -67,10 +67,13 @@ TEST_F(LibraryExpertTest, PlansFinishesChecksAndStoresEveryPhoto) {
 }
 
 TEST_F(LibraryExpertTest, AFixedLookForEveryPhoto) {
-    // The last one's name is not UTF-8: it is read and stored under its own bytes.
+    // The last one's name is not UTF-8: it is read and stored under its own
+    // bytes, and its hand work, stored under them too, is where the pass starts.
     const std::filesystem::path latin1 = temp.path() / std::string("\xC9t\xE9.jpg");
     std::filesystem::copy_file(pathOf(photo("e.jpg", QColor(90, 60, 40))), latin1);
     const QStringList targets = {photo("c.jpg"), photo("d.png", QColor(30, 40, 50)), pathText(latin1)};
+    const Adjustments person = qftest::handWork();
+    book.save(person, pathText(latin1));
     ExpertOptions options;
     options.fixedStyle = PhotoStyle::film;
     library->batchExpert(targets, options);
@@ -85,6 +88,13 @@ TEST_F(LibraryExpertTest, AFixedLookForEveryPhoto) {
             EXPECT_DOUBLE_EQ(stored->styleStrength, 100);
         }
     }
+    const std::optional<Adjustments> kept = book.load(pathText(latin1));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->skinEven, person.skinEven);
+    EXPECT_EQ(kept->portrait, person.portrait);
+    EXPECT_TRUE(sameList(kept->layers, person.layers));
+    EXPECT_TRUE(sameList(kept->heals, person.heals));
+    EXPECT_EQ(kept->backdrop, person.backdrop);
 }
 
 TEST_F(LibraryExpertTest, AStopEndsThePassWithTheNextMomentUnfinished) {

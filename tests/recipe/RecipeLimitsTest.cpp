@@ -160,6 +160,13 @@ TEST(RecipeLimits, StrokesAreMeasuredByTheWorkTheyAskNotOnlyCounted) {
         a.layers = layers(1, 20, backAndForth(6, 0.25, {0.02, 0.02}, {0.98, 0.98})).layers;
         return a;
     };
+    // Thin strokes back and forth across the frame, corner to corner: a few
+    // strokes of a hundred points each, covering little, yet every segment
+    // lays thousands of dabs. Up to the dabs line, and one stroke over it.
+    const BrushStroke thin = backAndForth(100, 0.001, {0, 0}, {1, 1});
+    const qsizetype thinAllowed =
+        qsizetype(limits::maxDabsInAll / qf::BrushPath::dabCount(thin.points, thin.radius * 1024, 1024, 1024));
+    const Adjustments thinOver = layers(1, thinAllowed + 1, thin);
     const NPoint centre{0.5, 0.5};
     struct Case {
         const char* what;
@@ -168,6 +175,8 @@ TEST(RecipeLimits, StrokesAreMeasuredByTheWorkTheyAskNotOnlyCounted) {
     };
     const Case cases[] = {
         {"the heaviest real edits", realHeavy(), false},
+        {"thin strokes across the frame up to the dabs line", layers(1, thinAllowed, thin), false},
+        {"one thin stroke more", thinOver, true},
         {"a spot of the largest brush", heals(1, backAndForth(1, 0.25, centre, centre)), false},
         {"a spot of radius 0.5", heals(1, backAndForth(1, limits::maxBrushRadius, centre, centre)), false},
         {"a spot of radius 1000", heals(1, backAndForth(1, 1000, centre, centre)), true},
@@ -206,6 +215,17 @@ TEST(RecipeLimits, StrokesAreMeasuredByTheWorkTheyAskNotOnlyCounted) {
                                              << " pixels, " << work.healArea << " frames of heals";
         if (why) EXPECT_FALSE(why->isEmpty()) << c.what;
     }
+    // The thin strokes cross the dabs line alone (far from every count, the
+    // pixels and the heals), and the sentence says the strokes are too long.
+    const limits::BrushWork thinWork = limits::brushWork(thinOver);
+    EXPECT_GT(thinWork.dabs, limits::maxDabsInAll);
+    EXPECT_LT(thinWork.pixels, limits::maxBrushWork / 10);
+    EXPECT_LT(thinAllowed + 1, limits::maxStrokesPerList / 10);
+    EXPECT_LT((thinAllowed + 1) * thin.points.size(), limits::maxPointsInAll / 10);
+    EXPECT_EQ(thinWork.healArea, 0);
+    EXPECT_EQ(thinWork.healReach, 0);
+    const QString thinWhy = limits::excess(thinOver).value_or(QString());
+    EXPECT_TRUE(thinWhy.contains(QStringLiteral("quá dài"))) << thinWhy.toStdString();
 }
 
 // What the sentences say is read by people: numbers in plain digits in the

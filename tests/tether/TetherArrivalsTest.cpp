@@ -203,9 +203,24 @@ TEST(TetherWorkspace, ArrivalsGetTheAutomaticEditAndTheCullingCheck) {
     ASSERT_TRUE(tether.checkArrivals());
     tether.start();
 
+    // Each arrival is waited for as it is noticed, then its edit and check
+    // until they have run, however long a busy machine takes over them;
+    // what they post is then handled on this thread.
+    const auto arrive = [&](int count) {
+        if (!QTest::qWaitFor([&] { return tether.received() == count; }, kWait)) return false;
+        tether.waitForJobs();
+        QCoreApplication::processEvents();
+        return true;
+    };
+    // Written and closed, as a camera utility saves a shot: a copy made
+    // through a hidden temporary file only appears by a link, with no close
+    // after it, and would be taken only after the quiet looks (about 16 s).
     const QString real = folder + "/DSCN0010.jpg";
-    ASSERT_TRUE(QFile::copy(qpath(photo), real));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return library.cullInfo(real).has_value(); }, kWait));
+    QFile original(qpath(photo));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    writeFile(real, original.readAll());
+    ASSERT_TRUE(arrive(1));
+    ASSERT_TRUE(library.cullInfo(real).has_value());
     const std::optional<Adjustments> recipe = tab->editor().book().load(real);
     ASSERT_TRUE(recipe);
     EXPECT_EQ(recipe->style, PhotoStyle::bright);
@@ -216,7 +231,8 @@ TEST(TetherWorkspace, ArrivalsGetTheAutomaticEditAndTheCullingCheck) {
     // A featureless frame has no sharpness at all: it is flagged and warned about.
     const QString flat = folder + "/FLAT.JPG";
     writeFile(flat, jpegBytes(1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return library.cullInfo(flat).has_value(); }, kWait));
+    ASSERT_TRUE(arrive(2));
+    ASSERT_TRUE(library.cullInfo(flat).has_value());
     const CullInfo flatInfo = *library.cullInfo(flat);
     EXPECT_NE(std::find(flatInfo.flags.begin(), flatInfo.flags.end(), CullInfo::Flag::blurry), flatInfo.flags.end());
     ASSERT_TRUE(tether.lastWarning());
