@@ -715,6 +715,7 @@ bool Renderer::run(const RowSink& sink) {
         }
     } catch (const std::bad_alloc&) {
         for (PNode& p : nodes_) release(p);
+        if (stats_) stats_->outOfMemory = true;
         return false;
     }
     if (stats_) {
