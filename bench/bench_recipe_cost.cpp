@@ -157,7 +157,7 @@ void cloneHeals(Adjustments& a, qsizetype n) {
     const int across = int(std::ceil(std::sqrt(double(n))));
     for (qsizetype i = 0; i < n; ++i) {
         const double u = (double(i % across) + 0.5) / across, v = (double(i / across) + 0.5) / across;
-        BrushStroke s = stroke({{0.05 + 0.9 * u, 0.05 + 0.9 * v}, {0.05 + 0.9 * u + 0.004, 0.05 + 0.9 * v}}, 0.006);
+        BrushStroke s = stroke({{0.05 + 0.9 * u, 0.05 + 0.9 * v}, {0.05 + 0.9 * u + 0.004, 0.05 + 0.9 * v}}, 0.015);
         const double angle = double(i) * 2.4;
         s.source = NPoint{0.03 * std::cos(angle), 0.03 * std::sin(angle)};
         a.heals.push_back(s);
