@@ -18,7 +18,7 @@
 //                allows
 //   clones       as many small heals as allowed, each with a clone source of
 //                its own (QF_COST_COUNT sets how many)
-//   mixed        as many layers as allowed, five kinds in turn: a brush
+//   mixed        as many layers as the budget allows, five kinds in turn: a brush
 //                following edges, a brightness range, the sky, a radial and a
 //                brush with clarity alone, each over the whole frame
 //   everything   every kind at once, each drawing on the one budget of the
@@ -305,7 +305,11 @@ Adjustments recipe(int which) {
         }
         break;
     case 7: cloneHeals(a, count(limits::maxHeals)); break;
-    case 8: mixedLayers(a, count(limits::maxLayers)); break;
+    case 8:
+        // As many as the budget of the whole recipe lets through.
+        mixedLayers(a, count(limits::maxLayers));
+        while (a.layers.size() > 1 && limits::excess(a)) a.layers.removeLast();
+        break;
     case 9: everything(a); break;
     case 6: {
         const char* file = std::getenv("QF_COST_RECIPE");
