@@ -16,6 +16,14 @@
 //                the count
 //   frames       as many full-frame heals with a clone source as the heal area
 //                allows
+//   clones       as many small heals as allowed, each with a clone source of
+//                its own (QF_COST_COUNT sets how many)
+//   mixed        as many layers as the budget allows, five kinds in turn: a brush
+//                following edges, a brightness range, the sky, a radial and a
+//                brush with clarity alone, each over the whole frame
+//   everything   every kind at once, each drawing on the one budget of the
+//                whole recipe: garments, mixed layers, clone heals, spots and
+//                long strokes, as far as the budget lets the recipe go
 // Goal: each case within 10 s on 8 cores and 1.5 GB above the plain case.
 // The counter `peak_mb` is the most resident memory above what the process
 // held before the export (the peak is reset first); `cpu_s` the processor
@@ -144,6 +152,98 @@ qsizetype count(qsizetype limit) {
     return v && std::atoi(v) > 0 ? qsizetype(std::atoi(v)) : limit;
 }
 
+// n small heal spots over the frame, each with a clone source of its own.
+void cloneHeals(Adjustments& a, qsizetype n) {
+    const int across = int(std::ceil(std::sqrt(double(n))));
+    for (qsizetype i = 0; i < n; ++i) {
+        const double u = (double(i % across) + 0.5) / across, v = (double(i / across) + 0.5) / across;
+        BrushStroke s = stroke({{0.05 + 0.9 * u, 0.05 + 0.9 * v}, {0.05 + 0.9 * u + 0.004, 0.05 + 0.9 * v}}, 0.015);
+        const double angle = double(i) * 2.4;
+        s.source = NPoint{0.03 * std::cos(angle), 0.03 * std::sin(angle)};
+        a.heals.push_back(s);
+    }
+}
+
+// n layers over the whole frame, five kinds in turn.
+void mixedLayers(Adjustments& a, qsizetype n) {
+    for (qsizetype i = 0; i < n; ++i) {
+        MaskLayer l;
+        switch (i % 5) {
+        case 0:
+            l = MaskLayer::make(MaskLayer::Kind::brush);
+            l.followEdges = true;
+            l.strokes.push_back(acrossTheFrame());
+            break;
+        case 1: l = MaskLayer::make(MaskLayer::Kind::bright); break;
+        case 2: l = MaskLayer::make(MaskLayer::Kind::sky); break;
+        case 3:
+            l = MaskLayer::make(MaskLayer::Kind::radial);
+            l.size = {0.7, 0.7};
+            break;
+        default:
+            l = MaskLayer::make(MaskLayer::Kind::brush);
+            l.strokes.push_back(acrossTheFrame());
+            break;
+        }
+        l.edit = everySlider();
+        if (i % 5 == 4) l.edit = LocalEdit{}, l.edit.clarity = 60;
+        a.layers.push_back(l);
+    }
+}
+
+// Garments, mixed layers, clone heals, spots and long strokes together:
+// each kind in turn takes one more item while the recipe stays within every
+// line and the budget of the whole recipe, so all of them meet the budget.
+void everything(Adjustments& a) {
+    Adjustments next = a;
+    BrushStroke wire = stroke({}, 0.01);
+    for (int k = 0; k < 400; ++k) wire.points.push_back({0.02 + 0.96 * (k % 2), 0.02 + 0.96 * k / 400.0});
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (int kind = 0; kind < 5; ++kind) {
+            Adjustments trial = next;
+            switch (kind) {
+            case 0: {
+                if (trial.portrait.clothes.size() >= limits::maxGarments) continue;
+                ClothesRecolor g;
+                g.point = panel(int(trial.portrait.clothes.size()));
+                g.color.hue = double(trial.portrait.clothes.size() * 37 % 360);
+                g.grow = 20;
+                g.tone = 0.2;
+                g.strokes.push_back(acrossTheFrame());
+                trial.portrait.clothes.push_back(g);
+                break;
+            }
+            case 1: {
+                Adjustments one;
+                mixedLayers(one, trial.layers.size() + 1);
+                trial.layers.push_back(one.layers.back());
+                break;
+            }
+            case 2: {
+                Adjustments many;
+                cloneHeals(many, 20);
+                for (const BrushStroke& s : many.heals)
+                    if (trial.heals.size() < limits::maxHeals) trial.heals.push_back(s);
+                break;
+            }
+            case 3:
+                if (trial.layers.isEmpty()) continue;
+                trial.layers.front().strokes.push_back(wire);
+                break;
+            default:
+                for (int k = 0; k < 20 && trial.heals.size() < limits::maxHeals; ++k)
+                    trial.heals.push_back(stroke({{0.1 + 0.04 * k, 0.9}}, 0.003));
+                break;
+            }
+            if (trial == next || limits::excess(trial)) continue;
+            next = trial;
+            grew = true;
+        }
+    }
+    a = next;
+}
+
 Adjustments recipe(int which) {
     Adjustments a;
     a.exposure = 0.3;
@@ -204,6 +304,13 @@ Adjustments recipe(int which) {
             a.heals.push_back(s);
         }
         break;
+    case 7: cloneHeals(a, count(limits::maxHeals)); break;
+    case 8:
+        // As many as the budget of the whole recipe lets through.
+        mixedLayers(a, count(limits::maxLayers));
+        while (a.layers.size() > 1 && limits::excess(a)) a.layers.removeLast();
+        break;
+    case 9: everything(a); break;
     case 6: {
         const char* file = std::getenv("QF_COST_RECIPE");
         std::ifstream in(file ? file : "");
@@ -217,8 +324,9 @@ Adjustments recipe(int which) {
     return a;
 }
 
-const char* const kNames[] = {"plain", "garments", "edge-following layers", "bright layers", "heals",
-                              "full-frame heals", "QF_COST_RECIPE"};
+const char* const kNames[] = {"plain",          "garments",    "edge-following layers", "bright layers",
+                              "heals",          "full-frame heals", "QF_COST_RECIPE",     "clone heals",
+                              "mixed layers",   "everything"};
 
 // The chain built and rendered apart, with the render's buffered steps.
 void trace(ImageSource& source, Pipeline& pipeline, const Adjustments& a, const imaging::Context& context) {
@@ -281,7 +389,7 @@ void BM_RecipeCost(benchmark::State& state) {
     std::error_code ec;
     fs::remove(out, ec);
 }
-BENCHMARK(BM_RecipeCost)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_RecipeCost)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -602,6 +602,10 @@
       <translation>The edit has too many %1 (%2, at most %3).</translation>
     </message>
     <message>
+      <source>Bản chỉnh sửa gộp lại quá nặng (cần %1% sức dựng cho phép của một bản chỉnh sửa, tối đa %2%): hãy bớt lớp, vùng đổi màu trang phục, điểm sửa vết hoặc nét cọ.</source>
+      <translation>The edit as a whole is too heavy (it needs %1% of what one edit may cost to render, at most %2%): remove some layers, garment recolours, heal spots or brush strokes.</translation>
+    </message>
+    <message>
       <source>Bản chụp nhanh</source>
       <translation>Snapshots</translation>
     </message>

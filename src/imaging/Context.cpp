@@ -60,6 +60,7 @@ std::optional<Bitmap> Context::render(const Image& image, const Rect& bounds, Pi
         if (!render(image, bounds, bm, stats)) return std::nullopt;
         return bm;
     } catch (const std::bad_alloc&) {
+        if (stats) stats->outOfMemory = true;
         return std::nullopt;
     }
 }

@@ -10,6 +10,9 @@ struct RenderStats {
     long long pixelsComputed = 0;  // over every node, fused or buffered
     int buffers = 0;               // intermediate regions held in memory
     std::size_t peakBytes = 0;     // most intermediate memory held at once
+    // Set when the render failed for want of memory (a buffer or the result
+    // could not be allocated), so callers can say so.
+    bool outOfMemory = false;
 
     // When `trace` is set before the render: one entry per buffered step
     // (a region filter or a fused group of per-pixel steps), in order.

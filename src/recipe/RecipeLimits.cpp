@@ -71,6 +71,15 @@ Box healBox(const BrushStroke& s, double reach) {
             std::clamp(b.y1 + r, 0.0, 1.0)};
 }
 
+// A box moved by a clone source's offset (top-left frame), within the frame;
+// a source beyond the frame reads its edge, at least a pixel's width.
+Box shifted(const Box& b, const NPoint& by) {
+    if (b.empty() || !std::isfinite(by.x) || !std::isfinite(by.y)) return b;
+    constexpr double kEdge = 1e-3;
+    const double x0 = std::clamp(b.x0 + by.x, 0.0, 1.0 - kEdge), y0 = std::clamp(b.y0 + by.y, 0.0, 1.0 - kEdge);
+    return {x0, y0, std::clamp(b.x1 + by.x, x0 + kEdge, 1.0), std::clamp(b.y1 + by.y, y0 + kEdge, 1.0)};
+}
+
 // A heal's average of its surroundings is a blur of radius 1.6 r worked out
 // over its patch and about four such radii around it.
 constexpr double kHealSurroundings = 1 + 4 * 1.6;
@@ -88,19 +97,40 @@ BrushWork brushWork(const Adjustments& recipe) {
         }
     });
     // Heals of one radius share one average of their surroundings, read
-    // once over all of theirs; a clone source reads its own.
-    std::vector<std::pair<double, Box>> averages;
+    // once over all of theirs; clones of one radius share one average of the
+    // photo, read once around all of their sources.
+    std::vector<std::pair<double, Box>> averages, sources;
+    const auto add = [](std::vector<std::pair<double, Box>>& list, double r, const Box& read) {
+        auto shared = std::find_if(list.begin(), list.end(), [&](const auto& a) { return a.first == r; });
+        if (shared == list.end()) list.push_back({r, read});
+        else shared->second = shared->second.united(read);
+    };
     for (const BrushStroke& s : recipe.heals) {
         const double r = std::max(0.0, s.radius);
         work.healArea += healBox(s, r).area();
         const Box read = healBox(s, kHealSurroundings * r);
-        auto shared = std::find_if(averages.begin(), averages.end(), [&](const auto& a) { return a.first == r; });
-        if (shared == averages.end()) averages.push_back({r, read});
-        else shared->second = shared->second.united(read);
-        if (s.source) work.healReach += read.area();
+        add(averages, r, read);
+        if (s.source) add(sources, r, shifted(read, *s.source));
     }
     for (const auto& a : averages) work.healReach += a.second.area();
+    for (const auto& a : sources) work.healReach += a.second.area();
     return work;
+}
+
+double recipeCost(const Adjustments& recipe) {
+    double layers = 0;
+    for (const MaskLayer& layer : recipe.layers)
+        if (layer.visible && !layer.edit.isNeutral()) layers += 1.0 / double(maxLayers);
+    const double garments = double(recipe.portrait.clothes.size()) / double(maxGarments);
+    const BrushWork work = brushWork(recipe);
+    const double heals = std::max({double(recipe.heals.size()) / double(maxHeals), work.healArea / maxHealArea,
+                                   work.healReach / maxHealReach});
+    // The heals' own strokes are in their shares above.
+    Adjustments painted = recipe;
+    painted.heals.clear();
+    const BrushWork brushes = brushWork(painted);
+    const double strokes = std::max(double(brushes.dabs) / double(maxDabsInAll), brushes.pixels / maxBrushWork);
+    return layers + garments + heals + strokes;
 }
 
 std::optional<QString> excess(const Adjustments& recipe) {
@@ -142,6 +172,14 @@ std::optional<QString> excess(const Adjustments& recipe) {
     if (work.dabs > maxDabsInAll || work.pixels > maxBrushWork || work.healArea > maxHealArea ||
         work.healReach > maxHealReach)
         return qfTr("Các nét cọ của bản chỉnh sửa quá dài hoặc quá lớn: dựng ảnh sẽ tốn quá nhiều thời gian và bộ nhớ.");
+    // A hair's breadth over, from adding up shares, is not over.
+    // Shown in whole percents, never as the very line it crosses.
+    if (const double cost = recipeCost(recipe); cost > maxRecipeCost + 1e-9) {
+        const long long line = std::llround(maxRecipeCost * 100);
+        return qfTr("Bản chỉnh sửa gộp lại quá nặng (cần %1% sức dựng cho phép của một bản chỉnh sửa, tối đa %2%): "
+                    "hãy bớt lớp, vùng đổi màu trang phục, điểm sửa vết hoặc nét cọ.")
+            .arg(formatInteger(std::max(std::llround(cost * 100), line + 1)), formatInteger(line));
+    }
     return std::nullopt;
 }
 

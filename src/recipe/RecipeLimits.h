@@ -26,6 +26,18 @@
 //   points in one tone curve   16  (what the curve editor holds; imports are reduced to it)
 // and a recipe file read from disk holds at most 8 MB of JSON.
 //
+// Each line alone is drawn at about the whole time a render may take, so the
+// lines together would let through a recipe that crosses none of them and
+// still takes a minute and gigabytes (every garment, every layer, every heal
+// and the longest strokes at once). The recipe as a whole therefore has one
+// budget that items of every kind draw on, each as its share of its own
+// line: a layer that renders 1/25 of it, a garment 1/6, the heals the
+// largest of their shares of the count, the heal area and the surroundings,
+// the other strokes the larger of their shares of the dabs and the grid
+// pixels.
+// Hidden layers and layers that change nothing are not rendered and cost
+// nothing. The shares add up to at most the whole budget (1).
+//
 // Counts alone do not bound the work: points far apart are joined by many
 // dabs, and each dab costs its area. So the strokes are also measured as they
 // are drawn on the largest brush grid (1024 × 1024, BrushPath.h):
@@ -40,8 +52,10 @@
 //                                    average colour of its surroundings, a
 //                                    blur reading about 7.4 radii around its
 //                                    box: heals of one radius read it once
-//                                    over all their boxes, a clone source
-//                                    reads its own; about 0.45 s a frame)
+//                                    over all their boxes, and clones of one
+//                                    radius read the photo's average once
+//                                    around all their sources; about 0.45 s
+//                                    a frame)
 #include <QString>
 
 #include <cstdint>
@@ -74,6 +88,10 @@ struct BrushWork {
     double healReach = 0;  // frames read for the heals' surroundings
 };
 BrushWork brushWork(const Adjustments& recipe);
+
+// The part of the whole recipe's budget the recipe takes (1: all of it).
+constexpr double maxRecipeCost = 1;
+double recipeCost(const Adjustments& recipe);
 
 // The first line the recipe crosses, as a Vietnamese sentence; nullopt when
 // it stays within every one.

@@ -151,6 +151,49 @@ TEST(Healer, CloneSourceCarriesTextureOntoTheSurroundingsColour) {
     EXPECT_LT(mean, 0.02);
 }
 
+// Clones of two sizes, each with a source of its own (some a fraction of a
+// pixel off, one near the frame's edge, one beyond it), on a textured
+// gradient: what each spot shows stays what it was when every clone worked
+// out its own copy of the photo and its own average (the values below),
+// now that clones share them. Where the source's surroundings run past the
+// frame's edge, the shared average leaves out what lies beyond the edge
+// around the source itself rather than around the spot: a shade apart there.
+TEST(Healer, ManyClonesKeepTheirPixels) {
+    const Image photo = imageOf(W, H, [](int x, int y) {
+        const float v = float(0.25 + 0.4 * x / W + 0.2 * y / H + 0.06 * std::sin(x * 0.9) * std::cos(y * 0.7));
+        return inDisc(x, y, 60, 60, 5) || inDisc(x, y, 300, 220, 5) ? Pixel{0.9f, 0.1f, 0.1f, 1}
+                                                                      : Pixel{v, 0.8f * v, 0.6f * v, 1};
+    });
+    struct Spot {
+        int x, y;
+        double radius;
+        NPoint source;
+        double tolerance;
+    };
+    const Spot spots[] = {
+        {60, 60, 0.025, {0.1, 0}, 0.006},           {300, 220, 0.025, {-0.1, 0.05}, 0.006},
+        {150, 120, 0.025, {0.0312, 0.0417}, 0.006}, {250, 80, 0.04, {-0.0513, -0.0377}, 0.025},
+        {340, 150, 0.04, {0.0771, 0.0123}, 0.025},  {20, 280, 0.025, {0.3, 0.4}, 0.006},
+    };
+    QList<BrushStroke> strokes;
+    for (const Spot& s : spots) {
+        BrushStroke stroke = dabAt(s.x, s.y, s.radius);
+        stroke.source = s.source;
+        strokes.push_back(stroke);
+    }
+    const Rendered healed(Healer::apply(strokes, photo));
+    // Green at the centre of each spot and 4 pixels right and up of it.
+    const float want[][2] = {
+        {0.2633f, 0.2691f}, {0.5834f, 0.5738f}, {0.4237f, 0.4190f},
+        {0.4288f, 0.4389f}, {0.5438f, 0.5612f}, {0.3728f, 0.3759f},
+    };
+    for (std::size_t i = 0; i < std::size(spots); ++i) {
+        const Spot& s = spots[i];
+        EXPECT_NEAR(healed.g(s.x, s.y), want[i][0], s.tolerance) << "spot " << i;
+        EXPECT_NEAR(healed.g(s.x + 4, s.y + 4), want[i][1], s.tolerance) << "spot " << i;
+    }
+}
+
 TEST(Healer, StrokeListRulesAndTheInpainterBranch) {
     const Image photo = rendertest::flat(64, 48, 0.3f);
     EXPECT_TRUE(Healer::apply({}, photo).isSameAs(photo));

@@ -234,3 +234,20 @@ TEST(DeepImageWrite, TiffsRenderedStripByStripAreTheFilesOfTheirBitmaps) {
             << "a temporary was left behind";
     }
 }
+
+// A render that needs more memory than there is (here a step whose input
+// would be ten billion pixels) says so by throwing std::bad_alloc, for the
+// caller to tell people, and writes nothing; in every format.
+TEST(DeepImageWrite, ARenderOutOfMemoryIsToldApart) {
+    Context context;
+    qftest::TempDir dir;
+    const Image huge = Image::constantColor({0.5f, 0.5f, 0.5f, 1}).cropped({0, 0, 1e5, 1e5});
+    const Image image = huge.transformed(AffineTransform::scale(1e-4, 1e-4));
+    ASSERT_TRUE(image);
+    for (const EncodeFormat format : {EncodeFormat::jpeg, EncodeFormat::png, EncodeFormat::tiff16}) {
+        EncodeOptions options;
+        options.format = format;
+        EXPECT_THROW(renderImageFile(dir / "out", context, image, image.extent(), options), std::bad_alloc);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 0);
+}

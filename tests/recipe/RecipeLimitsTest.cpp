@@ -286,3 +286,50 @@ TEST(RecipeLimits, DabsAreCountedAsTheyAreLaid) {
         EXPECT_EQ(qf::BrushPath::dabCount(c.points, c.r, 1024, 683), walked) << c.points.size() << " points";
     }
 }
+
+// Items of every kind draw on one budget of the whole recipe: a recipe that
+// stays inside every line alone but holds the heaviest of several kinds at
+// once is refused with a sentence of its own, saying how far over it is;
+// hidden layers and layers that change nothing cost nothing.
+TEST(RecipeLimits, TheWholeRecipeHasOneBudget) {
+    auto recipe = [](qsizetype layers, qsizetype garments, qsizetype heals, bool edited = true, bool visible = true) {
+        Adjustments a;
+        for (qsizetype i = 0; i < layers; ++i) {
+            MaskLayer layer = MaskLayer::make(MaskLayer::Kind::bright);
+            layer.edit = qf::LocalEdit{};
+            if (edited) layer.edit.clarity = 30;
+            layer.visible = visible;
+            a.layers.push_back(layer);
+        }
+        for (qsizetype i = 0; i < garments; ++i) a.portrait.clothes.push_back(ClothesRecolor());
+        for (qsizetype i = 0; i < heals; ++i) a.heals.push_back(backAndForth(1, 0.01, {0.5, 0.5}, {0.5, 0.5}));
+        return a;
+    };
+    struct Case {
+        const char* what;
+        Adjustments recipe;
+        int percent;  // of the budget when over it, else 0
+    };
+    const Case cases[] = {
+        {"every layer", recipe(limits::maxLayers, 0, 0), 0},
+        {"every garment", recipe(0, limits::maxGarments, 0), 0},
+        {"every heal spot", recipe(0, 0, limits::maxHeals), 0},
+        {"half the layers and half the garments", recipe(limits::maxLayers / 2, limits::maxGarments / 2, 0), 0},
+        {"every layer and every garment", recipe(limits::maxLayers, limits::maxGarments, 0), 200},
+        {"every layer and one heal spot", recipe(limits::maxLayers, 0, 1), 101},
+        {"every garment and every heal spot", recipe(0, limits::maxGarments, limits::maxHeals), 200},
+        {"every line at once", recipe(limits::maxLayers, limits::maxGarments, limits::maxHeals), 300},
+        {"hidden layers beside every garment", recipe(limits::maxLayers, limits::maxGarments, 0, true, false), 0},
+        {"layers that change nothing beside every garment", recipe(limits::maxLayers, limits::maxGarments, 0, false),
+         0},
+    };
+    const QString over = qfTr("Bản chỉnh sửa gộp lại quá nặng (cần %1% sức dựng cho phép của một bản chỉnh sửa, "
+                                  "tối đa %2%): hãy bớt lớp, vùng đổi màu trang phục, điểm sửa vết hoặc nét cọ.");
+    for (const Case& c : cases) {
+        const auto why = limits::excess(c.recipe);
+        EXPECT_EQ(why.has_value(), c.percent > 0) << c.what << ": cost " << limits::recipeCost(c.recipe);
+        if (why) {
+            EXPECT_EQ(*why, over.arg(qf::formatInteger(c.percent), qf::formatInteger(100))) << c.what;
+        }
+    }
+}

@@ -126,8 +126,14 @@ void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline&
     const Image person = source.maskIfNeeded(adjustments, base);
     const std::optional<FaceMasks> faces = source.facesIfNeeded(adjustments, base);
     const Image subject = source.subjectIfNeeded(adjustments, base);
-    Image image =
-        pipeline.apply(adjustments, base, source.isRAW(), source.cameraLUT(), true, person, faces, subject);
+    Image image;
+    try {
+        image = pipeline.apply(adjustments, base, source.isRAW(), source.cameraLUT(), true, person, faces, subject);
+    } catch (const std::bad_alloc&) {
+        // Building the chain draws brush grids and small copies: memory can
+        // run out there too.
+        fail(ExportError::Code::writeFailed, QT_TR_NOOP("Không đủ bộ nhớ để dựng ảnh"), {});
+    }
 
     // 4: JPEG has no transparency: a transparent backdrop goes on white.
     const auto& backdrop = adjustments.backdrop;

@@ -1,7 +1,9 @@
 #include "engine/heal/Healer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "core/Settings.h"
@@ -138,6 +140,20 @@ Image averageWithin(const Image& image, Weight&& weight, double r, const Rect& e
     return out ? out : filters::gaussianBlur(image.clampedToExtent(), radius).cropped(e);
 }
 
+// A clone source's offset in whole pixels (x, y up). A shift by a fraction
+// of a pixel would resample the photo under every clone into a buffer of
+// its own, held until the patches are laid: hundreds of clones would hold
+// gigabytes. A whole-pixel shift is read in place, and moves the texture by
+// at most half a pixel. Shifts past the frame all read its edge pixels, so
+// they are held to one frame's width and height. Nothing for a shift that
+// is not a number.
+std::optional<std::array<double, 2>> cloneShift(const NPoint& source, const Rect& e) {
+    const double dx = -source.x * e.width, dy = source.y * e.height;
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return std::nullopt;
+    return std::array<double, 2>{std::round(std::clamp(dx, -e.width, e.width)),
+                                 std::round(std::clamp(dy, -e.height, e.height))};
+}
+
 }  // namespace
 
 std::string inpaintingKey(const QList<BrushStroke>& strokes, qsizetype count, const Rect& e) {
@@ -173,7 +189,7 @@ Image apply(const QList<BrushStroke>& strokes, const Image& image) {
     // clone sources would each hold a copy of the photo.
     const Image unhealed = opaque(image);
     const Image around = unhealed.clampedToExtent();
-    std::vector<std::pair<double, Image>> fills;
+    std::vector<std::pair<double, Image>> fills, sources;
     const auto keep = [&] { return outside(MaskBuilder::mask(all, e, image)); };
     const auto frame = [&] { return Image::constantColor(imaging::Color::white()).cropped(e); };
     // Each spot's own soft mask is drawn on a brush grid of its own; without
@@ -218,8 +234,16 @@ Image apply(const QList<BrushStroke>& strokes, const Image& image) {
         const Image fill = found->second;
         Image patch = fill;
         if (s.source) {
-            const Image src = around.translated(-s.source->x * e.width, s.source->y * e.height).cropped(e);
-            patch = textured(src, fill, averageWithin(src, frame, r, e), e);
+            const std::optional<std::array<double, 2>> by = cloneShift(*s.source, e);
+            if (!by) continue;
+            // The source's own average colour is the photo's average around
+            // the source, moved with it: one average of the photo for each
+            // radius serves every clone of that size.
+            auto blurred = std::find_if(sources.begin(), sources.end(), [&](const auto& f) { return f.first == r; });
+            if (blurred == sources.end())
+                blurred = sources.insert(sources.end(), {r, averageWithin(unhealed, frame, r, e).clampedToExtent()});
+            const Image src = around.translated((*by)[0], (*by)[1]).cropped(e);
+            patch = textured(src, fill, blurred->second.translated((*by)[0], (*by)[1]).cropped(e), e);
         }
         if (Image p = piece(patch, m, reach)) pieces.push_back(p);
     }

@@ -174,7 +174,7 @@ bool writeTiffWhileCompressing(const std::filesystem::path& path, const Bitmap& 
     return true;
 }
 
-enum class Streamed { written, notRendered, notStreamed };
+enum class Streamed { written, notRendered, outOfMemory, notStreamed };
 
 // An opaque 16-bit TIFF rendered, compressed and written band by band: the
 // frame is never held whole (192 MB at 24 megapixels, whose first touch and
@@ -193,19 +193,21 @@ Streamed renderTiffWhileCompressing(const std::filesystem::path& path, const Con
     struct Transparent {};
     struct Stopped {};
     bool rendered = false;
+    RenderStats stats;
     try {
         rendered = context.renderBands(image, bounds, PixelFormat::RGBA16, Encoding::sRGB, false, plan.rowsPerStrip,
                                        [&](int band, const Bitmap& rows) {
                                            if (anyTransparent(rows)) throw Transparent{};
                                            strips.add(band, rows, 0);
                                            if (strips.failed()) throw Stopped{};
-                                       });
+                                       },
+                                       &stats);
     } catch (const Transparent&) {
         return Streamed::notStreamed;
     } catch (const Stopped&) {
         rendered = true;  // the failure is finish()'s to tell
     }
-    if (!rendered) return Streamed::notRendered;
+    if (!rendered) return stats.outOfMemory ? Streamed::outOfMemory : Streamed::notRendered;
     tiff->finish(strips.finish());
     return Streamed::written;
 }
@@ -241,10 +243,13 @@ bool renderImageFile(const std::filesystem::path& path, const Context& context, 
     if (options.format == EncodeFormat::tiff16) {
         Streamed streamed = Streamed::notStreamed;
         writingFile(path, [&] { streamed = renderTiffWhileCompressing(path, context, image, bounds, options); });
+        if (streamed == Streamed::outOfMemory) throw std::bad_alloc();
         if (streamed != Streamed::notStreamed) return streamed == Streamed::written;
     }
     const PixelFormat format = options.format == EncodeFormat::tiff16 ? PixelFormat::RGBA16 : PixelFormat::RGBA8;
-    const std::optional<Bitmap> bitmap = context.render(image, bounds, format, Encoding::sRGB, false);
+    RenderStats stats;
+    const std::optional<Bitmap> bitmap = context.render(image, bounds, format, Encoding::sRGB, false, &stats);
+    if (!bitmap && stats.outOfMemory) throw std::bad_alloc();
     if (!bitmap) return false;
     writeImageFile(path, *bitmap, options);
     return true;

@@ -42,8 +42,9 @@ void writeImageFile(const std::filesystem::path& path, const Bitmap& bitmap, con
 // Renders `bounds` of the image (sRGB, 8 bits a channel, 16 for a TIFF) and
 // writes it as writeImageFile does. An opaque TIFF is compressed and written
 // band by band as it is rendered, never held whole. False, leaving the target
-// untouched, when the image cannot be rendered (memory, an unbounded image);
-// throws ImageFileError when the file cannot be written.
+// untouched, when the image cannot be rendered (an unbounded image); throws
+// std::bad_alloc, leaving it untouched too, when memory ran out for the
+// render, and ImageFileError when the file cannot be written.
 bool renderImageFile(const std::filesystem::path& path, const Context& context, const Image& image,
                      const Rect& bounds, const EncodeOptions& options);
 

@@ -20,6 +20,19 @@ constexpr int kSpan = 1024;  // pixels per row segment: scratch rows stay in L1/
 
 alignas(64) const float kZeros[kSpan * 4] = {};
 
+// A task's scratch rows (one per slot, every thread its own) stay within
+// this: a group of thousands of members (hundreds of heal spots laid in one
+// pass) works in narrower segments instead of holding hundreds of megabytes
+// of scratch on every thread.
+constexpr std::size_t kScratchBytes = 8u << 20;
+constexpr int kNarrowestSpan = 64;
+
+// The segment width for a task of `slots` scratch rows.
+int spanFor(int slots) {
+    const std::size_t fits = kScratchBytes / (std::size_t(std::max(1, slots)) * 4 * sizeof(float));
+    return int(std::clamp<std::size_t>(fits, kNarrowestSpan, kSpan));
+}
+
 // Intermediates from this many pixels on (full-size exports) are computed
 // again by each reader, or as their one reader reads them, instead of being
 // held: a fresh frame-sized buffer costs more in page faults and memory than
@@ -99,15 +112,17 @@ struct TaskScratch {
     std::vector<float> arena;
     std::vector<MemoKey> memo;
     std::vector<SampleCache> samplers;  // per slot
+    int span = kSpan;  // pixels per scratch row in this task
     void reset(int slots) {
-        std::size_t need = static_cast<std::size_t>(slots) * kSpan * 4;
+        span = spanFor(slots);
+        std::size_t need = static_cast<std::size_t>(slots) * span * 4;
         if (arena.size() < need) arena.resize(need);
         memo.assign(static_cast<std::size_t>(slots), MemoKey{});
         if (samplers.size() < static_cast<std::size_t>(slots)) samplers.resize(static_cast<std::size_t>(slots));
         const std::uint64_t task = ++gTasks;
         for (SampleCache& c : samplers) c.task = task;
     }
-    float* slot(int s) { return arena.data() + static_cast<std::size_t>(s) * kSpan * 4; }
+    float* slot(int s) { return arena.data() + static_cast<std::size_t>(s) * span * 4; }
 };
 
 thread_local TaskScratch tScratch;
@@ -197,11 +212,11 @@ public:
         TaskScratch& ts = tScratch;
         long long count = 0;
         const float* result = scratch;
-        if (n <= kSpan) {
+        if (n <= ts.span) {
             result = r_.pullMember(root_, root_, y, x0, n, ts, count);
         } else {
-            for (int a = 0; a < n; a += kSpan) {
-                const int len = std::min(kSpan, n - a);
+            for (int a = 0; a < n; a += ts.span) {
+                const int len = std::min(ts.span, n - a);
                 std::memcpy(scratch + 4 * a, r_.pullMember(root_, root_, y, x0 + a, len, ts, count),
                             sizeof(float) * 4 * static_cast<std::size_t>(len));
             }
@@ -586,7 +601,8 @@ void Renderer::runGroup(int g, const IRect& area, const RowSink& writer, const s
                         RowOrder order) {
     const PNode& G = nodes_[g];
     int rows = area.h;
-    int segments = (area.w + kSpan - 1) / kSpan;
+    const int span = spanFor(G.slots);
+    int segments = (area.w + span - 1) / span;
     long long work = area.area() * std::max<std::size_t>(1, G.members.size());
     int grain = std::max(1, static_cast<int>(std::min<long long>(rows, 65536 / std::max(1, area.w) + 1)));
     // A streamed sampler computes the rows around each band again: bands
@@ -600,8 +616,8 @@ void Renderer::runGroup(int g, const IRect& area, const RowSink& writer, const s
         for (int k = 0; k < y1 - y0; ++k) {
             const int y = rowOf(order, y0, y1, k);
             for (int sgm = 0; sgm < segments; ++sgm) {
-                int x0 = area.x0() + sgm * kSpan;
-                int n = std::min(kSpan, area.x1() - x0);
+                int x0 = area.x0() + sgm * span;
+                int n = std::min(span, area.x1() - x0);
                 writer(y, x0, n, pullMember(g, g, y, x0, n, ts, count, target ? target(y, x0) : nullptr));
             }
         }
@@ -715,6 +731,7 @@ bool Renderer::run(const RowSink& sink) {
         }
     } catch (const std::bad_alloc&) {
         for (PNode& p : nodes_) release(p);
+        if (stats_) stats_->outOfMemory = true;
         return false;
     }
     if (stats_) {
