@@ -254,3 +254,31 @@ TEST_F(InspectorTest, APhotoOpenedDuringADragGetsNothing) {
     mouse(track, QEvent::MouseButtonRelease, {knob + 60, y});
     EXPECT_EQ(editor().adjustments().contrast, 0);
 }
+
+// While the next photo opens, and until its own figures land, the histogram
+// shows nothing rather than the previous photo's figures.
+TEST_F(InspectorTest, TheHistogramNeverShowsThePreviousPhotosFigures) {
+    auto second = qftest::sharedFile("jpeg/DSCN0010.jpg");
+    if (!second || !openAndShow("jpeg/Canon_40D.jpg")) GTEST_SKIP() << "shared test data absent";
+    qf::ui::HistogramView* shown = inspector()->histogram();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->histogram().has_value(); }, kWait));
+    const qf::Histogram previous = *shown->histogram();
+    int stale = 0;
+    QObject watcher;  // made after what the check reads, so gone before it
+    const auto look = [&] {
+        if (shown->histogram() == previous) ++stale;
+    };
+    for (auto signal : {&qf::EditorModel::isLoadingChanged, &qf::EditorModel::sourceChanged,
+                        &qf::EditorModel::histogramChanged})
+        QObject::connect(&editor(), signal, &watcher, look);
+
+    editor().open(qpath(*second));
+    ASSERT_TRUE(editor().isLoading());
+    EXPECT_FALSE(shown->histogram().has_value()) << "the previous photo's figures while the next one opens";
+    saveScreen(inspector(), QStringLiteral("histogram-while-opening"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return editor().photoPath() == qpath(*second) && settled() && shown->histogram().has_value(); }, kWait));
+    EXPECT_EQ(stale, 0);
+    EXPECT_NE(*shown->histogram(), previous);
+    saveScreen(inspector(), QStringLiteral("histogram-after-opening"));
+}
