@@ -10,6 +10,7 @@
 
 #include "UiTestSupport.h"
 #include "ui/controls/AdjustSlider.h"
+#include "ui/controls/CurveEditor.h"
 #include "ui/controls/HistogramView.h"
 #include "ui/controls/SliderTrack.h"
 #include "ui/inspector/EditedTests.h"
@@ -18,6 +19,7 @@
 #include "ui/inspector/InspectorView.h"
 #include "ui/inspector/PanelSection.h"
 #include "ui/inspector/SectionResets.h"
+#include "ui/panels/CurvePanel.h"
 #include "ui/panels/SliderColumn.h"
 
 using namespace uitest;
@@ -263,6 +265,9 @@ TEST_F(InspectorTest, TheHistogramNeverShowsThePreviousPhotosFigures) {
     qf::ui::HistogramView* shown = inspector()->histogram();
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown->histogram().has_value(); }, kWait));
     const qf::Histogram previous = *shown->histogram();
+    auto* curve = qobject_cast<qf::ui::CurvePanel*>(inspector()->section(QStringLiteral("curve"))->content());
+    ASSERT_NE(curve, nullptr);
+    ASSERT_TRUE(curve->curveEditor()->hasHistogram());
     int stale = 0;
     QObject watcher;  // made after what the check reads, so gone before it
     const auto look = [&] {
@@ -275,6 +280,7 @@ TEST_F(InspectorTest, TheHistogramNeverShowsThePreviousPhotosFigures) {
     editor().open(qpath(*second));
     ASSERT_TRUE(editor().isLoading());
     EXPECT_FALSE(shown->histogram().has_value()) << "the previous photo's figures while the next one opens";
+    EXPECT_FALSE(curve->curveEditor()->hasHistogram()) << "the previous photo's figures behind the curve";
     saveScreen(inspector(), QStringLiteral("histogram-while-opening"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return editor().photoPath() == qpath(*second) && settled() && shown->histogram().has_value(); }, kWait));
