@@ -530,6 +530,11 @@
       <translation>The AI is done.</translation>
     </message>
     <message>
+      <source>Anh</source>
+      <comment>file name word for a photo</comment>
+      <translation>Photo</translation>
+    </message>
+    <message>
       <source>Biểu tượng</source>
       <translation>Icons</translation>
     </message>
@@ -686,11 +691,11 @@
     </message>
     <message>
       <source>Bấm Nắn thẳng tự động</source>
-      <translation>Click Auto straighten</translation>
+      <translation>Click Auto Straighten</translation>
     </message>
     <message>
       <source>Bấm Sửa tự động (⇧⌘U) để máy tự sửa sáng tối, màu; xem điểm và nhận xét về ảnh; bấm một ô Phong cách để áp phong cách.</source>
-      <translation>Click Auto fix (⇧⌘U) to correct exposure and colour automatically; see the photo's score and comments; click a Style tile to apply a style.</translation>
+      <translation>Click Auto Fix (⇧⌘U) to correct exposure and colour automatically; see the photo's score and comments; click a Style tile to apply a style.</translation>
     </message>
     <message>
       <source>Bấm Thêm lớp để chỉnh riêng một vùng: dải chuyển (làm tối trời), vùng tròn, cọ tô… Mỗi lớp có vùng chọn và thanh chỉnh riêng.</source>
@@ -1538,8 +1543,8 @@
       <translation>No AI model has been downloaded yet. Open the AI Assistant settings to download one.</translation>
     </message>
     <message>
-      <source>Chưa tải được: danh mục chưa có mã kiểm tra cho tệp của mô hình này, nên máy không thể kiểm tra tệp tải về.</source>
-      <translation>Cannot be downloaded yet: the catalogue has no checksum for this model's files, so a download could not be verified.</translation>
+      <source>Chưa tải được: bản Quillframe này chưa thể xác nhận tệp của mô hình này là đúng và nguyên vẹn. Hãy chờ bản cập nhật sau.</source>
+      <translation>Can’t be downloaded yet: this version of Quillframe cannot yet confirm that this model’s files are genuine and complete. Please wait for a later update.</translation>
     </message>
     <message>
       <source>Chưa đánh cờ</source>
@@ -2983,7 +2988,7 @@
     </message>
     <message>
       <source>Không dùng được máy AI (%@): %@. Nút Tự động vẫn dùng được.</source>
-      <translation>Cannot use the AI machine (%@): %@. The Auto button still works.</translation>
+      <translation>Cannot use the AI machine (%@): %@. The Auto Fix button still works.</translation>
     </message>
     <message>
       <source>Không dựng được ảnh</source>
@@ -3067,7 +3072,7 @@
     </message>
     <message>
       <source>Không kết nối được máy AI (%@). Nút Tự động vẫn dùng được.</source>
-      <translation>Cannot connect to the AI machine (%@). The Auto button still works.</translation>
+      <translation>Cannot connect to the AI machine (%@). The Auto Fix button still works.</translation>
     </message>
     <message>
       <source>Không kết nối được máy chủ AI của Anthropic: %@.</source>
@@ -4296,7 +4301,7 @@
     </message>
     <message>
       <source>Mịn da, đều màu, xóa mụn, nếp nhăn, tàn nhang, đồi mồi, nám. Máy tự tìm da mặt (và da tay, cổ nếu bật), chừa mắt, môi, gọng kính, tóc. Bấm Chân dung tự động để có mức vừa phải.</source>
-      <translation>Smooth skin, even tone, remove spots, wrinkles, freckles, age spots, melasma. Facial skin (and hands and neck when on) is found automatically, leaving eyes, lips, glasses and hair. Click Auto portrait for moderate settings.</translation>
+      <translation>Smooth skin, even tone, remove spots, wrinkles, freckles, age spots, melasma. Facial skin (and hands and neck when on) is found automatically, leaving eyes, lips, glasses and hair. Click Auto Portrait for moderate settings.</translation>
     </message>
     <message>
       <source>Mọi cờ</source>
@@ -6306,7 +6311,7 @@
     </message>
     <message>
       <source>Xoay ảnh để đường chân trời, cột nhà thờ thẳng đứng. Nắn tự động: ⇧⌘L.</source>
-      <translation>Rotates the photo so the horizon and columns stand straight. Auto straighten: ⇧⌘L.</translation>
+      <translation>Rotates the photo so the horizon and columns stand straight. Auto Straighten: ⇧⌘L.</translation>
     </message>
     <message>
       <source>Xong</source>

@@ -11,10 +11,12 @@
 #include <QSlider>
 #include <QPointer>
 #include <QThread>
+#include <QTranslator>
 
 #include <fstream>
 
 #include "UiTestSupport.h"
+#include "core/AppLanguage.h"
 #include "core/Localization.h"
 #include "engine/presets/PresetStore.h"
 #include "model/EditBook.h"
@@ -285,6 +287,47 @@ TEST_F(ImportFixture, EventNamesNeverLeaveTheStoreAndTheExampleIsTheImportersPat
         EXPECT_TRUE(file.startsWith(qpath(store) + "/")) << file.toStdString();
     EXPECT_FALSE(fs::exists("/etc-") || fs::exists(store.parent_path() / "etc"));
     sheet->close();
+}
+
+// Without an event the names begin with the word for a photo in the
+// interface language, and the example under the template is the very name
+// the import then writes.
+TEST_F(ImportFixture, WithoutAnEventTheNameSpeaksTheInterfaceLanguageAsTheExampleShows) {
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(QF_ENGLISH_QM)));
+    const auto vietnameseAgain = qScopeGuard([&] {
+        QCoreApplication::removeTranslator(&english);
+        qf::AppLanguage::setCurrentForTesting(qf::AppLanguage::vi);
+    });
+    const struct {
+        qf::AppLanguage language;
+        const char* word;
+    } languages[] = {{qf::AppLanguage::vi, "Anh"}, {qf::AppLanguage::en, "Photo"}};
+    for (const auto& l : languages) {
+        if (l.language == qf::AppLanguage::en) QCoreApplication::installTranslator(&english);
+        qf::AppLanguage::setCurrentForTesting(l.language);
+        ImportSheet* sheet = openSheet();
+        ImportSession& session = sheet->session();
+        if (!session.settings().rename) sheet->destinationBox()->renameBox()->click();
+        ASSERT_TRUE(session.settings().rename);
+        ASSERT_TRUE(session.settings().event.isEmpty());
+        const QString name = QString::fromLatin1(l.word) + QStringLiteral("_0001.") +
+                             QFileInfo(session.chosenItems().first().url).suffix();
+        const QString example = sheet->destinationBox()->exampleLabel()->text();
+        EXPECT_TRUE(example.endsWith(QLatin1Char('/') + name)) << example.toStdString();
+        if (l.language == qf::AppLanguage::vi) {
+            sheet->close();
+            continue;
+        }
+        saveScreen(sheet, QStringLiteral("import-sheet-en-no-event"));
+        const QString planned = *session.examplePath();
+        sheet->importButton()->click();
+        ASSERT_TRUE(finished(sheet));
+        EXPECT_TRUE(session.run()->destinations().contains(planned))
+            << planned.toStdString() << " not in " << session.run()->destinations().join(' ').toStdString();
+        EXPECT_TRUE(QFileInfo::exists(planned));
+        sheet->close();
+    }
 }
 
 // A stored start number beyond 32 bits is shown as the run will use it, and

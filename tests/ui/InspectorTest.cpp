@@ -10,6 +10,7 @@
 
 #include "UiTestSupport.h"
 #include "ui/controls/AdjustSlider.h"
+#include "ui/controls/CurveEditor.h"
 #include "ui/controls/HistogramView.h"
 #include "ui/controls/SliderTrack.h"
 #include "ui/inspector/EditedTests.h"
@@ -18,6 +19,7 @@
 #include "ui/inspector/InspectorView.h"
 #include "ui/inspector/PanelSection.h"
 #include "ui/inspector/SectionResets.h"
+#include "ui/panels/CurvePanel.h"
 #include "ui/panels/SliderColumn.h"
 
 using namespace uitest;
@@ -253,4 +255,36 @@ TEST_F(InspectorTest, APhotoOpenedDuringADragGetsNothing) {
     mouse(track, QEvent::MouseMove, {knob + 60, y});
     mouse(track, QEvent::MouseButtonRelease, {knob + 60, y});
     EXPECT_EQ(editor().adjustments().contrast, 0);
+}
+
+// While the next photo opens, and until its own figures land, the histogram
+// shows nothing rather than the previous photo's figures.
+TEST_F(InspectorTest, TheHistogramNeverShowsThePreviousPhotosFigures) {
+    auto second = qftest::sharedFile("jpeg/DSCN0010.jpg");
+    if (!second || !openAndShow("jpeg/Canon_40D.jpg")) GTEST_SKIP() << "shared test data absent";
+    qf::ui::HistogramView* shown = inspector()->histogram();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->histogram().has_value(); }, kWait));
+    const qf::Histogram previous = *shown->histogram();
+    auto* curve = qobject_cast<qf::ui::CurvePanel*>(inspector()->section(QStringLiteral("curve"))->content());
+    ASSERT_NE(curve, nullptr);
+    ASSERT_TRUE(curve->curveEditor()->hasHistogram());
+    int stale = 0;
+    QObject watcher;  // made after what the check reads, so gone before it
+    const auto look = [&] {
+        if (shown->histogram() == previous) ++stale;
+    };
+    for (auto signal : {&qf::EditorModel::isLoadingChanged, &qf::EditorModel::sourceChanged,
+                        &qf::EditorModel::histogramChanged})
+        QObject::connect(&editor(), signal, &watcher, look);
+
+    editor().open(qpath(*second));
+    ASSERT_TRUE(editor().isLoading());
+    EXPECT_FALSE(shown->histogram().has_value()) << "the previous photo's figures while the next one opens";
+    EXPECT_FALSE(curve->curveEditor()->hasHistogram()) << "the previous photo's figures behind the curve";
+    saveScreen(inspector(), QStringLiteral("histogram-while-opening"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return editor().photoPath() == qpath(*second) && settled() && shown->histogram().has_value(); }, kWait));
+    EXPECT_EQ(stale, 0);
+    EXPECT_NE(*shown->histogram(), previous);
+    saveScreen(inspector(), QStringLiteral("histogram-after-opening"));
 }

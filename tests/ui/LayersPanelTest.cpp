@@ -187,7 +187,7 @@ TEST_F(LayersPanelTest, EditorSlidersStoreScaledValues) {
                           static_cast<QWidget*>(brightFrom->field())})
         EXPECT_EQ(part->toolTip(), help) << part->metaObject()->className();
     EXPECT_EQ(p->layerEditor()->slider(QString::fromUtf8("Phơi sáng"))->field()->shownText(),
-              QLocale().toString(-0.4, 'f', 2));
+              qf::formatDecimal(-0.4, 2));
     choose(p, Kind::radial);
     EXPECT_EQ(p->layerEditor()->slider(QString::fromUtf8("Độ mềm viền"))->field()->shownText(), QStringLiteral("50"));
     // Linear and sky layers: no softness control; every kind: invert and eight local sliders.

@@ -273,6 +273,60 @@ TEST_F(LibraryViewsTest, FilmstripOpensAndExtendsTheSelection) {
     saveScreen(window.get(), QStringLiteral("filmstrip"));
 }
 
+// How coloured a picture is: the mean spread of its opaque pixels' channels.
+static double colourfulness(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qAlpha(p) < 255) continue;
+            sum += std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)});
+            ++n;
+        }
+    return n ? sum / n : 0;
+}
+
+// Just after a start the library knows which photos are edited before their
+// edited thumbnails are rendered: such a cell waits for the edited picture
+// and never shows the photo unedited meanwhile.
+TEST_F(LibraryViewsTest, AnEditedPhotoWaitsForItsEditedThumbnailInsteadOfShowingUnedited) {
+    const QString edited = at("IMG_5910.jpg");
+    qf::Adjustments grey = qf::Adjustments::neutral();
+    grey.saturation = -100;
+    editor().book().save(grey, edited);  // as a project opened again after a restart holds it
+    ThumbnailFeed* feed = content()->findChild<ThumbnailFeed*>();
+    ASSERT_NE(feed, nullptr);
+    // Every picture a cell is given for the photo, from the first, by how coloured it is.
+    QList<double> given;
+    int waits = 0;
+    QObject watcher;  // made after what it reads, so gone before it
+    const auto look = [&] {
+        const ThumbnailFeed::Thumb thumb = feed->thumbnail(edited, QSize(97, 97), 1);
+        if (thumb.state == ThumbnailFeed::State::ready)
+            given << colourfulness(thumb.pixmap.toImage());
+        else
+            ++waits;
+    };
+    QObject::connect(&library(), &qf::LibraryModel::folderLoaded, &watcher, look);
+    QObject::connect(feed, &ThumbnailFeed::arrived, &watcher, [&](const QString& p) { if (p == edited) look(); });
+    QObject::connect(&library(), &qf::LibraryModel::thumbVersionBumped, &watcher,
+                     [&](const QString& p) { if (p == edited) look(); });
+
+    ASSERT_TRUE(openPhoto(folder / "DSCN0010.jpg"));
+    library().setShowGrid(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !given.isEmpty() && feed->scalingCount() == 0; }, kWait));
+    EXPECT_GT(waits, 0) << "the cell waited for the edited picture";
+    for (double c : given) EXPECT_LT(c, 4) << "a coloured, unedited thumbnail was shown";
+    // The photo itself is coloured: the test tells the two apart.
+    EXPECT_GT(colourfulness(QImage(edited).scaled(200, 200, Qt::KeepAspectRatio)), 12);
+    Filmstrip* strip = content()->filmstrip();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->isVisible(); }, kWait));
+    ASSERT_TRUE(thumbnailsShown(strip->strip()));
+    saveScreen(strip, QStringLiteral("filmstrip-edited-thumbnail"));
+}
+
 TEST_F(LibraryViewsTest, StoppedBatchEndsAsStopped) {
     ASSERT_TRUE(openFolder(folder));
     std::promise<void> release;

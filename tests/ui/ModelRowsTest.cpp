@@ -8,12 +8,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <atomic>
 #include <filesystem>
 #include <map>
 
 #include "UiTestSupport.h"
+#include "core/AppLanguage.h"
 #include "core/Localization.h"
 #include "core/AtomicFile.h"
 #include "core/Json.h"
@@ -196,10 +198,41 @@ TEST_F(ModelRowsTest, AModelTheCatalogueDoesNotPinSaysWhyItCannotBeDownloaded) {
     for (ModelDownloadRow* d : {inpaint->downloadRow(), segmenter.downloadRow()}) {
         EXPECT_FALSE(d->downloadButton()->isEnabled());
         EXPECT_FALSE(d->downloadButton()->text().contains(QStringLiteral("MB"))) << d->downloadButton()->text().toStdString();
-        EXPECT_EQ(d->note()->text(), qfTr("Chưa tải được: danh mục chưa có mã kiểm tra cho tệp của mô hình này, nên máy "
-                                          "không thể kiểm tra tệp tải về."));
         EXPECT_EQ(d->downloadButton()->toolTip(), d->note()->text());
     }
+    // The reason in the person's words, in either language: no catalogue,
+    // checksum or digest, which only a developer would know.
+    const struct {
+        qf::AppLanguage language;
+        const char* reason;
+        std::vector<const char*> developerWords;
+    } languages[] = {
+        {qf::AppLanguage::vi,
+         "Chưa tải được: bản Quillframe này chưa thể xác nhận tệp của mô hình này là đúng và nguyên vẹn. Hãy chờ bản "
+         "cập nhật sau.",
+         {"danh mục", "mã kiểm tra"}},
+        {qf::AppLanguage::en,
+         "Can’t be downloaded yet: this version of Quillframe cannot yet confirm that this model’s files are genuine "
+         "and complete. Please wait for a later update.",
+         {"catalog", "checksum", "digest"}},
+    };
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(QF_ENGLISH_QM)));
+    for (const auto& l : languages) {
+        if (l.language == qf::AppLanguage::en) QCoreApplication::installTranslator(&english);
+        qf::AppLanguage::setCurrentForTesting(l.language);
+        InpaintModelRow inpaintRow(editor());
+        qf::ui::SegmenterModelRow segmenterRow(editor(), [] {});
+        for (ModelDownloadRow* d : {inpaintRow.downloadRow(), segmenterRow.downloadRow()}) {
+            const QString note = d->note()->text();
+            EXPECT_EQ(note, QString::fromUtf8(l.reason)) << l.language.rawValue();
+            EXPECT_EQ(d->downloadButton()->toolTip(), note);
+            for (const char* word : l.developerWords)
+                EXPECT_FALSE(note.contains(QString::fromUtf8(word), Qt::CaseInsensitive)) << note.toStdString();
+        }
+    }
+    QCoreApplication::removeTranslator(&english);
+    qf::AppLanguage::setCurrentForTesting(qf::AppLanguage::vi);
     EXPECT_EQ(inpaint->downloadRow()->downloadButton()->text(), qfTr("Tải AI xóa vật thể lớn"));
     EXPECT_EQ(segmenter.downloadRow()->downloadButton()->text(), qfTr("Tải AI tách người chính xác"));
     QTest::mouseClick(inpaint->downloadRow()->downloadButton(), Qt::LeftButton);

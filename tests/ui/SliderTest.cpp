@@ -6,11 +6,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cmath>
 #include <limits>
+#include <string>
 
+#include "UiTestSupport.h"
+#include "core/AppLanguage.h"
 #include "ui/controls/AdjustSlider.h"
 #include "ui/controls/SliderMath.h"
 #include "ui/controls/SliderTips.h"
@@ -55,13 +59,6 @@ TEST(SliderMath, SnapsFormatsAndReadsTypedText) {
     EXPECT_EQ(SliderMath::snap(std::numeric_limits<double>::infinity(), hundred), 100);
     EXPECT_EQ(SliderMath::snap(-std::numeric_limits<double>::infinity(), hundred), -100);
 
-    struct Format {
-        double value;
-        QString text;
-    };
-    for (const Format& f : {Format{0.35, "+0.35"}, Format{-1.2, "-1.20"}, Format{0, "0.00"}, Format{-0.004, "0.00"},
-                            Format{0.004, "+0.00"}})
-        EXPECT_EQ(SliderMath::formatted(f.value, 2, true), f.text) << f.value;
     EXPECT_EQ(SliderMath::editText(25, 0), "25");
 
     struct Typed {
@@ -79,6 +76,52 @@ TEST(SliderMath, SnapsFormatsAndReadsTypedText) {
         const std::optional<double> result = parsed ? std::optional(SliderMath::snap(*parsed, t.range)) : std::nullopt;
         EXPECT_EQ(result, t.committed) << t.text.toStdString();
     }
+}
+
+// The value text takes the decimal separator of the interface language, as
+// every other number on screen does ("1,1%", "5,6 MB" in Vietnamese); the
+// entry opens in the same form and reads it back.
+TEST(AdjustSlider, ValueTextsUseTheInterfaceLanguagesDecimalSeparator) {
+    struct Case {
+        qf::AppLanguage language;
+        double value;
+        const char* shown;
+        const char* typing;  // what a click on the value opens with
+    };
+    const Case cases[] = {
+        {qf::AppLanguage::vi, 0.25, "+0,25", "0,25"},  {qf::AppLanguage::vi, -1.2, "-1,20", "-1,20"},
+        {qf::AppLanguage::vi, 0, "0,00", "0,00"},      {qf::AppLanguage::vi, -0.004, "0,00", "-0,00"},
+        {qf::AppLanguage::vi, 0.004, "+0,00", "0,00"}, {qf::AppLanguage::en, 0.25, "+0.25", "0.25"},
+        {qf::AppLanguage::en, -1.2, "-1.20", "-1.20"}, {qf::AppLanguage::en, 0, "0.00", "0.00"},
+    };
+    const auto restore = qScopeGuard([] { qf::AppLanguage::setCurrentForTesting(qf::AppLanguage::vi); });
+    for (const Case& c : cases) {
+        qf::AppLanguage::setCurrentForTesting(c.language);
+        const std::string what = std::string(c.language.rawValue()) + " " + std::to_string(c.value);
+        Held held;
+        held.value = c.value;
+        AdjustSlider slider({"Phơi sáng", -5, 5, 0, 0.01, 2, true, {}}, held.binding());
+        slider.resize(344, 20);
+        slider.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider));
+        EXPECT_EQ(slider.field()->shownText(), QString::fromUtf8(c.shown)) << what;
+        QTest::mouseClick(slider.field(), Qt::LeftButton);
+        EXPECT_EQ(slider.field()->lineEdit()->text(), QString::fromUtf8(c.typing)) << what;
+        QTest::keyClick(slider.field()->lineEdit(), Qt::Key_Escape);
+        if (&c == &cases[0]) uitest::saveScreen(&slider, QStringLiteral("slider-value-vi"));
+    }
+    // The entry reads the form it opened with.
+    qf::AppLanguage::setCurrentForTesting(qf::AppLanguage::vi);
+    Held held;
+    AdjustSlider slider({"Phơi sáng", -5, 5, 0, 0.01, 2, true, {}}, held.binding());
+    slider.resize(344, 20);
+    slider.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider));
+    QTest::mouseClick(slider.field(), Qt::LeftButton);
+    slider.field()->lineEdit()->setText(QStringLiteral("-0,35"));
+    QTest::keyClick(slider.field()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(held.value, -0.35);
+    EXPECT_EQ(slider.field()->shownText(), QStringLiteral("-0,35"));
 }
 
 TEST(SliderTrack, JumpsDragsFineAndSnapsAsOneTable) {

@@ -115,8 +115,10 @@ bool pinned(const std::vector<ModelFile>& files) {
 }
 
 QString notPinnedReason() {
-    return qfTr("Chưa tải được: danh mục chưa có mã kiểm tra cho tệp của mô hình này, nên máy không thể kiểm tra tệp "
-                "tải về.");
+    // Said as the person sees it: without a pinned digest no download could
+    // be proven whole and genuine, so none is offered until a later version.
+    return qfTr("Chưa tải được: bản Quillframe này chưa thể xác nhận tệp của mô hình này là đúng và nguyên vẹn. "
+                "Hãy chờ bản cập nhật sau.");
 }
 
 }  // namespace qf::ModelCatalog

@@ -103,6 +103,8 @@ void EditorModel::open(const QString& photoPath) {
             }
         },
         [photoPath](EditorModel& m, std::shared_ptr<ImageSource>&& source) {
+            // Gone before the views hear the loading end: the previous photo's figures never show for this one.
+            if (source) m.change(m.histogram_, std::optional<Histogram>(), &EditorModel::histogramChanged);
             m.setIsLoading(--m.opensInFlight_ > 0);
             if (!source) {
                 m.setMessage(fill(qfTr("Không mở được ảnh “%@”. Có thể định dạng này chưa được hỗ trợ."),
@@ -123,6 +125,8 @@ void EditorModel::install(std::shared_ptr<ImageSource> source, const QString& ph
     source_ = std::move(source);
     sourcePath_ = photoPath;
     setRefusal(QString());  // the previous photo's
+    // The previous photo's figures are none of this one's: none until its first render lands.
+    change(histogram_, std::optional<Histogram>(), &EditorModel::histogramChanged);
     emit sourceChanged();
     setAdjustments(book_.load(sourcePath_).value_or(Adjustments::neutral()));
     commitTimer_.stop();

@@ -72,7 +72,9 @@ QString Importer::folder(const Item& item, const ImportSettings& settings) {
 
 QString Importer::name(const QString& templateText, const Item& item, std::int64_t number, const QString& event) {
     QString eventValue = cleanEvent(event);
-    if (eventValue.isEmpty()) eventValue = QStringLiteral("Anh");
+    // Without an event the word for a photo, in the interface language, as
+    // the sheet's example shows it ("Anh", without marks, in Vietnamese).
+    if (eventValue.isEmpty()) eventValue = qfTr("Anh", "file name word for a photo");
     const QString numberText = QString::asprintf("%04lld", static_cast<long long>(number));
     QString camera = item.camera.value_or(QString());
     camera.replace(u' ', u'-');

@@ -150,15 +150,21 @@ void LibraryModel::renderThumb(const QString& path, const Adjustments& recipe) {
 
 void LibraryModel::renderThumb(const QString& path, const Adjustments& recipe, const CancelFlagPtr& cancel) {
     QPointer<LibraryModel> self(this);
+    ++editedThumbs_->renders[path];
     thumbQueue_->async([self, path, recipe, cancel, closing = closing_, thumbs = editedThumbs_,
                         pipeline = services_.pipeline, context = services_.context] {
-        if (closing->isCancelled() || (cancel && cancel->isCancelled())) return;
-        const QImage thumb = renderEditedThumb(path, *pipeline, *context, recipe);
-        if (thumb.isNull()) return;
-        thumbs->cache.setObject(path, thumb);
-        // Bumped only after the store, so a cell that reloads finds the picture.
-        postToMain([self, path] {
-            if (self) self->bumpThumbVersion(path);
+        QImage thumb;
+        if (!closing->isCancelled() && !(cancel && cancel->isCancelled()))
+            thumb = renderEditedThumb(path, *pipeline, *context, recipe);
+        if (!thumb.isNull()) thumbs->cache.setObject(path, thumb);
+        // Told only after the store, so a cell that reloads finds the picture.
+        postToMain([self, thumbs, path, stored = !thumb.isNull()] {
+            auto it = thumbs->renders.find(path);
+            const bool last = it == thumbs->renders.end() || --*it <= 0;
+            if (last && it != thumbs->renders.end()) thumbs->renders.erase(it);
+            // A cell waiting for the edited picture reloads; after the last
+            // render failed or was given up it shows the file's own thumbnail.
+            if (self && (stored || last)) self->bumpThumbVersion(path);
         });
     });
 }

@@ -22,20 +22,13 @@ double snap(double value, const SliderRange& range) {
     return std::round(clamped / range.step) * range.step;
 }
 
-QString editText(double value, int decimals) {
-    return QString::fromStdString(formatFixed(value, std::max(0, decimals)));
-}
+QString editText(double value, int decimals) { return uiLocale().toString(value, 'f', std::max(0, decimals)); }
 
 QString formatted(double value, int decimals, bool showSign) {
-    QString text = editText(value, decimals);
-    if (showSign && value > 0) return QLatin1Char('+') + text;
-    if (text.startsWith(QLatin1Char('-'))) {
-        bool zero = true;
-        for (QChar c : text.mid(1))
-            if (c != QLatin1Char('0') && c != QLatin1Char('.')) zero = false;
-        if (zero) text.remove(0, 1);
-    }
-    return text;
+    // The interface language's decimal separator, as every other number on
+    // screen; formatDecimal also drops the "-" of a value that reads as zero.
+    const QString text = formatDecimal(value, std::max(0, decimals));
+    return showSign && value > 0 ? QLatin1Char('+') + text : text;
 }
 
 std::optional<double> parseTyped(const QString& input) {

@@ -18,10 +18,11 @@ namespace SliderMath {
 
 // Clamped into the range, then the nearest multiple of step (halves away from zero).
 double snap(double value, const SliderRange& range);
-// Fixed decimals with a point in every language; "+" before a positive value
-// when asked; a "-" before a text that reads as zero is dropped.
+// Fixed decimals with the interface language's separator ("0,25" in
+// Vietnamese); "+" before a positive value when asked; a "-" before a text
+// that reads as zero is dropped.
 QString formatted(double value, int decimals, bool showSign);
-// The text a click on the value opens with: fixed decimals, no sign.
+// The text a click on the value opens with: fixed decimals in the same form, no sign.
 QString editText(double value, int decimals);
 // A typed entry: "," reads as ".", "+" is ignored, the whole rest must be a
 // number (C notation, hexadecimal and "inf" too). Not-a-number is refused;

@@ -57,7 +57,7 @@ InspectorView::InspectorView(const PanelContext& context, QWidget* parent)
 
     EditorModel& editor = context.editor;
     for (auto signal : {&EditorModel::adjustmentsChanged, &EditorModel::sourceChanged, &EditorModel::histogramChanged,
-                        &EditorModel::snapshotTickChanged, &EditorModel::metaTickChanged})
+                        &EditorModel::isLoadingChanged, &EditorModel::snapshotTickChanged, &EditorModel::metaTickChanged})
         connect(&editor, signal, this, &InspectorView::refresh);
     // The menu commands choose tabs by writing the same setting.
     connect(&Settings::shared(), &Settings::changed, this, [this](const QString& key) {
@@ -120,7 +120,8 @@ void InspectorView::refresh() {
             column_->setGraphicsEffect(dimming_);
         }
     }
-    histogram_->setHistogram(editor.histogram());
+    // While the next photo opens, the figures at hand are the previous photo's: none are shown.
+    histogram_->setHistogram(editor.isLoading() ? std::optional<Histogram>() : editor.histogram());
     tabs_->display(tab_, editedTabs());
     for (int i = 0; i < sections_.size(); ++i) sections_[i]->setEdited(rows_[i]->isEdited(editor));
 }

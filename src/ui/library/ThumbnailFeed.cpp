@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/DispatchQueue.h"
+#include "engine/source/EditedThumbs.h"
 #include "engine/source/Thumbnails.h"
 #include "model/library/LibraryModel.h"
 
@@ -40,6 +41,12 @@ QString ThumbnailFeed::keyOf(const QString& path, int version, QSize box) {
 }
 
 ThumbnailFeed::Thumb ThumbnailFeed::thumbnail(const QString& path, QSize box, qreal pixelRatio) {
+    // An edited photo whose edited thumbnail is still being made (just after
+    // a start, a folder opened, settings pasted) waits for it: the file's own
+    // thumbnail, scaled or not, would show it unedited meanwhile.
+    if (library_ && library_->edited().contains(path) && library_->editedThumbs()->rendering(path) &&
+        library_->editedThumbnail(path).isNull())
+        return {State::loading, {}};
     const int version = versionOf(path);
     const QString key = keyOf(path, version, box);
     if (const QPixmap* hit = pixmaps_.object(key)) return {State::ready, *hit};

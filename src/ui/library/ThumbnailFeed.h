@@ -2,7 +2,9 @@
 // The thumbnails the grid and filmstrip paint, as pixmaps scaled for one
 // cell box. Keyed by photo path, the photo's thumbnail version, the box size
 // in device pixels; an edited photo's thumbnail comes from the library's own
-// cache at once, any other from the shared thumbnail loader.
+// cache at once, any other from the shared thumbnail loader. An edited photo
+// whose edited thumbnail the library is still rendering shows as loading,
+// never unedited; when that render fails, the loader's thumbnail stands in.
 //
 // Only what a view asks for while painting is loaded, and only while it is in
 // view: setInView() raises the cancel flag of every waiting load of a photo

@@ -50,6 +50,7 @@ CurvePanel::CurvePanel(const PanelContext& context, QWidget* parent) : EditorPan
     hint->setFont(theme::font(10));
     theme::setTextColor(hint, theme::tertiaryText());
     col->addWidget(hint);
+    connect(&editor(), &EditorModel::isLoadingChanged, this, [this] { refresh(); });
     refresh();
 }
 
@@ -61,7 +62,9 @@ void CurvePanel::choose(CurveChannel channel) {
 }
 
 void CurvePanel::refresh() {
-    curve_->setHistogram(histogramFor(editor().histogram(), channel_));
+    // While the next photo opens, the figures at hand are the previous photo's: none are drawn.
+    curve_->setHistogram(
+        histogramFor(editor().isLoading() ? std::optional<Histogram>() : editor().histogram(), channel_));
     curve_->followCurve();
 }
 
