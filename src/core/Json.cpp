@@ -1,4 +1,5 @@
 #include "core/Json.h"
+#include "core/JsonParts.h"
 
 namespace qf::json {
 
@@ -50,6 +51,11 @@ std::optional<Json> parse(std::string_view text) {
 Json read(std::string_view text) {
     checkDepth(text);
     return Json::parse(text);
+}
+
+Json read(std::string_view text, const Json::parser_callback_t& watch) {
+    checkDepth(text);
+    return Json::parse(text, watch);
 }
 
 OrderedJson readOrdered(std::string_view text) {
