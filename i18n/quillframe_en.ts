@@ -611,6 +611,10 @@
       <translation>The edit as a whole is too heavy (it needs %1% of what one edit may cost to render, at most %2%): remove some layers, garment recolours, heal spots or brush strokes.</translation>
     </message>
     <message>
+      <source>Bản chỉnh sửa có quá nhiều điểm cọ (tối đa %@).</source>
+      <translation>The edit has too many brush points (at most %@).</translation>
+    </message>
+    <message>
       <source>Bản chụp nhanh</source>
       <translation>Snapshots</translation>
     </message>
@@ -2407,6 +2411,10 @@
       <translation>Stop and close without applying the preset to the remaining photos.</translation>
     </message>
     <message>
+      <source>Dữ liệu của ảnh này có quá nhiều giá trị (tối đa %@).</source>
+      <translation>This photo's data holds too many values (at most %@).</translation>
+    </message>
+    <message>
       <source>Dự án</source>
       <translation>Project</translation>
     </message>
@@ -2425,6 +2433,18 @@
     <message>
       <source>Dự án mới / đóng dự án</source>
       <translation>New project / close project</translation>
+    </message>
+    <message>
+      <source>Dự án này đã mở trong một thẻ khác.</source>
+      <translation>This project is already open in another tab.</translation>
+    </message>
+    <message>
+      <source>Dự án quá lớn ở ảnh “%@”: %@</source>
+      <translation>The project is too large at the photo “%@”: %@</translation>
+    </message>
+    <message>
+      <source>Dự án quá lớn: %@</source>
+      <translation>The project is too large: %@</translation>
     </message>
     <message>
       <source>Dự án sau / dự án trước</source>
@@ -6684,6 +6704,14 @@
     <message>
       <source>có mảng trời / cửa sáng (chuẩn: không có)</source>
       <translation>sky or bright window (base: none)</translation>
+    </message>
+    <message>
+      <source>có quá nhiều bản chụp nhanh (tối đa %@).</source>
+      <translation>it has too many snapshots (at most %@).</translation>
+    </message>
+    <message>
+      <source>có quá nhiều ảnh (tối đa %@).</source>
+      <translation>it has too many photos (at most %@).</translation>
     </message>
     <message>
       <source>có đèn flash</source>

@@ -25,6 +25,7 @@
 #include "model/workspace/Workspace.h"
 #include "model/workspace/WorkspaceManager.h"
 #include "platform/RecentDocuments.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/Theme.h"
 #include "ui/window/KeyRouter.h"
 #include "ui/window/MainWindow.h"
@@ -43,16 +44,6 @@ QString mimeTypeFor(const QString& path) {
     if (suffix == QLatin1String("heic") || suffix == QLatin1String("heif")) return QStringLiteral("image/heif");
     if (QFileInfo(path).isDir()) return QStringLiteral("inode/directory");
     return QStringLiteral("application/octet-stream");
-}
-
-void showRestoreProblems(QWidget* window, const QStringList& problems) {
-    if (problems.isEmpty()) return;
-    QMessageBox box(window);
-    box.setIcon(QMessageBox::Warning);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(qfTr("Không mở lại được một số dự án của lần trước."));
-    box.setInformativeText(problems.join(QLatin1Char('\n')));
-    box.exec();
 }
 
 // The AI server's connection test for the test harness: "OK <status>" or
@@ -98,13 +89,12 @@ void runFirstShowHooks(WorkspaceManager& manager, QWidget* window, QString& pend
         manager.openPhotos(path);
     }
     const QStringList problems = manager.restoreProblems();
-    QTimer::singleShot(0, window, [window, problems] { showRestoreProblems(window, problems); });
+    QTimer::singleShot(0, window, [window, problems] { ui::showRestoreProblems(window, problems); });
     if (const std::optional<QString> settingsProblem = Settings::shared().problem()) {
         QTimer::singleShot(0, window, [window, text = *settingsProblem] {
             QMessageBox box(window);
             box.setIcon(QMessageBox::Warning);
-            box.setTextFormat(Qt::PlainText);
-            box.setText(text);
+            ui::setPlainTexts(box, text);
             box.exec();
         });
     }

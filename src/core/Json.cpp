@@ -1,4 +1,8 @@
 #include "core/Json.h"
+#include "core/JsonParts.h"
+
+#include <utility>
+#include <vector>
 
 namespace qf::json {
 
@@ -50,6 +54,106 @@ std::optional<Json> parse(std::string_view text) {
 Json read(std::string_view text) {
     checkDepth(text);
     return Json::parse(text);
+}
+
+namespace {
+
+// Builds the tree as nlohmann's callback parser does, showing each part to
+// the watcher, but keeps every open container on its own stack and moves it
+// into its parent only when it is complete and kept: nothing left out is
+// ever searched for again in its parent (nlohmann's parser does, which makes
+// a long array of objects cost the square of its length).
+class PartsBuilder {
+public:
+    using Event = Json::parse_event_t;
+
+    explicit PartsBuilder(const Json::parser_callback_t& watch) : watch_(watch) {}
+
+    Json root;
+
+    bool null() { return value(Json(nullptr)); }
+    bool boolean(bool v) { return value(Json(v)); }
+    bool number_integer(Json::number_integer_t v) { return value(Json(v)); }
+    bool number_unsigned(Json::number_unsigned_t v) { return value(Json(v)); }
+    bool number_float(Json::number_float_t v, const Json::string_t&) { return value(Json(v)); }
+    bool string(Json::string_t& v) { return value(Json(std::move(v))); }
+    bool binary(Json::binary_t& v) { return value(Json(std::move(v))); }
+    bool start_object(std::size_t) { return start(Json::object(), Event::object_start); }
+    bool start_array(std::size_t) { return start(Json::array(), Event::array_start); }
+    bool end_object() { return end(Event::object_end); }
+    bool end_array() { return end(Event::array_end); }
+    bool key(Json::string_t& name) {
+        Json shown(name);
+        Open& owner = open_.back();
+        owner.keyKept = watch_(depth(), Event::key, shown);
+        owner.key = std::move(name);
+        return true;
+    }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& e) {
+        throw e;
+    }
+
+private:
+    struct Open {
+        Json value;
+        bool kept = true;
+        std::string key;     // an object's key for its next value
+        bool keyKept = true;
+    };
+
+    int depth() const { return static_cast<int>(open_.size()); }
+    // Whether a value met now goes into the tree: its container is kept and,
+    // in an object, so is its key.
+    bool placeKept() const {
+        if (open_.empty()) return true;
+        const Open& owner = open_.back();
+        return owner.kept && (!owner.value.is_object() || owner.keyKept);
+    }
+
+    void place(Json&& v) {
+        if (open_.empty()) {
+            root = std::move(v);
+            return;
+        }
+        Open& owner = open_.back();
+        if (owner.value.is_array())
+            owner.value.get_ref<Json::array_t&>().push_back(std::move(v));
+        else
+            owner.value.get_ref<Json::object_t&>()[owner.key] = std::move(v);
+    }
+
+    bool value(Json&& v) {
+        if (!open_.empty() && !open_.back().kept) return true;
+        if (watch_(depth(), Event::value, v) && placeKept()) place(std::move(v));
+        return true;
+    }
+
+    bool start(Json&& empty, Event event) {
+        Json shown;  // what nlohmann shows at a start: nothing yet
+        const bool kept = watch_(depth(), event, shown) && placeKept();
+        open_.push_back({std::move(empty), kept, {}, true});
+        return true;
+    }
+
+    bool end(Event event) {
+        Open done = std::move(open_.back());
+        open_.pop_back();
+        if (done.kept && watch_(depth(), event, done.value) && placeKept()) place(std::move(done.value));
+        return true;
+    }
+
+    const Json::parser_callback_t& watch_;
+    std::vector<Open> open_;
+};
+
+}  // namespace
+
+Json read(std::string_view text, const Json::parser_callback_t& watch) {
+    checkDepth(text);
+    PartsBuilder builder(watch);
+    Json::sax_parse(text.begin(), text.end(), &builder);
+    return std::move(builder.root);
 }
 
 OrderedJson readOrdered(std::string_view text) {

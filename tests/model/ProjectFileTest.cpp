@@ -11,6 +11,7 @@
 #include "core/PathText.h"
 #include "core/RegularFile.h"
 #include "model/project/ProjectFile.h"
+#include "recipe/RecipeLimits.h"
 #include "support/TestData.h"
 
 namespace fs = std::filesystem;
@@ -201,6 +202,96 @@ TEST(ProjectFile, ReadingRules) {
     p = ProjectFile::fromJson(j);
     EXPECT_FALSE(p.sort.has_value());
     EXPECT_EQ(p.sortDescending, false);
+}
+
+// Every recipe of a project (a photo's edits, a snapshot's) is held to the
+// recipe limits as the file is read, and a project past a line is refused
+// with a sentence that says it is too large and names the line, never that
+// the file may be damaged. A record is given up at the first line it crosses,
+// before it is whole. A project within the limits reads back unchanged.
+TEST(ProjectFile, RecordsAreHeldToTheirLinesAsTheyAreRead) {
+    namespace limits = qf::RecipeLimits;
+    const QString photo = "/photos/wedding/IMG_0001.CR3";
+    // A brush layer of `strokes` strokes of the most points a stroke may have.
+    auto brushed = [](int strokes) {
+        qf::MaskLayer layer = qf::MaskLayer::make(qf::MaskLayer::Kind::brush);
+        for (int s = 0; s < strokes; ++s) {
+            qf::BrushStroke stroke;
+            stroke.radius = 0.002;
+            for (qsizetype i = 0; i < limits::maxPointsPerStroke; ++i)
+                stroke.points.push_back({double(i % 1000) / 1000, double(i / 1000 + s) / 100});
+            layer.strokes.push_back(std::move(stroke));
+        }
+        qf::Adjustments a;
+        a.layers = {layer};
+        return a;
+    };
+    auto healed = [](qsizetype count) {
+        qf::Adjustments a;
+        for (qsizetype i = 0; i < count; ++i) a.heals.push_back({{{0.5, 0.5}}, 0.001, false, std::nullopt});
+        return a;
+    };
+    const qf::Adjustments atTheLines = brushed(int(limits::maxPointsInAll / limits::maxPointsPerStroke));
+    ASSERT_FALSE(limits::excess(atTheLines));
+    const struct Case {
+        const char* name;
+        std::function<void(ProjectFile&)> change;
+        std::function<void(Json&)> changeText;
+        const char* line;  // in the sentence; nothing: the project opens unchanged
+    } cases[] = {
+        {"every recipe at the lines", [&](ProjectFile& p) { p.edits[photo] = atTheLines; }, {}, nullptr},
+        {"a snapshot at the lines",
+         [&](ProjectFile& p) { (*p.snapshots)[photo] = {qf::EditSnapshot::make("Bản đậm", atTheLines)}; }, {}, nullptr},
+        {"brush points past the line",
+         [&](ProjectFile& p) { p.edits[photo] = brushed(int(limits::maxPointsInAll / limits::maxPointsPerStroke) + 1); },
+         {}, "IMG_0001.CR3"},
+        {"one heal too many", [&](ProjectFile& p) { p.edits[photo] = healed(limits::maxHeals + 1); }, {},
+         "điểm sửa vết"},
+        {"a snapshot past a line",
+         [&](ProjectFile& p) { (*p.snapshots)[photo] = {qf::EditSnapshot::make("Bản đậm", healed(limits::maxHeals + 1))}; },
+         {}, "điểm sửa vết"},
+        {"a record of too many values", {},
+         [](Json& j) {
+             j["edits"].begin().value()["later"] = Json(std::vector<int>(ProjectFile::maxValuesInRecord + 1, 0));
+         },
+         "IMG_0001.CR3"},
+        {"too many photos", {},
+         [](Json& j) {
+             for (std::size_t i = 0; i <= ProjectFile::maxPhotoRecords; ++i) j["ratings"]["/p/" + std::to_string(i)] = 1;
+         },
+         "ảnh"},
+        {"too many snapshots", {},
+         [](Json& j) {
+             Json one = j["snapshots"].begin().value()[0];
+             one["adjustments"] = Json::object();  // small: the count is what matters
+             j["snapshots"].begin().value() = Json(std::vector<Json>(ProjectFile::maxSnapshots + 1, one));
+         },
+         "bản chụp nhanh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectFile p = fullProject();
+        if (c.change) c.change(p);
+        std::string text = p.encode();
+        if (c.changeText) {
+            Json j = Json::parse(text);
+            c.changeText(j);
+            text = j.dump();
+        }
+        if (!c.line) {
+            EXPECT_EQ(ProjectFile::decode(text), p);
+            continue;
+        }
+        try {
+            (void)ProjectFile::decode(text);
+            ADD_FAILURE() << "opened";
+        } catch (const qf::ProjectTooLarge& e) {
+            EXPECT_TRUE(e.sentence.contains(QString::fromUtf8("quá lớn"))) << e.sentence.toStdString();
+            EXPECT_TRUE(e.sentence.contains(QString::fromUtf8(c.line))) << e.sentence.toStdString();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "refused as " << e.what();
+        }
+    }
 }
 
 TEST(ProjectFile, FailuresKeepTheOldFile) {

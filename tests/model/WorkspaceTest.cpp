@@ -486,6 +486,13 @@ TEST_F(WorkspaceFixture, SessionEntriesThatDoNotCheckOutAreDroppedAndSaid) {
         doc.write(path);
     };
     auto hex = [](const fs::path& p) { return qf::pathHex(qf::pathText(p)); };
+    const fs::path heavy = dir / "nang.qfproj";  // one heal past the line
+    {
+        qf::ProjectFile doc;
+        doc.name = "nang";
+        for (int i = 0; i <= 500; ++i) doc.edits["/p/IMG_1.jpg"].heals.push_back({{{0.5, 0.5}}, 0.001, false, {}});
+        doc.write(heavy);
+    }
     using qf::json::Json;
     const struct Case {
         const char* name;
@@ -507,6 +514,13 @@ TEST_F(WorkspaceFixture, SessionEntriesThatDoNotCheckOutAreDroppedAndSaid) {
         {"copy is a project elsewhere", {{"autosave", outside.string()}}, "Dự án mới", false, "outside.qfproj"},
         {"copy bytes malformed", {{"autosave", copy.string()}, {"autosaveBytes", "zz"}}, "Dự án mới", false,
          "Bản tự lưu"},
+        {"file past a recipe line", {{"file", heavy.string()}}, "Dự án mới", false, "quá lớn"},
+        // The copy's edits come back, but never tied to a file that no longer reads as a project.
+        {"copy with its file now text", {{"autosave", copy.string()}, {"file", notes.string()}}, "ban tu luu", false,
+         "notes.txt"},
+        {"copy with its file gone", {{"autosave", copy.string()}, {"file", (dir / "gone.qfproj").string()}},
+         "ban tu luu", false, "gone.qfproj"},
+        // Last: what it leaves aside is looked for below.
         {"own copy too large", {{"autosave", hugeCopy.string()}}, "Dự án mới", false, "MB"},
     };
     for (const Case& c : cases) {
@@ -527,7 +541,7 @@ TEST_F(WorkspaceFixture, SessionEntriesThatDoNotCheckOutAreDroppedAndSaid) {
         ASSERT_EQ(manager->tabs().size(), 1u);
         Workspace& tab = manager->current();
         EXPECT_EQ(tab.name(), QString::fromUtf8(c.tab));
-        EXPECT_EQ(tab.fileURL() == q(project), c.fileKept);
+        EXPECT_EQ(tab.fileURL(), c.fileKept ? std::optional(q(project)) : std::nullopt);
         const QStringList problems = manager->restoreProblems();
         if (!c.said) {
             EXPECT_TRUE(problems.isEmpty()) << problems.join(' ').toStdString();
@@ -559,6 +573,45 @@ TEST_F(WorkspaceFixture, SessionEntriesThatDoNotCheckOutAreDroppedAndSaid) {
         aside = aside || e.path().filename().string().starts_with("0A0B0C0D-0000-4000-8000-000000000012.unreadable");
     EXPECT_TRUE(aside);
     for (const auto& e : fs::directory_iterator(qf::autosave::folder())) fs::remove(e.path());
+}
+
+// A project file is opened once however often, and under whatever path, the
+// session names it: two tabs of one file would each save over the other.
+// Opening it again (under another path) selects its tab.
+TEST_F(WorkspaceFixture, EachProjectFileOpensOnce) {
+    const fs::path a = dir / "a.qfproj", b = dir / "b.qfproj", link = dir / "link.qfproj", hard = dir / "hard.qfproj";
+    for (const auto& [path, name] : {std::pair{a, "a"}, std::pair{b, "b"}}) {
+        qf::ProjectFile doc;
+        doc.name = name;
+        doc.write(path);
+    }
+    fs::create_symlink(a, link);
+    fs::create_hard_link(a, hard);
+    using qf::json::Json;
+    auto entry = [](const fs::path& p) { return Json{{"file", p.string()}}; };
+    const struct {
+        const char* name;
+        std::vector<fs::path> files;
+        std::vector<const char*> tabs;
+    } cases[] = {
+        {"one file 300 times", std::vector<fs::path>(300, a), {"a"}},
+        {"a link and a hard link to it", {a, link, hard, (dir / "." / "a.qfproj")}, {"a"}},
+        {"two files interleaved", {a, b, a, b, link}, {"a", "b"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json session = Json::array();
+        for (const fs::path& f : c.files) session.push_back(entry(f));
+        settings->setData("session.tabs", QByteArray::fromStdString(session.dump()));
+        auto manager = start();
+        std::vector<QString> names;
+        for (Workspace* tab : manager->tabs()) names.push_back(tab->name());
+        EXPECT_EQ(names, std::vector<QString>(c.tabs.begin(), c.tabs.end()));
+        EXPECT_TRUE(manager->restoreProblems().isEmpty()) << manager->restoreProblems().join(' ').toStdString();
+        manager->openProject(q(hard));
+        EXPECT_EQ(manager->tabs().size(), c.tabs.size());
+        EXPECT_EQ(manager->current().name(), "a");
+    }
 }
 
 // Ctrl+S replaces the tab's file only while it still reads as a project:

@@ -8,7 +8,11 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
+#include <QTextDocument>
+#include <QTimer>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -477,6 +481,57 @@ TEST_F(MainWindowTest, ADroppedCorruptJpegIsReportedAndKept) {
 }  // namespace
 
 namespace {
+
+// A label's text as it is shown: as rich text where Qt reads it so.
+QString labelAsShown(const QLabel* l) {
+    const bool rich = l->textFormat() == Qt::RichText ||
+                      (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+    if (!rich) return l->text();
+    QTextDocument doc;
+    doc.setHtml(l->text());
+    return doc.toPlainText().replace(QChar(0x00A0), u' ');
+}
+
+// Names in a message (a project file, a reason quoting a path) are shown as
+// they are, never read as markup: a name that looks like HTML shows its
+// brackets, not a large red heading, in the message and in its details.
+TEST_F(MainWindowTest, MessagesShowNamesAsPlainText) {
+    const QString name = QStringLiteral("<h1><font color=red>BIG RED.qfproj");
+    qf::ui::WindowPrompts prompts;
+    prompts.setWindow(window.get());
+    const struct {
+        const char* screen;
+        std::function<void()> show;
+    } cases[] = {
+        {"restore-problems-plain",
+         [&] {
+             qf::ui::showRestoreProblems(window.get(), {QStringLiteral("Không mở được dự án “") + name + u'”',
+                                                        QStringLiteral("/tmp/") + name});
+         }},
+        {"alert-plain", [&] { prompts.runAlert({name, QStringLiteral("cannot create /tmp/") + name, {"OK"}}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            QPointer<QMessageBox> box;
+            if (!QTest::qWaitFor(
+                    [&] {
+                        box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                        return box && box->isVisible();
+                    },
+                    kWait))
+                return;
+            for (const QLabel* l : box->findChildren<QLabel*>())
+                if (l->isVisible()) shown << labelAsShown(l);
+            saveScreen(box, QString::fromLatin1(c.screen));
+            box->done(0);
+        });
+        c.show();
+        const QString all = shown.join(u'\n');
+        EXPECT_GE(all.count(name), 2) << all.toStdString();
+    }
+}
 
 TEST_F(MainWindowTest, ShortcutSheetFollowsTheManagerFlag) {
     const auto groups = qf::ui::shortcutGroups();

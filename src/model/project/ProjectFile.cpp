@@ -2,11 +2,18 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
+#include <array>
 #include <string_view>
+#include <vector>
 
 #include "core/AtomicFile.h"
+#include "core/JsonParts.h"
+#include "core/Localization.h"
 #include "core/PathText.h"
 #include "core/RegularFile.h"
+#include "recipe/RecipeLimits.h"
 
 namespace qf {
 
@@ -62,25 +69,278 @@ const Json& object(const Json& value, const char* key) {
     return value;
 }
 
-// Reads an object of photo path → T, where every value must read.
-template <typename T, typename ReadOne>
-QMap<QString, T> photoMap(const Json& value, const char* key, ReadOne readOne) {
-    QMap<QString, T> out;
-    if (object(value, key).size() > ProjectFile::maxPhotoRecords)
-        reject(std::string("\"") + key + "\" holds more photos than a project can");
-    for (const auto& [photo, v] : value.items()) {
-        std::optional<T> one = readOne(v);
-        if (!one) reject(std::string("an entry of \"") + key + "\" cannot be read");
-        out.insert(pathFromJson(photo), std::move(*one));
-    }
-    return out;
-}
-
 template <typename T, typename WriteOne>
 Json photoObject(const QMap<QString, T>& map, WriteOne writeOne) {
     Json out = Json::object();
     for (auto it = map.begin(); it != map.end(); ++it) out[pathJson(it.key())] = writeOne(it.value());
     return out;
+}
+
+// The name of a photo as people read it, for a sentence.
+QString photoName(const std::string& key) {
+    try {
+        return QFileInfo(pathFromJson(key)).fileName();
+    } catch (const ProjectFileError&) {
+        return QString::fromStdString(key);
+    }
+}
+
+[[noreturn]] void tooLarge(const std::string& why, const QString& sentence) {
+    throw ProjectTooLarge(why, fill(qfTr("Dự án quá lớn: %@"), {sentence}));
+}
+
+// A recipe of a photo past a line of the recipe limits.
+[[noreturn]] void recipePastALine(const std::string& photo, const QString& line) {
+    throw ProjectTooLarge("the recipe of a photo is past a recipe limit",
+                          fill(qfTr("Dự án quá lớn ở ảnh “%@”: %@"), {photoName(photo), line}));
+}
+
+void holdToTheLimits(const std::string& photo, const Adjustments& recipe) {
+    if (const std::optional<QString> line = RecipeLimits::excess(recipe)) recipePastALine(photo, *line);
+}
+
+// The photo records of a document, each read alone as it is met: a photo's
+// recipe, rating, flag, label, snapshots or metadata.
+class Records {
+public:
+    enum Map { edits, ratings, flags, labels, snapshots, meta, none };
+
+    static Map mapNamed(std::string_view key) {
+        static constexpr std::array<std::string_view, 6> names = {"edits", "ratings", "flags", "labels", "snapshots", "meta"};
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i] == key) return Map(i);
+        return none;
+    }
+
+    // A map's key met (again: the last one counts, as in the tree).
+    void begin(Map map) {
+        switch (map) {
+            case edits: edits_.clear(); break;
+            case ratings: ratings_.clear(); break;
+            case flags: flags_.clear(); break;
+            case labels: labels_.clear(); break;
+            case snapshots: snapshots_.clear(), snapshotCount_ = 0, list_.clear(); break;
+            case meta: meta_.clear(); break;
+            case none: break;
+        }
+    }
+
+    [[noreturn]] void tooManyPhotos(const std::string& map) {
+        tooLarge("\"" + map + "\" holds more photos than a project can",
+                 fill(qfTr("có quá nhiều ảnh (tối đa %@)."),
+                      {formatInteger(static_cast<long long>(ProjectFile::maxPhotoRecords))}));
+    }
+
+    void entry(Map map, const std::string& photo, const Json& value) {
+        const QString path = pathFromJson(photo);
+        switch (map) {
+            case edits: {
+                std::optional<Adjustments> recipe = Adjustments::fromJson(value);
+                if (!recipe) cannotRead("edits");
+                holdToTheLimits(photo, *recipe);
+                edits_.insert(path, std::move(*recipe));
+                break;
+            }
+            case ratings: {
+                const auto rating = json::as<std::int64_t>(value);
+                if (!rating) cannotRead("ratings");
+                ratings_.insert(path, *rating);
+                break;
+            }
+            case flags: {
+                const auto raw = json::as<long long>(value);
+                const std::optional<PhotoFlag> flag = raw ? photoFlagFromRaw(*raw) : std::nullopt;
+                if (!flag) cannotRead("flags");
+                flags_.insert(path, *flag);
+                break;
+            }
+            case labels: {
+                const auto raw = json::as<std::string>(value);
+                const std::optional<ColorLabel> label = raw ? fromRaw<ColorLabel>(*raw) : std::nullopt;
+                if (!label) cannotRead("labels");
+                labels_.insert(path, *label);
+                break;
+            }
+            case meta: {
+                std::optional<PhotoMeta> one = PhotoMeta::fromJson(value);
+                if (!one) cannotRead("meta");
+                meta_.insert(path, std::move(*one));
+                break;
+            }
+            case snapshots:
+            case none: cannotRead("snapshots");
+        }
+    }
+
+    // One snapshot of a photo's list (counted first), then the list's end.
+    void countSnapshot() {
+        if (++snapshotCount_ > ProjectFile::maxSnapshots)
+            tooLarge("\"snapshots\" holds more snapshots than a project can",
+                     fill(qfTr("có quá nhiều bản chụp nhanh (tối đa %@)."),
+                          {formatInteger(static_cast<long long>(ProjectFile::maxSnapshots))}));
+    }
+    void snapshot(const std::string& photo, const Json& value) {
+        std::optional<EditSnapshot> one = EditSnapshot::fromJson(value);
+        if (!one) cannotRead("snapshots");
+        holdToTheLimits(photo, one->adjustments);
+        list_.push_back(std::move(*one));
+    }
+    void endSnapshots(const std::string& photo) { snapshots_.insert(pathFromJson(photo), std::exchange(list_, {})); }
+
+    QMap<QString, Adjustments> edits_;
+    QMap<QString, std::int64_t> ratings_;
+    QMap<QString, PhotoFlag> flags_;
+    QMap<QString, ColorLabel> labels_;
+    QMap<QString, QList<EditSnapshot>> snapshots_;
+    QMap<QString, PhotoMeta> meta_;
+
+private:
+    [[noreturn]] static void cannotRead(const char* map) {
+        reject(std::string("an entry of \"") + map + "\" cannot be read");
+    }
+
+    std::size_t snapshotCount_ = 0;
+    QList<EditSnapshot> list_;  // the snapshots of the photo being read
+};
+
+// Reads a document's records as the parser meets them, each let go as soon as
+// it is read, and stops at the first line crossed: the tree that remains holds
+// only the document's few own values. Depths are the parser's: the document
+// is 0, its keys and values 1, a photo's record 2 (a snapshot 3).
+class RecordStream {
+public:
+    explicit RecordStream(Records& records) : records_(records) {}
+
+    bool see(int depth, Json::parse_event_t event, Json& parsed) {
+        using Event = Json::parse_event_t;
+        const auto d = static_cast<std::size_t>(depth);
+        if (event == Event::key) {
+            const std::string& key = parsed.get_ref<const std::string&>();
+            if (d >= 1 && d <= frames_.size()) frames_[d - 1].key = key;
+            if (d == 1) return topKey(key);
+            if (d == 2) photo_ = key;
+            return true;
+        }
+        const bool starts = event == Event::object_start || event == Event::array_start;
+        if (starts || event == Event::value) {
+            if (d == 0 && event == Event::array_start) reject("the document is not a JSON object");
+            if (d == 1 && starts && own_ && map_ == Records::none)
+                reject("key \"" + topKey_ + "\" has the wrong type");
+            if (d == 1 && event == Event::array_start && map_ != Records::none)
+                reject("key \"" + topKey_ + "\" is not an object");
+            if (map_ != Records::none) {
+                if (d == 2) startRecord(event);
+                if (d == 3 && map_ == Records::snapshots) {
+                    records_.countSnapshot();
+                    values_ = points_ = 0;
+                }
+                if (d >= 3) countValue(d);
+            }
+            if (starts) {
+                frames_.resize(d);
+                frames_.push_back({event == Event::array_start, d >= 1 ? frames_[d - 1].key : std::string()});
+                return true;
+            }
+        }
+        // A record complete: read, then left out of the tree.
+        if (map_ == Records::none) return true;
+        if (map_ == Records::snapshots) {
+            if (d == 3) records_.snapshot(photo_, parsed);
+            if (d == 2) records_.endSnapshots(photo_);
+            return d != 2 && d != 3;
+        }
+        if (d == 2) records_.entry(map_, photo_, parsed);
+        return d != 2;
+    }
+
+private:
+    struct Frame {
+        bool array = false;
+        std::string name;  // the key the container is under
+        std::string key;   // an object's last key
+    };
+
+    // Only the document's own keys are kept; a later version's are left out
+    // of the tree, as reading leaves them out of the project.
+    bool topKey(const std::string& key) {
+        static constexpr std::array<std::string_view, 15> own = {
+            "version", "name", "folder", "edits", "ratings", "showGrid", "minRating", "hidePairs",
+            "flags", "labels", "current", "snapshots", "meta", "sort", "sortDescending"};
+        topKey_ = key;
+        own_ = std::find(own.begin(), own.end(), key) != own.end();
+        map_ = Records::mapNamed(key);
+        if (map_ != Records::none) {
+            records_.begin(map_);
+            photos_ = 0;
+        }
+        return own_;
+    }
+
+    void startRecord(Json::parse_event_t event) {
+        if (++photos_ > ProjectFile::maxPhotoRecords) records_.tooManyPhotos(topKey_);
+        values_ = points_ = 0;
+        if (map_ == Records::snapshots && event != Json::parse_event_t::array_start)
+            reject("an entry of \"snapshots\" cannot be read");
+    }
+
+    // A value inside a record, at depth d: counted against the record's lines
+    // before the record is whole.
+    void countValue(std::size_t d) {
+        if (++values_ > ProjectFile::maxValuesInRecord)
+            recipePastALine(photo_, fill(qfTr("Dữ liệu của ảnh này có quá nhiều giá trị (tối đa %@)."),
+                                         {formatInteger(static_cast<long long>(ProjectFile::maxValuesInRecord))}));
+        const bool point = d >= 1 && d <= frames_.size() && frames_[d - 1].array && frames_[d - 1].name == "points";
+        if (point && ++points_ > std::size_t(RecipeLimits::maxPointsInAll))
+            recipePastALine(photo_, fill(qfTr("Bản chỉnh sửa có quá nhiều điểm cọ (tối đa %@)."),
+                                         {formatInteger(static_cast<long long>(RecipeLimits::maxPointsInAll))}));
+    }
+
+    Records& records_;
+    std::vector<Frame> frames_;
+    std::string topKey_;
+    bool own_ = false;  // the top key is one of the document's own
+    Records::Map map_ = Records::none;
+    std::string photo_;
+    std::size_t photos_ = 0;  // in the map being read
+    std::size_t values_ = 0, points_ = 0;  // in the record being read
+};
+
+// The document's own values around its records.
+ProjectFile fromParts(const Json& doc, Records&& records) {
+    if (!doc.is_object()) reject("the document is not a JSON object");
+    ProjectFile p;
+    p.version = typed<std::int64_t>(*required(doc, "version"), "version");
+    p.name = qtext(typed<std::string>(*required(doc, "name"), "name"));
+    (void)object(*required(doc, "edits"), "edits");
+    p.edits = std::move(records.edits_);
+    (void)object(*required(doc, "ratings"), "ratings");
+    p.ratings = std::move(records.ratings_);
+    p.showGrid = typed<bool>(*required(doc, "showGrid"), "showGrid");
+    p.minRating = typed<std::int64_t>(*required(doc, "minRating"), "minRating");
+    p.hidePairs = typed<bool>(*required(doc, "hidePairs"), "hidePairs");
+
+    if (auto* v = optional(doc, "folder")) p.folder = pathFromJson(typed<std::string>(*v, "folder"));
+    if (auto* v = optional(doc, "current")) p.current = pathFromJson(typed<std::string>(*v, "current"));
+    if (auto* v = optional(doc, "flags")) {
+        (void)object(*v, "flags");
+        p.flags = std::move(records.flags_);
+    }
+    if (auto* v = optional(doc, "labels")) {
+        (void)object(*v, "labels");
+        p.labels = std::move(records.labels_);
+    }
+    if (auto* v = optional(doc, "snapshots")) {
+        (void)object(*v, "snapshots");
+        p.snapshots = std::move(records.snapshots_);
+    }
+    if (auto* v = optional(doc, "meta")) {
+        (void)object(*v, "meta");
+        p.meta = std::move(records.meta_);
+    }
+    // An unknown sort text reads as by name, not as a failure.
+    if (auto* v = optional(doc, "sort")) p.sort = fromRaw<LibrarySort>(typed<std::string>(*v, "sort"));
+    if (auto* v = optional(doc, "sortDescending")) p.sortDescending = typed<bool>(*v, "sortDescending");
+    return p;
 }
 
 }  // namespace
@@ -117,58 +377,41 @@ std::string ProjectFile::encode() const { return json::dumpPrettySorted(toJson()
 void ProjectFile::write(const std::filesystem::path& path) const { writeFileAtomically(path, encode()); }
 
 ProjectFile ProjectFile::fromJson(const Json& doc) {
-    if (!doc.is_object()) reject("the document is not a JSON object");
-    ProjectFile p;
-    p.version = typed<std::int64_t>(*required(doc, "version"), "version");
-    p.name = qtext(typed<std::string>(*required(doc, "name"), "name"));
-    p.edits = photoMap<Adjustments>(*required(doc, "edits"), "edits",
-                                    [](const Json& v) { return Adjustments::fromJson(v); });
-    p.ratings = photoMap<std::int64_t>(*required(doc, "ratings"), "ratings",
-                                       [](const Json& v) { return json::as<std::int64_t>(v); });
-    p.showGrid = typed<bool>(*required(doc, "showGrid"), "showGrid");
-    p.minRating = typed<std::int64_t>(*required(doc, "minRating"), "minRating");
-    p.hidePairs = typed<bool>(*required(doc, "hidePairs"), "hidePairs");
-
-    if (auto* v = optional(doc, "folder")) p.folder = pathFromJson(typed<std::string>(*v, "folder"));
-    if (auto* v = optional(doc, "current")) p.current = pathFromJson(typed<std::string>(*v, "current"));
-    if (auto* v = optional(doc, "flags"))
-        p.flags = photoMap<PhotoFlag>(*v, "flags", [](const Json& f) -> std::optional<PhotoFlag> {
-            auto raw = json::as<long long>(f);
-            return raw ? photoFlagFromRaw(*raw) : std::nullopt;
-        });
-    if (auto* v = optional(doc, "labels"))
-        p.labels = photoMap<ColorLabel>(*v, "labels", [](const Json& l) -> std::optional<ColorLabel> {
-            auto raw = json::as<std::string>(l);
-            return raw ? fromRaw<ColorLabel>(*raw) : std::nullopt;
-        });
-    if (auto* v = optional(doc, "snapshots")) {
-        std::size_t snapshotCount = 0;
-        p.snapshots = photoMap<QList<EditSnapshot>>(
-            *v, "snapshots", [&snapshotCount](const Json& arr) -> std::optional<QList<EditSnapshot>> {
-                if (!arr.is_array()) return std::nullopt;
-                snapshotCount += arr.size();
-                if (snapshotCount > maxSnapshots) reject("\"snapshots\" holds more snapshots than a project can");
-                QList<EditSnapshot> list;
-                for (const auto& s : arr) {
-                    auto snap = EditSnapshot::fromJson(s);
-                    if (!snap) return std::nullopt;
-                    list.push_back(std::move(*snap));
+    Records records;
+    if (doc.is_object())
+        for (const auto& [key, value] : doc.items()) {
+            const Records::Map map = Records::mapNamed(key);
+            if (map == Records::none || !value.is_object()) continue;
+            records.begin(map);
+            if (value.size() > maxPhotoRecords) records.tooManyPhotos(key);
+            for (const auto& [photo, entry] : value.items()) {
+                if (map != Records::snapshots) {
+                    records.entry(map, photo, entry);
+                    continue;
                 }
-                return list;
-            });
-    }
-    if (auto* v = optional(doc, "meta"))
-        p.meta = photoMap<PhotoMeta>(*v, "meta", [](const Json& m) { return PhotoMeta::fromJson(m); });
-    // An unknown sort text reads as by name, not as a failure.
-    if (auto* v = optional(doc, "sort")) p.sort = fromRaw<LibrarySort>(typed<std::string>(*v, "sort"));
-    if (auto* v = optional(doc, "sortDescending")) p.sortDescending = typed<bool>(*v, "sortDescending");
-    return p;
+                if (!entry.is_array()) reject("an entry of \"snapshots\" cannot be read");
+                for (const auto& one : entry) {
+                    records.countSnapshot();
+                    records.snapshot(photo, one);
+                }
+                records.endSnapshots(photo);
+            }
+        }
+    return fromParts(doc, std::move(records));
 }
 
 ProjectFile ProjectFile::decode(const std::string& text) {
-    auto doc = json::parse(text);
-    if (!doc) reject("the file is not valid JSON");
-    return fromJson(*doc);
+    Records records;
+    RecordStream stream(records);
+    Json doc;
+    try {
+        doc = json::read(text, [&stream](int depth, Json::parse_event_t event, Json& parsed) {
+            return stream.see(depth, event, parsed);
+        });
+    } catch (const Json::exception&) {
+        reject("the file is not valid JSON");
+    }
+    return fromParts(doc, std::move(records));
 }
 
 ProjectFile ProjectFile::read(const std::filesystem::path& path) { return decode(readRegularFile(path, maxFileBytes)); }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "core/Json.h"
 #include "model/library/LibraryValues.h"
@@ -24,6 +25,15 @@ namespace qf {
 
 struct ProjectFileError : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+
+// A project refused for holding more than a project may: too many photos or
+// snapshots, or an edit past a line of the recipe limits. `sentence` says
+// which line, in the interface language.
+struct ProjectTooLarge : ProjectFileError {
+    ProjectTooLarge(const std::string& why, QString sentence)
+        : ProjectFileError(why), sentence(std::move(sentence)) {}
+    QString sentence;
 };
 
 struct ProjectFile {
@@ -57,6 +67,15 @@ struct ProjectFile {
     static constexpr std::uintmax_t maxFileBytes = std::uintmax_t(256) << 20;
     static constexpr std::size_t maxPhotoRecords = 100'000;  // photos in each map (edits, ratings, flags, …)
     static constexpr std::size_t maxSnapshots = 100'000;     // in all
+    // Every recipe (a photo's edits, a snapshot's) is held to the recipe
+    // limits (RecipeLimits.h) as it is read. The file is read one photo's
+    // record at a time, each let go once unpacked, and a record is given up
+    // at the first line it crosses, before it is whole: a recipe's brush
+    // points past the line for points in all, or a record of more JSON values
+    // (numbers, texts, objects…) than this, far above what the heaviest
+    // recipe within the limits holds (three for each point, a few for each
+    // stroke, a few hundred for the rest).
+    static constexpr std::size_t maxValuesInRecord = 1'000'000;
 
     json::Json toJson() const;
     // Pretty-printed, keys sorted. Throws json::NonFiniteNumber.
@@ -65,7 +84,9 @@ struct ProjectFile {
     // Throws FileError or json::NonFiniteNumber.
     void write(const std::filesystem::path& path) const;
 
-    // Throws ProjectFileError saying what is wrong.
+    // Throw ProjectFileError saying what is wrong (ProjectTooLarge when the
+    // document holds more than a project may). decode() reads the text a
+    // photo's record at a time, never the whole tree.
     static ProjectFile fromJson(const json::Json& document);
     static ProjectFile decode(const std::string& text);
     // Throws FileReadError (a FileError) when the file cannot be read or is

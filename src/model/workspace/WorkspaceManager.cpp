@@ -4,6 +4,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdint>
+
+#include <sys/stat.h>
 
 #include "core/AtomicFile.h"
 #include "core/Json.h"
@@ -33,6 +36,15 @@ const QString kSelectedKey = QStringLiteral("session.selected");
 fs::path toPath(const QString& s) { return pathOf(s); }
 
 QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
+
+// The file a path leads to (device and inode), whatever links or spellings
+// lead there; nothing when there is no such file.
+using FileIdentity = std::pair<std::uint64_t, std::uint64_t>;
+std::optional<FileIdentity> fileIdentity(const QString& path) {
+    struct stat st {};
+    if (::stat(pathOf(path).c_str(), &st) != 0) return std::nullopt;
+    return FileIdentity{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+}
 
 using SessionEntry = std::map<std::string, std::string>;
 
@@ -115,6 +127,8 @@ QString whyNotOpened(const std::exception& e) {
             case FileReadError::Kind::cannotRead: return qfTr("Không đọc được tệp.");
         }
     }
+    // Refused for holding more than a project may: the line crossed.
+    if (const auto* large = dynamic_cast<const ProjectTooLarge*>(&e)) return large->sentence;
     return qfTr("Tệp có thể bị hỏng hoặc không phải dự án Quillframe.");
 }
 
@@ -203,9 +217,20 @@ void WorkspaceManager::drop(Workspace* tab) {
 
 void WorkspaceManager::restoreSession() {
     if (sessionOff()) return;
+    // Each file is opened once, however often the session names it (under
+    // whatever path): two tabs of one file would each save over the other.
+    std::set<FileIdentity> opened;
+    auto seen = [&opened](const std::optional<StoredPath>& stored) {
+        if (!stored || stored->problem) return false;
+        const std::optional<FileIdentity> id = fileIdentity(stored->path);
+        return id && !opened.insert(*id).second;
+    };
     for (const SessionEntry& entry : readSession(settings_)) {
         const std::optional<StoredPath> copy = pathIn(entry, "autosave");
         const std::optional<StoredPath> file = pathIn(entry, "file");
+        if (seen(copy)) continue;
+        const bool fileOpenAlready = seen(file);
+        if (fileOpenAlready && !copy) continue;
         // The project file is checked even when a copy holds newer edits:
         // the tab's Save writes there, so it must still be a project.
         std::optional<QString> fileURL;
@@ -213,6 +238,8 @@ void WorkspaceManager::restoreSession() {
         std::optional<QString> fileProblem;
         if (file && file->problem) {
             fileProblem = file->problem;
+        } else if (fileOpenAlready) {
+            fileProblem = qfTr("Dự án này đã mở trong một thẻ khác.");
         } else if (file) {
             try {
                 fileDoc = ProjectFile::read(toPath(file->path));
@@ -302,8 +329,10 @@ void WorkspaceManager::openPhotos(const QString& given) {
 
 void WorkspaceManager::openProject(const QString& given) {
     const QString path = absolutePathText(given);
+    const std::optional<FileIdentity> identity = fileIdentity(path);
     for (Workspace* tab : tabs_) {
-        if (tab->fileURL() && absolutePathText(*tab->fileURL()) == path) {
+        if (tab->fileURL() && (absolutePathText(*tab->fileURL()) == path ||
+                               (identity && fileIdentity(*tab->fileURL()) == identity))) {
             setSelectedID(tab->id());
             persistSession();
             return;

@@ -7,12 +7,21 @@
 // a name that looks like markup be read as markup.
 #include <QString>
 
+class QMessageBox;
+
 namespace qf::ui {
 
 // The text as a tooltip that reads exactly as the text: unchanged when Qt
 // takes it as plain text, else escaped into rich text that shows it (spaces
 // and line breaks kept).
 QString plainTip(const QString& text);
+
+// Gives a message box its text and informative text, both shown exactly as
+// they are. Qt shows the informative text as rich text whenever it guesses so,
+// whatever the box's text format: a file name such as "<h1>…" would come out
+// as a heading. Every message box with outside text (names, paths, reasons
+// quoting them) is filled through here.
+void setPlainTexts(QMessageBox& box, const QString& text, const QString& informative = {});
 
 // The text for a button or menu item, where "&" marks the mnemonic letter: a
 // real "&" ("Black & white", a volume's name) is doubled so it shows.

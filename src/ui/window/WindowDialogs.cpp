@@ -19,6 +19,7 @@
 #include "model/workspace/Workspace.h"
 #include "ui/common/FileChooser.h"
 #include "ui/common/FileFolderDialog.h"
+#include "ui/common/PlainText.h"
 
 namespace qf::ui {
 
@@ -26,10 +27,8 @@ namespace {
 
 int alert(QWidget* parent, const QString& message, const QString& informative, const QStringList& buttons) {
     QMessageBox box(parent);
-    box.setTextFormat(Qt::PlainText);
     box.setIcon(QMessageBox::Warning);
-    box.setText(message);
-    box.setInformativeText(informative);
+    setPlainTexts(box, message, informative);
     QList<QAbstractButton*> made;
     for (int i = 0; i < buttons.size(); ++i) {
         QPushButton* b = box.addButton(buttons[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
@@ -123,6 +122,14 @@ std::optional<QString> WindowRecipeSheetPanels::chooseLogo(QWidget* over, const 
     request.title = message;
     request.nameFilter = qfTr("Ảnh") + QStringLiteral(" (*.png *.jpg *.jpeg *.tif *.tiff *.heic *.heif)");
     return first(choose(over, request));
+}
+
+void showRestoreProblems(QWidget* window, const QStringList& problems) {
+    if (problems.isEmpty()) return;
+    QMessageBox box(window);
+    box.setIcon(QMessageBox::Warning);
+    setPlainTexts(box, qfTr("Không mở lại được một số dự án của lần trước."), problems.join(QLatin1Char('\n')));
+    box.exec();
 }
 
 void equipTab(Workspace& tab, QWidget* window) {

@@ -4,6 +4,7 @@
 // folder and save choosers, the editor's save panel and the trash
 // confirmation. Outside text (file names) goes into the dialogs as plain text.
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -55,6 +56,10 @@ public:
     bool confirm(QWidget* over, const Question& question) override;
     std::optional<QString> chooseLogo(QWidget* over, const QString& message) override;
 };
+
+// The sentences of the session entries that could not be restored, in one
+// warning (nothing when there are none).
+void showRestoreProblems(QWidget* window, const QStringList& problems);
 
 // Gives a tab's editor and library the window's dialogs. Safe to call again.
 void equipTab(Workspace& tab, QWidget* window);
