@@ -133,7 +133,7 @@ double recipeCost(const Adjustments& recipe) {
     return layers + garments + heals + strokes;
 }
 
-std::optional<QString> excess(const Adjustments& recipe) {
+std::optional<QString> countExcess(const Adjustments& recipe) {
     if (recipe.heals.size() > maxHeals) return tooMany(qfTr("điểm sửa vết"), recipe.heals.size(), maxHeals);
     if (recipe.layers.size() > maxLayers) return tooMany(qfTr("lớp mặt nạ"), recipe.layers.size(), maxLayers);
     if (recipe.portrait.clothes.size() > maxGarments)
@@ -168,6 +168,11 @@ std::optional<QString> excess(const Adjustments& recipe) {
     if (found) return found;
     if (allStrokes > maxStrokesInAll) return tooMany(qfTr("nét cọ"), allStrokes, maxStrokesInAll);
     if (allPoints > maxPointsInAll) return tooMany(qfTr("điểm cọ"), allPoints, maxPointsInAll);
+    return std::nullopt;
+}
+
+std::optional<QString> excess(const Adjustments& recipe) {
+    if (std::optional<QString> line = countExcess(recipe)) return line;
     const BrushWork work = brushWork(recipe);
     if (work.dabs > maxDabsInAll || work.pixels > maxBrushWork || work.healArea > maxHealArea ||
         work.healReach > maxHealReach)

@@ -97,4 +97,10 @@ double recipeCost(const Adjustments& recipe);
 // it stays within every one.
 std::optional<QString> excess(const Adjustments& recipe);
 
+// Only the lines on what a recipe holds (counts, points, brush sizes), which
+// bound what reading it costs; the lines on what rendering it costs (the
+// brush work and the whole-recipe budget) are left to the render and the
+// editor, which refuse that photo alone and say why.
+std::optional<QString> countExcess(const Adjustments& recipe);
+
 }  // namespace qf::RecipeLimits

@@ -233,6 +233,16 @@ TEST(ProjectFile, RecordsAreHeldToTheirLinesAsTheyAreRead) {
     };
     const qf::Adjustments atTheLines = brushed(int(limits::maxPointsInAll / limits::maxPointsPerStroke));
     ASSERT_FALSE(limits::excess(atTheLines));
+    // Inside every count but too heavy to render as a whole: that photo is
+    // refused when rendered, never the project holding it.
+    qf::Adjustments tooHeavy;
+    for (qsizetype i = 0; i < limits::maxLayers; ++i) {
+        qf::MaskLayer layer = qf::MaskLayer::make(qf::MaskLayer::Kind::bright);
+        layer.edit.clarity = 30;
+        tooHeavy.layers.push_back(layer);
+    }
+    for (qsizetype i = 0; i < limits::maxGarments; ++i) tooHeavy.portrait.clothes.push_back(qf::ClothesRecolor());
+    ASSERT_TRUE(limits::excess(tooHeavy));
     const struct Case {
         const char* name;
         std::function<void(ProjectFile&)> change;
@@ -240,6 +250,7 @@ TEST(ProjectFile, RecordsAreHeldToTheirLinesAsTheyAreRead) {
         const char* line;  // in the sentence; nothing: the project opens unchanged
     } cases[] = {
         {"every recipe at the lines", [&](ProjectFile& p) { p.edits[photo] = atTheLines; }, {}, nullptr},
+        {"a recipe too heavy to render", [&](ProjectFile& p) { p.edits[photo] = tooHeavy; }, {}, nullptr},
         {"a snapshot at the lines",
          [&](ProjectFile& p) { (*p.snapshots)[photo] = {qf::EditSnapshot::make("Bản đậm", atTheLines)}; }, {}, nullptr},
         {"brush points past the line",

@@ -95,8 +95,11 @@ QString photoName(const std::string& key) {
                           fill(qfTr("Dự án quá lớn ở ảnh “%@”: %@"), {photoName(photo), line}));
 }
 
+// A project is refused whole only for what makes it slow to read: a photo
+// whose recipe merely costs too much to render still opens, and its editor
+// says why it is not rendered, so the person can take items away.
 void holdToTheLimits(const std::string& photo, const Adjustments& recipe) {
-    if (const std::optional<QString> line = RecipeLimits::excess(recipe)) recipePastALine(photo, *line);
+    if (const std::optional<QString> line = RecipeLimits::countExcess(recipe)) recipePastALine(photo, *line);
 }
 
 // The photo records of a document, each read alone as it is met: a photo's
