@@ -300,6 +300,8 @@ TEST_F(AIViews, ADoubleClickOnSendOrStopIsOneClick) {
     ui::AgentPanel* p = agentPanel();
     ASSERT_NE(p, nullptr);
     countRuns();
+    qint64 now = 0;
+    p->sendGuard().setClock([&now] { return now; });
     inspector()->ensureWidgetVisible(p->sendButton());
     const auto inWindow = [&](QWidget* w) { return QRect(w->mapTo(window.get(), QPoint()), w->size()); };
     const QString stopRow = QString::fromUtf8("Đã dừng theo yêu cầu.");
@@ -333,6 +335,7 @@ TEST_F(AIViews, ADoubleClickOnSendOrStopIsOneClick) {
 
     hold = true;
     typeText(p->requestField(), QStringLiteral("sáng mặt"));
+    now += ui::LateClickGuard::kMomentMs;  // a new request, not a late click on "Dừng"
     QTest::mouseClick(p->sendButton(), Qt::LeftButton);
     ASSERT_TRUE(editor().assistant().running());
     QApplication::processEvents();
