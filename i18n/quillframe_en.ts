@@ -3235,6 +3235,10 @@
       <translation>Couldn’t autosave the project to the data folder (the disk may be full). Quillframe will keep trying; free up some space or save the project.</translation>
     </message>
     <message>
+      <source>Không xóa được khóa: máy chưa có kho khóa.</source>
+      <translation>The key could not be removed: this computer has no keyring.</translation>
+    </message>
+    <message>
       <source>Không đo được ảnh mẫu: chưa khớp ảnh nào.</source>
       <translation>The model photo could not be measured: no photo was matched.</translation>
     </message>
@@ -7891,6 +7895,10 @@
     <message>
       <source>Đã tắt</source>
       <translation>Switched off</translation>
+    </message>
+    <message>
+      <source>Đã xóa khóa khỏi kho khóa của máy.</source>
+      <translation>The key was removed from the computer's keyring.</translation>
     </message>
     <message>
       <source>Đã xóa khóa.</source>

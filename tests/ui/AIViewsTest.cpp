@@ -24,6 +24,7 @@
 #include "engine/ai/AgentSettings.h"
 #include "engine/ai/ModelStore.h"
 #include "model/agent/AgentAssistant.h"
+#include "platform/KeyVault.h"
 #include "platform/MachineMemory.h"
 #include "support/FakeModelHub.h"
 #include "support/LoopbackHttpServer.h"
@@ -299,6 +300,8 @@ TEST_F(AIViews, ADoubleClickOnSendOrStopIsOneClick) {
     ui::AgentPanel* p = agentPanel();
     ASSERT_NE(p, nullptr);
     countRuns();
+    qint64 now = 0;
+    p->sendGuard().setClock([&now] { return now; });
     inspector()->ensureWidgetVisible(p->sendButton());
     const auto inWindow = [&](QWidget* w) { return QRect(w->mapTo(window.get(), QPoint()), w->size()); };
     const QString stopRow = QString::fromUtf8("Đã dừng theo yêu cầu.");
@@ -332,6 +335,7 @@ TEST_F(AIViews, ADoubleClickOnSendOrStopIsOneClick) {
 
     hold = true;
     typeText(p->requestField(), QStringLiteral("sáng mặt"));
+    now += ui::LateClickGuard::kMomentMs;  // a new request, not a late click on "Dừng"
     QTest::mouseClick(p->sendButton(), Qt::LeftButton);
     ASSERT_TRUE(editor().assistant().running());
     QApplication::processEvents();
@@ -339,6 +343,36 @@ TEST_F(AIViews, ADoubleClickOnSendOrStopIsOneClick) {
     EXPECT_FALSE(editor().assistant().running());
     EXPECT_EQ(runsStarted, 3);
     EXPECT_EQ(p->stepLog()->texts().back(), stopRow);
+}
+
+// A run that ends by itself puts "Gửi" where "Dừng" was: a click aimed at
+// "Dừng" that lands a moment late starts no new run; once that moment has
+// passed "Gửi" sends again. The guard's clock is the test's.
+TEST_F(AIViews, AClickOnStopLandingAsTheRunEndsStartsNothing) {
+    if (!open("jpeg/DSCN0010.jpg")) GTEST_SKIP() << "shared test data absent";
+    LoopbackHttpServer server([](const HttpSeen&) { return chatAnswer(kFinish); });
+    useLocalServer(server);
+    ui::AgentPanel* p = agentPanel();
+    ASSERT_NE(p, nullptr);
+    countRuns();
+    qint64 now = 50'000;
+    p->sendGuard().setClock([&now] { return now; });
+
+    QTest::mouseClick(p->sendButton(), Qt::LeftButton);
+    EXPECT_EQ(runsStarted, 1);
+    ASSERT_TRUE(idle());
+    const auto requests = server.requests().size();
+    now += ui::LateClickGuard::kMomentMs - 1;
+    QTest::mouseClick(p->sendButton(), Qt::LeftButton);
+    EXPECT_EQ(runsStarted, 1) << "the click was aimed at \"Dừng\"";
+    EXPECT_FALSE(editor().assistant().running());
+    EXPECT_EQ(server.requests().size(), requests);
+    screen("agent", QStringLiteral("agent-late-click-on-stop"));
+
+    now += 1;
+    QTest::mouseClick(p->sendButton(), Qt::LeftButton);
+    EXPECT_EQ(runsStarted, 2);
+    ASSERT_TRUE(idle());
 }
 
 TEST_F(AIViews, RunningStopLogSuggestionAndSave) {
@@ -569,6 +603,46 @@ TEST_F(AISettingsViews, HeaderFollowsTheProviderWhileThePopoverIsOpen) {
     saveScreen(view->window(), QStringLiteral("ai-settings-local-after-claude"));
 }
 
+// The popover takes the height of the page it shows, taller and shorter
+// alike: after the on-device page (the tallest) the others are their own
+// height again, with no empty band above the provider buttons.
+TEST_F(AISettingsViews, ThePopoverTakesTheHeightOfEachPageBothWays) {
+    if (!open("jpeg/DSCN0010.jpg")) GTEST_SKIP() << "shared test data absent";
+    qf::AgentSettings::setProvider(qf::AgentProvider::local);
+    ui::AgentSettingsView* view = openSettings(agentPanel());
+    ASSERT_NE(view, nullptr);
+    QWidget* pop = view->window();
+    const auto height = [&] {
+        settleLayouts();
+        return pop->height();
+    };
+    const int local = height();
+    choose(view, qf::AgentProvider::claude);
+    const int claude = height();
+    choose(view, qf::AgentProvider::local);
+    ASSERT_EQ(height(), local);
+    const auto radioAt = [&] { return view->providerButton(qf::AgentProvider::local)->mapTo(pop, QPoint()); };
+    const QPoint radio = radioAt();
+
+    struct Step {
+        qf::AgentProvider provider;
+        const char* name;
+    };
+    for (const Step step : {Step{qf::AgentProvider::onDevice, "on-device"}, Step{qf::AgentProvider::claude, "claude"},
+                            Step{qf::AgentProvider::local, "local"}, Step{qf::AgentProvider::onDevice, "on-device"},
+                            Step{qf::AgentProvider::local, "local"}}) {
+        SCOPED_TRACE(step.name);
+        choose(view, step.provider);
+        const int shown = height();
+        EXPECT_EQ(shown, pop->sizeHint().height()) << "no band the page does not fill";
+        if (step.provider == qf::AgentProvider::local) EXPECT_EQ(shown, local);
+        if (step.provider == qf::AgentProvider::claude) EXPECT_EQ(shown, claude);
+        if (step.provider == qf::AgentProvider::onDevice) EXPECT_GT(shown, local);
+        EXPECT_EQ(radioAt(), radio) << "no band opens above the provider buttons";
+        saveScreen(pop, QStringLiteral("ai-settings-page-%1").arg(QLatin1String(step.name)));
+    }
+}
+
 TEST_F(AISettingsViews, ClaudeKeyTestAnswers) {
     if (!open("jpeg/DSCN0010.jpg")) GTEST_SKIP() << "shared test data absent";
     qf::AgentSettings::setProvider(qf::AgentProvider::claude);
@@ -744,6 +818,41 @@ TEST_F(AISettingsViews, AKeyIsSavedAndDeletedAndNeverShownLoggedOrWritten) {
     EXPECT_FALSE(view->deleteKeyButton()->isVisible());
     EXPECT_FALSE(qf::AgentSettings::anthropicKey().has_value());
     qInstallMessageHandler(previous);
+}
+
+// Saving a key brings the link that deletes it, removing the key takes it
+// away: neither moves "Kiểm tra kết nối" from under a pointer aimed at it,
+// and after a removal the status says so instead of still saying saved.
+TEST_F(AISettingsViews, TheTestButtonStaysPutAsAKeyComesAndGoes) {
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "no session bus (scripts/test starts one)";
+    if (!open("jpeg/DSCN0010.jpg")) GTEST_SKIP() << "shared test data absent";
+    qf::AgentSettings::setProvider(qf::AgentProvider::claude);
+    qunsetenv("ANTHROPIC_API_KEY");
+    qf::KeyVault::set(std::nullopt, QString::fromLatin1(qf::AgentSettings::kKeyAccount));
+    ui::AgentSettingsView* view = openSettings(agentPanel());
+    ASSERT_NE(view, nullptr);
+    ASSERT_FALSE(view->hasKey());
+    const auto testAt = [&] { return view->testButton()->mapToGlobal(QPoint()); };
+    const QPoint before = testAt();
+    saveScreen(view->window(), QStringLiteral("ai-settings-no-key"));
+
+    view->keyField()->setText(QString::fromLatin1(kFakeKey));
+    QTest::mouseClick(view->saveKeyButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->statusLabel()->isVisible(); }, kWait));
+    if (!view->hasKey()) GTEST_SKIP() << "the session bus has no Secret Service";
+    settleLayouts();
+    EXPECT_TRUE(view->deleteKeyButton()->isVisible());
+    EXPECT_EQ(testAt(), before);
+    EXPECT_FALSE(view->deleteKeyButton()->geometry().intersects(view->testButton()->geometry()));
+    saveScreen(view->window(), QStringLiteral("ai-settings-key-saved"));
+
+    QTest::mouseClick(view->deleteKeyButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->hasKey(); }, kWait));
+    settleLayouts();
+    EXPECT_FALSE(view->deleteKeyButton()->isVisible());
+    EXPECT_EQ(testAt(), before);
+    EXPECT_EQ(view->statusLabel()->text(), QString::fromUtf8("Đã xóa khóa khỏi kho khóa của máy."));
+    saveScreen(view->window(), QStringLiteral("ai-settings-key-removed"));
 }
 
 TEST_F(AIViews, RegionRowPaintsKeepsAndDiscardsTheRegion) {

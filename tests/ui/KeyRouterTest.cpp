@@ -181,4 +181,54 @@ TEST_F(KeyRouterTest, EAndDOpenThePhotoClickedInTheGrid) {
     }
 }
 
+// After a plain click in the grid the photo in hand is the one clicked, not
+// the one the editor still holds: P or X flags it and the advance goes to the
+// photo after it, as do the arrow keys, so the stars or label typed next land
+// on the photo now shown.
+TEST_F(KeyRouterTest, StepsAfterAGridClickStartFromThePhotoClicked) {
+    library().setAutoAdvance(true);
+    QTest::keyClick(content()->canvas(), 'g');
+    qf::ui::PhotoListView* cells = content()->gridView()->grid();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cells->isVisible() && cells->listModel().rowCount() >= 4; }, kWait));
+    const auto path = [&](int row) { return cells->listModel().item(row).path; };
+
+    struct Case {
+        const char* name;
+        int key;       // what is pressed after the click
+        char nextKey;  // then, on the photo stepped to
+    };
+    for (const Case c : {Case{"P then 3", 'p', '3'}, Case{"X then 7", 'x', '7'}, Case{"Right then 3", Qt::Key_Right, '3'}}) {
+        SCOPED_TRACE(c.name);
+        library().show(path(0));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor().photoPath() == path(0) && settled(); }, kWait));
+        // Two rows on from the open photo, so a step from either lands apart.
+        const QString clicked = path(2);
+        QTest::mouseClick(cells->viewport(), Qt::LeftButton, {}, cells->visualRect(cells->listModel().index(2)).center());
+        ASSERT_EQ(library().current(), path(0)) << "a grid click only selects";
+        if (c.key < 0x80)
+            QTest::keyClick(cells->viewport(), char(c.key));
+        else
+            QTest::keyClick(cells->viewport(), Qt::Key(c.key));
+        if (c.key == 'p') EXPECT_EQ(library().flag(clicked), qf::PhotoFlag::picked);
+        if (c.key == 'x') EXPECT_EQ(library().flag(clicked), qf::PhotoFlag::rejected);
+        EXPECT_EQ(library().flag(path(0)), std::nullopt);
+        EXPECT_EQ(library().current(), path(3));
+        EXPECT_EQ(library().selection(), QSet<QString>{path(3)});
+        QTest::keyClick(cells->viewport(), c.nextKey);
+        if (c.nextKey == '3') {
+            EXPECT_EQ(library().rating(path(3)), 3);
+            EXPECT_EQ(library().rating(path(1)), 0) << "the photo after the one the editor held";
+            EXPECT_EQ(library().rating(clicked), 0);
+        } else {
+            EXPECT_EQ(library().colorLabel(path(3)), qf::ColorLabel::yellow);
+            EXPECT_EQ(library().colorLabel(path(1)), std::nullopt);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor().photoPath() == path(3) && settled(); }, kWait));
+        saveScreen(content()->gridView(), QStringLiteral("grid-step-from-clicked-%1").arg(c.key == 'p' ? "pick" : c.key == 'x' ? "reject" : "arrow"));
+        library().setRatings({});
+        library().setFlags({});
+        library().setLabels({});
+    }
+}
+
 }  // namespace

@@ -425,11 +425,15 @@ void LibraryModel::setShowGrid(bool on) {
 }
 
 void LibraryModel::openEditor() {
-    if (selection_.size() == 1) {
-        const QString& only = *selection_.cbegin();
-        if (only != current_ && visiblePaths().contains(only)) show(only);
-    }
+    if (const std::optional<QString> only = singledOut()) show(*only);
     setShowGrid(false);
+}
+
+std::optional<QString> LibraryModel::singledOut() const {
+    if (selection_.size() != 1) return std::nullopt;
+    const QString& only = *selection_.cbegin();
+    if (only == current_ || !visiblePaths().contains(only)) return std::nullopt;
+    return only;
 }
 
 void LibraryModel::setShowLabelNames(bool on) {
@@ -549,7 +553,9 @@ void LibraryModel::click(const QString& path, bool command, bool shift, bool ope
 void LibraryModel::step(int delta) {
     const QStringList shown = visiblePaths();
     if (shown.isEmpty()) return;
-    const qsizetype at = current_ ? shown.indexOf(*current_) : -1;
+    std::optional<QString> from = singledOut();
+    if (!from) from = current_;
+    const qsizetype at = from ? shown.indexOf(*from) : -1;
     const qsizetype target = std::clamp<qsizetype>(at + delta, 0, shown.size() - 1);
     setSelection({shown[target]});
     anchor_ = shown[target];

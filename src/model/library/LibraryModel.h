@@ -178,18 +178,23 @@ public:
     // visible list, Command toggles, a plain click selects (and shows the
     // photo when `open` or outside the grid).
     void click(const QString& path, bool command, bool shift, bool open);
-    // The arrow keys: the visible photo `delta` places from the current one,
-    // clamped to the list (from before the first when none is current).
+    // The arrow keys and the advance after P or X: the visible photo `delta`
+    // places from the photo in hand (singledOut(), else the current one),
+    // clamped to the list (from before the first when neither is visible).
     void step(int delta);
     void selectAll();
     bool showGrid() const { return showGrid_; }
     void setShowGrid(bool on);
     // The editor instead of the grid (the E and D keys, "Chỉnh sửa"). A plain
-    // click in the grid selects a photo without showing it: when exactly one
-    // visible photo is selected and it is not the current one, it is shown
-    // first, so the editor and the mark keys act on the photo clicked. With
-    // several selected the current photo stays.
+    // click in the grid selects a photo without showing it: singledOut() is
+    // shown first, so the editor and the mark keys act on the photo clicked.
+    // With several selected the current photo stays.
     void openEditor();
+    // The photo a plain grid click singled out without showing it: exactly
+    // one photo selected, visible, and not the current one. What the user
+    // acts on next (opening, stepping) starts from it rather than from the
+    // photo the editor still holds.
+    std::optional<QString> singledOut() const;
 
     // ---- Settings clipboard -----------------------------------------------
     const std::optional<Adjustments>& clipboard() const { return clipboard_; }

@@ -193,7 +193,9 @@ AgentPanel::AgentPanel(const PanelContext& context, QWidget* parent) : EditorPan
     send_->setFont(theme::font(11));
     send_->setFocusPolicy(Qt::NoFocus);
     send_->setToolTip(withNativeKeys(qfTr("Gửi yêu cầu (⌘↩). Để trống để AI tự chỉnh như chuyên gia.")));
-    connect(send_, &QPushButton::clicked, this, &AgentPanel::send);
+    connect(send_, &QPushButton::clicked, this, [this] {
+        if (!sendGuard_.late()) send();
+    });
     send_->installEventFilter(this);
     idle->addWidget(send_);
     col->addWidget(idleRow_);
@@ -217,7 +219,12 @@ AgentPanel::AgentPanel(const PanelContext& context, QWidget* parent) : EditorPan
     // has ended by itself (pressed as it finishes, or delivered to the hidden
     // button) stops nothing and must not log a stop under the finished run.
     connect(stop_, &QPushButton::clicked, this, [this] {
-        if (editor().assistant().running()) editor().assistant().stop();
+        if (!editor().assistant().running()) return;
+        // "Gửi" comes back under the pointer by this very click, where the
+        // person expects it: no late clicks to hold back.
+        stopClicked_ = true;
+        editor().assistant().stop();
+        stopClicked_ = false;
     });
     stop_->installEventFilter(this);
     running->addWidget(stop_);
@@ -283,6 +290,10 @@ void AgentPanel::refresh() {
 void AgentPanel::refreshAssistant() {
     const AgentAssistant& a = editor().assistant();
     const bool running = a.running();
+    // A run that ended by itself put "Gửi" where a click on "Dừng" may be on
+    // its way.
+    if (shownRunning_ && !running && !stopClicked_) sendGuard_.swapped();
+    shownRunning_ = running;
     mode_->setEnabled(!running && editor().aiState().kind != AIState::Kind::running);
     field_->setEnabled(!running);
     region_->setRunning(running);

@@ -4,13 +4,16 @@
 // ask for a suggestion to review), the suggestion's status, the AI region
 // row, the request field with the ready-made requests, "Gửi" or the running
 // row with "Dừng" in its place (each takes only clicks of its own, never the
-// second press of a double-click on the other), the step log, and the
+// second press of a double-click on the other; "Gửi" back in place because
+// the run ended by itself ignores clicks for a moment, as they were aimed at
+// "Dừng"), the step log, and the
 // summary with "Lưu preset…" or the error. The run, its log, summary and
 // error belong to the tab's assistant; the panel keeps only the text being
 // typed. Main thread only.
 #include <QPlainTextEdit>
 #include <QPointer>
 
+#include "ui/common/LateClickGuard.h"
 #include "ui/panels/EditorPanel.h"
 
 class QLabel;
@@ -84,6 +87,8 @@ public:
     // Raised each time the settings report a change.
     int providerTick() const { return providerTick_; }
     AIRegionRow* regionRow() const { return region_; }
+    // Holds back clicks on "Gửi" just after it replaced "Dừng" on its own.
+    LateClickGuard& sendGuard() { return sendGuard_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -115,6 +120,9 @@ private:
     QPointer<QWidget> popover_;
     QPointer<AgentSettingsView> settings_;
     int providerTick_ = 0;
+    LateClickGuard sendGuard_;
+    bool shownRunning_ = false;  // the running row was last shown
+    bool stopClicked_ = false;   // inside a click on "Dừng"
 };
 
 }  // namespace qf::ui

@@ -192,6 +192,11 @@ AgentSettingsView::AgentSettingsView(std::function<void()> changed, QWidget* cho
                                        "khi dán khóa mới."),
                                   11, claude);
     connect(deleteKey_, &QPushButton::clicked, this, &AgentSettingsView::deleteKey);
+    // The link comes and goes with the saved key; its row stays, so the
+    // test button below never moves under a pointer aimed at it.
+    QSizePolicy keepRow = deleteKey_->sizePolicy();
+    keepRow.setRetainSizeWhenHidden(true);
+    deleteKey_->setSizePolicy(keepRow);
     claudeCol->addWidget(deleteKey_, 0, Qt::AlignLeft);
 
     blocks_[int(AgentProvider::onDevice)] = device;
@@ -295,16 +300,23 @@ void AgentSettingsView::saveKey() {
 }
 
 void AgentSettingsView::deleteKey() {
-    offMain<bool>(
+    struct Removed {
+        bool removed;
+        bool has;
+    };
+    offMain<Removed>(
         this,
         [] {
-            KeyVault::set(std::nullopt, kAccount);
-            return AgentSettings::anthropicKey().has_value();
+            const bool removed = KeyVault::set(std::nullopt, kAccount);
+            return Removed{removed, AgentSettings::anthropicKey().has_value()};
         },
-        [this](bool has) {
-            hasKey_ = has;
+        [this](Removed result) {
+            hasKey_ = result.has;
             keyKnown_ = true;
             refreshKey();
+            // The line said the key was saved: it must not outlive the key.
+            setStatus(result.removed ? qfTr("Đã xóa khóa khỏi kho khóa của máy.")
+                                     : qfTr("Không xóa được khóa: máy chưa có kho khóa."));
             changed_();
         });
 }

@@ -34,8 +34,13 @@ QSize PopoverFrame::sizeHint() const {
 }
 
 void PopoverFrame::keepWrappedHeight() {
-    const int height = wrappedHeight();
-    if (height >= 0 && minimumHeight() != height) setMinimumHeight(height);
+    if (minimumWidth() != maximumWidth()) return;
+    // A page without wrapped rows keeps no least height of a taller page before.
+    const int wrapped = wrappedHeight();
+    const int least = wrapped >= 0 ? wrapped : layout() ? layout()->totalMinimumSize().height() : 0;
+    if (minimumHeight() != least) setMinimumHeight(least);
+    const int wanted = sizeHint().height();
+    if (isVisible() && height() != wanted) resize(width(), wanted);
 }
 
 bool PopoverFrame::event(QEvent* event) {
@@ -59,6 +64,8 @@ void fitPopover(QWidget* inside) {
         if (QLayout* layout = w->layout()) layout->activate();
         if (w == top) break;
     }
+    // A least height kept from a taller page would stop the panel shrinking.
+    if (auto* frame = dynamic_cast<PopoverFrame*>(top)) frame->keepWrappedHeight();
     top->adjustSize();
 }
 

@@ -23,6 +23,10 @@ public:
     // however wide its rows would like to be and however small the screen
     // (adjustSize would stop at two thirds of it).
     QSize sizeHint() const override;
+    // Takes the rows' height at the fixed width now, as its least height
+    // and, while shown, as its height: shorter rows shrink it as taller ones
+    // grow it, leaving no empty band.
+    void keepWrappedHeight();
 
 protected:
     bool event(QEvent* event) override;
@@ -32,7 +36,6 @@ protected:
 private:
     // The rows' height at the fixed width, or none.
     int wrappedHeight() const;
-    void keepWrappedHeight();
 
     PopoverAlign align_;
     QPointer<QWidget> anchor_;
