@@ -1,6 +1,6 @@
 // The windowed program: its command-line open request, the snapshot hook,
-// SIGTERM (the pending edit is in the autosave, the exit status is 0) and the
-// menus that follow the current tab.
+// SIGTERM, SIGINT and SIGHUP (the pending edit is in the autosave, the exit
+// status is 0) and the menus that follow the current tab.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -18,10 +18,12 @@
 #include <QTest>
 
 #include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <cstring>
 #include <deque>
 #include <functional>
+#include <string_view>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/AppCommands.h"
 #include "app/AppMenu.h"
