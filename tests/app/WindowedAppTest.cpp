@@ -30,6 +30,7 @@
 #include "app/TerminationSignal.h"
 #include "app/WindowedApp.h"
 #include "core/Localization.h"
+#include "core/PathText.h"
 #include "core/Settings.h"
 #include "model/tether/TetherModel.h"
 #include "model/update/AppUpdater.h"
