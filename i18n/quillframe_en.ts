@@ -2991,8 +2991,24 @@
       <translation>No preset name contains “%@”.</translation>
     </message>
     <message>
+      <source>Không có quyền vào thư mục chứa nó.</source>
+      <translation>You don’t have permission to enter the folder that holds it.</translation>
+    </message>
+    <message>
+      <source>Không có quyền đọc thư mục này.</source>
+      <translation>You don’t have permission to read this folder.</translation>
+    </message>
+    <message>
       <source>Không có thư mục con</source>
       <translation>No subfolders</translation>
+    </message>
+    <message>
+      <source>Không có thư mục hay tệp nào tên như vậy (dấu “~” ở đây không phải là thư mục nhà).</source>
+      <translation>There is no folder or file by that name (the “~” here is not your home folder).</translation>
+    </message>
+    <message>
+      <source>Không có thư mục hay tệp nào tên như vậy.</source>
+      <translation>There is no folder or file by that name.</translation>
     </message>
     <message>
       <source>Không có ảnh</source>
@@ -3165,6 +3181,10 @@
     <message>
       <source>Không mở được ảnh “%@”. Có thể định dạng này chưa được hỗ trợ.</source>
       <translation>Couldn’t open the photo “%@”. This format may not be supported yet.</translation>
+    </message>
+    <message>
+      <source>Không mở được “%@”.</source>
+      <translation>Couldn’t open “%@”.</translation>
     </message>
     <message>
       <source>Không nháy</source>

@@ -82,13 +82,13 @@ int runExpert(const QStringList& arguments) {
             // A fresh name every time: never an input, never an earlier output.
             const std::optional<std::filesystem::path> out =
                 folderProblem ? std::nullopt
-                              : reserveOutputFile(folder, QString::fromStdString(plan.url.stem().string()),
-                                                  QStringLiteral("jpg"));
+                              : reserveOutputFile(folder, pathText(plan.url.stem()), QStringLiteral("jpg"));
             try {
                 if (!out)
                     throw std::runtime_error(
                         folderProblem.value_or(qfTr("không còn tên tệp trống trong thư mục xuất")).toStdString());
                 writeReducedJpeg(sources[i], recipe, *pipeline, context, *out, 700);
+                keepOutputFile(*out);
             } catch (const std::exception& e) {
                 if (out) releaseOutputFile(*out);
                 printLine(name + QStringLiteral(": ") + writeFailure(e), stderr);

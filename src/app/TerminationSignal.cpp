@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <utility>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,6 +18,22 @@ namespace qf::app {
 namespace {
 
 int g_fds[2] = {-1, -1};
+
+// Signals that end the window the way a quit does (edits saved first): a
+// terminal's Ctrl-C and its closing as well as a session's end. A signal
+// ignored when the program started (a background job, nohup) stays ignored.
+constexpr int kWindowSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// The headless modes clean up on Ctrl-\ (SIGQUIT) as well, which then still
+// dumps core as it would have.
+constexpr int kHeadlessSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+
+bool ignoredAtStart(int signal) {
+    struct sigaction before {};
+    return ::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN;
+}
+
+// Which of kWindowSignals the window took over, to give back on destruction.
+bool g_taken[std::size(kWindowSignals)] = {};
 
 void onSignal(int) {
     const char byte = 1;
@@ -35,14 +53,12 @@ void onHeadlessSignal(int signal) {
 void installHeadlessTermination() {
     struct sigaction action {};
     action.sa_handler = onHeadlessSignal;
+    // One cleanup at a time: a closed terminal may send SIGHUP and SIGTERM at once.
     sigemptyset(&action.sa_mask);
+    for (const int signal : kHeadlessSignals) sigaddset(&action.sa_mask, signal);
     action.sa_flags = SA_RESETHAND;
-    for (const int signal : {SIGINT, SIGTERM}) {
-        // A shell runs a background job with SIGINT ignored: it stays so.
-        struct sigaction before {};
-        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
-        ::sigaction(signal, &action, nullptr);
-    }
+    for (const int signal : kHeadlessSignals)
+        if (!ignoredAtStart(signal)) ::sigaction(signal, &action, nullptr);
 }
 
 TerminationSignal::TerminationSignal(std::function<void()> beforeExit, QObject* parent)
@@ -55,10 +71,16 @@ TerminationSignal::TerminationSignal(std::function<void()> beforeExit, QObject* 
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
+    for (std::size_t i = 0; i < std::size(kWindowSignals); ++i) {
+        g_taken[i] = !ignoredAtStart(kWindowSignals[i]);
+        if (g_taken[i]) ::sigaction(kWindowSignals[i], &action, nullptr);
+    }
 }
 
-TerminationSignal::~TerminationSignal() { ::signal(SIGTERM, SIG_DFL); }
+TerminationSignal::~TerminationSignal() {
+    for (std::size_t i = 0; i < std::size(kWindowSignals); ++i)
+        if (std::exchange(g_taken[i], false)) ::signal(kWindowSignals[i], SIG_DFL);
+}
 
 void TerminationSignal::received() {
     char byte;

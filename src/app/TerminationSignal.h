@@ -1,5 +1,7 @@
 #pragma once
-// SIGTERM handled inside the event loop: the signal handler only writes a
+// SIGTERM, SIGINT (Ctrl-C in the terminal the window was started from) and
+// SIGHUP (that terminal closed) handled inside the event loop, each unless it
+// was ignored at start (nohup, a background job): the signal handler only writes a
 // byte to a pipe; a socket notifier on the main thread reads it and runs the
 // handler given here, then the process ends at once with status 0 through
 // std::_Exit, so no static destructor races the worker threads still running.
@@ -13,14 +15,14 @@ class QSocketNotifier;
 namespace qf::app {
 
 // For the headless modes, which have no event loop to wait in: SIGINT
-// (Ctrl-C) and SIGTERM remove the temporaries of the files still being
-// written, then end the process as the signal would have.
+// (Ctrl-C), SIGTERM, SIGHUP and SIGQUIT remove the temporaries of the files
+// still being written, then end the process as the signal would have.
 void installHeadlessTermination();
 
 class TerminationSignal : public QObject {
     Q_OBJECT
 public:
-    // Installs the handler for SIGTERM; `beforeExit` runs on the main thread.
+    // Installs the handler for those signals; `beforeExit` runs on the main thread.
     explicit TerminationSignal(std::function<void()> beforeExit, QObject* parent = nullptr);
     ~TerminationSignal() override;
 

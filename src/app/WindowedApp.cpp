@@ -84,10 +84,6 @@ double snapshotDelay(const QByteArray& value) {
 }
 
 void runFirstShowHooks(WorkspaceManager& manager, QWidget* window, QString& pending) {
-    if (!pending.isEmpty()) {
-        const QString path = std::exchange(pending, QString());
-        manager.openPhotos(path);
-    }
     const QStringList problems = manager.restoreProblems();
     QTimer::singleShot(0, window, [window, problems] { ui::showRestoreProblems(window, problems); });
     if (const std::optional<QString> settingsProblem = Settings::shared().problem()) {
@@ -117,6 +113,12 @@ void runFirstShowHooks(WorkspaceManager& manager, QWidget* window, QString& pend
         static DispatchQueue pingQueue("quillframe.ping");
         pingQueue.async([file = std::filesystem::path(path.toStdString())] { writePingResult(file); });
     }
+    // Last of the hooks: a folder that cannot be opened is said in a modal
+    // alert, which the harness's timers above are not held behind.
+    if (!pending.isEmpty()) {
+        const QString path = std::exchange(pending, QString());
+        manager.openPhotos(path);
+    }
     manager.current().tether().applyHarnessOverride();
 }
 
@@ -126,7 +128,12 @@ int runWindowed(int argc, char** argv) {
     AppLanguage::installTranslation();
     ui::theme::applyDarkAppearance(app);
 
-    QString pending = commandLineOpenRequest(QApplication::arguments());
+    // From argv as the system gave it (the application object has taken its
+    // own options out): QApplication::arguments() would turn a name's bytes
+    // that are not UTF-8 into U+FFFD and so name another file.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << pathText(argv[i]);
+    QString pending = commandLineOpenRequest(arguments);
     ui::WindowPrompts prompts([](const QString& path) { recent::add(path, mimeTypeFor(path)); });
     WorkspaceManager manager(prompts, Settings::shared());
     ui::MainWindow window(manager);

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "core/PlaceholderFile.h"
 #include "core/RegularFile.h"
 
 #include <algorithm>
@@ -226,6 +227,7 @@ void checkWriteTarget(const fs::path& path) {
 void removeUnfinishedTemporaries() noexcept {
     for (LiveTemporary& live : g_live)
         if (live.state.load(std::memory_order_acquire) == 2) ::unlinkat(live.folder, live.name, 0);
+    removeUnfilledPlaceholders();
 }
 
 class AtomicFileWriter::Flusher {

@@ -96,7 +96,9 @@ private:
 
 // Removes the temporary of every writer not yet committed, for a process
 // that a signal is ending: async-signal-safe (only unlinkat on what the
-// writers recorded). Those writers' commits fail afterwards.
+// writers recorded). Those writers' commits fail afterwards. The empty files
+// that hold an output's name and never received it go too
+// (core/PlaceholderFile.h).
 void removeUnfinishedTemporaries() noexcept;
 
 // The file's bytes; throws FileError when it cannot be read.

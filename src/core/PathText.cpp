@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <system_error>
 
@@ -41,6 +42,11 @@ int sequenceAt(const std::string& s, std::size_t i, char32_t& cp) {
     return length;
 }
 
+// Where the folder named by an absolute text really is, links followed;
+// nothing when it is not a folder that exists (the system would refuse a
+// ".." after it, so the text is taken as written).
+std::optional<std::filesystem::path> realFolder(const QString& text);
+
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += char(cp);
@@ -57,6 +63,16 @@ void appendUtf8(std::string& out, char32_t cp) {
         out += char(0x80 | ((cp >> 6) & 0x3F));
         out += char(0x80 | (cp & 0x3F));
     }
+}
+
+std::optional<std::filesystem::path> realFolder(const QString& text) {
+    char* real = ::realpath(pathOf(text).c_str(), nullptr);
+    if (!real) return std::nullopt;
+    std::filesystem::path path(real);
+    std::free(real);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(path, ec)) return std::nullopt;
+    return path;
 }
 
 }  // namespace
@@ -121,7 +137,14 @@ QString absolutePathText(const QString& text) {
     for (const QString& segment : absolute.split(u'/')) {
         if (segment.isEmpty() || segment == u".") continue;
         if (segment == u"..") {
-            if (!kept.isEmpty()) kept.removeLast();  // ".." above the root stays at the root
+            if (kept.isEmpty()) continue;  // ".." above the root stays at the root
+            // The system goes up from where the folder named so really is:
+            // after a link, that is not the segment written before.
+            const std::optional<std::filesystem::path> real = realFolder(u'/' + kept.join(u'/'));
+            kept.removeLast();
+            if (real && realFolder(u'/' + kept.join(u'/')) != real->parent_path()) {
+                kept = pathText(real->parent_path()).split(u'/', Qt::SkipEmptyParts);
+            }
             continue;
         }
         kept << segment;

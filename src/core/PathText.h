@@ -33,8 +33,11 @@ std::string pathHex(const QString& text);
 std::optional<QString> pathFromHex(std::string_view hex);
 
 // The path made absolute against the working folder of this moment, every
-// empty and "." segment dropped and every ".." resolved against the segment
-// before it (links are not followed); escaped bytes stay as they are. Paths
+// empty and "." segment dropped and every ".." taken as the system takes it:
+// up from where the folder before it really is, so after a link to a folder
+// elsewhere it leads there, not back to the segment written before (which is
+// kept as written when it is the same place, or not a folder that exists).
+// Escaped bytes stay as they are. Paths
 // typed in a terminal, chosen in a panel or dropped go through this as they
 // arrive: kept relative, they would name other files once the working folder
 // is another (a later start from elsewhere).

@@ -8,7 +8,10 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
+#include <cstdlib>
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "support/TestData.h"
 
@@ -43,7 +46,46 @@ QByteArray digest(const fs::path& p) {
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
+// Runs it with arguments given as the system's bytes (QProcess would encode
+// them as text); the exit code.
+int runRaw(std::vector<std::string> args, const fs::path& cwd) {
+    std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + (cwd / "config").string(),
+                                    "XDG_DATA_HOME=" + (cwd / "data").string()};
+    if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+    args.insert(args.begin(), QF_EXECUTABLE);
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 }  // namespace
+
+// An output is named after its photo's bytes, a name that is not UTF-8
+// included (not with U+FFFD in place of the bytes it could not read as text).
+TEST(ExpertMode, OutputNamesKeepThePhotosBytes) {
+    qftest::TempDir dir;
+    QImage grey(96, 64, QImage::Format_RGB888);
+    grey.fill(QColor(120, 110, 100));
+    ASSERT_TRUE(grey.save(q(dir / "p.png")));
+    const std::string latin = "caf\xe9";
+    fs::rename(dir / "p.png", dir / (latin + ".png"));
+    fs::create_directory(dir / "out");
+    ASSERT_EQ(runRaw({"--expert", "out", latin + ".png"}, dir.path()), 0);
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(dir / "out")) written.push_back(entry.path().filename());
+    EXPECT_EQ(written, std::vector<std::string>{latin + ".jpg"});
+}
 
 TEST(ExpertMode, NothingToDoAndNoFolder) {
     qftest::TempDir dir;

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -228,8 +229,9 @@ pid_t startRaw(const std::vector<std::string>& args, const fs::path& cwd) {
     const pid_t child = fork();
     if (child == 0) {
         // As from a terminal, whatever the test runner ignores.
-        signal(SIGINT, SIG_DFL);
-        signal(SIGTERM, SIG_DFL);
+        for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
+        const rlimit noCore{0, 0};  // SIGQUIT's core dump is not wanted here
+        setrlimit(RLIMIT_CORE, &noCore);
         if (chdir(cwd.c_str()) != 0) _exit(127);
         int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd >= 0) dup2(fd, 2);
@@ -499,14 +501,14 @@ TEST(HeadlessRender, AnOutputThatIsNotARegularFileIsRefusedBeforeTheRender) {
     EXPECT_EQ(formatOf(dir / "photos" / "real.jpg"), ImageFileFormat::jpeg);
 }
 
-// Ctrl-C or a kill while the file is being written removes its temporary;
-// the process still ends by that signal.
+// Ctrl-C, Ctrl-\ (SIGQUIT), a kill or a closed terminal while the file is
+// being written removes its temporary; the process still ends by that signal.
 TEST(HeadlessRender, AnInterruptedRenderLeavesNoTemporaryBehind) {
     qftest::TempDir dir;
     writeGrey(dir / "big.png", 6000, 4000);
     writeText(dir / "slow.json", typicalRecipe);
     fs::create_directory(dir / "out");
-    for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(strsignal(signal));
         const pid_t child = startRaw({"big.png", "out/big.tif", "slow.json"}, dir.path());
         ASSERT_GT(child, 0);

@@ -1,6 +1,6 @@
 // The windowed program: its command-line open request, the snapshot hook,
-// SIGTERM (the pending edit is in the autosave, the exit status is 0) and the
-// menus that follow the current tab.
+// SIGTERM, SIGINT and SIGHUP (the pending edit is in the autosave, the exit
+// status is 0) and the menus that follow the current tab.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -18,14 +18,19 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
 #include <deque>
 #include <functional>
+#include <string_view>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/AppCommands.h"
 #include "app/AppMenu.h"
 #include "app/TerminationSignal.h"
 #include "app/WindowedApp.h"
 #include "core/Localization.h"
+#include "core/PathText.h"
 #include "core/Settings.h"
 #include "model/tether/TetherModel.h"
 #include "model/update/AppUpdater.h"
@@ -105,6 +110,65 @@ TEST(WindowedApp, OpensTheCommandLinePhotoOnceShownAndEndsCleanlyOnSigterm) {
     EXPECT_EQ(p.exitCode(), 0);
 }
 
+// The program started on a folder as a shell starts it, the argument given as
+// bytes; what its tab opened, as the harness saves it; then ended by SIGTERM.
+std::optional<QString> folderOpenedFromTheCommandLine(const fs::path& home, const std::string& argument,
+                                                      const std::string& config) {
+    const fs::path saved = home / "saved.qfproj";
+    fs::remove(saved);
+    std::vector<std::string> env = {"XDG_CONFIG_HOME=" + (home / config).string(),
+                                    "XDG_DATA_HOME=" + (home / "data").string(), "QT_QPA_PLATFORM=offscreen",
+                                    "QUILLFRAME_SAVE_PROJECT=" + saved.string()};
+    for (char** e = environ; *e; ++e)
+        if (!std::string_view(*e).starts_with("XDG_") && !std::string_view(*e).starts_with("QUILLFRAME_"))
+            env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = QF_EXECUTABLE, given = argument;
+    char* argv[] = {program.data(), given.data(), nullptr};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(home.c_str()) != 0) ::_exit(127);
+        ::execve(argv[0], argv, envp.data());
+        ::_exit(127);
+    }
+    const bool written = QTest::qWaitFor([&] { return fs::exists(saved); }, kWait);
+    ::kill(child, written ? SIGTERM : SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!written) return QStringLiteral("(nothing saved)");
+    return qf::ProjectFile::read(saved).folder;
+}
+
+// The folder named on the command line is read through its bytes: one whose
+// name is not UTF-8 opens, not its parent. One that cannot be opened leaves
+// the tab empty (and is said) rather than opening a folder of nothing.
+TEST(WindowedApp, TheCommandLineFolderIsTheOneItsBytesName) {
+    qftest::TempDir home;
+    const fs::path latin = home / std::string("caf\xe9");
+    fs::create_directories(latin);
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(qpath(home / "p.jpg"), "JPEG"));
+    fs::rename(home / "p.jpg", latin / "p.jpg");
+    const struct {
+        std::string argument;
+        std::optional<QString> folder;
+    } cases[] = {
+        {"caf\xe9", qf::pathText(latin)},
+        {"caf\xe9/p.jpg", qf::pathText(latin)},
+        {"~/photos1", std::nullopt},
+        {"missing", std::nullopt},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        EXPECT_EQ(folderOpenedFromTheCommandLine(home.path(), c.argument, "config" + std::to_string(++run)),
+                  c.folder);
+    }
+}
+
 TEST(WindowedAppDeathTest, SigtermKeepsThePendingEditInTheAutosave) {
     QF_SHARED_FILE_OR_SKIP(photo, "jpeg/DSCN0010.jpg");
     qunsetenv("QUILLFRAME_FRESH");
@@ -134,6 +198,53 @@ TEST(WindowedAppDeathTest, SigtermKeepsThePendingEditInTheAutosave) {
         for (const qf::Adjustments& recipe : copy.edits) found = found || recipe.exposure == 0.75;
     }
     EXPECT_TRUE(found);
+}
+
+// Ctrl-C in the terminal and the terminal closing end the window as SIGTERM
+// does: a rating made just before is in the autosave the next start opens.
+// A signal ignored when the program started (nohup) stays ignored.
+TEST(WindowedAppDeathTest, TerminalSignalsSaveTheRatingUnlessIgnoredAtStart) {
+    qunsetenv("QUILLFRAME_FRESH");
+    qftest::TempDir dir;
+    const struct {
+        int signal;
+        bool ignoredAtStart;
+    } cases[] = {{SIGINT, false}, {SIGHUP, false}, {SIGINT, true}, {SIGHUP, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.ignoredAtStart ? ", ignored at start" : ""));
+        // A photo of its own, so no autosave of another test holds its rating.
+        const fs::path folder = dir / (std::to_string(c.signal) + (c.ignoredAtStart ? "-ignored" : ""));
+        fs::create_directories(folder);
+        const QString photo = qpath(folder / "p.jpg");
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        ASSERT_TRUE(image.save(photo, "JPEG"));
+        EXPECT_EXIT(
+            {
+                ::signal(c.signal, c.ignoredAtStart ? SIG_IGN : SIG_DFL);
+                QuietPrompts prompts;
+                qf::WorkspaceManager manager(prompts, qf::Settings::shared());
+                manager.openPhotos(qpath(folder));
+                qf::LibraryModel& library = manager.current().library();
+                if (!QTest::qWaitFor([&] { return !library.isLoading() && !library.visiblePaths().isEmpty(); },
+                                     kWait))
+                    std::_Exit(2);
+                library.setRating(4, {photo});
+                qf::app::TerminationSignal termination([&manager] { manager.persistForTermination(); });
+                ::raise(c.signal);
+                QTest::qWait(c.ignoredAtStart ? 300 : 20000);
+                std::_Exit(3);
+            },
+            ::testing::ExitedWithCode(c.ignoredAtStart ? 3 : 0), "");
+        bool found = false;
+        for (const auto& entry : fs::directory_iterator(qf::autosave::folder())) {
+            try {
+                found = found || qf::ProjectFile::read(entry.path()).ratings.value(photo) == 4;
+            } catch (...) {
+            }
+        }
+        EXPECT_EQ(found, !c.ignoredAtStart);
+    }
 }
 
 class AppCommandsTest : public ::testing::Test {

@@ -66,3 +66,33 @@ TEST(PathText, AbsolutePathsAreMadeAgainstTheWorkingFolderOfTheMoment) {
     for (const auto& c : cases) EXPECT_EQ(absolutePathText(c.given), c.absolute) << c.given.toStdString();
     std::filesystem::current_path(before);
 }
+
+// A ".." after a link leads up from where the link leads, as the shell and
+// the system take it, never back to the folder the link sits in.
+TEST(PathText, DotDotAfterALinkGoesUpFromItsTarget) {
+    namespace fs = std::filesystem;
+    qftest::TempDir dir;
+    const fs::path before = fs::current_path();
+    for (const char* folder : {"real/sub/inner", "real/proj", "B/proj", "r\xe9" "al/sub"})
+        fs::create_directories(dir / folder);
+    fs::create_directory_symlink(dir / "real/sub", dir / "B/link");
+    fs::create_directory_symlink("../r\xe9" "al/sub", dir / "B/latin");
+    fs::create_symlink(dir / "real/proj", dir / "B/file");  // a link, but to a folder named like a file
+    fs::current_path(dir / "B");
+    const QString here = pathText(fs::current_path());
+    const QString real = pathText(fs::canonical(dir / "real"));
+    const struct {
+        QString given, absolute;
+    } cases[] = {
+        {"link/../proj/x.qfproj", real + "/proj/x.qfproj"},
+        {here + "/link/../proj/x.qfproj", real + "/proj/x.qfproj"},
+        {"link/inner/../x.jpg", here + "/link/x.jpg"},  // no link crossed: kept as written
+        {"link/../../B/proj", pathText(fs::canonical(dir / "B/proj"))},
+        {"latin/..", pathText(fs::canonical(dir / "r\xe9" "al"))},
+        {"file/../x", real + "/x"},
+        {"missing/../proj", here + "/proj"},  // no such folder: taken as written
+        {"proj/../proj", here + "/proj"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(absolutePathText(c.given), c.absolute) << c.given.toStdString();
+    fs::current_path(before);
+}

@@ -461,6 +461,51 @@ TEST_F(WorkspaceFixture, PathsGivenRelativeAreKeptAbsolute) {
     EXPECT_EQ(manager->tabs().size(), 1u) << "the open tab is the one selected";
 }
 
+// A folder named to be opened that is not there (a "~" the shell left as
+// typed, a typing slip) is said, and no tab keeps it for the next start; one
+// whose name is not UTF-8 opens itself, not its parent.
+TEST_F(WorkspaceFixture, AFolderThatCannotBeOpenedIsSaidAndNotKept) {
+    const fs::path latin = dir / std::string("caf\xe9");
+    fs::rename(photoFolder(dir.path(), "cafe", 2), latin);
+    const struct {
+        QString given;
+        std::optional<QString> opens;  // the tab's folder; nothing: refused
+    } cases[] = {  // those refused first: each start after them finds no tab but an empty one
+        {"~/photos1", std::nullopt},
+        {"missing", std::nullopt},
+        {"missing/IMG_1001.jpg", std::nullopt},
+        {qf::pathText(std::string("caf\xe9")), qf::pathText(latin)},
+        {qf::pathText(std::string("caf\xe9/IMG_1002.jpg")), qf::pathText(latin)},
+    };
+    WorkingFolder here(dir.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given.toStdString());
+        prompts.alerts.clear();
+        {
+            auto manager = start();
+            manager->openPhotos(c.given);
+            Workspace& tab = manager->current();
+            if (c.opens) {
+                ASSERT_TRUE(folderOpened(tab));
+                EXPECT_EQ(tab.library().folder(), c.opens);
+                EXPECT_TRUE(prompts.alerts.empty());
+                continue;
+            }
+            ASSERT_EQ(prompts.alerts.size(), 1u);
+            EXPECT_TRUE(prompts.alerts[0].message.contains(qf::absolutePathText(c.given)))
+                << prompts.alerts[0].message.toStdString();
+            EXPECT_FALSE(prompts.alerts[0].informative.isEmpty());
+            EXPECT_TRUE(tab.isEmpty());
+            QTest::qWait(50);
+            manager->persistSession();
+        }
+        auto manager = start();
+        EXPECT_TRUE(manager->restoreProblems().isEmpty()) << manager->restoreProblems().join(' ').toStdString();
+        ASSERT_EQ(manager->tabs().size(), 1u);
+        EXPECT_TRUE(manager->current().isEmpty());
+    }
+}
+
 // The session is a settings value anyone can edit. Only a regular file that
 // reads as a project is reopened from it: a project file at an absolute path
 // whose stored bytes agree with its text, an autosave copy of the program's

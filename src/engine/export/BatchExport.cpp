@@ -85,6 +85,7 @@ std::optional<QString> writeOutput(const ExportJob& job, const ExportOutput& out
         releaseOutputFile(*file);
         return fill(qfTr("không ghi được tệp “%@”"), {pathText(file->filename())});
     }
+    keepOutputFile(*file);
     written.push_back(*file);
     return std::nullopt;
 }

@@ -4,8 +4,12 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <unistd.h>
 
+#include "core/PathText.h"
+#include "core/PlaceholderFile.h"
 #include "core/PrintableText.h"
 #include "core/TextTrim.h"
 #include "engine/gallery/GalleryStaging.h"
@@ -25,11 +29,21 @@ bool isForbiddenInName(QChar c) {
     }
 }
 
-fs::path pathOf(const QString& name) { return fs::path(name.toStdString()); }
-
 // More candidates than any folder holds: a folder that refuses them all is
 // refusing new files, not full of them.
 constexpr long long maxCandidates = 1'000'000;
+
+// The placeholders still waiting for their output, by path, with their records.
+std::mutex g_waitingMutex;
+std::map<fs::path, int> g_waiting;
+
+void forgetWaiting(const fs::path& reserved) {
+    std::lock_guard lock(g_waitingMutex);
+    if (const auto found = g_waiting.find(reserved); found != g_waiting.end()) {
+        forgetPlaceholder(found->second);
+        g_waiting.erase(found);
+    }
+}
 
 }  // namespace
 
@@ -44,7 +58,8 @@ QString cleanFileName(const QString& text) {
 }
 
 QString photoBaseName(const fs::path& photo) {
-    return gallery::withoutExtension(QString::fromStdString(photo.filename().string()));
+    // Through the name's bytes: one that is not UTF-8 keeps them in the output's name.
+    return gallery::withoutExtension(pathText(photo.filename()));
 }
 
 QString expandNaming(const QString& naming, const fs::path& photo, long long number,
@@ -80,6 +95,9 @@ std::optional<fs::path> reserveOutputFile(const fs::path& folder, const QString&
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);
+            forgetWaiting(candidate);  // an earlier one of that name, removed since
+            std::lock_guard lock(g_waitingMutex);
+            g_waiting[candidate] = recordPlaceholder(candidate);
             return candidate;
         }
         if (errno != EEXIST) return std::nullopt;
@@ -87,7 +105,10 @@ std::optional<fs::path> reserveOutputFile(const fs::path& folder, const QString&
     return std::nullopt;
 }
 
+void keepOutputFile(const fs::path& reserved) { forgetWaiting(reserved); }
+
 void releaseOutputFile(const fs::path& reserved) {
+    forgetWaiting(reserved);
     std::error_code ec;
     // Only an empty placeholder goes: an output written over it stays.
     if (fs::is_regular_file(fs::symlink_status(reserved, ec)) && fs::file_size(reserved, ec) == 0 && !ec)

@@ -42,11 +42,17 @@ std::filesystem::path recipeFolder(const std::filesystem::path& destination, con
 // Takes the first free name base.ext, base-2.ext, base-3.ext … in `folder` by
 // creating it as an empty file, atomically (so two exports running at once
 // never pick the same name, and a file, folder or link already there is never
-// replaced). The caller writes the output over it, or removes it when the
-// write failed. Nothing when the folder cannot take a new file, with errno
-// telling why (EEXIST when every candidate is taken).
+// replaced). The caller writes the output over it and keeps it, or releases
+// it when the write failed; until then a signal that ends the process removes
+// it (core/PlaceholderFile.h), so no empty file passes for a finished output.
+// Nothing when the folder cannot take a new file, with errno telling why
+// (EEXIST when every candidate is taken). The names' bytes are those of the
+// texts (core/PathText.h): a base name that is not UTF-8 stays so.
 std::optional<std::filesystem::path> reserveOutputFile(const std::filesystem::path& folder, const QString& base,
                                                        const QString& extension);
+
+// The output is in place over the reserved file: a signal leaves it be.
+void keepOutputFile(const std::filesystem::path& reserved);
 
 // Removes a reserved file that received no output (errors ignored).
 void releaseOutputFile(const std::filesystem::path& reserved);

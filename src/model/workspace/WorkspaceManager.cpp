@@ -4,9 +4,11 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/AtomicFile.h"
 #include "core/Json.h"
@@ -108,6 +110,23 @@ void writeSession(Settings& settings, const std::vector<SessionEntry>& entries) 
     json::Json arr = json::Json::array();
     for (const auto& e : entries) arr.push_back(json::Json(e));
     settings.setData(kTabsKey, QByteArray::fromStdString(json::dumpCompact(arr)));
+}
+
+// Why a photo or folder named to be opened cannot be, as a sentence; nothing
+// when it can. Asked through the name's bytes, which Qt's own file calls
+// would not keep when they are not UTF-8.
+std::optional<QString> whyPhotosCannotOpen(const QString& path) {
+    struct stat info {};
+    if (::stat(toPath(path).c_str(), &info) != 0) {
+        if (errno == EACCES) return qfTr("Không có quyền vào thư mục chứa nó.");
+        // A "~" in quotes is not the home folder: the shell leaves it as typed.
+        if (path.contains(QLatin1String("/~/")) || path.endsWith(QLatin1String("/~")))
+            return qfTr("Không có thư mục hay tệp nào tên như vậy (dấu “~” ở đây không phải là thư mục nhà).");
+        return qfTr("Không có thư mục hay tệp nào tên như vậy.");
+    }
+    if (S_ISDIR(info.st_mode) && ::access(toPath(path).c_str(), R_OK | X_OK) != 0)
+        return qfTr("Không có quyền đọc thư mục này.");
+    return std::nullopt;
 }
 
 QString openFailure(const QString& path) {
@@ -315,8 +334,14 @@ void WorkspaceManager::openPhotos(const QString& given) {
         openProject(path);
         return;
     }
-    QFileInfo info(path);
-    const QString folder = absolutePathText(info.isDir() ? path : info.absolutePath());
+    // Said, and kept out of the session: an empty tab would say nothing.
+    if (const std::optional<QString> problem = whyPhotosCannotOpen(path)) {
+        prompts_.runAlert({fill(qfTr("Không mở được “%@”."), {path}), *problem, {qfTr("OK")}});
+        return;
+    }
+    std::error_code ec;
+    const bool isFolder = fs::is_directory(toPath(path), ec);
+    const QString folder = isFolder ? path : pathText(toPath(path).parent_path());
     Workspace* target = &current();
     if (!target->isEmpty()) {
         auto libFolder = target->library().folder();
