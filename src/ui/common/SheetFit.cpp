@@ -1,0 +1,153 @@
+#include "ui/common/SheetFit.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
+
+#include "ui/common/PopoverPlacement.h"
+
+namespace qf::ui {
+
+namespace {
+
+// The scroll area over a sheet's body. It asks for the body's whole size, cut
+// to the room the screen leaves once the window's frame and the rest of the
+// sheet (its buttons) are taken off, so the sheet, laid out at a fixed size,
+// is as large as its contents where it can be and never larger than its screen.
+class BodyScroll : public QScrollArea {
+public:
+    BodyScroll(QDialog* sheet, QVBoxLayout* outer) : QScrollArea(sheet), sheet_(sheet), outer_(outer) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+
+    void take(QWidget* body) {
+        setWidget(body);
+        // A body that grows or shrinks (another page, a longer list) resizes the sheet.
+        body->installEventFilter(this);
+    }
+
+    // The height the sheet was given, taken where the screen has room; the
+    // body's own scrolling part gives way first where it has not.
+    void setPreferredHeight(int height) { preferredHeight_ = height; }
+
+    QSize sizeHint() const override {
+        const QWidget* body = widget();
+        if (!body) return QScrollArea::sizeHint();
+        const QSize most = body->maximumSize();
+        QSize least = body->minimumSizeHint().expandedTo(body->minimumSize()).boundedTo(most);
+        QSize wanted = body->sizeHint().expandedTo(least).boundedTo(most);
+        wanted.setHeight(std::min(std::max(wanted.height(), preferredHeight_), most.height()));
+        // Wrapped text is as tall as the width the body will have, and no less.
+        if (body->hasHeightForWidth()) {
+            const int wrapped = std::min(body->heightForWidth(wanted.width()), most.height());
+            least.setHeight(std::max(least.height(), wrapped));
+            wanted.setHeight(std::max(wanted.height(), wrapped));
+        }
+        const QSize free = room();
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        QSize size = wanted;
+        // A scroll bar takes its room beside the body, not from it.
+        if (least.height() > free.height()) size.rwidth() += bar;
+        if (least.width() > free.width()) size.rheight() += bar;
+        return size.boundedTo(free).expandedTo(QSize(1, 1));
+    }
+    // Laid out at a fixed size: the least it takes is what it asks for.
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    // What the screen's available area leaves for the body.
+    QSize room() const {
+        const QWidget* host = sheet_->parentWidget() ? sheet_->parentWidget()->window() : sheet_;
+        const QRect available = availableAround(host);
+        if (available.isEmpty()) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+        // The window manager's frame around the sheet: its own once shown,
+        // until then its parent window's, which it shares.
+        QMargins frame;
+        for (const QWidget* w : {static_cast<const QWidget*>(sheet_), host})
+            if (w->isVisible() && w->windowHandle()) {
+                frame = w->windowHandle()->frameMargins();
+                break;
+            }
+        int width = available.width() - frame.left() - frame.right();
+        int height = available.height() - frame.top() - frame.bottom();
+        const QMargins m = outer_->contentsMargins();
+        width -= m.left() + m.right();
+        height -= m.top() + m.bottom();
+        for (int i = 0; i < outer_->count(); ++i) {
+            QLayoutItem* item = outer_->itemAt(i);
+            if (item->widget() == this || item->isEmpty()) continue;
+            height -= item->sizeHint().height() + std::max(0, outer_->spacing());
+        }
+        return {std::max(1, width), std::max(1, height)};
+    }
+
+    QDialog* sheet_;
+    QVBoxLayout* outer_;
+    int preferredHeight_ = 0;
+};
+
+void fit(QDialog* sheet, QLayout* footerLayout, QWidget* footerWidget) {
+    QLayout* layout = sheet->layout();
+    if (!layout || sheet->findChild<BodyScroll*>(QString(), Qt::FindDirectChildrenOnly)) return;
+    const QMargins margins = layout->contentsMargins();
+    if (footerLayout) {
+        layout->removeItem(footerLayout);
+        footerLayout->setParent(nullptr);
+    }
+    if (footerWidget) layout->removeWidget(footerWidget);
+
+    // A fixed width or height given to the sheet is its body's now: the sheet
+    // itself is sized by its layout, up to the screen.
+    const QSize least = sheet->minimumSize(), most = sheet->maximumSize();
+    sheet->setMinimumSize(0, 0);
+    sheet->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+
+    auto* body = new QWidget;
+    // Takes the sheet's layout with every widget in it.
+    body->setLayout(layout);
+    if (least.width() == most.width()) body->setFixedWidth(least.width());
+
+    auto* outer = new QVBoxLayout(sheet);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    auto* scroll = new BodyScroll(sheet, outer);
+    // A fixed height is the most the body takes.
+    if (least.height() == most.height()) {
+        body->setMaximumHeight(most.height());
+        scroll->setPreferredHeight(most.height());
+    }
+    scroll->take(body);
+    outer->addWidget(scroll);
+    if (footerLayout || footerWidget) {
+        auto* foot = new QVBoxLayout;
+        foot->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
+        if (footerLayout) foot->addLayout(footerLayout);
+        else foot->addWidget(footerWidget);
+        outer->addLayout(foot);
+    }
+}
+
+}  // namespace
+
+void fitSheetToScreen(QDialog* sheet, QLayout* footer) { fit(sheet, footer, nullptr); }
+
+void fitSheetToScreen(QDialog* sheet, QWidget* footer) { fit(sheet, nullptr, footer); }
+
+}  // namespace qf::ui
