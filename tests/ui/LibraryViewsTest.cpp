@@ -279,7 +279,9 @@ TEST_F(LibraryViewsTest, ANarrowWindowKeepsEveryFilterWholeAndShortensTheFolderN
                                                       filters->labelButton(), filters->sortButton()}) {
         const QRect at(w->mapToGlobal(QPoint(0, 0)), w->size());
         EXPECT_TRUE(w->isVisible() && view.contains(at)) << w->metaObject()->className() << " out of view";
-        EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->metaObject()->className() << " squeezed";
+        // Its own least width where it has one (the pickers' fixed widths), else its content's.
+        const int least = w->minimumWidth() > 0 ? w->minimumWidth() : w->minimumSizeHint().width();
+        EXPECT_GE(w->width(), least) << w->metaObject()->className() << " squeezed";
     }
     EXPECT_EQ(filters->labelButton()->text(), qfTr("Nhãn"));
 

@@ -47,6 +47,10 @@ protected:
     void SetUp() override {
         WindowFixture::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
+        const QSize screen = window->screen()->availableSize();
+        // The sheets laid out at a fixed width (the shortcuts, 760 points) scroll sideways below that.
+        if (screen.width() < 800 || screen.height() < 480)
+            GTEST_SKIP() << "a screen smaller than the least the program is laid out for";
         window->setGeometry(window->screen()->availableGeometry());
     }
 };

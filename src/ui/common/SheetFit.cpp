@@ -17,6 +17,8 @@ namespace qf::ui {
 
 namespace {
 
+constexpr const char* kName = "qf_sheet_body";
+
 // The scroll area over a sheet's body. It asks for the body's whole size, cut
 // to the room the screen leaves once the window's frame and the rest of the
 // sheet (its buttons) are taken off, so the sheet, laid out at a fixed size,
@@ -24,6 +26,7 @@ namespace {
 class BodyScroll : public QScrollArea {
 public:
     BodyScroll(QDialog* sheet, QVBoxLayout* outer) : QScrollArea(sheet), sheet_(sheet), outer_(outer) {
+        setObjectName(QLatin1String(kName));
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(true);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -34,6 +37,7 @@ public:
         setWidget(body);
         // A body that grows or shrinks (another page, a longer list) resizes the sheet.
         body->installEventFilter(this);
+        sheet_->installEventFilter(this);
     }
 
     // The height the sheet was given, taken where the screen has room; the
@@ -67,23 +71,41 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+        // Placed before the dialog's own placement, which leaves the frame's
+        // right and bottom edges out of its sums.
+        if (watched == sheet_ && event->type() == QEvent::Show && !event->spontaneous()) place();
         return QScrollArea::eventFilter(watched, event);
     }
 
 private:
+    const QWidget* host() const { return sheet_->parentWidget() ? sheet_->parentWidget()->window() : sheet_; }
+
+    // The window manager's frame around the sheet: its own once shown, until
+    // then its parent window's, which it shares.
+    QMargins frame() const {
+        for (const QWidget* w : {static_cast<const QWidget*>(sheet_), host()})
+            if (w->isVisible() && w->windowHandle()) return w->windowHandle()->frameMargins();
+        return {};
+    }
+
+    // Centred over its parent window, moved onto the screen's available area, frame and all.
+    void place() {
+        const QRect available = availableAround(host());
+        if (available.isEmpty()) return;
+        const QMargins m = frame();
+        const QSize outside = sheet_->size().grownBy(m);
+        const QRect over = host() != sheet_ ? host()->frameGeometry() : available;
+        QPoint at = over.center() - QPoint(outside.width() / 2, outside.height() / 2);
+        at.setX(std::max(available.left(), std::min(at.x(), available.left() + available.width() - outside.width())));
+        at.setY(std::max(available.top(), std::min(at.y(), available.top() + available.height() - outside.height())));
+        sheet_->move(at);
+    }
+
     // What the screen's available area leaves for the body.
     QSize room() const {
-        const QWidget* host = sheet_->parentWidget() ? sheet_->parentWidget()->window() : sheet_;
-        const QRect available = availableAround(host);
+        const QRect available = availableAround(host());
         if (available.isEmpty()) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
-        // The window manager's frame around the sheet: its own once shown,
-        // until then its parent window's, which it shares.
-        QMargins frame;
-        for (const QWidget* w : {static_cast<const QWidget*>(sheet_), host})
-            if (w->isVisible() && w->windowHandle()) {
-                frame = w->windowHandle()->frameMargins();
-                break;
-            }
+        const QMargins frame = this->frame();
         int width = available.width() - frame.left() - frame.right();
         int height = available.height() - frame.top() - frame.bottom();
         const QMargins m = outer_->contentsMargins();
@@ -100,11 +122,37 @@ private:
     QDialog* sheet_;
     QVBoxLayout* outer_;
     int preferredHeight_ = 0;
+
+public:
+    // The width the screen leaves the sheet.
+    int roomWidth() const {
+        const QRect available = availableAround(host());
+        if (available.isEmpty()) return QWIDGETSIZE_MAX;
+        const QMargins m = frame();
+        return std::max(1, available.width() - m.left() - m.right());
+    }
+};
+
+// The row of buttons: as wide as the sheet, never wider than the screen lets
+// it be (a note beside the buttons wraps instead).
+class FootBox : public QWidget {
+public:
+    FootBox(const BodyScroll* scroll, QWidget* parent) : QWidget(parent), scroll_(scroll) {}
+    QSize sizeHint() const override { return bounded(QWidget::sizeHint()); }
+    QSize minimumSizeHint() const override { return bounded(QWidget::minimumSizeHint()); }
+
+private:
+    QSize bounded(QSize size) const {
+        const int width = std::min(size.width(), scroll_->roomWidth());
+        if (width < size.width() && hasHeightForWidth()) size.setHeight(std::max(size.height(), heightForWidth(width)));
+        return {width, size.height()};
+    }
+    const BodyScroll* scroll_;
 };
 
 void fit(QDialog* sheet, QLayout* footerLayout, QWidget* footerWidget) {
     QLayout* layout = sheet->layout();
-    if (!layout || sheet->findChild<BodyScroll*>(QString(), Qt::FindDirectChildrenOnly)) return;
+    if (!layout || sheet->findChild<QScrollArea*>(QLatin1String(kName), Qt::FindDirectChildrenOnly)) return;
     const QMargins margins = layout->contentsMargins();
     if (footerLayout) {
         layout->removeItem(footerLayout);
@@ -136,11 +184,12 @@ void fit(QDialog* sheet, QLayout* footerLayout, QWidget* footerWidget) {
     scroll->take(body);
     outer->addWidget(scroll);
     if (footerLayout || footerWidget) {
-        auto* foot = new QVBoxLayout;
+        auto* box = new FootBox(scroll, sheet);
+        auto* foot = new QVBoxLayout(box);
         foot->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
         if (footerLayout) foot->addLayout(footerLayout);
         else foot->addWidget(footerWidget);
-        outer->addLayout(foot);
+        outer->addWidget(box);
     }
 }
 
