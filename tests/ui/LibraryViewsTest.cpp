@@ -264,8 +264,9 @@ TEST_F(LibraryViewsTest, ANarrowWindowKeepsEveryFilterWholeAndShortensTheFolderN
     photo.fill(QColor(180, 120, 60));
     ASSERT_TRUE(photo.save(qpath(event / "a.jpg")));
     ASSERT_TRUE(openFolder(event));
-    // The window as a 1920 × 1080 screen at scale factor 2 holds it: 960 × 540 points.
-    window->resize(960, 540);
+    // A window narrower than the filters' line: a 1920 × 1080 screen at scale
+    // factor 2 is 960 × 540 points, less the folder browser beside the grid.
+    window->resize(720, 540);
     settleLayouts();
     QApplication::processEvents();
 

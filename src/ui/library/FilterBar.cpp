@@ -205,9 +205,9 @@ int FilterBar::oneLineWidth() const {
 QSize FilterBar::sizeHint() const { return {oneLineWidth(), kLine * lines_}; }
 
 QSize FilterBar::minimumSizeHint() const {
-    // Two lines: the search and the pickers over the flag, label, clear and sort buttons.
-    const int two = std::max(lineWidth({searchBox_, kind_, edit_, ratingBox_}),
-                             lineWidth({flag_, label_, clearAll_, sort_}) + kGap);
+    // Two lines: the search, kind, edit and flag pickers over the stars, label, clear and sort.
+    const int two = std::max(lineWidth({searchBox_, kind_, edit_, flag_}),
+                             lineWidth({ratingBox_, label_, clearAll_, sort_}) + kGap);
     return {two, kLine * lines_};
 }
 
@@ -217,9 +217,16 @@ void FilterBar::arrange(int lines) {
         while (QLayoutItem* item = line->takeAt(0))
             if (!item->widget()) delete item;
     top_->addWidget(searchBox_, 1);
-    for (QWidget* w : std::initializer_list<QWidget*>{kind_, edit_, ratingBox_}) top_->addWidget(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{kind_, edit_}) top_->addWidget(w);
+    // Two lines of about the same width: the flag goes up, the stars down.
     QHBoxLayout* rest = lines == 1 ? top_ : bottom_;
-    rest->addWidget(flag_);
+    if (lines == 1) {
+        top_->addWidget(ratingBox_);
+        top_->addWidget(flag_);
+    } else {
+        top_->addWidget(flag_);
+        bottom_->addWidget(ratingBox_);
+    }
     rest->addWidget(label_);
     rest->addStretch(lines == 1 ? 0 : 1);
     if (lines == 1) rest->addSpacing(4);

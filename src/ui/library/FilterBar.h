@@ -4,7 +4,7 @@
 // state, star comparison and threshold, flag, the colour-label menu, the
 // clear-all button (while any filter is set) and the sort menu. Every control
 // is bound both ways to one field of the tab's library. Where the grid is
-// narrower than the line, the flag, label, clear and sort controls go to a
+// narrower than the line, the stars, label, clear and sort controls go to a
 // second line (64 points in all): every control stays in view, whole.
 #include <QWidget>
 
