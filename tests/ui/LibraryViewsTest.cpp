@@ -18,6 +18,7 @@
 #include <future>
 
 #include <QAbstractScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 
 #include "UiTestSupport.h"
@@ -256,6 +257,8 @@ TEST_F(LibraryViewsTest, FilterBarSearchesWithoutMarksAndClearsEverything) {
 }
 
 TEST_F(LibraryViewsTest, ANarrowWindowKeepsEveryFilterWholeAndShortensTheFolderName) {
+    // Below that the browser beside the grid leaves it less than two lines of filters: they scroll sideways.
+    if (window->screen()->availableSize().width() < 800) GTEST_SKIP() << "a screen smaller than the program is laid out for";
     // A folder named as events are, long, with one small photo.
     qftest::TempDir temp;
     const std::filesystem::path event = temp / "Đám cưới Minh Anh và Quốc Bảo ở Hội An, tháng Mười năm 2026 (ảnh chọn)";
