@@ -7781,6 +7781,13 @@
         <numerusform>Stopped at %lld/%n photos</numerusform>
       </translation>
     </message>
+    <message numerus="yes">
+      <source>Đã dừng chia sẻ %n ảnh.</source>
+      <translation>
+        <numerusform>Stopped sharing %n photo.</numerusform>
+        <numerusform>Stopped sharing %n photos.</numerusform>
+      </translation>
+    </message>
     <message>
       <source>Đã dừng theo yêu cầu.</source>
       <translation>Stopped as requested.</translation>

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <QScreen>
+
 #include "UiTestSupport.h"
 #include "core/DispatchQueue.h"
 #include "core/Localization.h"
@@ -73,7 +75,9 @@ TEST_F(CullViewsTest, PersonSearchFromTheSheetToTheBanner) {
     ASSERT_TRUE(library().personPick().has_value());
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu->sheet() != nullptr; }, kWait));
     PersonPickSheet* sheet = menu->sheet();
-    EXPECT_EQ(sheet->width(), 520);
+    // 520 points wide, or as wide as a smaller screen lets it be.
+    const int frame = sheet->frameGeometry().width() - sheet->width();
+    EXPECT_EQ(sheet->width(), std::min(520, sheet->screen()->availableSize().width() - frame));
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->facesFound(); }, kWait));
     ASSERT_EQ(sheet->tiles().size(), 1);
     saveScreen(sheet, QStringLiteral("person-pick-sheet"));

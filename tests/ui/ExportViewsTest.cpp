@@ -4,15 +4,19 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 
 #include "UiTestSupport.h"
+#include "core/Localization.h"
 #include "engine/gallery/GalleryShare.h"
 #include "ui/export/ExportMenu.h"
 #include "ui/export/ExportPopover.h"
 #include "ui/export/ShareSheet.h"
+#include "ui/library/BatchProgressView.h"
 
 using namespace uitest;
 using qf::ui::ShareSheet;
@@ -104,6 +108,35 @@ TEST_F(ExportViewsTest, ShareSheetPreparesRunsWithQrAndStops) {
     QTest::mouseClick(s->stopButton(), Qt::LeftButton);
     EXPECT_FALSE(library().gallery().has_value());
     EXPECT_FALSE(s->isVisible());
+}
+
+TEST_F(ExportViewsTest, ShareButtonsShowTheirWholeWordsAndAStoppedShareIsNotAnnouncedAsRunning) {
+    library().setLocalAddressLookup([] { return std::optional<QString>(QStringLiteral("127.0.0.1")); });
+    library().setSelection({at("DSCN0010.jpg"), at("GPS.jpg")});
+    content()->exportMenu()->shareAction()->trigger();
+    ShareSheet* s = sheet();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->state() == ShareSheet::State::running; }, kWait));
+    settleLayouts();
+    // Where the screen is wide enough for the row (not a screen of 400 points).
+    const bool roomy = s->frameGeometry().width() < s->screen()->availableGeometry().width();
+    for (QPushButton* b : {s->copyButton(), s->openButton(), s->stopButton(), s->doneButton()}) {
+        EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
+        if (roomy) EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString() << " is cut";
+    }
+    saveScreen(s, QStringLiteral("share-buttons"));
+
+    // The progress panel behind the sheet announced the share; once stopped it says so.
+    auto* progress = content()->findChild<qf::ui::BatchProgressView*>();
+    ASSERT_NE(progress, nullptr);
+    ASSERT_TRUE(progress->isVisible());
+    const QString running = qf::gallery::sharingLine(*library().gallery());
+    EXPECT_TRUE(progress->logView()->toPlainText().contains(running));
+    QTest::mouseClick(s->stopButton(), Qt::LeftButton);
+    EXPECT_FALSE(library().gallery().has_value());
+    EXPECT_FALSE(progress->logView()->toPlainText().contains(running)) << running.toStdString();
+    EXPECT_TRUE(progress->logView()->toPlainText().contains(qfTr("Đã dừng chia sẻ %n ảnh.", nullptr, 2)));
+    saveScreen(progress->panel(), QStringLiteral("share-stopped-progress"));
 }
 
 TEST_F(ExportViewsTest, ShareSheetWithoutAnAddressSaysWhy) {

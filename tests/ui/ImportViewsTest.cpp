@@ -42,7 +42,9 @@ namespace {
 struct FixedPanels : ExportPanels {
     std::deque<std::optional<QString>> folders;
     QStringList revealed;
-    std::optional<QString> chooseFolder(const FolderChoice&) override {
+    std::vector<FolderChoice> asked;
+    std::optional<QString> chooseFolder(const FolderChoice& choice) override {
+        asked.push_back(choice);
         if (folders.empty()) return std::nullopt;
         auto answer = folders.front();
         folders.pop_front();
@@ -426,6 +428,43 @@ TEST_F(ImportFixture, OpeningTheResultGivesTemplateEventAndPresetButKeepsAnEdit)
         ++withPreset;
     }
     EXPECT_EQ(withPreset, 3);
+}
+
+TEST_F(ImportFixture, FolderChoosersOpenAtTheSourceTheStoreOrTheBackupElseInPictures) {
+    // The person's Pictures folder, named the XDG way.
+    const fs::path pictures = temp / "Pictures-here";
+    fs::create_directories(pictures);
+    const fs::path dirs = fs::path(qgetenv("XDG_CONFIG_HOME").toStdString()) / "user-dirs.dirs";
+    write(dirs, "XDG_PICTURES_DIR=\"" + pictures.string() + "\"\n");
+    const auto forget = qScopeGuard([&] { fs::remove(dirs); });
+    fs::create_directories(store);
+    ImportSheet* sheet = openSheet();
+    // The choosers as a person opens them: the source menu's last entry, the
+    // store's button and the backup switch.
+    auto chooseSource = [&] {
+        sheet->rebuildSourceMenu();
+        sheet->sourceMenu()->menu()->actions().constLast()->trigger();
+        return panels.asked.back().startFolder;
+    };
+    auto chooseStore = [&] {
+        QTest::mouseClick(sheet->destinationBox()->chooseButton(), Qt::LeftButton);
+        return panels.asked.back().startFolder;
+    };
+    auto chooseBackup = [&] {
+        sheet->optionsBox()->backupBox()->setChecked(false);
+        sheet->optionsBox()->backupBox()->setChecked(true);
+        return panels.asked.back().startFolder;
+    };
+    EXPECT_EQ(chooseSource(), qpath(card / "DCIM"));
+    EXPECT_EQ(chooseStore(), qpath(store));
+    EXPECT_EQ(chooseBackup(), qpath(pictures)) << "no backup folder yet";
+    // Folders gone since (a card pulled out, a store moved): Pictures, not
+    // the folder the program was started from.
+    fs::remove_all(card);
+    fs::remove_all(store);
+    EXPECT_EQ(chooseSource(), qpath(pictures));
+    EXPECT_EQ(chooseStore(), qpath(pictures));
+    EXPECT_EQ(panels.asked.size(), 5u);
 }
 
 TEST_F(WindowFixture, TheWindowShowsOneImportSheetAndItsFlagFollowsIt) {

@@ -17,6 +17,8 @@
 
 #include <future>
 
+#include <QAbstractScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 
 #include "UiTestSupport.h"
@@ -252,6 +254,48 @@ TEST_F(LibraryViewsTest, FilterBarSearchesWithoutMarksAndClearsEverything) {
     // The find command focuses the search field.
     library().requestSearchFocus();
     EXPECT_TRUE(bar->searchField()->hasFocus());
+}
+
+TEST_F(LibraryViewsTest, ANarrowWindowKeepsEveryFilterWholeAndShortensTheFolderName) {
+    // Below that the browser beside the grid leaves it less than two lines of filters: they scroll sideways.
+    if (window->screen()->availableSize().width() < 800) GTEST_SKIP() << "a screen smaller than the program is laid out for";
+    // A folder named as events are, long, with one small photo.
+    qftest::TempDir temp;
+    const std::filesystem::path event = temp / "Đám cưới Minh Anh và Quốc Bảo ở Hội An, tháng Mười năm 2026 (ảnh chọn)";
+    std::filesystem::create_directories(event);
+    QImage photo(96, 64, QImage::Format_RGB32);
+    photo.fill(QColor(180, 120, 60));
+    ASSERT_TRUE(photo.save(qpath(event / "a.jpg")));
+    ASSERT_TRUE(openFolder(event));
+    // A window narrower than the filters' line: a 1920 × 1080 screen at scale
+    // factor 2 is 960 × 540 points, less the folder browser beside the grid.
+    window->resize(720, 540);
+    settleLayouts();
+    QApplication::processEvents();
+
+    FilterBar* filters = grid()->filterBar();
+    auto* scroll = qobject_cast<QAbstractScrollArea*>(filters->parentWidget()->parentWidget());
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << "no sideways scroll bar over the grid";
+    const QRect view(scroll->viewport()->mapToGlobal(QPoint(0, 0)), scroll->viewport()->size());
+    for (QWidget* w : std::initializer_list<QWidget*>{filters->searchField(), filters->kindPicker(), filters->editPicker(),
+                                                      filters->opPicker(), filters->starPicker(), filters->flagPicker(),
+                                                      filters->labelButton(), filters->sortButton()}) {
+        const QRect at(w->mapToGlobal(QPoint(0, 0)), w->size());
+        EXPECT_TRUE(w->isVisible() && view.contains(at)) << w->metaObject()->className() << " out of view";
+        // Its own least width where it has one (the pickers' fixed widths), else its content's.
+        const int least = w->minimumWidth() > 0 ? w->minimumWidth() : w->minimumSizeHint().width();
+        EXPECT_GE(w->width(), least) << w->metaObject()->className() << " squeezed";
+    }
+    EXPECT_EQ(filters->labelButton()->text(), qfTr("Nhãn"));
+
+    LibraryBar* top = grid()->libraryBar();
+    const QString name = QString::fromStdString(event.filename().string());
+    EXPECT_EQ(top->folderLabel()->text(), name);
+    EXPECT_TRUE(top->folderLabel()->shownText().endsWith(QChar(0x2026))) << top->folderLabel()->shownText().toStdString();
+    EXPECT_LE(top->folderLabel()->geometry().right(), top->autoFixButton()->geometry().left())
+        << "the name stops before the controls";
+    saveScreen(window.get(), QStringLiteral("library-narrow"));
 }
 
 TEST_F(LibraryViewsTest, FilmstripOpensAndExtendsTheSelection) {

@@ -69,10 +69,16 @@ ShareOutcome prepareShare(const ShareJob& job) {
     share.count = static_cast<int>(photos.size());
     share.folder = job.folder;
     outcome.state = ShareOutcome::State::sharing;
-    outcome.logLine = fill(qfTr("Đang chia sẻ %n ảnh tại %@", nullptr, int(share.count)), {share.address});
+    outcome.logLine = sharingLine(share);
     outcome.share = std::move(share);
     return outcome;
 }
+
+QString sharingLine(const GalleryShare& share) {
+    return fill(qfTr("Đang chia sẻ %n ảnh tại %@", nullptr, share.count), {share.address});
+}
+
+QString stoppedLine(const GalleryShare& share) { return qfTr("Đã dừng chia sẻ %n ảnh.", nullptr, share.count); }
 
 void endShare(const GalleryShare& share) {
     if (share.server) share.server->stop();

@@ -76,6 +76,11 @@ struct ShareOutcome {
 // until the next share clears the staging root.
 ShareOutcome prepareShare(const ShareJob& job);
 
+// The progress log's line while the share runs: "Đang chia sẻ %n ảnh tại %@".
+QString sharingLine(const GalleryShare& share);
+// The line in its place once the share has stopped: "Đã dừng chia sẻ %n ảnh.".
+QString stoppedLine(const GalleryShare& share);
+
 // Ends a running share: its server stops accepting connections and its
 // staging folder is deleted.
 void endShare(const GalleryShare& share);

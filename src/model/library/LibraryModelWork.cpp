@@ -345,8 +345,17 @@ void LibraryModel::shareGallery() {
 
 void LibraryModel::stopSharing() {
     if (!gallery_) return;
-    gallery::endShare(*gallery_);
+    const GalleryShare ended = std::move(*gallery_);
     gallery_.reset();
+    gallery::endShare(ended);
+    // The progress panel that announced the share no longer says it runs.
+    if (job_) {
+        QStringList log = job_->log();
+        if (const qsizetype at = log.lastIndexOf(gallery::sharingLine(ended)); at >= 0) {
+            log[at] = gallery::stoppedLine(ended);
+            job_->setLog(log);
+        }
+    }
     emit galleryChanged();
 }
 

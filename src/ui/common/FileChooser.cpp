@@ -1,5 +1,9 @@
 #include "ui/common/FileChooser.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/AppFolders.h"
 #include "core/Localization.h"
 
 namespace qf::ui {
@@ -37,6 +41,13 @@ QStringList choose(QWidget* parent, const ChooserRequest& request) {
     if (!request.proposedName.isEmpty()) dialog.selectFile(request.proposedName);
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.selectedFiles();
+}
+
+QString folderOrPictures(const std::optional<QString>& folder) {
+    if (folder && !folder->isEmpty() && QFileInfo(*folder).isDir()) return QDir::cleanPath(*folder);
+    const QString pictures = QString::fromStdString(folders::pictures().string());
+    if (QFileInfo(pictures).isDir()) return QDir::cleanPath(pictures);
+    return QString::fromStdString(folders::home().string());
 }
 
 }  // namespace qf::ui

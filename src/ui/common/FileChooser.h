@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace qf::ui {
 
 enum class ChooserKind { openFile, openFiles, saveFile, folder };
@@ -33,5 +35,10 @@ void labelChooser(QFileDialog& dialog, ChooserKind kind, const QString& confirmL
 // Shows the chooser modally over `parent`; the chosen paths, none when
 // cancelled.
 QStringList choose(QWidget* parent, const ChooserRequest& request);
+
+// Where a chooser for a folder in use opens: that folder while it exists,
+// else the person's Pictures folder (else the home folder); never the folder
+// the program happened to be started from.
+QString folderOrPictures(const std::optional<QString>& folder);
 
 }  // namespace qf::ui

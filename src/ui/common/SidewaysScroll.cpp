@@ -1,5 +1,6 @@
 #include "ui/common/SidewaysScroll.h"
 
+#include <QEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -13,7 +14,16 @@ SidewaysScroll::SidewaysScroll(QWidget* bar, QWidget* parent) : QScrollArea(pare
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setWidget(bar);
+    // A bar that changes its height (another line of controls) takes this one along.
+    bar->installEventFilter(this);
     fitHeight();
+}
+
+bool SidewaysScroll::eventFilter(QObject* watched, QEvent* event) {
+    const bool result = QScrollArea::eventFilter(watched, event);
+    if (watched == widget() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        fitHeight();
+    return result;
 }
 
 QSize SidewaysScroll::sizeHint() const {

@@ -16,6 +16,7 @@
 #include "model/library/LibraryModel.h"
 #include "ui/common/ClickRow.h"
 #include "ui/common/Icons.h"
+#include "ui/common/SheetFit.h"
 #include "ui/common/Theme.h"
 #include "ui/export/RecipeEditor.h"
 #include "ui/export/RecipeSheetPanels.h"
@@ -197,6 +198,7 @@ ExportRecipeSheet::ExportRecipeSheet(LibraryModel& library, std::shared_ptr<Reci
     // Opens with the first recipe in the editor.
     if (!recipes_.isEmpty()) selected_ = recipes_.first().id;
     rebuildList();
+    fitSheetToScreen(this, buttons);
 }
 
 int ExportRecipeSheet::selectedIndex() const {

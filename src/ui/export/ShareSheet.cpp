@@ -12,10 +12,13 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/Localization.h"
 #include "model/editor/EditorModel.h"
 #include "model/library/BatchJob.h"
 #include "model/library/LibraryModel.h"
+#include "ui/common/SheetFit.h"
 #include "ui/common/Theme.h"
 
 namespace qf::ui {
@@ -47,7 +50,6 @@ ShareSheet::ShareSheet(LibraryModel& library, const QString& sentence, QWidget* 
     : QDialog(parent), library_(library), sentence_(sentence) {
     setWindowModality(Qt::WindowModal);
     setWindowTitle(qfTr("Chia sẻ ảnh qua Wi-Fi"));
-    setFixedWidth(420);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(20, 20, 20, 20);
     col->setSpacing(12);
@@ -78,23 +80,6 @@ ShareSheet::ShareSheet(LibraryModel& library, const QString& sentence, QWidget* 
     run->addWidget(address_);
     count_ = secondaryLabel(runningPage_);
     run->addWidget(count_);
-    auto* runButtons = new QHBoxLayout;
-    copy_ = button(qfTr("Sao chép địa chỉ"),
-                   qfTr("Bấm để chép địa chỉ trang ảnh, rồi dán gửi qua tin nhắn cho người cùng mạng Wi-Fi."),
-                   runningPage_);
-    open_ = button(qfTr("Mở thử"),
-                   qfTr("Bấm để mở trang ảnh trong trình duyệt của máy này, xem trước như trên điện thoại."),
-                   runningPage_);
-    stop_ = button(qfTr("Dừng chia sẻ"), qfTr("Bấm để tắt chia sẻ. Điện thoại sẽ không xem được ảnh nữa."),
-                   runningPage_);
-    stop_->setStyleSheet(QStringLiteral("QPushButton { color: #ff453a; }"));
-    done_ = button(qfTr("Xong"), qfTr("Bấm để đóng bảng này (Return). Ảnh vẫn tiếp tục được chia sẻ."), runningPage_);
-    runButtons->addWidget(copy_);
-    runButtons->addWidget(open_);
-    runButtons->addStretch(1);
-    runButtons->addWidget(stop_);
-    runButtons->addWidget(done_);
-    run->addLayout(runButtons);
     pages_->addWidget(runningPage_);
 
     // Preparing.
@@ -108,11 +93,6 @@ ShareSheet::ShareSheet(LibraryModel& library, const QString& sentence, QWidget* 
     prep->addWidget(progress_, 0, Qt::AlignHCenter);
     progressText_ = secondaryLabel(preparingPage_);
     prep->addWidget(progressText_);
-    auto* prepButtons = new QHBoxLayout;
-    prepButtons->addStretch(1);
-    cancel_ = button(qfTr("Hủy"), qfTr("Bấm để hủy việc chuẩn bị ảnh và đóng bảng này."), preparingPage_);
-    prepButtons->addWidget(cancel_);
-    prep->addLayout(prepButtons);
     pages_->addWidget(preparingPage_);
 
     // Failed.
@@ -122,12 +102,31 @@ ShareSheet::ShareSheet(LibraryModel& library, const QString& sentence, QWidget* 
     fail->setSpacing(12);
     failedText_ = secondaryLabel(failedPage_);
     fail->addWidget(failedText_);
-    auto* failButtons = new QHBoxLayout;
-    failButtons->addStretch(1);
-    close_ = button(qfTr("Đóng"), qfTr("Bấm để đóng bảng này."), failedPage_);
-    failButtons->addWidget(close_);
-    fail->addLayout(failButtons);
     pages_->addWidget(failedPage_);
+
+    // One row of buttons under the pages, each state showing its own: it
+    // stays in view when the sheet scrolls on a small screen.
+    auto* buttons = new QHBoxLayout;
+    copy_ = button(qfTr("Sao chép địa chỉ"),
+                   qfTr("Bấm để chép địa chỉ trang ảnh, rồi dán gửi qua tin nhắn cho người cùng mạng Wi-Fi."), this);
+    open_ = button(qfTr("Mở thử"),
+                   qfTr("Bấm để mở trang ảnh trong trình duyệt của máy này, xem trước như trên điện thoại."), this);
+    stop_ = button(qfTr("Dừng chia sẻ"), qfTr("Bấm để tắt chia sẻ. Điện thoại sẽ không xem được ảnh nữa."), this);
+    stop_->setStyleSheet(QStringLiteral("QPushButton { color: #ff453a; }"));
+    done_ = button(qfTr("Xong"), qfTr("Bấm để đóng bảng này (Return). Ảnh vẫn tiếp tục được chia sẻ."), this);
+    cancel_ = button(qfTr("Hủy"), qfTr("Bấm để hủy việc chuẩn bị ảnh và đóng bảng này."), this);
+    close_ = button(qfTr("Đóng"), qfTr("Bấm để đóng bảng này."), this);
+    buttons->addWidget(copy_);
+    buttons->addWidget(open_);
+    buttons->addStretch(1);
+    for (QPushButton* b : {stop_, done_, cancel_, close_}) buttons->addWidget(b);
+    col->addLayout(buttons);
+    // 420 points wide, or as wide as the running share's buttons with their
+    // whole words: none is cut.
+    int row = 2 * 20 + 3 * std::max(0, buttons->spacing());
+    for (QPushButton* b : {copy_, open_, stop_, done_}) row += b->sizeHint().width();
+    setFixedWidth(std::max(420, row));
+    fitSheetToScreen(this, buttons);
 
     connect(copy_, &QPushButton::clicked, this, [this] {
         if (const auto& g = library_.gallery()) {
@@ -162,6 +161,11 @@ ShareSheet::ShareSheet(LibraryModel& library, const QString& sentence, QWidget* 
     watchJob();
 }
 
+void ShareSheet::showButtons(std::initializer_list<QPushButton*> shown) {
+    for (QPushButton* b : {copy_, open_, stop_, done_, cancel_, close_})
+        b->setVisible(std::find(shown.begin(), shown.end(), b) != shown.end());
+}
+
 void ShareSheet::watchJob() {
     disconnect(doneConn_);
     disconnect(finishedConn_);
@@ -190,6 +194,7 @@ void ShareSheet::refresh() {
                                  "lưu ảnh. Ảnh chỉ được chia sẻ khi máy này đang mở Quillframe và chưa bấm Dừng.",
                                  nullptr, int(g.count)));
             pages_->setCurrentWidget(runningPage_);
+            showButtons({copy_, open_, stop_, done_});
             done_->setDefault(true);
             break;
         }
@@ -200,11 +205,13 @@ void ShareSheet::refresh() {
             progressText_->setText(fill(qfTr("Đang chuẩn bị ảnh (%lld/%lld)…"),
                                         {QString::number(job.done()), QString::number(job.total())}));
             pages_->setCurrentWidget(preparingPage_);
+            showButtons({cancel_});
             break;
         }
         case State::failed: {
             failedText_->setText(sentence_.isEmpty() ? qfTr("Chưa chia sẻ được.") : sentence_);
             pages_->setCurrentWidget(failedPage_);
+            showButtons({close_});
             close_->setDefault(true);
             break;
         }

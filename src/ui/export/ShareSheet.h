@@ -5,6 +5,8 @@
 // được."). The state is derived from the models on every change.
 #include <QDialog>
 
+#include <initializer_list>
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -41,6 +43,7 @@ public:
 private:
     void refresh();
     void watchJob();
+    void showButtons(std::initializer_list<QPushButton*> shown);
 
     LibraryModel& library_;
     QStackedLayout* pages_;

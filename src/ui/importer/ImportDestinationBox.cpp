@@ -18,6 +18,7 @@
 #include "model/importer/Importer.h"
 #include "model/library/ExportPanels.h"
 #include "ui/common/ElidedLabel.h"
+#include "ui/common/FileChooser.h"
 #include "ui/common/HomePath.h"
 #include "ui/common/Theme.h"
 
@@ -146,6 +147,7 @@ void ImportDestinationBox::chooseFolder() {
     ExportPanels::FolderChoice choice;
     choice.confirmLabel = qfTr("Chọn");
     choice.message = qfTr("Chọn thư mục kho ảnh");
+    choice.startFolder = folderOrPictures(session_.settings().destination);
     const std::optional<QString> folder = panels_.chooseFolder(choice);
     if (!folder) return;
     const bool same = *folder == session_.settings().destination;

@@ -13,6 +13,7 @@
 #include "model/library/ExportPanels.h"
 #include "model/meta/MetaStore.h"
 #include "ui/common/ElidedLabel.h"
+#include "ui/common/FileChooser.h"
 #include "ui/common/HomePath.h"
 #include "ui/common/Theme.h"
 
@@ -123,6 +124,7 @@ void ImportOptionsBox::backupToggled(bool on) {
         ExportPanels::FolderChoice choice;
         choice.confirmLabel = qfTr("Chọn");
         choice.message = qfTr("Chọn nơi chép bản dự phòng (nên là ổ khác)");
+        choice.startFolder = folderOrPictures(session_.settings().backup);
         folder = panels_.chooseFolder(choice);
     }
     session_.updateSettings([&](ImportSettings& s) { s.backup = folder; });

@@ -29,7 +29,9 @@
 #include "model/meta/MetaStore.h"
 #include "model/workspace/Workspace.h"
 #include "model/workspace/WorkspaceManager.h"
+#include "ui/common/FileChooser.h"
 #include "ui/common/Icons.h"
+#include "ui/common/SheetFit.h"
 #include "ui/common/Theme.h"
 #include "ui/importer/ImportDestinationBox.h"
 #include "ui/importer/ImportOptionsBox.h"
@@ -153,27 +155,30 @@ ImportSheet::ImportSheet(WorkspaceManager& manager, ExportPanels& panels, Import
     right->setWidget(rightInner);
     columns->addWidget(right, 0, Qt::AlignTop);
     formCol->addLayout(columns);
+    pages_->addWidget(form);
 
-    auto* footer = new QHBoxLayout;
+    // The form's buttons, under the pages: they stay in view when the form scrolls.
+    footer_ = new QWidget(this);
+    auto* footer = new QHBoxLayout(footer_);
+    footer->setContentsMargins(0, 0, 0, 0);
     auto* note = new QLabel(qfTr("Ảnh trên thẻ không bị xóa hay sửa. Ảnh đã có sẵn ở nơi lưu (cùng tên, cùng dung "
                                  "lượng) được bỏ qua."),
-                            form);
+                            footer_);
     note->setWordWrap(true);
     note->setFont(theme::font(10));
     theme::setTextColor(note, theme::secondaryText());
-    cancel_ = new QPushButton(qfTr("Hủy"), form);
+    cancel_ = new QPushButton(qfTr("Hủy"), footer_);
     cancel_->setToolTip(qfTr("Đóng mà không chép ảnh nào."));
     cancel_->setAutoDefault(false);
-    import_ = new QPushButton(form);
+    import_ = new QPushButton(footer_);
     import_->setToolTip(qfTr("Chép các ảnh đã đánh dấu vào kho ảnh và kiểm tra từng bản chép."));
     import_->setDefault(true);
     footer->addWidget(note, 1);
     footer->addWidget(cancel_);
     footer->addWidget(import_);
-    formCol->addLayout(footer);
+    col->addWidget(footer_);
     connect(cancel_, &QPushButton::clicked, this, &ImportSheet::reject);
     connect(import_, &QPushButton::clicked, this, &ImportSheet::startImport);
-    pages_->addWidget(form);
 
     // ---- The progress -------------------------------------------------------
     progress_ = new ImportProgressView(*session_, pages_);
@@ -196,6 +201,7 @@ ImportSheet::ImportSheet(WorkspaceManager& manager, ExportPanels& panels, Import
     connect(session_, &ImportSession::runChanged, this, &ImportSheet::runChanged);
     refreshSource();
     refreshFooter();
+    fitSheetToScreen(this, footer_);
 }
 
 ImportSheet::~ImportSheet() = default;
@@ -231,6 +237,7 @@ void ImportSheet::chooseOtherFolder() {
     ExportPanels::FolderChoice choice;
     choice.confirmLabel = qfTr("Chọn");
     choice.message = qfTr("Chọn thẻ nhớ hoặc thư mục có ảnh");
+    choice.startFolder = folderOrPictures(session_->source());
     if (const std::optional<QString> folder = panels_.chooseFolder(choice)) session_->choose(*folder);
 }
 
@@ -270,6 +277,7 @@ void ImportSheet::runChanged() {
         // The form is gone for good; only the progress sizes the sheet now.
         pages_->removeWidget(form_);
         form_->hide();
+        footer_->hide();
         progress_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         pages_->setCurrentWidget(progress_);
         import_->setEnabled(false);

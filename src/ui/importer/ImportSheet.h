@@ -100,6 +100,7 @@ private:
     ThumbnailFeed* feed_;
     QStackedWidget* pages_;
     QWidget* form_;
+    QWidget* footer_;
     QToolButton* sourceButton_;
     QToolButton* refresh_;
     QCheckBox* subfolders_;

@@ -12,6 +12,8 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/Localization.h"
 #include "model/library/LibraryModel.h"
 #include "ui/common/Theme.h"
@@ -97,7 +99,7 @@ bool BatchProgressView::eventFilter(QObject* watched, QEvent* event) {
 void BatchProgressView::follow() {
     if (job_) disconnect(job_.get(), nullptr, this, nullptr);
     job_ = library_.job();
-    shownLines_ = 0;
+    shownLines_.clear();
     log_->clear();
     if (job_) {
         for (auto signal : {&BatchJob::doneChanged, &BatchJob::failedChanged, &BatchJob::finishedChanged,
@@ -121,13 +123,16 @@ void BatchProgressView::refresh() {
 
     const QStringList& lines = job.log();
     log_->setVisible(!lines.isEmpty());
-    if (lines.size() != shownLines_) {
-        if (lines.size() < shownLines_) {
+    if (lines != shownLines_) {
+        // New lines are added; a log that changed otherwise (a line replaced) is shown anew.
+        const bool grew = lines.size() > shownLines_.size() &&
+                          std::equal(shownLines_.cbegin(), shownLines_.cend(), lines.cbegin());
+        if (!grew) {
             log_->clear();
-            shownLines_ = 0;
+            shownLines_.clear();
         }
-        for (qsizetype i = shownLines_; i < lines.size(); ++i) log_->appendPlainText(lines.at(i));
-        shownLines_ = int(lines.size());
+        for (qsizetype i = shownLines_.size(); i < lines.size(); ++i) log_->appendPlainText(lines.at(i));
+        shownLines_ = lines;
         log_->verticalScrollBar()->setValue(log_->verticalScrollBar()->maximum());
     }
     panel_->setFixedWidth(lines.isEmpty() ? 380 : 560);

@@ -6,6 +6,7 @@
 // the failure count, and one button: "Dừng" while it runs (raises the stop
 // flag; no key), "Đóng" once finished (Return; clears the job). A stopped
 // batch ends as "Đã dừng", not as "Xong".
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -56,7 +57,7 @@ private:
     QLabel* status_;
     QLabel* failures_;
     QPushButton* button_;
-    int shownLines_ = 0;
+    QStringList shownLines_;  // the log as the view shows it
 };
 
 }  // namespace qf::ui

@@ -9,6 +9,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "core/Localization.h"
 #include "model/library/LabelNames.h"
@@ -22,6 +25,10 @@
 namespace qf::ui {
 
 namespace {
+
+constexpr int kLine = 32;  // the height of one line of controls
+constexpr int kSide = 12;  // the margin left and right
+constexpr int kGap = 8;    // between controls
 
 QComboBox* picker(int width, const QString& tip, QWidget* parent) {
     auto* c = new QComboBox(parent);
@@ -62,11 +69,17 @@ QIcon labelFace(const QSet<ColorLabel>& chosen, bool none) {
 }  // namespace
 
 FilterBar::FilterBar(LibraryModel& library, QWidget* parent) : QWidget(parent), library_(library) {
-    setFixedHeight(32);
+    setFixedHeight(kLine);
     setFont(theme::font(11));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 0, 12, 0);
-    row->setSpacing(8);
+    auto* lines = new QVBoxLayout(this);
+    lines->setContentsMargins(kSide, 0, kSide, 0);
+    lines->setSpacing(0);
+    top_ = new QHBoxLayout;
+    bottom_ = new QHBoxLayout;
+    for (QHBoxLayout* line : {top_, bottom_}) {
+        line->setSpacing(kGap);
+        lines->addLayout(line);
+    }
 
     // Search box: glyph, field, clear button on a faint rounded backing (painted in paintEvent).
     searchBox_ = new QWidget(this);
@@ -93,21 +106,20 @@ FilterBar::FilterBar(LibraryModel& library, QWidget* parent) : QWidget(parent), 
     clearSearch_->setFocusPolicy(Qt::NoFocus);
     clearSearch_->setToolTip(qfTr("Xóa ô tìm kiếm."));
     box->addWidget(clearSearch_);
-    row->addWidget(searchBox_, 1);
     connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) { library_.setSearchText(text); });
     connect(clearSearch_, &QToolButton::clicked, this, [this] { library_.setSearchText(QString()); });
 
     kind_ = picker(104, qfTr("Lọc theo loại tệp: RAW, JPEG, hay TIFF/PNG/HEIC."), this);
     for (FileKindFilter f : allCases<FileKindFilter>()) kind_->addItem(label(f), int(f));
-    row->addWidget(kind_);
     connect(kind_, &QComboBox::activated, this, [this](int i) { library_.setKindFilter(FileKindFilter(kind_->itemData(i).toInt())); });
 
     edit_ = picker(96, qfTr("Chỉ hiện ảnh đã chỉnh, hoặc chỉ ảnh chưa chỉnh."), this);
     for (EditFilter f : allCases<EditFilter>()) edit_->addItem(label(f), int(f));
-    row->addWidget(edit_);
     connect(edit_, &QComboBox::activated, this, [this](int i) { library_.setEditFilter(EditFilter(edit_->itemData(i).toInt())); });
 
-    auto* rating = new QHBoxLayout;
+    ratingBox_ = new QWidget(this);
+    auto* rating = new QHBoxLayout(ratingBox_);
+    rating->setContentsMargins(0, 0, 0, 0);
     rating->setSpacing(2);
     op_ = picker(46, qfTr("Cách so số sao: ≥ từ đó trở lên, = đúng bằng, ≤ từ đó trở xuống."), this);
     op_->addItem(QStringLiteral("≥"), int(RatingOp::atLeast));
@@ -118,13 +130,11 @@ FilterBar::FilterBar(LibraryModel& library, QWidget* parent) : QWidget(parent), 
     for (int n = 1; n <= 5; ++n) stars_->addItem(QString(n, QChar(0x2605)), n);
     rating->addWidget(op_);
     rating->addWidget(stars_);
-    row->addLayout(rating);
     connect(op_, &QComboBox::activated, this, [this](int i) { library_.setRatingOp(RatingOp(op_->itemData(i).toInt())); });
     connect(stars_, &QComboBox::activated, this, [this](int i) { library_.setMinRating(stars_->itemData(i).toInt()); });
 
     flag_ = picker(120, qfTr("Lọc theo cờ: P đánh cờ chọn, X loại, U bỏ cờ."), this);
     for (FlagFilter f : allCases<FlagFilter>()) flag_->addItem(label(f), int(f));
-    row->addWidget(flag_);
     connect(flag_, &QComboBox::activated, this, [this](int i) { library_.setFlagFilter(FlagFilter(flag_->itemData(i).toInt())); });
 
     label_ = new QToolButton(this);
@@ -134,11 +144,7 @@ FilterBar::FilterBar(LibraryModel& library, QWidget* parent) : QWidget(parent), 
     labelMenu_ = new QMenu(label_);
     setPopupMenu(label_, labelMenu_);
     connect(labelMenu_, &QMenu::aboutToShow, this, &FilterBar::rebuildLabelMenu);
-    row->addWidget(label_);
     rebuildLabelMenu();
-
-    row->addStretch(0);
-    row->addSpacing(4);
 
     clearAll_ = new QToolButton(this);
     clearAll_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -146,7 +152,6 @@ FilterBar::FilterBar(LibraryModel& library, QWidget* parent) : QWidget(parent), 
     clearAll_->setToolTip(qfTr("Bấm để bỏ mọi bộ lọc và hiện lại tất cả ảnh trong thư mục."));
     theme::setTextColor(clearAll_, QColor(255, 149, 0));
     connect(clearAll_, &QToolButton::clicked, this, [this] { library_.clearFilters(); });
-    row->addWidget(clearAll_);
 
     sort_ = new QToolButton(this);
     sort_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -166,7 +171,7 @@ FilterBar::FilterBar(LibraryModel& library, QWidget* parent) : QWidget(parent), 
     reverse->setObjectName(QStringLiteral("reverse"));
     connect(reverse, &QAction::triggered, this, [this](bool on) { library_.setSortDescending(on); });
     setPopupMenu(sort_, sortMenu_);
-    row->addWidget(sort_);
+    arrange(1);
 
     for (auto signal : {&LibraryModel::searchTextChanged, &LibraryModel::kindFilterChanged,
                         &LibraryModel::editFilterChanged, &LibraryModel::minRatingChanged,
@@ -180,6 +185,67 @@ FilterBar::FilterBar(LibraryModel& library, QWidget* parent) : QWidget(parent), 
         search_->selectAll();
     });
     refresh();
+}
+
+int FilterBar::lineWidth(std::initializer_list<QWidget*> controls) const {
+    int width = 2 * kSide, shown = 0;
+    for (QWidget* w : controls) {
+        if (!w->isVisibleTo(this)) continue;
+        // The search field counts at its least: it gives way first.
+        width += w == searchBox_ ? w->minimumWidth() : w->sizeHint().width();
+        ++shown;
+    }
+    return width + std::max(0, shown - 1) * kGap;
+}
+
+int FilterBar::oneLineWidth() const {
+    return lineWidth({searchBox_, kind_, edit_, ratingBox_, flag_, label_, clearAll_, sort_}) + kGap;
+}
+
+QSize FilterBar::sizeHint() const { return {oneLineWidth(), kLine * lines_}; }
+
+QSize FilterBar::minimumSizeHint() const {
+    // Two lines: the search, kind, edit and flag pickers over the stars, label, clear and sort.
+    const int two = std::max(lineWidth({searchBox_, kind_, edit_, flag_}),
+                             lineWidth({ratingBox_, label_, clearAll_, sort_}) + kGap);
+    return {two, kLine * lines_};
+}
+
+void FilterBar::arrange(int lines) {
+    lines_ = lines;
+    for (QHBoxLayout* line : {top_, bottom_})
+        while (QLayoutItem* item = line->takeAt(0))
+            if (!item->widget()) delete item;
+    top_->addWidget(searchBox_, 1);
+    for (QWidget* w : std::initializer_list<QWidget*>{kind_, edit_}) top_->addWidget(w);
+    // Two lines of about the same width: the flag goes up, the stars down.
+    QHBoxLayout* rest = lines == 1 ? top_ : bottom_;
+    if (lines == 1) {
+        top_->addWidget(ratingBox_);
+        top_->addWidget(flag_);
+    } else {
+        top_->addWidget(flag_);
+        bottom_->addWidget(ratingBox_);
+    }
+    rest->addWidget(label_);
+    rest->addStretch(lines == 1 ? 0 : 1);
+    if (lines == 1) rest->addSpacing(4);
+    rest->addWidget(clearAll_);
+    rest->addWidget(sort_);
+    if (lines > 1) top_->addStretch(0);
+    setFixedHeight(kLine * lines);
+    updateGeometry();
+}
+
+void FilterBar::fitLines() {
+    // One line where the window has the room, else two: every control stays in view.
+    const int wanted = width() >= oneLineWidth() ? 1 : 2;
+    if (wanted != lines_) arrange(wanted);
+}
+
+void FilterBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitLines();
 }
 
 void FilterBar::rebuildLabelMenu() {
@@ -226,6 +292,7 @@ void FilterBar::refresh() {
     clearAll_->setText(fill(qfTr("Bỏ lọc (%lld)"), {QString::number(count)}));
 
     sort_->setText(label(library_.sortOrder()));
+    fitLines();
     sort_->setIcon(symbolIcon(library_.sortDescending() ? QStringLiteral("arrow.down") : QStringLiteral("arrow.up")));
     for (QAction* a : sortMenu_->actions()) {
         if (a->objectName() == QLatin1String("reverse")) a->setChecked(library_.sortDescending());

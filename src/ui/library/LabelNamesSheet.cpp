@@ -10,6 +10,7 @@
 #include "core/Localization.h"
 #include "model/library/LabelNames.h"
 #include "ui/common/SheetButtons.h"
+#include "ui/common/SheetFit.h"
 #include "ui/common/Theme.h"
 
 namespace qf::ui {
@@ -71,6 +72,7 @@ LabelNamesSheet::LabelNamesSheet(QWidget* parent) : QDialog(parent) {
                                                  qfTr("Lưu tên các nhãn màu."));
     cancel_ = buttons.cancel;
     save_ = buttons.confirm;
+    fitSheetToScreen(this, buttons.row);
 }
 
 void LabelNamesSheet::accept() {

@@ -14,6 +14,7 @@
 #include "model/editor/EditorModel.h"
 #include "model/library/LibraryModel.h"
 #include "recipe/PhotoStyle.h"
+#include "ui/common/ElidedLabel.h"
 #include "ui/common/Icons.h"
 #include "ui/common/MenuButton.h"
 #include "ui/common/PlainText.h"
@@ -46,21 +47,20 @@ LibraryBar::LibraryBar(LibraryListModel& list, QWidget* parent)
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(10);
 
+    // The name and the counts take the room the controls leave, shortened
+    // with "…" where they do not fit; the controls keep their size.
     auto* names = new QVBoxLayout;
     names->setSpacing(1);
-    folder_ = new QLabel(this);
-    folder_->setTextFormat(Qt::PlainText);
+    folder_ = new ElidedLabel(Qt::ElideRight, this);
     folder_->setFont(theme::font(13, QFont::DemiBold));
-    counts_ = new QLabel(this);
-    counts_->setTextFormat(Qt::PlainText);
+    counts_ = new ElidedLabel(Qt::ElideRight, this);
     counts_->setFont(theme::font(10));
-    theme::setTextColor(counts_, theme::secondaryText());
+    counts_->setColor(theme::secondaryText());
     names->addStretch(1);
     names->addWidget(folder_);
     names->addWidget(counts_);
     names->addStretch(1);
-    row->addLayout(names);
-    row->addStretch(1);
+    row->addLayout(names, 1);
 
     pairs_ = new QCheckBox(qfTr("Ẩn JPG trùng RAW"), this);
     pairs_->setToolTip(qfTr("Máy chụp mỗi tấm ra cả RAW và JPG. Bật để chỉ hiện bản RAW."));

@@ -31,6 +31,7 @@ class LibraryModel;
 
 namespace qf::ui {
 
+class ElidedLabel;
 class LibraryListModel;
 
 class LibraryBar : public QWidget {
@@ -39,8 +40,8 @@ public:
     // The shown count is the list model's row count.
     explicit LibraryBar(LibraryListModel& list, QWidget* parent = nullptr);
 
-    QLabel* folderLabel() const { return folder_; }
-    QLabel* countsLabel() const { return counts_; }
+    ElidedLabel* folderLabel() const { return folder_; }
+    ElidedLabel* countsLabel() const { return counts_; }
     QCheckBox* pairsBox() const { return pairs_; }
     QWidget* cullPicker() const { return cullRow_; }
     QComboBox* cullCombo() const { return cull_; }
@@ -67,7 +68,7 @@ private:
 
     LibraryListModel& list_;
     LibraryModel& library_;
-    QLabel *folder_, *counts_;
+    ElidedLabel *folder_, *counts_;
     QCheckBox* pairs_;
     QWidget* cullRow_;
     QComboBox* cull_;

@@ -14,6 +14,7 @@
 #include "core/DispatchQueue.h"
 #include "core/Localization.h"
 #include "model/library/LibraryModel.h"
+#include "ui/common/SheetFit.h"
 #include "ui/common/Theme.h"
 #include "ui/library/FacePicture.h"
 
@@ -79,6 +80,7 @@ PersonPickSheet::PersonPickSheet(LibraryModel& library, const QString& photoPath
     buttons->addWidget(close_);
     col->addLayout(buttons);
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+    fitSheetToScreen(this, buttons);
 
     // The faces are found once, off the main thread; a late result for a closed sheet is dropped.
     QPointer<PersonPickSheet> self(this);

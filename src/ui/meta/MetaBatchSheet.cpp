@@ -12,6 +12,7 @@
 #include "model/meta/MetaPreset.h"
 #include "model/meta/MetaSummary.h"
 #include "ui/common/SheetButtons.h"
+#include "ui/common/SheetFit.h"
 #include "ui/common/Theme.h"
 #include "ui/meta/KeywordChips.h"
 #include "ui/meta/KeywordEditor.h"
@@ -111,6 +112,7 @@ MetaBatchSheet::MetaBatchSheet(const QStringList& photoPaths, EditBook& book, QW
     note->setWordWrap(true);
     theme::setTextColor(note, theme::secondaryText());
     buttons.row->insertWidget(0, note, 1);
+    fitSheetToScreen(this, buttons.row);
     refresh();
 }
 

@@ -12,6 +12,7 @@
 #include "core/TextTrim.h"
 #include "model/meta/MetaStore.h"
 #include "ui/common/SheetButtons.h"
+#include "ui/common/SheetFit.h"
 #include "ui/common/Theme.h"
 
 namespace qf::ui {
@@ -91,6 +92,7 @@ SaveMetaPresetSheet::SaveMetaPresetSheet(const PhotoMeta& meta, QWidget* parent)
     cancel_ = buttons.cancel;
     save_ = buttons.confirm;
     connect(name_, &QLineEdit::textChanged, this, &SaveMetaPresetSheet::refresh);
+    fitSheetToScreen(this, buttons.row);
     refresh();
 }
 

@@ -16,6 +16,7 @@
 #include "model/library/LibraryModel.h"
 #include "model/presets/PresetBatchRun.h"
 #include "ui/common/Icons.h"
+#include "ui/common/SheetFit.h"
 #include "ui/common/Theme.h"
 #include "ui/presets/GroupCard.h"
 #include "ui/presets/MemberList.h"
@@ -143,6 +144,7 @@ PresetMatchSheet::PresetMatchSheet(LibraryModel& library, const UserPreset& pres
     });
     buttons->addWidget(apply_);
     col->addLayout(buttons);
+    fitSheetToScreen(this, buttons);
     refresh();
 }
 

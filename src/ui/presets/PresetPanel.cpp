@@ -18,6 +18,7 @@
 #include "model/editor/EditorModel.h"
 #include "model/library/BatchJob.h"
 #include "model/library/LibraryModel.h"
+#include "ui/common/SheetFit.h"
 #include "ui/common/Theme.h"
 #include "ui/presets/PresetImportButton.h"
 #include "ui/presets/PresetMatchSheet.h"
@@ -297,6 +298,7 @@ void PresetPanel::openNamingDialog() {
     col->addLayout(row);
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     connect(confirm, &QPushButton::clicked, this, &PresetPanel::saveNaming);
+    fitSheetToScreen(dialog, row);
     // However the dialog closes, nothing is being named any more.
     connect(dialog, &QDialog::finished, this, [this, dialog] {
         if (namingDialog_ == dialog) naming_.reset();

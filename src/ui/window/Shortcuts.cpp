@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/Localization.h"
+#include "ui/common/SheetFit.h"
 #include "ui/common/ShortcutText.h"
 #include "ui/common/Theme.h"
 
@@ -128,6 +129,8 @@ ShortcutsSheet::ShortcutsSheet(QWidget* parent) : QDialog(parent) {
     cells->setColumnStretch(1, 1);
     scroll->setWidget(grid);
     col->addWidget(scroll, 1);
+    // The close button is in the header; the list of keys gives way on a small screen.
+    fitSheetToScreen(this);
 }
 
 }  // namespace qf::ui

@@ -1,0 +1,202 @@
+#include "ui/common/SheetFit.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
+
+#include "ui/common/PopoverPlacement.h"
+
+namespace qf::ui {
+
+namespace {
+
+constexpr const char* kName = "qf_sheet_body";
+
+// The scroll area over a sheet's body. It asks for the body's whole size, cut
+// to the room the screen leaves once the window's frame and the rest of the
+// sheet (its buttons) are taken off, so the sheet, laid out at a fixed size,
+// is as large as its contents where it can be and never larger than its screen.
+class BodyScroll : public QScrollArea {
+public:
+    BodyScroll(QDialog* sheet, QVBoxLayout* outer) : QScrollArea(sheet), sheet_(sheet), outer_(outer) {
+        setObjectName(QLatin1String(kName));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+
+    void take(QWidget* body) {
+        setWidget(body);
+        // A body that grows or shrinks (another page, a longer list) resizes the sheet.
+        body->installEventFilter(this);
+        sheet_->installEventFilter(this);
+    }
+
+    // The height the sheet was given, taken where the screen has room; the
+    // body's own scrolling part gives way first where it has not.
+    void setPreferredHeight(int height) { preferredHeight_ = height; }
+
+    QSize sizeHint() const override {
+        const QWidget* body = widget();
+        if (!body) return QScrollArea::sizeHint();
+        const QSize most = body->maximumSize();
+        QSize least = body->minimumSizeHint().expandedTo(body->minimumSize()).boundedTo(most);
+        QSize wanted = body->sizeHint().expandedTo(least).boundedTo(most);
+        wanted.setHeight(std::min(std::max(wanted.height(), preferredHeight_), most.height()));
+        // Wrapped text is as tall as the width the body will have, and no less.
+        if (body->hasHeightForWidth()) {
+            const int wrapped = std::min(body->heightForWidth(wanted.width()), most.height());
+            least.setHeight(std::max(least.height(), wrapped));
+            wanted.setHeight(std::max(wanted.height(), wrapped));
+        }
+        const QSize free = room();
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        QSize size = wanted;
+        // A scroll bar takes its room beside the body, not from it.
+        if (least.height() > free.height()) size.rwidth() += bar;
+        if (least.width() > free.width()) size.rheight() += bar;
+        return size.boundedTo(free).expandedTo(QSize(1, 1));
+    }
+    // Laid out at a fixed size: the least it takes is what it asks for.
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+        // Placed before the dialog's own placement, which leaves the frame's
+        // right and bottom edges out of its sums.
+        if (watched == sheet_ && event->type() == QEvent::Show && !event->spontaneous()) place();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    const QWidget* host() const { return sheet_->parentWidget() ? sheet_->parentWidget()->window() : sheet_; }
+
+    // The window manager's frame around the sheet: its own once shown, until
+    // then its parent window's, which it shares.
+    QMargins frame() const {
+        for (const QWidget* w : {static_cast<const QWidget*>(sheet_), host()})
+            if (w->isVisible() && w->windowHandle()) return w->windowHandle()->frameMargins();
+        return {};
+    }
+
+    // Centred over its parent window, moved onto the screen's available area, frame and all.
+    void place() {
+        const QRect available = availableAround(host());
+        if (available.isEmpty()) return;
+        const QMargins m = frame();
+        const QSize outside = sheet_->size().grownBy(m);
+        const QRect over = host() != sheet_ ? host()->frameGeometry() : available;
+        QPoint at = over.center() - QPoint(outside.width() / 2, outside.height() / 2);
+        at.setX(std::max(available.left(), std::min(at.x(), available.left() + available.width() - outside.width())));
+        at.setY(std::max(available.top(), std::min(at.y(), available.top() + available.height() - outside.height())));
+        sheet_->move(at);
+    }
+
+    // What the screen's available area leaves for the body.
+    QSize room() const {
+        const QRect available = availableAround(host());
+        if (available.isEmpty()) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+        const QMargins frame = this->frame();
+        int width = available.width() - frame.left() - frame.right();
+        int height = available.height() - frame.top() - frame.bottom();
+        const QMargins m = outer_->contentsMargins();
+        width -= m.left() + m.right();
+        height -= m.top() + m.bottom();
+        for (int i = 0; i < outer_->count(); ++i) {
+            QLayoutItem* item = outer_->itemAt(i);
+            if (item->widget() == this || item->isEmpty()) continue;
+            height -= item->sizeHint().height() + std::max(0, outer_->spacing());
+        }
+        return {std::max(1, width), std::max(1, height)};
+    }
+
+    QDialog* sheet_;
+    QVBoxLayout* outer_;
+    int preferredHeight_ = 0;
+
+public:
+    // The width the screen leaves the sheet.
+    int roomWidth() const {
+        const QRect available = availableAround(host());
+        if (available.isEmpty()) return QWIDGETSIZE_MAX;
+        const QMargins m = frame();
+        return std::max(1, available.width() - m.left() - m.right());
+    }
+};
+
+// The row of buttons: as wide as the sheet, never wider than the screen lets
+// it be (a note beside the buttons wraps instead).
+class FootBox : public QWidget {
+public:
+    FootBox(const BodyScroll* scroll, QWidget* parent) : QWidget(parent), scroll_(scroll) {}
+    QSize sizeHint() const override { return bounded(QWidget::sizeHint()); }
+    QSize minimumSizeHint() const override { return bounded(QWidget::minimumSizeHint()); }
+
+private:
+    QSize bounded(QSize size) const {
+        const int width = std::min(size.width(), scroll_->roomWidth());
+        if (width < size.width() && hasHeightForWidth()) size.setHeight(std::max(size.height(), heightForWidth(width)));
+        return {width, size.height()};
+    }
+    const BodyScroll* scroll_;
+};
+
+void fit(QDialog* sheet, QLayout* footerLayout, QWidget* footerWidget) {
+    QLayout* layout = sheet->layout();
+    if (!layout || sheet->findChild<QScrollArea*>(QLatin1String(kName), Qt::FindDirectChildrenOnly)) return;
+    const QMargins margins = layout->contentsMargins();
+    if (footerLayout) {
+        layout->removeItem(footerLayout);
+        footerLayout->setParent(nullptr);
+    }
+    if (footerWidget) layout->removeWidget(footerWidget);
+
+    // A fixed width or height given to the sheet is its body's now: the sheet
+    // itself is sized by its layout, up to the screen.
+    const QSize least = sheet->minimumSize(), most = sheet->maximumSize();
+    sheet->setMinimumSize(0, 0);
+    sheet->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+
+    auto* body = new QWidget;
+    // Takes the sheet's layout with every widget in it.
+    body->setLayout(layout);
+    if (least.width() == most.width()) body->setFixedWidth(least.width());
+
+    auto* outer = new QVBoxLayout(sheet);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    auto* scroll = new BodyScroll(sheet, outer);
+    // A fixed height is the most the body takes.
+    if (least.height() == most.height()) {
+        body->setMaximumHeight(most.height());
+        scroll->setPreferredHeight(most.height());
+    }
+    scroll->take(body);
+    outer->addWidget(scroll);
+    if (footerLayout || footerWidget) {
+        auto* box = new FootBox(scroll, sheet);
+        auto* foot = new QVBoxLayout(box);
+        foot->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
+        if (footerLayout) foot->addLayout(footerLayout);
+        else foot->addWidget(footerWidget);
+        outer->addWidget(box);
+    }
+}
+
+}  // namespace
+
+void fitSheetToScreen(QDialog* sheet, QLayout* footer) { fit(sheet, footer, nullptr); }
+
+void fitSheetToScreen(QDialog* sheet, QWidget* footer) { fit(sheet, nullptr, footer); }
+
+}  // namespace qf::ui
