@@ -945,7 +945,7 @@ TEST_F(AIViews, ModelManagerMemoryLineUndigestedEntriesAndImport) {
         ASSERT_NE(get, nullptr) << m.id.toStdString();
         if (m.weights.sha256.isEmpty()) {
             EXPECT_FALSE(get->isEnabled());
-            EXPECT_TRUE(get->toolTip().contains(QString::fromUtf8("mã kiểm tra")));
+            EXPECT_TRUE(get->toolTip().contains(QString::fromUtf8("xác nhận tệp")));
         }
         EXPECT_FALSE(view.choiceButton(m.id)->isEnabled());
     }

@@ -241,7 +241,7 @@ public:
             }
             if (starts) {
                 frames_.resize(d);
-                frames_.push_back({event == Event::array_start, d >= 1 ? frames_[d - 1].key : std::string()});
+                frames_.push_back({event == Event::array_start, d >= 1 ? frames_[d - 1].key : std::string(), std::string()});
                 return true;
             }
         }
