@@ -232,9 +232,9 @@ Image Pipeline::apply(const Adjustments& recipe, const Image& base, bool isRAW, 
     // works all those layers out again: many such layers would cost the
     // square of their count. Once the part read, times the layers it would
     // work out again, comes to a frame, the image is rendered into memory
-    // (16-bit float, as the photo's own buffers: half the memory of the
-    // chain's 32-bit values, several times finer than any output's step) and
-    // the layers that follow start from those pixels.
+    // (16-bit float, the precision the photo itself is held at: half the
+    // memory of the chain's 32-bit values) and the layers that follow start
+    // from those pixels.
     int sinceHeld = 0;
     for (const MaskLayer& layer : a.layers) {
         if (!layer.visible || layer.edit.isNeutral()) continue;
