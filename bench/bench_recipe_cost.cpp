@@ -21,6 +21,8 @@
 //   mixed        as many layers as the budget allows, five kinds in turn: a brush
 //                following edges, a brightness range, the sky, a radial and a
 //                brush with clarity alone, each over the whole frame
+//   wires        one layer following edges: a stroke over the whole frame and
+//                fine wires across it, as many as the budget lets through
 //   everything   every kind at once, each drawing on the one budget of the
 //                whole recipe: garments, mixed layers, clone heals, spots and
 //                long strokes, as far as the budget lets the recipe go
@@ -32,7 +34,8 @@
 // stays with the process and hides the next one's peak: run one case per
 // process, for example
 //   build/bench/bench_recipe_cost --benchmark_filter='BM_RecipeCost/1/'
-// QF_COST_COUNT=n gives each case n items instead, QF_COST_RECIPE=file.json
+// QF_COST_COUNT=n gives each case n items instead (with QF_COST_KIND=k the
+// mixed layers are all of one kind), QF_COST_RECIPE=file.json
 // renders that recipe as one more case (6), and
 // QF_COST_TRACE=1 times building the chain apart from rendering it and prints
 // the buffered steps of the render.
@@ -164,11 +167,14 @@ void cloneHeals(Adjustments& a, qsizetype n) {
     }
 }
 
-// n layers over the whole frame, five kinds in turn.
+// n layers over the whole frame, five kinds in turn (QF_COST_KIND=0…4: that
+// kind alone, to measure one kind's cost).
 void mixedLayers(Adjustments& a, qsizetype n) {
+    const char* only = std::getenv("QF_COST_KIND");
     for (qsizetype i = 0; i < n; ++i) {
+        const qsizetype kind = only ? std::clamp(std::atoi(only), 0, 4) : i % 5;
         MaskLayer l;
-        switch (i % 5) {
+        switch (kind) {
         case 0:
             l = MaskLayer::make(MaskLayer::Kind::brush);
             l.followEdges = true;
@@ -186,7 +192,7 @@ void mixedLayers(Adjustments& a, qsizetype n) {
             break;
         }
         l.edit = everySlider();
-        if (i % 5 == 4) l.edit = LocalEdit{}, l.edit.clarity = 60;
+        if (kind == 4) l.edit = LocalEdit{}, l.edit.clarity = 60;
         a.layers.push_back(l);
     }
 }
@@ -311,6 +317,25 @@ Adjustments recipe(int which) {
         while (a.layers.size() > 1 && limits::excess(a)) a.layers.removeLast();
         break;
     case 9: everything(a); break;
+    case 10: {
+        // One layer following edges: a stroke over the whole frame, at the
+        // most feather, and fine wires zigzagging across it, each reaching
+        // as far as the large stroke's feather.
+        MaskLayer l = MaskLayer::make(MaskLayer::Kind::brush);
+        l.followEdges = true;
+        l.feather = 0.95;
+        l.edit = everySlider();
+        l.strokes.push_back(acrossTheFrame());
+        a.layers.push_back(l);
+        for (qsizetype i = 0, n = count(limits::maxStrokesPerList - 1); i < n; ++i) {
+            const double y = 0.05 + 0.9 * double(i % 16) / 16;
+            Adjustments trial = a;
+            trial.layers.front().strokes.push_back(stroke({{0.02, y}, {0.98, 1 - y}}, 0.003));
+            if (limits::excess(trial)) break;
+            a = trial;
+        }
+        break;
+    }
     case 6: {
         const char* file = std::getenv("QF_COST_RECIPE");
         std::ifstream in(file ? file : "");
@@ -326,7 +351,7 @@ Adjustments recipe(int which) {
 
 const char* const kNames[] = {"plain",          "garments",    "edge-following layers", "bright layers",
                               "heals",          "full-frame heals", "QF_COST_RECIPE",     "clone heals",
-                              "mixed layers",   "everything"};
+                              "mixed layers",   "everything",       "edge-following wires"};
 
 // The chain built and rendered apart, with the render's buffered steps.
 void trace(ImageSource& source, Pipeline& pipeline, const Adjustments& a, const imaging::Context& context) {
@@ -386,10 +411,16 @@ void BM_RecipeCost(benchmark::State& state) {
     }
     state.counters["peak_mb"] = peak;
     state.counters["cpu_s"] = cpu / double(state.iterations());
+    // What the recipe holds, and how much of the whole recipe's budget it takes.
+    state.counters["layers"] = double(a.layers.size());
+    state.counters["garments"] = double(a.portrait.clothes.size());
+    state.counters["heals"] = double(a.heals.size());
+    state.counters["budget_pct"] = 100 * limits::recipeCost(a);
+    state.counters["edge_gpx"] = limits::brushWork(a).edgePixels;
     std::error_code ec;
     fs::remove(out, ec);
 }
-BENCHMARK(BM_RecipeCost)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_RecipeCost)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -84,6 +84,30 @@ Box shifted(const Box& b, const NPoint& by) {
 // over its patch and about four such radii around it.
 constexpr double kHealSurroundings = 1 + 4 * 1.6;
 
+// A layer's brush following edges compares, dab by dab, every grid pixel
+// within the dab's radius and the feather's reach (2.2 softnesses: 0.55 of
+// the feather of the painting strokes' mean radius) with the colour under
+// the dab's centre; a small stroke in a layer beside a large one reaches as
+// far as the large one's feather.
+double edgeWork(const MaskLayer& layer) {
+    if (layer.kind != MaskLayer::Kind::brush || !layer.visible || layer.edit.isNeutral() ||
+        !layer.followEdges.value_or(layer.name == MaskLayer::aiRegionName()))
+        return 0;
+    double sum = 0;
+    int painting = 0;
+    for (const BrushStroke& s : layer.strokes)
+        if (!s.erase && std::isfinite(s.radius)) sum += std::max(0.0, s.radius) * kGrid, ++painting;
+    const double feather = layer.feather > 0 ? std::min(layer.feather, 0.95) : 0.0;
+    const double reach = 2.2 * 0.55 * feather * (painting ? sum / painting : 0);
+    double work = 0;
+    for (const BrushStroke& s : layer.strokes) {
+        const double r = std::max(0.0, s.radius) * kGrid, R = r + (s.erase ? 0 : reach);
+        work += double(BrushPath::dabCount(s.points, r, kGrid, kGrid)) *
+                std::min(std::numbers::pi * (R + 1) * (R + 1), kGrid * kGrid);
+    }
+    return work;
+}
+
 }  // namespace
 
 BrushWork brushWork(const Adjustments& recipe) {
@@ -114,14 +138,19 @@ BrushWork brushWork(const Adjustments& recipe) {
     }
     for (const auto& a : averages) work.healReach += a.second.area();
     for (const auto& a : sources) work.healReach += a.second.area();
+    for (const MaskLayer& layer : recipe.layers) work.edgePixels += edgeWork(layer);
     return work;
 }
 
 double recipeCost(const Adjustments& recipe) {
+    // Every layer or every garment takes a little less than the whole
+    // budget, so that each line alone still holds the strokes its items
+    // carry (a brush across the whole frame in every layer or garment).
+    constexpr double kItems = 0.86;
     double layers = 0;
     for (const MaskLayer& layer : recipe.layers)
-        if (layer.visible && !layer.edit.isNeutral()) layers += 1.0 / double(maxLayers);
-    const double garments = double(recipe.portrait.clothes.size()) / double(maxGarments);
+        if (layer.visible && !layer.edit.isNeutral()) layers += kItems / double(maxLayers);
+    const double garments = kItems * double(recipe.portrait.clothes.size()) / double(maxGarments);
     const BrushWork work = brushWork(recipe);
     const double heals = std::max({double(recipe.heals.size()) / double(maxHeals), work.healArea / maxHealArea,
                                    work.healReach / maxHealReach});
@@ -130,7 +159,7 @@ double recipeCost(const Adjustments& recipe) {
     painted.heals.clear();
     const BrushWork brushes = brushWork(painted);
     const double strokes = std::max(double(brushes.dabs) / double(maxDabsInAll), brushes.pixels / maxBrushWork);
-    return layers + garments + heals + strokes;
+    return layers + garments + heals + strokes + brushes.edgePixels / maxEdgeWork;
 }
 
 std::optional<QString> countExcess(const Adjustments& recipe) {

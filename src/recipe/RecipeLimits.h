@@ -31,10 +31,28 @@
 // still takes a minute and gigabytes (every garment, every layer, every heal
 // and the longest strokes at once). The recipe as a whole therefore has one
 // budget that items of every kind draw on, each as its share of its own
-// line: a layer that renders 1/25 of it, a garment 1/6, the heals the
-// largest of their shares of the count, the heal area and the surroundings,
-// the other strokes the larger of their shares of the dabs and the grid
-// pixels.
+// line, drawn from what each costs (bench_recipe_cost, 24 megapixels, time
+// of all cores above the photo's own, 3 s):
+//   a layer over the whole frame   0.86/25  brightness range 1.1 s, sky
+//                                           1.5 s, brush following edges
+//                                           1.5 s, radial 1.0 s, brush with
+//                                           clarity alone 0.5 s
+//   a garment                      0.86/6   6.8 s
+//   the heals                      the largest of their shares of the count
+//                                  (500 clones: 13 s), the heal area and the
+//                                  surroundings (at both lines: 33 s)
+//   the other strokes              the larger of their shares of the dabs and
+//                                  the grid pixels
+//   brushes following edges        the grid pixels they compare, of 3·10⁹
+//                                  (about 2 ns each, on one core: a fine
+//                                  wire beside a wide stroke compares its
+//                                  whole feather reach at every dab, and one
+//                                  such wire across the frame took 40 s)
+// so a whole budget comes to at most about 45 s of all cores, whatever its
+// mix. Every layer or every garment takes 86% of it, leaving the strokes
+// their brushes carry room beside them (each a brush across the frame).
+// Layers differ by kind less than the local edit they carry costs, so every
+// rendered layer takes the same share.
 // Hidden layers and layers that change nothing are not rendered and cost
 // nothing. The shares add up to at most the whole budget (1).
 //
@@ -77,6 +95,7 @@ constexpr std::int64_t maxDabsInAll = 4'000'000;
 constexpr double maxBrushWork = 2e9;
 constexpr double maxHealArea = 8;
 constexpr double maxHealReach = 48;
+constexpr double maxEdgeWork = 3e9;
 constexpr qsizetype maxCurvePoints = 16;
 constexpr std::uintmax_t maxRecipeFileBytes = 8u << 20;
 
@@ -86,6 +105,7 @@ struct BrushWork {
     double pixels = 0;    // grid pixels covered, dab by dab
     double healArea = 0;   // in frames
     double healReach = 0;  // frames read for the heals' surroundings
+    double edgePixels = 0; // grid pixels the brushes following edges compare
 };
 BrushWork brushWork(const Adjustments& recipe);
 

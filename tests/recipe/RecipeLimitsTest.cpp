@@ -310,15 +310,35 @@ TEST(RecipeLimits, TheWholeRecipeHasOneBudget) {
         Adjustments recipe;
         int percent;  // of the budget when over it, else 0
     };
+    // Layers of brushes following edges: each dab compares every pixel
+    // within its radius and the layer's feather reach, which a wide stroke
+    // beside a fine wire lends the wire.
+    auto following = [](qsizetype layers, qsizetype wirePoints, bool follow = true) {
+        Adjustments a;
+        for (qsizetype i = 0; i < layers; ++i) {
+            MaskLayer layer = MaskLayer::make(MaskLayer::Kind::brush);
+            layer.followEdges = follow;
+            layer.edit.exposure = 0.5;
+            layer.strokes.push_back(backAndForth(1, 0.5, {0.5, 0.5}, {0.5, 0.5}));
+            if (wirePoints > 0) layer.strokes.push_back(backAndForth(wirePoints, 0.005, {0.02, 0.5}, {0.98, 0.5}));
+            a.layers.push_back(layer);
+        }
+        return a;
+    };
     const Case cases[] = {
         {"every layer", recipe(limits::maxLayers, 0, 0), 0},
+        {"every layer following edges with a wide stroke", following(limits::maxLayers, 0), 0},
+        {"a layer following edges with a short wire", following(1, 2), 0},
+        {"a layer following edges with a long wire beside a wide stroke", following(1, 400), 1073},
+        {"the same wire in a layer not following edges", following(1, 400, false), 0},
         {"every garment", recipe(0, limits::maxGarments, 0), 0},
         {"every heal spot", recipe(0, 0, limits::maxHeals), 0},
         {"half the layers and half the garments", recipe(limits::maxLayers / 2, limits::maxGarments / 2, 0), 0},
-        {"every layer and every garment", recipe(limits::maxLayers, limits::maxGarments, 0), 200},
-        {"every layer and one heal spot", recipe(limits::maxLayers, 0, 1), 101},
-        {"every garment and every heal spot", recipe(0, limits::maxGarments, limits::maxHeals), 200},
-        {"every line at once", recipe(limits::maxLayers, limits::maxGarments, limits::maxHeals), 300},
+        {"every layer and every garment", recipe(limits::maxLayers, limits::maxGarments, 0), 172},
+        {"every layer and one heal spot", recipe(limits::maxLayers, 0, 1), 0},
+        {"every layer and 75 heal spots", recipe(limits::maxLayers, 0, 75), 101},
+        {"every garment and every heal spot", recipe(0, limits::maxGarments, limits::maxHeals), 186},
+        {"every line at once", recipe(limits::maxLayers, limits::maxGarments, limits::maxHeals), 272},
         {"hidden layers beside every garment", recipe(limits::maxLayers, limits::maxGarments, 0, true, false), 0},
         {"layers that change nothing beside every garment", recipe(limits::maxLayers, limits::maxGarments, 0, false),
          0},

@@ -232,15 +232,16 @@ Image Pipeline::apply(const Adjustments& recipe, const Image& base, bool isRAW, 
     // works all those layers out again: many such layers would cost the
     // square of their count. Once the part read, times the layers it would
     // work out again, comes to a frame, the image is rendered into memory
-    // (32-bit float: the very values the chain computes) and the layers that
-    // follow start from those pixels.
+    // (16-bit float, the precision the photo itself is held at: half the
+    // memory of the chain's 32-bit values) and the layers that follow start
+    // from those pixels.
     int sinceHeld = 0;
     for (const MaskLayer& layer : a.layers) {
         if (!layer.visible || layer.edit.isNeutral()) continue;
         const Rect read = MaskBuilder::guideArea(layer, E);
         if (sinceHeld > 0 && read.width * read.height * sinceHeld >= E.width * E.height) {
             static const imaging::Context context;
-            if (const Image held = context.materialize(img, imaging::PixelFormat::RGBAf)) {
+            if (const Image held = context.materialize(img, imaging::PixelFormat::RGBAh)) {
                 step("layersHeld");
                 img = held;
                 sinceHeld = 0;
