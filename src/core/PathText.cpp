@@ -42,11 +42,6 @@ int sequenceAt(const std::string& s, std::size_t i, char32_t& cp) {
     return length;
 }
 
-// Where the folder named by an absolute text really is, links followed;
-// nothing when it is not a folder that exists (the system would refuse a
-// ".." after it, so the text is taken as written).
-std::optional<std::filesystem::path> realFolder(const QString& text);
-
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += char(cp);
@@ -65,6 +60,9 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+// Where the folder named by an absolute text really is, links followed;
+// nothing when it is not a folder that exists (the system would refuse a
+// ".." after it, so the text is taken as written).
 std::optional<std::filesystem::path> realFolder(const QString& text) {
     char* real = ::realpath(pathOf(text).c_str(), nullptr);
     if (!real) return std::nullopt;
