@@ -113,11 +113,17 @@ double edgeWork(const MaskLayer& layer) {
 BrushWork brushWork(const Adjustments& recipe) {
     BrushWork work;
     forEachList(recipe, [&](const QList<BrushStroke>& list) {
+        const bool painted = &list != &recipe.heals;
         for (const BrushStroke& s : list) {
             const double r = std::max(0.0, s.radius) * kGrid;
             const std::int64_t dabs = BrushPath::dabCount(s.points, r, kGrid, kGrid);
+            const double pixels = double(dabs) * std::min(std::numbers::pi * (r + 1) * (r + 1), kGrid * kGrid);
             work.dabs += dabs;
-            work.pixels += double(dabs) * std::min(std::numbers::pi * (r + 1) * (r + 1), kGrid * kGrid);
+            work.pixels += pixels;
+            if (painted) {
+                work.paintedDabs += dabs;
+                work.paintedPixels += pixels;
+            }
         }
     });
     // Heals of one radius share one average of their surroundings, read
@@ -142,7 +148,9 @@ BrushWork brushWork(const Adjustments& recipe) {
     return work;
 }
 
-double recipeCost(const Adjustments& recipe) {
+namespace {
+
+double costOf(const Adjustments& recipe, const BrushWork& work) {
     // Every layer or every garment takes a little less than the whole
     // budget, so that each line alone still holds the strokes its items
     // carry (a brush across the whole frame in every layer or garment).
@@ -151,16 +159,17 @@ double recipeCost(const Adjustments& recipe) {
     for (const MaskLayer& layer : recipe.layers)
         if (layer.visible && !layer.edit.isNeutral()) layers += kItems / double(maxLayers);
     const double garments = kItems * double(recipe.portrait.clothes.size()) / double(maxGarments);
-    const BrushWork work = brushWork(recipe);
     const double heals = std::max({double(recipe.heals.size()) / double(maxHeals), work.healArea / maxHealArea,
                                    work.healReach / maxHealReach});
     // The heals' own strokes are in their shares above.
-    Adjustments painted = recipe;
-    painted.heals.clear();
-    const BrushWork brushes = brushWork(painted);
-    const double strokes = std::max(double(brushes.dabs) / double(maxDabsInAll), brushes.pixels / maxBrushWork);
-    return layers + garments + heals + strokes + brushes.edgePixels / maxEdgeWork;
+    const double strokes =
+        std::max(double(work.paintedDabs) / double(maxDabsInAll), work.paintedPixels / maxBrushWork);
+    return layers + garments + heals + strokes + work.edgePixels / maxEdgeWork;
 }
+
+}  // namespace
+
+double recipeCost(const Adjustments& recipe) { return costOf(recipe, brushWork(recipe)); }
 
 std::optional<QString> countExcess(const Adjustments& recipe) {
     if (recipe.heals.size() > maxHeals) return tooMany(qfTr("điểm sửa vết"), recipe.heals.size(), maxHeals);
@@ -208,7 +217,7 @@ std::optional<QString> excess(const Adjustments& recipe) {
         return qfTr("Các nét cọ của bản chỉnh sửa quá dài hoặc quá lớn: dựng ảnh sẽ tốn quá nhiều thời gian và bộ nhớ.");
     // A hair's breadth over, from adding up shares, is not over.
     // Shown in whole percents, never as the very line it crosses.
-    if (const double cost = recipeCost(recipe); cost > maxRecipeCost + 1e-9) {
+    if (const double cost = costOf(recipe, work); cost > maxRecipeCost + 1e-9) {
         const long long line = std::llround(maxRecipeCost * 100);
         return qfTr("Bản chỉnh sửa gộp lại quá nặng (cần %1% sức dựng cho phép của một bản chỉnh sửa, tối đa %2%): "
                     "hãy bớt lớp, vùng đổi màu trang phục, điểm sửa vết hoặc nét cọ.")

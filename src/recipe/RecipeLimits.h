@@ -106,6 +106,10 @@ struct BrushWork {
     double healArea = 0;   // in frames
     double healReach = 0;  // frames read for the heals' surroundings
     double edgePixels = 0; // grid pixels the brushes following edges compare
+    // Of dabs and pixels, those of the strokes other than the heals' own
+    // (which the heals' shares of the budget already count).
+    std::int64_t paintedDabs = 0;
+    double paintedPixels = 0;
 };
 BrushWork brushWork(const Adjustments& recipe);
 
