@@ -38,7 +38,7 @@
 // mixed layers are all of one kind), QF_COST_RECIPE=file.json
 // renders that recipe as one more case (6), and
 // QF_COST_TRACE=1 times building the chain apart from rendering it and prints
-// the buffered steps of the render.
+// the buffered steps of the render, each with the memory held as it ran.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -359,10 +359,11 @@ void trace(ImageSource& source, Pipeline& pipeline, const Adjustments& a, const 
     auto ms = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
     auto t = Clock::now();
     const imaging::Image base = source.fullBase(a);
-    std::fprintf(stderr, "  base %.0f ms\n", ms(t));
+    std::fprintf(stderr, "  base %.0f ms, now %ld MB\n", ms(t), residentKB("VmRSS") / 1024);
     t = Clock::now();
     const imaging::Image edited = SourceRender::develop(source, pipeline, a, base, true);
-    std::fprintf(stderr, "  chain built in %.0f ms, peak so far %ld MB\n", ms(t), residentKB("VmHWM") / 1024);
+    std::fprintf(stderr, "  chain built in %.0f ms, peak so far %ld MB, now %ld MB\n", ms(t), residentKB("VmHWM") / 1024,
+                 residentKB("VmRSS") / 1024);
     imaging::RenderStats stats;
     stats.trace = true;
     t = Clock::now();
@@ -372,7 +373,8 @@ void trace(ImageSource& source, Pipeline& pipeline, const Adjustments& a, const 
     std::fprintf(stderr, "  rendered in %.0f ms, %d buffers, peak %.0f MB (process %ld MB)\n", ms(t), stats.buffers,
                  stats.peakBytes / 1048576.0, residentKB("VmHWM") / 1024);
     for (const auto& s : stats.steps)
-        std::fprintf(stderr, "    %-28s %12lld px %9.1f ms\n", s.name.c_str(), s.pixels, s.milliseconds);
+        std::fprintf(stderr, "    %-28s %12lld px %9.1f ms %7.0f MB held\n", s.name.c_str(), s.pixels, s.milliseconds,
+                     s.heldBytes / 1048576.0);
 }
 
 void BM_RecipeCost(benchmark::State& state) {

@@ -12,6 +12,7 @@ struct ColorKernel::Impl {
     std::string name;
     int inputs = 0;
     RowFunction fn;
+    bool cheap = false;
 };
 
 struct GeneralKernel::Impl {
@@ -38,6 +39,7 @@ public:
         : Node(extent, std::move(in)), k_(std::move(k)) {}
     detail::NodeKind kind() const override { return detail::NodeKind::Pointwise; }
     const char* name() const override { return k_->name.c_str(); }
+    bool recomputeFreely() const override { return k_->cheap; }
     void computeSpan(const float* const* in, float* out, int x, int y, int n) const override {
         k_->fn(reinterpret_cast<const Pixel* const*>(in), reinterpret_cast<Pixel*>(out), n, x, y);
     }
@@ -88,6 +90,12 @@ const std::string& ColorKernel::name() const {
 }
 
 int ColorKernel::inputCount() const { return impl_ ? impl_->inputs : 0; }
+
+ColorKernel ColorKernel::cheapToRepeat() const {
+    ColorKernel k;
+    if (impl_) k.impl_ = std::make_shared<Impl>(Impl{impl_->name, impl_->inputs, impl_->fn, true});
+    return k;
+}
 
 Image ColorKernel::apply(const Rect& extent, const std::vector<Image>& inputs) const {
     if (!impl_ || static_cast<int>(inputs.size()) != impl_->inputs || !validExtent(extent)) return {};

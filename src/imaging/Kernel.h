@@ -74,6 +74,11 @@ public:
     const std::string& name() const;
     int inputCount() const;
 
+    // The same kernel, marked as a few operations a pixel: a full-size render
+    // computes it again for each of its readers instead of holding a
+    // frame-sized copy of its output.
+    ColorKernel cheapToRepeat() const;
+
     // The kernel over `extent` (outside it the result is transparent).
     Image apply(const Rect& extent, const std::vector<Image>& inputs) const;
 

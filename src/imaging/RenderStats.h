@@ -20,6 +20,7 @@ struct RenderStats {
         std::string name;    // the node that was buffered
         long long pixels = 0;
         double milliseconds = 0;
+        std::size_t heldBytes = 0;  // intermediate memory held while it ran
     };
     bool trace = false;
     std::vector<Step> steps;

@@ -477,3 +477,48 @@ TEST(GarmentStage, SkinIsLeftOutUnlessTappedOnAsTheGarmentsBeforeLeftIt) {
         EXPECT_GT(a.r - rendertest::at(firstOnly, x, 24).r, 0.05f) << x;
     }
 }
+
+// A garment's region comes from a small segmentation: on a large frame it is
+// grown and feathered at a coarser working size, which must land where the
+// same work done at the frame's full size does, on a frame that does not
+// start at the origin, growing and shrinking, with and without feather.
+TEST(GarmentStage, AGarmentAreaWorkedCoarserMatchesTheWorkAtFullSize) {
+    constexpr int W = 2400, H = 1600;
+    const Image frame =
+        rendertest::imageOf(W, H, [](int, int) { return kBlue; }).translated(100, 50);
+    const Rect e = frame.extent();
+    const Image region = rendertest::imageOf(48, 32, [](int x, int y) {
+        const float v = x >= 16 && x < 32 && y >= 10 && y < 22 ? 1.0f : 0.0f;
+        return imaging::Pixel{v, v, v, 1};
+    });
+    const double L = W;
+    struct Row {
+        double grow, feather;
+    };
+    for (const Row row : {Row{60, 40}, Row{-60, 40}, Row{60, 0}, Row{0, 60}}) {
+        ClothesRecolor g = garment({0.5, 0.5}, std::nullopt);
+        g.grow = row.grow, g.feather = row.feather;
+        // The same steps at full size.
+        const double sx = e.width / 48, sy = e.height / 32;
+        Image m = region.transformed(imaging::AffineTransform::scale(sx, sy)).translated(e.x, e.y).cropped(e);
+        if (g.grow != 0) {
+            const double r = L * std::abs(g.grow) / 100 * 0.008;
+            const Image c = m.clampedToExtent();
+            m = (g.grow > 0 ? imaging::filters::morphologyMaximum(c, r) : imaging::filters::morphologyMinimum(c, r))
+                    .cropped(e);
+        }
+        if (g.feather > 0)
+            m = imaging::filters::gaussianBlur(m.clampedToExtent(), L * g.feather / 100 * 0.005).cropped(m.extent());
+        const Bitmap want = floats(m, e);
+        const Bitmap got = floats(PortraitRetouch::clothArea(g, region, frame, L), e);
+        float worst = 0;
+        double sum = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const float d = std::abs(got.row<float>(y)[4 * x] - want.row<float>(y)[4 * x]);
+                worst = std::max(worst, d), sum += d;
+            }
+        EXPECT_LT(worst, 0.05f) << row.grow << " " << row.feather;
+        EXPECT_LT(sum / (double(W) * H), 0.002) << row.grow << " " << row.feather;
+    }
+}

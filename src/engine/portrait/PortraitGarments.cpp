@@ -29,23 +29,44 @@ Image skinProbe(const Image& image, const ClothesRecolor& g) {
     return filters::areaAverage(n, probe);
 }
 
+namespace {
+
+// The garment's region on the frame, grown and feathered. The region comes
+// from a small segmentation, so growing and feathering it at the frame's
+// full size would hold several frame-sized masks for each garment while
+// adding no detail: it is done at a coarser working size instead, fine
+// enough that the grow moves in steps of at most a quarter of its reach and
+// the feather spreads over at least a working pixel, then brought to the
+// frame by smooth enlargement.
+Image regionOnFrame(const ClothesRecolor& g, const Image& region, const Rect& e, double L) {
+    const Rect r = region.extent();
+    const double sx = e.width / r.width, sy = e.height / r.height;
+    const double grow = g.grow != 0 ? std::max(L * std::abs(g.grow) / 100 * 0.008, 1.0) : 0;
+    const double feather = g.feather > 0 ? L * g.feather / 100 * 0.005 : 0;
+    double k = std::min(sx, sy);  // frame pixels to a working pixel
+    if (grow > 0) k = std::min(k, grow / 4);
+    if (feather > 0) k = std::min(k, feather);
+    if (!(k >= 2)) k = 1;
+    const Rect w{e.minX() / k, e.minY() / k, e.width / k, e.height / k};
+    Image m = region.transformed(imaging::AffineTransform::scale(sx / k, sy / k))
+                  .translated(w.minX() - r.minX() * sx / k, w.minY() - r.minY() * sy / k)
+                  .cropped(w);
+    if (grow > 0) {
+        const Image c = m.clampedToExtent();
+        const Image grown = g.grow > 0 ? filters::morphologyMaximum(c, grow / k) : filters::morphologyMinimum(c, grow / k);
+        if (grown) m = grown.cropped(w);
+    }
+    if (feather > 0) m = blur(m, feather / k);
+    if (k > 1) m = m.transformed(imaging::AffineTransform::scale(k, k)).cropped(e);
+    return m;
+}
+
+}  // namespace
+
 Image clothArea(const ClothesRecolor& g, const Image& region, const Image& image, double L) {
     const Rect e = image.extent();
     Image m;
-    if (region && !region.extent().isEmpty() && !region.extent().isInfinite()) {
-        const Rect r = region.extent();
-        const double sx = e.width / r.width, sy = e.height / r.height;
-        m = region.transformed(imaging::AffineTransform::scale(sx, sy))
-                .translated(e.minX() - r.minX() * sx, e.minY() - r.minY() * sy)
-                .cropped(e);
-        if (g.grow != 0) {
-            const double radius = std::max(L * std::abs(g.grow) / 100 * 0.008, 1.0);
-            const Image c = m.clampedToExtent();
-            const Image grown = g.grow > 0 ? filters::morphologyMaximum(c, radius) : filters::morphologyMinimum(c, radius);
-            if (grown) m = grown.cropped(e);
-        }
-        if (g.feather > 0) m = blur(m, L * g.feather / 100 * 0.005);
-    }
+    if (region && !region.extent().isEmpty() && !region.extent().isInfinite()) m = regionOnFrame(g, region, e, L);
     m = refined(m, g.strokes, e);
     if (!m) return {};
     if (g.keepPattern && Kernels::clothKeep().isValid()) {

@@ -321,9 +321,11 @@ const ColorKernel& notSkinUnlessTapped() {
 }
 
 const ColorKernel& refine() {
+    // Read by several steps of a garment or skin area: repeated rather than
+    // held at full size.
     static const ColorKernel kernel = ColorKernel::perPixel<2>("refine", [](Point, const Pixel& m, const Pixel& br) {
-        return grey(std::max(m.r, br.r) * (1 - br.g));
-    });
+                                          return grey(std::max(m.r, br.r) * (1 - br.g));
+                                      }).cheapToRepeat();
     return kernel;
 }
 

@@ -26,7 +26,13 @@ struct Pool {
     Pool() {
         long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
         std::size_t ram = pages > 0 && pageSize > 0 ? std::size_t(pages) * std::size_t(pageSize) : (4ull << 30);
-        limit = std::min<std::size_t>(ram / 8, 1536ull << 20);
+        // Room for the intermediates of a preview render or two. A full-size
+        // render's frame-sized blocks beyond that go back to the system: kept,
+        // they sit beside the next full-size render's own blocks of other
+        // sizes (a recipe whose chain renders part of itself on the way adds
+        // them to its peak), and a fresh block costs little beside the
+        // seconds such a render takes.
+        limit = std::min<std::size_t>(ram / 8, 512ull << 20);
     }
     ~Pool() {
         for (auto& [size, p] : free) std::free(p);
