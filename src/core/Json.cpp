@@ -83,10 +83,13 @@ public:
     bool end_object() { return end(Event::object_end); }
     bool end_array() { return end(Event::array_end); }
     bool key(Json::string_t& name) {
-        Json shown(name);
+        // One string shown for every key: a document of millions of keys
+        // would otherwise allocate a copy of each only to show it.
+        keyShown_.get_ref<Json::string_t&>().assign(name);
         Open& owner = open_.back();
-        owner.keyKept = watch_(depth(), Event::key, shown);
+        owner.keyKept = watch_(depth(), Event::key, keyShown_);
         owner.key = std::move(name);
+        if (!keyShown_.is_string()) keyShown_ = Json::string_t();
         return true;
     }
     template <class Exception>
@@ -145,6 +148,7 @@ private:
 
     const Json::parser_callback_t& watch_;
     std::vector<Open> open_;
+    Json keyShown_ = Json::string_t();
 };
 
 }  // namespace

@@ -26,21 +26,25 @@ std::string readRegularFile(const std::filesystem::path& path, std::uintmax_t ma
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) throw fail(Kind::notRegular, "not a regular file");
     if (info.st_size < 0 || std::uintmax_t(info.st_size) > maxBytes) throw fail(Kind::tooLarge, "too large");
+    // Read straight into the text, with room for a little more than the file
+    // held when opened: a file that grows while it is read is read on, and
+    // held to the same line.
     std::string bytes;
-    bytes.reserve(std::size_t(info.st_size));
-    char buffer[65536];
+    std::size_t size = 0;
+    bytes.resize(std::size_t(info.st_size) + 65536);
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (bytes.size() - size < 65536) bytes.resize(bytes.size() * 2);
+        const ssize_t n = ::read(fd.get(), bytes.data() + size, bytes.size() - size);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             const int code = errno;
             throw fail(Kind::cannotRead, std::string("cannot read (") + std::strerror(code) + ")", code);
         }
         if (n == 0) break;
-        // A file that grows while it is read is held to the same line.
-        if (bytes.size() + std::size_t(n) > maxBytes) throw fail(Kind::tooLarge, "too large");
-        bytes.append(buffer, std::size_t(n));
+        size += std::size_t(n);
+        if (size > maxBytes) throw fail(Kind::tooLarge, "too large");
     }
+    bytes.resize(size);
     return bytes;
 }
 
