@@ -51,7 +51,7 @@ QByteArray digest(const fs::path& p) {
 int runRaw(std::vector<std::string> args, const fs::path& cwd) {
     std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + (cwd / "config").string(),
                                     "XDG_DATA_HOME=" + (cwd / "data").string()};
-    if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+    for (std::string& e : qftest::inheritedEnvironment()) env.push_back(std::move(e));
     args.insert(args.begin(), QF_EXECUTABLE);
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());

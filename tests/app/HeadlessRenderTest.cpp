@@ -215,7 +215,7 @@ namespace {
 pid_t startRaw(const std::vector<std::string>& args, const fs::path& cwd) {
     std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + (cwd / "config").string(),
                                  "XDG_RUNTIME_DIR=" + (cwd / "runtime").string(), "HOME=" + cwd.string()};
-    if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+    for (std::string& e : qftest::inheritedEnvironment()) env.push_back(std::move(e));
     fs::create_directories(cwd / "runtime");
     fs::permissions(cwd / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     std::vector<std::string> all{QF_EXECUTABLE, "--render"};

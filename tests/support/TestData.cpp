@@ -15,6 +15,13 @@
 namespace qftest {
 namespace fs = std::filesystem;
 
+std::vector<std::string> inheritedEnvironment() {
+    std::vector<std::string> out;
+    for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const char* value = std::getenv(name)) out.push_back(std::string(name) + "=" + value);
+    return out;
+}
+
 void makeSocket(const fs::path& path) {
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(fd, 0);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qftest {
 
@@ -67,6 +68,11 @@ std::filesystem::path fakeBlockDevice(const std::filesystem::path& sys, const st
 
 // A Unix socket bound at `path` with nothing listening, as a server leaves one.
 void makeSocket(const std::filesystem::path& path);
+
+// "NAME=value" for what a program started with an environment of a test's own
+// making still needs of this one: PATH, and the sanitizers' settings of a
+// sanitized build (without them a child reports the libraries' leaks).
+std::vector<std::string> inheritedEnvironment();
 
 }  // namespace qftest
 
