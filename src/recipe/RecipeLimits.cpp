@@ -84,6 +84,12 @@ Box shifted(const Box& b, const NPoint& by) {
 // over its patch and about four such radii around it.
 constexpr double kHealSurroundings = 1 + 4 * 1.6;
 
+// The grid pixels `dabs` dabs of radius r (grid pixels) each cover, at most
+// the whole grid.
+double dabPixels(std::int64_t dabs, double r) {
+    return double(dabs) * std::min(std::numbers::pi * (r + 1) * (r + 1), kGrid * kGrid);
+}
+
 // A layer's brush following edges compares, dab by dab, every grid pixel
 // within the dab's radius and the feather's reach (2.2 softnesses: 0.55 of
 // the feather of the painting strokes' mean radius) with the colour under
@@ -102,8 +108,7 @@ double edgeWork(const MaskLayer& layer) {
     double work = 0;
     for (const BrushStroke& s : layer.strokes) {
         const double r = std::max(0.0, s.radius) * kGrid, R = r + (s.erase ? 0 : reach);
-        work += double(BrushPath::dabCount(s.points, r, kGrid, kGrid)) *
-                std::min(std::numbers::pi * (R + 1) * (R + 1), kGrid * kGrid);
+        work += dabPixels(BrushPath::dabCount(s.points, r, kGrid, kGrid), R);
     }
     return work;
 }
@@ -117,7 +122,7 @@ BrushWork brushWork(const Adjustments& recipe) {
         for (const BrushStroke& s : list) {
             const double r = std::max(0.0, s.radius) * kGrid;
             const std::int64_t dabs = BrushPath::dabCount(s.points, r, kGrid, kGrid);
-            const double pixels = double(dabs) * std::min(std::numbers::pi * (r + 1) * (r + 1), kGrid * kGrid);
+            const double pixels = dabPixels(dabs, r);
             work.dabs += dabs;
             work.pixels += pixels;
             if (painted) {

@@ -719,10 +719,9 @@ bool Renderer::run(const RowSink& sink) {
                 if (!p.live || !p.materialised) continue;
                 auto started = std::chrono::steady_clock::now();
                 execute(i, i == root_ ? &sink : nullptr);
-                const std::size_t held = bytes_;
                 if (stats_ && stats_->trace) {
                     auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
-                    stats_->steps.push_back({p.node->name(), i == root_ ? rect_.area() : p.request.area(), ms.count(), held});
+                    stats_->steps.push_back({p.node->name(), i == root_ ? rect_.area() : p.request.area(), ms.count(), bytes_});
                 }
                 forEachRead(i, [this](int r) {
                     if (--nodes_[r].readers == 0) release(nodes_[r]);

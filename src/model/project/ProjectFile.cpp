@@ -3,7 +3,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-
 #include <array>
 #include <string_view>
 #include <vector>
