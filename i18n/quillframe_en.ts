@@ -3063,6 +3063,10 @@
       <translation type="vanished">Could not write “%@”: its folder does not exist.</translation>
     </message>
     <message>
+      <source>Không ghi được “%@”: trong lúc làm, tên này hoặc thư mục chứa nó đã bị thay bằng một liên kết tượng trưng hoặc một tệp khác, nên không ghi gì; tệp cũ vẫn được giữ nguyên.</source>
+      <translation>Could not write “%@”: while the work was under way, the name or its folder was replaced by a symbolic link or another file, so nothing was written; the old file is kept.</translation>
+    </message>
+    <message>
       <source>Không ghi được “%@”: tên tệp quá dài.</source>
       <translation type="vanished">Could not write “%@”: the file name is too long.</translation>
     </message>

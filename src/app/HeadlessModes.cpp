@@ -63,14 +63,22 @@ std::optional<OutputRefusal> outputRefusal(const std::filesystem::path& output,
     if (const std::optional<WriteTargetProblem> problem = writeTargetProblem(output))
         return OutputRefusal{terminalText(writeTargetMessage(output, *problem)),
                              problem->kind != WriteTargetProblem::Kind::cannotCreate};
+    pinWriteTarget(output);
     return std::nullopt;
 }
 
 QString writeFailure(const std::exception& error) {
-    if (const auto* e = dynamic_cast<const ExportError*>(&error)) return terminalText(e->reason());
+    if (const auto* e = dynamic_cast<const ExportError*>(&error)) {
+        // A failed system call while writing: the file named, as every other write failure names it.
+        if (e->systemError() && !e->file().empty())
+            return terminalText(writeFailureSentence(e->file(), e->systemError()));
+        return terminalText(e->reason());
+    }
     if (const auto* e = dynamic_cast<const imaging::ImageFileError*>(&error);
         e && e->kind() == imaging::ImageFileError::Kind::writeFailed && !e->path().empty())
         return terminalText(writeFailureSentence(e->path(), e->systemError()));
+    if (const auto* e = dynamic_cast<const WriteTargetError*>(&error))
+        return terminalText(writeTargetMessage(e->path, e->problem));
     if (const auto* e = dynamic_cast<const FileError*>(&error))
         return terminalText(writeFailureSentence(e->path, e->error));
     return terminalText(QString::fromUtf8(error.what()));

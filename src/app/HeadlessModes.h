@@ -56,7 +56,10 @@ QString photoFailure(const std::filesystem::path& photo);
 // something other than a regular file stands there; no name was given; or
 // nothing can be made in its folder (writeTargetProblem). Every mode that
 // writes files asks this first. `text` is one sentence in the interface
-// language, naming the output.
+// language, naming the output. An output not refused is pinned for the rest
+// of the process (pinWriteTarget, core/AtomicFile.h): the write at the end
+// of the work goes where the output was now, and is refused should its name
+// be turned meanwhile into a link (to an input, to anything) or another file.
 struct OutputRefusal {
     QString text;
     // The output names the wrong thing (an input, a device, a pipe, nothing),

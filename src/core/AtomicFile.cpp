@@ -11,10 +11,12 @@
 #include <cctype>
 #include <charconv>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <random>
 #include <set>
@@ -100,14 +102,6 @@ void removeStaleTemporaries(const fs::path& folder) {
     }
 }
 
-void syncFolder(const fs::path& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 fs::path folderOf(const fs::path& file) { return file.parent_path().empty() ? fs::path(".") : file.parent_path(); }
 
 // A large file is flushed to disk in the background while it is still being
@@ -173,6 +167,63 @@ Target inspect(const fs::path& path) {
     return target;
 }
 
+using Identity = std::pair<dev_t, ino_t>;
+
+Identity identityOf(const struct stat& info) { return {info.st_dev, info.st_ino}; }
+
+// The pinned targets (pinWriteTarget), by the path as given.
+struct Pin {
+    fs::path file;  // where the rename goes: in `folderPath`
+    fs::path folderPath;  // with no link in it, as it was found
+    Identity folder;
+    std::optional<Identity> held;  // what stood at the name; nothing when nullopt
+};
+
+// The folder's path with every link resolved; empty when it cannot be found.
+fs::path resolvedPath(const fs::path& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return {};
+    fs::path resolved(real);
+    std::free(real);
+    return resolved;
+}
+
+// Whether the folder open at `fd` is the pinned one: the same folder, or one
+// at the same place on a path without a new link in it (a disk mounted over
+// the folder, a folder made anew under its name: only what the pinned name
+// held may be replaced there, and nothing did stand there in a new one).
+// A folder reached through a link put into the path is another place.
+bool isPinnedFolder(int fd, const struct stat& info, const Pin& pin) {
+    if (identityOf(info) == pin.folder) return true;
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    std::error_code ec;
+    const fs::path opened = fs::read_symlink(link, ec);
+    return (ec ? resolvedPath(pin.folderPath) : opened) == pin.folderPath;
+}
+std::mutex g_pinsMutex;
+std::map<fs::path, Pin> g_pins;
+
+std::optional<Pin> pinOf(const fs::path& path) {
+    std::lock_guard lock(g_pinsMutex);
+    const auto found = g_pins.find(path);
+    if (found == g_pins.end()) return std::nullopt;
+    return found->second;
+}
+
+// What a pinned target suffers now, found through paths (the writer checks
+// again through its open folder when it renames).
+std::optional<WriteTargetProblem> pinnedProblem(const Pin& pin) {
+    struct stat info {};
+    if (::stat(pin.folderPath.c_str(), &info) == 0 && identityOf(info) != pin.folder &&
+        resolvedPath(pin.folderPath) != pin.folderPath)
+        return WriteTargetProblem{Kind::changedMeanwhile};
+    if (::lstat(pin.file.c_str(), &info) == 0 &&
+        (S_ISLNK(info.st_mode) || (S_ISREG(info.st_mode) && identityOf(info) != pin.held)))
+        return WriteTargetProblem{Kind::changedMeanwhile};
+    return inspect(pin.file).problem;
+}
+
 // The temporaries being written, where a signal handler can find them: plain
 // memory and lock-free atomics only. A writer beyond the last place is
 // written as well; only a signal's cleanup would miss its temporary.
@@ -203,7 +254,10 @@ void forgetLive(int slot) {
 
 }  // namespace
 
-std::optional<WriteTargetProblem> writeTargetProblem(const fs::path& path) { return inspect(path).problem; }
+std::optional<WriteTargetProblem> writeTargetProblem(const fs::path& path) {
+    if (const std::optional<Pin> pin = pinOf(path)) return pinnedProblem(*pin);
+    return inspect(path).problem;
+}
 
 std::string writeTargetText(const fs::path& path, const WriteTargetProblem& problem) {
     const std::string name = path.string();
@@ -214,6 +268,8 @@ std::string writeTargetText(const fs::path& path, const WriteTargetProblem& prob
         case Kind::socket: return name + " is a socket, not a regular file";
         case Kind::otherKind: return name + " is not a regular file";
         case Kind::brokenLink: return name + " is a symbolic link that leads to no file";
+        case Kind::changedMeanwhile:
+            return name + " was replaced by a link or another file while it was being made; nothing was written";
         case Kind::cannotCreate: break;
     }
     return "cannot create " + name + ": " + errnoText(problem.error);
@@ -222,6 +278,30 @@ std::string writeTargetText(const fs::path& path, const WriteTargetProblem& prob
 void checkWriteTarget(const fs::path& path) {
     if (const std::optional<WriteTargetProblem> problem = writeTargetProblem(path))
         throw FileError(writeTargetText(path, *problem), path, problem->error);
+}
+
+WriteTargetError::WriteTargetError(const fs::path& path, WriteTargetProblem problem)
+    : FileError(writeTargetText(path, problem), path, problem.error), problem(problem) {}
+
+bool pinWriteTarget(const fs::path& path) {
+    const Target target = inspect(path);
+    if (target.problem) return false;
+    const fs::path name = target.file.filename();
+    Pin pin{{}, resolvedPath(folderOf(target.file)), {}, std::nullopt};
+    struct stat info {};
+    if (name.empty() || name == "." || name == ".." || pin.folderPath.empty() ||
+        ::stat(pin.folderPath.c_str(), &info) != 0)
+        return false;
+    pin.file = pin.folderPath / name;
+    pin.folder = identityOf(info);
+    if (::lstat(pin.file.c_str(), &info) == 0) pin.held = identityOf(info);
+    std::lock_guard lock(g_pinsMutex);
+    return g_pins.emplace(path, std::move(pin)).second;
+}
+
+void unpinWriteTarget(const fs::path& path) {
+    std::lock_guard lock(g_pinsMutex);
+    g_pins.erase(path);
 }
 
 void removeUnfinishedTemporaries() noexcept {
@@ -278,14 +358,34 @@ AtomicFileWriter::AtomicFileWriter(fs::path path, Flush backgroundFlush)
     : path_(std::move(path)), flush_(backgroundFlush ? backgroundFlush : &::fdatasync) {
     // Messages name the file asked for: neither a link's target nor the
     // temporary's name is what whoever reads them asked to write.
-    Target target = inspect(path_);
-    if (target.problem) throw FileError(writeTargetText(path_, *target.problem), path_, target.problem->error);
-    file_ = std::move(target.file);
+    const std::optional<Pin> pin = pinOf(path_);
+    if (pin) {
+        file_ = pin->file;
+        pinned_ = true;
+        held_ = pin->held;
+    } else {
+        Target target = inspect(path_);
+        if (target.problem) throw FileError(writeTargetText(path_, *target.problem), path_, target.problem->error);
+        file_ = std::move(target.file);
+    }
     folder_ = folderOf(file_);
+    name_ = file_.filename().string();
     folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd_ < 0) {
+    struct stat folder {};
+    if (folderFd_ < 0 || ::fstat(folderFd_, &folder) != 0) {
         const int code = errno;
+        if (folderFd_ >= 0) ::close(folderFd_);
         throw FileError("cannot create " + path_.string() + ": " + errnoText(code), path_, code);
+    }
+    folderId_ = identityOf(folder);
+    if (pin) {
+        try {
+            if (!isPinnedFolder(folderFd_, folder, *pin)) refuse({Kind::changedMeanwhile});
+            checkPlace();  // found now rather than after the work
+        } catch (...) {
+            ::close(folderFd_);
+            throw;
+        }
     }
     removeStaleTemporaries(folder_);
 }
@@ -300,7 +400,8 @@ void AtomicFileWriter::open() {
     // stays private); a new one gets the usual 0644 less the umask.
     mode_t mode = 0644;
     struct stat old {};
-    const bool replacing = ::stat(file_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool replacing =
+        ::fstatat(folderFd_, name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
     if (replacing) mode = old.st_mode & 07777;
 
     tempName_ = tempName();
@@ -339,6 +440,39 @@ void AtomicFileWriter::fail(const std::string& step) {
     const int code = errno;
     discard();
     throw FileError(step + " " + path_.string() + ": " + errnoText(code), path_, code);
+}
+
+void AtomicFileWriter::refuse(WriteTargetProblem problem) {
+    discard();
+    throw WriteTargetError(path_, problem);
+}
+
+// What stands where the rename goes must be what the rename may replace: the
+// folder at its path still the one opened (else a link put at a folder of
+// the path would send a later path-based step elsewhere), and at the name a
+// regular file or nothing, never a symbolic link (no link is followed here:
+// one that is there now was put there after the writer looked), and for a
+// pinned target only what stood there when the work began.
+void AtomicFileWriter::checkPlace() {
+    struct stat info {};
+    if (::stat(folder_.c_str(), &info) != 0) {
+        if (errno != ENOENT) fail("cannot replace");
+        discard();
+        throw FileError("cannot replace " + path_.string() + ": its folder was moved or removed", path_, ENOENT);
+    }
+    if (identityOf(info) != folderId_) refuse({Kind::changedMeanwhile});
+    if (::fstatat(folderFd_, name_.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) fail("cannot replace");
+        return;  // nothing there: nothing to replace (a file removed meanwhile included)
+    }
+    if (S_ISLNK(info.st_mode)) refuse({Kind::changedMeanwhile});
+    // A device, pipe or folder put at the target while the file was written
+    // is not replaced either.
+    if (const std::optional<Kind> kind = kindProblem(info.st_mode)) {
+        discard();
+        throw FileError(writeTargetText(path_, {*kind}), path_);
+    }
+    if (pinned_ && identityOf(info) != held_) refuse({Kind::changedMeanwhile});
 }
 
 void AtomicFileWriter::write(std::string_view bytes) { writeAt(size_, bytes); }
@@ -380,18 +514,16 @@ void AtomicFileWriter::commit() {
         fail("cannot flush");
     }
     if (::fsync(fd_) != 0) fail("cannot flush");
+    struct stat written {};
+    if (::fstat(fd_, &written) != 0) fail("cannot flush");
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) fail("cannot close");
-    // A device, pipe or folder put at the target while the file was written
-    // is not replaced either.
-    struct stat now {};
-    if (::lstat(file_.c_str(), &now) == 0 && !S_ISREG(now.st_mode)) {
-        discard();
-        const std::optional<Kind> kind = kindProblem(now.st_mode);
-        throw FileError(writeTargetText(path_, {kind.value_or(Kind::otherKind)}), path_);
-    }
-    if (::renameat(folderFd_, tempName_.c_str(), AT_FDCWD, file_.c_str()) != 0) {
+    checkPlace();
+    // Within the folder opened, from the temporary to the name: a link put
+    // at the name between the check and here is itself replaced, never
+    // followed.
+    if (::renameat(folderFd_, tempName_.c_str(), folderFd_, name_.c_str()) != 0) {
         if (errno != ENOENT) fail("cannot replace");
         discard();
         throw FileError("cannot replace " + path_.string() + ": its folder was moved or removed", path_, ENOENT);
@@ -400,7 +532,14 @@ void AtomicFileWriter::commit() {
     forgetLive(liveSlot_);
     liveSlot_ = -1;
     finished_ = true;
-    syncFolder(folder_);
+    ::fsync(folderFd_);
+    if (pinned_) {
+        // The file written is what the name holds now: a later write of the
+        // same pinned target replaces it.
+        std::lock_guard lock(g_pinsMutex);
+        if (const auto pin = g_pins.find(path_); pin != g_pins.end() && pin->second.file == file_)
+            pin->second.held = identityOf(written);
+    }
 }
 
 void writeFileAtomically(const fs::path& path, std::string_view bytes) {

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
+#include <utility>
 
 namespace qf {
 
@@ -33,6 +35,10 @@ struct WriteTargetProblem {
         otherKind,   // none of the kinds above, nor a regular file
         brokenLink,  // a symbolic link that leads to no file, or round in a loop
         cannotCreate,  // the folder is missing, not a folder, not writable; `error` says which
+        // The name (or its folder) no longer holds what it held when the
+        // work that fills it began: a symbolic link, another file or another
+        // folder was put there meanwhile (see pinWriteTarget).
+        changedMeanwhile,
     };
     Kind kind;
     int error = 0;  // the system's error number, for cannotCreate
@@ -45,6 +51,44 @@ std::string writeTargetText(const std::filesystem::path& path, const WriteTarget
 // for callers to refuse a target before the work that would fill it.
 void checkWriteTarget(const std::filesystem::path& path);
 
+// A write refused because of what stands at its target (the kind above), as
+// opposed to a failed system call: callers that put it in their own words
+// read `problem`.
+struct WriteTargetError : FileError {
+    WriteTargetError(const std::filesystem::path& path, WriteTargetProblem problem);
+    WriteTargetProblem problem;
+};
+
+// Where an output goes, taken when the work that fills it begins: the folder
+// (its device and inode), the name in it (the file a symbolic link leads to
+// then, for a link is written through) and what stood at that name (nothing,
+// or that file). Checked before the work, a target could otherwise be turned
+// during a long render into a link to the original or to any file the
+// process may write, and the write at the end would follow it. While `path`
+// is pinned, every AtomicFileWriter for it writes to that place and, at the
+// moment of the rename, refuses (changedMeanwhile, keeping what is there)
+// when the folder at its path is another one or the name holds anything but
+// what it held (a file it wrote itself meanwhile excepted). Pins are found
+// by the path as given. True when this call pinned it; false when it was
+// pinned already (the earlier pin holds) or nothing can be written there.
+// Any thread.
+bool pinWriteTarget(const std::filesystem::path& path);
+void unpinWriteTarget(const std::filesystem::path& path);
+// Pins for the time of one piece of work, unless pinned already.
+class WriteTargetPin {
+public:
+    explicit WriteTargetPin(std::filesystem::path path) : path_(std::move(path)), pinned_(pinWriteTarget(path_)) {}
+    ~WriteTargetPin() {
+        if (pinned_) unpinWriteTarget(path_);
+    }
+    WriteTargetPin(const WriteTargetPin&) = delete;
+    WriteTargetPin& operator=(const WriteTargetPin&) = delete;
+
+private:
+    std::filesystem::path path_;
+    bool pinned_;
+};
+
 // Throws FileError; the target keeps its old contents on any failure.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 // The same, for a file written as its parts become ready: into a temporary
@@ -54,8 +98,11 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view byt
 // it removes the temporary and the target is untouched; so it does when its
 // folder was moved away meanwhile (the temporary is found through the
 // folder it was made in, not by its old path). A target that
-// writeTargetProblem refuses is refused at construction. Every call throws
-// FileError.
+// writeTargetProblem refuses is refused at construction. The rename goes into
+// the folder opened then and never through a link: a symbolic link put at
+// the name after that is refused (WriteTargetError), and a pinned target
+// (pinWriteTarget) is checked against what it held when the work began.
+// Every call throws FileError.
 class AtomicFileWriter {
 public:
     // What flushes a large file's written part to disk on the helper thread
@@ -79,15 +126,23 @@ public:
 private:
     class Flusher;
     [[noreturn]] void fail(const std::string& step);
+    [[noreturn]] void refuse(WriteTargetProblem problem);
     void discard();
     void open();
+    void checkPlace();
     int stopFlusher();
     // path_ as asked (messages name it); file_ where the rename goes (a
-    // link's target); folderFd_ the folder the temporary is made in.
+    // link's target); folderFd_ the folder the temporary is made in, and
+    // the rename too, under name_.
     std::filesystem::path path_, file_, folder_;
-    std::string tempName_;
+    std::string name_, tempName_;
     int folderFd_ = -1, fd_ = -1, liveSlot_ = -1;
     bool finished_ = false;  // committed or failed
+    // For a pinned target: what stood at the name when the work began
+    // (nullopt: nothing), which alone may be replaced.
+    bool pinned_ = false;
+    std::optional<std::pair<dev_t, ino_t>> held_;
+    std::pair<dev_t, ino_t> folderId_{};
     Flush flush_;
     std::uint64_t size_ = 0, flushAsked_ = 0;
     int flushError_ = 0;

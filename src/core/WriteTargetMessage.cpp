@@ -21,6 +21,9 @@ QString sentence(const WriteTargetProblem& problem) {
         case Kind::otherKind: return qfTr("Không ghi được “%@”: đó không phải là một tệp thường.");
         case Kind::brokenLink:
             return qfTr("Không ghi được “%@”: đó là một liên kết tượng trưng không dẫn tới tệp nào.");
+        case Kind::changedMeanwhile:
+            return qfTr("Không ghi được “%@”: trong lúc làm, tên này hoặc thư mục chứa nó đã bị thay bằng một liên kết "
+                        "tượng trưng hoặc một tệp khác, nên không ghi gì; tệp cũ vẫn được giữ nguyên.");
         case Kind::cannotCreate: break;
     }
     return {};

@@ -18,8 +18,14 @@
 
 #include "app/AgentMode.h"
 #include "app/HeadlessModes.h"
+#include "app/ReducedJpeg.h"
 #include "core/Json.h"
 #include "core/Settings.h"
+#include "engine/export/OutputNames.h"
+#include "engine/render/Pipeline.h"
+#include "engine/source/ImageSource.h"
+#include "imaging/Context.h"
+#include "recipe/Adjustments.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ScriptedAgent.h"
 #include "support/TestData.h"
@@ -111,6 +117,91 @@ TEST(HeadlessOutputs, NoModeWritesOverOneOfItsInputs) {
     EXPECT_TRUE(fs::is_symlink(dir / "sub" / "link.png"));
 }
 
+// The output check comes before the work; the write comes after it. However
+// the output's name is changed in between (as anyone who may write in a
+// shared folder can), the write lands where the output was when the work
+// began, or nowhere: never on an input, never through a link put there
+// meanwhile, and the refusal says so. Each case takes a mode's own steps (its
+// output check, or the free name it reserves), changes the name, then writes
+// as the mode does.
+TEST(HeadlessOutputs, ANameChangedWhileThePhotoRendersSendsTheWriteNowhereElse) {
+    qftest::TempDir dir;
+    writeNoise(dir / "photo.png", 96, 64);
+    std::ofstream(dir / "notes.txt") << "someone else's file";
+    std::ofstream(dir / "kept.jpg") << "written through its link";
+    fs::create_symlink("kept.jpg", dir / "link-before.jpg");
+    fs::create_directory(dir / "OUT");
+    fs::create_directory(dir / "EXPORT");
+    const fs::path photo = dir / "photo.png";
+    const auto checked = [&](const char* name) {
+        const fs::path out = dir / name;
+        EXPECT_FALSE(qf::headless::outputRefusal(out, {photo}).has_value());
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::function<fs::path()> begin;             // the mode's steps before the work: the output
+        std::function<void(const fs::path&)> change;  // during the work
+        const char* untouched;                       // what the write must not reach
+        bool refused;
+    } cases[] = {
+        {"--render/--auto: a link to the photo", [&] { return checked("out.jpg"); },
+         [&](const fs::path& out) { fs::create_symlink("photo.png", out); }, "photo.png", true},
+        {"a link to another file", [&] { return checked("out2.jpg"); },
+         [&](const fs::path& out) { fs::create_symlink("notes.txt", out); }, "notes.txt", true},
+        {"--expert: the reserved empty file replaced by a link to the photo",
+         [&] { return *qf::reserveOutputFile(dir / "OUT", "photo", "jpg"); },
+         [&](const fs::path& out) {
+             fs::remove(out);
+             fs::create_symlink("../photo.png", out);
+         },
+         "photo.png", true},
+        {"the output's folder replaced by a link to the photo's",
+         [&] { return checked("EXPORT/photo.png"); },
+         [&](const fs::path&) {
+             fs::rename(dir / "EXPORT", dir / "EXPORT-moved");
+             fs::create_symlink(".", dir / "EXPORT");
+         },
+         "photo.png", true},
+        {"a link there before the work is written through", [&] { return checked("link-before.jpg"); },
+         [](const fs::path&) {}, "notes.txt", false},
+    };
+    const qf::imaging::Context context;
+    const auto source = std::make_shared<qf::ImageSource>(photo, context, 1200);
+    qf::Pipeline pipeline;
+    const std::string original = fileText(photo), notes = fileText(dir / "notes.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = c.begin();
+        c.change(out);
+        std::optional<QString> failure;
+        try {
+            qf::headless::writeReducedJpeg(source, qf::Adjustments{}, pipeline, context, out, 700);
+        } catch (const std::exception& e) {
+            failure = qf::headless::writeFailure(e);
+        }
+        EXPECT_EQ(fileText(photo), original);
+        EXPECT_EQ(fileText(dir / "notes.txt"), notes);
+        if (c.refused) {
+            ASSERT_TRUE(failure.has_value()) << "written through the name changed meanwhile";
+            EXPECT_EQ(failure->toStdString(),
+                      "Không ghi được “" + out.string() +
+                          "”: trong lúc làm, tên này hoặc thư mục chứa nó đã bị thay bằng một liên kết tượng trưng "
+                          "hoặc một tệp khác, nên không ghi gì; tệp cũ vẫn được giữ nguyên.");
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(out)) || fs::is_symlink(dir / "EXPORT"))
+                << "what was put there stays";
+        } else {
+            EXPECT_FALSE(failure.has_value()) << failure->toStdString();
+            EXPECT_TRUE(fs::is_symlink(out));
+            EXPECT_GT(fs::file_size(dir / "kept.jpg"), 1000u) << "the photo went through the link";
+        }
+        if (out.parent_path() == dir / "OUT") qf::releaseOutputFile(out);
+    }
+    for (const fs::path& folder : {dir.path(), dir / "OUT", dir / "EXPORT-moved"})
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".qf-")) << "a temporary was left behind";
+}
+
 // Whatever stops a write (an output that is no file, no name, a folder
 // missing or read-only, a disk filled while writing) ends the mode with
 // one "failed: " line whose reason is one sentence in the interface
@@ -144,13 +235,16 @@ TEST(HeadlessOutputs, EveryWriteFailureIsOneSentenceInTheInterfaceLanguage) {
          true, false},
         {"vi", {"--render", "photo.png", "socket.jpg"}, 2,
          "bad output: Không ghi được “socket.jpg”: đó là một socket, không phải là một tệp thường.", true, false},
-        {"vi", {"--render", "big.png", "small/out.tif"}, 1, "failed: Không ghi được tệp: ổ đĩa đã đầy", true, true},
+        {"vi", {"--render", "big.png", "small/out.tif"}, 1, "failed: Không ghi được “small/out.tif”: ổ đĩa đã đầy.",
+         true, true},
+        {"vi", {"--render", "big.png", "small/out.jpg"}, 1, "failed: Không ghi được “small/out.jpg”: ổ đĩa đã đầy.",
+         true, true},
         {"vi", {"--advise", "photo.png", "missing/out.jpg"}, 1,
          "failed: Không ghi được “missing/out.jpg”: thư mục không tồn tại.", true, false},
         {"en", {"--render", "photo.png", "missing/out.jpg"}, 1,
          "failed: Could not write “missing/out.jpg”: the folder does not exist.", true, false},
-        {"en", {"--render", "big.png", "small/out.tif"}, 1, "failed: Couldn’t write the file: the disk is full", true,
-         true},
+        {"en", {"--render", "big.png", "small/out.tif"}, 1, "failed: Could not write “small/out.tif”: the disk is full.",
+         true, true},
         {"en", {"--auto", "photo.png", "socket.jpg"}, 1,
          "failed: Could not write “socket.jpg”: it is a socket, not a regular file.", true, false},
     };
@@ -165,6 +259,7 @@ TEST(HeadlessOutputs, EveryWriteFailureIsOneSentenceInTheInterfaceLanguage) {
         if (c.only) EXPECT_EQ(all.toStdString(), std::string(c.says) + "\n");
     }
     EXPECT_FALSE(fs::exists(dir / "small" / "out.tif"));
+    EXPECT_FALSE(fs::exists(dir / "small" / "out.jpg"));
 }
 
 // Outside text reaches every kind of line a headless mode prints: the

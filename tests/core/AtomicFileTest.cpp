@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -224,6 +225,90 @@ TEST(AtomicFile, ATargetThatIsNotARegularFileIsRefusedAndALinkIsWrittenThrough) 
     }
     EXPECT_EQ(fs::status(dir / "plain").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(namesIn(dir / "elsewhere"), std::vector<std::string>{"link"});
+}
+
+// A target pinned when the work began takes the write there or nowhere: a
+// link put at its name or at its folder, or another file put at its name,
+// is refused (found when the writer opens, or at the rename when put while
+// the file is written) and stays as it is; what it leads to is untouched.
+// The writer's own earlier files are replaced as usual. Unpinned, a link put
+// at the name while the file is written is refused as well.
+TEST(AtomicFile, APinnedTargetIsWrittenWhereItWasWhenTheWorkBegan) {
+    using Kind = qf::WriteTargetProblem::Kind;
+    qftest::TempDir dir;
+    qf::writeFileAtomically(dir / "original", "original");
+    fs::create_directory(dir / "out");
+    fs::create_directory(dir / "victim");
+    qf::writeFileAtomically(dir / "victim" / "x.jpg", "victim");
+    const fs::path target = dir / "out" / "x.jpg";
+    ASSERT_TRUE(qf::pinWriteTarget(target));
+    EXPECT_FALSE(qf::pinWriteTarget(target)) << "the earlier pin holds";
+    qf::writeFileAtomically(target, "first");
+    qf::writeFileAtomically(target, "second");
+    EXPECT_EQ(qf::readFile(target), "second");
+
+    const auto linkAtName = [&] {
+        fs::remove(target);
+        fs::create_symlink("../original", target);
+    };
+    const struct {
+        const char* name;
+        bool whileWriting;
+        std::function<void()> change;
+    } cases[] = {
+        {"a link at the name before the writer opens", false, linkAtName},
+        {"a link at the name while the file is written", true, linkAtName},
+        {"the folder replaced by a link to another", true,
+         [&] {
+             fs::rename(dir / "out", dir / "out-moved");
+             fs::create_symlink("victim", dir / "out");
+         }},
+        {"another file at the name (the original, linked there)", true,
+         [&] {
+             fs::remove(target);
+             fs::create_hard_link(dir / "original", target);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (fs::is_symlink(dir / "out")) {
+            fs::remove(dir / "out");
+            fs::rename(dir / "out-moved", dir / "out");
+        }
+        fs::remove(target);
+        qf::writeFileAtomically(target, "mine");
+        try {
+            if (!c.whileWriting) c.change();
+            qf::AtomicFileWriter file(target);
+            file.write("new");
+            if (c.whileWriting) c.change();
+            file.commit();
+            ADD_FAILURE() << "written";
+        } catch (const qf::WriteTargetError& e) {
+            EXPECT_EQ(e.problem.kind, Kind::changedMeanwhile);
+            EXPECT_NE(std::string(e.what()).find(target.string()), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(qf::readFile(dir / "original"), "original");
+        EXPECT_EQ(qf::readFile(dir / "victim" / "x.jpg"), "victim");
+        EXPECT_NE(qf::readFile(target), "new");
+        for (const fs::path& folder : {dir / "out", dir / "out-moved", dir / "victim"}) {
+            if (!fs::is_directory(folder)) continue;
+            for (const std::string& name : namesIn(folder)) EXPECT_FALSE(name.starts_with(".qf-")) << name;
+        }
+    }
+
+    // Unpinned, a link put at the name was not there when the writer looked.
+    qf::unpinWriteTarget(target);
+    fs::remove(target);
+    qf::AtomicFileWriter file(target);
+    file.write("new");
+    linkAtName();
+    EXPECT_THROW(file.commit(), qf::WriteTargetError);
+    EXPECT_EQ(qf::readFile(dir / "original"), "original");
+    // And a link there before is written through, as always.
+    qf::writeFileAtomically(target, "through");
+    EXPECT_TRUE(fs::is_symlink(target));
+    EXPECT_EQ(qf::readFile(dir / "original"), "through");
 }
 
 // Nothing is made until the first bytes come: a writer opened before a long

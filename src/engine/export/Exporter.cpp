@@ -90,6 +90,9 @@ void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline&
     // A recipe past what any real edit asks is refused whole, before any work.
     if (std::optional<QString> why = RecipeLimits::excess(adjustments))
         throw ExportError(ExportError::Code::writeFailed, *why);
+    // The file goes where the target was now, whatever its name is made to
+    // lead to during the render (unless the caller pinned it earlier still).
+    const WriteTargetPin pin(to);
 
     // 1–3: the full-size base, the detections the recipe needs, the render.
     // Faces are found on the preview while the base develops; a failure
@@ -168,8 +171,11 @@ void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline&
         rendered = imaging::renderImageFile(to, context, image, bounds, encode);
     } catch (const imaging::ImageFileError& e) {
         // A full disk and a folder without permission ask for different remedies.
-        fail(ExportError::Code::writeFailed, QT_TR_NOOP("Không ghi được tệp"), e.what(),
-             e.systemError() ? writeFailureText(e.systemError()) : QString());
+        QString reason = qfTr("Không ghi được tệp");
+        if (e.systemError()) reason += QStringLiteral(": ") + writeFailureText(e.systemError());
+        throw ExportError(ExportError::Code::writeFailed, reason, e.what(), to, e.systemError());
+    } catch (const WriteTargetError& e) {
+        throw ExportError(ExportError::Code::writeFailed, writeTargetMessage(to, e.problem), e.what());
     } catch (const std::bad_alloc&) {
         fail(ExportError::Code::writeFailed, QT_TR_NOOP("Không đủ bộ nhớ để dựng ảnh"), {});
     } catch (const std::exception& e) {

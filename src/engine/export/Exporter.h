@@ -9,7 +9,10 @@
 // The file is written to a temporary name in the target folder and renamed
 // over the target only when complete: a failed export never leaves a
 // half-written file under the target name, and an existing file there stays
-// as it was. The folder must exist; no extension or free name is chosen here.
+// as it was. The file goes where the target was when the export began (or
+// earlier, when the caller pinned it: core/AtomicFile.h): a name turned into
+// a link or another file meanwhile is refused, not followed. The folder must
+// exist; no extension or free name is chosen here.
 // Stateless; runs synchronously on the caller's thread.
 #include <QString>
 
@@ -37,16 +40,26 @@ public:
         readCorrupt = 259,   // the full-size photo could not be decoded
         writeFailed = 512,   // the image could not be rendered, encoded or written
     };
-    ExportError(Code code, const QString& reason, const std::string& detail = {})
+    ExportError(Code code, const QString& reason, const std::string& detail = {}, std::filesystem::path file = {},
+                int systemError = 0)
         : std::runtime_error(detail.empty() ? reason.toStdString() : reason.toStdString() + ": " + detail),
           code_(code),
-          reason_(reason) {}
+          reason_(reason),
+          file_(std::move(file)),
+          systemError_(systemError) {}
     Code code() const { return code_; }
     const QString& reason() const { return reason_; }
+    // For a file that could not be written: the file, and the errno of the
+    // call that failed (0 when none did), for a caller that names the file
+    // itself (reason() does not: a batch names the photo).
+    const std::filesystem::path& file() const { return file_; }
+    int systemError() const { return systemError_; }
 
 private:
     Code code_;
     QString reason_;
+    std::filesystem::path file_;
+    int systemError_;
 };
 
 namespace Exporter {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <unistd.h>
 
+#include "core/AtomicFile.h"
 #include "core/PathText.h"
 #include "core/PlaceholderFile.h"
 #include "core/PrintableText.h"
@@ -41,6 +42,7 @@ void forgetWaiting(const fs::path& reserved) {
     std::lock_guard lock(g_waitingMutex);
     if (const auto found = g_waiting.find(reserved); found != g_waiting.end()) {
         forgetPlaceholder(found->second);
+        unpinWriteTarget(reserved);
         g_waiting.erase(found);
     }
 }
@@ -96,6 +98,11 @@ std::optional<fs::path> reserveOutputFile(const fs::path& folder, const QString&
         if (fd >= 0) {
             ::close(fd);
             forgetWaiting(candidate);  // an earlier one of that name, removed since
+            // The output may replace the empty file and nothing else: not a
+            // link put in its place while the photo renders. (A pin left on
+            // the name from before is stale: the file was only just made.)
+            unpinWriteTarget(candidate);
+            pinWriteTarget(candidate);
             std::lock_guard lock(g_waitingMutex);
             g_waiting[candidate] = recordPlaceholder(candidate);
             return candidate;

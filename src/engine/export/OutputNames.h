@@ -45,6 +45,8 @@ std::filesystem::path recipeFolder(const std::filesystem::path& destination, con
 // replaced). The caller writes the output over it and keeps it, or releases
 // it when the write failed; until then a signal that ends the process removes
 // it (core/PlaceholderFile.h), so no empty file passes for a finished output.
+// The name is pinned until then (pinWriteTarget, core/AtomicFile.h): the
+// output replaces the empty file and nothing put in its place meanwhile.
 // Nothing when the folder cannot take a new file, with errno telling why
 // (EEXIST when every candidate is taken). The names' bytes are those of the
 // texts (core/PathText.h): a base name that is not UTF-8 stays so.

@@ -218,6 +218,8 @@ void writingFile(const std::filesystem::path& path, const Write& write) {
         write();
     } catch (const ImageFileError& e) {
         throw e.withPath(path);
+    } catch (const WriteTargetError&) {
+        throw;  // what stands at the target, for the caller to say in its words
     } catch (const FileError& e) {
         throw ImageFileError::naming(ImageFileError::Kind::writeFailed, e.what(), path, e.error);
     } catch (const std::bad_alloc&) {

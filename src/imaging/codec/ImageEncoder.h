@@ -36,7 +36,9 @@ struct EncodeOptions {
 std::vector<std::uint8_t> encodeImage(const Bitmap& bitmap, const EncodeOptions& options);
 
 // Encodes and writes atomically (a temporary file renamed over `path`), so a
-// failed export never leaves a half-written file. Throws ImageFileError.
+// failed export never leaves a half-written file. Throws ImageFileError, or
+// WriteTargetError (core/AtomicFile.h) when what stands at `path` now refuses
+// the write (a link put there while the photo rendered).
 void writeImageFile(const std::filesystem::path& path, const Bitmap& bitmap, const EncodeOptions& options);
 
 // Renders `bounds` of the image (sRGB, 8 bits a channel, 16 for a TIFF) and
@@ -44,7 +46,8 @@ void writeImageFile(const std::filesystem::path& path, const Bitmap& bitmap, con
 // band by band as it is rendered, never held whole. False, leaving the target
 // untouched, when the image cannot be rendered (an unbounded image); throws
 // std::bad_alloc, leaving it untouched too, when memory ran out for the
-// render, and ImageFileError when the file cannot be written.
+// render, and ImageFileError or WriteTargetError, as writeImageFile, when the
+// file cannot be written.
 bool renderImageFile(const std::filesystem::path& path, const Context& context, const Image& image,
                      const Rect& bounds, const EncodeOptions& options);
 
