@@ -142,29 +142,28 @@ TEST(HeadlessOutputs, ANameChangedWhileThePhotoRendersSendsTheWriteNowhereElse) 
         const char* name;
         std::function<fs::path()> begin;             // the mode's steps before the work: the output
         std::function<void(const fs::path&)> change;  // during the work
-        const char* untouched;                       // what the write must not reach
         bool refused;
     } cases[] = {
         {"--render/--auto: a link to the photo", [&] { return checked("out.jpg"); },
-         [&](const fs::path& out) { fs::create_symlink("photo.png", out); }, "photo.png", true},
+         [&](const fs::path& out) { fs::create_symlink("photo.png", out); }, true},
         {"a link to another file", [&] { return checked("out2.jpg"); },
-         [&](const fs::path& out) { fs::create_symlink("notes.txt", out); }, "notes.txt", true},
+         [&](const fs::path& out) { fs::create_symlink("notes.txt", out); }, true},
         {"--expert: the reserved empty file replaced by a link to the photo",
          [&] { return *qf::reserveOutputFile(dir / "OUT", "photo", "jpg"); },
          [&](const fs::path& out) {
              fs::remove(out);
              fs::create_symlink("../photo.png", out);
          },
-         "photo.png", true},
+         true},
         {"the output's folder replaced by a link to the photo's",
          [&] { return checked("EXPORT/photo.png"); },
          [&](const fs::path&) {
              fs::rename(dir / "EXPORT", dir / "EXPORT-moved");
              fs::create_symlink(".", dir / "EXPORT");
          },
-         "photo.png", true},
+         true},
         {"a link there before the work is written through", [&] { return checked("link-before.jpg"); },
-         [](const fs::path&) {}, "notes.txt", false},
+         [](const fs::path&) {}, false},
     };
     const qf::imaging::Context context;
     const auto source = std::make_shared<qf::ImageSource>(photo, context, 1200);
@@ -180,8 +179,8 @@ TEST(HeadlessOutputs, ANameChangedWhileThePhotoRendersSendsTheWriteNowhereElse) 
         } catch (const std::exception& e) {
             failure = qf::headless::writeFailure(e);
         }
-        EXPECT_EQ(fileText(photo), original);
-        EXPECT_EQ(fileText(dir / "notes.txt"), notes);
+        EXPECT_TRUE(fileText(photo) == original) << "the photo was written over";
+        EXPECT_TRUE(fileText(dir / "notes.txt") == notes) << "another file was written over";
         if (c.refused) {
             ASSERT_TRUE(failure.has_value()) << "written through the name changed meanwhile";
             EXPECT_EQ(failure->toStdString(),
