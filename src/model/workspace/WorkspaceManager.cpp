@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/AtomicFile.h"
+#include "core/FileIdentity.h"
 #include "core/Json.h"
 #include "core/KeptAside.h"
 #include "core/Localization.h"
@@ -39,14 +39,8 @@ fs::path toPath(const QString& s) { return pathOf(s); }
 
 QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
 
-// The file a path leads to (device and inode), whatever links or spellings
-// lead there; nothing when there is no such file.
-using FileIdentity = std::pair<std::uint64_t, std::uint64_t>;
-std::optional<FileIdentity> fileIdentity(const QString& path) {
-    struct stat st {};
-    if (::stat(pathOf(path).c_str(), &st) != 0) return std::nullopt;
-    return FileIdentity{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
-}
+// The file a path leads to, whatever links or spellings lead there.
+std::optional<FileIdentity> fileIdentity(const QString& path) { return qf::fileIdentity(pathOf(path)); }
 
 using SessionEntry = std::map<std::string, std::string>;
 
@@ -176,6 +170,13 @@ std::optional<QString> notAProjectToReplace(const QString& path) {
     }
 }
 
+// Why a tab's save does not go where `path` leads: the project of another
+// tab (`holder`) is there, and writing would put this tab's data in its place.
+QString takenByAnotherTab(const QString& path, const Workspace& holder) {
+    return fill(qfTr("“%@” dẫn tới dự án “%@” đang mở trong một thẻ khác, nên không ghi đè lên dự án đó."),
+                {fileNameOf(path), holder.name()});
+}
+
 }  // namespace
 
 WorkspaceManager::WorkspaceManager(WorkspacePrompts& prompts, Settings& settings, QObject* parent)
@@ -232,6 +233,33 @@ void WorkspaceManager::drop(Workspace* tab) {
     tabs_.erase(std::remove(tabs_.begin(), tabs_.end(), tab), tabs_.end());
     emit tabsChanged();
     delete tab;
+}
+
+Workspace* WorkspaceManager::otherHolder(const QString& path, const Workspace& tab) const {
+    const std::optional<FileIdentity> file = fileIdentity(path);
+    if (!file) return nullptr;
+    for (Workspace* other : tabs_)
+        if (other != &tab && other->holds(file)) return other;
+    return nullptr;
+}
+
+std::optional<QString> WorkspaceManager::releaseTakenName(Workspace& tab) {
+    if (!tab.fileURL()) return std::nullopt;
+    const Workspace* holder = otherHolder(*tab.fileURL(), tab);
+    if (!holder) return std::nullopt;
+    const QString why = takenByAnotherTab(*tab.fileURL(), *holder) + u' ' +
+                        qfTr("Thẻ này không còn gắn với tệp đó và vẫn giữ các thay đổi của nó.");
+    // Unsaved from now on: its autosave copy keeps what it holds, closing or
+    // quitting asks about it, and Save asks where to put it.
+    tab.setFileURL(std::nullopt);
+    tab.setHasUnsavedChanges(true);
+    return why;
+}
+
+void WorkspaceManager::releaseTakenNames() {
+    for (Workspace* tab : tabs_)
+        if (const std::optional<QString> why = releaseTakenName(*tab))
+            tab->editor().setMessage(*why + u' ' + qfTr("Hãy chọn nơi khác để lưu dự án."));
 }
 
 void WorkspaceManager::restoreSession() {
@@ -355,13 +383,19 @@ void WorkspaceManager::openPhotos(const QString& given) {
 void WorkspaceManager::openProject(const QString& given) {
     const QString path = absolutePathText(given);
     const std::optional<FileIdentity> identity = fileIdentity(path);
-    for (Workspace* tab : tabs_) {
-        if (tab->fileURL() && (absolutePathText(*tab->fileURL()) == path ||
-                               (identity && fileIdentity(*tab->fileURL()) == identity))) {
-            setSelectedID(tab->id());
-            persistSession();
-            return;
-        }
+    // The tab that holds the file comes first: another tab's name may have
+    // come to lead to it since that tab was opened.
+    auto holds = [&](const Workspace* tab) { return tab->holds(identity); };
+    auto named = [&](const Workspace* tab) {
+        return tab->fileURL() && (absolutePathText(*tab->fileURL()) == path ||
+                                  (identity && fileIdentity(*tab->fileURL()) == identity));
+    };
+    auto open = std::find_if(tabs_.begin(), tabs_.end(), holds);
+    if (open == tabs_.end()) open = std::find_if(tabs_.begin(), tabs_.end(), named);
+    if (open != tabs_.end()) {
+        setSelectedID((*open)->id());
+        persistSession();
+        return;
     }
     ProjectFile doc;
     try {
@@ -396,6 +430,14 @@ void WorkspaceManager::openPhotosPanel() {
 }
 
 bool WorkspaceManager::save(Workspace& tab, bool as) {
+    // The tab's name was made to lead to another tab's project (replaced by a
+    // link or a hard link to it): Save would write this tab over that one.
+    if (const std::optional<QString> why = releaseTakenName(tab)) {
+        prompts_.runAlert({qfTr("Không lưu được dự án."), *why + u' ' + qfTr("Hãy chọn nơi khác để lưu dự án."),
+                           {qfTr("OK")}});
+        persistSession();
+        return save(tab, true);
+    }
     QString target;
     if (as || !tab.fileURL()) {
         ProjectSavePanel panel;
@@ -419,6 +461,13 @@ bool WorkspaceManager::save(Workspace& tab, bool as) {
                                {qfTr("OK")}});
             return save(tab, true);
         }
+    }
+    // Two tabs on one file would each save over the other.
+    if (const Workspace* holder = otherHolder(target, tab)) {
+        prompts_.runAlert({qfTr("Không lưu được dự án."),
+                           takenByAnotherTab(target, *holder) + u' ' + qfTr("Hãy chọn nơi khác để lưu dự án."),
+                           {qfTr("OK")}});
+        return save(tab, true);
     }
     // The cause in the interface language alone: a file error's own text is
     // the system's English.
@@ -472,6 +521,9 @@ bool WorkspaceManager::close(Workspace& tab) {
 }
 
 bool WorkspaceManager::closeAllForQuit() {
+    // A tab whose name now leads to another tab's project is asked about
+    // like any unsaved tab, and the next start does not open both on one file.
+    releaseTakenNames();
     const std::vector<Workspace*> visit = tabs_;
     for (Workspace* tab : visit) {
         if (!tab->hasUnsavedChanges() || (tab->isEmpty() && !tab->hasEditedPhoto())) continue;
@@ -532,6 +584,7 @@ void WorkspaceManager::releaseRestoredCopies(const std::set<QUuid>& written, boo
 }
 
 void WorkspaceManager::persistSession() {
+    releaseTakenNames();
     if (sessionOff()) return;
     std::vector<SessionEntry> entries;
     std::set<QUuid> written;
