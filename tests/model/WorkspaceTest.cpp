@@ -762,12 +762,12 @@ TEST_F(WorkspaceFixture, ASaveNeverLandsOnAFileAnotherTabHolds) {
                 EXPECT_FALSE(pTab.fileURL());
             }
             EXPECT_FALSE(manager->save(pTab, false));
+            EXPECT_EQ(qf::readFile(qFile), qBytes) << "q's file is left as it was";
             if (!c.autosaveFirst) {
                 ASSERT_EQ(prompts.alerts.size(), 1u);
                 EXPECT_EQ(prompts.alerts[0].message, QString::fromUtf8("Không lưu được dự án."));
                 said = prompts.alerts[0].informative;
             }
-            EXPECT_EQ(qf::readFile(qFile), qBytes) << "q's file is left as it was";
             EXPECT_TRUE(said.contains(QString::fromUtf8("“p.qfproj” dẫn tới dự án “q” đang mở trong một thẻ khác")))
                 << said.toStdString();
             EXPECT_EQ(prompts.savePanels.size(), 1u) << "asked where to save instead";
