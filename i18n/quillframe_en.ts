@@ -5553,8 +5553,8 @@
       <translation>A memory card, a connected external drive, or any folder with photos.</translation>
     </message>
     <message>
-      <source>Thẻ này không còn gắn với tệp đó và vẫn giữ các thay đổi của nó.</source>
-      <translation>This tab is no longer tied to that file and keeps its changes.</translation>
+      <source>Thẻ “%@” không còn gắn với tệp đó và vẫn giữ các thay đổi của nó.</source>
+      <translation>The tab “%@” is no longer tied to that file and keeps its changes.</translation>
     </message>
     <message>
       <source>Thứ tự ảnh trong lưới: theo tên, giờ chụp, số sao, ảnh đã chỉnh, cờ hoặc nhãn màu.</source>

@@ -755,21 +755,18 @@ TEST_F(WorkspaceFixture, ASaveNeverLandsOnAFileAnotherTabHolds) {
             ASSERT_TRUE(folderOpened(qTab));
             c.swap(p, qFile);
             pTab.library().setRating(5);
-            QString said;
             if (c.autosaveFirst) {
                 manager->persistSession();
-                said = pTab.editor().message();
                 EXPECT_FALSE(pTab.fileURL());
             }
             EXPECT_FALSE(manager->save(pTab, false));
             EXPECT_EQ(qf::readFile(qFile), qBytes) << "q's file is left as it was";
-            if (!c.autosaveFirst) {
-                ASSERT_EQ(prompts.alerts.size(), 1u);
-                EXPECT_EQ(prompts.alerts[0].message, QString::fromUtf8("Không lưu được dự án."));
-                said = prompts.alerts[0].informative;
-            }
+            ASSERT_EQ(prompts.alerts.size(), 1u);
+            if (!c.autosaveFirst) EXPECT_EQ(prompts.alerts[0].message, QString::fromUtf8("Không lưu được dự án."));
+            const QString said = prompts.alerts[0].message + u' ' + prompts.alerts[0].informative;
             EXPECT_TRUE(said.contains(QString::fromUtf8("“p.qfproj” dẫn tới dự án “q” đang mở trong một thẻ khác")))
                 << said.toStdString();
+            EXPECT_TRUE(said.contains(QString::fromUtf8("Thẻ “p” không còn gắn với tệp đó"))) << said.toStdString();
             EXPECT_EQ(prompts.savePanels.size(), 1u) << "asked where to save instead";
             EXPECT_FALSE(pTab.fileURL());
             EXPECT_TRUE(pTab.hasUnsavedChanges());

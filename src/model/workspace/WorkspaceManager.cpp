@@ -247,8 +247,9 @@ std::optional<QString> WorkspaceManager::releaseTakenName(Workspace& tab) {
     if (!tab.fileURL()) return std::nullopt;
     const Workspace* holder = otherHolder(*tab.fileURL(), tab);
     if (!holder) return std::nullopt;
-    const QString why = takenByAnotherTab(*tab.fileURL(), *holder) + u' ' +
-                        qfTr("Thẻ này không còn gắn với tệp đó và vẫn giữ các thay đổi của nó.");
+    const QString why =
+        takenByAnotherTab(*tab.fileURL(), *holder) + u' ' +
+        fill(qfTr("Thẻ “%@” không còn gắn với tệp đó và vẫn giữ các thay đổi của nó."), {tab.name()});
     // Unsaved from now on: its autosave copy keeps what it holds, closing or
     // quitting asks about it, and Save asks where to put it.
     tab.setFileURL(std::nullopt);
@@ -257,9 +258,11 @@ std::optional<QString> WorkspaceManager::releaseTakenName(Workspace& tab) {
 }
 
 void WorkspaceManager::releaseTakenNames() {
+    QStringList said;
     for (Workspace* tab : tabs_)
-        if (const std::optional<QString> why = releaseTakenName(*tab))
-            tab->editor().setMessage(*why + u' ' + qfTr("Hãy chọn nơi khác để lưu dự án."));
+        if (const std::optional<QString> why = releaseTakenName(*tab)) said << *why;
+    // Said once every tab is seen to: an alert runs events of its own.
+    for (const QString& why : said) prompts_.runAlert({why, qfTr("Hãy chọn nơi khác để lưu dự án."), {qfTr("OK")}});
 }
 
 void WorkspaceManager::restoreSession() {

@@ -91,7 +91,7 @@ private:
     // lets go of that name and keeps what it holds as unsaved changes; the
     // sentence that says so, or nothing.
     std::optional<QString> releaseTakenName(Workspace& tab);
-    // The same for every tab, each said in its tab's message line.
+    // The same for every tab, each said in an alert.
     void releaseTakenNames();
     void writeQuitSession();
     // Deletes the autosave copies restored tabs were read from, once what
