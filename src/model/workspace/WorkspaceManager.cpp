@@ -433,13 +433,17 @@ void WorkspaceManager::openPhotosPanel() {
 }
 
 bool WorkspaceManager::save(Workspace& tab, bool as) {
+    // Said, then the person is asked where to save instead.
+    auto elsewhere = [&](const QString& why) {
+        prompts_.runAlert({qfTr("Không lưu được dự án."), why + u' ' + qfTr("Hãy chọn nơi khác để lưu dự án."),
+                           {qfTr("OK")}});
+        return save(tab, true);
+    };
     // The tab's name was made to lead to another tab's project (replaced by a
     // link or a hard link to it): Save would write this tab over that one.
     if (const std::optional<QString> why = releaseTakenName(tab)) {
-        prompts_.runAlert({qfTr("Không lưu được dự án."), *why + u' ' + qfTr("Hãy chọn nơi khác để lưu dự án."),
-                           {qfTr("OK")}});
         persistSession();
-        return save(tab, true);
+        return elsewhere(*why);
     }
     QString target;
     if (as || !tab.fileURL()) {
@@ -466,12 +470,7 @@ bool WorkspaceManager::save(Workspace& tab, bool as) {
         }
     }
     // Two tabs on one file would each save over the other.
-    if (const Workspace* holder = otherHolder(target, tab)) {
-        prompts_.runAlert({qfTr("Không lưu được dự án."),
-                           takenByAnotherTab(target, *holder) + u' ' + qfTr("Hãy chọn nơi khác để lưu dự án."),
-                           {qfTr("OK")}});
-        return save(tab, true);
-    }
+    if (const Workspace* holder = otherHolder(target, tab)) return elsewhere(takenByAnotherTab(target, *holder));
     // The cause in the interface language alone: a file error's own text is
     // the system's English.
     try {

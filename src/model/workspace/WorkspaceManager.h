@@ -13,9 +13,10 @@
 // restoreProblems(). Save writes over the tab's file only while it still
 // reads as a project, and never onto a file another tab holds (whatever name
 // leads there): a tab whose own name comes to lead to another tab's file lets
-// go of it and keeps its changes unsaved. Paths that come in (typed, chosen, dropped) are made
-// absolute at once. An autosave copy that cannot be written is said once in
-// the tab's message line and tried again at every autosave.
+// go of it and keeps its changes unsaved. Paths that come in (typed, chosen,
+// dropped) are made absolute at once. An autosave copy that cannot be
+// written is said once in the tab's message line and tried again at every
+// autosave.
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
