@@ -5557,6 +5557,10 @@
       <translation>A memory card, a connected external drive, or any folder with photos.</translation>
     </message>
     <message>
+      <source>Thẻ “%@” không còn gắn với tệp đó và vẫn giữ các thay đổi của nó.</source>
+      <translation>The tab “%@” is no longer tied to that file and keeps its changes.</translation>
+    </message>
+    <message>
       <source>Thứ tự ảnh trong lưới: theo tên, giờ chụp, số sao, ảnh đã chỉnh, cờ hoặc nhãn màu.</source>
       <translation>Order of the grid: by name, capture time, stars, edited photos, flag or colour label.</translation>
     </message>
@@ -8660,6 +8664,10 @@
     <message>
       <source>ổ đĩa đã đầy</source>
       <translation>the disk is full</translation>
+    </message>
+    <message>
+      <source>“%@” dẫn tới dự án “%@” đang mở trong một thẻ khác, nên không ghi đè lên dự án đó.</source>
+      <translation>“%@” leads to the project “%@”, which is open in another tab, so it was not written over.</translation>
     </message>
     <message>
       <source>“%@”: %lld ảnh khác nhiều so với cả loạt, nên xem lại</source>

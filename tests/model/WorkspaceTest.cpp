@@ -76,6 +76,22 @@ fs::path photoFolder(const fs::path& parent, const std::string& name, int count)
         [&] { return tab.library().folder().has_value() && tab.library().current().has_value(); }, 10000);
 }
 
+// A project of a folder of two photos, the first rated `stars` and picked,
+// written as `<name>.qfproj` beside the folder.
+fs::path markedProject(const fs::path& parent, const std::string& name, int stars) {
+    const fs::path folder = photoFolder(parent, name, 2);
+    const QString first = q(folder / "IMG_1001.jpg");
+    qf::ProjectFile doc;
+    doc.name = QString::fromStdString(name);
+    doc.folder = q(folder);
+    doc.current = first;
+    doc.ratings = {{first, stars}};
+    doc.flags = QMap<QString, qf::PhotoFlag>{{first, qf::PhotoFlag::picked}};
+    const fs::path file = parent / (name + ".qfproj");
+    doc.write(file);
+    return file;
+}
+
 qf::Adjustments edited(double exposure) {
     qf::Adjustments a;
     a.exposure = exposure;
@@ -656,6 +672,141 @@ TEST_F(WorkspaceFixture, EachProjectFileOpensOnce) {
         manager->openProject(q(hard));
         EXPECT_EQ(manager->tabs().size(), c.tabs.size());
         EXPECT_EQ(manager->current().name(), "a");
+    }
+}
+
+// Opening a project again through another name (a link, a hard link to its
+// file) selects the tab that has it, with everything it holds, marks not yet
+// saved included: a second tab on the file would save over the first.
+TEST_F(WorkspaceFixture, AProjectOpenedThroughAnotherNameStaysInItsOneTab) {
+    const fs::path project = markedProject(dir.path(), "cuoi", 3);
+    const fs::path link = dir / "link.qfproj", hard = dir / "hard.qfproj";
+    fs::create_symlink(project, link);
+    fs::create_hard_link(project, hard);
+    const QString first = q(dir / "cuoi" / "IMG_1001.jpg"), second = q(dir / "cuoi" / "IMG_1002.jpg");
+    auto manager = start();
+    manager->openProject(q(project));
+    Workspace& tab = manager->current();
+    ASSERT_TRUE(folderOpened(tab));
+    tab.library().setRating(2, {second});
+    ASSERT_TRUE(tab.hasUnsavedChanges());
+    manager->openPhotos(q(photoFolder(dir.path(), "khac", 1)));
+    const QUuid elsewhere = manager->current().id();
+    ASSERT_NE(elsewhere, tab.id());
+    for (const fs::path& other : {link, hard}) {
+        SCOPED_TRACE(other.filename().string());
+        manager->setSelectedID(elsewhere);
+        manager->openProject(q(other));
+        EXPECT_EQ(manager->tabs().size(), 2u);
+        EXPECT_EQ(manager->current().id(), tab.id());
+        EXPECT_EQ(tab.library().ratings(), (QMap<QString, std::int64_t>{{first, 3}, {second, 2}}));
+        EXPECT_EQ(tab.library().flag(first), qf::PhotoFlag::picked);
+        EXPECT_TRUE(tab.hasUnsavedChanges());
+    }
+    EXPECT_TRUE(prompts.alerts.empty());
+    manager.reset();
+    for (const auto& e : fs::directory_iterator(qf::autosave::folder())) fs::remove(e.path());
+}
+
+// A save never lands on a file another tab holds. When p's file name comes
+// to lead to q's project (replaced by a link or a hard link to it), p's
+// Ctrl+S, or the autosave before it, leaves q's file as it is and says so;
+// p's tab lets go of the name and keeps what it holds as unsaved changes (in
+// its autosave copy), so the session never holds two tabs on one file. Save
+// As onto q's file, by its name or a link to it, is refused too. q's own tab
+// saves to its file as before.
+TEST_F(WorkspaceFixture, ASaveNeverLandsOnAFileAnotherTabHolds) {
+    const struct {
+        const char* name;
+        void (*swap)(const fs::path& p, const fs::path& q);
+        bool autosaveFirst;  // the autosave notices before Ctrl+S
+    } cases[] = {
+        {"p made a link to q, then Ctrl+S",
+         [](const fs::path& p, const fs::path& q) {
+             fs::remove(p);
+             fs::create_symlink(q, p);
+         },
+         false},
+        {"p made a hard link to q, then the autosave and Ctrl+S",
+         [](const fs::path& p, const fs::path& q) {
+             fs::remove(p);
+             fs::create_hard_link(q, p);
+         },
+         true},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path root = dir / std::to_string(++round);
+        const fs::path p = markedProject(root, "p", 1), qFile = markedProject(root, "q", 4);
+        const QString pPhoto = q(root / "p" / "IMG_1001.jpg"), qPhoto = q(root / "q" / "IMG_1001.jpg");
+        const std::string qBytes = qf::readFile(qFile);
+        settings = std::make_unique<qf::Settings>(q(root / "settings.ini"));  // no tab of the round before
+        prompts.alerts.clear();
+        prompts.savePanels.clear();
+        {
+            auto manager = start();
+            manager->openProject(q(p));
+            manager->openProject(q(qFile));
+            ASSERT_EQ(manager->tabs().size(), 2u);
+            Workspace& pTab = *manager->tabs()[0];
+            Workspace& qTab = *manager->tabs()[1];
+            ASSERT_TRUE(folderOpened(pTab));
+            ASSERT_TRUE(folderOpened(qTab));
+            c.swap(p, qFile);
+            pTab.library().setRating(5);
+            if (c.autosaveFirst) {
+                manager->persistSession();
+                EXPECT_FALSE(pTab.fileURL());
+            }
+            EXPECT_FALSE(manager->save(pTab, false));
+            EXPECT_EQ(qf::readFile(qFile), qBytes) << "q's file is left as it was";
+            ASSERT_EQ(prompts.alerts.size(), 1u);
+            if (!c.autosaveFirst) EXPECT_EQ(prompts.alerts[0].message, QString::fromUtf8("Không lưu được dự án."));
+            const QString said = prompts.alerts[0].message + u' ' + prompts.alerts[0].informative;
+            EXPECT_TRUE(said.contains(QString::fromUtf8("“p.qfproj” dẫn tới dự án “q” đang mở trong một thẻ khác")))
+                << said.toStdString();
+            EXPECT_TRUE(said.contains(QString::fromUtf8("Thẻ “p” không còn gắn với tệp đó"))) << said.toStdString();
+            EXPECT_EQ(prompts.savePanels.size(), 1u) << "asked where to save instead";
+            EXPECT_FALSE(pTab.fileURL());
+            EXPECT_TRUE(pTab.hasUnsavedChanges());
+            EXPECT_EQ(pTab.library().ratings().value(pPhoto), 5);
+            manager->persistSession();
+            EXPECT_EQ(qf::ProjectFile::read(qf::autosave::fileFor(pTab)).ratings.value(pPhoto), 5)
+                << "p's data is kept in its autosave copy";
+
+            // Save As onto q's file, through a link to it or by its own name.
+            const fs::path other = root / "r.qfproj";
+            fs::create_symlink(qFile, other);
+            prompts.alerts.clear();
+            prompts.saveFiles = {q(other), q(qFile)};
+            EXPECT_FALSE(manager->save(pTab, true));
+            EXPECT_EQ(qf::readFile(qFile), qBytes);
+            ASSERT_EQ(prompts.alerts.size(), 2u);
+            EXPECT_TRUE(prompts.alerts[0].informative.startsWith(QString::fromUtf8("“r.qfproj” dẫn tới dự án “q”")));
+            EXPECT_TRUE(prompts.alerts[1].informative.startsWith(QString::fromUtf8("“q.qfproj” dẫn tới dự án “q”")));
+
+            // q's tab holds its file and saves there.
+            prompts.alerts.clear();
+            qTab.setHasUnsavedChanges(true);
+            EXPECT_TRUE(manager->save(qTab, false));
+            EXPECT_TRUE(prompts.alerts.empty());
+            EXPECT_EQ(qf::ProjectFile::read(qFile).ratings.value(qPhoto), 4);
+        }
+        // The next start opens each tab again on its own: p's from its copy,
+        // with no file, q's from its file.
+        auto manager = start();
+        EXPECT_TRUE(manager->restoreProblems().isEmpty()) << manager->restoreProblems().join(' ').toStdString();
+        ASSERT_EQ(manager->tabs().size(), 2u);
+        const Workspace& pTab = *manager->tabs()[0];
+        const Workspace& qTab = *manager->tabs()[1];
+        EXPECT_EQ(pTab.name(), "p");
+        EXPECT_FALSE(pTab.fileURL());
+        EXPECT_EQ(pTab.library().ratings().value(pPhoto), 5);
+        EXPECT_EQ(qTab.fileURL(), q(qFile));
+        EXPECT_EQ(qTab.library().ratings().value(qPhoto), 4);
+        manager.reset();
+        for (const auto& e : fs::directory_iterator(qf::autosave::folder())) fs::remove(e.path());
     }
 }
 

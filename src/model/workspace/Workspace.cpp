@@ -38,6 +38,7 @@ Workspace::Workspace(const ProjectFile* file, std::optional<QString> fileURL, bo
     tether_->setAutoEdit(automaticArrivalEdit());
     tether_->setArrivalChecker(cullingArrivalChecker());
     fileURL_ = std::move(fileURL);
+    if (fileURL_) heldFile_ = fileIdentity(pathOf(*fileURL_));
     if (file)
         name_ = file->name;
     else if (fileURL_)
@@ -91,9 +92,15 @@ void Workspace::listen() {
 }
 
 void Workspace::setFileURL(std::optional<QString> path) {
+    // Taken again even for the same name: a save puts a new file there.
+    heldFile_ = path ? fileIdentity(pathOf(*path)) : std::nullopt;
     if (fileURL_ == path) return;
     fileURL_ = std::move(path);
     emit fileURLChanged();
+}
+
+bool Workspace::holds(const std::optional<FileIdentity>& file) const {
+    return file && heldFile_ == file && fileURL_ && fileIdentity(pathOf(*fileURL_)) == file;
 }
 
 void Workspace::setName(const QString& name) {

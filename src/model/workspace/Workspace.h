@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/FileIdentity.h"
 #include "model/project/ProjectFile.h"
 
 namespace qf {
@@ -46,6 +47,13 @@ public:
 
     const std::optional<QString>& fileURL() const { return fileURL_; }
     void setFileURL(std::optional<QString> path);
+    // True when `file` is the file itself that the tab was read from or
+    // last saved to (taken when the tab is built with a file and whenever its
+    // file is set, as at each save) and the tab's name still leads there.
+    // The name may come to lead to another tab's file meanwhile (replaced by
+    // a link to it, say); the file may be deleted and its inode given to a
+    // new file: neither is this tab's.
+    bool holds(const std::optional<FileIdentity>& file) const;
     const QString& name() const { return name_; }
     void setName(const QString& name);
     bool hasUnsavedChanges() const { return hasUnsavedChanges_; }
@@ -78,6 +86,7 @@ private:
     std::unique_ptr<LibraryModel> library_;
     std::unique_ptr<TetherModel> tether_;  // made right after the library, gone before it
     std::optional<QString> fileURL_;
+    std::optional<FileIdentity> heldFile_;
     QString name_;
     bool hasUnsavedChanges_ = false;
     std::uint64_t savedChangeCount_ = 0;  // the book's change count the last save holds

@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/AtomicFile.h"
+#include "core/FileIdentity.h"
 #include "core/Json.h"
 #include "core/KeptAside.h"
 #include "core/Localization.h"
@@ -39,14 +39,8 @@ fs::path toPath(const QString& s) { return pathOf(s); }
 
 QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
 
-// The file a path leads to (device and inode), whatever links or spellings
-// lead there; nothing when there is no such file.
-using FileIdentity = std::pair<std::uint64_t, std::uint64_t>;
-std::optional<FileIdentity> fileIdentity(const QString& path) {
-    struct stat st {};
-    if (::stat(pathOf(path).c_str(), &st) != 0) return std::nullopt;
-    return FileIdentity{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
-}
+// The file a path leads to, whatever links or spellings lead there.
+std::optional<FileIdentity> fileIdentity(const QString& path) { return qf::fileIdentity(pathOf(path)); }
 
 using SessionEntry = std::map<std::string, std::string>;
 
@@ -176,6 +170,13 @@ std::optional<QString> notAProjectToReplace(const QString& path) {
     }
 }
 
+// Why a tab's save does not go where `path` leads: the project of another
+// tab (`holder`) is there, and writing would put this tab's data in its place.
+QString takenByAnotherTab(const QString& path, const Workspace& holder) {
+    return fill(qfTr("“%@” dẫn tới dự án “%@” đang mở trong một thẻ khác, nên không ghi đè lên dự án đó."),
+                {fileNameOf(path), holder.name()});
+}
+
 }  // namespace
 
 WorkspaceManager::WorkspaceManager(WorkspacePrompts& prompts, Settings& settings, QObject* parent)
@@ -232,6 +233,36 @@ void WorkspaceManager::drop(Workspace* tab) {
     tabs_.erase(std::remove(tabs_.begin(), tabs_.end(), tab), tabs_.end());
     emit tabsChanged();
     delete tab;
+}
+
+Workspace* WorkspaceManager::otherHolder(const QString& path, const Workspace& tab) const {
+    const std::optional<FileIdentity> file = fileIdentity(path);
+    if (!file) return nullptr;
+    for (Workspace* other : tabs_)
+        if (other != &tab && other->holds(file)) return other;
+    return nullptr;
+}
+
+std::optional<QString> WorkspaceManager::releaseTakenName(Workspace& tab) {
+    if (!tab.fileURL()) return std::nullopt;
+    const Workspace* holder = otherHolder(*tab.fileURL(), tab);
+    if (!holder) return std::nullopt;
+    const QString why =
+        takenByAnotherTab(*tab.fileURL(), *holder) + u' ' +
+        fill(qfTr("Thẻ “%@” không còn gắn với tệp đó và vẫn giữ các thay đổi của nó."), {tab.name()});
+    // Unsaved from now on: its autosave copy keeps what it holds, closing or
+    // quitting asks about it, and Save asks where to put it.
+    tab.setFileURL(std::nullopt);
+    tab.setHasUnsavedChanges(true);
+    return why;
+}
+
+void WorkspaceManager::releaseTakenNames() {
+    QStringList said;
+    for (Workspace* tab : tabs_)
+        if (const std::optional<QString> why = releaseTakenName(*tab)) said << *why;
+    // Said once every tab is seen to: an alert runs events of its own.
+    for (const QString& why : said) prompts_.runAlert({why, qfTr("Hãy chọn nơi khác để lưu dự án."), {qfTr("OK")}});
 }
 
 void WorkspaceManager::restoreSession() {
@@ -355,13 +386,19 @@ void WorkspaceManager::openPhotos(const QString& given) {
 void WorkspaceManager::openProject(const QString& given) {
     const QString path = absolutePathText(given);
     const std::optional<FileIdentity> identity = fileIdentity(path);
-    for (Workspace* tab : tabs_) {
-        if (tab->fileURL() && (absolutePathText(*tab->fileURL()) == path ||
-                               (identity && fileIdentity(*tab->fileURL()) == identity))) {
-            setSelectedID(tab->id());
-            persistSession();
-            return;
-        }
+    // The tab that holds the file comes first: another tab's name may have
+    // come to lead to it since that tab was opened.
+    auto holds = [&](const Workspace* tab) { return tab->holds(identity); };
+    auto named = [&](const Workspace* tab) {
+        return tab->fileURL() && (absolutePathText(*tab->fileURL()) == path ||
+                                  (identity && fileIdentity(*tab->fileURL()) == identity));
+    };
+    auto open = std::find_if(tabs_.begin(), tabs_.end(), holds);
+    if (open == tabs_.end()) open = std::find_if(tabs_.begin(), tabs_.end(), named);
+    if (open != tabs_.end()) {
+        setSelectedID((*open)->id());
+        persistSession();
+        return;
     }
     ProjectFile doc;
     try {
@@ -396,6 +433,18 @@ void WorkspaceManager::openPhotosPanel() {
 }
 
 bool WorkspaceManager::save(Workspace& tab, bool as) {
+    // Said, then the person is asked where to save instead.
+    auto elsewhere = [&](const QString& why) {
+        prompts_.runAlert({qfTr("Không lưu được dự án."), why + u' ' + qfTr("Hãy chọn nơi khác để lưu dự án."),
+                           {qfTr("OK")}});
+        return save(tab, true);
+    };
+    // The tab's name was made to lead to another tab's project (replaced by a
+    // link or a hard link to it): Save would write this tab over that one.
+    if (const std::optional<QString> why = releaseTakenName(tab)) {
+        persistSession();
+        return elsewhere(*why);
+    }
     QString target;
     if (as || !tab.fileURL()) {
         ProjectSavePanel panel;
@@ -420,6 +469,8 @@ bool WorkspaceManager::save(Workspace& tab, bool as) {
             return save(tab, true);
         }
     }
+    // Two tabs on one file would each save over the other.
+    if (const Workspace* holder = otherHolder(target, tab)) return elsewhere(takenByAnotherTab(target, *holder));
     // The cause in the interface language alone: a file error's own text is
     // the system's English.
     try {
@@ -472,6 +523,9 @@ bool WorkspaceManager::close(Workspace& tab) {
 }
 
 bool WorkspaceManager::closeAllForQuit() {
+    // A tab whose name now leads to another tab's project is asked about
+    // like any unsaved tab, and the next start does not open both on one file.
+    releaseTakenNames();
     const std::vector<Workspace*> visit = tabs_;
     for (Workspace* tab : visit) {
         if (!tab->hasUnsavedChanges() || (tab->isEmpty() && !tab->hasEditedPhoto())) continue;
@@ -532,6 +586,7 @@ void WorkspaceManager::releaseRestoredCopies(const std::set<QUuid>& written, boo
 }
 
 void WorkspaceManager::persistSession() {
+    releaseTakenNames();
     if (sessionOff()) return;
     std::vector<SessionEntry> entries;
     std::set<QUuid> written;

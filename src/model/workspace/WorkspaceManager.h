@@ -11,9 +11,12 @@
 // only at an absolute path, and either only when it is a regular file that
 // reads as a project; anything else is dropped with a sentence in
 // restoreProblems(). Save writes over the tab's file only while it still
-// reads as a project. Paths that come in (typed, chosen, dropped) are made
-// absolute at once. An autosave copy that cannot be written is said once in
-// the tab's message line and tried again at every autosave.
+// reads as a project, and never onto a file another tab holds (whatever name
+// leads there): a tab whose own name comes to lead to another tab's file lets
+// go of it and keeps its changes unsaved. Paths that come in (typed, chosen,
+// dropped) are made absolute at once. An autosave copy that cannot be
+// written is said once in the tab's message line and tried again at every
+// autosave.
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -83,6 +86,14 @@ private:
     void drop(Workspace* tab);
     Workspace* find(const QUuid& id) const;
     bool sessionOff() const;
+    // Another tab than `tab` that holds the file `path` leads to now.
+    Workspace* otherHolder(const QString& path, const Workspace& tab) const;
+    // When the tab's file name now leads to a file another tab holds, the tab
+    // lets go of that name and keeps what it holds as unsaved changes; the
+    // sentence that says so, or nothing.
+    std::optional<QString> releaseTakenName(Workspace& tab);
+    // The same for every tab, each said in an alert.
+    void releaseTakenNames();
     void writeQuitSession();
     // Deletes the autosave copies restored tabs were read from, once what
     // they held is safe elsewhere: the tab's own copy or project file was
