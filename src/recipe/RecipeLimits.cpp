@@ -161,9 +161,9 @@ namespace {
 
 // What each kind of work costs, in seconds of all cores above the photo's
 // own render (24 megapixels, bench_recipe_cost), and what the whole budget
-// holds: about 28 s, which eight cores work off in well under the ten
-// seconds a render may take.
-constexpr double kBudgetSeconds = 28;
+// holds: about 30 s, which eight cores work off within the ten seconds a
+// render may take.
+constexpr double kBudgetSeconds = 30;
 // A layer over the whole frame with every local slider moved, by kind of
 // mask: the local edit (clarity above all) is most of it.
 double layerSeconds(const MaskLayer& layer) {
@@ -174,7 +174,7 @@ double layerSeconds(const MaskLayer& layer) {
         default: return 1.6;
     }
 }
-constexpr double kGarmentSeconds = 7.2;
+constexpr double kGarmentSeconds = 7.0;
 // The heals at each of their lines: the count (clones, the dearest heals),
 // the heal area and the surroundings. Each adds its own work.
 constexpr double kHealCountSeconds = 18, kHealAreaSeconds = 3.2, kHealReachSeconds = 27;

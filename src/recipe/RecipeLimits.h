@@ -32,12 +32,12 @@
 // and the longest strokes at once). The recipe as a whole therefore has one
 // budget that items of every kind draw on, each by what it costs: seconds
 // of all cores above the photo's own render (bench_recipe_cost, 24
-// megapixels), of about 28 s in all, which eight cores work off well within
+// megapixels), of about 30 s in all, which eight cores work off well within
 // the ten seconds:
 //   a layer over the whole frame   brightness range 2.0 s, sky 2.2 s, a
 //                                  brush, radial or linear 1.6 s (the local
 //                                  edit, clarity above all, is most of it)
-//   a garment                      7.2 s
+//   a garment                      7.0 s
 //   the heals                      their count, area and surroundings added
 //                                  up, each the work it asks: at the count
 //                                  line (500 clones) 18 s, at the heal-area
@@ -49,7 +49,7 @@
 //   the other strokes              the larger of their shares of the dabs and
 //                                  the grid pixels lines, each line the whole
 //                                  budget
-// so a whole budget comes to at most about 28 s of all cores, whatever its
+// so a whole budget comes to at most about 30 s of all cores, whatever its
 // mix. Not every line alone fits in it any more: every layer, every garment,
 // or the heals at all three of their lines at once are refused as too heavy,
 // with the sentence of the whole budget, while half of any of them renders.
