@@ -39,6 +39,23 @@
 // renders that recipe as one more case (6), and
 // QF_COST_TRACE=1 times building the chain apart from rendering it and prints
 // the buffered steps of the render, each with the memory held as it ran.
+//
+// Beyond the chosen cases, the recipes the limits let through are searched:
+//   build/bench/bench_recipe_cost --rows --search=12 --seed=1
+// renders the plain photo, then (--rows) the recipes measured one at a time
+// when the budget was drawn (an edge-following layer with a radius-0 zigzag
+// beside a dab of radius 0.5, heals at all three of their lines, 500 clones,
+// every garment, every brightness-range layer, and a mix of layers,
+// garments, heals and a wire), then (--search=N) N random recipes from the
+// seed, each grown item by item up to the budget: layers of every kind,
+// strokes of every radius from 0 to the largest in layers following edges
+// with every feather, garments, heals of every size with and without clone
+// sources, portrait brushes. Each renders in a process of its own and is
+// printed with its time, processor time of all cores and peak memory above
+// the plain render's, or the sentence that refuses it; the slowest, the
+// busiest and the largest are named at the end and kept as JSON for
+// QF_COST_RECIPE. A render takes 5 to 40 s: a dozen recipes take a few
+// minutes. Goal: none over 10 s or 1.5 GB above plain on a quiet machine.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -51,7 +68,9 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "core/Json.h"
@@ -126,7 +145,12 @@ private:
     fs::path path_;
 };
 
+// The photo a parent search passed down (QF_COST_PHOTO), else one made here.
 const fs::path& photo() {
+    if (const char* given = std::getenv("QF_COST_PHOTO")) {
+        static const fs::path passed = given;
+        return passed;
+    }
     static const Photo p;
     return p.path();
 }
@@ -418,12 +442,328 @@ void BM_RecipeCost(benchmark::State& state) {
     state.counters["garments"] = double(a.portrait.clothes.size());
     state.counters["heals"] = double(a.heals.size());
     state.counters["budget_pct"] = 100 * limits::recipeCost(a);
-    state.counters["edge_gpx"] = limits::brushWork(a).edgePixels;
+    const limits::BrushWork work = limits::brushWork(a);
+    state.counters["edge_gpx"] = work.edgePixels;
+    state.counters["heal_frames"] = work.healArea;
+    state.counters["heal_reach"] = work.healReach;
     std::error_code ec;
     fs::remove(out, ec);
 }
 BENCHMARK(BM_RecipeCost)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+// ---- Rows measured by hand, and a search over random recipes near the budget ----
+
+// The recipes that were measured one at a time when the budget was last
+// drawn, each as it was described.
+struct Row {
+    const char* what;
+    Adjustments recipe;
+};
+std::vector<Row> tableRows() {
+    std::vector<Row> rows;
+    {
+        // One edge-following brush layer at the most feather: one dab of
+        // radius 0.5 and one zigzag of radius 0 across the frame.
+        Adjustments a;
+        a.exposure = 0.3;
+        MaskLayer l = MaskLayer::make(MaskLayer::Kind::brush);
+        l.followEdges = true;
+        l.feather = 1;
+        l.edit = everySlider();
+        l.strokes.push_back(stroke({{0.5, 0.5}}, 0.5));
+        BrushStroke zigzag = stroke({}, 0);
+        for (int k = 0; k < 6; ++k) zigzag.points.push_back({0.02 + 0.96 * (k % 2), 0.05 + 0.18 * k});
+        l.strokes.push_back(zigzag);
+        a.layers.push_back(l);
+        rows.push_back({"edge-following dab 0.5 and zigzag of radius 0, feather 1", a});
+    }
+    rows.push_back({"500 heals at the count, heal-area and surroundings lines", recipe(4)});
+    rows.push_back({"500 clone heals", recipe(7)});
+    rows.push_back({"6 garments", recipe(1)});
+    rows.push_back({"25 brightness-range layers", recipe(3)});
+    {
+        // 8 layers, 2 garments, 100 clone heals and a wire in the
+        // edge-following layer.
+        Adjustments a = recipe(0);
+        mixedLayers(a, 8);
+        for (int i = 0; i < 2; ++i) {
+            ClothesRecolor g;
+            g.point = panel(i);
+            g.color.hue = double(i * 37 % 360);
+            g.grow = 20;
+            g.tone = 0.2;
+            g.strokes.push_back(acrossTheFrame());
+            a.portrait.clothes.push_back(g);
+        }
+        cloneHeals(a, 100);
+        BrushStroke wire = stroke({}, 0.003);
+        for (int k = 0; k < 4; ++k) wire.points.push_back({0.02 + 0.96 * (k % 2), 0.1 + 0.25 * k});
+        a.layers.front().strokes.push_back(wire);
+        rows.push_back({"8 layers, 2 garments, 100 heals and an edge-following wire", a});
+    }
+    return rows;
+}
+
+// A random recipe grown up to the budget: items of every kind (layers of
+// each kind, brush strokes of every radius from 0 to the largest, in layers
+// following edges with every feather, garments, heals of every size with and
+// without clone sources, portrait brushes) are drawn with weights of the
+// recipe's own, and each is kept when the recipe stays within every line and
+// the budget, until the budget is nearly full or nothing more fits.
+class RandomRecipe {
+public:
+    explicit RandomRecipe(std::uint64_t seed) : rng_(seed) {}
+
+    Adjustments make() {
+        Adjustments a;
+        a.exposure = 0.3;
+        double weights[6];
+        for (double& w : weights) w = std::pow(uniform(0, 1), 2);
+        std::discrete_distribution<int> pick(std::begin(weights), std::end(weights));
+        for (int misses = 0; misses < 60 && limits::recipeCost(a) < 0.985;) {
+            Adjustments trial = a;
+            switch (pick(rng_)) {
+            case 0: trial.layers.push_back(layer()); break;
+            case 1:
+                if (trial.layers.isEmpty()) continue;
+                trial.layers[below(int(trial.layers.size()))].strokes.push_back(brush());
+                break;
+            case 2: trial.portrait.clothes.push_back(garment(int(trial.portrait.clothes.size()))); break;
+            case 3: trial.heals.push_back(heal()); break;
+            case 4:
+                for (int k = 0, n = 1 + below(40); k < n; ++k) trial.heals.push_back(heal());
+                break;
+            default: (chance(0.5) ? trial.portrait.skinBrush : trial.portrait.hairBrush).push_back(brush()); break;
+            }
+            if (limits::excess(trial)) {
+                ++misses;
+                continue;
+            }
+            a = trial;
+        }
+        return a;
+    }
+
+private:
+    double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
+    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+    bool chance(double p) { return uniform(0, 1) < p; }
+    NPoint anywhere() { return {uniform(0, 1), uniform(0, 1)}; }
+
+    double radius() {
+        static const double sizes[] = {0, 0.0005, 0.002, 0.005, 0.01, 0.03, 0.08, 0.2, 0.35, 0.5};
+        return chance(0.8) ? sizes[below(int(std::size(sizes)))] : uniform(0, limits::maxBrushRadius);
+    }
+
+    // A dab, a line, a zigzag across the frame or a scribble.
+    BrushStroke brush(double r) {
+        BrushStroke s = stroke({}, r);
+        switch (below(4)) {
+        case 0: s.points.push_back(anywhere()); break;
+        case 1: s.points = {anywhere(), anywhere()}; break;
+        case 2:
+            for (int k = 0, n = 2 + below(12); k < n; ++k) s.points.push_back({0.02 + 0.96 * (k % 2), uniform(0, 1)});
+            break;
+        default: {
+            NPoint p = anywhere();
+            for (int k = 0, n = 2 + below(300); k < n; ++k) {
+                p = {std::clamp(p.x + uniform(-0.05, 0.05), 0.0, 1.0), std::clamp(p.y + uniform(-0.05, 0.05), 0.0, 1.0)};
+                s.points.push_back(p);
+            }
+        }
+        }
+        s.erase = chance(0.1);
+        return s;
+    }
+    BrushStroke brush() { return brush(radius()); }
+
+    MaskLayer layer() {
+        static const MaskLayer::Kind kinds[] = {MaskLayer::Kind::linear, MaskLayer::Kind::radial,
+                                                MaskLayer::Kind::brush,  MaskLayer::Kind::bright,
+                                                MaskLayer::Kind::sky,    MaskLayer::Kind::brush};
+        MaskLayer l = MaskLayer::make(kinds[below(int(std::size(kinds)))]);
+        l.a = anywhere(), l.b = anywhere();
+        l.size = {uniform(0.05, 1), uniform(0.05, 1)};
+        static const double feathers[] = {0, 0.3, 0.7, 1};
+        l.feather = chance(0.8) ? feathers[below(4)] : uniform(0, 1);
+        l.invert = chance(0.1);
+        l.brightFrom = uniform(0.05, 0.98);
+        if (l.kind == MaskLayer::Kind::brush) {
+            l.followEdges = chance(0.6);
+            for (int k = 0, n = 1 + below(4); k < n; ++k) l.strokes.push_back(brush());
+        }
+        l.edit = chance(0.5) ? everySlider() : LocalEdit{};
+        if (l.edit.isNeutral()) l.edit.clarity = uniform(-80, 80);
+        return l;
+    }
+
+    ClothesRecolor garment(int i) {
+        ClothesRecolor g;
+        g.point = chance(0.8) ? panel(i + below(16)) : anywhere();
+        g.color.hue = uniform(0, 360);
+        g.grow = uniform(0, 40);
+        g.feather = uniform(0, 60);
+        if (chance(0.7)) g.tone = uniform(0.05, 0.8);
+        for (int k = 0, n = below(3); k < n; ++k) g.strokes.push_back(brush());
+        return g;
+    }
+
+    // Spots of every size (mostly small, as heals are), some long wires.
+    BrushStroke heal() {
+        const double r = chance(0.7) ? uniform(0.001, 0.03) : radius();
+        BrushStroke s = chance(0.85) ? stroke({anywhere()}, r) : brush(r);
+        s.erase = false;
+        if (chance(0.6)) s.source = NPoint{uniform(-0.3, 0.3), uniform(-0.3, 0.3)};
+        return s;
+    }
+
+    std::mt19937_64 rng_;
+};
+
+// What one render cost, measured in a process of its own (memory one render
+// frees stays with the process and would hide the next one's peak).
+struct Measured {
+    bool rendered = false;
+    std::string refused;
+    double wall = 0, cpu = 0, peakMB = 0;
+};
+
+// In the child: renders the recipe in `file` and prints one line.
+int renderOne(const char* file) {
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto j = json::parse(text);
+    const auto parsed = j ? Adjustments::fromJson(*j) : std::nullopt;
+    if (!parsed) {
+        std::printf("refused\tunreadable recipe\n");
+        return 1;
+    }
+    if (const auto why = limits::excess(*parsed)) {
+        std::printf("refused\t%s\n", why->toStdString().c_str());
+        return 0;
+    }
+    const fs::path out = fs::temp_directory_path() / ("qfbench-recipe-cost-out-" + std::to_string(::getpid()) + ".jpg");
+    const imaging::Context context;
+    ExportOptions options;
+    options.quality = 92;
+    options.limitSize = false;
+    const long before = residentKB("VmRSS");
+    resetPeakMemory();
+    const double cpu0 = cpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    {
+        Pipeline pipeline;
+        SourceRender source(std::make_shared<ImageSource>(photo(), context, 2400));
+        Exporter::exportPhoto(source, *parsed, pipeline, context, options, out, nullptr, QString(), nullptr);
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("rendered\t%.3f\t%.3f\t%.1f\n", wall, cpuSeconds() - cpu0, (residentKB("VmHWM") - before) / 1024.0);
+    std::error_code ec;
+    fs::remove(out, ec);
+    return 0;
+}
+
+Measured measureInChild(const Adjustments& a) {
+    const fs::path file =
+        fs::temp_directory_path() / ("qfbench-recipe-cost-search-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(file) << a.toJsonText();
+    ::setenv("QF_COST_PHOTO", photo().c_str(), 1);
+    const std::string command = fs::read_symlink("/proc/self/exe").string() + " --render-one=" + file.string();
+    Measured m;
+    if (FILE* child = ::popen(command.c_str(), "r")) {
+        char line[4096] = {};
+        std::string all;
+        while (std::fgets(line, sizeof line, child)) all += line;
+        ::pclose(child);
+        if (all.rfind("refused\t", 0) == 0) {
+            m.refused = all.substr(8, all.find('\n') - 8);
+        } else if (std::sscanf(all.c_str(), "rendered\t%lf\t%lf\t%lf", &m.wall, &m.cpu, &m.peakMB) == 3) {
+            m.rendered = true;
+        } else {
+            m.refused = "the render failed: " + all;
+        }
+    }
+    std::error_code ec;
+    fs::remove(file, ec);
+    return m;
+}
+
+std::string contents(const Adjustments& a) {
+    int edges = 0;
+    for (const MaskLayer& l : a.layers) edges += l.kind == MaskLayer::Kind::brush && l.followEdges.value_or(false);
+    char text[200];
+    std::snprintf(text, sizeof text, "%2lld layers (%d following edges), %lld garments, %3lld heals, budget %5.1f%%",
+                  static_cast<long long>(a.layers.size()), edges, static_cast<long long>(a.portrait.clothes.size()),
+                  static_cast<long long>(a.heals.size()), 100 * limits::recipeCost(a));
+    return text;
+}
+
+// --rows: the table's rows; --search=N [--seed=S]: N random recipes near the
+// budget. Each is printed with its time, processor time of all cores and
+// peak memory above the plain render's, and the slowest and largest are
+// named at the end (and kept as JSON to render again with QF_COST_RECIPE).
+int search(bool rows, int count, std::uint64_t seed) {
+    const Measured plain = measureInChild(recipe(0));
+    if (!plain.rendered) {
+        std::fprintf(stderr, "the plain render failed: %s\n", plain.refused.c_str());
+        return 1;
+    }
+    std::printf("plain: %.1f s, %.1f s CPU, peak %.0f MB; below, memory is above the plain render's\n", plain.wall,
+                plain.cpu, plain.peakMB);
+    std::fflush(stdout);
+    struct Worst {
+        double value = -1;
+        std::string what;
+        Adjustments recipe;
+    } slowest, busiest, largest;
+    auto run = [&](const std::string& name, const Adjustments& a) {
+        const Measured m = measureInChild(a);
+        if (!m.rendered) {
+            std::printf("%-12s %s\n  refused: %s\n", name.c_str(), contents(a).c_str(), m.refused.c_str());
+        } else {
+            const double above = m.peakMB - plain.peakMB;
+            std::printf("%-12s %s: %5.1f s, %6.1f s CPU, %+6.0f MB%s\n", name.c_str(), contents(a).c_str(), m.wall,
+                        m.cpu, above, m.wall > 10 || above > 1536 ? "  OVER" : "");
+            const std::string what = name + " " + contents(a);
+            if (m.wall > slowest.value) slowest = {m.wall, what, a};
+            if (m.cpu > busiest.value) busiest = {m.cpu, what, a};
+            if (above > largest.value) largest = {above, what, a};
+        }
+        std::fflush(stdout);
+    };
+    if (rows)
+        for (const Row& r : tableRows()) run(r.what, r.recipe);
+    for (int i = 0; i < count; ++i) run("random " + std::to_string(seed) + "." + std::to_string(i),
+                                        RandomRecipe(seed * 1000003u + std::uint64_t(i)).make());
+    const auto keep = [](const char* name, const Worst& w, const char* unit) {
+        if (w.value < 0) return;
+        const fs::path file = fs::temp_directory_path() / (std::string("qfbench-recipe-cost-") + name + ".json");
+        std::ofstream(file) << w.recipe.toJsonText();
+        std::printf("%-8s %.1f %s: %s (%s)\n", name, w.value, unit, w.what.c_str(), file.c_str());
+    };
+    keep("slowest", slowest, "s");
+    keep("busiest", busiest, "s CPU");
+    keep("largest", largest, "MB above plain");
+    return 0;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bool rows = false;
+    int count = -1;
+    std::uint64_t seed = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--render-one=", 0) == 0) return renderOne(argv[i] + 13);
+        if (arg == "--rows") rows = true;
+        else if (arg.rfind("--search=", 0) == 0) count = std::atoi(argv[i] + 9);
+        else if (arg.rfind("--seed=", 0) == 0) seed = std::strtoull(argv[i] + 7, nullptr, 10);
+    }
+    if (rows || count >= 0) return search(rows, std::max(count, 0), seed);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

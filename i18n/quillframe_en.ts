@@ -607,12 +607,12 @@
       <translation>The edit has too many %1 (%2, at most %3).</translation>
     </message>
     <message>
-      <source>Bản chỉnh sửa gộp lại quá nặng (cần %1% sức dựng cho phép của một bản chỉnh sửa, tối đa %2%): hãy bớt lớp, vùng đổi màu trang phục, điểm sửa vết hoặc nét cọ.</source>
-      <translation>The edit as a whole is too heavy (it needs %1% of what one edit may cost to render, at most %2%): remove some layers, garment recolours, heal spots or brush strokes.</translation>
-    </message>
-    <message>
       <source>Bản chỉnh sửa có quá nhiều điểm cọ (tối đa %@).</source>
       <translation>The edit has too many brush points (at most %@).</translation>
+    </message>
+    <message>
+      <source>Bản chỉnh sửa gộp lại quá nặng (cần %1% sức dựng cho phép của một bản chỉnh sửa, tối đa %2%): hãy bớt lớp, vùng đổi màu trang phục, điểm sửa vết hoặc nét cọ.</source>
+      <translation>The edit as a whole is too heavy (it needs %1% of what one edit may cost to render, at most %2%): remove some layers, garment recolours, heal spots or brush strokes.</translation>
     </message>
     <message>
       <source>Bản chụp nhanh</source>
@@ -2034,6 +2034,14 @@
     <message>
       <source>Các ô đưa vào mẫu:</source>
       <translation>Fields to put in the template:</translation>
+    </message>
+    <message>
+      <source>Các điểm sửa vết của bản chỉnh sửa phủ quá rộng (%1 lần khung ảnh, tối đa %2 lần).</source>
+      <translation>The edit’s heal spots cover too much (%1 times the frame, at most %2 times).</translation>
+    </message>
+    <message>
+      <source>Các điểm sửa vết của bản chỉnh sửa đọc quá rộng xung quanh chúng (%1 lần khung ảnh, tối đa %2 lần).</source>
+      <translation>The edit’s heal spots read too far around them (%1 times the frame, at most %2 times).</translation>
     </message>
     <message>
       <source>Cách so số sao: ≥ từ đó trở lên, = đúng bằng, ≤ từ đó trở xuống.</source>

@@ -30,6 +30,10 @@ QString percentText(double value) {
     return s;
 }
 
+// Up to the hundredth shown, so a measure a hair over its line never reads
+// as the line itself.
+double roundedUp(double value) { return std::ceil(value * 100) / 100; }
+
 // Beyond this (a radius of ten thousand long edges) the radius is left out
 // of the sentence: its digits would fill the message.
 constexpr double kLargestRadiusShown = 1e4;
@@ -155,21 +159,41 @@ BrushWork brushWork(const Adjustments& recipe) {
 
 namespace {
 
+// What each kind of work costs, in seconds of all cores above the photo's
+// own render (24 megapixels, bench_recipe_cost), and what the whole budget
+// holds: about 30 s, which eight cores work off within the ten seconds a
+// render may take.
+constexpr double kBudgetSeconds = 30;
+// A layer over the whole frame with every local slider moved, by kind of
+// mask: the local edit (clarity above all) is most of it.
+double layerSeconds(const MaskLayer& layer) {
+    switch (layer.kind) {
+        case MaskLayer::Kind::bright: return 2.0;
+        case MaskLayer::Kind::sky: return 2.2;
+        case MaskLayer::Kind::brush: return 1.6;
+        default: return 1.6;
+    }
+}
+constexpr double kGarmentSeconds = 7.0;
+// The heals at each of their lines: the count (clones, the dearest heals),
+// the heal area and the surroundings. Each adds its own work.
+constexpr double kHealCountSeconds = 18, kHealAreaSeconds = 3.2, kHealReachSeconds = 27;
+// Edge following, a compared grid pixel (spread over the cores).
+constexpr double kEdgeSecondsPerPixel = 2.5e-9;
+
 double costOf(const Adjustments& recipe, const BrushWork& work) {
-    // Every layer or every garment takes a little less than the whole
-    // budget, so that each line alone still holds the strokes its items
-    // carry (a brush across the whole frame in every layer or garment).
-    constexpr double kItems = 0.86;
-    double layers = 0;
+    double seconds = 0;
     for (const MaskLayer& layer : recipe.layers)
-        if (layer.visible && !layer.edit.isNeutral()) layers += kItems / double(maxLayers);
-    const double garments = kItems * double(recipe.portrait.clothes.size()) / double(maxGarments);
-    const double heals = std::max({double(recipe.heals.size()) / double(maxHeals), work.healArea / maxHealArea,
-                                   work.healReach / maxHealReach});
-    // The heals' own strokes are in their shares above.
+        if (layer.visible && !layer.edit.isNeutral()) seconds += layerSeconds(layer);
+    seconds += kGarmentSeconds * double(recipe.portrait.clothes.size());
+    seconds += kHealCountSeconds * double(recipe.heals.size()) / double(maxHeals) +
+               kHealAreaSeconds * work.healArea / maxHealArea + kHealReachSeconds * work.healReach / maxHealReach;
+    seconds += kEdgeSecondsPerPixel * work.edgePixels;
+    // The other strokes (the heals' own are in the heals' seconds above):
+    // at the dabs or grid-pixel line they take the whole budget.
     const double strokes =
         std::max(double(work.paintedDabs) / double(maxDabsInAll), work.paintedPixels / maxBrushWork);
-    return layers + garments + heals + strokes + work.edgePixels / maxEdgeWork;
+    return seconds / kBudgetSeconds + strokes;
 }
 
 }  // namespace
@@ -217,9 +241,14 @@ std::optional<QString> countExcess(const Adjustments& recipe) {
 std::optional<QString> excess(const Adjustments& recipe) {
     if (std::optional<QString> line = countExcess(recipe)) return line;
     const BrushWork work = brushWork(recipe);
-    if (work.dabs > maxDabsInAll || work.pixels > maxBrushWork || work.healArea > maxHealArea ||
-        work.healReach > maxHealReach)
+    if (work.dabs > maxDabsInAll || work.pixels > maxBrushWork)
         return qfTr("Các nét cọ của bản chỉnh sửa quá dài hoặc quá lớn: dựng ảnh sẽ tốn quá nhiều thời gian và bộ nhớ.");
+    if (work.healArea > maxHealArea)
+        return qfTr("Các điểm sửa vết của bản chỉnh sửa phủ quá rộng (%1 lần khung ảnh, tối đa %2 lần).")
+            .arg(percentText(roundedUp(work.healArea)), percentText(maxHealArea));
+    if (work.healReach > maxHealReach)
+        return qfTr("Các điểm sửa vết của bản chỉnh sửa đọc quá rộng xung quanh chúng (%1 lần khung ảnh, tối đa %2 lần).")
+            .arg(percentText(roundedUp(work.healReach)), percentText(maxHealReach));
     // A hair's breadth over, from adding up shares, is not over.
     // Shown in whole percents, never as the very line it crosses.
     if (const double cost = costOf(recipe, work); cost > maxRecipeCost + 1e-9) {

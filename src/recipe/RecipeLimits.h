@@ -13,11 +13,11 @@
 //   heal spots               500
 //   mask layers               25  (a layer may work over the whole frame and
 //                                 read around every pixel: a brightness range,
-//                                 clarity, a brush following edges; about 1.5 s
+//                                 clarity, a brush following edges; about 2 s
 //                                 each)
 //   garments recoloured        6  (a garment may cover the whole frame: grown,
 //                                 feathered, kept off its prints and off skin,
-//                                 brought to a tone, about 6.5 s each)
+//                                 brought to a tone, about 7 s each)
 //   strokes in one list     1000  (a layer's, a portrait brush's, a clothes recolour's)
 //   strokes in all          5000
 //   points in one stroke   20000
@@ -30,29 +30,29 @@
 // lines together would let through a recipe that crosses none of them and
 // still takes a minute and gigabytes (every garment, every layer, every heal
 // and the longest strokes at once). The recipe as a whole therefore has one
-// budget that items of every kind draw on, each as its share of its own
-// line, drawn from what each costs (bench_recipe_cost, 24 megapixels, time
-// of all cores above the photo's own, 3 s):
-//   a layer over the whole frame   0.86/25  brightness range 1.1 s, sky
-//                                           1.5 s, brush following edges
-//                                           1.5 s, radial 1.0 s, brush with
-//                                           clarity alone 0.5 s
-//   a garment                      0.86/6   6.8 s
-//   the heals                      the largest of their shares of the count
-//                                  (500 clones: 13 s), the heal area and the
-//                                  surroundings (at both lines: 33 s)
+// budget that items of every kind draw on, each by what it costs: seconds
+// of all cores above the photo's own render (bench_recipe_cost, 24
+// megapixels), of about 30 s in all, which eight cores work off well within
+// the ten seconds:
+//   a layer over the whole frame   brightness range 2.0 s, sky 2.2 s, a
+//                                  brush, radial or linear 1.6 s (the local
+//                                  edit, clarity above all, is most of it)
+//   a garment                      7.0 s
+//   the heals                      their count, area and surroundings added
+//                                  up, each the work it asks: at the count
+//                                  line (500 clones) 18 s, at the heal-area
+//                                  line 3.2 s, at the surroundings line 27 s
+//   brushes following edges        2.5 ns a grid pixel compared (a fine wire
+//                                  beside a wide stroke compares its whole
+//                                  feather reach at every dab), spread over
+//                                  the cores
 //   the other strokes              the larger of their shares of the dabs and
-//                                  the grid pixels
-//   brushes following edges        the grid pixels they compare, of 3·10⁹
-//                                  (about 2 ns each, on one core: a fine
-//                                  wire beside a wide stroke compares its
-//                                  whole feather reach at every dab, and one
-//                                  such wire across the frame took 40 s)
-// so a whole budget comes to at most about 45 s of all cores, whatever its
-// mix. Every layer or every garment takes 86% of it, leaving the strokes
-// their brushes carry room beside them (each a brush across the frame).
-// Layers differ by kind less than the local edit they carry costs, so every
-// rendered layer takes the same share.
+//                                  the grid pixels lines, each line the whole
+//                                  budget
+// so a whole budget comes to at most about 30 s of all cores, whatever its
+// mix. Not every line alone fits in it any more: every layer, every garment,
+// or the heals at all three of their lines at once are refused as too heavy,
+// with the sentence of the whole budget, while half of any of them renders.
 // Hidden layers and layers that change nothing are not rendered and cost
 // nothing. The shares add up to at most the whole budget (1).
 //
@@ -72,7 +72,7 @@
 //                                    box: heals of one radius read it once
 //                                    over all their boxes, and clones of one
 //                                    radius read the photo's average once
-//                                    around all their sources; about 0.45 s
+//                                    around all their sources; about 0.56 s
 //                                    a frame)
 #include <QString>
 
@@ -95,7 +95,6 @@ constexpr std::int64_t maxDabsInAll = 4'000'000;
 constexpr double maxBrushWork = 2e9;
 constexpr double maxHealArea = 8;
 constexpr double maxHealReach = 48;
-constexpr double maxEdgeWork = 3e9;
 constexpr qsizetype maxCurvePoints = 16;
 constexpr std::uintmax_t maxRecipeFileBytes = 8u << 20;
 

@@ -194,6 +194,35 @@ TEST(Healer, ManyClonesKeepTheirPixels) {
     }
 }
 
+// Clones of two brush sizes in one list each show what the same clone shows
+// alone: the photo's average each takes its texture against is worked out
+// at its own radius, not borrowed from a clone of the other size.
+TEST(Healer, ClonesOfTwoSizesEachMatchTheSameCloneAlone) {
+    // Waves that the small clone's average keeps and the large one's smooths
+    // away, on a gradient.
+    const Image photo = imageOf(W, H, [](int x, int y) {
+        const float v = float(0.3 + 0.3 * x / W + 0.12 * std::sin(x * 2 * M_PI / 100) * std::cos(y * 2 * M_PI / 90));
+        return Pixel{v, 0.9f * v, 0.7f * v, 1};
+    });
+    BrushStroke small = dabAt(70, 150, 0.02), large = dabAt(300, 150, 0.06);
+    small.source = NPoint{0.08, 0.05};
+    large.source = NPoint{-0.1, -0.2};
+    const Rendered both(Healer::apply({small, large}, photo)), unhealed(photo);
+    struct Case {
+        const char* what;
+        BrushStroke stroke;
+        int x, y, r;
+    } cases[] = {{"the small clone", small, 70, 150, 8}, {"the large clone", large, 300, 150, 24}};
+    for (const Case& c : cases) {
+        const Rendered alone(Healer::apply({c.stroke}, photo));
+        const auto [worst, mean] = errorIn(both, [&](int x, int y) { return alone.g(x, y); }, c.x, c.y, c.r);
+        EXPECT_LT(worst, 0.002) << c.what;
+        EXPECT_LT(mean, 0.0005) << c.what;
+        // The clone did change the spot (the comparison is not of the photo with itself).
+        EXPECT_GT(errorIn(alone, [&](int x, int y) { return unhealed.g(x, y); }, c.x, c.y, c.r).second, 0.01) << c.what;
+    }
+}
+
 TEST(Healer, StrokeListRulesAndTheInpainterBranch) {
     const Image photo = rendertest::flat(64, 48, 0.3f);
     EXPECT_TRUE(Healer::apply({}, photo).isSameAs(photo));

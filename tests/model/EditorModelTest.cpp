@@ -288,26 +288,31 @@ TEST_F(EditorModelTest, ARecipePastTheLimitsIsNotRenderedButKeptAndExplained) {
 // unedited), and the status line says which limit.
 TEST_F(EditorModelTest, AnEditPastALimitIsNotMadeAndSaysWhy) {
     ASSERT_TRUE(openAndShow(greyAndWarmPhoto()));
+    const QString notMade = QString::fromUtf8("Thay đổi này không được thực hiện. ");
     const struct {
         const char* what;
         std::function<void(Adjustments&)> fill;  // up to the limit
         std::function<void(EditorModel&)> add;   // one more, as the editor adds it
+        QString why;                             // the start of the sentence
     } cases[] = {
         {"layer",
          [](Adjustments& a) {
              for (qsizetype i = 0; i < RecipeLimits::maxLayers; ++i) a.layers.append(MaskLayer::make(MaskLayer::Kind::radial));
          },
-         [](EditorModel& e) { e.addLayer(MaskLayer::Kind::bright); }},
+         [](EditorModel& e) { e.addLayer(MaskLayer::Kind::bright); }, QString::fromUtf8("Bản chỉnh sửa có quá nhiều")},
+        // Garments are refused by the whole recipe's budget before their
+        // count line.
         {"garment",
          [](Adjustments& a) {
-             for (qsizetype i = 0; i < RecipeLimits::maxGarments; ++i) a.portrait.clothes.push_back(ClothesRecolor());
+             while (!RecipeLimits::excess(a)) a.portrait.clothes.push_back(ClothesRecolor());
+             a.portrait.clothes.removeLast();
          },
-         [](EditorModel& e) { e.addClothes({0.5, 0.5}); }},
+         [](EditorModel& e) { e.addClothes({0.5, 0.5}); }, QString::fromUtf8("Bản chỉnh sửa gộp lại quá nặng")},
         {"AI region",
          [](Adjustments& a) {
              for (qsizetype i = 0; i < RecipeLimits::maxLayers; ++i) a.layers.append(MaskLayer::make(MaskLayer::Kind::linear));
          },
-         [](EditorModel& e) { e.paintAIRegion(); }},
+         [](EditorModel& e) { e.paintAIRegion(); }, QString::fromUtf8("Bản chỉnh sửa có quá nhiều")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -322,8 +327,7 @@ TEST_F(EditorModelTest, AnEditPastALimitIsNotMadeAndSaysWhy) {
         c.add(*editor);
         EXPECT_EQ(editor->adjustments(), full);
         EXPECT_TRUE(editor->selectedLayer().isNull());
-        EXPECT_TRUE(editor->message().startsWith(QString::fromUtf8("Thay đổi này không được thực hiện. Bản chỉnh sửa có quá nhiều")))
-            << editor->message().toStdString();
+        EXPECT_TRUE(editor->message().startsWith(notMade + c.why)) << editor->message().toStdString();
         ASSERT_TRUE(settle());
         EXPECT_EQ(meanAround(editor->displayImage(), {0.25, 0.5}, 4), shown) << "the photo as it was edited";
     }

@@ -209,7 +209,10 @@ TEST(RecipeLimits, StrokesAreMeasuredByTheWorkTheyAskNotOnlyCounted) {
         {"one heal with a clone source more", surroundings(maxReadingHeals / 2 + 1, false, true), true},
     };
     for (const Case& c : cases) {
-        const auto why = limits::excess(c.recipe);
+        // At a line, a recipe may still be too heavy for the whole budget
+        // (every garment); that refusal is not the line's.
+        std::optional<QString> why = limits::excess(c.recipe);
+        if (why && why->startsWith(QStringLiteral("Bản chỉnh sửa gộp lại quá nặng"))) why.reset();
         const limits::BrushWork work = limits::brushWork(c.recipe);
         EXPECT_EQ(why.has_value(), c.refused) << c.what << ": " << work.dabs << " dabs, " << work.pixels
                                              << " pixels, " << work.healArea << " frames of heals";
@@ -226,6 +229,17 @@ TEST(RecipeLimits, StrokesAreMeasuredByTheWorkTheyAskNotOnlyCounted) {
     EXPECT_EQ(thinWork.healReach, 0);
     const QString thinWhy = limits::excess(thinOver).value_or(QString());
     EXPECT_TRUE(thinWhy.contains(QStringLiteral("quá dài"))) << thinWhy.toStdString();
+
+    // Heals past the heal area's line, or past their surroundings' line, are
+    // told so, with the measure and the line, as the count lines are.
+    const QString fullFrames =
+        limits::excess(heals(9, backAndForth(1, limits::maxBrushRadius, centre, centre))).value_or(QString());
+    EXPECT_EQ(fullFrames, qfTr("Các điểm sửa vết của bản chỉnh sửa phủ quá rộng (%1 lần khung ảnh, tối đa %2 lần).")
+                              .arg(QStringLiteral("9"), QStringLiteral("8")));
+    const QString reading = limits::excess(surroundings(maxReadingHeals + 1, false, false)).value_or(QString());
+    EXPECT_TRUE(reading.startsWith(QStringLiteral("Các điểm sửa vết của bản chỉnh sửa đọc quá rộng")))
+        << reading.toStdString();
+    EXPECT_TRUE(reading.contains(QStringLiteral("tối đa 48 lần"))) << reading.toStdString();
 }
 
 // What the sentences say is read by people: numbers in plain digits in the
@@ -287,9 +301,11 @@ TEST(RecipeLimits, DabsAreCountedAsTheyAreLaid) {
     }
 }
 
-// Items of every kind draw on one budget of the whole recipe: a recipe that
-// stays inside every line alone but holds the heaviest of several kinds at
-// once is refused with a sentence of its own, saying how far over it is;
+// Items of every kind draw on one budget of the whole recipe, each by the
+// work it asks: a recipe that stays inside every line but asks more work
+// than a render may take (every garment; every layer; heals at their count
+// whose surroundings also read the frame many times over) is refused with a
+// sentence of its own, saying how far over it is; half of each renders, and
 // hidden layers and layers that change nothing cost nothing.
 TEST(RecipeLimits, TheWholeRecipeHasOneBudget) {
     auto recipe = [](qsizetype layers, qsizetype garments, qsizetype heals, bool edited = true, bool visible = true) {
@@ -325,23 +341,37 @@ TEST(RecipeLimits, TheWholeRecipeHasOneBudget) {
         }
         return a;
     };
+    // Heals at their count line, half of them each reading the whole frame
+    // for its surroundings (a radius of its own): the count and the
+    // surroundings each ask their own work, and both are charged.
+    auto countAndSurroundings = [] {
+        Adjustments a;
+        for (qsizetype i = 0; i < limits::maxHeals; ++i)
+            a.heals.push_back(backAndForth(1, i < 40 ? 0.07 + 1e-4 * double(i) : 0.003, {0.5, 0.5}, {0.5, 0.5}));
+        return a;
+    };
     const Case cases[] = {
-        {"every layer", recipe(limits::maxLayers, 0, 0), 0},
-        {"every layer following edges with a wide stroke", following(limits::maxLayers, 0), 0},
+        {"half the layers", recipe(limits::maxLayers / 2, 0, 0), 0},
+        {"every layer", recipe(limits::maxLayers, 0, 0), 167},
+        {"every layer following edges with a wide stroke", following(limits::maxLayers, 0), 135},
         {"a layer following edges with a short wire", following(1, 2), 0},
-        {"a layer following edges with a long wire beside a wide stroke", following(1, 400), 1073},
+        {"a layer following edges with a long wire beside a wide stroke", following(1, 400), 280},
         {"the same wire in a layer not following edges", following(1, 400, false), 0},
-        {"every garment", recipe(0, limits::maxGarments, 0), 0},
+        {"half the garments", recipe(0, limits::maxGarments / 2, 0), 0},
+        {"every garment", recipe(0, limits::maxGarments, 0), 140},
         {"every heal spot", recipe(0, 0, limits::maxHeals), 0},
-        {"half the layers and half the garments", recipe(limits::maxLayers / 2, limits::maxGarments / 2, 0), 0},
-        {"every layer and every garment", recipe(limits::maxLayers, limits::maxGarments, 0), 172},
-        {"every layer and one heal spot", recipe(limits::maxLayers, 0, 1), 0},
-        {"every layer and 75 heal spots", recipe(limits::maxLayers, 0, 75), 101},
-        {"every garment and every heal spot", recipe(0, limits::maxGarments, limits::maxHeals), 186},
-        {"every line at once", recipe(limits::maxLayers, limits::maxGarments, limits::maxHeals), 272},
-        {"hidden layers beside every garment", recipe(limits::maxLayers, limits::maxGarments, 0, true, false), 0},
-        {"layers that change nothing beside every garment", recipe(limits::maxLayers, limits::maxGarments, 0, false),
-         0},
+        {"the heals at their count line, 40 reading the whole frame", countAndSurroundings(), 136},
+        {"six layers and two garments", recipe(6, 2, 0), 0},
+        {"nine layers and two garments", recipe(9, 2, 0), 107},
+        {"every layer and every garment", recipe(limits::maxLayers, limits::maxGarments, 0), 307},
+        {"half the layers and 75 heal spots", recipe(limits::maxLayers / 2, 0, 75), 0},
+        {"half the layers and 150 heal spots", recipe(limits::maxLayers / 2, 0, 150), 0},
+        {"half the layers and 200 heal spots", recipe(limits::maxLayers / 2, 0, 200), 104},
+        {"every line at once", recipe(limits::maxLayers, limits::maxGarments, limits::maxHeals), 367},
+        {"hidden layers beside half the garments",
+         recipe(limits::maxLayers, limits::maxGarments / 2, 0, true, false), 0},
+        {"layers that change nothing beside half the garments",
+         recipe(limits::maxLayers, limits::maxGarments / 2, 0, false), 0},
     };
     const QString over = qfTr("Bản chỉnh sửa gộp lại quá nặng (cần %1% sức dựng cho phép của một bản chỉnh sửa, "
                                   "tối đa %2%): hãy bớt lớp, vùng đổi màu trang phục, điểm sửa vết hoặc nét cọ.");

@@ -12,6 +12,7 @@
 #include "engine/masks/LruCache.h"
 #include "imaging/Context.h"
 #include "imaging/Filters.h"
+#include "imaging/Parallel.h"
 #include "recipe/BrushPath.h"
 #include "recipe/Hasher.h"
 
@@ -227,52 +228,90 @@ imaging::IRect guideBox(const MaskLayer& layer, Size s, double reach) {
 // Per dab, the pixels within reach whose colour is close to the colour under
 // the dab's centre: 1 up to a feature distance of 0.07, falling to 0 at 0.14.
 // `guide` holds the grid pixels of `box` (guideBox), rows from the top.
+//
+// A wide feather lends every dab of a layer its reach, so a stroke of a fine
+// brush can compare hundreds of thousands of pixels at each of its thousands
+// of dabs. The colours are therefore worked out once per pixel, each dab
+// walks only the pixels of its disc row by row, and the grid's rows are cut
+// into bands worked on side by side, each band taking every dab in order
+// (erasing strokes must still black out what earlier strokes found, and
+// later ones find it again), so the result is the same as one pass.
 Image sameColour(const MaskLayer& layer, const Bitmap& guide, const imaging::IRect& box, Size s, double reach) {
     const int w = s.w, h = s.h;
     const double M = s.longEdge();
     Bitmap a(w, h, PixelFormat::Gray8, Encoding::raw);
     std::fill(a.bytes.begin(), a.bytes.end(), std::uint8_t{0});
-    auto at = [&](int x, int y) { return static_cast<std::size_t>(h - 1 - y) * w + x; };
-    auto feature = [&](int x, int y) {
-        return featureAt(guide.row<std::uint8_t>(box.y1() - 1 - y) + 4 * (x - box.x0()));
-    };
 
-    for (const BrushStroke& st : layer.strokes) {
-        const double R = followReach(st, M, reach);
-        if (!(R >= 0) || !std::isfinite(R)) continue;
-        BrushPath::forEachDab(st.points, st.radius * M, s.w, s.h, [&](double cx, double cy) {
-            const Point c{cx, cy};
-            const int x0 = int(std::max(0.0, std::trunc(std::max(c.x - R, -1.0))));
-            const int x1 = int(std::min(double(w - 1), std::trunc(std::min(c.x + R, double(w)))));
-            const int y0 = int(std::max(0.0, std::trunc(std::max(c.y - R, -1.0))));
-            const int y1 = int(std::min(double(h - 1), std::trunc(std::min(c.y + R, double(h)))));
-            if (x0 > x1 || y0 > y1) return;
-            Feature fs{};
-            if (!st.erase) {
-                const int sx = int(std::clamp(std::trunc(c.x), 0.0, double(w - 1)));
-                const int sy = int(std::clamp(std::trunc(c.y), 0.0, double(h - 1)));
-                fs = feature(sx, sy);
-            }
-            for (int y = y0; y <= y1; ++y) {
-                const double dy = y - c.y;
-                for (int x = x0; x <= x1; ++x) {
-                    const double dx = x - c.x;
-                    if (dx * dx + dy * dy > R * R) continue;
-                    std::uint8_t& v = a.bytes[at(x, y)];
+    // The features of the box's pixels, rows from the bottom (grid y up).
+    std::vector<Feature> features(static_cast<std::size_t>(box.w) * box.h);
+    imaging::parallelFor(0, box.h, 32, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const std::uint8_t* p = guide.row<std::uint8_t>(box.h - 1 - y);
+            Feature* f = features.data() + static_cast<std::size_t>(y) * box.w;
+            for (int x = 0; x < box.w; ++x) f[x] = featureAt(p + 4 * x);
+        }
+    });
+    auto featureRow = [&](int y) { return features.data() + static_cast<std::size_t>(y - box.y0()) * box.w - box.x0(); };
+
+    // Past this squared distance (a little over 0.14²) nothing is kept.
+    constexpr float kFar = 0.0197f;
+    const int bands = std::clamp(h / 16, 1, 4 * std::max(1, imaging::maxThreads()));
+    const int bandRows = (h + bands - 1) / bands;
+    imaging::parallelFor(0, bands, 1, [&](int b0, int b1) {
+        const int rowLo = b0 * bandRows, rowHi = std::min(h, b1 * bandRows);  // grid rows [lo, hi), y up
+        for (const BrushStroke& st : layer.strokes) {
+            const double R = followReach(st, M, reach);
+            if (!(R >= 0) || !std::isfinite(R)) continue;
+            BrushPath::forEachDab(st.points, st.radius * M, s.w, s.h, [&](double cx, double cy) {
+                const int x0 = int(std::max(0.0, std::trunc(std::max(cx - R, -1.0))));
+                const int x1 = int(std::min(double(w - 1), std::trunc(std::min(cx + R, double(w)))));
+                const int y0 = std::max(rowLo, int(std::max(0.0, std::trunc(std::max(cy - R, -1.0)))));
+                const int y1 = std::min(rowHi - 1, int(std::min(double(h - 1), std::trunc(std::min(cy + R, double(h))))));
+                if (x0 > x1 || y0 > y1) return;
+                Feature fs{};
+                if (!st.erase) {
+                    const int sx = int(std::clamp(std::trunc(cx), 0.0, double(w - 1)));
+                    const int sy = int(std::clamp(std::trunc(cy), 0.0, double(h - 1)));
+                    fs = featureRow(sy)[sx];
+                }
+                const double R2 = R * R;
+                auto inside = [&](int x, double dy2) {
+                    const double dx = x - cx;
+                    return !(dx * dx + dy2 > R2);
+                };
+                for (int y = y0; y <= y1; ++y) {
+                    const double dy = y - cy, dy2 = dy * dy;
+                    if (dy2 > R2) continue;
+                    // The row's run of the disc, found from the square root
+                    // and settled by the same test a pixel-by-pixel walk makes.
+                    const double half = std::sqrt(R2 - dy2);
+                    int xa = int(std::ceil(std::clamp(cx - half, double(x0), double(x1) + 1)));
+                    int xb = int(std::floor(std::clamp(cx + half, double(x0) - 1, double(x1))));
+                    while (xa > x0 && inside(xa - 1, dy2)) --xa;
+                    while (xa <= xb && !inside(xa, dy2)) ++xa;
+                    while (xb < x1 && inside(xb + 1, dy2)) ++xb;
+                    while (xb >= xa && !inside(xb, dy2)) --xb;
+                    if (xa > xb) continue;
+                    std::uint8_t* row = a.bytes.data() + static_cast<std::size_t>(h - 1 - y) * w;
                     if (st.erase) {
-                        v = 0;
+                        std::fill(row + xa, row + xb + 1, std::uint8_t{0});
                         continue;
                     }
-                    if (v == 255) continue;
-                    const Feature f = feature(x, y);
-                    const float d = std::sqrt((f.l - fs.l) * (f.l - fs.l) + (f.rg - fs.rg) * (f.rg - fs.rg) +
-                                              (f.yb - fs.yb) * (f.yb - fs.yb));
-                    if (d <= 0.07f) v = 255;
-                    else if (d < 0.14f) v = std::max<std::uint8_t>(v, std::uint8_t((0.14f - d) * 255 / 0.07f));
+                    const Feature* f = featureRow(y);
+                    for (int x = xa; x <= xb; ++x) {
+                        std::uint8_t& v = row[x];
+                        if (v == 255) continue;
+                        const float d2 = (f[x].l - fs.l) * (f[x].l - fs.l) + (f[x].rg - fs.rg) * (f[x].rg - fs.rg) +
+                                         (f[x].yb - fs.yb) * (f[x].yb - fs.yb);
+                        if (d2 >= kFar) continue;
+                        const float d = std::sqrt(d2);
+                        if (d <= 0.07f) v = 255;
+                        else if (d < 0.14f) v = std::max<std::uint8_t>(v, std::uint8_t((0.14f - d) * 255 / 0.07f));
+                    }
                 }
-            }
-        });
-    }
+            });
+        }
+    });
     Image map = Image::fromBitmap(std::move(a));
     return filters::gaussianBlur(map.clampedToExtent(), 1.0).cropped(gridRect(s));
 }
