@@ -50,6 +50,11 @@ public:
     void setName(const QString& name);
     bool hasUnsavedChanges() const { return hasUnsavedChanges_; }
     void setHasUnsavedChanges(bool unsaved);
+    // Why the tab's unsaved work has no autosave copy, while that lasts:
+    // empty once a copy is written again or none is needed. The workspace
+    // manager sets it at each autosave; the window keeps it in view.
+    const QString& autosaveWarning() const { return autosaveWarning_; }
+    void setAutosaveWarning(const QString& text);
 
     // No folder in the library and no photo in the editor.
     bool isEmpty() const;
@@ -67,6 +72,7 @@ signals:
     void fileURLChanged();
     void nameChanged();
     void hasUnsavedChangesChanged();
+    void autosaveWarningChanged();
 
 private:
     void fill(const ProjectFile& file);
@@ -80,6 +86,7 @@ private:
     std::optional<QString> fileURL_;
     QString name_;
     bool hasUnsavedChanges_ = false;
+    QString autosaveWarning_;
     std::uint64_t savedChangeCount_ = 0;  // the book's change count the last save holds
 };
 

@@ -12,8 +12,9 @@
 // reads as a project; anything else is dropped with a sentence in
 // restoreProblems(). Save writes over the tab's file only while it still
 // reads as a project. Paths that come in (typed, chosen, dropped) are made
-// absolute at once. An autosave copy that cannot be written is said once in
-// the tab's message line and tried again at every autosave.
+// absolute at once. An autosave copy that cannot be written is tried again at
+// every autosave, and the tab's autosave warning says so until one is written
+// or none is needed.
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -99,7 +100,6 @@ private:
     QTimer autosaveTimer_;
     QStringList restoreProblems_;
     std::vector<std::pair<QUuid, std::filesystem::path>> restoredCopies_;  // tab id, the copy it came from
-    std::set<QUuid> autosaveFailing_;  // tabs whose last autosave copy could not be written (already said)
 };
 
 }  // namespace qf
