@@ -276,10 +276,10 @@ TEST_F(KeyRouterTest, AClickedPhotoTheFilterHidesIsNotTheOneInHand) {
         else
             QTest::keyClick(cells->viewport(), Qt::Key(c.key));
         const QString expected = c.opensEditor ? all[2] : shown[shown.indexOf(all[2]) + 1];
-        EXPECT_EQ(current(), expected);
-        EXPECT_NE(current(), clicked);
+        EXPECT_EQ(current().toStdString(), expected.toStdString());
+        EXPECT_NE(current().toStdString(), clicked.toStdString());
         EXPECT_EQ(library().showGrid(), !c.opensEditor);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return editor().photoPath() == expected && settled(); }, kWait));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor().photoPath() == current() && settled(); }, kWait));
     }
     library().clearFilters();
     library().setRatings({});
