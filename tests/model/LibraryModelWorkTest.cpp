@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "core/Localization.h"
+#include "recipe/RecipeLimits.h"
 #include "engine/gallery/GalleryShare.h"
 
 namespace librarytest {
@@ -125,6 +126,24 @@ TEST_F(LibraryWorkTest, PasteAppliesOnlyTheCopiedGroupsToTheVisibleSelection) {
     ASSERT_TRUE(book.load(b).has_value());
     EXPECT_EQ(book.load(b)->quarterTurns, 1);
     EXPECT_EQ(book.load(b)->exposure, 0.3);
+
+    // Layers pasted beside the open photo's garments would make its recipe
+    // too heavy: the editor refuses them, the photo stays as it was, and the
+    // line says why, not that they were pasted.
+    Adjustments dressed = editor->adjustments();
+    for (qsizetype i = 0; i < qf::RecipeLimits::maxGarments; ++i) dressed.portrait.clothes.push_back(qf::ClothesRecolor());
+    ASSERT_TRUE(editor->setAdjustments(dressed));
+    Adjustments layered;
+    for (qsizetype i = 0; i < qf::RecipeLimits::maxLayers; ++i) {
+        qf::MaskLayer layer = qf::MaskLayer::make(qf::MaskLayer::Kind::bright);
+        layer.edit.clarity = 30;
+        layered.layers.push_back(layer);
+    }
+    const Adjustments before = editor->adjustments();
+    library->paste(layered, usualSettingsGroups(), {a});
+    EXPECT_TRUE(editor->adjustments() == before);
+    EXPECT_TRUE(editor->message().startsWith(QString::fromUtf8("Thay đổi này không được thực hiện.")))
+        << editor->message().toStdString();
 }
 
 TEST_F(LibraryWorkTest, AnArrivedEditReplacesOnlyAnUntouchedOpenRecipe) {

@@ -891,9 +891,10 @@ TEST_F(WorkspaceFixture, AProjectThatCannotBeSavedSaysWhyInOneLanguage) {
 }
 
 // With the data folder full, the unsaved tab's copy cannot be written: the
-// person is told once in the tab's message line (not at every try), the copy
-// is tried again at each autosave and catches up once there is room.
-TEST_F(WorkspaceFixture, AnAutosaveThatCannotBeWrittenIsSaidOnceAndTriedAgain) {
+// tab's autosave warning says so through every try (the window keeps it in
+// view), the copy is tried again at each autosave, and the warning goes once
+// the copy catches up.
+TEST_F(WorkspaceFixture, AnAutosaveThatCannotBeWrittenIsSaidUntilACopyIsWritten) {
     auto folder = photoFolder(dir.path(), "day", 1);
     const QString photo = q(folder / "IMG_1001.jpg");
     auto manager = start();
@@ -903,22 +904,21 @@ TEST_F(WorkspaceFixture, AnAutosaveThatCannotBeWrittenIsSaidOnceAndTriedAgain) {
     manager->persistSession();
     const fs::path copy = qf::autosave::fileFor(tab);
     ASSERT_TRUE(fs::exists(copy));
+    EXPECT_TRUE(tab.autosaveWarning().isEmpty());
     const QString failed = QString::fromUtf8("Không tự lưu được");
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
-        tab.editor().setMessage({});
         {
             qftest::FileSizeLimit full(64);
             tab.library().setRatings({{photo, round}});
             manager->persistSession();
-            EXPECT_TRUE(tab.editor().message().startsWith(failed)) << tab.editor().message().toStdString();
-            tab.editor().setMessage({});
+            EXPECT_TRUE(tab.autosaveWarning().startsWith(failed)) << tab.autosaveWarning().toStdString();
             manager->persistSession();
-            EXPECT_TRUE(tab.editor().message().isEmpty()) << "said once, not at every try";
+            EXPECT_TRUE(tab.autosaveWarning().startsWith(failed)) << "said until a copy is written";
             EXPECT_NE(qf::ProjectFile::read(copy).ratings.value(photo), round);
         }
         manager->persistSession();
         EXPECT_EQ(qf::ProjectFile::read(copy).ratings.value(photo), round) << "the copy catches up";
-        EXPECT_TRUE(tab.editor().message().isEmpty());
+        EXPECT_TRUE(tab.autosaveWarning().isEmpty());
     }
 }

@@ -73,6 +73,36 @@ TEST_F(TetherFixture, AutomaticEditNeverReplacesAUserEdit) {
     EXPECT_EQ(book.load(shot("B.JPG"))->exposure, -0.5);
 }
 
+// The copied edit is its own mode: with something on the settings clipboard
+// and the automatic mode on, an arrival gets the automatic edit and nothing
+// of the clipboard.
+TEST_F(TetherFixture, AutomaticModeLeavesTheClipboardAlone) {
+    QDir().mkpath(shot(""));
+    Adjustments warm;
+    warm.temperature = 30;
+    editor->setAdjustments(warm);
+    library->copySettings({SettingsGroup::whiteBalance});
+    ASSERT_TRUE(library->clipboard());
+    ASSERT_EQ(library->clipboard()->temperature, 30);
+    tether->setAutoEdit([](const QString&, PhotoStyle style, const imaging::Context&, Pipeline&) {
+        Adjustments a = exposed(0.75);
+        a.style = style;
+        return std::optional<Adjustments>(a);
+    });
+    tether->setCheckArrivals(false);
+    tether->setSource(TetherSource::folder);
+    tether->setArrivalEdit(ArrivalEdit::automatic);
+    tether->start();
+
+    writeFile(shot("A.JPG"), jpegBytes(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tether->received() == 1; }, kWait));
+    tether->waitForJobs();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return library->edited().contains(shot("A.JPG")); }, kWait));
+    ASSERT_TRUE(book.load(shot("A.JPG")));
+    EXPECT_EQ(book.load(shot("A.JPG"))->exposure, 0.75) << "the automatic edit was kept out";
+    EXPECT_EQ(book.load(shot("A.JPG"))->temperature, 0) << "the copied edit in the automatic mode";
+}
+
 TEST_F(TetherFixture, CopiedEditAndArrivalWarnings) {
     QDir().mkpath(shot(""));
     auto checker = std::make_shared<ScriptedChecker>();

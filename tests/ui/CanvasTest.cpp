@@ -1,5 +1,6 @@
 // The canvas, compare and zoom views on a real photo: pre-scaled painting,
 // gestures, the status message, the split divider and a pixel-exact zoom.
+#include <QLabel>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
 
@@ -169,6 +170,51 @@ TEST_F(CanvasTest, StatusMessageClearsOnClickAndWhenTheCanvasGoes) {
     QTest::qWait(3300);
     EXPECT_EQ(editor().message(), QStringLiteral("Ba"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor().message().isEmpty(); }, 2000));
+}
+
+// A change refused for making the recipe too heavy says why in a long
+// sentence: in a 1440-wide window the banner shows all of it, wrapped within
+// the canvas and never cut at either end, and stays as long as it takes to
+// read it, where a short message keeps its 4 seconds.
+TEST_F(CanvasTest, ALongRefusalIsShownWholeAndLongEnoughToRead) {
+    ASSERT_EQ(window->width(), 1440);
+    qf::Adjustments heavy = editor().adjustments();
+    for (qsizetype i = 0; i < qf::RecipeLimits::maxLayers; ++i) {
+        qf::MaskLayer layer = qf::MaskLayer::make(qf::MaskLayer::Kind::bright);
+        layer.edit.clarity = 30;
+        heavy.layers.push_back(layer);
+    }
+    for (qsizetype i = 0; i < qf::RecipeLimits::maxGarments; ++i) heavy.portrait.clothes.push_back(qf::ClothesRecolor());
+    ASSERT_FALSE(editor().setAdjustments(heavy));
+    const QString why = editor().message();
+    ASSERT_TRUE(why.startsWith(QString::fromUtf8("Thay đổi này không được thực hiện. Bản chỉnh sửa gộp lại quá nặng")))
+        << why.toStdString();
+    ASSERT_TRUE(why.endsWith(QString::fromUtf8("điểm sửa vết hoặc nét cọ."))) << why.toStdString();
+
+    QLabel* label = canvas->messageLabel();
+    ASSERT_TRUE(label->isVisible());
+    EXPECT_EQ(label->text(), why);
+    EXPECT_TRUE(label->wordWrap());
+    const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 100000),
+                                                           Qt::TextWordWrap | Qt::AlignCenter, why);
+    EXPECT_LE(needed.width(), label->width());
+    EXPECT_LE(needed.height(), label->height()) << "the last lines cut off";
+    EXPECT_GT(needed.height(), label->fontMetrics().height()) << "one line this long cannot fit the canvas";
+    const QRect banner = canvas->messageChip()->geometry();
+    EXPECT_TRUE(canvas->rect().contains(banner)) << banner.x() << "," << banner.y() << " " << banner.width() << "x"
+                                                 << banner.height();
+    EXPECT_TRUE(banner.contains(label->geometry().translated(banner.topLeft())));
+    saveScreen(canvas, QStringLiteral("canvas-long-refusal"));
+
+    // At about 15 characters a second, not the 4 seconds of a short message.
+    const QTimer& timer = canvas->messageTimer();
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_GE(timer.interval(), why.size() * 1000 / 15);
+    EXPECT_GT(timer.remainingTime(), 4000) << "gone before it can be read";
+    editor().setMessage(QStringLiteral("Ảnh đã thẳng."));
+    EXPECT_EQ(timer.interval(), 4000);
+    EXPECT_EQ(label->text(), QStringLiteral("Ảnh đã thẳng."));
+    EXPECT_LE(label->height(), label->fontMetrics().height() + 2) << "a short message keeps to one line";
 }
 
 // The photo shows without its edits while its recipe is refused: the reason

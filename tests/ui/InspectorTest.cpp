@@ -258,33 +258,43 @@ TEST_F(InspectorTest, APhotoOpenedDuringADragGetsNothing) {
 }
 
 // While the next photo opens, and until its own figures land, the histogram
-// shows nothing rather than the previous photo's figures.
+// and the shooting figures under it show nothing rather than the previous
+// photo's.
 TEST_F(InspectorTest, TheHistogramNeverShowsThePreviousPhotosFigures) {
     auto second = qftest::sharedFile("jpeg/DSCN0010.jpg");
     if (!second || !openAndShow("jpeg/Canon_40D.jpg")) GTEST_SKIP() << "shared test data absent";
     qf::ui::HistogramView* shown = inspector()->histogram();
+    qf::ui::InfoLine* figures = inspector()->infoLine();
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown->histogram().has_value(); }, kWait));
     const qf::Histogram previous = *shown->histogram();
+    const QStringList previousFigures = figures->items();
+    ASSERT_TRUE(previousFigures.contains(QStringLiteral("ISO 100"))) << previousFigures.join(' ').toStdString();
     auto* curve = qobject_cast<qf::ui::CurvePanel*>(inspector()->section(QStringLiteral("curve"))->content());
     ASSERT_NE(curve, nullptr);
     ASSERT_TRUE(curve->curveEditor()->hasHistogram());
-    int stale = 0;
+    int stale = 0, staleFigures = 0;
     QObject watcher;  // made after what the check reads, so gone before it
     const auto look = [&] {
         if (shown->histogram() == previous) ++stale;
+        if (figures->items() == previousFigures) ++staleFigures;
     };
     for (auto signal : {&qf::EditorModel::isLoadingChanged, &qf::EditorModel::sourceChanged,
                         &qf::EditorModel::histogramChanged})
         QObject::connect(&editor(), signal, &watcher, look);
 
+    // The load is still on its way until the event loop runs again.
     editor().open(qpath(*second));
     ASSERT_TRUE(editor().isLoading());
     EXPECT_FALSE(shown->histogram().has_value()) << "the previous photo's figures while the next one opens";
     EXPECT_FALSE(curve->curveEditor()->hasHistogram()) << "the previous photo's figures behind the curve";
+    EXPECT_TRUE(figures->items().isEmpty()) << figures->items().join(' ').toStdString();
+    EXPECT_TRUE(figures->isVisible()) << "the row keeps its place";
     saveScreen(inspector(), QStringLiteral("histogram-while-opening"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return editor().photoPath() == qpath(*second) && settled() && shown->histogram().has_value(); }, kWait));
     EXPECT_EQ(stale, 0);
+    EXPECT_EQ(staleFigures, 0);
     EXPECT_NE(*shown->histogram(), previous);
+    EXPECT_EQ(figures->items(), (QStringList{"ISO 64", "24mm", "f/5.9", "1/75s"}));
     saveScreen(inspector(), QStringLiteral("histogram-after-opening"));
 }

@@ -231,4 +231,59 @@ TEST_F(KeyRouterTest, StepsAfterAGridClickStartFromThePhotoClicked) {
     }
 }
 
+// A photo clicked in the grid and then hidden by a filter is in nobody's
+// hand: E and D keep the current photo open, and the arrows and the advance
+// after P step from the current photo, not from one nobody can see.
+TEST_F(KeyRouterTest, AClickedPhotoTheFilterHidesIsNotTheOneInHand) {
+    library().setAutoAdvance(true);
+    QTest::keyClick(content()->canvas(), 'g');
+    qf::ui::PhotoListView* cells = content()->gridView()->grid();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cells->isVisible() && cells->listModel().rowCount() >= 4; }, kWait));
+    const QStringList all = library().visiblePaths();
+
+    struct Case {
+        const char* name;
+        int key;
+        bool opensEditor;
+    };
+    for (const Case c : {Case{"E", 'e', true}, Case{"D", 'd', true}, Case{"Right", Qt::Key_Right, false},
+                         Case{"P", 'p', false}}) {
+        SCOPED_TRACE(c.name);
+        library().clearFilters();
+        library().setRatings({});
+        library().setFlags({});
+        library().setShowGrid(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cells->isVisible() && cells->listModel().rowCount() == all.size(); }, kWait));
+        library().show(all[2]);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor().photoPath() == all[2] && settled(); }, kWait));
+        const QString clicked = all[0];
+        QTest::mouseClick(cells->viewport(), Qt::LeftButton, {},
+                          cells->visualRect(cells->listModel().index(cells->listModel().rowOf(clicked))).center());
+        ASSERT_EQ(library().selection(), QSet<QString>{clicked});
+        // Every photo but the one clicked gets a star, and only starred photos show.
+        QMap<QString, std::int64_t> stars;
+        for (const QString& p : all)
+            if (p != clicked) stars.insert(p, 1);
+        library().setRatings(stars);
+        library().setMinRating(1);
+        const QStringList shown = library().visiblePaths();
+        ASSERT_FALSE(shown.contains(clicked));
+        ASSERT_EQ(library().selection(), QSet<QString>{clicked}) << "the hidden photo stays selected";
+        ASSERT_EQ(library().current(), all[2]);
+
+        if (c.key < 0x80)
+            QTest::keyClick(cells->viewport(), char(c.key));
+        else
+            QTest::keyClick(cells->viewport(), Qt::Key(c.key));
+        const QString expected = c.opensEditor ? all[2] : shown[shown.indexOf(all[2]) + 1];
+        EXPECT_EQ(current().toStdString(), expected.toStdString());
+        EXPECT_NE(current().toStdString(), clicked.toStdString());
+        EXPECT_EQ(library().showGrid(), !c.opensEditor);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor().photoPath() == current() && settled(); }, kWait));
+    }
+    library().clearFilters();
+    library().setRatings({});
+    library().setFlags({});
+}
+
 }  // namespace

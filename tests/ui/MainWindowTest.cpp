@@ -23,6 +23,8 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <set>
 
@@ -42,6 +44,8 @@
 #include "ui/panels/BackdropPanel.h"
 #include "ui/presets/PresetImportButton.h"
 #include "ui/ai/LocalModelsView.h"
+#include "model/workspace/Workspace.h"
+#include "ui/window/AutosaveBanner.h"
 #include "ui/window/Shortcuts.h"
 #include "ui/window/TabStrip.h"
 #include "ui/window/WindowDialogs.h"
@@ -495,6 +499,78 @@ QString labelAsShown(const QLabel* l) {
 // Names in a message (a project file, a reason quoting a path) are shown as
 // they are, never read as markup: a name that looks like HTML shows its
 // brackets, not a large red heading, in the message and in its details.
+// An unsaved tab whose autosave copy cannot be written (a file stands where
+// the copies' folder should be) says so in the grid and in the editor alike,
+// whole, through every autosave that fails, until a copy is written again.
+TEST_F(MainWindowTest, TheAutosaveWarningStaysInBothViewsUntilACopyIsWritten) {
+    auto photo = qftest::sharedFile("jpeg/DSCN0010.jpg");
+    if (!photo) GTEST_SKIP() << "shared test data absent";
+    ASSERT_TRUE(openPhoto(*photo));
+    ASSERT_TRUE(tab().hasUnsavedChanges());
+    namespace fs = std::filesystem;
+    // The session is on for this test only; its keys and copies go with it.
+    qunsetenv("QUILLFRAME_FRESH");
+    const fs::path copies = qf::autosave::fileFor(tab()).parent_path();
+    const fs::path aside = copies.string() + ".aside";
+    struct Restore {
+        fs::path copies, aside;
+        ~Restore() {
+            std::error_code ec;
+            if (fs::is_regular_file(copies, ec)) fs::remove(copies, ec);
+            if (fs::exists(aside, ec)) fs::rename(aside, copies, ec);
+            qputenv("QUILLFRAME_FRESH", "1");
+            qf::Settings::shared().remove(QStringLiteral("session.tabs"));
+            qf::Settings::shared().remove(QStringLiteral("session.selected"));
+        }
+    } restore{copies, aside};
+    fs::rename(copies, aside);
+    { std::ofstream(copies) << "not a folder"; }
+    ASSERT_TRUE(fs::is_regular_file(copies));
+
+    const QString failed = QString::fromUtf8("Không tự lưu được");
+    // The label in view that says it, or null.
+    const auto shownWarning = [&]() -> QLabel* {
+        for (QLabel* l : window->findChildren<QLabel*>())
+            if (l->isVisible() && l->text().startsWith(failed)) return l;
+        return nullptr;
+    };
+    const auto whole = [](QLabel* l) {
+        const QRect needed = l->fontMetrics().boundingRect(QRect(0, 0, l->width(), 100000),
+                                                           Qt::TextWordWrap | int(l->alignment()), l->text());
+        return needed.width() <= l->width() && needed.height() <= l->height();
+    };
+    struct Tick {
+        const char* view;
+        bool grid;
+    };
+    for (const Tick t : {Tick{"grid", true}, Tick{"editor", false}, Tick{"grid", true}}) {
+        SCOPED_TRACE(t.view);
+        library().setShowGrid(t.grid);
+        manager->persistSession();  // what each autosave tick runs
+        settleLayouts();
+        QLabel* label = shownWarning();
+        ASSERT_NE(label, nullptr) << "nothing says the autosave failed";
+        EXPECT_EQ(label->text(), tab().autosaveWarning());
+        EXPECT_TRUE(label->text().endsWith(QString::fromUtf8("lưu dự án."))) << label->text().toStdString();
+        EXPECT_TRUE(whole(label)) << label->text().toStdString();
+        saveScreen(window.get(), QStringLiteral("autosave-warning-%1").arg(QLatin1String(t.view)));
+    }
+    // The editor's passing messages come and go; the warning stays.
+    library().setShowGrid(false);
+    editor().setMessage(QStringLiteral("Một"));
+    editor().setMessage(QString());
+    EXPECT_NE(shownWarning(), nullptr);
+
+    // Room again: the next autosave writes the copy and the warning goes.
+    fs::remove(copies);
+    fs::rename(aside, copies);
+    manager->persistSession();
+    EXPECT_TRUE(fs::exists(qf::autosave::fileFor(tab())));
+    EXPECT_EQ(shownWarning(), nullptr);
+    EXPECT_FALSE(content()->autosaveBanner()->isVisible());
+    qf::autosave::remove(tab());
+}
+
 TEST_F(MainWindowTest, MessagesShowNamesAsPlainText) {
     const QString name = QStringLiteral("<h1><font color=red>BIG RED.qfproj");
     qf::ui::WindowPrompts prompts;

@@ -63,10 +63,11 @@ void LibraryModel::paste() {
 void LibraryModel::paste(const Adjustments& recipe, const SettingsGroups& groups, const QStringList& targets) {
     const QStringList photos = distinct(targets);
     EditBook& book = editor_.book();
+    bool refused = false;
     for (const QString& path : photos) {
         if (isOpenInEditor(path)) {
             // Renders and commits like any change of the open photo: undoable there.
-            editor_.setAdjustments(editor_.adjustments().taking(groups, recipe));
+            refused = !editor_.setAdjustments(editor_.adjustments().taking(groups, recipe));
             continue;
         }
         const Adjustments result = book.load(path).value_or(Adjustments::neutral()).taking(groups, recipe);
@@ -78,7 +79,9 @@ void LibraryModel::paste(const Adjustments& recipe, const SettingsGroups& groups
         else
             setEditedThumb(path, QImage());  // back to the camera thumbnail; no render of the unedited look
     }
-    editor_.setMessage(qfTr("Đã dán chỉnh sửa cho %n ảnh.", nullptr, int(photos.size())));
+    // The open photo's refusal says why it kept its recipe; a count said over
+    // it would tell the person it was pasted.
+    if (!refused) editor_.setMessage(qfTr("Đã dán chỉnh sửa cho %n ảnh.", nullptr, int(photos.size())));
 }
 
 void LibraryModel::arrivedEdit(const QString& path, const Adjustments& recipe) {

@@ -115,6 +115,12 @@ void Workspace::setHasUnsavedChanges(bool unsaved) {
     emit hasUnsavedChangesChanged();
 }
 
+void Workspace::setAutosaveWarning(const QString& text) {
+    if (autosaveWarning_ == text) return;
+    autosaveWarning_ = text;
+    emit autosaveWarningChanged();
+}
+
 bool Workspace::isEmpty() const { return !library_->folder() && !editor_->source(); }
 
 bool Workspace::hasEditedPhoto() const { return !book_->allEdits().isEmpty(); }

@@ -58,6 +58,11 @@ public:
     void setName(const QString& name);
     bool hasUnsavedChanges() const { return hasUnsavedChanges_; }
     void setHasUnsavedChanges(bool unsaved);
+    // Why the tab's unsaved work has no autosave copy, while that lasts:
+    // empty once a copy is written again or none is needed. The workspace
+    // manager sets it at each autosave; the window keeps it in view.
+    const QString& autosaveWarning() const { return autosaveWarning_; }
+    void setAutosaveWarning(const QString& text);
 
     // No folder in the library and no photo in the editor.
     bool isEmpty() const;
@@ -75,6 +80,7 @@ signals:
     void fileURLChanged();
     void nameChanged();
     void hasUnsavedChangesChanged();
+    void autosaveWarningChanged();
 
 private:
     void fill(const ProjectFile& file);
@@ -89,6 +95,7 @@ private:
     std::optional<FileIdentity> heldFile_;
     QString name_;
     bool hasUnsavedChanges_ = false;
+    QString autosaveWarning_;
     std::uint64_t savedChangeCount_ = 0;  // the book's change count the last save holds
 };
 

@@ -229,7 +229,6 @@ Workspace* WorkspaceManager::adopt(std::unique_ptr<Workspace> tab, std::optional
 }
 
 void WorkspaceManager::drop(Workspace* tab) {
-    autosaveFailing_.erase(tab->id());
     tabs_.erase(std::remove(tabs_.begin(), tabs_.end(), tab), tabs_.end());
     emit tabsChanged();
     delete tab;
@@ -593,17 +592,17 @@ void WorkspaceManager::persistSession() {
     int selected = 0;
     for (Workspace* tab : tabs_) {
         SessionEntry entry;
-        if (tab->hasUnsavedChanges() && !tab->isEmpty()) {
-            if (autosave::write(*tab)) {
-                written.insert(tab->id());
-                autosaveFailing_.erase(tab->id());
-            } else if (autosaveFailing_.insert(tab->id()).second) {
-                // Said once when the copies stop being written, not at every
-                // try; the timer keeps trying, and a write that works again
-                // lets the next failure be said again.
-                tab->editor().setMessage(qfTr("Không tự lưu được dự án vào thư mục dữ liệu (đĩa có thể đã đầy). "
-                                              "Quillframe sẽ tiếp tục thử; hãy giải phóng chỗ trống hoặc lưu dự án."));
-            }
+        const bool needsCopy = tab->hasUnsavedChanges() && !tab->isEmpty();
+        if (needsCopy && !autosave::write(*tab)) {
+            // Stays in view, in the grid and the editor alike, while the
+            // unsaved work has no copy: the timer keeps trying.
+            tab->setAutosaveWarning(qfTr("Không tự lưu được dự án vào thư mục dữ liệu (đĩa có thể đã đầy). "
+                                         "Quillframe sẽ tiếp tục thử; hãy giải phóng chỗ trống hoặc lưu dự án."));
+        } else {
+            tab->setAutosaveWarning(QString());
+            if (needsCopy) written.insert(tab->id());
+        }
+        if (needsCopy) {
             putPath(entry, "autosave", pathText(autosave::fileFor(*tab)));
             if (tab->fileURL()) putPath(entry, "file", *tab->fileURL());
         } else if (tab->fileURL()) {

@@ -14,9 +14,9 @@
 // reads as a project, and never onto a file another tab holds (whatever name
 // leads there): a tab whose own name comes to lead to another tab's file lets
 // go of it and keeps its changes unsaved. Paths that come in (typed, chosen,
-// dropped) are made absolute at once. An autosave copy that cannot be
-// written is said once in the tab's message line and tried again at every
-// autosave.
+// dropped) are made absolute at once. An autosave copy that cannot be written
+// is tried again at every autosave, and the tab's autosave warning says so
+// until one is written or none is needed.
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -110,7 +110,6 @@ private:
     QTimer autosaveTimer_;
     QStringList restoreProblems_;
     std::vector<std::pair<QUuid, std::filesystem::path>> restoredCopies_;  // tab id, the copy it came from
-    std::set<QUuid> autosaveFailing_;  // tabs whose last autosave copy could not be written (already said)
 };
 
 }  // namespace qf

@@ -1,6 +1,9 @@
 #include "ui/canvas/CanvasView.h"
 
+#include <algorithm>
+
 #include <QHideEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -18,7 +21,11 @@ namespace qf::ui {
 
 namespace {
 
-constexpr int kMessageMs = 4000;
+// A message stays 4 seconds, a long one as long as it takes to read at
+// about 15 characters a second, up to 20 seconds.
+int messageMs(const QString& text) {
+    return int(std::clamp<qsizetype>(text.size() * 1000 / 15, 4000, 20'000));
+}
 
 // The unedited-view badge and the progress card; clicks go through.
 class CanvasChrome : public QWidget {
@@ -63,29 +70,57 @@ private:
     QTimer spin_;
 };
 
-// The status sentence on a dark capsule; a click clears it.
+}  // namespace
+
+// The status sentence on a dark banner, a capsule while it fits one line and
+// wrapped to the canvas otherwise: a sentence saying why something was not
+// done is read whole, never cut at either end. A click clears it.
 class MessageChip : public QWidget {
 public:
+    static constexpr int kPadX = 14, kPadY = 8;
+
     MessageChip(EditorModel& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
         setCursor(Qt::PointingHandCursor);
+        label_ = new QLabel(this);
+        label_->setTextFormat(Qt::PlainText);
+        label_->setWordWrap(true);
+        label_->setAlignment(Qt::AlignCenter);
+        label_->setFont(theme::font(12));
+        label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QPalette pal = label_->palette();
+        pal.setColor(QPalette::WindowText, Qt::white);
+        label_->setPalette(pal);
     }
-    QSize sizeHint() const override {
-        const QRectF r = chipRect(editor_.message(), theme::font(12), 14, 8, QPointF());
-        return r.size().toSize() + QSize(2, 0);
+    QLabel* label() const { return label_; }
+    // Takes the editor's sentence and returns the banner's size within
+    // `room`: as wide as its one line when that fits, else as wide as the
+    // room and as high as the wrapped lines.
+    QSize fit(QSize room) {
+        label_->setText(editor_.message());
+        const QFontMetrics fm(label_->font());
+        const int oneLine = fm.horizontalAdvance(label_->text()) + 1;
+        const int inner = std::max(1, std::min(oneLine, room.width() - 2 * kPadX));
+        const int lines = label_->heightForWidth(inner);
+        return {inner + 2 * kPadX, std::min(std::max(lines, fm.height()) + 2 * kPadY, room.height())};
     }
 
 protected:
+    void resizeEvent(QResizeEvent*) override { label_->setGeometry(rect().adjusted(kPadX, kPadY, -kPadX, -kPadY)); }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        paintChip(p, QRectF(rect()), editor_.message(), theme::font(12), theme::black(0.75));
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(theme::black(0.75));
+        // The ends of a one-line capsule, kept as the corners of a taller banner.
+        const double r = (QFontMetricsF(label_->font()).height() + 2 * kPadY) / 2;
+        p.drawRoundedRect(QRectF(rect()), r, r);
     }
     void mousePressEvent(QMouseEvent*) override { editor_.setMessage(QString()); }
 
 private:
     EditorModel& editor_;
+    QLabel* label_;
 };
-
-}  // namespace
 
 CanvasView::CanvasView(EditorModel& editor, WorkspaceManager& manager, QWidget* parent)
     : QWidget(parent), editor_(editor) {
@@ -112,6 +147,10 @@ CanvasView::CanvasView(EditorModel& editor, WorkspaceManager& manager, QWidget* 
     updateSlot();
     messageChanged();
 }
+
+QWidget* CanvasView::messageChip() const { return message_; }
+
+QLabel* CanvasView::messageLabel() const { return message_->label(); }
 
 void CanvasView::updateSlot() {
     Slot slot = Slot::none;
@@ -141,10 +180,10 @@ void CanvasView::messageChanged() {
         message_->hide();
         return;
     }
-    // A new text gets a fresh 4 seconds; the same text set again keeps its timer.
+    // A new text gets a fresh wait; the same text set again keeps its timer.
     if (text != timedMessage_ || !messageTimer_.isActive()) {
         timedMessage_ = text;
-        messageTimer_.start(kMessageMs);
+        messageTimer_.start(messageMs(text));
     }
     layoutChildren();
     message_->show();
@@ -161,7 +200,7 @@ void CanvasView::layoutChildren() {
     for (QWidget* w : {static_cast<QWidget*>(photo_), static_cast<QWidget*>(compare_), static_cast<QWidget*>(zoom_),
                        static_cast<QWidget*>(empty_), chrome_})
         w->setGeometry(all);
-    const QSize chip = message_->sizeHint().boundedTo(QSize(width() - 20, 200));
+    const QSize chip = message_->fit(QSize(std::min(width() - 40, 720), height() - 32));
     message_->setGeometry((width() - chip.width()) / 2, height() - 16 - chip.height(), chip.width(), chip.height());
 }
 

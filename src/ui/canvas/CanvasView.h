@@ -2,11 +2,13 @@
 // The middle of the editor layout: a flat background holding, in one main
 // slot, the zoom view, the compare view, the fitted photo or the empty state,
 // and above whatever that slot shows the unedited-view badge, the progress
-// card and the status message (cleared 4 s after it was last set, or by a
-// click). The canvas tells the editor its size in device pixels.
+// card and the status message (cleared 4 s after it was last set, longer for
+// a sentence that takes longer to read, or by a click). The canvas tells the editor its size in device pixels.
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+
+class QLabel;
 
 namespace qf {
 class EditorModel;
@@ -17,6 +19,7 @@ namespace qf::ui {
 
 class CompareView;
 class EmptyState;
+class MessageChip;
 class PhotoLayer;
 class ZoomView;
 
@@ -31,8 +34,11 @@ public:
     CompareView* compare() const { return compare_; }
     ZoomView* zoom() const { return zoom_; }
     EmptyState* emptyState() const { return empty_; }
-    // The message chip (hidden while there is no message).
-    QWidget* messageChip() const { return message_; }
+    // The message banner (hidden while there is no message), the label
+    // holding its sentence, and the timer that clears it.
+    QWidget* messageChip() const;
+    QLabel* messageLabel() const;
+    const QTimer& messageTimer() const { return messageTimer_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,7 +59,7 @@ private:
     ZoomView* zoom_;
     EmptyState* empty_;
     QWidget* chrome_;
-    QWidget* message_;
+    MessageChip* message_;
     Slot slot_ = Slot::none;
     QTimer messageTimer_;
     QString timedMessage_;

@@ -30,7 +30,18 @@ InfoLine::InfoLine(EditorModel& editor, QWidget* parent) : QWidget(parent), edit
     badge_->setStyleSheet(QStringLiteral("QLabel { color: rgba(230,230,230,140); border: 1px solid rgba(230,230,230,140);"
                                          " border-radius: 3px; padding: 1px 4px; }"));
     row->addWidget(badge_);
+    // One line high even while its items are hidden, so the column below does not jump.
+    setMinimumHeight(labels_[0]->fontMetrics().height());
     connect(&editor_, &EditorModel::sourceChanged, this, &InfoLine::refresh);
+    // When the loading ends the editor still holds the previous photo until,
+    // right after, the new one is installed; a photo that failed to open
+    // leaves the previous one in place. Looked at again once that has run.
+    connect(&editor_, &EditorModel::isLoadingChanged, this, [this] {
+        if (editor_.isLoading())
+            refresh();
+        else
+            QMetaObject::invokeMethod(this, &InfoLine::refresh, Qt::QueuedConnection);
+    });
     refresh();
 }
 
@@ -38,6 +49,14 @@ void InfoLine::refresh() {
     const auto& source = editor_.source();
     setVisible(source != nullptr);
     if (!source) return;
+    // The source is still the previous photo's while the next one opens: its
+    // figures under the next photo's empty histogram would be taken for the
+    // next one's. The row keeps its place, empty.
+    if (editor_.isLoading()) {
+        for (QLabel* l : labels_) l->hide();
+        badge_->hide();
+        return;
+    }
     const PhotoInfo& info = source->info();
     // A value of zero is the camera saying it does not know (no lens contacts,
     // a scanner, a made-up DNG): left out like a missing one, never "ISO 0".

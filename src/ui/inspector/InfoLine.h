@@ -1,7 +1,8 @@
 #pragma once
 // The shooting summary under the histogram: ISO, focal length, aperture and
 // shutter speed of the open photo as the reader formatted them, and a RAW
-// badge for camera RAW files. Empty (and no height) with no photo open.
+// badge for camera RAW files. Empty (and no height) with no photo open, and
+// empty while the next photo opens.
 #include <QWidget>
 
 class QLabel;

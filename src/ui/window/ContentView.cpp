@@ -39,6 +39,7 @@
 #include "ui/library/GridView.h"
 #include "ui/library/LibraryListModel.h"
 #include "ui/library/ThumbnailFeed.h"
+#include "ui/window/AutosaveBanner.h"
 #include "ui/window/WindowDialogs.h"
 #include "ui/tether/TetherBadge.h"
 #include "ui/tether/TetherPanel.h"
@@ -81,6 +82,8 @@ ContentView::ContentView(Workspace& tab, WorkspaceManager& manager, QWidget* par
     toolbar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolbar_->setMovable(false);
     col->addWidget(toolbar_);
+    autosaveBanner_ = new AutosaveBanner(tab, this);
+    col->addWidget(autosaveBanner_);
 
     main_ = new QStackedWidget(this);
     // The library grid's place: the library views put the grid here.

@@ -1,5 +1,6 @@
 #pragma once
-// The content of one tab: the toolbar in three groups, then the main area —
+// The content of one tab: the toolbar in three groups, the autosave warning
+// while there is one, then the main area —
 // the library grid in library mode with photos, else the editor layout (the
 // canvas above its status line). Files dropped on the main area open through
 // the workspace manager. The folder browser, grid, inspector, filmstrip,
@@ -24,6 +25,7 @@ class WorkspaceManager;
 
 namespace qf::ui {
 
+class AutosaveBanner;
 class BatchProgressView;
 class CanvasView;
 class CullMenu;
@@ -49,6 +51,8 @@ public:
 
     Workspace& tab() const { return tab_; }
     QToolBar* toolbar() const { return toolbar_; }
+    // Over the grid and the editor alike while the tab is not being autosaved.
+    AutosaveBanner* autosaveBanner() const { return autosaveBanner_; }
     CanvasView* canvas() const { return canvas_; }
     StatusBar* statusBar() const { return status_; }
     ExportMenu* exportMenu() const { return exportMenu_; }
@@ -98,6 +102,7 @@ private:
     Workspace& tab_;
     WorkspaceManager& manager_;
     QToolBar* toolbar_;
+    AutosaveBanner* autosaveBanner_;
     QStackedWidget* main_;
     QWidget* gridHost_;
     QWidget* editorLayout_;
