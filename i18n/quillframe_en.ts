@@ -1404,6 +1404,10 @@
       <translation>Share Photos over Wi-Fi</translation>
     </message>
     <message>
+      <source>Chia sẻ ảnh qua Wi-Fi thành một trang xem ảnh, đến khi tiến trình bị dừng.</source>
+      <translation>Shares photos over Wi-Fi as a viewing page, until the process is stopped.</translation>
+    </message>
+    <message>
       <source>Chia đôi</source>
       <translation>Split</translation>
     </message>
@@ -1654,6 +1658,10 @@
       <translation>Other adjustments</translation>
     </message>
     <message>
+      <source>Chỉnh kiểu chuyên gia cả loạt ảnh và ghi JPEG nhỏ vào một thư mục có sẵn.</source>
+      <translation>Edits a set of photos the expert way and writes small JPEGs into an existing folder.</translation>
+    </message>
+    <message>
       <source>Chỉnh lại cho mọi người trong ảnh.</source>
       <translation>Edit everyone in the photo again.</translation>
     </message>
@@ -1700,6 +1708,10 @@
     <message>
       <source>Chỉnh tự động</source>
       <translation>Auto Adjust</translation>
+    </message>
+    <message>
+      <source>Chỉnh tự động một ảnh (có thể theo một phong cách) và ghi ra JPEG nhỏ.</source>
+      <translation>Auto-fixes a photo (optionally in a style) and writes a small JPEG.</translation>
     </message>
     <message>
       <source>Chỉnh độ sáng tổng thể: phơi sáng, tương phản, vùng sáng, vùng tối, điểm trắng, điểm đen. Kéo thanh để chỉnh, bấm đúp thanh để đặt lại.</source>
@@ -2024,6 +2036,10 @@
       <translation>Install Update</translation>
     </message>
     <message>
+      <source>Các chế độ dòng lệnh không mở cửa sổ và không cần màn hình.</source>
+      <translation>The command-line modes open no window and need no display.</translation>
+    </message>
+    <message>
       <source>Các nét cọ của bản chỉnh sửa quá dài hoặc quá lớn: dựng ảnh sẽ tốn quá nhiều thời gian và bộ nhớ.</source>
       <translation>The edit’s brush strokes are too long or too large: rendering it would take too much time and memory.</translation>
     </message>
@@ -2042,6 +2058,10 @@
     <message>
       <source>Các điểm sửa vết của bản chỉnh sửa đọc quá rộng xung quanh chúng (%1 lần khung ảnh, tối đa %2 lần).</source>
       <translation>The edit’s heal spots read too far around them (%1 times the frame, at most %2 times).</translation>
+    </message>
+    <message>
+      <source>Cách dùng:</source>
+      <translation>Usage:</translation>
     </message>
     <message>
       <source>Cách so số sao: ≥ từ đó trở lên, = đúng bằng, ≤ từ đó trở xuống.</source>
@@ -2467,6 +2487,10 @@
       <translation>Building 6 different versions to compare</translation>
     </message>
     <message>
+      <source>Dựng một ảnh theo công thức chỉnh sửa (tệp JSON) và ghi ra tệp ảnh.</source>
+      <translation>Renders a photo with an edit recipe (a JSON file) and writes it as an image file.</translation>
+    </message>
+    <message>
       <source>Dựng thẳng tường, cột bị chụm khi chụp ngước lên.</source>
       <translation>Straightens walls and columns that converge when shot from below.</translation>
     </message>
@@ -2823,6 +2847,10 @@
       <translation>The system is blocking Quillframe from the local network, so the AI machine cannot be reached. Allow Quillframe on the local network in the firewall or the system's privacy settings, then reopen Quillframe.</translation>
     </message>
     <message>
+      <source>Học màu máy ảnh từ ảnh JPEG nhúng trong tệp RAW và ghi các ảnh để so sánh.</source>
+      <translation>Learns the camera’s colours from the JPEG embedded in a RAW file and writes images to compare.</translation>
+    </message>
+    <message>
       <source>Hồ sơ ống kính</source>
       <translation>Lens profile</translation>
     </message>
@@ -2845,6 +2873,14 @@
     <message>
       <source>ISO %lld (chuẩn ISO %lld)</source>
       <translation>ISO %lld (base ISO %lld)</translation>
+    </message>
+    <message>
+      <source>In hướng dẫn này.</source>
+      <translation>Prints this help.</translation>
+    </message>
+    <message>
+      <source>In số phiên bản.</source>
+      <translation>Prints the version number.</translation>
     </message>
     <message>
       <source>JPEG</source>
@@ -3173,6 +3209,10 @@
     <message>
       <source>Không mở được cổng chia sẻ trên máy này.</source>
       <translation>Couldn’t open a sharing port on this computer.</translation>
+    </message>
+    <message>
+      <source>Không mở được cửa sổ Quillframe: không kết nối được với màn hình nào (DISPLAY hoặc WAYLAND_DISPLAY). Các chế độ dòng lệnh chạy được không cần màn hình: xem “Quillframe --help”.</source>
+      <translation>Couldn’t open the Quillframe window: no display could be reached (DISPLAY or WAYLAND_DISPLAY). The command-line modes run without a display: see “Quillframe --help”.</translation>
     </message>
     <message>
       <source>Không mở được dự án “</source>
@@ -4459,6 +4499,10 @@
       <translation>Show the folders just copied into in the file manager.</translation>
     </message>
     <message>
+      <source>Mở cửa sổ, với thư mục ảnh đó (hoặc thư mục chứa ảnh đó) nếu có.</source>
+      <translation>Opens the window, with that photo folder (or the folder holding that photo) when given.</translation>
+    </message>
+    <message>
       <source>Mở dự án (⇧⌘O)</source>
       <translation>Open project (⇧⌘O)</translation>
     </message>
@@ -4617,6 +4661,10 @@
     <message>
       <source>Ngôn ngữ / Language</source>
       <translation>Ngôn ngữ / Language</translation>
+    </message>
+    <message>
+      <source>Ngôn ngữ giao diện: %@ (đổi trong menu Ngôn ngữ / Language của cửa sổ).</source>
+      <translation>Interface language: %@ (change it in the window’s Ngôn ngữ / Language menu).</translation>
     </message>
     <message>
       <source>Người</source>
@@ -5046,6 +5094,10 @@
     <message>
       <source>Quillframe %@ là bản mới nhất hiện có.</source>
       <translation>Quillframe %@ is the newest version available.</translation>
+    </message>
+    <message>
+      <source>Quillframe không có tùy chọn “%@”. Xem các chế độ và tùy chọn bằng “Quillframe --help”.</source>
+      <translation>Quillframe has no option “%@”. See the modes and options with “Quillframe --help”.</translation>
     </message>
     <message>
       <source>Quần áo</source>
@@ -5963,6 +6015,10 @@
       <translation>Model download failed: %@</translation>
     </message>
     <message>
+      <source>Tải một mô hình AI về máy.</source>
+      <translation>Downloads an AI model onto this computer.</translation>
+    </message>
+    <message>
       <source>Tải về</source>
       <translation>Download</translation>
     </message>
@@ -6370,6 +6426,10 @@
       <translation>Rotate left 90° (⌘[)</translation>
     </message>
     <message>
+      <source>Xoay ảnh một góc rồi in góc mà bộ tìm đường chân trời đề nghị để cân lại.</source>
+      <translation>Turns an image by an angle, then prints the angle the horizon finder proposes to level it again.</translation>
+    </message>
+    <message>
       <source>Xoay ảnh để đường chân trời, cột nhà thờ thẳng đứng. Nắn tự động: ⇧⌘L.</source>
       <translation>Rotates the photo so the horizon and columns stand straight. Auto Straighten: ⇧⌘L.</translation>
     </message>
@@ -6610,6 +6670,10 @@
       <translation>Clear the search field.</translation>
     </message>
     <message>
+      <source>Xếp các ảnh theo độ giống với một khuôn mặt trong ảnh mẫu.</source>
+      <translation>Ranks photos by how close they come to one face of a reference photo.</translation>
+    </message>
+    <message>
       <source>Yêu cầu cho vùng đã khoanh: </source>
       <translation>Request for the marked area: </translation>
     </message>
@@ -6620,6 +6684,10 @@
     <message>
       <source>Zalo / tin nhắn</source>
       <translation>Zalo / messages</translation>
+    </message>
+    <message>
+      <source>[&lt;thư mục ảnh&gt; | &lt;ảnh&gt;]</source>
+      <translation>[&lt;photo folder&gt; | &lt;photo&gt;]</translation>
     </message>
     <message>
       <source>bù sáng %+.1f EV</source>
@@ -7680,6 +7748,14 @@
       <translation>Cinematic</translation>
     </message>
     <message>
+      <source>Đo và chấm các ảnh như lọc ảnh tự động, mỗi ảnh một dòng.</source>
+      <translation>Measures and judges photos as automatic culling does, one line per photo.</translation>
+    </message>
+    <message>
+      <source>Đo ảnh, hỏi máy AI trong mạng nội bộ, in lời khuyên và có thể ghi ảnh đã chỉnh.</source>
+      <translation>Measures a photo, asks the AI server on the local network, prints its advice and can write the edited photo.</translation>
+    </message>
+    <message>
       <source>Đánh cờ chọn  (P)</source>
       <translation>Flag as Pick  (P)</translation>
     </message>
@@ -8170,6 +8246,10 @@
     <message>
       <source>Để sau</source>
       <translation>Later</translation>
+    </message>
+    <message>
+      <source>Để trợ lý AI chỉnh một ảnh theo lời dặn và ghi ra JPEG nhỏ.</source>
+      <translation>Lets the AI assistant edit a photo by an instruction and writes a small JPEG.</translation>
     </message>
     <message>
       <source>Địa chỉ</source>

@@ -111,7 +111,8 @@ int runAdvise(const QStringList& arguments) {
         advice = AIAdvisor::advise(*analysis->jpeg, prompt, AISettings::url(), AISettings::model(),
                                    AIAdvisor::kLocalNetworkTimeout, AIAdvisor::schema());
     } catch (const AIError& e) {
-        printLine(QStringLiteral("failed: ") + e.description());
+        // One line, whatever the address in the settings holds.
+        printLine(QStringLiteral("failed: ") + terminalText(e.description()));
         return 1;
     } catch (...) {
         printLine(QStringLiteral("failed: ") + terminalText(aiFailureText(std::current_exception())));

@@ -43,9 +43,7 @@ int runAgent(const QStringList& arguments) { return runAgentWith(arguments, inst
 
 int runAgentWith(const QStringList& arguments, const AgentProviders& providers) {
     if (arguments.size() < 3) {
-        printLine(
-            QStringLiteral("usage: Quillframe --agent <photo> <output.jpg> <instruction> [claude|local|<model id>]"),
-            stderr);
+        printLine(usageLine("--agent"), stderr);
         return 2;
     }
     // Before the photo is measured or a model asked: an output that is the

@@ -37,7 +37,7 @@ std::string reportText(const PhotoReport& report, double sharpness, std::size_t 
 
 int runAuto(const QStringList& arguments) {
     if (arguments.size() < 2) {
-        printLine(QStringLiteral("usage: Quillframe --auto <photo> <output.jpg> [<style>]"));
+        printLine(usageLine("--auto"));
         return 2;
     }
     // Before any work: an output that is the photo itself would replace it.

@@ -42,7 +42,7 @@ void writeJpeg(const imaging::Image& image, const std::filesystem::path& path, c
 
 int runCameraLook(const QStringList& arguments) {
     if (arguments.size() < 3) {
-        say("usage: Quillframe --camera-look <raw file> <neutral.jpg> <fitted.jpg> [camera.jpg]");
+        printLine(usageLine("--camera-look"));
         return 2;
     }
     const std::filesystem::path raw = pathArgument(arguments, 0);

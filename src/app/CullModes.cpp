@@ -95,7 +95,7 @@ int runCull(const QStringList& arguments) {
 
 int runFaces(const QStringList& arguments) {
     if (arguments.size() < 2) {
-        printLine(QStringLiteral("usage: Quillframe --faces <reference> <face number> [<photo> …]"));
+        printLine(usageLine("--faces"));
         return 2;
     }
     const std::optional<long long> asked = faceNumber(arguments[1]);

@@ -1,5 +1,6 @@
 #include "app/Entry.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <cstdio>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "app/AgentWiring.h"
 #include "app/HeadlessModes.h"
+#include "app/TerminalRequest.h"
 #include "app/TerminationSignal.h"
 #include "core/AppLanguage.h"
 #include "core/DispatchQueue.h"
@@ -15,14 +17,9 @@
 
 namespace qf::entry {
 
-const std::array<const char*, 11> modeFlags{
-    "--render", "--advise", "--auto",   "--camera-look",    "--share",  "--faces",
-    "--cull",   "--expert", "--agent",  "--download-model", "--horizon",
-};
-
 std::optional<ModeCall> findMode(const QStringList& arguments) {
-    for (const char* flag : modeFlags) {
-        const QString f = QString::fromLatin1(flag);
+    for (const headless::ModeRow& mode : headless::modeTable) {
+        const QString f = QString::fromLatin1(mode.flag);
         qsizetype at = arguments.indexOf(f);
         if (at < 0) continue;
         return ModeCall{f, arguments.mid(at + 1)};
@@ -48,8 +45,11 @@ void quietRuntimeFolderNote(QtMsgType type, const QMessageLogContext& context, c
 }
 
 int runHeadless(const ModeCall& call, int argc, char** argv) {
-    // Headless modes draw text (watermarks, proof sheets) without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Headless modes draw text (watermarks, proof sheets) without a display,
+    // whatever platform the environment names for windows: one named there
+    // (QT_QPA_PLATFORM=xcb in a profile) with no display to reach would
+    // otherwise end the mode before it starts.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     g_previousHandler = qInstallMessageHandler(quietRuntimeFolderNote);
     QGuiApplication app(argc, argv);
     AppLanguage::installTranslation();
@@ -83,6 +83,12 @@ int main(int argc, char** argv) {
         const int status = runHeadless(*call, argc, argv);
         finishBackgroundJobs();
         std::exit(status);
+    }
+    // Asked of the terminal, not the window: answered without a display.
+    if (const std::optional<TerminalRequest> request = terminalRequest(arguments)) {
+        QCoreApplication app(argc, argv);
+        AppLanguage::installTranslation();
+        return answer(*request);
     }
     const int status = app::runWindowed(argc, argv);
     finishBackgroundJobs();

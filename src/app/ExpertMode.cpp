@@ -20,7 +20,7 @@ namespace qf::headless {
 
 int runExpert(const QStringList& arguments) {
     if (arguments.isEmpty()) {
-        printLine(QStringLiteral("usage: Quillframe --expert <output folder> <photo>…"), stderr);
+        printLine(usageLine("--expert"), stderr);
         return 2;
     }
     const imaging::Context context;

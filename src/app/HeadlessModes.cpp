@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/AdviseMode.h"
 #include "app/AgentMode.h"
@@ -115,19 +116,40 @@ std::filesystem::path pathArgument(const QStringList& arguments, qsizetype index
     return std::filesystem::path(QFile::encodeName(text).toStdString());
 }
 
+const std::array<ModeRow, 11> modeTable{{
+    {"--render", &HeadlessRender::run, "<input> <output> [adjustments.json]",
+     QT_TR_NOOP("Dựng một ảnh theo công thức chỉnh sửa (tệp JSON) và ghi ra tệp ảnh.")},
+    {"--advise", &runAdvise, "<photo> [<output.jpg>]",
+     QT_TR_NOOP("Đo ảnh, hỏi máy AI trong mạng nội bộ, in lời khuyên và có thể ghi ảnh đã chỉnh.")},
+    {"--auto", &runAuto, "<photo> <output.jpg> [<style>]",
+     QT_TR_NOOP("Chỉnh tự động một ảnh (có thể theo một phong cách) và ghi ra JPEG nhỏ.")},
+    {"--camera-look", &runCameraLook, "<raw file> <neutral.jpg> <fitted.jpg> [camera.jpg]",
+     QT_TR_NOOP("Học màu máy ảnh từ ảnh JPEG nhúng trong tệp RAW và ghi các ảnh để so sánh.")},
+    {"--share", &runShare, "[<photo> …]",
+     QT_TR_NOOP("Chia sẻ ảnh qua Wi-Fi thành một trang xem ảnh, đến khi tiến trình bị dừng.")},
+    {"--faces", &runFaces, "<reference> <face number> [<photo> …]",
+     QT_TR_NOOP("Xếp các ảnh theo độ giống với một khuôn mặt trong ảnh mẫu.")},
+    {"--cull", &runCull, "[<photo> …]", QT_TR_NOOP("Đo và chấm các ảnh như lọc ảnh tự động, mỗi ảnh một dòng.")},
+    {"--expert", &runExpert, "<output folder> <photo>…",
+     QT_TR_NOOP("Chỉnh kiểu chuyên gia cả loạt ảnh và ghi JPEG nhỏ vào một thư mục có sẵn.")},
+    {"--agent", &runAgent, "<photo> <output.jpg> <instruction> [claude|local|<model id>]",
+     QT_TR_NOOP("Để trợ lý AI chỉnh một ảnh theo lời dặn và ghi ra JPEG nhỏ.")},
+    {"--download-model", &runDownloadModel, "<model id>", QT_TR_NOOP("Tải một mô hình AI về máy.")},
+    {"--horizon", &runHorizon, "<image> <degrees>",
+     QT_TR_NOOP("Xoay ảnh một góc rồi in góc mà bộ tìm đường chân trời đề nghị để cân lại.")},
+}};
+
 Mode modeFor(const QString& flag) {
-    if (flag == QLatin1String("--render")) return &HeadlessRender::run;
-    if (flag == QLatin1String("--camera-look")) return &runCameraLook;
-    if (flag == QLatin1String("--share")) return &runShare;
-    if (flag == QLatin1String("--horizon")) return &runHorizon;
-    if (flag == QLatin1String("--advise")) return &runAdvise;
-    if (flag == QLatin1String("--auto")) return &runAuto;
-    if (flag == QLatin1String("--cull")) return &runCull;
-    if (flag == QLatin1String("--faces")) return &runFaces;
-    if (flag == QLatin1String("--expert")) return &runExpert;
-    if (flag == QLatin1String("--agent")) return &runAgent;
-    if (flag == QLatin1String("--download-model")) return &runDownloadModel;
+    for (const ModeRow& row : modeTable)
+        if (flag == QLatin1String(row.flag)) return row.run;
     return nullptr;
+}
+
+QString usageLine(const char* flag) {
+    for (const ModeRow& row : modeTable)
+        if (std::strcmp(row.flag, flag) == 0)
+            return QStringLiteral("usage: Quillframe %1 %2").arg(QLatin1String(row.flag), QString::fromUtf8(row.arguments));
+    return {};
 }
 
 }  // namespace qf::headless

@@ -4,6 +4,7 @@
 // arguments).
 #include <QStringList>
 
+#include <array>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -15,8 +16,24 @@ namespace qf::headless {
 
 using Mode = int (*)(const QStringList& arguments);
 
+// The headless modes, one row each, in the order the entry tests their flags
+// (the first that occurs anywhere wins). The one list of modes: the entry
+// dispatches through it, and the usage the program prints, whole or for one
+// mode, is made from it.
+struct ModeRow {
+    const char* flag;       // "--render"
+    Mode run;               // null: a mode this build lacks
+    const char* arguments;  // what follows the flag, as usage lines show it
+    const char* purpose;    // what the mode does: a Vietnamese key of qfTr
+};
+extern const std::array<ModeRow, 11> modeTable;
+
 // The mode that runs for a flag; a mode this build lacks says so and returns 1.
 Mode modeFor(const QString& flag);
+
+// "usage: Quillframe --render <input> <output> [adjustments.json]": what a
+// mode prints when too few arguments follow its flag, from its row.
+QString usageLine(const char* flag);
 
 // The mode's arguments as the command line gave them, byte for byte: a file
 // name that is not valid UTF-8 decodes to a text with replacement

@@ -95,7 +95,7 @@ ExportFormat formatFor(const QString& output) {
 
 int run(const QStringList& arguments) {
     if (arguments.size() < 2) {
-        printError("usage: Quillframe --render <input> <output> [adjustments.json]");
+        headless::printLine(headless::usageLine("--render"), stderr);
         return 2;
     }
     const fs::path input = headless::pathArgument(arguments, 0);

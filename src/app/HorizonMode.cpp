@@ -44,7 +44,7 @@ std::string horizonLine(double rotation, std::optional<double> suggested) {
 
 int runHorizon(const QStringList& arguments) {
     if (arguments.size() < 2) {
-        printLine(QStringLiteral("usage: Quillframe --horizon <image> <degrees>"));
+        printLine(usageLine("--horizon"));
         return 2;
     }
     const imaging::Context context;

@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/AppCommands.h"
@@ -63,6 +65,33 @@ void writePingResult(const std::filesystem::path& file) {
         writeFileAtomically(file, text.toStdString());
     } catch (...) {
     }
+}
+
+// Qt ends the process with abort(), and so a core file, when the application
+// object finds no display to open its window on (no DISPLAY nor
+// WAYLAND_DISPLAY, a display that refuses the connection). That is the
+// person's setup, not a crash: say so, point to the modes that need no
+// display, and end with a plain failure status. Qt's warnings before it
+// (which display could not be reached) go on as usual.
+QtMessageHandler g_handlerBeforeWindow = nullptr;
+
+void endWhenNoWindowCanOpen(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        if (g_handlerBeforeWindow) g_handlerBeforeWindow(type, context, message);
+        return;
+    }
+    const char* key = QT_TR_NOOP("Không mở được cửa sổ Quillframe: không kết nối được với màn hình nào (DISPLAY "
+                                 "hoặc WAYLAND_DISPLAY). Các chế độ dòng lệnh chạy được không cần màn hình: xem "
+                                 "“Quillframe --help”.");
+    // The application object is only half made: the table is read here,
+    // not installed on it.
+    QString sentence = QString::fromUtf8(key);
+    if (const std::unique_ptr<QTranslator> english = AppLanguage::englishTable())
+        if (const QString translated = english->translate("Quillframe", key); !translated.isEmpty())
+            sentence = translated;
+    std::fputs((sentence + u'\n').toUtf8().constData(), stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 }  // namespace
@@ -123,7 +152,9 @@ void runFirstShowHooks(WorkspaceManager& manager, QWidget* window, QString& pend
 }
 
 int runWindowed(int argc, char** argv) {
+    g_handlerBeforeWindow = qInstallMessageHandler(endWhenNoWindowCanOpen);
     QApplication app(argc, argv);
+    qInstallMessageHandler(g_handlerBeforeWindow);
     QApplication::setApplicationName(QStringLiteral("Quillframe"));
     AppLanguage::installTranslation();
     ui::theme::applyDarkAppearance(app);

@@ -49,20 +49,28 @@ void AppLanguage::startInChosenLanguage(Settings& settings) {
     }
 }
 
+std::unique_ptr<QTranslator> AppLanguage::englishTable() {
+    if (chosen() != en || !QFile::exists(kEnglishTable)) return nullptr;
+    auto table = std::make_unique<QTranslator>();
+    if (!table->load(kEnglishTable)) return nullptr;
+    return table;
+}
+
 void AppLanguage::installTranslation() {
     g_current = vi;
     auto* app = QCoreApplication::instance();
     if (!app) return;
     // Our own texts are Vietnamese at the source; Qt's own widgets speak
     // English unless given a table, so Vietnamese needs one for them.
-    const bool english = chosen() == en && QFile::exists(kEnglishTable);
-    auto* translator = new QTranslator(app);
-    if (translator->load(english ? kEnglishTable : kQtVietnameseTable)) {
-        QCoreApplication::installTranslator(translator);
-        if (english) g_current = en;
-    } else {
-        delete translator;
+    std::unique_ptr<QTranslator> translator = englishTable();
+    const bool english = translator != nullptr;
+    if (!english) {
+        translator = std::make_unique<QTranslator>();
+        if (!translator->load(kQtVietnameseTable)) return;
     }
+    translator->setParent(app);
+    QCoreApplication::installTranslator(translator.release());
+    if (english) g_current = en;
 }
 
 bool AppLanguage::storeChoice(AppLanguage picked) {

@@ -3,8 +3,10 @@
 // user's choice is stored as a one-element list under "AppleLanguages" and
 // takes effect when the application starts again.
 #include <QString>
+#include <QTranslator>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -41,6 +43,11 @@ public:
     // language is English and the table is present, else the Vietnamese words
     // for Qt's own widgets; sets current(). Needs a QCoreApplication.
     static void installTranslation();
+
+    // The English table, loaded, when the chosen language is English and the
+    // table is present; else null (the texts themselves are Vietnamese).
+    // Needs no application object: for what must be said before one works.
+    static std::unique_ptr<QTranslator> englishTable();
 
     // Stores the picked language; true when it differs from current(), i.e.
     // a restart is needed for it to show.

@@ -2,12 +2,17 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "app/Entry.h"
+#include "app/HeadlessModes.h"
+#include "app/TerminalRequest.h"
 #include "core/Settings.h"
 #include "support/TestData.h"
 
@@ -75,4 +80,153 @@ TEST(Entry, APipeAsTheSettingsFileDoesNotHoldUpAStart) {
     ASSERT_TRUE(finished) << "the start waits on the pipe";
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("Quillframe.ini")));
     EXPECT_EQ(std::filesystem::symlink_status(ini).type(), std::filesystem::file_type::fifo);
+}
+
+// Qt's own options go to the window with their values; "-" is a name and
+// "--" ends the options; the first other option decides.
+TEST(Entry, OptionsNeitherQtsNorOursAreUnknown) {
+    using qf::entry::TerminalRequest;
+    using Kind = TerminalRequest::Kind;
+    const struct {
+        QStringList args;
+        std::optional<TerminalRequest> request;
+    } cases[] = {
+        {{"qf"}, std::nullopt},
+        {{"qf", "photos"}, std::nullopt},
+        {{"qf", "-platform", "offscreen", "-style=fusion", "--reverse", "-session", "s1", "photos"}, std::nullopt},
+        {{"qf", "-", "--", "-not-an-option"}, std::nullopt},
+        {{"qf", "photos", "-h"}, TerminalRequest{Kind::usage, {}}},
+        {{"qf", "-display", ":0", "--version", "--help"}, TerminalRequest{Kind::version, {}}},
+        {{"qf", "--rende", "a.jpg", "--help"}, TerminalRequest{Kind::unknownOption, "--rende"}},
+        {{"qf", "-help"}, TerminalRequest{Kind::unknownOption, "-help"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        EXPECT_EQ(qf::entry::terminalRequest(c.args), c.request);
+    }
+}
+
+namespace {
+
+struct Answer {
+    bool exited = false;  // ended by itself with a status, not killed by a signal
+    int status = -1;
+    QString out, err;
+};
+
+// The program run with no display at all (unless `platform` is one that
+// needs none), in `language`, with its settings under home.
+Answer runWithoutDisplay(const std::filesystem::path& home, const QStringList& arguments, const char* language,
+                         const char* platform = "xcb") {
+    const auto config = home / language;
+    qf::Settings(QString::fromStdString((config / "Quillframe" / "Quillframe.ini").string()))
+        .setStringList("AppleLanguages", {QString::fromLatin1(language)});
+    QProcessEnvironment env;
+    for (const std::string& variable : qftest::inheritedEnvironment()) {
+        const auto at = variable.find('=');
+        env.insert(QString::fromStdString(variable.substr(0, at)), QString::fromStdString(variable.substr(at + 1)));
+    }
+    env.insert("HOME", QString::fromStdString(home.string()));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(config.string()));
+    env.insert("XDG_DATA_HOME", QString::fromStdString((home / "data").string()));
+    env.insert("QT_QPA_PLATFORM", platform);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(QString::fromStdString(home.string()));
+    // A failure here is an abort: no core file for it.
+    p.setChildProcessModifier([] {
+        const rlimit none{0, 0};
+        ::setrlimit(RLIMIT_CORE, &none);
+    });
+    p.start(QF_EXECUTABLE, arguments);
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return {false, -1, "(still running: the window opened)", {}};
+    }
+    return {p.exitStatus() == QProcess::NormalExit, p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+}  // namespace
+
+// What the command line asks of the terminal is answered there, with no
+// display and no window: the usage (every mode the entry dispatches, with
+// its arguments, in the interface language), the version, an unknown
+// option (status 2). With nothing asked of the terminal and no display, the
+// window cannot open: said, with a failure status, not Qt's abort and its
+// core file. A headless mode runs whatever platform the environment names.
+TEST(Entry, TheTerminalIsAnsweredWithoutADisplay) {
+    qftest::TempDir home;
+    const Answer help = runWithoutDisplay(home.path(), {"--help"}, "vi");
+    const struct {
+        const char* name;
+        QStringList arguments;
+        const char* language;
+        const char* platform;
+        int status;
+        std::function<void(const Answer&)> check;
+    } cases[] = {
+        {"--help", {"--help"}, "vi", "xcb", 0,
+         [](const Answer& a) {
+             EXPECT_TRUE(a.out.startsWith("Cách dùng:\n")) << a.out.toStdString();
+             EXPECT_TRUE(a.out.contains("\nNgôn ngữ giao diện: Tiếng Việt ")) << a.out.toStdString();
+             for (const qf::headless::ModeRow& mode : qf::headless::modeTable) {
+                 SCOPED_TRACE(mode.flag);
+                 ASSERT_TRUE(findMode({"qf", mode.flag}).has_value());
+                 EXPECT_EQ(findMode({"qf", mode.flag})->flag.toStdString(), mode.flag) << "a mode the entry runs";
+                 EXPECT_TRUE(a.out.contains("\n  Quillframe " + QString::fromLatin1(mode.flag) + ' ' +
+                                            QString::fromUtf8(mode.arguments) + "\n      "))
+                     << a.out.toStdString();
+             }
+             EXPECT_TRUE(a.out.contains("\n  Quillframe --render <input> <output> [adjustments.json]\n"));
+             EXPECT_TRUE(a.out.contains("\n  Quillframe --version\n"));
+             EXPECT_EQ(a.err.toStdString(), "");
+         }},
+        {"-h", {"-h"}, "vi", "xcb", 0,
+         [&](const Answer& a) { EXPECT_EQ(a.out.toStdString(), help.out.toStdString()); }},
+        {"--help in English", {"--help"}, "en", "xcb", 0,
+         [](const Answer& a) {
+             EXPECT_TRUE(a.out.startsWith("Usage:\n")) << a.out.toStdString();
+             EXPECT_TRUE(a.out.contains("\nInterface language: English ")) << a.out.toStdString();
+             EXPECT_TRUE(a.out.contains("\n  Quillframe --cull [<photo> …]\n"));
+         }},
+        {"--help with a display", {"--help"}, "vi", "offscreen", 0,
+         [&](const Answer& a) { EXPECT_EQ(a.out.toStdString(), help.out.toStdString()); }},
+        {"--version", {"--version"}, "vi", "xcb", 0,
+         [](const Answer& a) {
+             EXPECT_TRUE(QRegularExpression("^Quillframe [0-9]+(\\.[0-9]+)*\n$").match(a.out).hasMatch())
+                 << a.out.toStdString();
+             EXPECT_EQ(a.err.toStdString(), "");
+         }},
+        {"--rende", {"--rende", "in.jpg", "out.jpg"}, "vi", "xcb", 2,
+         [](const Answer& a) {
+             EXPECT_EQ(a.out.toStdString(), "");
+             EXPECT_EQ(a.err.toStdString(), "Quillframe không có tùy chọn “--rende”. Xem các chế độ và tùy chọn "
+                                            "bằng “Quillframe --help”.\n");
+         }},
+        {"--rende in English", {"--rende"}, "en", "xcb", 2,
+         [](const Answer& a) {
+             EXPECT_EQ(a.err.toStdString(),
+                       "Quillframe has no option “--rende”. See the modes and options with “Quillframe --help”.\n");
+         }},
+        {"the window", {}, "vi", "xcb", 1,
+         [](const Answer& a) {
+             EXPECT_TRUE(a.err.endsWith("Không mở được cửa sổ Quillframe: không kết nối được với màn hình nào "
+                                        "(DISPLAY hoặc WAYLAND_DISPLAY). Các chế độ dòng lệnh chạy được không cần "
+                                        "màn hình: xem “Quillframe --help”.\n"))
+                 << a.err.toStdString();
+         }},
+        {"a mode", {"--download-model", "no-such-model"}, "vi", "xcb", 2,
+         [](const Answer& a) { EXPECT_EQ(a.out.toStdString(), "unknown model\n"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Answer a = c.name == std::string("--help") ? help
+                                                         : runWithoutDisplay(home.path(), c.arguments, c.language,
+                                                                             c.platform);
+        EXPECT_TRUE(a.exited) << "ended by a signal: " << a.err.toStdString();
+        EXPECT_EQ(a.status, c.status) << a.out.toStdString() << a.err.toStdString();
+        c.check(a);
+    }
 }

@@ -263,11 +263,13 @@ TEST(HeadlessOutputs, EveryWriteFailureIsOneSentenceInTheInterfaceLanguage) {
 
 // Outside text reaches every kind of line a headless mode prints: the
 // settings problem said at start, the line for a mode this build lacks, a
-// file's name, a model's answer. Escapes and bells never reach the
-// terminal, and a line break in a name never starts a forged line.
+// file's name, a model's answer, the AI address the settings hold. Escapes,
+// bells and right-to-left overrides never reach the terminal, and a line
+// break in a name never starts a forged line; nor do they when a mode hands
+// its printing outside text it did not filter itself.
 TEST(HeadlessOutputs, NoLineCarriesAControlCharacterToTheTerminal) {
     qftest::TempDir dir;
-    const std::string hostile = "\x1b]0;owned\x07\nforged";
+    const std::string hostile = "\x1b]0;owned\x07\u202e\nforged";
     const QString h = QString::fromStdString(hostile);
     writeNoise(dir / "photo.png", 96, 64);
     fs::copy_file(dir / "photo.png", dir / (hostile + ".png"));
@@ -275,7 +277,7 @@ TEST(HeadlessOutputs, NoLineCarriesAControlCharacterToTheTerminal) {
     const fs::path config = dir / ("config" + hostile);
     fs::create_directories(config / "Quillframe" / "Quillframe.ini");
     // A model that answers with escapes.
-    const std::string content = "{\"scene\":\"\\u001b]0;owned\\u0007\\nforged\",\"lighting\":\"n\",\"color_cast\":\"x\","
+    const std::string content = "{\"scene\":\"\\u001b]0;owned\\u0007\\u202e\\nforged\",\"lighting\":\"n\",\"color_cast\":\"x\","
                                 "\"keep_mood\":false,\"issues\":[],\"exposure\":0.1,\"explanation\":\"ok\","
                                 "\"style\":\"vivid\"}";
     qftest::LoopbackHttpServer server([&](const qftest::HttpSeen&) {
@@ -286,6 +288,19 @@ TEST(HeadlessOutputs, NoLineCarriesAControlCharacterToTheTerminal) {
     {
         qf::Settings settings(QString::fromStdString((dir / "config" / "Quillframe" / "Quillframe.ini").string()));
         settings.setString("ai.url", QString::fromStdString(server.url("/v1")));
+        settings.sync();
+    }
+    // An AI address that answers nowhere, as hostile as the rest: the line
+    // that says so names it.
+    const fs::path addressConfig = dir / "config-address";
+    {
+        std::string dead;
+        {
+            qftest::LoopbackHttpServer gone([](const qftest::HttpSeen&) { return qftest::HttpReply::empty(200); });
+            dead = gone.url("/v1");
+        }
+        qf::Settings settings(QString::fromStdString((addressConfig / "Quillframe" / "Quillframe.ini").string()));
+        settings.setString("ai.url", QString::fromStdString(dead + hostile));
         settings.sync();
     }
     auto process = [&](QStringList args, std::optional<fs::path> settings = std::nullopt) {
@@ -311,6 +326,13 @@ TEST(HeadlessOutputs, NoLineCarriesAControlCharacterToTheTerminal) {
         {"--expert's folder problem", process({"--expert", h, h + ".png"})},
         {"--camera-look's failure", process({"--camera-look", h + ".dng", "n.jpg", "f.jpg"})},
         {"--advise's model answer", process({"--advise", h + ".png"})},
+        {"--advise's AI address", process({"--advise", "photo.png"}, addressConfig)},
+        {"a line of outside text the mode did not filter",
+         [&] {
+             testing::internal::CaptureStdout();
+             qf::headless::printLine(QString::fromStdString("\x1b]0;owned\x07\u202egpj.exe"));
+             return QString::fromStdString(testing::internal::GetCapturedStdout());
+         }},
         {"--agent's steps and summary",
          [&] {
              auto agent = std::make_shared<qftest::ScriptedAgent>();
@@ -329,9 +351,13 @@ TEST(HeadlessOutputs, NoLineCarriesAControlCharacterToTheTerminal) {
         SCOPED_TRACE(c.line);
         const QString printed = c.printed();
         EXPECT_TRUE(printed.contains("]0;owned")) << "the text was printed: " << printed.toStdString();
-        for (const QChar ch : printed)
-            EXPECT_TRUE(ch == u'\n' || (ch.unicode() >= 0x20 && (ch.unicode() < 0x7f || ch.unicode() >= 0xa0)))
-                << int(ch.unicode()) << " in " << printed.toStdString();
+        for (const QChar ch : printed) {
+            const char16_t u = ch.unicode();
+            const bool bidi = u == 0x061c || u == 0x200e || u == 0x200f || (u >= 0x202a && u <= 0x202e) ||
+                              (u >= 0x2066 && u <= 0x2069);
+            EXPECT_TRUE(u == u'\n' || (u >= 0x20 && (u < 0x7f || u >= 0xa0) && !bidi))
+                << int(u) << " in " << printed.toStdString();
+        }
         for (const QString& line : printed.split(u'\n'))
             EXPECT_FALSE(line.startsWith("forged")) << printed.toStdString();
     }

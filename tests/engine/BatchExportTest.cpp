@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <system_error>
 
 #include "engine/export/BatchExport.h"
 #include "engine/render/DecodedPhoto.h"
@@ -201,17 +202,19 @@ TEST_F(BatchExportTest, FailuresAreCountedPerPhotoAndNumbersKeepTheirPlace) {
 
 namespace {
 
-// The photo, with something done to the disk once the export has checked
-// its target and reserved its name: while the full-size photo is read.
+// The photo, with something done once the export has checked its target,
+// reserved its name and read the full-size photo: while the detections the
+// recipe needs are fitted, before anything is written.
 class SpoiledWhileRendering final : public RenderSource {
 public:
     SpoiledWhileRendering(const fs::path& path, std::function<void()> spoil) : photo_(path), spoil_(std::move(spoil)) {}
     bool isRAW() const override { return photo_.isRAW(); }
     PixelSize fullSize() const override { return photo_.fullSize(); }
     imaging::ImageProperties properties() const override { return photo_.properties(); }
-    imaging::Image fullBase(const Adjustments& recipe) override {
+    imaging::Image fullBase(const Adjustments& recipe) override { return photo_.fullBase(recipe); }
+    imaging::Image maskIfNeeded(const Adjustments& recipe, const imaging::Image& base) override {
         spoil_();
-        return photo_.fullBase(recipe);
+        return photo_.maskIfNeeded(recipe, base);
     }
 
 private:
@@ -222,18 +225,25 @@ private:
 }  // namespace
 
 // A file that cannot be written once its name was reserved (the folder
-// removed or made read-only mid-export): the photo's line names the file,
-// then the cause, in the interface language.
+// removed or made read-only mid-export) names the file, then the cause, in
+// the interface language; one that fails with an error other than an
+// export's (the system's, thrown mid-export) names the file, then the
+// error's own words with the system's reason.
 TEST_F(BatchExportTest, AFileThatFailsMidExportIsNamedWithItsCause) {
     const fs::path folder = dest / "web";
     std::optional<qftest::SmallDisk> disk;
+    const std::system_error plain(ENOSPC, std::generic_category(), "writing the sidecar");
     const struct {
         const char* name;
         std::function<bool()> spoil;  // false: cannot be arranged here
-        const char* cause;
+        std::string says;
     } cases[] = {
-        {"folder removed", [&] { return fs::remove_all(folder) > 0; }, "thư mục không tồn tại"},
-        {"folder made read-only", [&] { return disk.emplace(folder, 1 << 20, true).mounted(); }, "ổ đĩa chỉ cho đọc"},
+        {"folder removed", [&] { return fs::remove_all(folder) > 0; },
+         "không xuất được “IMG_0001.jpg”: Không ghi được tệp: thư mục không tồn tại"},
+        {"folder made read-only", [&] { return disk.emplace(folder, 1 << 20, true).mounted(); },
+         "không xuất được “IMG_0001.jpg”: Không ghi được tệp: ổ đĩa chỉ cho đọc"},
+        {"the system's error thrown", [&]() -> bool { throw plain; },
+         "không ghi được tệp “IMG_0001.jpg”: writing the sidecar: " + std::generic_category().message(ENOSPC)},
     };
     const auto one = photos(1);
     for (const auto& c : cases) {
@@ -243,16 +253,20 @@ TEST_F(BatchExportTest, AFileThatFailsMidExportIsNamedWithItsCause) {
         std::optional<QString> failure;
         ExportJob j = job(one, {recipe("web", "{ten}")});
         j.open = [&](const fs::path& p) {
-            return ExportSource{std::make_shared<SpoiledWhileRendering>(p, [&] { spoiled = c.spoil(); }), std::nullopt};
+            auto spoil = [&] {
+                spoiled = true;  // so it stays when the spoiling throws
+                spoiled = c.spoil();
+            };
+            return ExportSource{std::make_shared<SpoiledWhileRendering>(p, spoil), std::nullopt};
         };
         j.photoDone = [&](qsizetype, const std::optional<QString>& why) { failure = why; };
         const ExportRun run = runExport(j);
         disk.reset();
         if (!spoiled) continue;  // e.g. no mounting allowed
         EXPECT_EQ(run.failed, 1);
+        EXPECT_TRUE(run.written.empty());
         ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->toStdString(),
-                  std::string("không xuất được “IMG_0001.jpg”: Không ghi được tệp: ") + c.cause);
+        EXPECT_EQ(failure->toStdString(), c.says);
     }
 }
 

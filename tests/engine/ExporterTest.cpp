@@ -248,7 +248,8 @@ TEST(Exporter, FailuresThrowAndLeaveNoFileUnderTheTargetName) {
 
 // A write that fails after its target was checked (the folder taken away,
 // put out of reach or filled while the photo renders) says which cause, in
-// the interface language: not just "Không ghi được tệp".
+// the interface language: not just "Không ghi được tệp"; and keeps the
+// writer's own words on where it failed.
 TEST(Exporter, AWriteThatFailsAfterTheCheckNamesItsCause) {
     qftest::TempDir dir;
     const fs::path folder = dir / "out";
@@ -295,6 +296,11 @@ TEST(Exporter, AWriteThatFailsAfterTheCheckNamesItsCause) {
             if (!spoiled) continue;
             EXPECT_EQ(e.code(), ExportError::Code::writeFailed);
             EXPECT_EQ(e.reason().toStdString(), std::string("Không ghi được tệp: ") + c.cause);
+            // The writer's own detail stays for the log: the reason, then
+            // what failed where.
+            const std::string what = e.what(), lead = e.reason().toStdString() + ": ";
+            EXPECT_EQ(what.substr(0, lead.size()), lead) << what;
+            EXPECT_NE(what.find(folder.string(), lead.size()), std::string::npos) << what;
             EXPECT_EQ(qf::Exporter::failureSentence(std::current_exception()).toStdString(),
                       std::string("Không lưu được ảnh. Không ghi được tệp: ") + c.cause + ".");
         }

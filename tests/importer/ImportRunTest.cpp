@@ -330,8 +330,16 @@ TEST(ImportRun, FullDiskLeavesNoPartialPhoto) {
     EXPECT_TRUE(photoNamesIn(dir / "store").isEmpty());
 }
 
-// Run inside a child process by the test below, which kills it mid-run.
-TEST(ImportRunChild, DISABLED_CopiesSlowly) {
+// The photos of the killed run below: 9 MB each, told apart by their first
+// byte, which is their number.
+constexpr std::size_t kKilledRunPhotoBytes = 9 << 20;
+
+// Run inside a child process by the test below, which kills it mid-run. The
+// first two photos are copied whole; every later one stops before its last
+// part is written and waits there for ever. So the run holds still, however
+// slow the machine, with the first two named and recorded and the others
+// part-written in their temporary files.
+TEST(ImportRunChild, DISABLED_HoldsPartWay) {
     const QString dir = qEnvironmentVariable("QF_IMPORT_CHILD_DIR");
     if (dir.isEmpty()) GTEST_SKIP() << "only runs as the child of KilledRunLeavesNoPartialPhoto";
     const fs::path root = dir.toStdString();
@@ -341,26 +349,45 @@ TEST(ImportRunChild, DISABLED_CopiesSlowly) {
     s.byDay = false;
     QList<Importer::Item> items;
     for (int i = 0; i < 6; ++i) items << itemFor(root / "card" / photoName(i));
-    auto run = ImportRun::start(items, s, log, [](char*, size_t) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // Called for each part read, on the thread copying that photo: one photo
+    // at a time per thread, from its first byte.
+    auto run = ImportRun::start(items, s, log, [](char* data, size_t size) {
+        thread_local std::size_t read = 0;
+        thread_local int photo = -1;
+        if (read == 0) photo = static_cast<unsigned char>(data[0]);
+        read += size;
+        if (read < kKilledRunPhotoBytes) return;
+        read = 0;
+        while (photo >= 2) std::this_thread::sleep_for(std::chrono::hours(1));
     });
-    waitFinished(run);
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
 TEST(ImportRun, KilledRunLeavesNoPartialPhotoAndLogsEveryFinishedPhoto) {
     qftest::TempDir dir;
-    for (int i = 0; i < 6; ++i) writeBytes(dir / "card" / photoName(i), randomBytes(9 << 20));
+    for (int i = 0; i < 6; ++i) {
+        std::string bytes = randomBytes(kKilledRunPhotoBytes);
+        bytes[0] = char(i);
+        writeBytes(dir / "card" / photoName(i), bytes);
+    }
+    // There from the start, so that every photo is copied ahead: the run
+    // then names and records the first two when it reaches one still being
+    // copied. (A photo it copied itself would hold it before that.)
+    fs::create_directories(dir / "store");
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QF_IMPORT_CHILD_DIR", qpath(dir.path()));
     child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_also_run_disabled_tests", "--gtest_filter=ImportRunChild.DISABLED_CopiesSlowly"});
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_also_run_disabled_tests", "--gtest_filter=ImportRunChild.DISABLED_HoldsPartWay"});
     ASSERT_TRUE(child.waitForStarted());
-    // Wait until two photos are done and recorded and another is being
-    // written (copies are made ahead, so several may be under way).
+    // Wait on the run itself until it holds: two photos done and recorded
+    // while later ones are being written (copies are made ahead, so several
+    // may be under way). It holds there until killed, so no moment is
+    // missed; the bound only ends a run that broke.
     QStringList seenLogged;
-    ASSERT_TRUE(QTest::qWaitFor(
+    const bool held = QTest::qWaitFor(
         [&] {
+            if (child.state() == QProcess::NotRunning) return true;
             const QStringList names = photoNamesIn(dir / "store");
             QStringList done;
             for (const QString& n : names)
@@ -372,7 +399,9 @@ TEST(ImportRun, KilledRunLeavesNoPartialPhotoAndLogsEveryFinishedPhoto) {
                 return now.contains(itemFor(dir / "card" / n.toStdString()));
             });
         },
-        60000));
+        240000);
+    ASSERT_EQ(child.state(), QProcess::Running) << child.readAllStandardOutput().toStdString();
+    ASSERT_TRUE(held);
     ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
     ASSERT_TRUE(child.waitForFinished());
 
@@ -386,10 +415,11 @@ TEST(ImportRun, KilledRunLeavesNoPartialPhotoAndLogsEveryFinishedPhoto) {
     }
     EXPECT_TRUE(partial);
     ASSERT_GE(photos.size(), 2);
+    EXPECT_EQ(photos, QStringList({"P0.JPG", "P1.JPG"}));
     ImportLog log(dir / "ImportLog.json");
-    // Every photo under its name is whole. The kill may fall between a batch
-    // taking its names and its record in the log (the names' folder sync comes
-    // first): such a photo is found as already there by the next run.
+    // Every photo under its name is whole; one named but not yet recorded
+    // (a kill between a batch's names and its record) would be found as
+    // already there by the next run.
     for (const QString& name : photos) {
         const fs::path stored = dir / "store" / name.toStdString();
         EXPECT_EQ(fs::file_size(stored), 9u << 20) << name.toStdString();
@@ -397,9 +427,10 @@ TEST(ImportRun, KilledRunLeavesNoPartialPhotoAndLogsEveryFinishedPhoto) {
     }
     // What was recorded stays recorded, and nothing is recorded that is not in the store.
     for (const QString& name : seenLogged) EXPECT_TRUE(log.contains(itemFor(dir / "card" / name.toStdString())));
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         if (log.contains(itemFor(dir / "card" / photoName(i))))
             EXPECT_TRUE(photos.contains(QString::fromStdString(photoName(i)))) << photoName(i);
+    }
     // The next run clears the dead run's temp and takes the rest.
     ImportSettings s;
     s.destination = qpath(dir / "store");
