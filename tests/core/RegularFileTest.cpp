@@ -29,7 +29,9 @@ TEST(RegularFile, ReadsWholeFilesAtEverySizeAndHoldsTheLine) {
         const fs::path p = dir / ("f" + std::to_string(size));
         std::ofstream(p, std::ios::binary).write(bytes.data(), std::streamsize(size));
         EXPECT_EQ(qf::readRegularFile(p, 1 << 20), bytes) << size;
-        EXPECT_EQ(qf::readRegularFile(p, size), bytes) << "at the line: " << size;
+        std::string atTheLine;
+        EXPECT_NO_THROW(atTheLine = qf::readRegularFile(p, size)) << size;
+        EXPECT_EQ(atTheLine, bytes) << "at the line: " << size;
         if (size > 1) {
             try {
                 (void)qf::readRegularFile(p, size - 1);
