@@ -10,6 +10,14 @@
 //                for points in all strokes)
 //   edits        100 000 photos, each with a full recipe (portrait retouch,
 //                tone curve, a radial layer)
+//   keywords     photos whose metadata records each hold one-letter keywords
+//                just under the line for values in a record, as many records
+//                as fit: about 67 million keywords (refused: past the line
+//                for texts in the whole project)
+//   keywords at the line
+//                the same records holding as many keywords in all as the
+//                project's line for texts allows (the most a project of
+//                texts may cost)
 // Recipes are written compact, to get the most of them into the file.
 // The counter `peak_mb` is the most resident memory above what the process
 // held before the read (the peak is reset first), `cpu_s` the processor time
@@ -31,6 +39,7 @@
 #include "core/Json.h"
 #include "model/project/ProjectFile.h"
 #include "model/workspace/Workspace.h"
+#include "recipe/PhotoMeta.h"
 #include "recipe/RecipeLimits.h"
 
 namespace fs = std::filesystem;
@@ -41,7 +50,7 @@ using qfbench::resetPeakMemory;
 
 namespace {
 
-const char* const kNames[] = {"strokes", "one recipe", "edits"};
+const char* const kNames[] = {"strokes", "one recipe", "edits", "keywords", "keywords at the line"};
 
 // A brush layer of `strokes` strokes of `points` points each, in short
 // decimals (as a pen's positions are written: about 23 bytes a point).
@@ -68,29 +77,44 @@ Adjustments fullRecipe() {
     return a;
 }
 
-// A project document whose "edits" hold `recipe` under `count` photo paths
-// (as many as fit under the cap).
-std::string projectText(const Adjustments& recipe, std::size_t count) {
+// A project document whose `map` ("edits", "meta") holds the record `one`
+// under `count` photo paths (as many as fit under the cap).
+std::string projectText(const std::string& map, const std::string& one, std::size_t count) {
     ProjectFile shell;
     shell.name = QStringLiteral("Lớn");
     shell.folder = QStringLiteral("/photos/big");
     const std::string text = shell.encode();
-    const std::string emptyEdits = "\"edits\": {}";
-    const std::size_t at = text.find(emptyEdits);
-    const std::string one = json::dumpCompact(recipe.toJson());
-    std::string edits;
+    const std::string empty = "\"" + map + "\": {}";
+    const std::size_t at = text.find(empty);
+    std::string records;
     for (std::size_t i = 0; i < count; ++i) {
         std::string entry = "\"/photos/big/IMG_" + std::to_string(100000 + i) + ".CR3\": " + one;
-        if (text.size() + edits.size() + entry.size() + 2 >= ProjectFile::maxFileBytes) break;
-        if (i) edits += ",\n    ";
-        edits += entry;
+        if (text.size() + records.size() + entry.size() + 2 >= ProjectFile::maxFileBytes) break;
+        if (i) records += ",\n    ";
+        records += entry;
     }
-    return text.substr(0, at) + "\"edits\": {" + edits + "}" + text.substr(at + emptyEdits.size());
+    return text.substr(0, at) + "\"" + map + "\": {" + records + "}" + text.substr(at + empty.size());
+}
+
+std::string projectText(const Adjustments& recipe, std::size_t count) {
+    return projectText("edits", json::dumpCompact(recipe.toJson()), count);
+}
+
+// A metadata record of `keywords` one-letter keywords.
+std::string keywordRecord(std::size_t keywords) {
+    PhotoMeta meta;
+    meta.title = QStringLiteral("Chợ nổi");
+    std::string one = json::dumpCompact(meta.toJson());
+    std::string list;
+    list.reserve(keywords * 4);
+    for (std::size_t i = 0; i < keywords; ++i) list += i ? ",\"a\"" : "\"a\"";
+    const std::string empty = "\"keywords\":[]";
+    return one.replace(one.find(empty), empty.size(), "\"keywords\":[" + list + "]");
 }
 
 // The case's file, written once per run.
 const fs::path& projectFile(int which) {
-    static fs::path files[3];
+    static fs::path files[5];
     fs::path& file = files[which];
     if (!file.empty()) return file;
     file = fs::temp_directory_path() / ("qfbench-project-" + std::to_string(::getpid()) + "-" +
@@ -105,8 +129,20 @@ const fs::path& projectFile(int which) {
         Adjustments a;
         a.layers = {strokeLayer(500, int(RecipeLimits::maxPointsPerStroke))};
         text = projectText(a, 1);
-    } else {
+    } else if (which == 2) {
         text = projectText(fullRecipe(), ProjectFile::maxPhotoRecords);
+    } else {
+        // Just under the record's line: the title and the nineteen texts
+        // beside the keywords are values of the record too.
+        const std::size_t perRecord = ProjectFile::maxValuesInRecord - 30;
+        const std::size_t records = which == 3 ? ProjectFile::maxPhotoRecords
+                                               : (ProjectFile::maxTexts - 1000) / perRecord;
+        text = projectText("meta", keywordRecord(perRecord), records);
+        if (which == 4) {  // the rest of the line in one more, smaller record
+            const std::size_t rest = ProjectFile::maxTexts - 1000 - records * perRecord;
+            const std::string more = "\"/photos/big/rest.CR3\": " + keywordRecord(rest) + ", ";
+            text.insert(text.find("\"meta\": {") + 9, more);
+        }
     }
     std::ofstream(file, std::ios::binary).write(text.data(), std::streamsize(text.size()));
     return file;
@@ -140,7 +176,7 @@ void BM_OpenProject(benchmark::State& state) {
     std::error_code ec;
     fs::remove(file, ec);
 }
-BENCHMARK(BM_OpenProject)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_OpenProject)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

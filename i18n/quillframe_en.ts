@@ -6818,6 +6818,14 @@
       <translation>it has too many snapshots (at most %@).</translation>
     </message>
     <message>
+      <source>có quá nhiều giá trị dữ liệu (tối đa %@).</source>
+      <translation>it holds too many data values (at most %@).</translation>
+    </message>
+    <message>
+      <source>có quá nhiều văn bản, như từ khóa và chú thích (tối đa %@).</source>
+      <translation>it holds too many texts, such as keywords and captions (at most %@).</translation>
+    </message>
+    <message>
       <source>có quá nhiều ảnh (tối đa %@).</source>
       <translation>it has too many photos (at most %@).</translation>
     </message>

@@ -6,6 +6,8 @@ namespace {
 
 bool isSpaceOrTab(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
 
+const QString kEllipsis = QStringLiteral("\u2026");
+
 }  // namespace
 
 QString trimSpacesAndTabs(const QString& text) {
@@ -13,6 +15,29 @@ QString trimSpacesAndTabs(const QString& text) {
     while (begin < end && isSpaceOrTab(text[begin])) ++begin;
     while (end > begin && isSpaceOrTab(text[end - 1])) --end;
     return text.mid(begin, end - begin);
+}
+
+QString shortenedText(const QString& text, qsizetype maxChars) {
+    // Walk code points up to the bound: where the one before the ellipsis ends,
+    // and whether the text goes on past the bound.
+    qsizetype chars = 0, cut = 0, i = 0;
+    while (i < text.size()) {
+        if (chars == maxChars) return text.left(cut) + kEllipsis;
+        i += text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        if (++chars == maxChars - 1) cut = i;
+    }
+    return text;
+}
+
+QString shortenedText(std::string_view utf8, qsizetype maxChars) {
+    qsizetype chars = 0;
+    std::size_t cut = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue;  // inside a character
+        if (chars == maxChars) return QString::fromUtf8(utf8.data(), qsizetype(cut)) + kEllipsis;
+        if (chars++ == maxChars - 1) cut = i;
+    }
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
 }  // namespace qf

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "core/TextTrim.h"
 #include "recipe/RecipeJson.h"
 #include "recipe/Uuid.h"
 
@@ -46,7 +47,11 @@ json::Json EditSnapshot::toJson() const {
 
 std::optional<EditSnapshot> EditSnapshot::fromJson(const json::Json& j) {
     auto id = recipejson::findUuid(j, "id");
-    auto name = recipejson::findText(j, "name");
+    // A name as long as the field it was typed into, at most.
+    const json::Json* nameText = json::child(j, "name");
+    const std::optional<QString> name = nameText && nameText->is_string()
+        ? std::optional(shortenedText(nameText->get_ref<const std::string&>(), kMaxFieldChars))
+        : std::nullopt;
     auto date = json::find<double>(j, "date");
     auto adjustments = recipejson::findNested<Adjustments>(j, "adjustments");
     if (!id || !name || !date || !adjustments) return std::nullopt;

@@ -194,12 +194,21 @@ json::Json PhotoMeta::toJson() const {
 
 std::optional<PhotoMeta> PhotoMeta::fromJson(const json::Json& j) {
     if (!j.is_object()) return std::nullopt;
+    // Each text is held to what a field takes (see maxTextChars) before it is
+    // converted, however long the stored one.
+    const auto shortened = [](const json::Json& text) {
+        return shortenedText(text.get_ref<const std::string&>(), maxTextChars);
+    };
     PhotoMeta m;
-    recipejson::FieldReader r(j);
-    for (const NamedField& f : kTextFields) r.text(f.key, m.*f.field);
-    if (const json::Json* list = json::child(j, "keywords"))
-        if (auto words = recipejson::readValues<std::string>(*list))
-            for (const std::string& w : *words) m.keywords << QString::fromStdString(w);
+    for (const NamedField& f : kTextFields)
+        if (const json::Json* v = json::child(j, f.key); v && v->is_string()) m.*f.field = shortened(*v);
+    if (const json::Json* list = json::child(j, "keywords"); list && list->is_array()) {
+        const bool allTexts = std::all_of(list->begin(), list->end(), [](const json::Json& e) { return e.is_string(); });
+        if (allTexts) {
+            m.keywords.reserve(qsizetype(list->size()));
+            for (const json::Json& w : *list) m.keywords << shortened(w);
+        }
+    }
     return m;
 }
 

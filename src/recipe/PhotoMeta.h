@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/Json.h"
+#include "core/TextTrim.h"
 #include "recipe/Hasher.h"
 
 namespace qf {
@@ -69,6 +70,10 @@ struct PhotoMeta {
     friend bool operator==(const PhotoMeta& a, const PhotoMeta& b);
     void hashInto(Hasher& h) const;
     json::Json toJson() const;
+    // The most characters of one text or one keyword read back: what a
+    // one-line field of the form takes, and far more than any IPTC field
+    // holds. A longer stored text is shortened and ends in "…".
+    static constexpr qsizetype maxTextChars = kMaxFieldChars;
     // Fails only when the value is not an object; a bad key gives an empty field.
     static std::optional<PhotoMeta> fromJson(const json::Json& j);
 };

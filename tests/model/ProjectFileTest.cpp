@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <functional>
 
 #include <fcntl.h>
@@ -8,6 +10,7 @@
 #include <unistd.h>
 
 #include "core/AtomicFile.h"
+#include "core/Localization.h"
 #include "core/PathText.h"
 #include "core/RegularFile.h"
 #include "model/project/ProjectFile.h"
@@ -43,6 +46,22 @@ ProjectFile fullProject() {
     p.sort = qf::LibrarySort::rating;
     p.sortDescending = true;
     return p;
+}
+
+// Every value inside a JSON value (containers and what they hold), not the
+// value itself.
+std::size_t valuesInside(const Json& j) {
+    std::size_t n = 0;
+    if (j.is_structured())
+        for (const Json& e : j) n += 1 + valuesInside(e);
+    return n;
+}
+
+// A photo's record grown, by a key its reader leaves aside, to hold exactly
+// `values` values.
+void fillRecord(Json& record, std::size_t values) {
+    const std::size_t held = valuesInside(record);
+    record["later"] = Json(std::vector<int>(values - held - 1, 0));
 }
 
 QUuid fixedId(int n) {
@@ -204,6 +223,46 @@ TEST(ProjectFile, ReadingRules) {
     EXPECT_EQ(p.sortDescending, false);
 }
 
+// Every text a project brings to the screen is held, as the file is read, to
+// what its field could have held: a tab name of 20 MB (which once ended the
+// window at its title) comes back as the first 254 characters and "…", and so
+// do a photo's title, caption, keywords and snapshot names at their bound.
+// What fits is read as it is.
+TEST(ProjectFile, TextsAreShortenedAsTheyAreRead) {
+    qftest::TempDir dir;
+    const QString photo = "/photos/wedding/IMG_0001.CR3";
+    ProjectFile p = fullProject();
+    const std::string head = "Đám cưới ";
+    std::string name = head;
+    name.resize(20 << 20, 'x');
+    const QString longText = QString(qf::PhotoMeta::maxTextChars + 1000, u'ữ');
+    (*p.meta)[photo].title = longText;
+    (*p.meta)[photo].caption = longText;
+    (*p.meta)[photo].keywords = {longText, "Đà Lạt"};
+    (*p.snapshots)[photo][0].name = longText;
+    Json j = Json::parse(p.encode());
+    j["name"] = name;
+    {
+        const std::string text = j.dump();
+        std::ofstream(dir / "long.qfproj", std::ios::binary).write(text.data(), std::streamsize(text.size()));
+    }
+    const ProjectFile read = ProjectFile::read(dir / "long.qfproj");
+    const QString ellipsis = QString::fromUtf8("…");
+    const QString headText = QString::fromStdString(head);
+    EXPECT_EQ(read.name, headText + QString(ProjectFile::maxNameChars - 1 - headText.size(), u'x') + ellipsis);
+    const QString shortText = longText.left(qf::PhotoMeta::maxTextChars - 1) + ellipsis;
+    const qf::PhotoMeta& meta = (*read.meta)[photo];
+    EXPECT_EQ(meta.title, shortText);
+    EXPECT_EQ(meta.caption, shortText);
+    EXPECT_EQ(meta.keywords, QStringList({shortText, "Đà Lạt"}));
+    EXPECT_EQ((*read.snapshots)[photo][0].name, shortText);
+    // Read whole where nothing is past its bound.
+    p = fullProject();
+    p.name = QString(ProjectFile::maxNameChars, u'ữ');
+    (*p.meta)[photo].caption = longText.left(qf::PhotoMeta::maxTextChars);
+    EXPECT_EQ(ProjectFile::decode(p.encode()), p);
+}
+
 // Every recipe of a project (a photo's edits, a snapshot's) is held to the
 // recipe limits as the file is read, and a project past a line is refused
 // with a sentence that says it is too large and names the line, never that
@@ -266,6 +325,11 @@ TEST(ProjectFile, RecordsAreHeldToTheirLinesAsTheyAreRead) {
              j["edits"].begin().value()["later"] = Json(std::vector<int>(ProjectFile::maxValuesInRecord + 1, 0));
          },
          "IMG_0001.CR3"},
+        {"a record at the line for values", {},
+         [](Json& j) { fillRecord(j["edits"].begin().value(), ProjectFile::maxValuesInRecord); }, nullptr},
+        {"a record one value past the line", {},
+         [](Json& j) { fillRecord(j["edits"].begin().value(), ProjectFile::maxValuesInRecord + 1); },
+         "IMG_0001.CR3"},
         {"too many photos", {},
          [](Json& j) {
              for (std::size_t i = 0; i <= ProjectFile::maxPhotoRecords; ++i) j["ratings"]["/p/" + std::to_string(i)] = 1;
@@ -290,7 +354,9 @@ TEST(ProjectFile, RecordsAreHeldToTheirLinesAsTheyAreRead) {
             text = j.dump();
         }
         if (!c.line) {
-            EXPECT_EQ(ProjectFile::decode(text), p);
+            ProjectFile read;
+            EXPECT_NO_THROW(read = ProjectFile::decode(text));
+            EXPECT_EQ(read, p);
             continue;
         }
         try {
@@ -301,6 +367,68 @@ TEST(ProjectFile, RecordsAreHeldToTheirLinesAsTheyAreRead) {
             EXPECT_TRUE(e.sentence.contains(QString::fromUtf8(c.line))) << e.sentence.toStdString();
         } catch (const std::exception& e) {
             ADD_FAILURE() << "refused as " << e.what();
+        }
+    }
+}
+
+// The lines for records do not bound the whole: many records each just under
+// them would cost gigabytes. The document is held to a count of values, and
+// of texts among them; a project at each line opens, one more is refused
+// with a sentence naming the line. The documents are written as text, in
+// records just under the record's own line.
+TEST(ProjectFile, TheWholeDocumentIsHeldToItsLinesForValuesAndTexts) {
+    // The document's own values: itself, version, name, edits, ratings,
+    // showGrid, minRating, hidePairs, and meta; one text, the name.
+    const std::size_t ownValues = 9, ownTexts = 1;
+    // Records under `map` of `inAll` values in arrays of `one` ("0" or a
+    // one-letter keyword) under `key`, each record two values (itself, its
+    // array) and its array's elements.
+    const auto document = [](const char* map, const char* key, const char* one, std::size_t inAll) {
+        std::string records;
+        for (std::size_t i = 0; inAll > 0; ++i) {
+            const std::size_t n = std::min(inAll, ProjectFile::maxValuesInRecord - 1);
+            inAll -= n;
+            records += (i ? ",\"/p/" : "\"/p/") + std::to_string(i) + "\":{\"" + key + "\":[";
+            records.reserve(records.size() + n * (std::strlen(one) + 1));
+            for (std::size_t k = 0; k < n; ++k) (records += k ? "," : "") += one;
+            records += "]}";
+        }
+        const bool edits = std::string_view(map) == "edits";
+        return std::string(R"({"version":1,"name":"x","ratings":{},"showGrid":true,"minRating":0,"hidePairs":false,)") +
+               "\"edits\":{" + (edits ? records : "") + "},\"meta\":{" + (edits ? "" : records) + "}}";
+    };
+    // Values in whole records (each 2 + its elements) to make up `total`:
+    // the elements of the records, given the document's own values.
+    const auto elementsFor = [&](std::size_t total) {
+        std::size_t elements = total - ownValues, records = 0;
+        while (elements > 0) {
+            const std::size_t n = std::min(elements - 2, ProjectFile::maxValuesInRecord - 1);
+            elements -= n + 2;
+            records += n;
+        }
+        return records;
+    };
+    const QString values = qf::formatInteger(static_cast<long long>(ProjectFile::maxValues));
+    const QString texts = qf::formatInteger(static_cast<long long>(ProjectFile::maxTexts));
+    const struct {
+        const char* name;
+        std::string text;
+        std::optional<QString> line;  // nothing: opens
+    } cases[] = {
+        {"values at the line", document("edits", "later", "0", elementsFor(ProjectFile::maxValues)), std::nullopt},
+        {"one value past it", document("edits", "later", "0", elementsFor(ProjectFile::maxValues) + 1), values},
+        {"texts at the line", document("meta", "keywords", "\"a\"", ProjectFile::maxTexts - ownTexts), std::nullopt},
+        {"one text past it", document("meta", "keywords", "\"a\"", ProjectFile::maxTexts - ownTexts + 1), texts},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            const ProjectFile p = ProjectFile::decode(c.text);
+            EXPECT_FALSE(c.line.has_value()) << "opened";
+        } catch (const qf::ProjectTooLarge& e) {
+            ASSERT_TRUE(c.line.has_value()) << e.sentence.toStdString();
+            EXPECT_TRUE(e.sentence.contains(QString::fromUtf8("quá lớn"))) << e.sentence.toStdString();
+            EXPECT_TRUE(e.sentence.contains(*c.line)) << e.sentence.toStdString();
         }
     }
 }

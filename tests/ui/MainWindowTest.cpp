@@ -29,6 +29,7 @@
 #include <set>
 
 #include "UiTestSupport.h"
+#include "model/project/ProjectFile.h"
 #include "model/tether/TetherModel.h"
 #include "core/AppLanguage.h"
 #include "core/Localization.h"
@@ -448,6 +449,32 @@ TEST_F(MainWindowTest, LaterTabsShowInTheStripAndCtrlTabCyclesThem) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return strip->findChildren<qf::ui::TabButton*>().size() == 2; }, 2000));
     EXPECT_TRUE(shownInStrip(ids[0]));
     EXPECT_TRUE(shownInStrip(ids[2]));
+}
+
+// A project whose name is far longer than any file's (written by another
+// program, or damaged) opens with its name shortened where it is read: the
+// window's title and the tab are handed at most the name's bound, the tab
+// shows its beginning and "…".
+TEST_F(MainWindowTest, AProjectsLongNameIsShownShortened) {
+    qftest::TempDir temp;
+    const QString head = QString::fromUtf8("Lễ cưới Minh Anh & Hoàng Nam ");
+    qf::ProjectFile project;
+    project.name = head + QString(200000, u'x');
+    const QString path = QString::fromStdString((temp / "dài.qfproj").string());
+    project.write(path.toStdString());
+    manager->openProject(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab().fileURL() == path; }, 5000));
+    const QString ellipsis = QString::fromUtf8("…");
+    EXPECT_EQ(tab().name().size(), qf::ProjectFile::maxNameChars);
+    EXPECT_TRUE(tab().name().startsWith(head));
+    EXPECT_TRUE(window->windowTitle().startsWith(head));
+    EXPECT_LE(window->windowTitle().size(), qf::ProjectFile::maxNameChars + 20) << "title handed the whole name";
+    qf::ui::TabButton* button = window->tabStrip()->button(tab().id());
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { settleLayouts(); return button->width() == 240; }, 2000));
+    EXPECT_TRUE(button->shownName().startsWith(head.left(10)));
+    EXPECT_TRUE(button->shownName().endsWith(ellipsis));
+    saveScreen(window->tabStrip(), QStringLiteral("tab-strip-long-name"));
 }
 
 TEST_F(MainWindowTest, ADroppedCorruptJpegIsReportedAndKept) {

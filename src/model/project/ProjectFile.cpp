@@ -12,6 +12,7 @@
 #include "core/Localization.h"
 #include "core/PathText.h"
 #include "core/RegularFile.h"
+#include "core/TextTrim.h"
 #include "recipe/RecipeLimits.h"
 
 namespace qf {
@@ -21,7 +22,6 @@ namespace {
 using json::Json;
 
 std::string text(const QString& s) { return s.toStdString(); }
-QString qtext(const std::string& s) { return QString::fromStdString(s); }
 
 // A photo or folder path as JSON text. A name with bytes that are not UTF-8
 // (carried escaped in the path's text, see PathText.h) cannot be JSON text:
@@ -75,12 +75,13 @@ Json photoObject(const QMap<QString, T>& map, WriteOne writeOne) {
     return out;
 }
 
-// The name of a photo as people read it, for a sentence.
+// The name of a photo as people read it, for a sentence: no longer than a
+// file's name can be.
 QString photoName(const std::string& key) {
     try {
-        return QFileInfo(pathFromJson(key)).fileName();
+        return shortenedText(QFileInfo(pathFromJson(key)).fileName(), ProjectFile::maxNameChars);
     } catch (const ProjectFileError&) {
-        return QString::fromStdString(key);
+        return shortenedText(key, ProjectFile::maxNameChars);
     }
 }
 
@@ -226,6 +227,7 @@ public:
         const bool starts = event == Event::object_start || event == Event::array_start;
         if (starts || event == Event::value) {
             if (d == 0 && event == Event::array_start) reject("the document is not a JSON object");
+            countInDocument(event == Event::value && parsed.is_string());
             if (d == 1 && starts && own_ && map_ == Records::none)
                 reject("key \"" + topKey_ + "\" has the wrong type");
             if (d == 1 && event == Event::array_start && map_ != Records::none)
@@ -297,7 +299,22 @@ private:
                                          {formatInteger(static_cast<long long>(RecipeLimits::maxPointsInAll))}));
     }
 
+    // A value anywhere in the document, counted against the document's lines
+    // before it is kept: however the values are spread over records, a project
+    // costs what its count allows.
+    void countInDocument(bool text) {
+        if (++documentValues_ > ProjectFile::maxValues)
+            tooLarge("the document holds more JSON values than a project can",
+                     fill(qfTr("có quá nhiều giá trị dữ liệu (tối đa %@)."),
+                          {formatInteger(static_cast<long long>(ProjectFile::maxValues))}));
+        if (text && ++documentTexts_ > ProjectFile::maxTexts)
+            tooLarge("the document holds more texts than a project can",
+                     fill(qfTr("có quá nhiều văn bản, như từ khóa và chú thích (tối đa %@)."),
+                          {formatInteger(static_cast<long long>(ProjectFile::maxTexts))}));
+    }
+
     Records& records_;
+    std::size_t documentValues_ = 0, documentTexts_ = 0;
     std::vector<Frame> frames_;
     std::string topKey_;
     bool own_ = false;  // the top key is one of the document's own
@@ -312,7 +329,9 @@ ProjectFile fromParts(const Json& doc, Records&& records) {
     if (!doc.is_object()) reject("the document is not a JSON object");
     ProjectFile p;
     p.version = typed<std::int64_t>(*required(doc, "version"), "version");
-    p.name = qtext(typed<std::string>(*required(doc, "name"), "name"));
+    const Json& name = *required(doc, "name");
+    if (!name.is_string()) reject("key \"name\" has the wrong type");
+    p.name = shortenedText(name.get_ref<const std::string&>(), ProjectFile::maxNameChars);
     (void)object(*required(doc, "edits"), "edits");
     p.edits = std::move(records.edits_);
     (void)object(*required(doc, "ratings"), "ratings");

@@ -76,6 +76,24 @@ struct ProjectFile {
     // recipe within the limits holds (three for each point, a few for each
     // stroke, a few hundred for the rest).
     static constexpr std::size_t maxValuesInRecord = 1'000'000;
+    // The per-record lines do not bound the whole: many records each just
+    // under them cost gigabytes. So the whole document is held to a count of
+    // JSON values, and of texts among them, counted as the parser meets them
+    // and refused at the first one past, before it is kept. A text is kept as
+    // a string of its own, some 65 bytes for a one-letter keyword where a
+    // number of a brush point costs a few: 4 million keywords take about
+    // 250 MB, 48 million numbers a few hundred. The heaviest projects the
+    // program is known to open sit well inside: 87 000 photos with a full
+    // recipe each (21 million values, half a million texts) and 61 photos
+    // with as many brush points as a recipe may hold (37 million values),
+    // both at the size cap; a project of 10 000 photos with all nineteen metadata
+    // texts and 30 keywords each holds half a million texts.
+    static constexpr std::size_t maxValues = 48'000'000;
+    static constexpr std::size_t maxTexts = 4'000'000;
+    // A tab's name is its file's or its folder's name, which the system holds
+    // to 255 bytes: a longer name read is shortened to this many characters
+    // (ending in "…"), so that no tab or window title is handed megabytes.
+    static constexpr qsizetype maxNameChars = 255;
 
     json::Json toJson() const;
     // Pretty-printed, keys sorted. Throws json::NonFiniteNumber.
