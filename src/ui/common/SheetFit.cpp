@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <tuple>
 
 #include "ui/common/PopoverPlacement.h"
 
@@ -44,6 +45,9 @@ public:
         for (QScreen* screen : QGuiApplication::screens())
             connect(screen, &QScreen::availableGeometryChanged, this, [this] { roomChanged(); });
     }
+
+    // The row of buttons, held to the same room.
+    void setFoot(QWidget* foot) { foot_ = foot; }
 
     // The height the sheet was given, taken where the screen has room; the
     // body's own scrolling part gives way first where it has not.
@@ -95,17 +99,27 @@ protected:
 
 private:
     void roomChanged() {
-        if (used_.isValid() && room() != used_) updateGeometry();
+        if (!used_.isValid() || room() == used_) return;
+        updateGeometry();
+        if (foot_) foot_->updateGeometry();
     }
 
     const QWidget* host() const { return sheet_->parentWidget() ? sheet_->parentWidget()->window() : sheet_; }
     // The screen's area the sheet lies on: its parent window's until it is
-    // shown, then the one under its middle (the window manager may put it on
-    // another screen).
+    // shown, then that of the screen holding most of it (the window manager
+    // may put it on another screen, its middle past that screen's edge).
     QRect available() const {
-        if (sheet_->isVisible())
-            if (const QScreen* screen = QGuiApplication::screenAt(sheet_->geometry().center()))
-                return screen->availableGeometry();
+        if (sheet_->isVisible()) {
+            const QRect at = sheet_->frameGeometry();
+            const QScreen* most = nullptr;
+            qint64 largest = 0;
+            for (const QScreen* screen : QGuiApplication::screens()) {
+                const QRect common = screen->geometry() & at;
+                const qint64 area = qint64(common.width()) * common.height();
+                if (area > largest) std::tie(largest, most) = std::make_pair(area, screen);
+            }
+            if (most) return most->availableGeometry();
+        }
         return availableAround(host());
     }
 
@@ -158,6 +172,7 @@ private:
     QDialog* sheet_;
     QVBoxLayout* outer_;
     int preferredHeight_ = 0;
+    QWidget* foot_ = nullptr;
     // The room the last size was worked out for.
     mutable QSize used_;
 
@@ -223,6 +238,7 @@ void fit(QDialog* sheet, QLayout* footerLayout, QWidget* footerWidget) {
     outer->addWidget(scroll);
     if (footerLayout || footerWidget) {
         auto* box = new FootBox(scroll, sheet);
+        scroll->setFoot(box);
         auto* foot = new QVBoxLayout(box);
         foot->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
         if (footerLayout) foot->addLayout(footerLayout);
