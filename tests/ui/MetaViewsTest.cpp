@@ -254,7 +254,7 @@ TEST_F(MetaViewsTest, BatchSheetWritesOnlyEditedFields) {
     for (QWidget* w = fields->parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
         fieldsShown &= QRect(w->mapToGlobal(QPoint()), w->size());
     const QRect noteAt(note->mapToGlobal(QPoint()), note->size());
-    EXPECT_FALSE(noteAt.intersects(fieldsShown));
+    EXPECT_GT(noteAt.top(), fieldsShown.bottom() + 1) << "no room between the fields and the note";
     const QRect lines = note->contentsRect();
     EXPECT_GE(lines.height(),
               note->fontMetrics().boundingRect(QRect(0, 0, lines.width(), 100000), Qt::TextWordWrap, note->text()).height());

@@ -207,6 +207,8 @@ void fit(QDialog* sheet, QLayout* footerLayout, QWidget* footerWidget) {
     QLayout* layout = sheet->layout();
     if (!layout || sheet->findChild<QScrollArea*>(QLatin1String(kName), Qt::FindDirectChildrenOnly)) return;
     const QMargins margins = layout->contentsMargins();
+    // The room the sheet's layout left between its body and its buttons.
+    const int gap = std::max(0, layout->spacing());
     if (footerLayout) {
         layout->removeItem(footerLayout);
         footerLayout->setParent(nullptr);
@@ -240,7 +242,9 @@ void fit(QDialog* sheet, QLayout* footerLayout, QWidget* footerWidget) {
         auto* box = new FootBox(scroll, sheet);
         scroll->setFoot(box);
         auto* foot = new QVBoxLayout(box);
-        foot->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
+        // Apart from the body as before, so a note beside the buttons never
+        // reads as one more line of the fields the body cuts off.
+        foot->setContentsMargins(margins.left(), gap, margins.right(), margins.bottom());
         if (footerLayout) foot->addLayout(footerLayout);
         else foot->addWidget(footerWidget);
         outer->addWidget(box);
