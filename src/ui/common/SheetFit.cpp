@@ -85,10 +85,12 @@ protected:
         // right and bottom edges out of its sums.
         if (watched == sheet_ && event->type() == QEvent::Show && !event->spontaneous()) place();
         // The size was worked out for the room there was then. The window
-        // manager may frame the sheet later, move it or put it on another
-        // screen: where the room it leaves differs, the size follows.
+        // manager may frame the sheet later (by the time it activates it),
+        // move it or put it on another screen: where the room it leaves
+        // differs, the size follows.
         if (watched == sheet_ && sheet_->isVisible()) switch (event->type()) {
             case QEvent::Show:
+            case QEvent::WindowActivate:
             case QEvent::Move:
             case QEvent::Resize:
             case QEvent::ScreenChangeInternal: roomChanged(); break;
