@@ -855,6 +855,60 @@ TEST_F(AISettingsViews, TheTestButtonStaysPutAsAKeyComesAndGoes) {
     saveScreen(view->window(), QStringLiteral("ai-settings-key-removed"));
 }
 
+// The popover opens above its button where the screen has no room below,
+// and then grows and shrinks at its foot as the page changes: the provider
+// choice never moves from under a pointer about to click the next one, nor
+// when "Lưu" adds its answer below.
+TEST_F(AISettingsViews, TheProviderChoiceStaysPutAsThePageChanges) {
+    if (!open("jpeg/DSCN0010.jpg")) GTEST_SKIP() << "shared test data absent";
+    qf::AgentSettings::setProvider(qf::AgentProvider::local);
+    qunsetenv("ANTHROPIC_API_KEY");
+    ui::AgentPanel* p = agentPanel();
+    ASSERT_NE(p, nullptr);
+    // The window on the screen, its gear in the screen's lower part.
+    const QRect available = p->screen()->availableGeometry();
+    window->setGeometry(available);
+    settleLayouts();
+    QWidget* gear = p->gearButton();
+    const int lower = available.bottom() - available.height() / 4 - gear->mapToGlobal(QPoint()).y();
+    if (lower > 0) window->move(window->pos() + QPoint(0, lower));
+    settleLayouts();
+    ui::AgentSettingsView* view = openSettings(p);
+    ASSERT_NE(view, nullptr);
+    QWidget* pop = view->window();
+    settleLayouts();
+    // On a screen too small for it (400 × 300 points at scale 2) the
+    // popover lies at the screen's top whatever it does; on any other it
+    // opens above the gear and must lie inside the screen.
+    const bool fits = pop->width() <= available.width() && pop->height() <= available.height() * 3 / 4;
+    if (fits) {
+        EXPECT_LT(pop->geometry().top(), gear->mapToGlobal(QPoint()).y()) << "opened above its button";
+    }
+    const auto choiceAt = [&] {
+        settleLayouts();
+        return view->providerButton(qf::AgentProvider::onDevice)->mapToGlobal(QPoint());
+    };
+    const QPoint choice = choiceAt();
+    for (const qf::AgentProvider provider : {qf::AgentProvider::onDevice, qf::AgentProvider::local,
+                                             qf::AgentProvider::claude}) {
+        choose(view, provider);
+        EXPECT_EQ(choiceAt(), choice) << "after choosing " << int(provider);
+        if (fits) {
+            EXPECT_TRUE(available.contains(pop->geometry())) << int(provider);
+        }
+    }
+    saveScreen(pop, QStringLiteral("ai-settings-kept-place"));
+    view->keyField()->setText(QString::fromLatin1(kFakeKey));
+    QTest::mouseClick(view->saveKeyButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->statusLabel()->isVisible(); }, kWait));
+    EXPECT_EQ(choiceAt(), choice) << "after Lưu";
+    if (fits) {
+        EXPECT_TRUE(available.contains(pop->geometry()));
+    }
+    saveScreen(pop, QStringLiteral("ai-settings-kept-place-saved"));
+    qf::KeyVault::set(std::nullopt, QString::fromLatin1(qf::AgentSettings::kKeyAccount));
+}
+
 TEST_F(AIViews, RegionRowPaintsKeepsAndDiscardsTheRegion) {
     if (!open("jpeg/DSCN0010.jpg")) GTEST_SKIP() << "shared test data absent";
     ui::AgentPanel* p = agentPanel();

@@ -242,6 +242,35 @@ TEST_F(MetaViewsTest, BatchSheetWritesOnlyEditedFields) {
     EXPECT_FALSE(sheet->applyButton()->isEnabled());
     saveScreen(sheet, QStringLiteral("meta-batch-sheet"));
 
+    // The note beside the buttons sits whole below the fields: clear of
+    // them, as tall as its wrapped lines, with every mark its first line
+    // stacks above its letters ("Ô", "để") in view.
+    QLabel* note = sheet->noteLabel();
+    // The fields as far as they show: their scroll area, cut by the views around it.
+    QWidget* fields = sheet->field(&PhotoMeta::place);
+    while (fields && !qobject_cast<QScrollArea*>(fields)) fields = fields->parentWidget();
+    ASSERT_NE(fields, nullptr);
+    QRect fieldsShown(fields->mapToGlobal(QPoint()), fields->size());
+    for (QWidget* w = fields->parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
+        fieldsShown &= QRect(w->mapToGlobal(QPoint()), w->size());
+    const QRect noteAt(note->mapToGlobal(QPoint()), note->size());
+    EXPECT_GT(noteAt.top(), fieldsShown.bottom() + 1) << "no room between the fields and the note";
+    const QRect lines = note->contentsRect();
+    EXPECT_GE(lines.height(),
+              note->fontMetrics().boundingRect(QRect(0, 0, lines.width(), 100000), Qt::TextWordWrap, note->text()).height());
+    const QImage shown = note->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage free(shown.width(), shown.height() * 3, QImage::Format_ARGB32);
+    free.setDevicePixelRatio(shown.devicePixelRatio());
+    free.fill(groundOf(shown));
+    {
+        QPainter p(&free);
+        p.setFont(note->font());
+        p.setPen(note->palette().color(QPalette::WindowText));
+        p.drawText(QRect(lines.x(), note->height() + lines.y(), lines.width(), note->height()),
+                   Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, note->text());
+    }
+    EXPECT_EQ(inkRows(shown), inkRows(free)) << "rows of the note's letters cut off";
+
     typeText(place, QStringLiteral("Z"));
     EXPECT_TRUE(place->placeholderText().isEmpty());
     // A keyword draft still being typed counts when applying (add mode).

@@ -356,6 +356,9 @@ void AgentPanel::openSettings() {
         if (editor().aiState().kind == AIState::Kind::failed) editor().setAIState(AIState::idle());
     });
     col->addWidget(settings_);
+    // Opened where every page fits: the provider choice then never moves
+    // from under the pointer as the pages change.
+    pop->setTallest(settings_->tallestHeight());
     pop->popUp(gear_);
 }
 

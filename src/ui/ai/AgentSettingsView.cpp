@@ -12,6 +12,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/Localization.h"
 #include "core/Settings.h"
 #include "core/TextTrim.h"
@@ -226,6 +228,21 @@ AgentSettingsView::AgentSettingsView(std::function<void()> changed, QWidget* cho
     for (int i = 0; i < 3; ++i) blocks_[i]->setVisible(i == int(provider_));
     refreshKey();
     lookUpKey();
+}
+
+int AgentSettingsView::tallestHeight() const {
+    QLayout* col = layout();
+    const QMargins m = col->contentsMargins();
+    const int inside = width() - m.left() - m.right();
+    const auto heightOf = [inside](const QWidget* w) {
+        return w->hasHeightForWidth() ? w->heightForWidth(inside) : w->sizeHint().height();
+    };
+    int tallest = 0;
+    for (const QWidget* block : blocks_) tallest = std::max(tallest, heightOf(block));
+    const int now = col->hasHeightForWidth() ? col->totalHeightForWidth(width()) : col->totalSizeHint().height();
+    int height = now - heightOf(blocks_[int(provider_)]) + tallest;
+    if (status_->isHidden()) height += status_->fontMetrics().lineSpacing() + col->spacing();
+    return height;
 }
 
 QRadioButton* AgentSettingsView::providerButton(AgentProvider p) const {

@@ -56,6 +56,9 @@ public:
     QWidget* onDeviceBlock() const { return onDeviceBlock_; }
     LocalModelsView* modelManager() const { return models_; }
     QWidget* chooserParent() const { return chooserParent_; }
+    // The form's height with its tallest provider page shown and a line of
+    // status under the test: the most it takes while the choice changes.
+    int tallestHeight() const;
     // Calls the embedding panel's callback.
     void notifyChanged() { changed_(); }
 

@@ -4,6 +4,8 @@
 #include <QLayout>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "ui/common/Theme.h"
 
 namespace qf::ui {
@@ -19,6 +21,12 @@ void PopoverFrame::popUp(QWidget* anchor) {
     keepWrappedHeight();
     adjustSize();
     placePopover(this, anchor, align_);
+    const QRect available = availableAround(anchor);
+    if (tallest_ > height() && !available.isEmpty()) {
+        const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+        const QSize most(width(), std::min(tallest_, available.height()));
+        move(popoverPosition(anchorRect, most, available, align_));
+    }
     show();
 }
 
@@ -52,9 +60,20 @@ bool PopoverFrame::event(QEvent* event) {
 
 void PopoverFrame::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // Rows that appear after opening (status lines, a longer list) must not
-    // push the panel off the screen.
-    if (isVisible() && anchor_) placePopover(this, anchor_, align_);
+    if (!isVisible() || !anchor_) return;
+    // Once open, the panel keeps its top edge: what sits above the part that
+    // changed (a choice of pages, a title) stays under the pointer, and the
+    // panel grows and shrinks at its foot, opened above its control or below.
+    // Only where its foot would leave the screen does it move up, no further
+    // than the screen asks; one taller than the screen stays where it is.
+    const QRect available = availableAround(anchor_);
+    if (available.isEmpty()) return;
+    const QRect anchorRect(anchor_->mapToGlobal(QPoint(0, 0)), anchor_->size());
+    QPoint at = popoverPosition(anchorRect, size(), available, align_);
+    int top = y();
+    if (height() <= available.height()) top = std::min(top, available.y() + available.height() - height());
+    at.setY(std::max(available.y(), top));
+    if (at != pos()) move(at);
 }
 
 void fitPopover(QWidget* inside) {

@@ -2,7 +2,8 @@
 // A popover: a frameless popup that deletes itself when closed, drawn as a
 // dark panel with a faint border, and opened under the control it belongs
 // to, inside that control's screen (PopoverPlacement). While it is open it
-// keeps that place as its content grows or shrinks. A click elsewhere closes
+// keeps its top edge as its content grows or shrinks, moving up only as far
+// as the screen's foot makes it. A click elsewhere closes
 // it, as with any popup.
 #include <QPointer>
 #include <QWidget>
@@ -16,6 +17,10 @@ public:
     PopoverFrame(int width, QWidget* parent, PopoverAlign align = PopoverAlign::centred);
     // Sizes itself and shows beside `anchor`.
     void popUp(QWidget* anchor);
+    // The height its content may reach while it is open (a taller page it
+    // can switch to): it opens where that height fits too, so it never has
+    // to move up when its content grows.
+    void setTallest(int height) { tallest_ = height; }
     // The control it was last opened beside, while that still exists.
     QWidget* anchor() const { return anchor_; }
     // A popover of fixed width wants, and keeps at least, the height its rows
@@ -39,6 +44,7 @@ private:
 
     PopoverAlign align_;
     QPointer<QWidget> anchor_;
+    int tallest_ = 0;
 };
 
 // The popup holding `inside` takes the size of what it shows now, smaller as

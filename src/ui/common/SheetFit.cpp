@@ -2,7 +2,9 @@
 
 #include <QDialog>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLayout>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -10,6 +12,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <tuple>
 
 #include "ui/common/PopoverPlacement.h"
 
@@ -38,7 +41,13 @@ public:
         // A body that grows or shrinks (another page, a longer list) resizes the sheet.
         body->installEventFilter(this);
         sheet_->installEventFilter(this);
+        // A screen whose free area changes (a panel that appears) changes the room.
+        for (QScreen* screen : QGuiApplication::screens())
+            connect(screen, &QScreen::availableGeometryChanged, this, [this] { roomChanged(); });
     }
+
+    // The row of buttons, held to the same room.
+    void setFoot(QWidget* foot) { foot_ = foot; }
 
     // The height the sheet was given, taken where the screen has room; the
     // body's own scrolling part gives way first where it has not.
@@ -47,6 +56,8 @@ public:
     QSize sizeHint() const override {
         const QWidget* body = widget();
         if (!body) return QScrollArea::sizeHint();
+        const QSize free = room();
+        used_ = free;
         const QSize most = body->maximumSize();
         QSize least = body->minimumSizeHint().expandedTo(body->minimumSize()).boundedTo(most);
         QSize wanted = body->sizeHint().expandedTo(least).boundedTo(most);
@@ -57,7 +68,6 @@ public:
             least.setHeight(std::max(least.height(), wrapped));
             wanted.setHeight(std::max(wanted.height(), wrapped));
         }
-        const QSize free = room();
         const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
         QSize size = wanted;
         // A scroll bar takes its room beside the body, not from it.
@@ -74,17 +84,59 @@ protected:
         // Placed before the dialog's own placement, which leaves the frame's
         // right and bottom edges out of its sums.
         if (watched == sheet_ && event->type() == QEvent::Show && !event->spontaneous()) place();
+        // The size was worked out for the room there was then. The window
+        // manager may frame the sheet later (by the time it activates it),
+        // move it or put it on another screen: where the room it leaves
+        // differs, the size follows.
+        if (watched == sheet_ && sheet_->isVisible()) switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::WindowActivate:
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::ScreenChangeInternal: roomChanged(); break;
+            default: break;
+            }
         return QScrollArea::eventFilter(watched, event);
     }
 
 private:
+    void roomChanged() {
+        if (!used_.isValid() || room() == used_) return;
+        updateGeometry();
+        if (foot_) foot_->updateGeometry();
+    }
+
     const QWidget* host() const { return sheet_->parentWidget() ? sheet_->parentWidget()->window() : sheet_; }
+    // The screen's area the sheet lies on: its parent window's until it is
+    // shown, then that of the screen holding most of it (the window manager
+    // may put it on another screen, its middle past that screen's edge).
+    QRect available() const {
+        if (sheet_->isVisible()) {
+            const QRect at = sheet_->frameGeometry();
+            const QScreen* most = nullptr;
+            qint64 largest = 0;
+            for (const QScreen* screen : QGuiApplication::screens()) {
+                const QRect common = screen->geometry() & at;
+                const qint64 area = qint64(common.width()) * common.height();
+                if (area > largest) std::tie(largest, most) = std::make_pair(area, screen);
+            }
+            if (most) return most->availableGeometry();
+        }
+        return availableAround(host());
+    }
 
     // The window manager's frame around the sheet: its own once shown, until
-    // then its parent window's, which it shares.
+    // then its parent window's, which it shares. Asked before the window
+    // manager has framed the window (on X11 the frame is then measured from
+    // the window tree, against a size the window manager has not applied
+    // yet), a side can come out negative: that would give the sheet more room
+    // than the screen has, so no side counts for less than nothing.
     QMargins frame() const {
         for (const QWidget* w : {static_cast<const QWidget*>(sheet_), host()})
-            if (w->isVisible() && w->windowHandle()) return w->windowHandle()->frameMargins();
+            if (w->isVisible() && w->windowHandle()) {
+                const QMargins m = w->windowHandle()->frameMargins();
+                return {std::max(0, m.left()), std::max(0, m.top()), std::max(0, m.right()), std::max(0, m.bottom())};
+            }
         return {};
     }
 
@@ -103,7 +155,7 @@ private:
 
     // What the screen's available area leaves for the body.
     QSize room() const {
-        const QRect available = availableAround(host());
+        const QRect available = this->available();
         if (available.isEmpty()) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
         const QMargins frame = this->frame();
         int width = available.width() - frame.left() - frame.right();
@@ -122,11 +174,14 @@ private:
     QDialog* sheet_;
     QVBoxLayout* outer_;
     int preferredHeight_ = 0;
+    QWidget* foot_ = nullptr;
+    // The room the last size was worked out for.
+    mutable QSize used_;
 
 public:
     // The width the screen leaves the sheet.
     int roomWidth() const {
-        const QRect available = availableAround(host());
+        const QRect available = this->available();
         if (available.isEmpty()) return QWIDGETSIZE_MAX;
         const QMargins m = frame();
         return std::max(1, available.width() - m.left() - m.right());
@@ -154,6 +209,8 @@ void fit(QDialog* sheet, QLayout* footerLayout, QWidget* footerWidget) {
     QLayout* layout = sheet->layout();
     if (!layout || sheet->findChild<QScrollArea*>(QLatin1String(kName), Qt::FindDirectChildrenOnly)) return;
     const QMargins margins = layout->contentsMargins();
+    // The room the sheet's layout left between its body and its buttons.
+    const int gap = std::max(0, layout->spacing());
     if (footerLayout) {
         layout->removeItem(footerLayout);
         footerLayout->setParent(nullptr);
@@ -185,8 +242,11 @@ void fit(QDialog* sheet, QLayout* footerLayout, QWidget* footerWidget) {
     outer->addWidget(scroll);
     if (footerLayout || footerWidget) {
         auto* box = new FootBox(scroll, sheet);
+        scroll->setFoot(box);
         auto* foot = new QVBoxLayout(box);
-        foot->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
+        // Apart from the body as before, so a note beside the buttons never
+        // reads as one more line of the fields the body cuts off.
+        foot->setContentsMargins(margins.left(), gap, margins.right(), margins.bottom());
         if (footerLayout) foot->addLayout(footerLayout);
         else foot->addWidget(footerWidget);
         outer->addWidget(box);

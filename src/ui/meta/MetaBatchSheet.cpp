@@ -7,6 +7,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/Localization.h"
 #include "model/EditBook.h"
 #include "model/meta/MetaPreset.h"
@@ -108,8 +110,15 @@ MetaBatchSheet::MetaBatchSheet(const QStringList& photoPaths, EditBook& book, QW
     cancel_ = buttons.cancel;
     apply_ = buttons.confirm;
     auto* note = new QLabel(qfTr("Ô để trống có ghi “nhiều giá trị” sẽ giữ nguyên thông tin riêng của từng ảnh."), this);
+    note_ = note;
     note->setFont(theme::font(10));
     note->setWordWrap(true);
+    // Its lines are as tall as the font's, but the marks stacked on its first
+    // letters ("Ô", "để") reach above them: the label keeps room for them, so
+    // they are neither cut by its edge nor drawn against the fields above.
+    const theme::LineRoom room = theme::lineRoom(note->font());
+    const QFontMetrics fm(note->font());
+    note->setContentsMargins(0, std::max(0, room.above - fm.ascent()), 0, std::max(0, room.below - fm.descent()));
     theme::setTextColor(note, theme::secondaryText());
     buttons.row->insertWidget(0, note, 1);
     fitSheetToScreen(this, buttons.row);

@@ -43,6 +43,8 @@ public:
     MetaPresetMenu* presetMenu() const { return presets_; }
     QCheckBox* addKeywordsBox() const { return add_; }
     QPushButton* applyButton() const { return apply_; }
+    // The note beside the buttons on what an empty "nhiều giá trị" field does.
+    QLabel* noteLabel() const { return note_; }
     QPushButton* cancelButton() const { return cancel_; }
     QLabel* titleLabel() const { return title_; }
     const MetaFields& touched() const { return touched_; }
@@ -66,6 +68,7 @@ private:
     MetaFields touched_;
     std::vector<MetaField*> fields_;
     QLabel* title_;
+    QLabel* note_;
     MetaPresetMenu* presets_;
     KeywordEditor* keywordEditor_;
     KeywordChips* chips_;
