@@ -129,9 +129,10 @@ TEST_F(LibraryWorkTest, PasteAppliesOnlyTheCopiedGroupsToTheVisibleSelection) {
 
     // Layers pasted beside the open photo's garments would make its recipe
     // too heavy: the editor refuses them, the photo stays as it was, and the
-    // line says why, not that they were pasted.
+    // line says why, not that they were pasted. Two garments fit the budget
+    // on their own; the layers do not fit beside them.
     Adjustments dressed = editor->adjustments();
-    for (qsizetype i = 0; i < qf::RecipeLimits::maxGarments; ++i) dressed.portrait.clothes.push_back(qf::ClothesRecolor());
+    for (int i = 0; i < 2; ++i) dressed.portrait.clothes.push_back(qf::ClothesRecolor());
     ASSERT_TRUE(editor->setAdjustments(dressed));
     Adjustments layered;
     for (qsizetype i = 0; i < qf::RecipeLimits::maxLayers; ++i) {
