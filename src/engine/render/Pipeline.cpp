@@ -234,17 +234,22 @@ Image Pipeline::apply(const Adjustments& recipe, const Image& base, bool isRAW, 
     // work out again, comes to a frame, the image is rendered into memory
     // (16-bit float, the precision the photo itself is held at: half the
     // memory of the chain's 32-bit values) and the layers that follow start
-    // from those pixels.
+    // from those pixels. Heals are held the same way before the first layer
+    // that reads them: the guide would lay every heal (hundreds of patches)
+    // once, and the render all of them again.
     int sinceHeld = 0;
+    bool healsPending = !a.heals.isEmpty();
     for (const MaskLayer& layer : a.layers) {
         if (!layer.visible || layer.edit.isNeutral()) continue;
         const Rect read = MaskBuilder::guideArea(layer, E);
-        if (sinceHeld > 0 && read.width * read.height * sinceHeld >= E.width * E.height) {
+        const bool readsHeals = healsPending && !read.isEmpty();
+        if (readsHeals || (sinceHeld > 0 && read.width * read.height * sinceHeld >= E.width * E.height)) {
             static const imaging::Context context;
             if (const Image held = context.materialize(img, imaging::PixelFormat::RGBAh)) {
                 step("layersHeld");
                 img = held;
                 sinceHeld = 0;
+                healsPending = false;
             }
         }
         step("layerMask");
