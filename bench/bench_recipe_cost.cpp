@@ -694,9 +694,11 @@ std::string contents(const Adjustments& a) {
     int edges = 0;
     for (const MaskLayer& l : a.layers) edges += l.kind == MaskLayer::Kind::brush && l.followEdges.value_or(false);
     char text[200];
-    std::snprintf(text, sizeof text, "%2lld layers (%d following edges), %lld garments, %3lld heals, budget %5.1f%%",
+    const limits::BrushWork work = limits::brushWork(a);
+    std::snprintf(text, sizeof text,
+                  "%2lld layers (%d following edges), %lld garments, %3lld heals (area %.1f, reach %.1f), budget %5.1f%%",
                   static_cast<long long>(a.layers.size()), edges, static_cast<long long>(a.portrait.clothes.size()),
-                  static_cast<long long>(a.heals.size()), 100 * limits::recipeCost(a));
+                  static_cast<long long>(a.heals.size()), work.healArea, work.healReach, 100 * limits::recipeCost(a));
     return text;
 }
 
@@ -719,6 +721,14 @@ int search(bool rows, int first, int count, std::uint64_t seed) {
         Adjustments recipe;
     } slowest, busiest, largest;
     auto run = [&](const std::string& name, const Adjustments& a) {
+        // Every recipe is kept too, to render again alone or traced.
+        std::string file = "qfbench-recipe-cost-" + name + ".json";
+        std::replace(file.begin(), file.end(), ' ', '-');
+        if (name.rfind("random", 0) == 0) std::ofstream(fs::temp_directory_path() / file) << a.toJsonText();
+        if (std::getenv("QF_COST_DRY")) {
+            std::printf("%-12s %s\n", name.c_str(), contents(a).c_str());
+            return;
+        }
         const Measured m = measureInChild(a);
         if (!m.rendered) {
             std::printf("%-12s %s\n  refused: %s\n", name.c_str(), contents(a).c_str(), m.refused.c_str());

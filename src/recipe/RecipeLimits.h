@@ -50,7 +50,9 @@
 //                                  the grid pixels lines, each line the whole
 //                                  budget
 // so a whole budget comes to at most about 30 s of all cores, whatever its
-// mix. Not every line alone fits in it any more: every layer, every garment,
+// mix. The budget has a memory side as well (RecipeLimits.cpp): what the
+// render holds above the photo's own, at most 1.5 GB; a recipe is refused
+// when either side passes its whole, with a sentence naming which. Not every line alone fits in it any more: every layer, every garment,
 // or the heals at all three of their lines at once are refused as too heavy,
 // with the sentence of the whole budget, while half of any of them renders.
 // Hidden layers and layers that change nothing are not rendered and cost
@@ -112,9 +114,12 @@ struct BrushWork {
 };
 BrushWork brushWork(const Adjustments& recipe);
 
-// The part of the whole recipe's budget the recipe takes (1: all of it).
+// The part of the whole recipe's budget the recipe takes (1: all of it): the
+// larger of its shares of the render's time and of its memory.
 constexpr double maxRecipeCost = 1;
 double recipeCost(const Adjustments& recipe);
+// The share of the memory side alone.
+double recipeMemory(const Adjustments& recipe);
 
 // The first line the recipe crosses, as a Vietnamese sentence; nullopt when
 // it stays within every one.

@@ -209,10 +209,11 @@ TEST(RecipeLimits, StrokesAreMeasuredByTheWorkTheyAskNotOnlyCounted) {
         {"one heal with a clone source more", surroundings(maxReadingHeals / 2 + 1, false, true), true},
     };
     for (const Case& c : cases) {
-        // At a line, a recipe may still be too heavy for the whole budget
-        // (every garment); that refusal is not the line's.
+        // At a line, a recipe may still be too heavy for the whole budget,
+        // in time or memory (every garment, heals reading the whole frame);
+        // that refusal is not the line's.
         std::optional<QString> why = limits::excess(c.recipe);
-        if (why && why->startsWith(QStringLiteral("Bản chỉnh sửa gộp lại quá nặng"))) why.reset();
+        if (why && why->startsWith(QStringLiteral("Bản chỉnh sửa gộp lại"))) why.reset();
         const limits::BrushWork work = limits::brushWork(c.recipe);
         EXPECT_EQ(why.has_value(), c.refused) << c.what << ": " << work.dabs << " dabs, " << work.pixels
                                              << " pixels, " << work.healArea << " frames of heals";
@@ -325,6 +326,7 @@ TEST(RecipeLimits, TheWholeRecipeHasOneBudget) {
         const char* what;
         Adjustments recipe;
         int percent;  // of the budget when over it, else 0
+        bool memory = false;  // over its memory side rather than its time
     };
     // Layers of brushes following edges: each dab compares every pixel
     // within its radius and the layer's feather reach, which a wide stroke
@@ -361,8 +363,13 @@ TEST(RecipeLimits, TheWholeRecipeHasOneBudget) {
         {"every garment", recipe(0, limits::maxGarments, 0), 140},
         {"every heal spot", recipe(0, 0, limits::maxHeals), 0},
         {"the heals at their count line, 40 reading the whole frame", countAndSurroundings(), 136},
-        {"six layers and two garments", recipe(6, 2, 0), 0},
+        {"five layers and two garments", recipe(5, 2, 0), 0},
+        {"six layers and two garments", recipe(6, 2, 0), 102, true},
         {"nine layers and two garments", recipe(9, 2, 0), 107},
+        // Garments hold the most memory: three of them leave room for one
+        // layer, not two, though the time would allow them.
+        {"three garments and a layer", recipe(1, 3, 0), 0},
+        {"three garments and two layers", recipe(2, 3, 0), 104, true},
         {"every layer and every garment", recipe(limits::maxLayers, limits::maxGarments, 0), 307},
         {"half the layers and 75 heal spots", recipe(limits::maxLayers / 2, 0, 75), 0},
         {"half the layers and 150 heal spots", recipe(limits::maxLayers / 2, 0, 150), 0},
@@ -375,11 +382,14 @@ TEST(RecipeLimits, TheWholeRecipeHasOneBudget) {
     };
     const QString over = qfTr("Bản chỉnh sửa gộp lại quá nặng (cần %1% sức dựng cho phép của một bản chỉnh sửa, "
                                   "tối đa %2%): hãy bớt lớp, vùng đổi màu trang phục, điểm sửa vết hoặc nét cọ.");
+    const QString tooLarge = qfTr("Bản chỉnh sửa gộp lại cần quá nhiều bộ nhớ (cần %1% bộ nhớ cho phép của một bản "
+                                  "chỉnh sửa, tối đa %2%): hãy bớt vùng đổi màu trang phục, điểm sửa vết hoặc lớp.");
     for (const Case& c : cases) {
         const auto why = limits::excess(c.recipe);
         EXPECT_EQ(why.has_value(), c.percent > 0) << c.what << ": cost " << limits::recipeCost(c.recipe);
         if (why) {
-            EXPECT_EQ(*why, over.arg(qf::formatInteger(c.percent), qf::formatInteger(100))) << c.what;
+            EXPECT_EQ(*why, (c.memory ? tooLarge : over).arg(qf::formatInteger(c.percent), qf::formatInteger(100)))
+                << c.what;
         }
     }
 }
