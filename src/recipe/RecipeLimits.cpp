@@ -177,7 +177,7 @@ double layerSeconds(const MaskLayer& layer) {
 constexpr double kGarmentSeconds = 7.0;
 // The heals at each of their lines: the count (clones, the dearest heals),
 // the heal area and the surroundings. Each adds its own work.
-constexpr double kHealCountSeconds = 18, kHealAreaSeconds = 3.2, kHealReachSeconds = 27;
+constexpr double kHealCountSeconds = 18, kHealAreaSeconds = 3.2, kHealReachSeconds = 56;
 // Edge following, a compared grid pixel (spread over the cores).
 constexpr double kEdgeSecondsPerPixel = 2.5e-9;
 
@@ -186,24 +186,27 @@ constexpr double kEdgeSecondsPerPixel = 2.5e-9;
 // hold: 1.5 GB. The seconds above do not bound it: the recipes they let
 // through hold from a quarter of it (hundreds of spots) to twice it (garments
 // beside heals reading the frame around them). Measured:
-//   garments          850 for the first (the portrait masks the render
+//   garments          900 for the first (the portrait masks the render
 //                     looks for, the garment's own areas), 300 each further
 //                     (each garment's result is held over the frame while
-//                     the next one reads it; with heals or layers below, three
-//                     garments come to 1.5 to 1.7 GB)
-//   a layer            70 (its mask and edit, blended over the frame)
-//   heals             0.5 each, 35 a frame their surroundings read
-//   an edge-following 450 over heals (the healed photo held in memory once,
-//   layer over heals       beside what the heals hold as they are laid)
+//                     the next reads it)
+//   a layer            80 (its mask and edit, blended over the frame)
+//   heals             0.5 each, 40 a frame their surroundings read
+//   heals read by a   500 (the healed photo is held over the frame once, for
+//   garment or an         the garments' or the guide's reading, beside what
+//   edge-following        the heals hold as they are laid)
+//   layer
+// (a garment with 70 heals reading 18 frames around them came to 1.8 GB,
+// three garments and a layer to 1.56 GB, 167 heals alone to 1.1–1.3 GB).
 constexpr double kMemoryBudgetMB = 1536;
-constexpr double kFirstGarmentMB = 850, kGarmentMB = 300, kLayerMB = 70, kHealMB = 0.5, kHealReachMB = 35,
-                 kHeldHealsMB = 450;
+constexpr double kFirstGarmentMB = 900, kGarmentMB = 300, kLayerMB = 80, kHealMB = 0.5, kHealReachMB = 40,
+                 kHeldHealsMB = 500;
 
 double memoryOf(const Adjustments& recipe, const BrushWork& work) {
     double mb = 0;
     const qsizetype garments = recipe.portrait.clothes.size();
     if (garments > 0) mb += kFirstGarmentMB + kGarmentMB * double(garments - 1);
-    bool readsHeals = false;
+    bool readsHeals = garments > 0;
     for (const MaskLayer& layer : recipe.layers)
         if (layer.visible && !layer.edit.isNeutral()) {
             mb += kLayerMB;

@@ -362,14 +362,17 @@ TEST(RecipeLimits, TheWholeRecipeHasOneBudget) {
         {"half the garments", recipe(0, limits::maxGarments / 2, 0), 0},
         {"every garment", recipe(0, limits::maxGarments, 0), 140},
         {"every heal spot", recipe(0, 0, limits::maxHeals), 0},
-        {"the heals at their count line, 40 reading the whole frame", countAndSurroundings(), 136},
-        {"five layers and two garments", recipe(5, 2, 0), 0},
-        {"six layers and two garments", recipe(6, 2, 0), 102, true},
+        {"the heals at their count line, 40 reading the whole frame", countAndSurroundings(), 217},
+        {"four layers and two garments", recipe(4, 2, 0), 0},
+        {"six layers and two garments", recipe(6, 2, 0), 109, true},
         {"nine layers and two garments", recipe(9, 2, 0), 107},
-        // Garments hold the most memory: three of them leave room for one
-        // layer, not two, though the time would allow them.
-        {"three garments and a layer", recipe(1, 3, 0), 0},
-        {"three garments and two layers", recipe(2, 3, 0), 104, true},
+        // Garments hold the most memory, and more over heals: beside three
+        // of them there is no room for a layer or a heal spot, though the
+        // time would allow them.
+        {"three garments", recipe(0, 3, 0), 0},
+        {"three garments and a layer", recipe(1, 3, 0), 103, true},
+        {"a garment and a heal spot", recipe(0, 1, 1), 0},
+        {"three garments and a heal spot", recipe(0, 3, 1), 130, true},
         {"every layer and every garment", recipe(limits::maxLayers, limits::maxGarments, 0), 307},
         {"half the layers and 75 heal spots", recipe(limits::maxLayers / 2, 0, 75), 0},
         {"half the layers and 150 heal spots", recipe(limits::maxLayers / 2, 0, 150), 0},
