@@ -176,8 +176,11 @@ double layerSeconds(const MaskLayer& layer) {
 }
 constexpr double kGarmentSeconds = 7.0;
 // The heals at each of their lines: the count (clones, the dearest heals),
-// the heal area and the surroundings. Each adds its own work.
-constexpr double kHealCountSeconds = 18, kHealAreaSeconds = 3.2, kHealReachSeconds = 56;
+// the heal area and the surroundings. Each adds its own work. The
+// surroundings' blurs, one radius after another, keep few cores busy: a
+// frame read takes about 1.2 s of all cores and half a second of the ten a
+// render may take, and is charged for the time (1.4 s).
+constexpr double kHealCountSeconds = 18, kHealAreaSeconds = 3.2, kHealReachSeconds = 68;
 // Edge following, a compared grid pixel (spread over the cores).
 constexpr double kEdgeSecondsPerPixel = 2.5e-9;
 
@@ -186,7 +189,7 @@ constexpr double kEdgeSecondsPerPixel = 2.5e-9;
 // hold: 1.5 GB. The seconds above do not bound it: the recipes they let
 // through hold from a quarter of it (hundreds of spots) to twice it (garments
 // beside heals reading the frame around them). Measured:
-//   garments          900 for the first (the portrait masks the render
+//   garments          950 for the first (the portrait masks the render
 //                     looks for, the garment's own areas), 300 each further
 //                     (each garment's result is held over the frame while
 //                     the next reads it)
@@ -197,9 +200,9 @@ constexpr double kEdgeSecondsPerPixel = 2.5e-9;
 //   edge-following        the heals hold as they are laid)
 //   layer
 // (a garment with 70 heals reading 18 frames around them came to 1.8 GB,
-// three garments and a layer to 1.56 GB, 167 heals alone to 1.1–1.3 GB).
+// three garments alone to 1.5–1.58 GB, 167 heals alone to 1.1–1.3 GB).
 constexpr double kMemoryBudgetMB = 1536;
-constexpr double kFirstGarmentMB = 900, kGarmentMB = 300, kLayerMB = 80, kHealMB = 0.5, kHealReachMB = 40,
+constexpr double kFirstGarmentMB = 950, kGarmentMB = 300, kLayerMB = 80, kHealMB = 0.5, kHealReachMB = 40,
                  kHeldHealsMB = 500;
 
 double memoryOf(const Adjustments& recipe, const BrushWork& work) {

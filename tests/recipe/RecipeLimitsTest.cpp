@@ -359,29 +359,28 @@ TEST(RecipeLimits, TheWholeRecipeHasOneBudget) {
         {"a layer following edges with a short wire", following(1, 2), 0},
         {"a layer following edges with a long wire beside a wide stroke", following(1, 400), 280},
         {"the same wire in a layer not following edges", following(1, 400, false), 0},
-        {"half the garments", recipe(0, limits::maxGarments / 2, 0), 0},
+        {"a third of the garments", recipe(0, limits::maxGarments / 3, 0), 0},
+        {"half the garments", recipe(0, limits::maxGarments / 2, 0), 101, true},
         {"every garment", recipe(0, limits::maxGarments, 0), 140},
         {"every heal spot", recipe(0, 0, limits::maxHeals), 0},
-        {"the heals at their count line, 40 reading the whole frame", countAndSurroundings(), 217},
-        {"four layers and two garments", recipe(4, 2, 0), 0},
-        {"six layers and two garments", recipe(6, 2, 0), 109, true},
+        {"the heals at their count line, 40 reading the whole frame", countAndSurroundings(), 250},
+        {"three layers and two garments", recipe(3, 2, 0), 0},
+        {"six layers and two garments", recipe(6, 2, 0), 113, true},
         {"nine layers and two garments", recipe(9, 2, 0), 107},
-        // Garments hold the most memory, and more over heals: beside three
-        // of them there is no room for a layer or a heal spot, though the
-        // time would allow them.
-        {"three garments", recipe(0, 3, 0), 0},
-        {"three garments and a layer", recipe(1, 3, 0), 103, true},
+        // Garments hold the most memory, and more over heals: beside two of
+        // them there is no room for a heal spot, though the time would
+        // allow it.
         {"a garment and a heal spot", recipe(0, 1, 1), 0},
-        {"three garments and a heal spot", recipe(0, 3, 1), 130, true},
+        {"two garments and a heal spot", recipe(0, 2, 1), 114, true},
         {"every layer and every garment", recipe(limits::maxLayers, limits::maxGarments, 0), 307},
         {"half the layers and 75 heal spots", recipe(limits::maxLayers / 2, 0, 75), 0},
         {"half the layers and 150 heal spots", recipe(limits::maxLayers / 2, 0, 150), 0},
         {"half the layers and 200 heal spots", recipe(limits::maxLayers / 2, 0, 200), 104},
         {"every line at once", recipe(limits::maxLayers, limits::maxGarments, limits::maxHeals), 367},
-        {"hidden layers beside half the garments",
-         recipe(limits::maxLayers, limits::maxGarments / 2, 0, true, false), 0},
-        {"layers that change nothing beside half the garments",
-         recipe(limits::maxLayers, limits::maxGarments / 2, 0, false), 0},
+        {"hidden layers beside a third of the garments",
+         recipe(limits::maxLayers, limits::maxGarments / 3, 0, true, false), 0},
+        {"layers that change nothing beside a third of the garments",
+         recipe(limits::maxLayers, limits::maxGarments / 3, 0, false), 0},
     };
     const QString over = qfTr("Bản chỉnh sửa gộp lại quá nặng (cần %1% sức dựng cho phép của một bản chỉnh sửa, "
                                   "tối đa %2%): hãy bớt lớp, vùng đổi màu trang phục, điểm sửa vết hoặc nét cọ.");
