@@ -179,8 +179,8 @@ constexpr double kGarmentSeconds = 7.0;
 // the heal area and the surroundings. Each adds its own work. The
 // surroundings' blurs, one radius after another, keep few cores busy: a
 // frame read takes about 1.2 s of all cores and half a second of the ten a
-// render may take, and is charged for the time (1.4 s).
-constexpr double kHealCountSeconds = 18, kHealAreaSeconds = 3.2, kHealReachSeconds = 68;
+// render may take, and is charged for the time (1.6 s).
+constexpr double kHealCountSeconds = 18, kHealAreaSeconds = 3.2, kHealReachSeconds = 76;
 // Edge following, a compared grid pixel (spread over the cores).
 constexpr double kEdgeSecondsPerPixel = 2.5e-9;
 

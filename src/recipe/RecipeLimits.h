@@ -41,10 +41,10 @@
 //   the heals                      their count, area and surroundings added
 //                                  up, each the work it asks: at the count
 //                                  line (500 clones) 18 s, at the heal-area
-//                                  line 3.2 s, at the surroundings line 68 s
+//                                  line 3.2 s, at the surroundings line 76 s
 //                                  (heals of many radii each blur the frame
 //                                  around them at full size, one radius
-//                                  after another: about 1.4 s a frame read)
+//                                  after another: about 1.6 s a frame read)
 //   brushes following edges        2.5 ns a grid pixel compared (a fine wire
 //                                  beside a wide stroke compares its whole
 //                                  feather reach at every dab), spread over
@@ -77,7 +77,7 @@
 //                                    box: heals of one radius read it once
 //                                    over all their boxes, and clones of one
 //                                    radius read the photo's average once
-//                                    around all their sources; about 1.4 s
+//                                    around all their sources; about 1.6 s
 //                                    a frame)
 #include <QString>
 

@@ -339,7 +339,7 @@ TEST(Pipeline, HealsUnderAnEdgeFollowingLayerAreLaidOnce) {
     Pipeline p;
     ChainTrace trace;
     const Image out = p.apply(a, photo, false, {}, true, {}, std::nullopt, {}, &trace);
-    EXPECT_EQ(stages(trace), (std::vector<std::string>{"heal", "layersHeld", "layerMask", "layer"}));
+    EXPECT_EQ(stages(trace), (std::vector<std::string>{"heal", "healsHeld", "layerMask", "layer"}));
     Adjustments later = a;
     later.heals.clear();
     const Image want = p.apply(later, qf::Healer::apply(a.heals, photo), false, {}, true);

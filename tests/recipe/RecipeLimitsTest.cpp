@@ -363,7 +363,7 @@ TEST(RecipeLimits, TheWholeRecipeHasOneBudget) {
         {"half the garments", recipe(0, limits::maxGarments / 2, 0), 101, true},
         {"every garment", recipe(0, limits::maxGarments, 0), 140},
         {"every heal spot", recipe(0, 0, limits::maxHeals), 0},
-        {"the heals at their count line, 40 reading the whole frame", countAndSurroundings(), 250},
+        {"the heals at their count line, 40 reading the whole frame", countAndSurroundings(), 272},
         {"three layers and two garments", recipe(3, 2, 0), 0},
         {"six layers and two garments", recipe(6, 2, 0), 113, true},
         {"nine layers and two garments", recipe(9, 2, 0), 107},

@@ -146,6 +146,21 @@ Image Pipeline::apply(const Adjustments& recipe, const Image& base, bool isRAW, 
     if (!a.heals.isEmpty()) {
         step("heal");
         replace(img, Healer::apply(a.heals, img));
+        // A layer following edges renders the pixels under its brush while
+        // the chain is built: it would lay every heal (hundreds of patches,
+        // each with the averages it reads) once, and the render all of them
+        // again. The healed image is held in memory first, as layers are
+        // below, and the heals' own buffers are gone before any layer's.
+        const Rect healed = img.extent();
+        const bool guided = std::any_of(a.layers.begin(), a.layers.end(), [&](const MaskLayer& layer) {
+            return layer.visible && !layer.edit.isNeutral() && !MaskBuilder::guideArea(layer, healed).isEmpty();
+        });
+        static const imaging::Context context;
+        if (guided)
+            if (const Image held = context.materialize(img, imaging::PixelFormat::RGBAh)) {
+                step("healsHeld");
+                img = held;
+            }
     }
     const Rect E = img.extent();
     const double LE = std::max(E.width, E.height);
@@ -234,22 +249,17 @@ Image Pipeline::apply(const Adjustments& recipe, const Image& base, bool isRAW, 
     // work out again, comes to a frame, the image is rendered into memory
     // (16-bit float, the precision the photo itself is held at: half the
     // memory of the chain's 32-bit values) and the layers that follow start
-    // from those pixels. Heals are held the same way before the first layer
-    // that reads them: the guide would lay every heal (hundreds of patches)
-    // once, and the render all of them again.
+    // from those pixels.
     int sinceHeld = 0;
-    bool healsPending = !a.heals.isEmpty();
     for (const MaskLayer& layer : a.layers) {
         if (!layer.visible || layer.edit.isNeutral()) continue;
         const Rect read = MaskBuilder::guideArea(layer, E);
-        const bool readsHeals = healsPending && !read.isEmpty();
-        if (readsHeals || (sinceHeld > 0 && read.width * read.height * sinceHeld >= E.width * E.height)) {
+        if (sinceHeld > 0 && read.width * read.height * sinceHeld >= E.width * E.height) {
             static const imaging::Context context;
             if (const Image held = context.materialize(img, imaging::PixelFormat::RGBAh)) {
                 step("layersHeld");
                 img = held;
                 sinceHeld = 0;
-                healsPending = false;
             }
         }
         step("layerMask");
