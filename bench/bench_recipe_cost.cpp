@@ -43,7 +43,9 @@
 // Beyond the chosen cases, the recipes the limits let through are searched:
 //   build/bench/bench_recipe_cost --rows --search=12 --seed=1
 // (--first=I starts at the seed's I-th recipe: --search=1 --first=8 renders
-// the ninth alone again)
+// the ninth alone again; every random recipe is kept as
+// qfbench-recipe-cost-random-S.I.json in the temporary folder, and with
+// QF_COST_DRY=1 the recipes are only printed with their measures, not rendered)
 // renders the plain photo, then (--rows) the recipes measured one at a time
 // when the budget was drawn (an edge-following layer with a radius-0 zigzag
 // beside a dab of radius 0.5, heals at all three of their lines, 500 clones,
