@@ -42,6 +42,10 @@
 //
 // Beyond the chosen cases, the recipes the limits let through are searched:
 //   build/bench/bench_recipe_cost --rows --search=12 --seed=1
+// (--first=I starts at the seed's I-th recipe: --search=1 --first=8 renders
+// the ninth alone again; every random recipe is kept as
+// qfbench-recipe-cost-random-S.I.json in the temporary folder, and with
+// QF_COST_DRY=1 the recipes are only printed with their measures, not rendered)
 // renders the plain photo, then (--rows) the recipes measured one at a time
 // when the budget was drawn (an edge-following layer with a radius-0 zigzag
 // beside a dab of radius 0.5, heals at all three of their lines, 500 clones,
@@ -692,9 +696,11 @@ std::string contents(const Adjustments& a) {
     int edges = 0;
     for (const MaskLayer& l : a.layers) edges += l.kind == MaskLayer::Kind::brush && l.followEdges.value_or(false);
     char text[200];
-    std::snprintf(text, sizeof text, "%2lld layers (%d following edges), %lld garments, %3lld heals, budget %5.1f%%",
+    const limits::BrushWork work = limits::brushWork(a);
+    std::snprintf(text, sizeof text,
+                  "%2lld layers (%d following edges), %lld garments, %3lld heals (area %.1f, reach %.1f), budget %5.1f%%",
                   static_cast<long long>(a.layers.size()), edges, static_cast<long long>(a.portrait.clothes.size()),
-                  static_cast<long long>(a.heals.size()), 100 * limits::recipeCost(a));
+                  static_cast<long long>(a.heals.size()), work.healArea, work.healReach, 100 * limits::recipeCost(a));
     return text;
 }
 
@@ -702,7 +708,7 @@ std::string contents(const Adjustments& a) {
 // budget. Each is printed with its time, processor time of all cores and
 // peak memory above the plain render's, and the slowest and largest are
 // named at the end (and kept as JSON to render again with QF_COST_RECIPE).
-int search(bool rows, int count, std::uint64_t seed) {
+int search(bool rows, int first, int count, std::uint64_t seed) {
     const Measured plain = measureInChild(recipe(0));
     if (!plain.rendered) {
         std::fprintf(stderr, "the plain render failed: %s\n", plain.refused.c_str());
@@ -717,6 +723,14 @@ int search(bool rows, int count, std::uint64_t seed) {
         Adjustments recipe;
     } slowest, busiest, largest;
     auto run = [&](const std::string& name, const Adjustments& a) {
+        // Every recipe is kept too, to render again alone or traced.
+        std::string file = "qfbench-recipe-cost-" + name + ".json";
+        std::replace(file.begin(), file.end(), ' ', '-');
+        if (name.rfind("random", 0) == 0) std::ofstream(fs::temp_directory_path() / file) << a.toJsonText();
+        if (std::getenv("QF_COST_DRY")) {
+            std::printf("%-12s %s\n", name.c_str(), contents(a).c_str());
+            return;
+        }
         const Measured m = measureInChild(a);
         if (!m.rendered) {
             std::printf("%-12s %s\n  refused: %s\n", name.c_str(), contents(a).c_str(), m.refused.c_str());
@@ -733,7 +747,7 @@ int search(bool rows, int count, std::uint64_t seed) {
     };
     if (rows)
         for (const Row& r : tableRows()) run(r.what, r.recipe);
-    for (int i = 0; i < count; ++i) run("random " + std::to_string(seed) + "." + std::to_string(i),
+    for (int i = first; i < first + count; ++i) run("random " + std::to_string(seed) + "." + std::to_string(i),
                                         RandomRecipe(seed * 1000003u + std::uint64_t(i)).make());
     const auto keep = [](const char* name, const Worst& w, const char* unit) {
         if (w.value < 0) return;
@@ -751,7 +765,7 @@ int search(bool rows, int count, std::uint64_t seed) {
 
 int main(int argc, char** argv) {
     bool rows = false;
-    int count = -1;
+    int count = -1, first = 0;
     std::uint64_t seed = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -759,8 +773,9 @@ int main(int argc, char** argv) {
         if (arg == "--rows") rows = true;
         else if (arg.rfind("--search=", 0) == 0) count = std::atoi(argv[i] + 9);
         else if (arg.rfind("--seed=", 0) == 0) seed = std::strtoull(argv[i] + 7, nullptr, 10);
+        else if (arg.rfind("--first=", 0) == 0) first = std::max(0, std::atoi(argv[i] + 8));
     }
-    if (rows || count >= 0) return search(rows, std::max(count, 0), seed);
+    if (rows || count >= 0) return search(rows, first, std::max(count, 0), seed);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

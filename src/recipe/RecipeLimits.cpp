@@ -176,10 +176,51 @@ double layerSeconds(const MaskLayer& layer) {
 }
 constexpr double kGarmentSeconds = 7.0;
 // The heals at each of their lines: the count (clones, the dearest heals),
-// the heal area and the surroundings. Each adds its own work.
-constexpr double kHealCountSeconds = 18, kHealAreaSeconds = 3.2, kHealReachSeconds = 27;
+// the heal area and the surroundings. Each adds its own work. The
+// surroundings' blurs, one radius after another, keep few cores busy: a
+// frame read takes about 1.2 s of all cores and half a second of the ten a
+// render may take, and is charged for the time (1.6 s).
+constexpr double kHealCountSeconds = 18, kHealAreaSeconds = 3.2, kHealReachSeconds = 76;
 // Edge following, a compared grid pixel (spread over the cores).
 constexpr double kEdgeSecondsPerPixel = 2.5e-9;
+
+// What the recipe holds in memory above the photo's own render at its
+// largest (24 megapixels, bench_recipe_cost), in MB, and what a recipe may
+// hold: 1.5 GB. The seconds above do not bound it: the recipes they let
+// through hold from a quarter of it (hundreds of spots) to twice it (garments
+// beside heals reading the frame around them). Measured:
+//   garments          950 for the first (the portrait masks the render
+//                     looks for, the garment's own areas), 300 each further
+//                     (each garment's result is held over the frame while
+//                     the next reads it)
+//   a layer            80 (its mask and edit, blended over the frame)
+//   heals             0.5 each, 40 a frame their surroundings read
+//   heals read by a   500 (the healed photo is held over the frame once, for
+//   garment or an         the garments' or the guide's reading, beside what
+//   edge-following        the heals hold as they are laid)
+//   layer
+// (a garment with 70 heals reading 18 frames around them came to 1.8 GB,
+// three garments alone to 1.5–1.58 GB, 167 heals alone to 1.1–1.3 GB).
+constexpr double kMemoryBudgetMB = 1536;
+constexpr double kFirstGarmentMB = 950, kGarmentMB = 300, kLayerMB = 80, kHealMB = 0.5, kHealReachMB = 40,
+                 kHeldHealsMB = 500;
+
+double memoryOf(const Adjustments& recipe, const BrushWork& work) {
+    double mb = 0;
+    const qsizetype garments = recipe.portrait.clothes.size();
+    if (garments > 0) mb += kFirstGarmentMB + kGarmentMB * double(garments - 1);
+    bool readsHeals = garments > 0;
+    for (const MaskLayer& layer : recipe.layers)
+        if (layer.visible && !layer.edit.isNeutral()) {
+            mb += kLayerMB;
+            readsHeals = readsHeals || edgeWork(layer) > 0;
+        }
+    if (!recipe.heals.isEmpty()) {
+        mb += kHealMB * double(recipe.heals.size()) + kHealReachMB * work.healReach;
+        if (readsHeals) mb += kHeldHealsMB;
+    }
+    return mb / kMemoryBudgetMB;
+}
 
 double costOf(const Adjustments& recipe, const BrushWork& work) {
     double seconds = 0;
@@ -198,7 +239,12 @@ double costOf(const Adjustments& recipe, const BrushWork& work) {
 
 }  // namespace
 
-double recipeCost(const Adjustments& recipe) { return costOf(recipe, brushWork(recipe)); }
+double recipeCost(const Adjustments& recipe) {
+    const BrushWork work = brushWork(recipe);
+    return std::max(costOf(recipe, work), memoryOf(recipe, work));
+}
+
+double recipeMemory(const Adjustments& recipe) { return memoryOf(recipe, brushWork(recipe)); }
 
 std::optional<QString> countExcess(const Adjustments& recipe) {
     if (recipe.heals.size() > maxHeals) return tooMany(qfTr("điểm sửa vết"), recipe.heals.size(), maxHeals);
@@ -256,6 +302,12 @@ std::optional<QString> excess(const Adjustments& recipe) {
         return qfTr("Bản chỉnh sửa gộp lại quá nặng (cần %1% sức dựng cho phép của một bản chỉnh sửa, tối đa %2%): "
                     "hãy bớt lớp, vùng đổi màu trang phục, điểm sửa vết hoặc nét cọ.")
             .arg(formatInteger(std::max(std::llround(cost * 100), line + 1)), formatInteger(line));
+    }
+    if (const double memory = memoryOf(recipe, work); memory > maxRecipeCost + 1e-9) {
+        const long long line = std::llround(maxRecipeCost * 100);
+        return qfTr("Bản chỉnh sửa gộp lại cần quá nhiều bộ nhớ (cần %1% bộ nhớ cho phép của một bản chỉnh sửa, "
+                    "tối đa %2%): hãy bớt vùng đổi màu trang phục, điểm sửa vết hoặc lớp.")
+            .arg(formatInteger(std::max(std::llround(memory * 100), line + 1)), formatInteger(line));
     }
     return std::nullopt;
 }

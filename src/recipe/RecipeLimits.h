@@ -41,7 +41,10 @@
 //   the heals                      their count, area and surroundings added
 //                                  up, each the work it asks: at the count
 //                                  line (500 clones) 18 s, at the heal-area
-//                                  line 3.2 s, at the surroundings line 27 s
+//                                  line 3.2 s, at the surroundings line 76 s
+//                                  (heals of many radii each blur the frame
+//                                  around them at full size, one radius
+//                                  after another: about 1.6 s a frame read)
 //   brushes following edges        2.5 ns a grid pixel compared (a fine wire
 //                                  beside a wide stroke compares its whole
 //                                  feather reach at every dab), spread over
@@ -50,7 +53,9 @@
 //                                  the grid pixels lines, each line the whole
 //                                  budget
 // so a whole budget comes to at most about 30 s of all cores, whatever its
-// mix. Not every line alone fits in it any more: every layer, every garment,
+// mix. The budget has a memory side as well (RecipeLimits.cpp): what the
+// render holds above the photo's own, at most 1.5 GB; a recipe is refused
+// when either side passes its whole, with a sentence naming which. Not every line alone fits in it any more: every layer, every garment,
 // or the heals at all three of their lines at once are refused as too heavy,
 // with the sentence of the whole budget, while half of any of them renders.
 // Hidden layers and layers that change nothing are not rendered and cost
@@ -72,7 +77,7 @@
 //                                    box: heals of one radius read it once
 //                                    over all their boxes, and clones of one
 //                                    radius read the photo's average once
-//                                    around all their sources; about 0.56 s
+//                                    around all their sources; about 1.6 s
 //                                    a frame)
 #include <QString>
 
@@ -112,9 +117,12 @@ struct BrushWork {
 };
 BrushWork brushWork(const Adjustments& recipe);
 
-// The part of the whole recipe's budget the recipe takes (1: all of it).
+// The part of the whole recipe's budget the recipe takes (1: all of it): the
+// larger of its shares of the render's time and of its memory.
 constexpr double maxRecipeCost = 1;
 double recipeCost(const Adjustments& recipe);
+// The share of the memory side alone.
+double recipeMemory(const Adjustments& recipe);
 
 // The first line the recipe crosses, as a Vietnamese sentence; nullopt when
 // it stays within every one.

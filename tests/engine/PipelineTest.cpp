@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RenderTestImages.h"
+#include "engine/heal/Healer.h"
 #include "engine/render/LensCorrect.h"
 #include "engine/render/Pipeline.h"
 
@@ -307,4 +308,52 @@ TEST(Pipeline, HealLayerAndTransparentBackdropShowInTheRender) {
     const Image finished = p.apply(a, photo(true), false, {}, true, {}, std::nullopt, subject);
     for (auto [x, y] : {std::pair{50, 200}, {5, 5}, {550, 380}, {300, 370}}) EXPECT_FLOAT_EQ(at(finished, x, y).a, 0);
     EXPECT_FLOAT_EQ(at(finished, 300, 200).a, 1);
+}
+
+// An edge-following layer over heals renders the healed pixels under its
+// brush while the chain is built: the healed image is held in memory first,
+// so the render reads those pixels instead of laying every heal again (a
+// hundred heals cost a render each). The result is the one the chain gives
+// when the heals were laid before it, up to the 16-bit float it is held at.
+TEST(Pipeline, HealsUnderAnEdgeFollowingLayerAreLaidOnce) {
+    const Image photo = imageOf(300, 200, [](int x, int y) {
+        const float v = std::hypot(x - 150, y - 100) <= 5 ? 0.02f : (x < 160 ? 0.3f : 0.6f) + 0.1f * y / 200;
+        return Pixel{v, v, v, 1};
+    });
+    Adjustments a;
+    qf::BrushStroke heal;
+    heal.points = {{150.5 / 300, 1 - 100.5 / 200}};
+    heal.radius = 0.03;
+    heal.source = qf::NPoint{-0.1, 0.2};
+    a.heals = {heal};
+    qf::MaskLayer layer = qf::MaskLayer::make(qf::MaskLayer::Kind::brush);
+    layer.followEdges = true;
+    layer.feather = 0.7;
+    qf::BrushStroke dab;
+    dab.points = {{0.45, 0.5}};
+    dab.radius = 0.2;
+    layer.strokes = {dab};
+    layer.edit.exposure = 1;
+    a.layers = {layer};
+
+    Pipeline p;
+    ChainTrace trace;
+    const Image out = p.apply(a, photo, false, {}, true, {}, std::nullopt, {}, &trace);
+    EXPECT_EQ(stages(trace), (std::vector<std::string>{"heal", "healsHeld", "layerMask", "layer"}));
+    Adjustments later = a;
+    later.heals.clear();
+    const Image want = p.apply(later, qf::Healer::apply(a.heals, photo), false, {}, true);
+    static const qf::imaging::Context context;
+    const Rect frame{0, 0, 300, 200};
+    const auto got = context.render(out, frame, qf::imaging::PixelFormat::RGBAf, qf::imaging::Encoding::linearSRGB, true);
+    const auto expected =
+        context.render(want, frame, qf::imaging::PixelFormat::RGBAf, qf::imaging::Encoding::linearSRGB, true);
+    ASSERT_TRUE(got && expected);
+    double worst = 0;
+    for (int row = 0; row < 200; ++row)
+        for (int i = 0; i < 4 * 300; ++i)
+            worst = std::max(worst, double(std::abs(got->row<float>(row)[i] - expected->row<float>(row)[i])));
+    EXPECT_LT(worst, 2e-3);
+    EXPECT_GT(at(out, 150, 100).r, 0.3);  // healed, and lifted by the layer
+    EXPECT_NEAR(at(out, 10, 10).r, at(photo, 10, 10).r, 1e-3);  // outside the brush
 }

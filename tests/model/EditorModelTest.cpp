@@ -300,14 +300,15 @@ TEST_F(EditorModelTest, AnEditPastALimitIsNotMadeAndSaysWhy) {
              for (qsizetype i = 0; i < RecipeLimits::maxLayers; ++i) a.layers.append(MaskLayer::make(MaskLayer::Kind::radial));
          },
          [](EditorModel& e) { e.addLayer(MaskLayer::Kind::bright); }, QString::fromUtf8("Bản chỉnh sửa có quá nhiều")},
-        // Garments are refused by the whole recipe's budget before their
-        // count line.
+        // Garments are refused by the whole recipe's budget (the memory
+        // they hold) before their count line.
         {"garment",
          [](Adjustments& a) {
              while (!RecipeLimits::excess(a)) a.portrait.clothes.push_back(ClothesRecolor());
              a.portrait.clothes.removeLast();
          },
-         [](EditorModel& e) { e.addClothes({0.5, 0.5}); }, QString::fromUtf8("Bản chỉnh sửa gộp lại quá nặng")},
+         [](EditorModel& e) { e.addClothes({0.5, 0.5}); },
+         QString::fromUtf8("Bản chỉnh sửa gộp lại cần quá nhiều bộ nhớ")},
         {"AI region",
          [](Adjustments& a) {
              for (qsizetype i = 0; i < RecipeLimits::maxLayers; ++i) a.layers.append(MaskLayer::make(MaskLayer::Kind::linear));

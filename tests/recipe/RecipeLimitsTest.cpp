@@ -209,10 +209,11 @@ TEST(RecipeLimits, StrokesAreMeasuredByTheWorkTheyAskNotOnlyCounted) {
         {"one heal with a clone source more", surroundings(maxReadingHeals / 2 + 1, false, true), true},
     };
     for (const Case& c : cases) {
-        // At a line, a recipe may still be too heavy for the whole budget
-        // (every garment); that refusal is not the line's.
+        // At a line, a recipe may still be too heavy for the whole budget,
+        // in time or memory (every garment, heals reading the whole frame);
+        // that refusal is not the line's.
         std::optional<QString> why = limits::excess(c.recipe);
-        if (why && why->startsWith(QStringLiteral("Bản chỉnh sửa gộp lại quá nặng"))) why.reset();
+        if (why && why->startsWith(QStringLiteral("Bản chỉnh sửa gộp lại"))) why.reset();
         const limits::BrushWork work = limits::brushWork(c.recipe);
         EXPECT_EQ(why.has_value(), c.refused) << c.what << ": " << work.dabs << " dabs, " << work.pixels
                                              << " pixels, " << work.healArea << " frames of heals";
@@ -325,6 +326,7 @@ TEST(RecipeLimits, TheWholeRecipeHasOneBudget) {
         const char* what;
         Adjustments recipe;
         int percent;  // of the budget when over it, else 0
+        bool memory = false;  // over its memory side rather than its time
     };
     // Layers of brushes following edges: each dab compares every pixel
     // within its radius and the layer's feather reach, which a wide stroke
@@ -357,29 +359,39 @@ TEST(RecipeLimits, TheWholeRecipeHasOneBudget) {
         {"a layer following edges with a short wire", following(1, 2), 0},
         {"a layer following edges with a long wire beside a wide stroke", following(1, 400), 280},
         {"the same wire in a layer not following edges", following(1, 400, false), 0},
-        {"half the garments", recipe(0, limits::maxGarments / 2, 0), 0},
+        {"a third of the garments", recipe(0, limits::maxGarments / 3, 0), 0},
+        {"half the garments", recipe(0, limits::maxGarments / 2, 0), 101, true},
         {"every garment", recipe(0, limits::maxGarments, 0), 140},
         {"every heal spot", recipe(0, 0, limits::maxHeals), 0},
-        {"the heals at their count line, 40 reading the whole frame", countAndSurroundings(), 136},
-        {"six layers and two garments", recipe(6, 2, 0), 0},
+        {"the heals at their count line, 40 reading the whole frame", countAndSurroundings(), 272},
+        {"three layers and two garments", recipe(3, 2, 0), 0},
+        {"six layers and two garments", recipe(6, 2, 0), 113, true},
         {"nine layers and two garments", recipe(9, 2, 0), 107},
+        // Garments hold the most memory, and more over heals: beside two of
+        // them there is no room for a heal spot, though the time would
+        // allow it.
+        {"a garment and a heal spot", recipe(0, 1, 1), 0},
+        {"two garments and a heal spot", recipe(0, 2, 1), 114, true},
         {"every layer and every garment", recipe(limits::maxLayers, limits::maxGarments, 0), 307},
         {"half the layers and 75 heal spots", recipe(limits::maxLayers / 2, 0, 75), 0},
         {"half the layers and 150 heal spots", recipe(limits::maxLayers / 2, 0, 150), 0},
         {"half the layers and 200 heal spots", recipe(limits::maxLayers / 2, 0, 200), 104},
         {"every line at once", recipe(limits::maxLayers, limits::maxGarments, limits::maxHeals), 367},
-        {"hidden layers beside half the garments",
-         recipe(limits::maxLayers, limits::maxGarments / 2, 0, true, false), 0},
-        {"layers that change nothing beside half the garments",
-         recipe(limits::maxLayers, limits::maxGarments / 2, 0, false), 0},
+        {"hidden layers beside a third of the garments",
+         recipe(limits::maxLayers, limits::maxGarments / 3, 0, true, false), 0},
+        {"layers that change nothing beside a third of the garments",
+         recipe(limits::maxLayers, limits::maxGarments / 3, 0, false), 0},
     };
     const QString over = qfTr("Bản chỉnh sửa gộp lại quá nặng (cần %1% sức dựng cho phép của một bản chỉnh sửa, "
                                   "tối đa %2%): hãy bớt lớp, vùng đổi màu trang phục, điểm sửa vết hoặc nét cọ.");
+    const QString tooLarge = qfTr("Bản chỉnh sửa gộp lại cần quá nhiều bộ nhớ (cần %1% bộ nhớ cho phép của một bản "
+                                  "chỉnh sửa, tối đa %2%): hãy bớt vùng đổi màu trang phục, điểm sửa vết hoặc lớp.");
     for (const Case& c : cases) {
         const auto why = limits::excess(c.recipe);
         EXPECT_EQ(why.has_value(), c.percent > 0) << c.what << ": cost " << limits::recipeCost(c.recipe);
         if (why) {
-            EXPECT_EQ(*why, over.arg(qf::formatInteger(c.percent), qf::formatInteger(100))) << c.what;
+            EXPECT_EQ(*why, (c.memory ? tooLarge : over).arg(qf::formatInteger(c.percent), qf::formatInteger(100)))
+                << c.what;
         }
     }
 }

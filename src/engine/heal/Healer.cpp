@@ -40,11 +40,16 @@ MaskLayer layerOf(const QList<BrushStroke>& strokes, double factor, double feath
     return layer;
 }
 
+// The image unpremultiplied onto an opaque alpha. Every clone, average and
+// patch reads it: a few operations a pixel, worked out again by each reader
+// rather than held as a copy of the whole photo.
 Image opaque(const Image& image) {
-    filters::ColorMatrix m;
-    m.a = {0, 0, 0, 0};
-    m.bias = {0, 0, 0, 1};
-    return filters::colorMatrix(image, m);
+    static const imaging::ColorKernel k =
+        imaging::ColorKernel::perPixel<1>("healOpaque", [](Point, const Pixel& p) {
+            const Pixel u = imaging::unpremultiplied(p);
+            return Pixel{u.r, u.g, u.b, 1};
+        }).cheapToRepeat();
+    return k.apply(image.extent(), {image});
 }
 
 // 1 − mask, clamped at 0, opaque: white outside every stroke.
@@ -133,7 +138,9 @@ Image laid(const Image& image, const std::vector<Image>& pieces, const Rect& e) 
 // reach.
 template <typename Weight>
 Image averageWithin(const Image& image, Weight&& weight, double r, const Rect& e) {
-    const imaging::ColorKernel& k = Kernels::normDiv();
+    // The quotient is worked out again by each patch that reads it rather
+    // than held: heals of a few large radii would each hold a frame of it.
+    static const imaging::ColorKernel k = Kernels::normDiv().cheapToRepeat();
     const double radius = std::max(r, 1.0);
     const Image weighted = filters::multiplyCompositing(image, weight()).cropped(e);
     Image out = k.apply(e, {filters::gaussianBlur(weighted, radius), filters::gaussianBlur(weight().cropped(e), radius)});
@@ -152,6 +159,31 @@ std::optional<std::array<double, 2>> cloneShift(const NPoint& source, const Rect
     if (!std::isfinite(dx) || !std::isfinite(dy)) return std::nullopt;
     return std::array<double, 2>{std::round(std::clamp(dx, -e.width, e.width)),
                                  std::round(std::clamp(dy, -e.height, e.height))};
+}
+
+// What a clone at `by` reads of the frame e for its patch over `reach`:
+// the reach moved back by the shift, in whole pixels, brought within the
+// frame (at least a pixel wide, so a source past the frame reads its edge).
+// Clamping to this part reads, over the moved reach, the very pixels that
+// clamping to the whole frame reads.
+Rect sourceBox(const Rect& reach, const std::array<double, 2>& by, const Rect& e) {
+    const Rect r = imaging::IRect::covering(reach).toRect().offsetBy(-by[0], -by[1]);
+    const auto axis = [](double a0, double a1, double e0, double e1) {
+        const double lo = std::clamp(a0, e0, e1 - 1);
+        return std::array<double, 2>{lo, std::clamp(a1, lo + 1, e1)};
+    };
+    const auto [x0, x1] = axis(r.x, r.x + r.width, e.x, e.x + e.width);
+    const auto [y0, y1] = axis(r.y, r.y + r.height, e.y, e.y + e.height);
+    return Rect::fromEdges(x0, y0, x1, y1);
+}
+
+// `image` (within the frame) as a clone at `by` reads it over `reach`: the
+// part it reads with its edges carried outward, moved by the shift. Each
+// clone clamps only the part it reads: one clamp of the whole frame shared by
+// clones at different shifts is held in memory over all their reads, beyond
+// the frame too (gigabytes for a hundred clones).
+Image shiftedSource(const Image& image, const Rect& reach, const std::array<double, 2>& by, const Rect& e) {
+    return image.cropped(sourceBox(reach, by, e)).clampedToExtent().translated(by[0], by[1]).cropped(e);
 }
 
 }  // namespace
@@ -181,14 +213,13 @@ Image apply(const QList<BrushStroke>& strokes, const Image& image) {
     Image current = image;
     std::vector<Image> pieces;  // classic patches not laid yet
     // What the classic heals read of the unhealed image is made once and
-    // shared: the photo itself, its edges carried outward for the clone
-    // sources, and the surroundings' average colour for each radius in use
-    // (every spot of one brush size reads the same average, each where it
-    // lies). Made afresh for every stroke, each would be worked out again:
-    // hundreds of spots would read the frame hundreds of times, and the
-    // clone sources would each hold a copy of the photo.
+    // shared: the photo itself and the surroundings' average colour for
+    // each radius in use (every spot of one brush size reads the same
+    // average, each where it lies). Made afresh for every stroke, each would
+    // be worked out again: hundreds of spots would read the frame hundreds
+    // of times. Each clone carries the edges outward only of the part it
+    // reads (shiftedSource).
     const Image unhealed = opaque(image);
-    const Image around = unhealed.clampedToExtent();
     std::vector<std::pair<double, Image>> fills, sources;
     const auto keep = [&] { return outside(MaskBuilder::mask(all, e, image)); };
     const auto frame = [&] { return Image::constantColor(imaging::Color::white()).cropped(e); };
@@ -241,9 +272,9 @@ Image apply(const QList<BrushStroke>& strokes, const Image& image) {
             // radius serves every clone of that size.
             auto blurred = std::find_if(sources.begin(), sources.end(), [&](const auto& f) { return f.first == r; });
             if (blurred == sources.end())
-                blurred = sources.insert(sources.end(), {r, averageWithin(unhealed, frame, r, e).clampedToExtent()});
-            const Image src = around.translated((*by)[0], (*by)[1]).cropped(e);
-            patch = textured(src, fill, blurred->second.translated((*by)[0], (*by)[1]).cropped(e), e);
+                blurred = sources.insert(sources.end(), {r, averageWithin(unhealed, frame, r, e)});
+            patch = textured(shiftedSource(unhealed, reach, *by, e), fill,
+                             shiftedSource(blurred->second, reach, *by, e), e);
         }
         if (Image p = piece(patch, m, reach)) pieces.push_back(p);
     }

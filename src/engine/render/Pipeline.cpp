@@ -146,6 +146,21 @@ Image Pipeline::apply(const Adjustments& recipe, const Image& base, bool isRAW, 
     if (!a.heals.isEmpty()) {
         step("heal");
         replace(img, Healer::apply(a.heals, img));
+        // A layer following edges renders the pixels under its brush while
+        // the chain is built: it would lay every heal (hundreds of patches,
+        // each with the averages it reads) once, and the render all of them
+        // again. The healed image is held in memory first, as layers are
+        // below, and the heals' own buffers are gone before any layer's.
+        const Rect healed = img.extent();
+        const bool guided = std::any_of(a.layers.begin(), a.layers.end(), [&](const MaskLayer& layer) {
+            return layer.visible && !layer.edit.isNeutral() && !MaskBuilder::guideArea(layer, healed).isEmpty();
+        });
+        static const imaging::Context context;
+        if (guided)
+            if (const Image held = context.materialize(img, imaging::PixelFormat::RGBAh)) {
+                step("healsHeld");
+                img = held;
+            }
     }
     const Rect E = img.extent();
     const double LE = std::max(E.width, E.height);

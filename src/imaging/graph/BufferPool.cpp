@@ -97,6 +97,18 @@ PooledFloats acquireFloats(std::size_t floats) {
                 std::free(k->second);
                 k = pl.free.erase(k);
             }
+        // A new block comes in place of kept ones of other sizes, as much as
+        // it takes: a render asking for sizes the pool does not hold (a full
+        // render after the chain rendered parts of itself while being built,
+        // hundreds of heal masks) would otherwise hold the pool's whole
+        // allowance beside its own blocks.
+        for (std::size_t dropped = 0; dropped < bytes && !pl.free.empty();) {
+            auto last = std::prev(pl.free.end());
+            dropped += last->first;
+            pl.kept -= last->first;
+            std::free(last->second);
+            pl.free.erase(last);
+        }
     }
     // Frame-sized blocks start on a huge page and ask for huge pages.
     const bool huge = bytes >= kHugePageWorthy;
