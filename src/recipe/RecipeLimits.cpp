@@ -193,7 +193,10 @@ constexpr double kEdgeSecondsPerPixel = 2.5e-9;
 //                     looks for, the garment's own areas), 300 each further
 //                     (each garment's result is held over the frame while
 //                     the next reads it)
-//   a layer            80 (its mask and edit, blended over the frame)
+//   a layer            80 (its mask and edit, blended over the frame);
+//                     150 beside garments, whose result is held while the
+//                     layers read it (two garments and three layers came
+//                     to 1.54–1.66 GB)
 //   heals             0.5 each, 40 a frame their surroundings read
 //   heals read by a   500 (the healed photo is held over the frame once, for
 //   garment or an         the garments' or the guide's reading, beside what
@@ -202,8 +205,8 @@ constexpr double kEdgeSecondsPerPixel = 2.5e-9;
 // (a garment with 70 heals reading 18 frames around them came to 1.8 GB,
 // three garments alone to 1.5–1.58 GB, 167 heals alone to 1.1–1.3 GB).
 constexpr double kMemoryBudgetMB = 1536;
-constexpr double kFirstGarmentMB = 950, kGarmentMB = 300, kLayerMB = 80, kHealMB = 0.5, kHealReachMB = 40,
-                 kHeldHealsMB = 500;
+constexpr double kFirstGarmentMB = 950, kGarmentMB = 300, kLayerMB = 80, kLayerBesideGarmentsMB = 150,
+                 kHealMB = 0.5, kHealReachMB = 40, kHeldHealsMB = 500;
 
 double memoryOf(const Adjustments& recipe, const BrushWork& work) {
     double mb = 0;
@@ -212,7 +215,7 @@ double memoryOf(const Adjustments& recipe, const BrushWork& work) {
     bool readsHeals = garments > 0;
     for (const MaskLayer& layer : recipe.layers)
         if (layer.visible && !layer.edit.isNeutral()) {
-            mb += kLayerMB;
+            mb += garments > 0 ? kLayerBesideGarmentsMB : kLayerMB;
             readsHeals = readsHeals || edgeWork(layer) > 0;
         }
     if (!recipe.heals.isEmpty()) {

@@ -364,8 +364,11 @@ TEST(RecipeLimits, TheWholeRecipeHasOneBudget) {
         {"every garment", recipe(0, limits::maxGarments, 0), 140},
         {"every heal spot", recipe(0, 0, limits::maxHeals), 0},
         {"the heals at their count line, 40 reading the whole frame", countAndSurroundings(), 272},
-        {"three layers and two garments", recipe(3, 2, 0), 0},
-        {"six layers and two garments", recipe(6, 2, 0), 113, true},
+        // Layers read the garments' held result: beside two garments only
+        // one fits (three came to 1.54-1.66 GB in the random recipes).
+        {"one layer and two garments", recipe(1, 2, 0), 0},
+        {"three layers and two garments", recipe(3, 2, 0), 111, true},
+        {"six layers and two garments", recipe(6, 2, 0), 140, true},
         {"nine layers and two garments", recipe(9, 2, 0), 107},
         // Garments hold the most memory, and more over heals: beside two of
         // them there is no room for a heal spot, though the time would
