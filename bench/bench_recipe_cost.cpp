@@ -695,12 +695,14 @@ Measured measureInChild(const Adjustments& a) {
 std::string contents(const Adjustments& a) {
     int edges = 0;
     for (const MaskLayer& l : a.layers) edges += l.kind == MaskLayer::Kind::brush && l.followEdges.value_or(false);
-    char text[200];
+    char text[240];
     const limits::BrushWork work = limits::brushWork(a);
     std::snprintf(text, sizeof text,
-                  "%2lld layers (%d following edges), %lld garments, %3lld heals (area %.1f, reach %.1f), budget %5.1f%%",
+                  "%2lld layers (%d following edges), %lld garments, %3lld heals (area %.1f, reach %.1f, %.1f at full "
+                  "size), budget %5.1f%% (memory %5.1f%%)",
                   static_cast<long long>(a.layers.size()), edges, static_cast<long long>(a.portrait.clothes.size()),
-                  static_cast<long long>(a.heals.size()), work.healArea, work.healReach, 100 * limits::recipeCost(a));
+                  static_cast<long long>(a.heals.size()), work.healArea, work.healReach, work.healHeldReach,
+                  100 * limits::recipeCost(a), 100 * limits::recipeMemory(a));
     return text;
 }
 

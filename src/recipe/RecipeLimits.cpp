@@ -88,6 +88,13 @@ Box shifted(const Box& b, const NPoint& by) {
 // over its patch and about four such radii around it.
 constexpr double kHealSurroundings = 1 + 4 * 1.6;
 
+// A heal's average of radius r (of the long edge) is a blur of 1.6 r; one
+// of under ten pixels cannot be worked out on a reduced grid, so it is held
+// at full size over all its heals read: on the 24-megapixel photo the
+// budget is drawn for, a radius under 1/960.
+constexpr double kBudgetLongEdge = 6000;
+bool heldAtFullSize(double r) { return 1.6 * r * kBudgetLongEdge < 10; }
+
 // The grid pixels `dabs` dabs of radius r (grid pixels) each cover, at most
 // the whole grid.
 double dabPixels(std::int64_t dabs, double r) {
@@ -151,8 +158,14 @@ BrushWork brushWork(const Adjustments& recipe) {
         add(averages, r, read);
         if (s.source) add(sources, r, shifted(read, *s.source));
     }
-    for (const auto& a : averages) work.healReach += a.second.area();
-    for (const auto& a : sources) work.healReach += a.second.area();
+    for (const auto* list : {&averages, &sources})
+        for (const auto& [r, read] : *list) {
+            work.healReach += read.area();
+            if (heldAtFullSize(r)) {
+                work.healHeldReach += read.area();
+                work.healLargestHeld = std::max(work.healLargestHeld, read.area());
+            }
+        }
     for (const MaskLayer& layer : recipe.layers) work.edgePixels += edgeWork(layer);
     return work;
 }
@@ -189,29 +202,63 @@ constexpr double kEdgeSecondsPerPixel = 2.5e-9;
 // hold: 1.5 GB. The seconds above do not bound it: the recipes they let
 // through hold from a quarter of it (hundreds of spots) to twice it (garments
 // beside heals reading the frame around them). Measured:
-//   garments          950 for the first (the portrait masks the render
-//                     looks for, the garment's own areas), 300 each further
-//                     (each garment's result is held over the frame while
-//                     the next reads it)
+//   garments          the most one holds while it is worked out, 370,
+//                     with 370 more when its area is grown or feathered at
+//                     full size (a grow or feather of a few pixels, which a
+//                     coarser working size would lose) and 450 more when it
+//                     keeps the cloth's pattern (a full-size blur and grow
+//                     of the pattern); beside it, 450 for each garment
+//                     before it, whose result is held over the frame while
+//                     the next reads it (one garment came to 360–1120, two
+//                     to 1260–1580)
 //   a layer            80 (its mask and edit, blended over the frame);
 //                     150 beside garments, whose result is held while the
 //                     layers read it (two garments and three layers came
 //                     to 1.54–1.66 GB)
-//   heals             0.5 each, 40 a frame their surroundings read
+//   heals             0.5 each, 40 a frame their surroundings read;
+//                     384 a frame (a full-size frame of 32-bit values)
+//                     read by averages held at full size, and 160 a frame
+//                     of the largest of those (what its blur holds while it
+//                     is worked out; one thin heal across the diagonal came
+//                     to 510, two to 870)
 //   heals read by a   500 (the healed photo is held over the frame once, for
 //   garment or an         the garments' or the guide's reading, beside what
 //   edge-following        the heals hold as they are laid)
 //   layer
 // (a garment with 70 heals reading 18 frames around them came to 1.8 GB,
-// three garments alone to 1.5–1.58 GB, 167 heals alone to 1.1–1.3 GB).
+// 167 heals alone to 1.1–1.3 GB).
 constexpr double kMemoryBudgetMB = 1536;
-constexpr double kFirstGarmentMB = 950, kGarmentMB = 300, kLayerMB = 80, kLayerBesideGarmentsMB = 150,
-                 kHealMB = 0.5, kHealReachMB = 40, kHeldHealsMB = 500;
+constexpr double kGarmentMB = 370, kFullSizeAreaMB = 370, kPatternMB = 450, kHeldGarmentMB = 450, kLayerMB = 80, kLayerBesideGarmentsMB = 150,
+                 kHealMB = 0.5, kHealReachMB = 40, kHeldReachMB = 384,
+                 kLargestHeldMB = 160, kHeldHealsMB = 500;
+
+// Whether a garment's area is grown or feathered at the photo's full size:
+// its working size is coarser only when the grow moves at least two pixels
+// of it in a quarter of its reach and the feather spreads over two (as the
+// garment's render works them out on the photo the budget is drawn for).
+bool grownAtFullSize(const ClothesRecolor& g) {
+    const double grow = g.grow != 0 ? std::max(kBudgetLongEdge * std::abs(g.grow) / 100 * 0.008, 1.0) : 0;
+    const double feather = g.feather > 0 ? kBudgetLongEdge * g.feather / 100 * 0.005 : 0;
+    return (grow > 0 && !(grow / 4 >= 2)) || (feather > 0 && !(feather >= 2));
+}
+
+// What the garments hold at their largest: each garment recoloured (those
+// with no amount are passed over) while the results of the ones before it
+// are held.
+double garmentsMB(const Portrait& portrait) {
+    double most = 0;
+    int before = 0;
+    for (const ClothesRecolor& g : portrait.clothes) {
+        if (!(g.color.amount > 0)) continue;
+        const double own = kGarmentMB + (grownAtFullSize(g) ? kFullSizeAreaMB : 0) + (g.keepPattern ? kPatternMB : 0);
+        most = std::max(most, kHeldGarmentMB * before++ + own);
+    }
+    return most;
+}
 
 double memoryOf(const Adjustments& recipe, const BrushWork& work) {
-    double mb = 0;
+    double mb = garmentsMB(recipe.portrait);
     const qsizetype garments = recipe.portrait.clothes.size();
-    if (garments > 0) mb += kFirstGarmentMB + kGarmentMB * double(garments - 1);
     bool readsHeals = garments > 0;
     for (const MaskLayer& layer : recipe.layers)
         if (layer.visible && !layer.edit.isNeutral()) {
@@ -219,7 +266,8 @@ double memoryOf(const Adjustments& recipe, const BrushWork& work) {
             readsHeals = readsHeals || edgeWork(layer) > 0;
         }
     if (!recipe.heals.isEmpty()) {
-        mb += kHealMB * double(recipe.heals.size()) + kHealReachMB * work.healReach;
+        mb += kHealMB * double(recipe.heals.size()) + kHealReachMB * work.healReach +
+              kHeldReachMB * work.healHeldReach + kLargestHeldMB * work.healLargestHeld;
         if (readsHeals) mb += kHeldHealsMB;
     }
     return mb / kMemoryBudgetMB;

@@ -109,6 +109,10 @@ struct BrushWork {
     double pixels = 0;    // grid pixels covered, dab by dab
     double healArea = 0;   // in frames
     double healReach = 0;  // frames read for the heals' surroundings
+    // Of healReach, the frames read by averages too narrow to be worked out
+    // at a reduced size (held at full size over all they read), and the
+    // largest of them alone.
+    double healHeldReach = 0, healLargestHeld = 0;
     double edgePixels = 0; // grid pixels the brushes following edges compare
     // Of dabs and pixels, those of the strokes other than the heals' own
     // (which the heals' shares of the budget already count).

@@ -352,6 +352,21 @@ TEST(RecipeLimits, TheWholeRecipeHasOneBudget) {
             a.heals.push_back(backAndForth(1, i < 40 ? 0.07 + 1e-4 * double(i) : 0.003, {0.5, 0.5}, {0.5, 0.5}));
         return a;
     };
+    auto grownBy = [](double grow, qsizetype garments) {
+        Adjustments a;
+        for (qsizetype i = 0; i < garments; ++i) {
+            ClothesRecolor g;
+            g.grow = i == garments - 1 ? grow : 30;
+            a.portrait.clothes.push_back(g);
+        }
+        return a;
+    };
+    auto thinHeals = [](qsizetype count, double step = 1e-4) {
+        Adjustments a;
+        for (qsizetype i = 0; i < count; ++i)
+            a.heals.push_back(backAndForth(2, 3e-4 + step * double(i), {0.02, 0.02}, {0.98, 0.98}));
+        return a;
+    };
     const Case cases[] = {
         {"half the layers", recipe(limits::maxLayers / 2, 0, 0), 0},
         {"every layer", recipe(limits::maxLayers, 0, 0), 167},
@@ -360,21 +375,31 @@ TEST(RecipeLimits, TheWholeRecipeHasOneBudget) {
         {"a layer following edges with a long wire beside a wide stroke", following(1, 400), 280},
         {"the same wire in a layer not following edges", following(1, 400, false), 0},
         {"a third of the garments", recipe(0, limits::maxGarments / 3, 0), 0},
-        {"half the garments", recipe(0, limits::maxGarments / 2, 0), 101, true},
+        {"half the garments", recipe(0, limits::maxGarments / 2, 0), 112, true},
+        // A garment grown or feathered by a few pixels is worked out at full
+        // size and holds twice the memory: beside another it does not fit.
+        {"a garment grown by a few pixels", grownBy(3, 1), 0},
+        {"two garments, one grown by a few pixels", grownBy(3, 2), 107, true},
+        {"two garments grown far", grownBy(30, 2), 0},
         {"every garment", recipe(0, limits::maxGarments, 0), 140},
         {"every heal spot", recipe(0, 0, limits::maxHeals), 0},
         {"the heals at their count line, 40 reading the whole frame", countAndSurroundings(), 272},
         // Layers read the garments' held result: beside two garments only
         // one fits (three came to 1.54-1.66 GB in the random recipes).
         {"one layer and two garments", recipe(1, 2, 0), 0},
-        {"three layers and two garments", recipe(3, 2, 0), 111, true},
-        {"six layers and two garments", recipe(6, 2, 0), 140, true},
+        {"three layers and two garments", recipe(3, 2, 0), 112, true},
+        {"six layers and two garments", recipe(6, 2, 0), 141, true},
         {"nine layers and two garments", recipe(9, 2, 0), 107},
         // Garments hold the most memory, and more over heals: beside two of
         // them there is no room for a heal spot, though the time would
         // allow it.
         {"a garment and a heal spot", recipe(0, 1, 1), 0},
-        {"two garments and a heal spot", recipe(0, 2, 1), 114, true},
+        {"two garments and a heal spot", recipe(0, 2, 1), 115, true},
+        // A thin heal's average is held at full size over all it reads: a
+        // stroke along the diagonal reads most of the frame.
+        {"three thin heals of three sizes along the diagonal", thinHeals(3), 0},
+        {"four thin heals of four sizes along the diagonal", thinHeals(4), 113, true},
+        {"thin heals of one size along the diagonal", thinHeals(4, 0), 0},
         {"every layer and every garment", recipe(limits::maxLayers, limits::maxGarments, 0), 307},
         {"half the layers and 75 heal spots", recipe(limits::maxLayers / 2, 0, 75), 0},
         {"half the layers and 150 heal spots", recipe(limits::maxLayers / 2, 0, 150), 0},

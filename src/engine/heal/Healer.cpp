@@ -9,7 +9,6 @@
 #include "core/Settings.h"
 #include "engine/masks/MaskBuilder.h"
 #include "engine/ondevice/Inpainter.h"
-#include "engine/render/Kernels.h"
 #include "imaging/Filters.h"
 #include "imaging/Kernel.h"
 #include "imaging/Parallel.h"
@@ -130,20 +129,28 @@ Image laid(const Image& image, const std::vector<Image>& pieces, const Rect& e) 
 
 // The average of `image` weighted by a grey weight (transparent outside the
 // frame e) with a Gaussian of radius r. Only pixels of the frame count, so
-// the blurs read the frame and never the reach of a wide Gaussian beyond it
+// the blur reads the frame and never the reach of a wide Gaussian beyond it
 // (an image clamped to its edges is worked out over all of that reach, many
-// frames for a heal as large as the photo). `weight()` makes the weight
-// afresh for each of the two blurs: a node read by one blur is computed as
-// the blur reads it, while one read by both would be held over the whole
-// reach.
+// frames for a heal as large as the photo). The weighted colour and the
+// weight itself go through one blur, the weight as alpha: a small heal's
+// blur is held at full size over all it reads (the length of a thin stroke
+// across the photo), and two blurs would hold that twice.
 template <typename Weight>
 Image averageWithin(const Image& image, Weight&& weight, double r, const Rect& e) {
+    static const imaging::ColorKernel weighted =
+        imaging::ColorKernel::perPixel<2>("healWeighted", [](Point, const Pixel& p, const Pixel& w) {
+            return Pixel{p.r * w.r, p.g * w.r, p.b * w.r, w.r};
+        });
     // The quotient is worked out again by each patch that reads it rather
     // than held: heals of a few large radii would each hold a frame of it.
-    static const imaging::ColorKernel k = Kernels::normDiv().cheapToRepeat();
+    static const imaging::ColorKernel quotient =
+        imaging::ColorKernel::perPixel<1>("healAverage", [](Point, const Pixel& s) {
+            const float d = std::max(s.a, 0.002f);
+            return Pixel{s.r / d, s.g / d, s.b / d, 1.0f};
+        }).cheapToRepeat();
     const double radius = std::max(r, 1.0);
-    const Image weighted = filters::multiplyCompositing(image, weight()).cropped(e);
-    Image out = k.apply(e, {filters::gaussianBlur(weighted, radius), filters::gaussianBlur(weight().cropped(e), radius)});
+    const Image sums = weighted.apply(e, {image, weight()});
+    Image out = sums ? quotient.apply(e, {filters::gaussianBlur(sums, radius)}) : Image();
     return out ? out : filters::gaussianBlur(image.clampedToExtent(), radius).cropped(e);
 }
 

@@ -53,6 +53,22 @@ Image highlightShadow(const Image& image, double highlights, double shadows, dou
                                           1 + std::min(highlights, 0.0) / 100);
 }
 
+// Whether a layer following edges reads the pixels under its brush, which
+// it does while the chain is built.
+bool anyFollowsEdges(const QList<MaskLayer>& layers, const Rect& e) {
+    return std::any_of(layers.begin(), layers.end(), [&](const MaskLayer& layer) {
+        return layer.visible && !layer.edit.isNeutral() && !MaskBuilder::guideArea(layer, e).isEmpty();
+    });
+}
+
+// The image rendered into memory, at 16-bit float (the precision the photo
+// itself is held at: half the memory of the chain's 32-bit values); nothing
+// when that fails.
+Image held(const Image& image) {
+    static const imaging::Context context;
+    return context.materialize(image, imaging::PixelFormat::RGBAh);
+}
+
 }  // namespace
 
 Image Pipeline::mapMask(const Adjustments& recipe, const Image& mask, bool cropping) {
@@ -151,15 +167,10 @@ Image Pipeline::apply(const Adjustments& recipe, const Image& base, bool isRAW, 
         // each with the averages it reads) once, and the render all of them
         // again. The healed image is held in memory first, as layers are
         // below, and the heals' own buffers are gone before any layer's.
-        const Rect healed = img.extent();
-        const bool guided = std::any_of(a.layers.begin(), a.layers.end(), [&](const MaskLayer& layer) {
-            return layer.visible && !layer.edit.isNeutral() && !MaskBuilder::guideArea(layer, healed).isEmpty();
-        });
-        static const imaging::Context context;
-        if (guided)
-            if (const Image held = context.materialize(img, imaging::PixelFormat::RGBAh)) {
+        if (anyFollowsEdges(a.layers, img.extent()))
+            if (const Image h = held(img)) {
                 step("healsHeld");
-                img = held;
+                img = h;
             }
     }
     const Rect E = img.extent();
@@ -211,6 +222,15 @@ Image Pipeline::apply(const Adjustments& recipe, const Image& base, bool isRAW, 
             return PortraitRetouch::apply(a.portrait, input, *faces, LE, &changed,
                                           retouched_.masks(key, *faces, input.extent()));
         }));
+        // Garments, like heals, would be worked out once for a layer
+        // following edges and again by the render, each time holding their
+        // masks over the frame beside the pixels the guide reads: the
+        // retouched image is held instead.
+        if (!a.portrait.clothes.isEmpty() && anyFollowsEdges(a.layers, E))
+            if (const Image h = held(img)) {
+                step("garmentsHeld");
+                img = h;
+            }
     }
 
     // 15: local contrast; skin keeps its look when detail is added.
@@ -246,22 +266,18 @@ Image Pipeline::apply(const Adjustments& recipe, const Image& base, bool isRAW, 
     // layers before it left them while the chain is built, and the render
     // works all those layers out again: many such layers would cost the
     // square of their count. Once the part read, times the layers it would
-    // work out again, comes to a frame, the image is rendered into memory
-    // (16-bit float, the precision the photo itself is held at: half the
-    // memory of the chain's 32-bit values) and the layers that follow start
-    // from those pixels.
+    // work out again, comes to a frame, the image is held in memory and the
+    // layers that follow start from those pixels.
     int sinceHeld = 0;
     for (const MaskLayer& layer : a.layers) {
         if (!layer.visible || layer.edit.isNeutral()) continue;
         const Rect read = MaskBuilder::guideArea(layer, E);
-        if (sinceHeld > 0 && read.width * read.height * sinceHeld >= E.width * E.height) {
-            static const imaging::Context context;
-            if (const Image held = context.materialize(img, imaging::PixelFormat::RGBAh)) {
+        if (sinceHeld > 0 && read.width * read.height * sinceHeld >= E.width * E.height)
+            if (const Image h = held(img)) {
                 step("layersHeld");
-                img = held;
+                img = h;
                 sinceHeld = 0;
             }
-        }
         step("layerMask");
         Image mask = MaskBuilder::mask(layer, E, img);
         if (!mask) continue;
