@@ -211,10 +211,14 @@ constexpr double kEdgeSecondsPerPixel = 2.5e-9;
 //                     before it, whose result is held over the frame while
 //                     the next reads it (one garment came to 360–1120, two
 //                     to 1260–1580)
-//   a layer            80 (its mask and edit, blended over the frame);
-//                     150 beside garments, whose result is held while the
-//                     layers read it (two garments and three layers came
-//                     to 1.54–1.66 GB)
+//   layers            370 a layer for the first three, 30 for each
+//                     further one: a layer holds the frame it reads, its
+//                     edit and its result, and a layer's frames are let go
+//                     once the next has read them (one came to 170–340,
+//                     three to 990–1010, twelve to 980–1350); beside
+//                     garments, 150 each above the garments, whose result
+//                     they read (two garments and three layers came to
+//                     1.54–1.66 GB)
 //   heals             0.5 each, 40 a frame their surroundings read;
 //                     384 a frame (a full-size frame of 32-bit values)
 //                     read by averages held at full size, and 160 a frame
@@ -228,7 +232,8 @@ constexpr double kEdgeSecondsPerPixel = 2.5e-9;
 // (a garment with 70 heals reading 18 frames around them came to 1.8 GB,
 // 167 heals alone to 1.1–1.3 GB).
 constexpr double kMemoryBudgetMB = 1536;
-constexpr double kGarmentMB = 370, kFullSizeAreaMB = 370, kPatternMB = 450, kHeldGarmentMB = 450, kLayerMB = 80, kLayerBesideGarmentsMB = 150,
+constexpr double kGarmentMB = 370, kFullSizeAreaMB = 370, kPatternMB = 450, kHeldGarmentMB = 450,
+                 kLayerMB = 370, kFurtherLayerMB = 30, kLayerBesideGarmentsMB = 150,
                  kHealMB = 0.5, kHealReachMB = 40, kHeldReachMB = 384,
                  kLargestHeldMB = 160, kHeldHealsMB = 500;
 
@@ -257,14 +262,17 @@ double garmentsMB(const Portrait& portrait) {
 }
 
 double memoryOf(const Adjustments& recipe, const BrushWork& work) {
-    double mb = garmentsMB(recipe.portrait);
     const qsizetype garments = recipe.portrait.clothes.size();
     bool readsHeals = garments > 0;
+    int layers = 0;
     for (const MaskLayer& layer : recipe.layers)
         if (layer.visible && !layer.edit.isNeutral()) {
-            mb += garments > 0 ? kLayerBesideGarmentsMB : kLayerMB;
+            ++layers;
             readsHeals = readsHeals || edgeWork(layer) > 0;
         }
+    const double garmented = garmentsMB(recipe.portrait);
+    double mb = std::max(garmented + (garmented > 0 ? kLayerBesideGarmentsMB * layers : 0),
+                         kLayerMB * std::min(layers, 3) + kFurtherLayerMB * std::max(layers - 3, 0));
     if (!recipe.heals.isEmpty()) {
         mb += kHealMB * double(recipe.heals.size()) + kHealReachMB * work.healReach +
               kHeldReachMB * work.healHeldReach + kLargestHeldMB * work.healLargestHeld;

@@ -1,5 +1,7 @@
 #include "engine/heal/Healer.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -22,6 +24,12 @@ using imaging::Rect;
 namespace filters = imaging::filters;
 
 namespace {
+
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 // Radius factors and feathers of the temporary brush layers.
 constexpr double kAllFactor = 1.15, kInpaintFactor = 1.1, kClassicFactor = 1.05, kClassicFeather = 0.35;
@@ -244,10 +252,16 @@ Image apply(const QList<BrushStroke>& strokes, const Image& image) {
         const MaskLayer classic = layerOf({strokes[i]}, kClassicFactor, kClassicFeather);
         spots[std::size_t(i)] = {MaskBuilder::mask(classic, e, image), MaskBuilder::support(classic, e)};
     };
-    if (!ai)
+    if (!ai) {
         imaging::parallelFor(0, int(strokes.size()), 1, [&](int i0, int i1) {
             for (int i = i0; i < i1; ++i) drawSpot(i);
         });
+        // Each thread drew its spots on canvases of a whole grid, which the
+        // allocator keeps in that thread's arena once freed: hundreds of
+        // spots left hundreds of megabytes resident beside the render that
+        // follows. They are handed back now.
+        releaseFreedMemory();
+    }
     for (qsizetype i = 0; i < strokes.size(); ++i) {
         const BrushStroke& s = strokes[i];
         if (ai) {
