@@ -287,6 +287,49 @@ TEST_F(PortraitRenderTest, TheBodySkinIsKeptToThePerson) {
     EXPECT_LT(largestDifference(kept, floats(PortraitRetouch::apply(a.portrait, base, whole, L), E)), 2e-3f);
 }
 
+// Garments under a layer following edges are worked out once: the chain
+// holds the recoloured image, and the layer reads and edits the very pixels
+// the garments left.
+TEST_F(PortraitRenderTest, GarmentsUnderAnEdgeFollowingLayerAreWorkedOutOnce) {
+    Adjustments a;
+    ClothesRecolor g;
+    g.point = {0.5, 0.15};
+    g.color.amount = 100;
+    a.portrait.clothes = {g};
+    MaskLayer layer = MaskLayer::make(MaskLayer::Kind::brush);
+    layer.followEdges = true;
+    layer.feather = 0.7;
+    BrushStroke dab;
+    dab.points = {{0.5, 0.3}};
+    dab.radius = 0.25;
+    layer.strokes = {dab};
+    layer.edit.exposure = 1;
+    a.layers = {layer};
+    const std::optional<FaceMasks> masks = source->facesIfNeeded(a, base);
+    ASSERT_TRUE(masks && masks->info);
+    if (masks->info->clothes.empty()) GTEST_SKIP() << "no garment found on the test photo";
+
+    ChainTrace trace;
+    const Image out = pipeline.apply(a, base, false, {}, true, {}, masks, {}, &trace);
+    std::vector<std::string> stages;
+    for (const ChainStep& s : trace) stages.push_back(s.stage);
+    const auto held = std::find(stages.begin(), stages.end(), "garmentsHeld");
+    ASSERT_NE(held, stages.end());
+    EXPECT_EQ(*std::prev(held), "portrait");
+    EXPECT_EQ(*std::next(held), "layerMask");
+
+    Adjustments garmentsOnly = a, layerOnly;
+    garmentsOnly.layers.clear();
+    layerOnly.layers = a.layers;
+    Pipeline other;
+    const Image want =
+        other.apply(layerOnly, pipeline.apply(garmentsOnly, base, false, {}, true, {}, masks), false, {}, true);
+    EXPECT_LT(largestDifference(floats(out, E), floats(want, E)), 2e-3f);
+    EXPECT_GT(largestDifference(floats(out, E), floats(pipeline.apply(garmentsOnly, base, false, {}, true, {}, masks), E)),
+              0.05f)
+        << "the layer lifts the garment";
+}
+
 // A render repeating the portrait on the same input reads the retouch the
 // first one rendered: the very pixels the chain computes, also when a slider
 // acting after the retouch moved; a change before it, or of the portrait,
