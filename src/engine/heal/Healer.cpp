@@ -25,6 +25,8 @@ namespace filters = imaging::filters;
 
 namespace {
 
+constexpr qsizetype kSpotsWorthReleasing = 8;
+
 void releaseFreedMemory() {
 #ifdef __GLIBC__
     malloc_trim(0);
@@ -257,10 +259,10 @@ Image apply(const QList<BrushStroke>& strokes, const Image& image) {
             for (int i = i0; i < i1; ++i) drawSpot(i);
         });
         // Each thread drew its spots on canvases of a whole grid, which the
-        // allocator keeps in that thread's arena once freed: hundreds of
-        // spots left hundreds of megabytes resident beside the render that
-        // follows. They are handed back now.
-        releaseFreedMemory();
+        // allocator keeps in that thread's arena once freed: sixty spots
+        // left 290 MB resident beside the render that follows. They are
+        // handed back now, when there are enough to matter.
+        if (strokes.size() >= kSpotsWorthReleasing) releaseFreedMemory();
     }
     for (qsizetype i = 0; i < strokes.size(); ++i) {
         const BrushStroke& s = strokes[i];
