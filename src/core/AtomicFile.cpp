@@ -167,16 +167,12 @@ Target inspect(const fs::path& path) {
     return target;
 }
 
-using Identity = std::pair<dev_t, ino_t>;
-
-Identity identityOf(const struct stat& info) { return {info.st_dev, info.st_ino}; }
-
 // The pinned targets (pinWriteTarget), by the path as given.
 struct Pin {
     fs::path file;  // where the rename goes: in `folderPath`
     fs::path folderPath;  // with no link in it, as it was found
-    Identity folder;
-    std::optional<Identity> held;  // what stood at the name; nothing when nullopt
+    FileIdentity folder;
+    std::optional<FileIdentity> held;  // what stood at the name; nothing when nullopt
 };
 
 // The folder's path with every link resolved; empty when it cannot be found.
@@ -194,7 +190,7 @@ fs::path resolvedPath(const fs::path& path) {
 // held may be replaced there, and nothing did stand there in a new one).
 // A folder reached through a link put into the path is another place.
 bool isPinnedFolder(int fd, const struct stat& info, const Pin& pin) {
-    if (identityOf(info) == pin.folder) return true;
+    if (fileIdentity(info) == pin.folder) return true;
     char link[64];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     std::error_code ec;
@@ -215,11 +211,11 @@ std::optional<Pin> pinOf(const fs::path& path) {
 // again through its open folder when it renames).
 std::optional<WriteTargetProblem> pinnedProblem(const Pin& pin) {
     struct stat info {};
-    if (::stat(pin.folderPath.c_str(), &info) == 0 && identityOf(info) != pin.folder &&
+    if (::stat(pin.folderPath.c_str(), &info) == 0 && fileIdentity(info) != pin.folder &&
         resolvedPath(pin.folderPath) != pin.folderPath)
         return WriteTargetProblem{Kind::changedMeanwhile};
     if (::lstat(pin.file.c_str(), &info) == 0 &&
-        (S_ISLNK(info.st_mode) || (S_ISREG(info.st_mode) && identityOf(info) != pin.held)))
+        (S_ISLNK(info.st_mode) || (S_ISREG(info.st_mode) && fileIdentity(info) != pin.held)))
         return WriteTargetProblem{Kind::changedMeanwhile};
     return inspect(pin.file).problem;
 }
@@ -293,8 +289,8 @@ bool pinWriteTarget(const fs::path& path) {
         ::stat(pin.folderPath.c_str(), &info) != 0)
         return false;
     pin.file = pin.folderPath / name;
-    pin.folder = identityOf(info);
-    if (::lstat(pin.file.c_str(), &info) == 0) pin.held = identityOf(info);
+    pin.folder = fileIdentity(info);
+    if (::lstat(pin.file.c_str(), &info) == 0) pin.held = fileIdentity(info);
     std::lock_guard lock(g_pinsMutex);
     return g_pins.emplace(path, std::move(pin)).second;
 }
@@ -377,7 +373,7 @@ AtomicFileWriter::AtomicFileWriter(fs::path path, Flush backgroundFlush)
         if (folderFd_ >= 0) ::close(folderFd_);
         throw FileError("cannot create " + path_.string() + ": " + errnoText(code), path_, code);
     }
-    folderId_ = identityOf(folder);
+    folderId_ = fileIdentity(folder);
     if (pin) {
         try {
             if (!isPinnedFolder(folderFd_, folder, *pin)) refuse({Kind::changedMeanwhile});
@@ -460,7 +456,7 @@ void AtomicFileWriter::checkPlace() {
         discard();
         throw FileError("cannot replace " + path_.string() + ": its folder was moved or removed", path_, ENOENT);
     }
-    if (identityOf(info) != folderId_) refuse({Kind::changedMeanwhile});
+    if (fileIdentity(info) != folderId_) refuse({Kind::changedMeanwhile});
     if (::fstatat(folderFd_, name_.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT) fail("cannot replace");
         return;  // nothing there: nothing to replace (a file removed meanwhile included)
@@ -472,7 +468,7 @@ void AtomicFileWriter::checkPlace() {
         discard();
         throw FileError(writeTargetText(path_, {*kind}), path_);
     }
-    if (pinned_ && identityOf(info) != held_) refuse({Kind::changedMeanwhile});
+    if (pinned_ && fileIdentity(info) != held_) refuse({Kind::changedMeanwhile});
 }
 
 void AtomicFileWriter::write(std::string_view bytes) { writeAt(size_, bytes); }
@@ -538,7 +534,7 @@ void AtomicFileWriter::commit() {
         // same pinned target replaces it.
         std::lock_guard lock(g_pinsMutex);
         if (const auto pin = g_pins.find(path_); pin != g_pins.end() && pin->second.file == file_)
-            pin->second.held = identityOf(written);
+            pin->second.held = fileIdentity(written);
     }
 }
 

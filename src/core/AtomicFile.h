@@ -9,8 +9,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <utility>
+
+#include "core/FileIdentity.h"
 
 namespace qf {
 
@@ -141,8 +142,8 @@ private:
     // For a pinned target: what stood at the name when the work began
     // (nullopt: nothing), which alone may be replaced.
     bool pinned_ = false;
-    std::optional<std::pair<dev_t, ino_t>> held_;
-    std::pair<dev_t, ino_t> folderId_{};
+    std::optional<FileIdentity> held_;
+    FileIdentity folderId_{};
     Flush flush_;
     std::uint64_t size_ = 0, flushAsked_ = 0;
     int flushError_ = 0;

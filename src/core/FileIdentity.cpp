@@ -7,7 +7,11 @@ namespace qf {
 std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-    return FileIdentity{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+    return fileIdentity(st);
+}
+
+FileIdentity fileIdentity(const struct stat& info) {
+    return FileIdentity{std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)};
 }
 
 }  // namespace qf

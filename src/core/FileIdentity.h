@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <optional>
 
+struct stat;  // <sys/stat.h>
+
 namespace qf {
 
 struct FileIdentity {
@@ -17,5 +19,7 @@ struct FileIdentity {
 
 // Links followed; nothing when no file is there (or it cannot be reached).
 std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path);
+// Of a file already looked at (stat, lstat, fstat, fstatat).
+FileIdentity fileIdentity(const struct stat& info);
 
 }  // namespace qf

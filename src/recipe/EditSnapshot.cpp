@@ -48,10 +48,7 @@ json::Json EditSnapshot::toJson() const {
 std::optional<EditSnapshot> EditSnapshot::fromJson(const json::Json& j) {
     auto id = recipejson::findUuid(j, "id");
     // A name as long as the field it was typed into, at most.
-    const json::Json* nameText = json::child(j, "name");
-    const std::optional<QString> name = nameText && nameText->is_string()
-        ? std::optional(shortenedText(nameText->get_ref<const std::string&>(), kMaxFieldChars))
-        : std::nullopt;
+    const std::optional<QString> name = recipejson::findText(j, "name", kMaxFieldChars);
     auto date = json::find<double>(j, "date");
     auto adjustments = recipejson::findNested<Adjustments>(j, "adjustments");
     if (!id || !name || !date || !adjustments) return std::nullopt;

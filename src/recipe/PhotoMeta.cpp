@@ -196,17 +196,14 @@ std::optional<PhotoMeta> PhotoMeta::fromJson(const json::Json& j) {
     if (!j.is_object()) return std::nullopt;
     // Each text is held to what a field takes (see maxTextChars) before it is
     // converted, however long the stored one.
-    const auto shortened = [](const json::Json& text) {
-        return shortenedText(text.get_ref<const std::string&>(), maxTextChars);
-    };
     PhotoMeta m;
     for (const NamedField& f : kTextFields)
-        if (const json::Json* v = json::child(j, f.key); v && v->is_string()) m.*f.field = shortened(*v);
+        if (std::optional<QString> text = recipejson::findText(j, f.key, maxTextChars)) m.*f.field = std::move(*text);
     if (const json::Json* list = json::child(j, "keywords"); list && list->is_array()) {
         const bool allTexts = std::all_of(list->begin(), list->end(), [](const json::Json& e) { return e.is_string(); });
         if (allTexts) {
             m.keywords.reserve(qsizetype(list->size()));
-            for (const json::Json& w : *list) m.keywords << shortened(w);
+            for (const json::Json& w : *list) m.keywords << shortenedText(w.get_ref<const std::string&>(), maxTextChars);
         }
     }
     return m;

@@ -20,6 +20,9 @@ inline Json text(const QString& s) { return s.toStdString(); }
 
 // A string under key, or nullopt (missing, null or another type).
 std::optional<QString> findText(const Json& object, const char* key);
+// The same held to maxChars characters (core/TextTrim.h), cut before it is
+// converted: a stored text of megabytes costs no more than what is kept.
+std::optional<QString> findText(const Json& object, const char* key, qsizetype maxChars);
 
 // An enumeration under key, read from its exact raw text.
 template <TextEnum E>

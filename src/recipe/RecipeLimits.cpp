@@ -262,14 +262,12 @@ double garmentsMB(const Portrait& portrait) {
 }
 
 double memoryOf(const Adjustments& recipe, const BrushWork& work) {
-    const qsizetype garments = recipe.portrait.clothes.size();
-    bool readsHeals = garments > 0;
+    // Garments read the healed photo, and so does a layer following edges
+    // (the only layers with edge work).
+    const bool readsHeals = !recipe.portrait.clothes.isEmpty() || work.edgePixels > 0;
     int layers = 0;
     for (const MaskLayer& layer : recipe.layers)
-        if (layer.visible && !layer.edit.isNeutral()) {
-            ++layers;
-            readsHeals = readsHeals || edgeWork(layer) > 0;
-        }
+        if (layer.visible && !layer.edit.isNeutral()) ++layers;
     const double garmented = garmentsMB(recipe.portrait);
     double mb = std::max(garmented + (garmented > 0 ? kLayerBesideGarmentsMB * layers : 0),
                          kLayerMB * std::min(layers, 3) + kFurtherLayerMB * std::max(layers - 3, 0));

@@ -55,9 +55,10 @@
 // so a whole budget comes to at most about 30 s of all cores, whatever its
 // mix. The budget has a memory side as well (RecipeLimits.cpp): what the
 // render holds above the photo's own, at most 1.5 GB; a recipe is refused
-// when either side passes its whole, with a sentence naming which. Not every line alone fits in it any more: every layer, every garment,
-// or the heals at all three of their lines at once are refused as too heavy,
-// with the sentence of the whole budget, while half of any of them renders.
+// when either side passes its whole, with a sentence naming which. Not every
+// line alone fits in it any more: every layer, every garment, or the heals
+// at all three of their lines at once are refused as too heavy, with the
+// sentence of the whole budget, while half of any of them renders.
 // Hidden layers and layers that change nothing are not rendered and cost
 // nothing. The shares add up to at most the whole budget (1).
 //

@@ -3,7 +3,8 @@
 // slot, the zoom view, the compare view, the fitted photo or the empty state,
 // and above whatever that slot shows the unedited-view badge, the progress
 // card and the status message (cleared 4 s after it was last set, longer for
-// a sentence that takes longer to read, or by a click). The canvas tells the editor its size in device pixels.
+// a sentence that takes longer to read, or by a click). The canvas tells the
+// editor its size in device pixels.
 #include <QString>
 #include <QTimer>
 #include <QWidget>

@@ -109,18 +109,17 @@ MetaBatchSheet::MetaBatchSheet(const QStringList& photoPaths, EditBook& book, QW
                         qfTr("Ghi các ô đã sửa vào mọi ảnh đang chọn; ô không sửa giữ nguyên."));
     cancel_ = buttons.cancel;
     apply_ = buttons.confirm;
-    auto* note = new QLabel(qfTr("Ô để trống có ghi “nhiều giá trị” sẽ giữ nguyên thông tin riêng của từng ảnh."), this);
-    note_ = note;
-    note->setFont(theme::font(10));
-    note->setWordWrap(true);
+    note_ = new QLabel(qfTr("Ô để trống có ghi “nhiều giá trị” sẽ giữ nguyên thông tin riêng của từng ảnh."), this);
+    note_->setFont(theme::font(10));
+    note_->setWordWrap(true);
     // Its lines are as tall as the font's, but the marks stacked on its first
     // letters ("Ô", "để") reach above them: the label keeps room for them, so
     // they are neither cut by its edge nor drawn against the fields above.
-    const theme::LineRoom room = theme::lineRoom(note->font());
-    const QFontMetrics fm(note->font());
-    note->setContentsMargins(0, std::max(0, room.above - fm.ascent()), 0, std::max(0, room.below - fm.descent()));
-    theme::setTextColor(note, theme::secondaryText());
-    buttons.row->insertWidget(0, note, 1);
+    const theme::LineRoom room = theme::lineRoom(note_->font());
+    const QFontMetrics fm(note_->font());
+    note_->setContentsMargins(0, std::max(0, room.above - fm.ascent()), 0, std::max(0, room.below - fm.descent()));
+    theme::setTextColor(note_, theme::secondaryText());
+    buttons.row->insertWidget(0, note_, 1);
     fitSheetToScreen(this, buttons.row);
     refresh();
 }
