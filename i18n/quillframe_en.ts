@@ -3087,6 +3087,10 @@
       <translation>Couldn’t save the proof sheet “%@”.</translation>
     </message>
     <message>
+      <source>Không ghi được ra đầu ra chuẩn: %@.</source>
+      <translation>Couldn’t write to standard output: %@.</translation>
+    </message>
+    <message>
       <source>Không ghi được tệp</source>
       <translation>Couldn’t write the file</translation>
     </message>
@@ -3216,7 +3220,11 @@
     </message>
     <message>
       <source>Không mở được cửa sổ Quillframe: không kết nối được với màn hình nào (DISPLAY hoặc WAYLAND_DISPLAY). Các chế độ dòng lệnh chạy được không cần màn hình: xem “Quillframe --help”.</source>
-      <translation>Couldn’t open the Quillframe window: no display could be reached (DISPLAY or WAYLAND_DISPLAY). The command-line modes run without a display: see “Quillframe --help”.</translation>
+      <translation type="vanished">Couldn’t open the Quillframe window: no display could be reached (DISPLAY or WAYLAND_DISPLAY). The command-line modes run without a display: see “Quillframe --help”.</translation>
+    </message>
+    <message>
+      <source>Không mở được cửa sổ Quillframe: không kết nối được với màn hình nào (DISPLAY hoặc WAYLAND_DISPLAY). Các chế độ dòng lệnh chạy được không cần màn hình: xem “quillframe --help”.</source>
+      <translation>Couldn’t open the Quillframe window: no display could be reached (DISPLAY or WAYLAND_DISPLAY). The command-line modes run without a display: see “quillframe --help”.</translation>
     </message>
     <message>
       <source>Không mở được dự án “</source>
@@ -3308,7 +3316,15 @@
     </message>
     <message>
       <source>Không tự lưu được dự án vào thư mục dữ liệu (đĩa có thể đã đầy). Quillframe sẽ tiếp tục thử; hãy giải phóng chỗ trống hoặc lưu dự án.</source>
-      <translation>Couldn’t autosave the project to the data folder (the disk may be full). Quillframe will keep trying; free up some space or save the project.</translation>
+      <translation type="vanished">Couldn’t autosave the project to the data folder (the disk may be full). Quillframe will keep trying; free up some space or save the project.</translation>
+    </message>
+    <message>
+      <source>Không tự lưu được dự án vào thư mục dữ liệu.</source>
+      <translation>Couldn’t autosave the project to the data folder.</translation>
+    </message>
+    <message>
+      <source>Không tự lưu được dự án vào thư mục dữ liệu: %@.</source>
+      <translation>Couldn’t autosave the project to the data folder: %@.</translation>
     </message>
     <message>
       <source>Không xóa được khóa: máy chưa có kho khóa.</source>
@@ -5101,7 +5117,15 @@
     </message>
     <message>
       <source>Quillframe không có tùy chọn “%@”. Xem các chế độ và tùy chọn bằng “Quillframe --help”.</source>
-      <translation>Quillframe has no option “%@”. See the modes and options with “Quillframe --help”.</translation>
+      <translation type="vanished">Quillframe has no option “%@”. See the modes and options with “Quillframe --help”.</translation>
+    </message>
+    <message>
+      <source>Quillframe không có tùy chọn “%@”. Xem các chế độ và tùy chọn bằng “quillframe --help”.</source>
+      <translation>Quillframe has no option “%@”. See the modes and options with “quillframe --help”.</translation>
+    </message>
+    <message>
+      <source>Quillframe sẽ tiếp tục thử; trong lúc đó hãy lưu dự án.</source>
+      <translation>Quillframe will keep trying; meanwhile, save the project.</translation>
     </message>
     <message>
       <source>Quần áo</source>
@@ -6816,6 +6840,10 @@
     <message>
       <source>có mảng trời / cửa sáng (chuẩn: không có)</source>
       <translation>sky or bright window (base: none)</translation>
+    </message>
+    <message>
+      <source>có một đường dẫn dài hơn mọi đường dẫn hệ thống có thể có (tối đa %@ byte).</source>
+      <translation>it has a path longer than any path the system can hold (at most %@ bytes).</translation>
     </message>
     <message>
       <source>có quá nhiều bản chụp nhanh (tối đa %@).</source>
@@ -8768,6 +8796,10 @@
     <message>
       <source>“%@” dẫn tới dự án “%@” đang mở trong một thẻ khác, nên không ghi đè lên dự án đó.</source>
       <translation>“%@” leads to the project “%@”, which is open in another tab, so it was not written over.</translation>
+    </message>
+    <message>
+      <source>“%@” giờ dẫn tới một tệp khác với tệp dự án mà thẻ này đã mở, nên không ghi đè lên tệp đó.</source>
+      <translation>“%@” now leads to another file than the project file this tab opened, so it was not written over.</translation>
     </message>
     <message>
       <source>“%@”: %lld ảnh khác nhiều so với cả loạt, nên xem lại</source>

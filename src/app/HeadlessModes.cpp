@@ -148,7 +148,7 @@ Mode modeFor(const QString& flag) {
 QString usageLine(const char* flag) {
     for (const ModeRow& row : modeTable)
         if (std::strcmp(row.flag, flag) == 0)
-            return QStringLiteral("usage: Quillframe %1 %2").arg(QLatin1String(row.flag), QString::fromUtf8(row.arguments));
+            return QStringLiteral("usage: quillframe %1 %2").arg(QLatin1String(row.flag), QString::fromUtf8(row.arguments));
     return {};
 }
 

@@ -31,7 +31,7 @@ extern const std::array<ModeRow, 11> modeTable;
 // The mode that runs for a flag; a mode this build lacks says so and returns 1.
 Mode modeFor(const QString& flag);
 
-// "usage: Quillframe --render <input> <output> [adjustments.json]": what a
+// "usage: quillframe --render <input> <output> [adjustments.json]": what a
 // mode prints when too few arguments follow its flag, from its row.
 QString usageLine(const char* flag);
 

@@ -1,10 +1,12 @@
 #include "app/TerminalRequest.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "app/HeadlessModes.h"
 #include "core/AppLanguage.h"
 #include "core/Localization.h"
+#include "core/WriteFailure.h"
 #include "model/update/UpdateSetup.h"
 
 namespace qf::entry {
@@ -58,7 +60,7 @@ QString usageText() {
     const QString indent = QStringLiteral("      ");
     QString text = qfTr("Cách dùng:") + u'\n';
     auto row = [&](const QString& command, const QString& purpose) {
-        text += QStringLiteral("  Quillframe ") + command + u'\n' + indent + purpose + u'\n';
+        text += QStringLiteral("  quillframe ") + command + u'\n' + indent + purpose + u'\n';
     };
     row(qfTr("[<thư mục ảnh> | <ảnh>]"), qfTr("Mở cửa sổ, với thư mục ảnh đó (hoặc thư mục chứa ảnh đó) nếu có."));
     for (const headless::ModeRow& mode : headless::modeTable)
@@ -72,16 +74,30 @@ QString usageText() {
     return text;
 }
 
+namespace {
+
+// Prints the answer on standard output: 0 when all of it was written, else
+// 1 with the cause on standard error (a full disk, say), so a
+// script that keeps the answer learns it has none.
+int printAnswer(const QString& text) {
+    headless::printText(text);
+    const int error = errno;
+    if (!std::ferror(stdout)) return 0;
+    headless::printLine(fill(qfTr("Không ghi được ra đầu ra chuẩn: %@."), {writeFailureText(error)}), stderr);
+    return 1;
+}
+
+}  // namespace
+
 int answer(const TerminalRequest& request) {
     switch (request.kind) {
-    case TerminalRequest::Kind::usage: headless::printText(usageText()); return 0;
+    case TerminalRequest::Kind::usage: return printAnswer(usageText());
     case TerminalRequest::Kind::version:
-        headless::printLine(QStringLiteral("Quillframe ") + UpdateSetup::fromBuild().currentVersion);
-        return 0;
+        return printAnswer(QStringLiteral("Quillframe ") + UpdateSetup::fromBuild().currentVersion + u'\n');
     case TerminalRequest::Kind::unknownOption:
         // The option in one pass: a "%1" in it is not a place for anything.
         headless::printLine(fill(qfTr("Quillframe không có tùy chọn “%@”. Xem các chế độ và tùy chọn bằng "
-                                      "“Quillframe --help”."),
+                                      "“quillframe --help”."),
                                  {headless::terminalText(request.option)}),
                             stderr);
         return 2;

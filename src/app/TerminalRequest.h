@@ -31,8 +31,9 @@ std::optional<TerminalRequest> terminalRequest(const QStringList& arguments);
 QString usageText();
 
 // Prints the answer (the usage and the version on standard output, the
-// refusal on standard error) and returns the process status: 0, or 2 for an
-// unknown option. Needs an application object with the interface language
+// refusal on standard error) and returns the process status: 0, 1 when the
+// usage or the version could not be written whole, or 2 for an unknown
+// option. Needs an application object with the interface language
 // installed.
 int answer(const TerminalRequest& request);
 

@@ -82,7 +82,7 @@ void endWhenNoWindowCanOpen(QtMsgType type, const QMessageLogContext& context, c
     }
     const char* key = QT_TR_NOOP("Không mở được cửa sổ Quillframe: không kết nối được với màn hình nào (DISPLAY "
                                  "hoặc WAYLAND_DISPLAY). Các chế độ dòng lệnh chạy được không cần màn hình: xem "
-                                 "“Quillframe --help”.");
+                                 "“quillframe --help”.");
     // The application object is only half made: the table is read here,
     // not installed on it.
     QString sentence = QString::fromUtf8(key);

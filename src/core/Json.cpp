@@ -59,7 +59,7 @@ Json read(std::string_view text) {
 namespace {
 
 // Builds the tree as nlohmann's callback parser does, showing each part to
-// the watcher, but keeps every open container on its own stack and moves it
+// the watcher (every value too, even inside a part left out), but keeps every open container on its own stack and moves it
 // into its parent only when it is complete and kept: nothing left out is
 // ever searched for again in its parent (nlohmann's parser does, which makes
 // a long array of objects cost the square of its length).
@@ -126,8 +126,10 @@ private:
             owner.value.get_ref<Json::object_t&>()[owner.key] = std::move(v);
     }
 
+    // Shown even inside a part left out (where it goes nowhere, whatever the
+    // watcher says): reading it costs all the same, and a watcher that
+    // counts what a document holds must see every value.
     bool value(Json&& v) {
-        if (!open_.empty() && !open_.back().kept) return true;
         if (watch_(depth(), Event::value, v) && placeKept()) place(std::move(v));
         return true;
     }

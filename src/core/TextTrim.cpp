@@ -40,4 +40,24 @@ QString shortenedText(std::string_view utf8, qsizetype maxChars) {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
+QString quotedName(const QString& name, qsizetype maxChars) {
+    if (name.size() <= maxChars) return name;
+    auto pairAt = [&](qsizetype i) {
+        return name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate();
+    };
+    // Code points kept from each end, walked from that end; nothing is cut
+    // when the two walks meet.
+    const qsizetype headChars = (maxChars - 1) / 2, tailChars = maxChars - 1 - headChars;
+    qsizetype head = 0;
+    for (qsizetype n = 0; n < headChars && head < name.size(); ++n) head += pairAt(head) ? 2 : 1;
+    qsizetype tail = name.size();
+    for (qsizetype n = 0; n < tailChars && tail > head; ++n)
+        tail -= tail >= 2 && pairAt(tail - 2) ? 2 : 1;
+    if (tail <= head) return name;
+    // One code point more beyond the walks means the name is longer than the bound.
+    const qsizetype rest = tail - head;
+    if (rest == 1 || (rest == 2 && pairAt(head))) return name;
+    return name.left(head) + kEllipsis + name.mid(tail);
+}
+
 }  // namespace qf

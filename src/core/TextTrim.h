@@ -25,4 +25,14 @@ inline constexpr qsizetype kMaxFieldChars = 32767;
 QString shortenedText(const QString& text, qsizetype maxChars);
 QString shortenedText(std::string_view utf8, qsizetype maxChars);
 
+// The longest name a message quotes whole: a file's name may be this long.
+inline constexpr qsizetype kMaxQuotedChars = 255;
+
+// A name as a message quotes it (a file's, a folder's, a whole path): at most
+// maxChars characters (code points), a longer one keeping its beginning and
+// its end around "…", which counts in the bound. So the sentence around it
+// is always seen, and the name is still known by both ends (its folder, its
+// file). maxChars is at least 3.
+QString quotedName(const QString& name, qsizetype maxChars = kMaxQuotedChars);
+
 }  // namespace qf

@@ -117,7 +117,7 @@ struct Answer {
 // The program run with no display at all (unless `platform` is one that
 // needs none), in `language`, with its settings under home.
 Answer runWithoutDisplay(const std::filesystem::path& home, const QStringList& arguments, const char* language,
-                         const char* platform = "xcb") {
+                         const char* platform = "xcb", const char* standardOutput = nullptr) {
     const auto config = home / language;
     qf::Settings(QString::fromStdString((config / "Quillframe" / "Quillframe.ini").string()))
         .setStringList("AppleLanguages", {QString::fromLatin1(language)});
@@ -138,6 +138,7 @@ Answer runWithoutDisplay(const std::filesystem::path& home, const QStringList& a
         const rlimit none{0, 0};
         ::setrlimit(RLIMIT_CORE, &none);
     });
+    if (standardOutput) p.setStandardOutputFile(QString::fromLatin1(standardOutput));
     p.start(QF_EXECUTABLE, arguments);
     if (!p.waitForFinished(60000)) {
         p.kill();
@@ -175,12 +176,12 @@ TEST(Entry, TheTerminalIsAnsweredWithoutADisplay) {
                  SCOPED_TRACE(mode.flag);
                  ASSERT_TRUE(findMode({"qf", mode.flag}).has_value());
                  EXPECT_EQ(findMode({"qf", mode.flag})->flag.toStdString(), mode.flag) << "a mode the entry runs";
-                 EXPECT_TRUE(a.out.contains("\n  Quillframe " + QString::fromLatin1(mode.flag) + ' ' +
+                 EXPECT_TRUE(a.out.contains("\n  quillframe " + QString::fromLatin1(mode.flag) + ' ' +
                                             QString::fromUtf8(mode.arguments) + "\n      "))
                      << a.out.toStdString();
              }
-             EXPECT_TRUE(a.out.contains("\n  Quillframe --render <input> <output> [adjustments.json]\n"));
-             EXPECT_TRUE(a.out.contains("\n  Quillframe --version\n"));
+             EXPECT_TRUE(a.out.contains("\n  quillframe --render <input> <output> [adjustments.json]\n"));
+             EXPECT_TRUE(a.out.contains("\n  quillframe --version\n"));
              EXPECT_EQ(a.err.toStdString(), "");
          }},
         {"-h", {"-h"}, "vi", "xcb", 0,
@@ -189,7 +190,7 @@ TEST(Entry, TheTerminalIsAnsweredWithoutADisplay) {
          [](const Answer& a) {
              EXPECT_TRUE(a.out.startsWith("Usage:\n")) << a.out.toStdString();
              EXPECT_TRUE(a.out.contains("\nInterface language: English ")) << a.out.toStdString();
-             EXPECT_TRUE(a.out.contains("\n  Quillframe --cull [<photo> …]\n"));
+             EXPECT_TRUE(a.out.contains("\n  quillframe --cull [<photo> …]\n"));
          }},
         {"--help with a display", {"--help"}, "vi", "offscreen", 0,
          [&](const Answer& a) { EXPECT_EQ(a.out.toStdString(), help.out.toStdString()); }},
@@ -203,18 +204,18 @@ TEST(Entry, TheTerminalIsAnsweredWithoutADisplay) {
          [](const Answer& a) {
              EXPECT_EQ(a.out.toStdString(), "");
              EXPECT_EQ(a.err.toStdString(), "Quillframe không có tùy chọn “--rende”. Xem các chế độ và tùy chọn "
-                                            "bằng “Quillframe --help”.\n");
+                                            "bằng “quillframe --help”.\n");
          }},
         {"--rende in English", {"--rende"}, "en", "xcb", 2,
          [](const Answer& a) {
              EXPECT_EQ(a.err.toStdString(),
-                       "Quillframe has no option “--rende”. See the modes and options with “Quillframe --help”.\n");
+                       "Quillframe has no option “--rende”. See the modes and options with “quillframe --help”.\n");
          }},
         {"the window", {}, "vi", "xcb", 1,
          [](const Answer& a) {
              EXPECT_TRUE(a.err.endsWith("Không mở được cửa sổ Quillframe: không kết nối được với màn hình nào "
                                         "(DISPLAY hoặc WAYLAND_DISPLAY). Các chế độ dòng lệnh chạy được không cần "
-                                        "màn hình: xem “Quillframe --help”.\n"))
+                                        "màn hình: xem “quillframe --help”.\n"))
                  << a.err.toStdString();
          }},
         {"a mode", {"--download-model", "no-such-model"}, "vi", "xcb", 2,
@@ -228,5 +229,19 @@ TEST(Entry, TheTerminalIsAnsweredWithoutADisplay) {
         EXPECT_TRUE(a.exited) << "ended by a signal: " << a.err.toStdString();
         EXPECT_EQ(a.status, c.status) << a.out.toStdString() << a.err.toStdString();
         c.check(a);
+    }
+}
+
+// An answer the terminal cannot take (standard output on a full disk, as
+// "quillframe --help > /dev/full") fails with the cause, never a success
+// that wrote nothing.
+TEST(Entry, AnAnswerThatCannotBeWrittenFails) {
+    qftest::TempDir home;
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        const Answer a = runWithoutDisplay(home.path(), {option}, "vi", "xcb", "/dev/full");
+        EXPECT_TRUE(a.exited) << a.err.toStdString();
+        EXPECT_EQ(a.status, 1);
+        EXPECT_EQ(a.err.toStdString(), "Không ghi được ra đầu ra chuẩn: ổ đĩa đã đầy.\n");
     }
 }

@@ -100,8 +100,8 @@ TEST(HeadlessRender, UsageAndErrorsGoToStandardErrorWithTheirExitCodes) {
         int code;
         const char* errStart;  // nullptr: success
     } cases[] = {
-        {{}, 2, "usage: Quillframe --render <input> <output> [adjustments.json]\n"},
-        {{"grey.png"}, 2, "usage: Quillframe --render <input> <output> [adjustments.json]\n"},
+        {{}, 2, "usage: quillframe --render <input> <output> [adjustments.json]\n"},
+        {{"grey.png"}, 2, "usage: quillframe --render <input> <output> [adjustments.json]\n"},
         {{"missing.jpg", "out.jpg"}, 1, "failed: "},
         {{"grey.png", "no-folder/out.jpg"}, 1, "failed: "},
         {{"grey.png", "out.jpg", "array.json"}, 2, "bad adjustments: "},

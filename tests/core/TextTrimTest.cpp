@@ -35,3 +35,27 @@ TEST(TextTrim, ShortenedTextsKeepWholeCharactersWithinTheBound) {
         EXPECT_EQ(qf::shortenedText(std::string_view(c.text.toStdString()), c.max), c.shortened);
     }
 }
+
+// A name a message quotes keeps both ends (its folder, its file) around "…"
+// when it is longer than the bound, never half of a character; the bound
+// counts the "…".
+TEST(TextTrim, QuotedNamesKeepBothEndsWithinTheBound) {
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x93\xB7");  // one character, two UTF-16 units
+    const QString cut = QString::fromUtf8("…");
+    const struct {
+        QString name;
+        qsizetype max;
+        QString quoted;
+    } cases[] = {
+        {"", 5, ""},
+        {"/a/b.jpg", 8, "/a/b.jpg"},
+        {"/ab/c.jpg", 8, "/ab" + cut + ".jpg"},
+        {emoji + emoji + emoji + emoji + emoji, 5, emoji + emoji + emoji + emoji + emoji},
+        {emoji + emoji + "x" + emoji + emoji + emoji, 5, emoji + emoji + cut + emoji + emoji},
+        {"/" + QString(1 << 20, u'ữ') + "/IMG_0001.jpg", 20, QString::fromUtf8("/ữữữữữữữữ…G_0001.jpg")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.left(40).toStdString() + " / " + std::to_string(c.max));
+        EXPECT_EQ(qf::quotedName(c.name, c.max), c.quoted);
+    }
+}

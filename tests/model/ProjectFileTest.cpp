@@ -419,6 +419,18 @@ TEST(ProjectFile, TheWholeDocumentIsHeldToItsLinesForValuesAndTexts) {
         {"one value past it", document("edits", "later", "0", elementsFor(ProjectFile::maxValues) + 1), values},
         {"texts at the line", document("meta", "keywords", "\"a\"", ProjectFile::maxTexts - ownTexts), std::nullopt},
         {"one text past it", document("meta", "keywords", "\"a\"", ProjectFile::maxTexts - ownTexts + 1), texts},
+        // A later version's key is left out of the project, not out of the count.
+        {"one value past it under a key of a later version",
+         [&] {
+             std::string text = document("edits", "later", "0", 0);
+             text.pop_back();
+             const std::size_t elements = ProjectFile::maxValues + 1 - ownValues - 1;  // beside the array itself
+             text.reserve(text.size() + 2 * elements + 16);
+             text += ",\"later\":[0";
+             for (std::size_t k = 1; k < elements; ++k) text += ",0";
+             return text + "]}";
+         }(),
+         values},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -429,6 +441,48 @@ TEST(ProjectFile, TheWholeDocumentIsHeldToItsLinesForValuesAndTexts) {
             ASSERT_TRUE(c.line.has_value()) << e.sentence.toStdString();
             EXPECT_TRUE(e.sentence.contains(QString::fromUtf8("quá lớn"))) << e.sentence.toStdString();
             EXPECT_TRUE(e.sentence.contains(*c.line)) << e.sentence.toStdString();
+        }
+    }
+}
+
+// No path on the system is longer than 4096 bytes: a project whose folder,
+// current photo or photo key is longer names no file, and is refused as it is
+// read, with a sentence that names the line. Up to the line it reads whole.
+TEST(ProjectFile, PathsLongerThanAnyPathAreRefusedAsTheyAreRead) {
+    const auto longPath = [](std::size_t bytes) { return QString(1, u'/') + QString(qsizetype(bytes) - 1, u'a'); };
+    const QString atTheLine = longPath(ProjectFile::maxPathBytes), past = longPath(ProjectFile::maxPathBytes + 1);
+    // A name that is not UTF-8, written as its bytes in hex.
+    QString notUtf8Past = longPath(ProjectFile::maxPathBytes);
+    notUtf8Past[1] = QChar(0xDCE9);  // the byte 0xE9 alone
+    const struct {
+        const char* name;
+        std::function<void(ProjectFile&, const QString&)> put;
+    } places[] = {
+        {"folder", [](ProjectFile& p, const QString& path) { p.folder = path; }},
+        {"current", [](ProjectFile& p, const QString& path) { p.current = path; }},
+        {"a rating's photo", [](ProjectFile& p, const QString& path) { p.ratings.insert(path, 3); }},
+        {"a snapshot list's photo",
+         [](ProjectFile& p, const QString& path) {
+             const QList<qf::EditSnapshot> list = p.snapshots->first();
+             p.snapshots->insert(path, list);
+         }},
+    };
+    const QString line = qf::formatInteger(static_cast<long long>(ProjectFile::maxPathBytes));
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.name);
+        ProjectFile p = fullProject();
+        place.put(p, atTheLine);
+        EXPECT_EQ(ProjectFile::decode(p.encode()), p);
+        for (const QString& path : {past, notUtf8Past + u'a'}) {
+            ProjectFile longer = fullProject();
+            place.put(longer, path);
+            try {
+                (void)ProjectFile::decode(longer.encode());
+                ADD_FAILURE() << "opened";
+            } catch (const qf::ProjectTooLarge& e) {
+                EXPECT_TRUE(e.sentence.contains(line)) << e.sentence.toStdString();
+                EXPECT_LT(e.sentence.size(), 300) << "the sentence quotes no path whole";
+            }
         }
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include "core/Json.h"
 #include "core/PathText.h"
 #include "core/Settings.h"
+#include "core/WriteFailure.h"
 #include "model/EditBook.h"
 #include "model/editor/EditorModel.h"
 #include "model/library/LibraryModel.h"
@@ -520,6 +522,13 @@ TEST_F(WorkspaceFixture, AFolderThatCannotBeOpenedIsSaidAndNotKept) {
         ASSERT_EQ(manager->tabs().size(), 1u);
         EXPECT_TRUE(manager->current().isEmpty());
     }
+    // A name of a megabyte is quoted shortened, its end kept: the sentence is seen.
+    prompts.alerts.clear();
+    auto manager = start();
+    manager->openPhotos(QString(1 << 20, u'x') + "/IMG_1001.jpg");
+    ASSERT_EQ(prompts.alerts.size(), 1u);
+    EXPECT_LT(prompts.alerts[0].message.size(), 300) << prompts.alerts[0].message.left(300).toStdString();
+    EXPECT_TRUE(prompts.alerts[0].message.endsWith(QString::fromUtf8("/IMG_1001.jpg”."))) << prompts.alerts[0].message.left(300).toStdString();
 }
 
 // The session is a settings value anyone can edit. Only a regular file that
@@ -767,7 +776,8 @@ TEST_F(WorkspaceFixture, ASaveNeverLandsOnAFileAnotherTabHolds) {
             EXPECT_TRUE(said.contains(QString::fromUtf8("“p.qfproj” dẫn tới dự án “q” đang mở trong một thẻ khác")))
                 << said.toStdString();
             EXPECT_TRUE(said.contains(QString::fromUtf8("Thẻ “p” không còn gắn với tệp đó"))) << said.toStdString();
-            EXPECT_EQ(prompts.savePanels.size(), 1u) << "asked where to save instead";
+            // After the alert, and again at Ctrl+S when the autosave's was cancelled.
+            EXPECT_EQ(prompts.savePanels.size(), c.autosaveFirst ? 2u : 1u) << "asked where to save instead";
             EXPECT_FALSE(pTab.fileURL());
             EXPECT_TRUE(pTab.hasUnsavedChanges());
             EXPECT_EQ(pTab.library().ratings().value(pPhoto), 5);
@@ -807,6 +817,91 @@ TEST_F(WorkspaceFixture, ASaveNeverLandsOnAFileAnotherTabHolds) {
         EXPECT_EQ(qTab.library().ratings().value(qPhoto), 4);
         manager.reset();
         for (const auto& e : fs::directory_iterator(qf::autosave::folder())) fs::remove(e.path());
+    }
+}
+
+// A tab whose name comes to lead to another tab's project lets go of it even
+// with nothing unsaved: from then on it counts as unsaved (its autosave copy
+// keeps it, quitting asks about it), or its project would be lost at the next
+// quit. The autosave that finds it says so and offers the save panel at once,
+// as Ctrl+S does: a Ctrl+S pressed while the alert was up went to the alert.
+TEST_F(WorkspaceFixture, ATabThatLetsGoOfItsFileIsUnsavedAndOfferedTheSavePanel) {
+    const fs::path p = markedProject(dir.path(), "p", 1), qFile = markedProject(dir.path(), "q", 4);
+    const QString pPhoto = q(dir / "p" / "IMG_1001.jpg");
+    auto manager = start();
+    manager->openProject(q(p));
+    manager->openProject(q(qFile));
+    ASSERT_EQ(manager->tabs().size(), 2u);
+    Workspace& pTab = *manager->tabs()[0];
+    ASSERT_TRUE(folderOpened(pTab));
+    ASSERT_TRUE(folderOpened(*manager->tabs()[1]));
+    ASSERT_FALSE(pTab.hasUnsavedChanges());
+    fs::remove(p);
+    fs::create_symlink(qFile, p);
+    manager->persistSession();  // what each autosave tick runs
+    ASSERT_EQ(prompts.alerts.size(), 1u);
+    EXPECT_EQ(prompts.alerts[0].informative, QString::fromUtf8("Hãy chọn nơi khác để lưu dự án."));
+    ASSERT_EQ(prompts.savePanels.size(), 1u) << "the alert that asks for another place opens the save panel";
+    EXPECT_EQ(prompts.savePanels[0].proposedName, "p.qfproj");
+    EXPECT_EQ(manager->selectedID(), pTab.id());
+    EXPECT_FALSE(pTab.fileURL());
+    EXPECT_TRUE(pTab.hasUnsavedChanges());
+    manager->persistSession();
+    EXPECT_EQ(qf::ProjectFile::read(qf::autosave::fileFor(pTab)).ratings.value(pPhoto), 1)
+        << "p's project is kept in its autosave copy";
+    prompts.alerts.clear();
+    prompts.answers = {1};  // Hủy
+    EXPECT_FALSE(manager->closeAllForQuit());
+    ASSERT_EQ(prompts.alerts.size(), 1u);
+    EXPECT_EQ(prompts.alerts[0].message, QString::fromUtf8("Lưu thay đổi của dự án “p” trước khi thoát?"));
+    manager.reset();
+    for (const auto& e : fs::directory_iterator(qf::autosave::folder())) fs::remove(e.path());
+}
+
+// A save whose name now leads to another file than the one the tab read (a
+// link or a hard link to a project open in no tab put in its place) leaves
+// that file as it is: said, with the save panel offered, and the tab keeps
+// what it holds as unsaved changes, its name let go.
+TEST_F(WorkspaceFixture, ASaveNeverReplacesAnotherFilePutAtItsName) {
+    const struct {
+        const char* name;
+        void (*swap)(const fs::path& p, const fs::path& r);
+    } cases[] = {
+        {"a link", [](const fs::path& p, const fs::path& r) { fs::create_symlink(r, p); }},
+        {"a hard link", [](const fs::path& p, const fs::path& r) { fs::create_hard_link(r, p); }},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path root = dir / std::to_string(++round);
+        const fs::path p = markedProject(root, "p", 1), r = markedProject(root, "r", 4);
+        const QString pPhoto = q(root / "p" / "IMG_1001.jpg");
+        const std::string rBytes = qf::readFile(r);
+        settings = std::make_unique<qf::Settings>(q(root / "settings.ini"));  // no tab of the round before
+        prompts.alerts.clear();
+        prompts.savePanels.clear();
+        auto manager = start();
+        manager->openProject(q(p));
+        Workspace& tab = manager->current();
+        ASSERT_TRUE(folderOpened(tab));
+        fs::remove(p);
+        c.swap(p, r);
+        tab.library().setRatings({{pPhoto, 5}});
+        EXPECT_FALSE(manager->save(tab, false));
+        EXPECT_EQ(qf::readFile(r), rBytes) << "r is left as it was";
+        ASSERT_EQ(prompts.alerts.size(), 1u);
+        EXPECT_TRUE(prompts.alerts[0].informative.startsWith(
+            QString::fromUtf8("“p.qfproj” giờ dẫn tới một tệp khác với tệp dự án mà thẻ này đã mở")))
+            << prompts.alerts[0].informative.toStdString();
+        EXPECT_EQ(prompts.savePanels.size(), 1u) << "asked where to save instead";
+        EXPECT_FALSE(tab.fileURL());
+        EXPECT_TRUE(tab.hasUnsavedChanges());
+        // Saved where the person chooses.
+        prompts.saveFiles = {q(root / "p2.qfproj")};
+        EXPECT_TRUE(manager->save(tab, false));
+        EXPECT_EQ(qf::readFile(r), rBytes);
+        EXPECT_EQ(qf::ProjectFile::read(root / "p2.qfproj").ratings.value(pPhoto), 5);
+        manager.reset();
     }
 }
 
@@ -913,6 +1008,8 @@ TEST_F(WorkspaceFixture, AnAutosaveThatCannotBeWrittenIsSaidUntilACopyIsWritten)
             tab.library().setRatings({{photo, round}});
             manager->persistSession();
             EXPECT_TRUE(tab.autosaveWarning().startsWith(failed)) << tab.autosaveWarning().toStdString();
+            EXPECT_TRUE(tab.autosaveWarning().contains(qf::writeFailureText(EFBIG)))
+                << "the system's cause: " << tab.autosaveWarning().toStdString();
             manager->persistSession();
             EXPECT_TRUE(tab.autosaveWarning().startsWith(failed)) << "said until a copy is written";
             EXPECT_NE(qf::ProjectFile::read(copy).ratings.value(photo), round);
@@ -921,4 +1018,35 @@ TEST_F(WorkspaceFixture, AnAutosaveThatCannotBeWrittenIsSaidUntilACopyIsWritten)
         EXPECT_EQ(qf::ProjectFile::read(copy).ratings.value(photo), round) << "the copy catches up";
         EXPECT_TRUE(tab.autosaveWarning().isEmpty());
     }
+}
+
+// The autosave warning says the cause the system gave, never a guess: with a
+// file standing where the copies' folder should be, the path goes through a
+// file, and nothing is said of a full disk. A Ctrl+S that writes the project
+// leaves nothing needing a copy, and the warning goes with it.
+TEST_F(WorkspaceFixture, TheAutosaveWarningSaysItsCauseAndGoesWithASave) {
+    auto folder = photoFolder(dir.path(), "day", 1);
+    const fs::path copies = qf::autosave::folder(), aside = copies.string() + ".aside";
+    struct Restore {
+        fs::path copies, aside;
+        ~Restore() {
+            std::error_code ec;
+            fs::remove(copies, ec);
+            fs::rename(aside, copies, ec);
+        }
+    } restore{copies, aside};
+    fs::rename(copies, aside);
+    qf::writeFileAtomically(copies, "not a folder");
+    auto manager = start();
+    Workspace& tab = manager->current();
+    manager->openPhotos(q(folder));
+    ASSERT_TRUE(folderOpened(tab));
+    manager->persistSession();
+    EXPECT_EQ(tab.autosaveWarning().toStdString(),
+              "Không tự lưu được dự án vào thư mục dữ liệu: đường dẫn đi qua một tệp, không phải thư mục. "
+              "Quillframe sẽ tiếp tục thử; trong lúc đó hãy lưu dự án.");
+    prompts.saveFiles = {q(dir / "day.qfproj")};
+    ASSERT_TRUE(manager->save(tab, false));
+    EXPECT_TRUE(tab.autosaveWarning().isEmpty()) << tab.autosaveWarning().toStdString();
+    EXPECT_TRUE(prompts.alerts.empty());
 }

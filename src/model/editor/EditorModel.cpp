@@ -10,6 +10,7 @@
 #include "core/DispatchQueue.h"
 #include "core/Localization.h"
 #include "core/Settings.h"
+#include "core/TextTrim.h"
 #include "engine/analysis/AutoAdjust.h"
 #include "engine/analysis/PhotoAnalyzer.h"
 #include "engine/export/Exporter.h"
@@ -108,7 +109,7 @@ void EditorModel::open(const QString& photoPath) {
             m.setIsLoading(--m.opensInFlight_ > 0);
             if (!source) {
                 m.setMessage(fill(qfTr("Không mở được ảnh “%@”. Có thể định dạng này chưa được hỗ trợ."),
-                                  {QFileInfo(photoPath).fileName()}));
+                                  {quotedName(QFileInfo(photoPath).fileName())}));
                 return;
             }
             m.install(std::move(source), photoPath);

@@ -35,10 +35,19 @@ std::string pathJson(const QString& path) {
 
 [[noreturn]] void reject(const std::string& why) { throw ProjectFileError(why); }
 
+[[noreturn]] void tooLarge(const std::string& why, const QString& sentence);
+
 // A "bytes:" value that is not exactly a path's hex is not taken as text:
 // read as a path, it would name something relative to the working folder.
+// A path longer than the system's longest names no file: the project is
+// refused as it is read, before the text is converted or handed on.
 QString pathFromJson(const std::string& s) {
-    if (!s.starts_with(kBytesPrefix)) return QString::fromStdString(s);
+    const bool bytes = s.starts_with(kBytesPrefix);
+    if ((bytes ? (s.size() - kBytesPrefix.size()) / 2 : s.size()) > ProjectFile::maxPathBytes)
+        tooLarge("a path is longer than any path can be",
+                 fill(qfTr("có một đường dẫn dài hơn mọi đường dẫn hệ thống có thể có (tối đa %@ byte)."),
+                      {formatInteger(static_cast<long long>(ProjectFile::maxPathBytes))}));
+    if (!bytes) return QString::fromStdString(s);
     std::optional<QString> path = pathFromHex(std::string_view(s).substr(kBytesPrefix.size()));
     if (!path) reject("a \"bytes:\" path is not the hex of a path");
     return *path;

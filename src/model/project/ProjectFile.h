@@ -94,6 +94,10 @@ struct ProjectFile {
     // to 255 bytes: a longer name read is shortened to this many characters
     // (ending in "…"), so that no tab or window title is handed megabytes.
     static constexpr qsizetype maxNameChars = 255;
+    // No path on this system is longer (PATH_MAX): a longer folder, current
+    // photo or photo key names no file, and would cost every view and
+    // message that shows it.
+    static constexpr std::size_t maxPathBytes = 4096;
 
     json::Json toJson() const;
     // Pretty-printed, keys sorted. Throws json::NonFiniteNumber.

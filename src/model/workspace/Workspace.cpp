@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include "core/AtomicFile.h"
 #include "core/Localization.h"
 #include "core/PathText.h"
 #include "model/EditBook.h"
@@ -172,12 +173,14 @@ fs::path fileFor(const Workspace& tab) {
     return folder() / (tab.id().toString(QUuid::WithoutBraces).toUpper().toStdString() + ".qfproj");
 }
 
-bool write(const Workspace& tab) {
+std::optional<int> write(const Workspace& tab) {
     try {
         tab.snapshot().write(fileFor(tab));
-        return true;
+        return std::nullopt;
+    } catch (const FileError& e) {
+        return e.error;
     } catch (...) {
-        return false;
+        return 0;
     }
 }
 

@@ -106,9 +106,10 @@ namespace autosave {
 // Created when missing; a failure to create it is ignored.
 std::filesystem::path folder();
 std::filesystem::path fileFor(const Workspace& tab);
-// Failures stop nothing: the copy is a safety net.
-// False when the copy could not be written.
-bool write(const Workspace& tab);
+// Failures stop nothing: the copy is a safety net. Nothing when the copy was
+// written; else the errno of the call that failed, 0 when the system gave
+// no cause (a value the document cannot hold).
+std::optional<int> write(const Workspace& tab);
 void remove(const Workspace& tab);
 // True when `path` names a file directly inside folder(): the only files the
 // session restore may delete.

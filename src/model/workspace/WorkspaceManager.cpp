@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +18,7 @@
 #include "core/PathText.h"
 #include "core/RegularFile.h"
 #include "core/Settings.h"
+#include "core/TextTrim.h"
 #include "core/WriteFailure.h"
 #include "model/EditBook.h"
 #include "model/editor/EditorModel.h"
@@ -37,7 +39,9 @@ const QString kSelectedKey = QStringLiteral("session.selected");
 // Paths are text that may carry bytes that are not UTF-8 (PathText.h).
 fs::path toPath(const QString& s) { return pathOf(s); }
 
-QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
+// A file's name as a message quotes it: a name read from the session or typed
+// may be far longer than any file's.
+QString fileNameOf(const QString& path) { return quotedName(QFileInfo(path).fileName()); }
 
 // The file a path leads to, whatever links or spellings lead there.
 std::optional<FileIdentity> fileIdentity(const QString& path) { return qf::fileIdentity(pathOf(path)); }
@@ -152,7 +156,7 @@ QString whyNotOpened(const std::exception& e) {
 QString keepUnreadableCopy(const fs::path& copy, const QString& projectName, const QString& why) {
     if (const auto aside = keptAside::move(copy))
         return fill(qfTr("Bản tự lưu của dự án “%@” không đọc được: %@ Bản này được giữ lại ở “%@”."),
-                    {projectName, why, pathText(*aside)});
+                    {projectName, why, quotedName(pathText(*aside))});
     return fill(qfTr("Bản tự lưu của dự án “%@” không đọc được: %@"), {projectName, why});
 }
 
@@ -175,6 +179,21 @@ std::optional<QString> notAProjectToReplace(const QString& path) {
 QString takenByAnotherTab(const QString& path, const Workspace& holder) {
     return fill(qfTr("“%@” dẫn tới dự án “%@” đang mở trong một thẻ khác, nên không ghi đè lên dự án đó."),
                 {fileNameOf(path), holder.name()});
+}
+
+// Why a tab's save does not go where `path` leads: another file than the one
+// the tab read is there now, which writing would replace.
+QString leadsToAnotherFile(const QString& path) {
+    return fill(qfTr("“%@” giờ dẫn tới một tệp khác với tệp dự án mà thẻ này đã mở, nên không ghi đè lên tệp đó."),
+                {fileNameOf(path)});
+}
+
+// The autosave warning: the cause the system gave for the failed write
+// (errno `error`), or none when it gave none, never a guess.
+QString autosaveFailure(int error) {
+    const QString cause = error ? qfTr("Không tự lưu được dự án vào thư mục dữ liệu: %@.")
+                                : qfTr("Không tự lưu được dự án vào thư mục dữ liệu.");
+    return fill(cause, {writeFailureText(error)}) + u' ' + qfTr("Quillframe sẽ tiếp tục thử; trong lúc đó hãy lưu dự án.");
 }
 
 }  // namespace
@@ -242,26 +261,38 @@ Workspace* WorkspaceManager::otherHolder(const QString& path, const Workspace& t
     return nullptr;
 }
 
+QString WorkspaceManager::letGoOfFile(Workspace& tab, const QString& why) {
+    const QString said =
+        why + u' ' + fill(qfTr("Thẻ “%@” không còn gắn với tệp đó và vẫn giữ các thay đổi của nó."), {tab.name()});
+    // Unsaved from now on: its autosave copy keeps what it holds, closing or
+    // quitting asks about it, Save asks where to put it, and the session no
+    // longer sends the tab back to that name.
+    tab.setFileURL(std::nullopt);
+    tab.setHasUnsavedChanges(true);
+    return said;
+}
+
 std::optional<QString> WorkspaceManager::releaseTakenName(Workspace& tab) {
     if (!tab.fileURL()) return std::nullopt;
     const Workspace* holder = otherHolder(*tab.fileURL(), tab);
     if (!holder) return std::nullopt;
-    const QString why =
-        takenByAnotherTab(*tab.fileURL(), *holder) + u' ' +
-        fill(qfTr("Thẻ “%@” không còn gắn với tệp đó và vẫn giữ các thay đổi của nó."), {tab.name()});
-    // Unsaved from now on: its autosave copy keeps what it holds, closing or
-    // quitting asks about it, and Save asks where to put it.
-    tab.setFileURL(std::nullopt);
-    tab.setHasUnsavedChanges(true);
-    return why;
+    return letGoOfFile(tab, takenByAnotherTab(*tab.fileURL(), *holder));
 }
 
 void WorkspaceManager::releaseTakenNames() {
-    QStringList said;
+    std::vector<std::pair<QPointer<Workspace>, QString>> said;
     for (Workspace* tab : tabs_)
-        if (const std::optional<QString> why = releaseTakenName(*tab)) said << *why;
-    // Said once every tab is seen to: an alert runs events of its own.
-    for (const QString& why : said) prompts_.runAlert({why, qfTr("Hãy chọn nơi khác để lưu dự án."), {qfTr("OK")}});
+        if (const std::optional<QString> why = releaseTakenName(*tab)) said.emplace_back(tab, *why);
+    // Said once every tab is seen to: an alert runs events of its own. The
+    // alert asks for another place, so the save panel follows it at once
+    // (whether an autosave or a save found the name taken): a Ctrl+S pressed
+    // while the alert was up went to the alert.
+    for (const auto& [tab, why] : said) {
+        prompts_.runAlert({why, qfTr("Hãy chọn nơi khác để lưu dự án."), {qfTr("OK")}});
+        if (!tab) continue;
+        setSelectedID(tab->id());
+        save(*tab, true);
+    }
 }
 
 void WorkspaceManager::restoreSession() {
@@ -306,7 +337,7 @@ void WorkspaceManager::restoreSession() {
             // whatever the stored session names.
             restoreProblems_ << fill(qfTr("Phiên trước ghi “%@” là bản tự lưu của dự án “%@”, nhưng đó không phải "
                                           "bản tự lưu của Quillframe nên không được mở."),
-                                     {copy->path, projectName});
+                                     {quotedName(copy->path), projectName});
         } else if (copy) {
             const fs::path copyPath = toPath(copy->path);
             try {
@@ -366,7 +397,7 @@ void WorkspaceManager::openPhotos(const QString& given) {
     }
     // Said, and kept out of the session: an empty tab would say nothing.
     if (const std::optional<QString> problem = whyPhotosCannotOpen(path)) {
-        prompts_.runAlert({fill(qfTr("Không mở được “%@”."), {path}), *problem, {qfTr("OK")}});
+        prompts_.runAlert({fill(qfTr("Không mở được “%@”."), {quotedName(path)}), *problem, {qfTr("OK")}});
         return;
     }
     std::error_code ec;
@@ -466,6 +497,14 @@ bool WorkspaceManager::save(Workspace& tab, bool as) {
                                *problem + u' ' + qfTr("Hãy chọn nơi khác để lưu dự án."),
                                {qfTr("OK")}});
             return save(tab, true);
+        }
+        // The name now leads to another file than the one the tab read (a
+        // link or hard link to another project put in its place): writing
+        // would replace that file with this tab's project.
+        if (const std::optional<FileIdentity> there = fileIdentity(target); there && !tab.holds(there)) {
+            const QString why = letGoOfFile(tab, leadsToAnotherFile(target));
+            persistSession();
+            return elsewhere(why);
         }
     }
     // Two tabs on one file would each save over the other.
@@ -593,11 +632,11 @@ void WorkspaceManager::persistSession() {
     for (Workspace* tab : tabs_) {
         SessionEntry entry;
         const bool needsCopy = tab->hasUnsavedChanges() && !tab->isEmpty();
-        if (needsCopy && !autosave::write(*tab)) {
+        const std::optional<int> failed = needsCopy ? autosave::write(*tab) : std::nullopt;
+        if (failed) {
             // Stays in view, in the grid and the editor alike, while the
             // unsaved work has no copy: the timer keeps trying.
-            tab->setAutosaveWarning(qfTr("Không tự lưu được dự án vào thư mục dữ liệu (đĩa có thể đã đầy). "
-                                         "Quillframe sẽ tiếp tục thử; hãy giải phóng chỗ trống hoặc lưu dự án."));
+            tab->setAutosaveWarning(autosaveFailure(*failed));
         } else {
             tab->setAutosaveWarning(QString());
             if (needsCopy) written.insert(tab->id());

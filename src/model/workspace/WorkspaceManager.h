@@ -11,9 +11,10 @@
 // only at an absolute path, and either only when it is a regular file that
 // reads as a project; anything else is dropped with a sentence in
 // restoreProblems(). Save writes over the tab's file only while it still
-// reads as a project, and never onto a file another tab holds (whatever name
-// leads there): a tab whose own name comes to lead to another tab's file lets
-// go of it and keeps its changes unsaved. Paths that come in (typed, chosen,
+// reads as a project and is the file the tab read, and never onto a file
+// another tab holds (whatever name leads there): a tab whose own name comes to
+// lead to another tab's file, or whose save finds another file at its name,
+// lets go of it and keeps its changes unsaved. Paths that come in (typed, chosen,
 // dropped) are made absolute at once. An autosave copy that cannot be written
 // is tried again at every autosave, and the tab's autosave warning says so
 // until one is written or none is needed.
@@ -88,11 +89,14 @@ private:
     bool sessionOff() const;
     // Another tab than `tab` that holds the file `path` leads to now.
     Workspace* otherHolder(const QString& path, const Workspace& tab) const;
+    // The tab lets go of its file name and keeps what it holds as unsaved
+    // changes; `why` with the sentence that says so.
+    QString letGoOfFile(Workspace& tab, const QString& why);
     // When the tab's file name now leads to a file another tab holds, the tab
-    // lets go of that name and keeps what it holds as unsaved changes; the
-    // sentence that says so, or nothing.
+    // lets go of that name; the sentence that says so, or nothing.
     std::optional<QString> releaseTakenName(Workspace& tab);
-    // The same for every tab, each said in an alert.
+    // The same for every tab, each said in an alert that asks for another
+    // place, and the save panel of that tab offered after it.
     void releaseTakenNames();
     void writeQuitSession();
     // Deletes the autosave copies restored tabs were read from, once what
