@@ -849,6 +849,22 @@ TEST_F(WorkspaceFixture, ATabThatLetsGoOfItsFileIsUnsavedAndOfferedTheSavePanel)
     manager->persistSession();
     EXPECT_EQ(qf::ProjectFile::read(qf::autosave::fileFor(pTab)).ratings.value(pPhoto), 1)
         << "p's project is kept in its autosave copy";
+    // An end on SIGTERM asks nothing.
+    qf::ProjectFile::read(p).write(dir / "p2.qfproj");
+    manager->openProject(q(dir / "p2.qfproj"));
+    ASSERT_EQ(manager->tabs().size(), 3u);
+    Workspace& p2Tab = *manager->tabs()[2];
+    fs::remove(dir / "p2.qfproj");
+    fs::create_hard_link(qFile, dir / "p2.qfproj");
+    prompts.alerts.clear();
+    prompts.savePanels.clear();
+    manager->persistForTermination();
+    EXPECT_TRUE(prompts.alerts.empty());
+    EXPECT_TRUE(prompts.savePanels.empty());
+    EXPECT_FALSE(p2Tab.fileURL());
+    EXPECT_TRUE(p2Tab.hasUnsavedChanges());
+    prompts.answers = {2};  // Không lưu
+    EXPECT_TRUE(manager->close(p2Tab));
     prompts.alerts.clear();
     prompts.answers = {1};  // Hủy
     EXPECT_FALSE(manager->closeAllForQuit());

@@ -279,10 +279,11 @@ std::optional<QString> WorkspaceManager::releaseTakenName(Workspace& tab) {
     return letGoOfFile(tab, takenByAnotherTab(*tab.fileURL(), *holder));
 }
 
-void WorkspaceManager::releaseTakenNames() {
+void WorkspaceManager::releaseTakenNames(bool ask) {
     std::vector<std::pair<QPointer<Workspace>, QString>> said;
     for (Workspace* tab : tabs_)
         if (const std::optional<QString> why = releaseTakenName(*tab)) said.emplace_back(tab, *why);
+    if (!ask) return;
     // Said once every tab is seen to: an alert runs events of its own. The
     // alert asks for another place, so the save panel follows it at once
     // (whether an autosave or a save found the name taken): a Ctrl+S pressed
@@ -623,8 +624,10 @@ void WorkspaceManager::releaseRestoredCopies(const std::set<QUuid>& written, boo
     restoredCopies_ = std::move(kept);
 }
 
-void WorkspaceManager::persistSession() {
-    releaseTakenNames();
+void WorkspaceManager::persistSession() { persist(true); }
+
+void WorkspaceManager::persist(bool ask) {
+    releaseTakenNames(ask);
     if (sessionOff()) return;
     std::vector<SessionEntry> entries;
     std::set<QUuid> written;
@@ -665,7 +668,9 @@ void WorkspaceManager::persistForTermination() {
         // The book's notice would arrive after the process is gone.
         tab->setHasUnsavedChanges(true);
     }
-    persistSession();
+    // The process is ending: nothing is asked, and a tab that lets go of its
+    // name comes back unsaved from its copy at the next start.
+    persist(false);
 }
 
 }  // namespace qf

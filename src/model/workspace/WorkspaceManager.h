@@ -69,6 +69,7 @@ public:
     void persistSession();
     // For an orderly end on SIGTERM: pending edits of every tab are committed
     // first, then the session is persisted, so a kill loses nothing edited.
+    // Nothing is asked.
     void persistForTermination();
 
     // Entries of the stored session that could not be restored, each a
@@ -95,9 +96,11 @@ private:
     // When the tab's file name now leads to a file another tab holds, the tab
     // lets go of that name; the sentence that says so, or nothing.
     std::optional<QString> releaseTakenName(Workspace& tab);
-    // The same for every tab, each said in an alert that asks for another
-    // place, and the save panel of that tab offered after it.
-    void releaseTakenNames();
+    // The same for every tab; when `ask`, each said in an alert that asks
+    // for another place, and the save panel of that tab offered after it.
+    void releaseTakenNames(bool ask = true);
+    // persistSession(), asking nothing when not `ask`.
+    void persist(bool ask);
     void writeQuitSession();
     // Deletes the autosave copies restored tabs were read from, once what
     // they held is safe elsewhere: the tab's own copy or project file was
