@@ -5,6 +5,7 @@
 #include "core/Localization.h"
 #include "core/PathText.h"
 #include "core/PrintableText.h"
+#include "core/TextTrim.h"
 
 namespace qf {
 
@@ -37,7 +38,7 @@ QString writeFailureText(const std::error_code& error) {
 }
 
 QString writeFailureSentence(const std::filesystem::path& path, int error) {
-    return fill(qfTr("Không ghi được “%@”: %@"), {printableText(pathText(path)), writeFailureText(error)}) + u'.';
+    return fill(qfTr("Không ghi được “%@”: %@"), {quotedName(printableText(pathText(path))), writeFailureText(error)}) + u'.';
 }
 
 }  // namespace qf

@@ -17,7 +17,8 @@ QString writeFailureText(int error);
 QString writeFailureText(const std::error_code& error);
 
 // The whole sentence for a file that could not be written, naming it once
-// (controls dropped) and ending with those words: "Không ghi được
+// (controls dropped, a long path shortened in its middle) and ending with
+// those words: "Không ghi được
 // “/ảnh/p.qfproj”: không có quyền ghi vào thư mục." Where the system's own
 // English words (a FileError's what()) would otherwise follow the
 // Vietnamese ones, this says it in the interface language alone.

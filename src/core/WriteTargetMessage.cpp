@@ -3,6 +3,7 @@
 #include "core/Localization.h"
 #include "core/PathText.h"
 #include "core/PrintableText.h"
+#include "core/TextTrim.h"
 #include "core/WriteFailure.h"
 
 namespace qf {
@@ -33,7 +34,7 @@ QString sentence(const WriteTargetProblem& problem) {
 
 QString writeTargetMessage(const std::filesystem::path& path, const WriteTargetProblem& problem) {
     const QString text = sentence(problem);
-    if (!text.isEmpty()) return fill(text, {printableText(pathText(path))});
+    if (!text.isEmpty()) return fill(text, {quotedName(printableText(pathText(path)))});
     // A folder where nothing can be made: the system's reason in the words
     // every other failed write uses.
     return writeFailureSentence(path, problem.error);

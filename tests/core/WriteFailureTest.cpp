@@ -5,6 +5,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/WriteFailure.h"
+#include "core/WriteTargetMessage.h"
 #include "support/TestData.h"
 
 using qf::writeFailureText;
@@ -43,6 +44,14 @@ TEST(WriteFailure, AFailedWriteCarriesItsErrorToTheWords) {
 TEST(WriteFailure, TheSentenceNamesTheFileAndAnEmptyPathIsRefusedAtOnce) {
     EXPECT_EQ(qf::writeFailureSentence("/ảnh/p\x1b[2J.qfproj", EACCES).toStdString(),
               "Không ghi được “/ảnh/p[2J.qfproj”: không có quyền ghi vào thư mục.");
+    // A path as long as any can be is quoted shortened, so the cause is seen.
+    const std::string deep = "/" + std::string(4000, 'a') + "/p.qfproj";
+    const QString said = qf::writeFailureSentence(deep, ENOSPC);
+    EXPECT_LT(said.size(), 400);
+    EXPECT_TRUE(said.endsWith(QString::fromUtf8("/p.qfproj”: ổ đĩa đã đầy."))) << said.toStdString();
+    const QString refused = qf::writeTargetMessage(deep, {qf::WriteTargetProblem::Kind::folder, 0});
+    EXPECT_LT(refused.size(), 400);
+    EXPECT_TRUE(refused.endsWith(QString::fromUtf8("/p.qfproj”: đó là một thư mục, không phải là một tệp thường.")));
     const auto none = qf::writeTargetProblem("");
     ASSERT_TRUE(none.has_value());
     EXPECT_EQ(none->kind, qf::WriteTargetProblem::Kind::cannotCreate);
