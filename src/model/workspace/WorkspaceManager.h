@@ -14,10 +14,12 @@
 // reads as a project and is the file the tab read, and never onto a file
 // another tab holds (whatever name leads there): a tab whose own name comes to
 // lead to another tab's file, or whose save finds another file at its name,
-// lets go of it and keeps its changes unsaved. Paths that come in (typed, chosen,
-// dropped) are made absolute at once. An autosave copy that cannot be written
-// is tried again at every autosave, and the tab's autosave warning says so
-// until one is written or none is needed.
+// lets go of it and keeps its changes unsaved; the alert that says so asks for
+// another place and the tab's save panel follows it. Paths that come in
+// (typed, chosen, dropped) are made absolute at once. An autosave copy that
+// cannot be written is tried again at every autosave, and the tab's autosave
+// warning says so, with the system's cause, until one is written or none is
+// needed.
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
