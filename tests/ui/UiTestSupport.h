@@ -79,7 +79,10 @@ struct ScriptedPrompts : qf::WorkspacePrompts {
         answers.pop_front();
         return x;
     }
-    std::optional<QString> chooseSaveFile(const qf::ProjectSavePanel&) override { return std::nullopt; }
+    std::function<std::optional<QString>(const qf::ProjectSavePanel&)> saveWith;  // the real dialog, where a test sets it
+    std::optional<QString> chooseSaveFile(const qf::ProjectSavePanel& panel) override {
+        return saveWith ? saveWith(panel) : std::nullopt;
+    }
     int openPanels = 0;
     std::function<QStringList(const qf::OpenPanel&)> openWith;  // the real dialog, where a test sets it
     QStringList chooseOpenFiles(const qf::OpenPanel& panel) override {
@@ -231,6 +234,16 @@ inline QStringList cutLetters(QWidget* root) {
             out << l->shownText() + QStringLiteral(" (%1 of %2 rows)").arg(inkRows(shown)).arg(inkRows(free));
     }
     return out;
+}
+
+// Where the widget lies, as a rectangle in global coordinates, when every
+// widget between it and its window shows the whole of it; empty when one of
+// them (a scroll area's view) cuts it.
+inline QRect wholeOnScreen(QWidget* widget) {
+    const QRect global(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    for (QWidget* w = widget->parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (!QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).contains(global)) return {};
+    return global;
 }
 
 // Saves a grab of the widget as build/screens/<name>.png. Every screen a test
