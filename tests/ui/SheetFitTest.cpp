@@ -5,15 +5,18 @@
 #include <QAbstractScrollArea>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 
 #include "UiTestSupport.h"
+#include "model/importer/ImportSession.h"
 #include "ui/common/PopoverPlacement.h"
 #include "ui/common/SheetFit.h"
 #include "ui/export/ExportRecipeSheet.h"
 #include "ui/importer/ImportSheet.h"
 #include "ui/library/GridView.h"
 #include "ui/library/LabelNamesSheet.h"
+#include "ui/meta/MetaBatchSheet.h"
 #include "ui/window/Shortcuts.h"
 
 using namespace uitest;
@@ -72,6 +75,13 @@ protected:
         EXPECT_TRUE(available.contains(frame)) << name << ": the sheet at " << frame.x() << "," << frame.y() << " "
                                                << frame.width() << "×" << frame.height() << " on a screen of "
                                                << available.width() << "×" << available.height();
+        // Scrolled in one place: where a list of the sheet's own scrolls, the
+        // body around it (with the sheet's title) does not scroll as well.
+        const auto* body = sheet->findChild<QAbstractScrollArea*>(QStringLiteral("qf_sheet_body"));
+        for (const QAbstractScrollArea* own : sheet->findChildren<QAbstractScrollArea*>())
+            if (body && own != body && own->verticalScrollBar()->isVisible() && own->verticalScrollBar()->maximum() > 0)
+                EXPECT_EQ(body->verticalScrollBar()->maximum(), 0)
+                    << name << ": scrolls around its own " << own->metaObject()->className() << " as well";
         for (QPushButton* b : buttons) {
             ASSERT_TRUE(b->isVisible()) << name << ": " << b->text().toStdString();
             const QRect at = wholeOnScreen(b);
@@ -183,6 +193,12 @@ INSTANTIATE_TEST_SUITE_P(
                       f.workspaces().setShowImport(true);
                       ImportSheet* s = f.mainWindow().importSheet();
                       if (!s) return {};
+                      // Photos in its grid, where there are some to show.
+                      if (const auto folder = qftest::sharedFile("jpeg")) {
+                          s->session().choose(qpath(*folder));
+                          QTest::qWaitFor([&] { return !s->session().scanning() && !s->session().items().empty(); },
+                                          kWait);
+                      }
                       return {s, {s->importButton(), s->cancelButton()}};
                   }},
         SheetCase{"shortcuts",
@@ -199,6 +215,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ExportRecipeSheet* s = f.mainWindow().currentContent()->recipeSheet();
                       if (!s) return {};
                       return {s, {s->exportButton(), s->closeButton(), s->proofButton()}};
+                  }},
+        SheetCase{"metadata",
+                  [](SheetFitTest& f) -> Opened {
+                      const auto folder = qftest::sharedFile("jpeg");
+                      if (!folder) return {};
+                      f.workspaces().openPhotos(qpath(*folder));
+                      qf::LibraryModel& library = f.workspaces().current().library();
+                      QTest::qWaitFor([&] { return !library.isLoading() && !library.items().empty(); }, kWait);
+                      library.setShowGrid(true);
+                      library.selectAll();
+                      library.setShowMetaSheet(true);
+                      GridView* grid = f.mainWindow().currentContent()->gridView();
+                      QTest::qWaitFor([&] { return grid->metaSheet() && grid->metaSheet()->isVisible(); }, kWait);
+                      auto* s = qobject_cast<MetaBatchSheet*>(grid->metaSheet());
+                      if (!s) return {};
+                      return {s, {s->applyButton(), s->cancelButton()}};
                   }},
         SheetCase{"labels",
                   [](SheetFitTest& f) -> Opened {

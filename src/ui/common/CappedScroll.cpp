@@ -7,7 +7,8 @@
 
 namespace qf::ui {
 
-CappedScroll::CappedScroll(QWidget* content, int most, QWidget* parent) : QScrollArea(parent), most_(most) {
+CappedScroll::CappedScroll(QWidget* content, int most, Ask ask, QWidget* parent)
+    : QScrollArea(parent), most_(most), ask_(ask) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -24,7 +25,9 @@ QSize CappedScroll::sizeHint() const {
     const int frame = 2 * frameWidth();
     // Wrapped text is as tall as the width it has once laid out.
     const int inner = isVisible() ? viewport()->width() : wanted.width();
-    const int tall = content->hasHeightForWidth() ? content->heightForWidth(inner) : wanted.height();
+    const int tall = ask_ == Ask::most ? most_
+                     : content->hasHeightForWidth() ? content->heightForWidth(inner)
+                                                    : wanted.height();
     return {wanted.width() + verticalScrollBar()->sizeHint().width() + frame, std::min(most_, tall + frame)};
 }
 

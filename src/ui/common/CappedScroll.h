@@ -11,8 +11,12 @@ namespace qf::ui {
 
 class CappedScroll : public QScrollArea {
 public:
-    // Takes `content`, laid out at this area's width.
-    CappedScroll(QWidget* content, int most, QWidget* parent = nullptr);
+    // How tall it asks to be where the screen has room.
+    enum class Ask { content, most };
+
+    // Takes `content`, laid out at this area's width. It asks for the
+    // content's height up to `most`, or for `most` itself whatever the content.
+    CappedScroll(QWidget* content, int most, Ask ask = Ask::content, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
 
@@ -21,6 +25,7 @@ protected:
 
 private:
     int most_;
+    Ask ask_;
 };
 
 }  // namespace qf::ui

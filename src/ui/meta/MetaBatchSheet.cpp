@@ -96,7 +96,7 @@ MetaBatchSheet::MetaBatchSheet(const QStringList& photoPaths, EditBook& book, QW
     rows->addStretch(1);
     // Only the fields scroll: on a small screen they give way, so the title,
     // the templates menu and the buttons stay in view.
-    auto* scroll = new CappedScroll(body, 560, this);
+    auto* scroll = new CappedScroll(body, 560, CappedScroll::Ask::content, this);
     col->addWidget(scroll, 1);
 
     const SheetButtons buttons =
