@@ -212,14 +212,8 @@ std::ostream& operator<<(std::ostream& out, const ChooserWords& w) {
 ChooserWords wordsOfChooser(const std::function<void()>& open) {
     ChooserWords words;
     QTimer::singleShot(0, [&] {
-        QPointer<QFileDialog> dialog;
-        if (!QTest::qWaitFor(
-                [&] {
-                    dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                    return dialog && dialog->isVisible();
-                },
-                kWait))
-            return;
+        const QPointer<QFileDialog> dialog = shownModal<QFileDialog>();
+        if (!dialog) return;
         words = {dialog->labelText(QFileDialog::LookIn), dialog->labelText(QFileDialog::FileName),
                  dialog->labelText(QFileDialog::FileType), dialog->labelText(QFileDialog::Accept),
                  dialog->labelText(QFileDialog::Reject)};
@@ -340,14 +334,8 @@ struct SaveChooserSeen {
 SaveChooserSeen seenInSaveChooser(const std::function<void()>& open, const QString& screen) {
     SaveChooserSeen seen;
     QTimer::singleShot(0, [&] {
-        QPointer<QFileDialog> dialog;
-        if (!QTest::qWaitFor(
-                [&] {
-                    dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                    return dialog && dialog->isVisible();
-                },
-                kWait))
-            return;
+        const QPointer<QFileDialog> dialog = shownModal<QFileDialog>();
+        if (!dialog) return;
         auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QPushButton* save = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Save);
         // The sentence under the field, when one shows.

@@ -66,6 +66,12 @@ protected:
             GTEST_SKIP() << "a screen smaller than the least the sheet is laid out for";
         window->setGeometry(screen()->availableGeometry());
     }
+    // The sheet opened over the window made as large as `on` lets it be.
+    Opened openWithTheWindowOn(QScreen* on) {
+        window->setGeometry(on->availableGeometry());
+        QApplication::processEvents();
+        return sheetCase().open(*this);
+    }
     // The sheet lies inside the available area of the screen it is on, its
     // buttons whole and in reach.
     void expectInReach(QDialog* sheet, const QList<QPushButton*>& buttons) {
@@ -126,10 +132,8 @@ TEST_P(SheetFitTest, FollowsTheRoomOfTheScreenItIsPutOn) {
     });
     QScreen* narrow = screen();
     if (narrow == wide) GTEST_SKIP() << "the widest screen of the run";
-    window->setGeometry(wide->availableGeometry());
-    QApplication::processEvents();
     const SheetCase& c = sheetCase();
-    auto [sheet, buttons] = c.open(*this);
+    auto [sheet, buttons] = openWithTheWindowOn(wide);
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
     settleLayouts();
@@ -161,10 +165,8 @@ TEST_P(SheetFitTest, AcrossTwoScreensTakesTheRoomOfTheOneHoldingMost) {
     if (left == screens.end()) GTEST_SKIP() << "no wider screen to the left of this one";
     QScreen* wide = *left;
     const QRect room = narrow->availableGeometry();
-    window->setGeometry(wide->availableGeometry());
-    QApplication::processEvents();
     const SheetCase& c = sheetCase();
-    auto [sheet, buttons] = c.open(*this);
+    auto [sheet, buttons] = openWithTheWindowOn(wide);
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
     settleLayouts();

@@ -263,19 +263,26 @@ inline void saveScreen(QWidget* w, const QString& name) {
                    QStringLiteral(".png"));
 }
 
+// The modal dialog of that kind once it shows; null when none does.
+template <typename Dialog>
+QPointer<Dialog> shownModal() {
+    QPointer<Dialog> dialog;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            return dialog && dialog->isVisible();
+        },
+        kWait);
+    return shown ? dialog : nullptr;
+}
+
 // Once the file-and-folder chooser is up (modal), shows `folder` in it, clicks
 // the rows named `names` (the later ones with Ctrl, as a person picks several)
 // on its real list view and presses its confirm button. Screenshot under `screen`.
 inline void pickInChooser(const QString& folder, const QStringList& names, const QString& screen = {}) {
     QTimer::singleShot(0, [folder, names, screen] {
-        QPointer<qf::ui::FileFolderDialog> dialog;
-        if (!QTest::qWaitFor(
-                [&] {
-                    dialog = qobject_cast<qf::ui::FileFolderDialog*>(QApplication::activeModalWidget());
-                    return dialog && dialog->isVisible();
-                },
-                kWait))
-            return;
+        const QPointer<qf::ui::FileFolderDialog> dialog = shownModal<qf::ui::FileFolderDialog>();
+        if (!dialog) return;
         dialog->setDirectory(folder);
         // The list or the detail view, whichever the dialog shows.
         auto* view = dialog->findChild<QAbstractItemView*>(
