@@ -4768,7 +4768,7 @@
     </message>
     <message>
       <source>Nhìn camera</source>
-      <translation>Look at camera</translation>
+      <translation>Eye contact</translation>
     </message>
     <message>
       <source>Nhóm %lld · %lld ảnh</source>
@@ -5815,6 +5815,10 @@
     <message>
       <source>Tên tệp</source>
       <translation>File name</translation>
+    </message>
+    <message>
+      <source>Tên tệp quá dài: một tên chỉ chứa được %lld byte, mà mỗi chữ có dấu chiếm 2–3 byte. Hãy đặt tên ngắn hơn.</source>
+      <translation>The file name is too long: a name holds at most %lld bytes, and each accented letter takes 2–3 of them. Choose a shorter name.</translation>
     </message>
     <message>
       <source>Tên tệp:</source>
@@ -8349,7 +8353,7 @@
     </message>
     <message>
       <source>Đổi màu mắt</source>
-      <translation>Eye colour change</translation>
+      <translation>Iris colour</translation>
     </message>
     <message>
       <source>Đổi màu tròng mắt, giữ nguyên vân và đốm sáng.</source>

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <QTextBoundaryFinder>
 
 #include <climits>
 #include <cstdlib>
@@ -167,6 +168,28 @@ std::filesystem::path pathOf(const QString& text) {
         }
     }
     return std::filesystem::path(std::move(out));
+}
+
+bool nameFits(const QString& name) { return pathOf(name).native().size() <= kMaxNameBytes; }
+
+QString fittedName(const QString& name) {
+    if (nameFits(name)) return name;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    QString tail = dot > 0 ? name.mid(dot) : QString();
+    const std::size_t tailBytes = pathOf(tail).native().size();
+    if (tailBytes >= kMaxNameBytes) tail.clear();
+    const std::size_t room = kMaxNameBytes - (tail.isEmpty() ? 0 : tailBytes);
+    const QString head = name.left(name.size() - tail.size());
+    // Whole characters from the start, as many as the room takes.
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, head);
+    qsizetype kept = 0;
+    std::size_t used = 0;
+    for (qsizetype at = characters.toNextBoundary(); at > 0; at = characters.toNextBoundary()) {
+        used += pathOf(head.mid(kept, at - kept)).native().size();
+        if (used > room) break;
+        kept = at;
+    }
+    return head.left(kept) + tail;
 }
 
 }  // namespace qf

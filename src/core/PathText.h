@@ -43,4 +43,17 @@ std::optional<QString> pathFromHex(std::string_view hex);
 // is another (a later start from elsewhere).
 QString absolutePathText(const QString& text);
 
+// The most bytes the system stores in one file or folder name.
+inline constexpr std::size_t kMaxNameBytes = 255;
+
+// Whether `name` (one name, no folder) takes at most kMaxNameBytes bytes as
+// the system stores it: UTF-8, where a Vietnamese letter with its marks takes
+// two or three bytes, and each escaped byte one.
+bool nameFits(const QString& name);
+
+// `name` shortened until it fits, its extension (from its last dot) kept:
+// whole characters come off the end of the part before it, never part of one
+// (a letter keeps its marks). A name that fits is returned as it is.
+QString fittedName(const QString& name);
+
 }  // namespace qf

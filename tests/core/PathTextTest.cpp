@@ -96,3 +96,35 @@ TEST(PathText, DotDotAfterALinkGoesUpFromItsTarget) {
     for (const auto& c : cases) EXPECT_EQ(absolutePathText(c.given), c.absolute) << c.given.toStdString();
     fs::current_path(before);
 }
+
+// A name longer than the 255 bytes the system stores is cut between whole
+// letters (a Vietnamese letter takes two or three bytes, a letter written
+// with a combining mark keeps it), its extension kept; escaped bytes count
+// one each. A name that fits stays as it is.
+TEST(PathText, NamesAreFittedBetweenLettersWithTheirExtension) {
+    const QString a247 = QString(247, u'a');
+    const QString e = QString(QChar(0x1EC7));                            // "ệ": 3 bytes
+    const QString eMarked = QStringLiteral("e") + QChar(0x0323) + QChar(0x0302);  // the same letter, 5 bytes
+    const struct {
+        const char* name;
+        QString in;
+        QString out;
+    } cases[] = {
+        {"fits", QStringLiteral("Cưới.qfproj"), QStringLiteral("Cưới.qfproj")},
+        {"exactly the most", QString(248, u'a') + QStringLiteral(".qfproj"), QString(248, u'a') + QStringLiteral(".qfproj")},
+        {"a letter over the limit", a247 + e + QStringLiteral(".qfproj"), a247 + QStringLiteral(".qfproj")},
+        {"a letter with marks over it", a247 + eMarked + QStringLiteral(".jpg"), a247 + QStringLiteral(".jpg")},
+        {"a letter up to it", a247 + e + e + QStringLiteral(".jpg"), a247 + e + QStringLiteral(".jpg")},
+        {"no extension", QString(300, u'b'), QString(255, u'b')},
+        {"a leading dot is no extension", QStringLiteral(".") + QString(300, u'b'), QStringLiteral(".") + QString(254, u'b')},
+        {"escaped bytes", QString(260, QChar(0xDCE9)) + QStringLiteral(".txt"), QString(251, QChar(0xDCE9)) + QStringLiteral(".txt")},
+    };
+    for (const auto& c : cases) {
+        const QString out = fittedName(c.in);
+        EXPECT_EQ(out, c.out) << c.name;
+        EXPECT_TRUE(nameFits(out)) << c.name;
+    }
+    EXPECT_FALSE(nameFits(a247 + e + QStringLiteral(".qfproj")));
+    EXPECT_TRUE(nameFits(QString(85, e[0])));
+    EXPECT_FALSE(nameFits(QString(86, e[0])));
+}

@@ -2,12 +2,14 @@
 // the real widgets over real camera files.
 #include <QAbstractButton>
 #include <QDropEvent>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFile>
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
@@ -210,14 +212,8 @@ std::ostream& operator<<(std::ostream& out, const ChooserWords& w) {
 ChooserWords wordsOfChooser(const std::function<void()>& open) {
     ChooserWords words;
     QTimer::singleShot(0, [&] {
-        QPointer<QFileDialog> dialog;
-        if (!QTest::qWaitFor(
-                [&] {
-                    dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                    return dialog && dialog->isVisible();
-                },
-                kWait))
-            return;
+        const QPointer<QFileDialog> dialog = shownModal<QFileDialog>();
+        if (!dialog) return;
         words = {dialog->labelText(QFileDialog::LookIn), dialog->labelText(QFileDialog::FileName),
                  dialog->labelText(QFileDialog::FileType), dialog->labelText(QFileDialog::Accept),
                  dialog->labelText(QFileDialog::Reject)};
@@ -320,6 +316,117 @@ TEST_F(MainWindowTest, EveryFileChooserSpeaksTheInterfaceLanguage) {
     }
     QCoreApplication::removeTranslator(&englishTable);
     qf::AppLanguage::setCurrentForTesting(qf::AppLanguage::vi);
+}
+
+// What a save chooser showed and did with a name typed too long.
+struct SaveChooserSeen {
+    QString proposed;
+    bool noteAtFirst = true;
+    QString noteWhenTooLong;
+    bool saveEnabledWhenTooLong = true;
+    bool stayedOpen = false;
+    bool noteWithAShortName = true;
+};
+
+// Runs `open`, which shows a modal save chooser; reads the name it proposes,
+// types a name too long (under 255 characters, but Vietnamese letters take
+// two or three bytes each), tries to save it, types a short one, cancels.
+SaveChooserSeen seenInSaveChooser(const std::function<void()>& open, const QString& screen) {
+    SaveChooserSeen seen;
+    QTimer::singleShot(0, [&] {
+        const QPointer<QFileDialog> dialog = shownModal<QFileDialog>();
+        if (!dialog) return;
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QPushButton* save = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Save);
+        // The sentence under the field, when one shows.
+        auto note = [&] {
+            settleLayouts();
+            for (QLabel* l : dialog->findChildren<QLabel*>())
+                if (l->isVisible() && l->wordWrap() && !l->text().isEmpty()) return l->text();
+            return QString();
+        };
+        seen.proposed = field->text();
+        seen.noteAtFirst = !note().isEmpty();
+        field->clear();
+        typeText(field, QString(90, QChar(0x1EC7)));  // "ệ" × 90: 270 bytes, and the extension on top
+        seen.noteWhenTooLong = note();
+        seen.saveEnabledWhenTooLong = save->isEnabled();
+        saveScreen(dialog, screen);
+        QTest::keyClick(field, Qt::Key_Return);
+        // Refused however the dialog is told to accept it.
+        if (dialog) QMetaObject::invokeMethod(dialog, "accept");
+        seen.stayedOpen = dialog && dialog->isVisible();
+        if (!dialog) return;
+        field->clear();
+        typeText(field, QString::fromUtf8("Cưới"));
+        seen.noteWithAShortName = !note().isEmpty();
+        dialog->reject();
+    });
+    open();
+    return seen;
+}
+
+// A save chooser proposes a name the system can store: a project named after
+// a folder whose name takes all the 255 bytes a name may hold, or an export
+// named after it, is offered the longest beginning that fits with its
+// extension, cut between letters. A name typed too long is refused with a
+// sentence under the field saying why, in both languages.
+TEST_F(MainWindowTest, SaveChoosersProposeANameThatFitsAndSayWhyATypedOneDoesNot) {
+    qftest::TempDir dir;
+    // 8 + 239 bytes, then "ệ" over the 248th byte, where a name with ".qfproj" must end.
+    const QString kept = QString::fromUtf8("Cưới ") + QString(239, u'a');
+    const QString folderName = kept + QChar(0x1EC7) + QStringLiteral("bbbbb");
+    ASSERT_EQ(folderName.toUtf8().size(), 255);
+    const QString folder = qpath(dir / folderName.toStdString());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    manager->openPhotos(folder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return library().folder() && !library().isLoading(); }, kWait));
+    qf::ui::WindowPrompts real;
+    real.setWindow(window.get());
+    prompts.saveWith = [&](const qf::ProjectSavePanel& panel) { return real.chooseSaveFile(panel); };
+
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(QF_ENGLISH_QM)));
+    const std::shared_ptr<void> back(nullptr, [&](void*) {
+        QCoreApplication::removeTranslator(&english);
+        qf::AppLanguage::setCurrentForTesting(qf::AppLanguage::vi);
+    });
+    const struct {
+        const char* route;
+        std::function<void()> open;
+        QString proposed;
+    } routes[] = {
+        {"project", [&] { EXPECT_FALSE(manager->save(tab(), true)); }, kept + QStringLiteral(".qfproj")},
+        {"export",
+         [&] {
+             qf::ui::WindowExportPanels(window.get())
+                 .chooseSaveFile({QString(), folderName + QStringLiteral(".jpg"), qpath(dir.path()), QStringLiteral("jpg"),
+                                  QStringLiteral("image/jpeg")});
+         },
+         kept + QChar(0x1EC7) + QStringLiteral("b.jpg")},
+    };
+    for (const bool inEnglish : {false, true}) {
+        if (inEnglish) {
+            QCoreApplication::installTranslator(&english);
+            qf::AppLanguage::setCurrentForTesting(qf::AppLanguage::en);
+        }
+        for (const auto& r : routes) {
+            SCOPED_TRACE(std::string(r.route) + (inEnglish ? " in English" : ""));
+            const SaveChooserSeen seen = seenInSaveChooser(
+                r.open, QStringLiteral("save-name-too-long-%1%2").arg(QLatin1String(r.route), inEnglish ? "-en" : ""));
+            EXPECT_EQ(seen.proposed, r.proposed);
+            EXPECT_LE(seen.proposed.toUtf8().size(), 255);
+            EXPECT_FALSE(seen.noteAtFirst);
+            EXPECT_EQ(seen.noteWhenTooLong,
+                      qf::fill(qfTr("Tên tệp quá dài: một tên chỉ chứa được %lld byte, mà mỗi chữ có dấu chiếm 2–3 "
+                                    "byte. Hãy đặt tên ngắn hơn."),
+                               {QStringLiteral("255")}));
+            if (inEnglish) EXPECT_TRUE(seen.noteWhenTooLong.startsWith(QStringLiteral("The file name is too long")));
+            EXPECT_FALSE(seen.saveEnabledWhenTooLong);
+            EXPECT_TRUE(seen.stayedOpen);
+            EXPECT_FALSE(seen.noteWithAShortName);
+        }
+    }
 }
 
 // Offscreen there is neither a file manager on the bus nor a desktop opener:

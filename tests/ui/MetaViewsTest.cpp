@@ -8,10 +8,14 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QTranslator>
+#include <QWheelEvent>
 
 #include "UiTestSupport.h"
+#include "core/AppLanguage.h"
 #include "core/Localization.h"
 #include "model/EditBook.h"
 #include "model/meta/CameraDetails.h"
@@ -307,6 +311,77 @@ TEST_F(MetaViewsTest, BatchSheetWritesOnlyEditedFields) {
     QTest::keyClick(sheet, Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !library().showMetaSheet(); }, kWait));
     EXPECT_EQ(stored(paths[0]).creator, QStringLiteral("A"));
+}
+
+// On a screen smaller than the sheet would like (the offscreen screen, or
+// 1920 × 1080 at scale factor 2: 960 × 540 points), in both languages, only
+// the fields scroll: one scroll bar, the wheel takes them to their end, and
+// the title, the templates menu and the buttons stay whole in view, with no
+// scroll area around them that could take them away.
+TEST_F(MetaViewsTest, BatchSheetScrollsOnlyItsFieldsOnASmallScreen) {
+    const QRect available = window->screen()->availableGeometry();
+    if (available.height() < 480) GTEST_SKIP() << "a screen smaller than the least the sheet is laid out for";
+    window->setGeometry(available);
+    ASSERT_TRUE(openPhoto(folder / "DSCN0010.jpg"));
+    const QStringList paths{at("GPS.jpg"), at("IPTC.jpg"), at("XMP.jpg"), at("DSCN0010.jpg")};
+    library().setShowGrid(true);
+    library().setSelection(QSet<QString>(paths.begin(), paths.end()));
+    GridView* grid = content()->gridView();
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(QF_ENGLISH_QM)));
+    // Vietnamese again for the tests that follow, however this one ends.
+    const std::shared_ptr<void> back(nullptr, [&](void*) {
+        QCoreApplication::removeTranslator(&english);
+        qf::AppLanguage::setCurrentForTesting(qf::AppLanguage::vi);
+    });
+    for (const bool inEnglish : {false, true}) {
+        SCOPED_TRACE(inEnglish ? "in English" : "in Vietnamese");
+        if (inEnglish) {
+            QCoreApplication::installTranslator(&english);
+            qf::AppLanguage::setCurrentForTesting(qf::AppLanguage::en);
+        }
+        library().setShowMetaSheet(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->metaSheet() && grid->metaSheet()->isVisible(); }, kWait));
+        auto* sheet = qobject_cast<MetaBatchSheet*>(grid->metaSheet());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        settleLayouts();
+        QWidget* fields = sheet->field(&PhotoMeta::place);
+        while (fields && !qobject_cast<QScrollArea*>(fields)) fields = fields->parentWidget();
+        ASSERT_NE(fields, nullptr);
+        QScrollBar* bar = static_cast<QScrollArea*>(fields)->verticalScrollBar();
+        QStringList scrolling;
+        for (QScrollBar* b : sheet->findChildren<QScrollBar*>())
+            if (b->orientation() == Qt::Vertical && b->isVisible() && b->maximum() > 0)
+                scrolling << b->parentWidget()->parentWidget()->metaObject()->className();
+        EXPECT_EQ(scrolling.size(), 1) << scrolling.join(u", ").toStdString();
+        EXPECT_TRUE(bar->isVisible() && bar->maximum() > 0) << "the fields do not scroll";
+
+        QWidget* viewport = static_cast<QScrollArea*>(fields)->viewport();
+        for (int i = 0; i < 500 && bar->value() < bar->maximum(); ++i) {
+            const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+        }
+        EXPECT_EQ(bar->value(), bar->maximum());
+        settleLayouts();
+        const QList<QWidget*> kept{sheet->titleLabel(), sheet->presetMenu(), sheet->cancelButton(),
+                                   sheet->applyButton()};
+        for (QWidget* w : kept) {
+            const std::string name = w->metaObject()->className();
+            const QRect shown = wholeOnScreen(w);
+            EXPECT_FALSE(shown.isEmpty()) << name << " is cut by a scroll view";
+            EXPECT_TRUE(available.contains(shown)) << name << " lies off the screen";
+            for (QWidget* up = w->parentWidget(); up && up != sheet; up = up->parentWidget())
+                if (auto* area = qobject_cast<QAbstractScrollArea*>(up))
+                    EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << name << " can be scrolled out of view";
+        }
+        EXPECT_TRUE(available.contains(sheet->frameGeometry()));
+        saveScreen(sheet, inEnglish ? QStringLiteral("meta-batch-sheet-small-screen-en")
+                                    : QStringLiteral("meta-batch-sheet-small-screen"));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !library().showMetaSheet(); }, kWait));
+    }
 }
 
 TEST(FlowLayoutLines, WrapMeasureAndOverhang) {

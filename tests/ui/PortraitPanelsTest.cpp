@@ -10,11 +10,13 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTranslator>
 #include <QWheelEvent>
 
 #include <cmath>
 
 #include "UiTestSupport.h"
+#include "core/AppLanguage.h"
 #include "core/PathText.h"
 #include "engine/portrait/EyeDonor.h"
 #include "engine/source/ImageSource.h"
@@ -873,3 +875,43 @@ TEST_F(PortraitPanelsTest, OpenEyesSearchStartsOnceAndKeepsANameThatIsNotUTF8) {
     EXPECT_EQ(qf::pathOf(*portrait().openEyesFrom), donor);
     EXPECT_TRUE(o->donorRow()->isVisible());
 }
+
+// In English every slider label of the portrait panels is drawn at the size
+// of the labels around it: none is set smaller to squeeze into its frame.
+TEST_F(PortraitPanelsTest, InEnglishEverySliderLabelHasItsNeighboursSize) {
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(QF_ENGLISH_QM)));
+    QCoreApplication::installTranslator(&english);
+    qf::AppLanguage::setCurrentForTesting(qf::AppLanguage::en);
+    const std::shared_ptr<void> back(nullptr, [&](void*) {
+        QCoreApplication::removeTranslator(&english);
+        qf::AppLanguage::setCurrentForTesting(qf::AppLanguage::vi);
+    });
+    const qf::ui::PanelContext context{editor(), library()};
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<qf::ui::PortraitPanel>()> make;
+    } panels[] = {
+        {"skin", [&] { return std::make_unique<qf::ui::SkinPanel>(context); }},
+        {"eyes", [&] { return std::make_unique<qf::ui::EyesPanel>(context); }},
+        {"hair", [&] { return std::make_unique<qf::ui::HairPanel>(context); }},
+        {"face shape", [&] { return std::make_unique<qf::ui::FaceShapePanel>(context); }},
+        {"body", [&] { return std::make_unique<qf::ui::BodyPanel>(context); }},
+    };
+    for (const auto& p : panels) {
+        const std::unique_ptr<qf::ui::PortraitPanel> panel = p.make();
+        panel->resize(qf::ui::InspectorView::kWidth, panel->sizeHint().height());
+        panel->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+        const QList<qf::ui::AdjustSlider*>& sliders = panel->sliders();
+        ASSERT_GT(sliders.size(), 2) << p.name;
+        for (qsizetype i = 0; i < sliders.size(); ++i) {
+            const QLabel* label = sliders[i]->labelWidget();
+            const QLabel* neighbour = sliders[i == 0 ? 1 : i - 1]->labelWidget();
+            EXPECT_EQ(label->font().pixelSize(), neighbour->font().pixelSize())
+                << p.name << ": “" << label->text().toStdString() << "” beside “" << neighbour->text().toStdString() << "”";
+        }
+        saveScreen(panel.get(), QStringLiteral("portrait-%1-en").arg(QString::fromLatin1(p.name).replace(u' ', u'-')));
+    }
+}
+

@@ -5,30 +5,24 @@
 #include <QAbstractScrollArea>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 
 #include "UiTestSupport.h"
+#include "model/importer/ImportSession.h"
 #include "ui/common/PopoverPlacement.h"
+#include "ui/common/SheetFit.h"
 #include "ui/export/ExportRecipeSheet.h"
 #include "ui/importer/ImportSheet.h"
 #include "ui/library/GridView.h"
 #include "ui/library/LabelNamesSheet.h"
+#include "ui/meta/MetaBatchSheet.h"
 #include "ui/window/Shortcuts.h"
 
 using namespace uitest;
 using namespace qf::ui;
 
 namespace {
-
-// Where the button lies, as a rectangle in global coordinates, when every
-// widget between it and its window shows the whole of it; empty when one of
-// them (a scroll area's view) cuts it.
-QRect wholeOnScreen(QWidget* button) {
-    const QRect global(button->mapToGlobal(QPoint(0, 0)), button->size());
-    for (QWidget* w = button->parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
-        if (!QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).contains(global)) return {};
-    return global;
-}
 
 class SheetFitTest;
 using Opened = std::pair<QDialog*, QList<QPushButton*>>;
@@ -72,6 +66,12 @@ protected:
             GTEST_SKIP() << "a screen smaller than the least the sheet is laid out for";
         window->setGeometry(screen()->availableGeometry());
     }
+    // The sheet opened over the window made as large as `on` lets it be.
+    Opened openWithTheWindowOn(QScreen* on) {
+        window->setGeometry(on->availableGeometry());
+        QApplication::processEvents();
+        return sheetCase().open(*this);
+    }
     // The sheet lies inside the available area of the screen it is on, its
     // buttons whole and in reach.
     void expectInReach(QDialog* sheet, const QList<QPushButton*>& buttons) {
@@ -81,6 +81,13 @@ protected:
         EXPECT_TRUE(available.contains(frame)) << name << ": the sheet at " << frame.x() << "," << frame.y() << " "
                                                << frame.width() << "×" << frame.height() << " on a screen of "
                                                << available.width() << "×" << available.height();
+        // Scrolled in one place: where a list of the sheet's own scrolls, the
+        // body around it (with the sheet's title) does not scroll as well.
+        const auto* body = sheet->findChild<QAbstractScrollArea*>(QStringLiteral("qf_sheet_body"));
+        for (const QAbstractScrollArea* own : sheet->findChildren<QAbstractScrollArea*>())
+            if (body && own != body && own->verticalScrollBar()->isVisible() && own->verticalScrollBar()->maximum() > 0)
+                EXPECT_EQ(body->verticalScrollBar()->maximum(), 0)
+                    << name << ": scrolls around its own " << own->metaObject()->className() << " as well";
         for (QPushButton* b : buttons) {
             ASSERT_TRUE(b->isVisible()) << name << ": " << b->text().toStdString();
             const QRect at = wholeOnScreen(b);
@@ -125,10 +132,8 @@ TEST_P(SheetFitTest, FollowsTheRoomOfTheScreenItIsPutOn) {
     });
     QScreen* narrow = screen();
     if (narrow == wide) GTEST_SKIP() << "the widest screen of the run";
-    window->setGeometry(wide->availableGeometry());
-    QApplication::processEvents();
     const SheetCase& c = sheetCase();
-    auto [sheet, buttons] = c.open(*this);
+    auto [sheet, buttons] = openWithTheWindowOn(wide);
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
     settleLayouts();
@@ -148,6 +153,40 @@ TEST_P(SheetFitTest, FollowsTheRoomOfTheScreenItIsPutOn) {
     sheet->reject();
 }
 
+// A sheet the window manager puts across two screens, its left edge on the
+// wide one and most of it on the narrow one: it takes the narrow screen's
+// room, as the screen holding most of it, whatever screen its corner is on.
+TEST_P(SheetFitTest, AcrossTwoScreensTakesTheRoomOfTheOneHoldingMost) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QScreen* narrow = screen();
+    const auto left = std::find_if(screens.begin(), screens.end(), [&](QScreen* s) {
+        return s->geometry().right() + 1 == narrow->geometry().left() && s->size().width() > narrow->size().width();
+    });
+    if (left == screens.end()) GTEST_SKIP() << "no wider screen to the left of this one";
+    QScreen* wide = *left;
+    const QRect room = narrow->availableGeometry();
+    const SheetCase& c = sheetCase();
+    auto [sheet, buttons] = openWithTheWindowOn(wide);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    settleLayouts();
+    // Less of it on the wide screen than on the narrow one, however narrow it becomes.
+    const int onWide = std::min(100, room.width() / 4);
+    const QPoint corner(narrow->geometry().left() - onWide, room.top());
+    sheet->move(corner);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            settleLayouts();
+            return sheet->frameGeometry().width() <= room.width() && sheet->frameGeometry().height() <= room.height();
+        },
+        2000))
+        << c.name << ": " << sheet->frameGeometry().width() << "×" << sheet->frameGeometry().height()
+        << " across two screens, most of it on one of " << room.width() << "×" << room.height();
+    EXPECT_EQ(sheet->frameGeometry().topLeft(), corner) << c.name << ": the sheet moved itself";
+    saveScreen(sheet, QStringLiteral("sheet-fit-%1-across").arg(QString::fromLatin1(c.name)));
+    sheet->reject();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sheets, SheetFitTest,
     ::testing::Combine(::testing::Values(
@@ -156,6 +195,12 @@ INSTANTIATE_TEST_SUITE_P(
                       f.workspaces().setShowImport(true);
                       ImportSheet* s = f.mainWindow().importSheet();
                       if (!s) return {};
+                      // Photos in its grid, where there are some to show.
+                      if (const auto folder = qftest::sharedFile("jpeg")) {
+                          s->session().choose(qpath(*folder));
+                          QTest::qWaitFor([&] { return !s->session().scanning() && !s->session().items().empty(); },
+                                          kWait);
+                      }
                       return {s, {s->importButton(), s->cancelButton()}};
                   }},
         SheetCase{"shortcuts",
@@ -172,6 +217,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ExportRecipeSheet* s = f.mainWindow().currentContent()->recipeSheet();
                       if (!s) return {};
                       return {s, {s->exportButton(), s->closeButton(), s->proofButton()}};
+                  }},
+        SheetCase{"metadata",
+                  [](SheetFitTest& f) -> Opened {
+                      const auto folder = qftest::sharedFile("jpeg");
+                      if (!folder) return {};
+                      f.workspaces().openPhotos(qpath(*folder));
+                      qf::LibraryModel& library = f.workspaces().current().library();
+                      QTest::qWaitFor([&] { return !library.isLoading() && !library.items().empty(); }, kWait);
+                      library.setShowGrid(true);
+                      library.selectAll();
+                      library.setShowMetaSheet(true);
+                      GridView* grid = f.mainWindow().currentContent()->gridView();
+                      QTest::qWaitFor([&] { return grid->metaSheet() && grid->metaSheet()->isVisible(); }, kWait);
+                      auto* s = qobject_cast<MetaBatchSheet*>(grid->metaSheet());
+                      if (!s) return {};
+                      return {s, {s->applyButton(), s->cancelButton()}};
                   }},
         SheetCase{"labels",
                   [](SheetFitTest& f) -> Opened {
@@ -193,5 +254,39 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SheetOnScreen>& info) {
         return std::string(std::get<0>(info.param).name) + "_on_screen" + std::to_string(std::get<1>(info.param));
     });
+
+// The measure of a sheet's room: the screen holding most of it, whichever
+// screen its corner is on, less its frame, where a side the window
+// system reports negative (X11, before the window manager frames the window)
+// gives no room the screen does not have.
+TEST(SheetRoom, TheScreenHoldingMostLessAFrameThatNeverAdds) {
+    const QList<ScreenArea> screens{{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}}, {{1920, 0, 360, 900}, {1920, 0, 360, 870}}};
+    const QRect wide = screens[0].available, narrow = screens[1].available;
+    const struct {
+        const char* name;
+        QRect at;
+        QRect expected;
+    } holders[] = {
+        {"wholly on the wide screen", {100, 100, 600, 400}, wide},
+        {"wholly on the narrow screen", {1930, 10, 300, 400}, narrow},
+        {"its corner on the wide screen, most on the narrow one", {1820, 100, 400, 400}, narrow},
+        {"across both, more of it on the wide screen", {1500, 100, 600, 400}, wide},
+        {"its top on both, most of it below the narrow screen's foot", {1700, 800, 400, 280}, wide},
+        {"on no screen", {4000, 4000, 200, 200}, QRect()},
+    };
+    for (const auto& c : holders) EXPECT_EQ(availableHoldingMost(c.at, screens), c.expected) << c.name;
+
+    const struct {
+        const char* name;
+        QMargins frame;
+        QSize expected;
+    } frames[] = {
+        {"no frame", {}, {1920, 1040}},
+        {"a title bar and borders", {2, 30, 2, 2}, {1916, 1008}},
+        {"every side reported negative", {-4, -37, -4, -4}, {1920, 1040}},
+        {"the top negative, the rest real", {3, -37, 3, 3}, {1914, 1037}},
+    };
+    for (const auto& c : frames) EXPECT_EQ(roomInside(wide, c.frame), c.expected) << c.name;
+}
 
 }  // namespace

@@ -79,7 +79,10 @@ struct ScriptedPrompts : qf::WorkspacePrompts {
         answers.pop_front();
         return x;
     }
-    std::optional<QString> chooseSaveFile(const qf::ProjectSavePanel&) override { return std::nullopt; }
+    std::function<std::optional<QString>(const qf::ProjectSavePanel&)> saveWith;  // the real dialog, where a test sets it
+    std::optional<QString> chooseSaveFile(const qf::ProjectSavePanel& panel) override {
+        return saveWith ? saveWith(panel) : std::nullopt;
+    }
     int openPanels = 0;
     std::function<QStringList(const qf::OpenPanel&)> openWith;  // the real dialog, where a test sets it
     QStringList chooseOpenFiles(const qf::OpenPanel& panel) override {
@@ -233,6 +236,16 @@ inline QStringList cutLetters(QWidget* root) {
     return out;
 }
 
+// Where the widget lies, as a rectangle in global coordinates, when every
+// widget between it and its window shows the whole of it; empty when one of
+// them (a scroll area's view) cuts it.
+inline QRect wholeOnScreen(QWidget* widget) {
+    const QRect global(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    for (QWidget* w = widget->parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (!QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).contains(global)) return {};
+    return global;
+}
+
 // Saves a grab of the widget as build/screens/<name>.png. Every screen a test
 // saves is also read as a person would: no key glyph of another platform and
 // no label cut off, sideways or at the top or bottom.
@@ -250,19 +263,26 @@ inline void saveScreen(QWidget* w, const QString& name) {
                    QStringLiteral(".png"));
 }
 
+// The modal dialog of that kind once it shows; null when none does.
+template <typename Dialog>
+QPointer<Dialog> shownModal() {
+    QPointer<Dialog> dialog;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            return dialog && dialog->isVisible();
+        },
+        kWait);
+    return shown ? dialog : nullptr;
+}
+
 // Once the file-and-folder chooser is up (modal), shows `folder` in it, clicks
 // the rows named `names` (the later ones with Ctrl, as a person picks several)
 // on its real list view and presses its confirm button. Screenshot under `screen`.
 inline void pickInChooser(const QString& folder, const QStringList& names, const QString& screen = {}) {
     QTimer::singleShot(0, [folder, names, screen] {
-        QPointer<qf::ui::FileFolderDialog> dialog;
-        if (!QTest::qWaitFor(
-                [&] {
-                    dialog = qobject_cast<qf::ui::FileFolderDialog*>(QApplication::activeModalWidget());
-                    return dialog && dialog->isVisible();
-                },
-                kWait))
-            return;
+        const QPointer<qf::ui::FileFolderDialog> dialog = shownModal<qf::ui::FileFolderDialog>();
+        if (!dialog) return;
         dialog->setDirectory(folder);
         // The list or the detail view, whichever the dialog shows.
         auto* view = dialog->findChild<QAbstractItemView*>(

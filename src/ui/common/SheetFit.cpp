@@ -22,6 +22,11 @@ namespace {
 
 constexpr const char* kName = "qf_sheet_body";
 
+// A window frame's margins as far as they take room.
+QMargins counted(const QMargins& m) {
+    return {std::max(0, m.left()), std::max(0, m.top()), std::max(0, m.right()), std::max(0, m.bottom())};
+}
+
 // The scroll area over a sheet's body. It asks for the body's whole size, cut
 // to the room the screen leaves once the window's frame and the rest of the
 // sheet (its buttons) are taken off, so the sheet, laid out at a fixed size,
@@ -112,15 +117,11 @@ private:
     // may put it on another screen, its middle past that screen's edge).
     QRect available() const {
         if (sheet_->isVisible()) {
-            const QRect at = sheet_->frameGeometry();
-            const QScreen* most = nullptr;
-            qint64 largest = 0;
-            for (const QScreen* screen : QGuiApplication::screens()) {
-                const QRect common = screen->geometry() & at;
-                const qint64 area = qint64(common.width()) * common.height();
-                if (area > largest) std::tie(largest, most) = std::make_pair(area, screen);
-            }
-            if (most) return most->availableGeometry();
+            QList<ScreenArea> screens;
+            for (const QScreen* screen : QGuiApplication::screens())
+                screens.append({screen->geometry(), screen->availableGeometry()});
+            const QRect most = availableHoldingMost(sheet_->frameGeometry(), screens);
+            if (!most.isEmpty()) return most;
         }
         return availableAround(host());
     }
@@ -129,14 +130,10 @@ private:
     // then its parent window's, which it shares. Asked before the window
     // manager has framed the window (on X11 the frame is then measured from
     // the window tree, against a size the window manager has not applied
-    // yet), a side can come out negative: that would give the sheet more room
-    // than the screen has, so no side counts for less than nothing.
+    // yet), a side can come out negative: no side counts for less than nothing.
     QMargins frame() const {
         for (const QWidget* w : {static_cast<const QWidget*>(sheet_), host()})
-            if (w->isVisible() && w->windowHandle()) {
-                const QMargins m = w->windowHandle()->frameMargins();
-                return {std::max(0, m.left()), std::max(0, m.top()), std::max(0, m.right()), std::max(0, m.bottom())};
-            }
+            if (w->isVisible() && w->windowHandle()) return counted(w->windowHandle()->frameMargins());
         return {};
     }
 
@@ -157,9 +154,9 @@ private:
     QSize room() const {
         const QRect available = this->available();
         if (available.isEmpty()) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
-        const QMargins frame = this->frame();
-        int width = available.width() - frame.left() - frame.right();
-        int height = available.height() - frame.top() - frame.bottom();
+        const QSize inside = roomInside(available, frame());
+        int width = inside.width();
+        int height = inside.height();
         const QMargins m = outer_->contentsMargins();
         width -= m.left() + m.right();
         height -= m.top() + m.bottom();
@@ -183,8 +180,7 @@ public:
     int roomWidth() const {
         const QRect available = this->available();
         if (available.isEmpty()) return QWIDGETSIZE_MAX;
-        const QMargins m = frame();
-        return std::max(1, available.width() - m.left() - m.right());
+        return std::max(1, roomInside(available, frame()).width());
     }
 };
 
@@ -254,6 +250,22 @@ void fit(QDialog* sheet, QLayout* footerLayout, QWidget* footerWidget) {
 }
 
 }  // namespace
+
+QRect availableHoldingMost(const QRect& at, const QList<ScreenArea>& screens) {
+    QRect most;
+    qint64 largest = 0;
+    for (const ScreenArea& screen : screens) {
+        const QRect common = screen.geometry & at;
+        const qint64 area = qint64(common.width()) * common.height();
+        if (area > largest) std::tie(largest, most) = std::make_pair(area, screen.available);
+    }
+    return most;
+}
+
+QSize roomInside(const QRect& available, const QMargins& frame) {
+    const QMargins m = counted(frame);
+    return {available.width() - m.left() - m.right(), available.height() - m.top() - m.bottom()};
+}
 
 void fitSheetToScreen(QDialog* sheet, QLayout* footer) { fit(sheet, footer, nullptr); }
 

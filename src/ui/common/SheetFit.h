@@ -12,11 +12,34 @@
 // height it takes where the screen has room, and where it has not, a scroll
 // area of the body's own gives way before the body scrolls. Call once, at the
 // end of the sheet's construction, after its layout is complete.
+#include <QList>
+#include <QMargins>
+#include <QRect>
+#include <QSize>
+
 class QDialog;
 class QLayout;
 class QWidget;
 
 namespace qf::ui {
+
+// A screen as a sheet measures its room on it (global coordinates).
+struct ScreenArea {
+    QRect geometry;
+    QRect available;
+};
+
+// The available area of the screen holding the largest part of `at` (a
+// window's frame rectangle): a window the window manager put across two
+// screens, its corner or middle on one and most of it on the other, takes the
+// room of the one holding most of it. Empty when `at` meets no screen.
+QRect availableHoldingMost(const QRect& at, const QList<ScreenArea>& screens);
+
+// The room `available` leaves inside a window frame with these margins. A
+// side can be reported negative (on X11, asked before the window manager has
+// framed the window): it counts as none, so the room is never more than the
+// screen has.
+QSize roomInside(const QRect& available, const QMargins& frame);
 
 // `footer`: the row of buttons, an item of the sheet's top layout; null when
 // the sheet has none (everything then scrolls).

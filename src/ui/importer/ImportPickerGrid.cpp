@@ -145,6 +145,8 @@ void ImportGridView::tellInView() {
     feed_.setInView(shown);
 }
 
+QSize ImportGridView::sizeHint() const { return {QListView::sizeHint().width(), kGridHeight}; }
+
 void ImportGridView::resizeEvent(QResizeEvent* event) {
     QListView::resizeEvent(event);
     relayout();
@@ -195,7 +197,7 @@ ImportPickerGrid::ImportPickerGrid(ImportSession& session, ThumbnailFeed& feed, 
 
     model_ = new ImportThumbModel(session, this);
     view_ = new ImportGridView(*model_, feed, this);
-    view_->setFixedHeight(kGridHeight);
+    view_->setMaximumHeight(kGridHeight);
     view_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     col->addWidget(view_);
     busy_ = new QProgressBar(view_);

@@ -55,6 +55,10 @@ public:
     int columns() const { return columns_; }
     // Rows whose cells are in the viewport.
     std::pair<int, int> rowsInView() const;
+    // As tall as the grid is laid out to be where the screen has room; on a
+    // small screen it gives way (down to its scroll bar's own least height)
+    // before the sheet around it scrolls.
+    QSize sizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -29,6 +28,7 @@
 #include "model/meta/MetaStore.h"
 #include "model/workspace/Workspace.h"
 #include "model/workspace/WorkspaceManager.h"
+#include "ui/common/CappedScroll.h"
 #include "ui/common/FileChooser.h"
 #include "ui/common/Icons.h"
 #include "ui/common/SheetFit.h"
@@ -68,7 +68,6 @@ ImportSheet::ImportSheet(WorkspaceManager& manager, ExportPanels& panels, Import
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(18, 18, 18, 18);
     col->setSpacing(10);
-    col->setSizeConstraint(QLayout::SetFixedSize);
     auto* title = new QLabel(qfTr("Nhập ảnh từ thẻ nhớ"), this);
     title->setFont(theme::font(13, QFont::Bold));
     col->addWidget(title);
@@ -137,13 +136,7 @@ ImportSheet::ImportSheet(WorkspaceManager& manager, ExportPanels& panels, Import
     leftHost->setMinimumWidth(460);
     columns->addWidget(leftHost, 1, Qt::AlignTop);
 
-    auto* right = new QScrollArea(form);
-    right->setFixedSize(420, 560);
-    right->setWidgetResizable(true);
-    right->setFrameShape(QFrame::NoFrame);
-    right->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    right->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* rightInner = new QWidget(right);
+    auto* rightInner = new QWidget;
     auto* rightCol = new QVBoxLayout(rightInner);
     rightCol->setContentsMargins(0, 0, 6, 0);
     rightCol->setSpacing(10);
@@ -152,7 +145,10 @@ ImportSheet::ImportSheet(WorkspaceManager& manager, ExportPanels& panels, Import
     rightCol->addWidget(destination_);
     rightCol->addWidget(options_);
     rightCol->addStretch(1);
-    right->setWidget(rightInner);
+    // 560 points high where the screen has room; on a small one it gives way
+    // with the grid, so the sheet's title stays in view above them.
+    auto* right = new CappedScroll(rightInner, 560, CappedScroll::Ask::most, form);
+    right->setFixedWidth(420);
     columns->addWidget(right, 0, Qt::AlignTop);
     formCol->addLayout(columns);
     pages_->addWidget(form);

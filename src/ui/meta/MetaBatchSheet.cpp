@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "model/EditBook.h"
 #include "model/meta/MetaPreset.h"
 #include "model/meta/MetaSummary.h"
+#include "ui/common/CappedScroll.h"
 #include "ui/common/SheetButtons.h"
 #include "ui/common/SheetFit.h"
 #include "ui/common/Theme.h"
@@ -94,14 +94,9 @@ MetaBatchSheet::MetaBatchSheet(const QStringList& photoPaths, EditBook& book, QW
         rows->addLayout(block);
     }
     rows->addStretch(1);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidget(body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setMaximumHeight(560);
-    scroll->setMinimumHeight(std::min(560, body->sizeHint().height()));
+    // Only the fields scroll: on a small screen they give way, so the title,
+    // the templates menu and the buttons stay in view.
+    auto* scroll = new CappedScroll(body, 560, CappedScroll::Ask::content, this);
     col->addWidget(scroll, 1);
 
     const SheetButtons buttons =
