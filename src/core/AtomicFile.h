@@ -4,6 +4,7 @@
 // sees either the old file or the new one, never a mix.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -75,6 +76,10 @@ struct WriteTargetError : FileError {
 // Any thread.
 bool pinWriteTarget(const std::filesystem::path& path);
 void unpinWriteTarget(const std::filesystem::path& path);
+// Pins a file just made in the folder open at `folder` (the name is
+// `path`'s last part): the pin holds that folder, whatever its path leads
+// to by now.
+bool pinWriteTarget(const std::filesystem::path& path, int folder);
 // Pins for the time of one piece of work, unless pinned already.
 class WriteTargetPin {
 public:
@@ -90,6 +95,40 @@ private:
     bool pinned_;
 };
 
+// A folder a batch of outputs goes into, pinned when the batch begins: its
+// files are made only in that folder (openOutputFolder), never in another
+// one a link put at its path (or at a folder above it) leads to meanwhile.
+// A folder made anew at the same path, with no link in it, is still the
+// place. Pins are found by the path as given (a trailing separator aside).
+// True when this call pinned it; false when it was pinned already or is no
+// folder. Any thread.
+bool pinWriteFolder(const std::filesystem::path& folder);
+void unpinWriteFolder(const std::filesystem::path& folder);
+// Pins for the time of one batch, unless pinned already; a folder the batch
+// makes later is pinned by pinIfNotYet().
+class WriteFolderPin {
+public:
+    explicit WriteFolderPin(std::filesystem::path folder)
+        : folder_(std::move(folder)), pinned_(pinWriteFolder(folder_)) {}
+    ~WriteFolderPin() {
+        if (pinned_) unpinWriteFolder(folder_);
+    }
+    void pinIfNotYet() {
+        if (!pinned_) pinned_ = pinWriteFolder(folder_);
+    }
+    WriteFolderPin(const WriteFolderPin&) = delete;
+    WriteFolderPin& operator=(const WriteFolderPin&) = delete;
+
+private:
+    std::filesystem::path folder_;
+    bool pinned_;
+};
+// The folder opened to make a new file in (O_DIRECTORY; the caller closes
+// it), or -1 with errno when it cannot be opened. A pinned folder is opened
+// only where it still stands: otherwise throws WriteTargetError
+// (changedMeanwhile) and nothing is made anywhere.
+int openOutputFolder(const std::filesystem::path& folder);
+
 // Throws FileError; the target keeps its old contents on any failure.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 // The same, for a file written as its parts become ready: into a temporary
@@ -99,7 +138,8 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view byt
 // it removes the temporary and the target is untouched; so it does when its
 // folder was moved away meanwhile (the temporary is found through the
 // folder it was made in, not by its old path). A target that
-// writeTargetProblem refuses is refused at construction. The rename goes into
+// writeTargetProblem refuses is refused at construction (WriteTargetError,
+// or a FileError with the errno when no file can be made in its folder). The rename goes into
 // the folder opened then and never through a link: a symbolic link put at
 // the name after that is refused (WriteTargetError), and a pinned target
 // (pinWriteTarget) is checked against what it held when the work began.
@@ -110,7 +150,10 @@ public:
     // (fdatasync unless given): a test's way to make that flush fail as a
     // failing disk would.
     using Flush = int (*)(int fd);
-    explicit AtomicFileWriter(std::filesystem::path path, Flush backgroundFlush = nullptr);
+    // `beforeRename`: run at commit() between the last check of the place
+    // and the rename, a test's way to change the path there.
+    explicit AtomicFileWriter(std::filesystem::path path, Flush backgroundFlush = nullptr,
+                              std::function<void()> beforeRename = {});
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -145,6 +188,7 @@ private:
     std::optional<FileIdentity> held_;
     FileIdentity folderId_{};
     Flush flush_;
+    std::function<void()> beforeRename_;
     std::uint64_t size_ = 0, flushAsked_ = 0;
     int flushError_ = 0;
     std::unique_ptr<Flusher> flusher_;
