@@ -178,7 +178,7 @@ TEST(ContactSheet, ALinkPutAtAPinnedNameIsRefusedAndThePhotoStays) {
     const WriteTargetPin pin(sheet);
     fs::create_symlink("photo.jpg", sheet);
     EXPECT_FALSE(ContactSheet::write(sheet, QStringLiteral("anh"), s.names, s.images, s.ratings, std::nullopt));
-    EXPECT_EQ(qf::readFile(dir / "photo.jpg"), "the original photo");
+    EXPECT_TRUE(qf::readFile(dir / "photo.jpg") == "the original photo") << "the photo was written over";
     EXPECT_TRUE(fs::is_symlink(sheet));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2) << "a temporary is left";
 }

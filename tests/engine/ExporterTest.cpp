@@ -402,7 +402,7 @@ TEST(Exporter, ANameChangedWhileThePhotoRendersIsRefusedNamingTheFileAndTheCause
         EXPECT_EQ(src.opened, 1);
         EXPECT_TRUE(c.stays(to));
         std::ifstream original(dir / "original.jpg");
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(original), {}), "original") << "written through the link";
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(original), {}) == "original") << "written through the link";
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4) << "a temporary is left";
 }
