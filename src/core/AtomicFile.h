@@ -80,20 +80,27 @@ void unpinWriteTarget(const std::filesystem::path& path);
 // `path`'s last part): the pin holds that folder, whatever its path leads
 // to by now.
 bool pinWriteTarget(const std::filesystem::path& path, int folder);
-// Pins for the time of one piece of work, unless pinned already.
-class WriteTargetPin {
+// Pins for the time of one piece of work (of a target or a folder, below),
+// unless pinned already; pinIfNotYet() pins what was not there to pin at
+// first (a folder the work made since).
+template <bool (*pin)(const std::filesystem::path&), void (*unpin)(const std::filesystem::path&)>
+class ScopedPin {
 public:
-    explicit WriteTargetPin(std::filesystem::path path) : path_(std::move(path)), pinned_(pinWriteTarget(path_)) {}
-    ~WriteTargetPin() {
-        if (pinned_) unpinWriteTarget(path_);
+    explicit ScopedPin(std::filesystem::path path) : path_(std::move(path)), pinned_(pin(path_)) {}
+    ~ScopedPin() {
+        if (pinned_) unpin(path_);
     }
-    WriteTargetPin(const WriteTargetPin&) = delete;
-    WriteTargetPin& operator=(const WriteTargetPin&) = delete;
+    void pinIfNotYet() {
+        if (!pinned_) pinned_ = pin(path_);
+    }
+    ScopedPin(const ScopedPin&) = delete;
+    ScopedPin& operator=(const ScopedPin&) = delete;
 
 private:
     std::filesystem::path path_;
     bool pinned_;
 };
+using WriteTargetPin = ScopedPin<pinWriteTarget, unpinWriteTarget>;
 
 // A folder a batch of outputs goes into, pinned when the batch begins: its
 // files are made only in that folder (openOutputFolder), never in another
@@ -104,25 +111,8 @@ private:
 // folder. Any thread.
 bool pinWriteFolder(const std::filesystem::path& folder);
 void unpinWriteFolder(const std::filesystem::path& folder);
-// Pins for the time of one batch, unless pinned already; a folder the batch
-// makes later is pinned by pinIfNotYet().
-class WriteFolderPin {
-public:
-    explicit WriteFolderPin(std::filesystem::path folder)
-        : folder_(std::move(folder)), pinned_(pinWriteFolder(folder_)) {}
-    ~WriteFolderPin() {
-        if (pinned_) unpinWriteFolder(folder_);
-    }
-    void pinIfNotYet() {
-        if (!pinned_) pinned_ = pinWriteFolder(folder_);
-    }
-    WriteFolderPin(const WriteFolderPin&) = delete;
-    WriteFolderPin& operator=(const WriteFolderPin&) = delete;
+using WriteFolderPin = ScopedPin<pinWriteFolder, unpinWriteFolder>;
 
-private:
-    std::filesystem::path folder_;
-    bool pinned_;
-};
 // The folder opened to make a new file in (O_DIRECTORY; the caller closes
 // it), or -1 with errno when it cannot be opened. A pinned folder is opened
 // only where it still stands: otherwise throws WriteTargetError
