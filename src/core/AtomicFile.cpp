@@ -184,11 +184,6 @@ fs::path resolvedPath(const fs::path& path) {
     return resolved;
 }
 
-// Whether the folder open at `fd` is the pinned one: the same folder, or one
-// at the same place on a path without a new link in it (a disk mounted over
-// the folder, a folder made anew under its name: only what the pinned name
-// held may be replaced there, and nothing did stand there in a new one).
-// A folder reached through a link put into the path is another place.
 // The path of the folder open at `fd` as the system sees it now; empty
 // when it cannot say.
 fs::path openedPath(int fd) {
@@ -199,6 +194,11 @@ fs::path openedPath(int fd) {
     return ec ? fs::path() : opened;
 }
 
+// Whether the folder open at `fd` is the pinned one: the same folder, or one
+// at the same place on a path without a new link in it (a disk mounted over
+// the folder, a folder made anew under its name: only what the pinned name
+// held may be replaced there, and nothing did stand there in a new one).
+// A folder reached through a link put into the path is another place.
 bool isPinnedFolder(int fd, const struct stat& info, const FileIdentity& folder, const fs::path& folderPath) {
     if (fileIdentity(info) == folder) return true;
     const fs::path opened = openedPath(fd);
@@ -426,7 +426,8 @@ AtomicFileWriter::AtomicFileWriter(fs::path path, Flush backgroundFlush, std::fu
     } else {
         Target target = inspect(path_);
         // What stands there is said as such; a folder that takes no file, by its errno.
-        if (target.problem && target.problem->kind != Kind::cannotCreate) throw WriteTargetError(path_, *target.problem);
+        if (target.problem && target.problem->kind != Kind::cannotCreate)
+            throw WriteTargetError(path_, *target.problem);
         if (target.problem) throw FileError(writeTargetText(path_, *target.problem), path_, target.problem->error);
         file_ = std::move(target.file);
     }

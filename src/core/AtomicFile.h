@@ -129,8 +129,8 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view byt
 // folder was moved away meanwhile (the temporary is found through the
 // folder it was made in, not by its old path). A target that
 // writeTargetProblem refuses is refused at construction (WriteTargetError,
-// or a FileError with the errno when no file can be made in its folder). The rename goes into
-// the folder opened then and never through a link: a symbolic link put at
+// or a FileError with the errno when no file can be made in its folder).
+// The rename goes into the folder opened then and never through a link: a symbolic link put at
 // the name after that is refused (WriteTargetError), and a pinned target
 // (pinWriteTarget) is checked against what it held when the work began.
 // Every call throws FileError.

@@ -50,8 +50,9 @@ std::filesystem::path recipeFolder(const std::filesystem::path& destination, con
 // Nothing when the folder cannot take a new file, with errno telling why
 // (EEXIST when every candidate is taken). A pinned folder (pinWriteFolder)
 // takes the file only where it still stands: one replaced by a link throws
-// WriteTargetError (changedMeanwhile) and no file is made anywhere. The names' bytes are those of the
-// texts (core/PathText.h): a base name that is not UTF-8 stays so.
+// WriteTargetError (changedMeanwhile) and no file is made anywhere. The
+// names' bytes are those of the texts (core/PathText.h): a base name that
+// is not UTF-8 stays so.
 std::optional<std::filesystem::path> reserveOutputFile(const std::filesystem::path& folder, const QString& base,
                                                        const QString& extension);
 
