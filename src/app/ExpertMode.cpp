@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "app/HeadlessModes.h"
 #include "app/ReducedJpeg.h"
+#include "core/AtomicFile.h"
 #include "core/Localization.h"
 #include "core/PathText.h"
 #include "engine/analysis/Expert.h"
@@ -35,6 +37,9 @@ int runExpert(const QStringList& arguments) {
     else if (::access(folder.c_str(), W_OK | X_OK) != 0)
         folderProblem = fill(qfTr("không ghi được vào thư mục xuất “%@” (không có quyền ghi hoặc ổ đĩa chỉ cho đọc)"),
                              {shownFolder});
+    // Every output goes into this folder as it is now, never through a link
+    // put in its place during the run.
+    const WriteFolderPin folderPin(folder);
     std::vector<std::filesystem::path> photos;
     for (qsizetype i = 1; i < arguments.size(); ++i) photos.push_back(pathArgument(arguments, i));
     ExpertOptions options;
@@ -79,14 +84,13 @@ int runExpert(const QStringList& arguments) {
                                       QString::fromStdString(formatFixed(s.sky, 2))) +
                           recipe.expertNote.value_or(QString()),
                       stdout);
-            // A fresh name every time: never an input, never an earlier output.
-            const std::optional<std::filesystem::path> out =
-                folderProblem ? std::nullopt
-                              : reserveOutputFile(folder, pathText(plan.url.stem()), QStringLiteral("jpg"));
+            std::optional<std::filesystem::path> out;
             try {
-                if (!out)
-                    throw std::runtime_error(
-                        folderProblem.value_or(qfTr("không còn tên tệp trống trong thư mục xuất")).toStdString());
+                if (folderProblem) throw std::runtime_error(folderProblem->toStdString());
+                // A fresh name every time: never an input, never an earlier output.
+                out = reserveOutputFile(folder, pathText(plan.url.stem()), QStringLiteral("jpg"));
+                if (!out && errno != EEXIST) throw FileError("cannot create a file in the folder", folder, errno);
+                if (!out) throw std::runtime_error(qfTr("không còn tên tệp trống trong thư mục xuất").toStdString());
                 writeReducedJpeg(sources[i], recipe, *pipeline, context, *out, 700);
                 keepOutputFile(*out);
             } catch (const std::exception& e) {

@@ -5,7 +5,10 @@
 // its measured lean, lean confidence and sky share and the edit's note, and a
 // 700-pixel JPEG of each edited photo in the output folder. Outputs take the
 // first free name (base.jpg, base-2.jpg …), so a RAW+JPEG pair gives two
-// files and no input or earlier file is ever overwritten.
+// files and no input or earlier file is ever overwritten. The folder is
+// pinned when the run begins: one replaced meanwhile by a link takes nothing
+// through it, and a name reserved for a photo that failed leaves no empty
+// file, wherever its folder was moved.
 #include <QStringList>
 
 namespace qf::headless {

@@ -184,21 +184,41 @@ fs::path resolvedPath(const fs::path& path) {
     return resolved;
 }
 
+// The path of the folder open at `fd` as the system sees it now; empty
+// when it cannot say.
+fs::path openedPath(int fd) {
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    std::error_code ec;
+    fs::path opened = fs::read_symlink(link, ec);
+    return ec ? fs::path() : opened;
+}
+
 // Whether the folder open at `fd` is the pinned one: the same folder, or one
 // at the same place on a path without a new link in it (a disk mounted over
 // the folder, a folder made anew under its name: only what the pinned name
 // held may be replaced there, and nothing did stand there in a new one).
 // A folder reached through a link put into the path is another place.
+bool isPinnedFolder(int fd, const struct stat& info, const FileIdentity& folder, const fs::path& folderPath) {
+    if (fileIdentity(info) == folder) return true;
+    const fs::path opened = openedPath(fd);
+    return (opened.empty() ? resolvedPath(folderPath) : opened) == folderPath;
+}
 bool isPinnedFolder(int fd, const struct stat& info, const Pin& pin) {
-    if (fileIdentity(info) == pin.folder) return true;
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    std::error_code ec;
-    const fs::path opened = fs::read_symlink(link, ec);
-    return (ec ? resolvedPath(pin.folderPath) : opened) == pin.folderPath;
+    return isPinnedFolder(fd, info, pin.folder, pin.folderPath);
 }
 std::mutex g_pinsMutex;
 std::map<fs::path, Pin> g_pins;
+
+// The pinned folders (pinWriteFolder), by the path as given without a
+// trailing separator: where the folder was, with no link in it, and which.
+struct FolderPin {
+    fs::path folderPath;
+    FileIdentity folder;
+};
+std::map<fs::path, FolderPin> g_folderPins;  // under g_pinsMutex
+
+fs::path folderKey(const fs::path& folder) { return (folder / "x").parent_path(); }
 
 std::optional<Pin> pinOf(const fs::path& path) {
     std::lock_guard lock(g_pinsMutex);
@@ -295,9 +315,51 @@ bool pinWriteTarget(const fs::path& path) {
     return g_pins.emplace(path, std::move(pin)).second;
 }
 
+bool pinWriteTarget(const fs::path& path, int folder) {
+    const fs::path name = path.filename();
+    struct stat info {};
+    if (name.empty() || name == "." || name == ".." || ::fstat(folder, &info) != 0) return false;
+    Pin pin{{}, openedPath(folder), fileIdentity(info), std::nullopt};
+    if (pin.folderPath.empty()) return false;
+    pin.file = pin.folderPath / name;
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) pin.held = fileIdentity(info);
+    std::lock_guard lock(g_pinsMutex);
+    return g_pins.emplace(path, std::move(pin)).second;
+}
+
 void unpinWriteTarget(const fs::path& path) {
     std::lock_guard lock(g_pinsMutex);
     g_pins.erase(path);
+}
+
+bool pinWriteFolder(const fs::path& folder) {
+    FolderPin pin{resolvedPath(folder), {}};
+    struct stat info {};
+    if (pin.folderPath.empty() || ::stat(pin.folderPath.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    pin.folder = fileIdentity(info);
+    std::lock_guard lock(g_pinsMutex);
+    return g_folderPins.emplace(folderKey(folder), std::move(pin)).second;
+}
+
+void unpinWriteFolder(const fs::path& folder) {
+    std::lock_guard lock(g_pinsMutex);
+    g_folderPins.erase(folderKey(folder));
+}
+
+int openOutputFolder(const fs::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    std::optional<FolderPin> pin;
+    {
+        std::lock_guard lock(g_pinsMutex);
+        if (const auto found = g_folderPins.find(folderKey(folder)); found != g_folderPins.end()) pin = found->second;
+    }
+    struct stat info {};
+    if (pin && (::fstat(fd, &info) != 0 || !isPinnedFolder(fd, info, pin->folder, pin->folderPath))) {
+        ::close(fd);
+        throw WriteTargetError(folder, {Kind::changedMeanwhile});
+    }
+    return fd;
 }
 
 void removeUnfinishedTemporaries() noexcept {
@@ -350,8 +412,10 @@ private:
     std::thread thread_;
 };
 
-AtomicFileWriter::AtomicFileWriter(fs::path path, Flush backgroundFlush)
-    : path_(std::move(path)), flush_(backgroundFlush ? backgroundFlush : &::fdatasync) {
+AtomicFileWriter::AtomicFileWriter(fs::path path, Flush backgroundFlush, std::function<void()> beforeRename)
+    : path_(std::move(path)),
+      flush_(backgroundFlush ? backgroundFlush : &::fdatasync),
+      beforeRename_(std::move(beforeRename)) {
     // Messages name the file asked for: neither a link's target nor the
     // temporary's name is what whoever reads them asked to write.
     const std::optional<Pin> pin = pinOf(path_);
@@ -361,6 +425,9 @@ AtomicFileWriter::AtomicFileWriter(fs::path path, Flush backgroundFlush)
         held_ = pin->held;
     } else {
         Target target = inspect(path_);
+        // What stands there is said as such; a folder that takes no file, by its errno.
+        if (target.problem && target.problem->kind != Kind::cannotCreate)
+            throw WriteTargetError(path_, *target.problem);
         if (target.problem) throw FileError(writeTargetText(path_, *target.problem), path_, target.problem->error);
         file_ = std::move(target.file);
     }
@@ -463,11 +530,8 @@ void AtomicFileWriter::checkPlace() {
     }
     if (S_ISLNK(info.st_mode)) refuse({Kind::changedMeanwhile});
     // A device, pipe or folder put at the target while the file was written
-    // is not replaced either.
-    if (const std::optional<Kind> kind = kindProblem(info.st_mode)) {
-        discard();
-        throw FileError(writeTargetText(path_, {*kind}), path_);
-    }
+    // is not replaced either, and is named for what it is.
+    if (const std::optional<Kind> kind = kindProblem(info.st_mode)) refuse({*kind});
     if (pinned_ && fileIdentity(info) != held_) refuse({Kind::changedMeanwhile});
 }
 
@@ -516,6 +580,7 @@ void AtomicFileWriter::commit() {
     fd_ = -1;
     if (::close(fd) != 0) fail("cannot close");
     checkPlace();
+    if (beforeRename_) beforeRename_();
     // Within the folder opened, from the temporary to the name: a link put
     // at the name between the check and here is itself replaced, never
     // followed.

@@ -4,6 +4,7 @@
 // sees either the old file or the new one, never a mix.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -75,20 +76,48 @@ struct WriteTargetError : FileError {
 // Any thread.
 bool pinWriteTarget(const std::filesystem::path& path);
 void unpinWriteTarget(const std::filesystem::path& path);
-// Pins for the time of one piece of work, unless pinned already.
-class WriteTargetPin {
+// Pins a file just made in the folder open at `folder` (the name is
+// `path`'s last part): the pin holds that folder, whatever its path leads
+// to by now.
+bool pinWriteTarget(const std::filesystem::path& path, int folder);
+// Pins for the time of one piece of work (of a target or a folder, below),
+// unless pinned already; pinIfNotYet() pins what was not there to pin at
+// first (a folder the work made since).
+template <bool (*pin)(const std::filesystem::path&), void (*unpin)(const std::filesystem::path&)>
+class ScopedPin {
 public:
-    explicit WriteTargetPin(std::filesystem::path path) : path_(std::move(path)), pinned_(pinWriteTarget(path_)) {}
-    ~WriteTargetPin() {
-        if (pinned_) unpinWriteTarget(path_);
+    explicit ScopedPin(std::filesystem::path path) : path_(std::move(path)), pinned_(pin(path_)) {}
+    ~ScopedPin() {
+        if (pinned_) unpin(path_);
     }
-    WriteTargetPin(const WriteTargetPin&) = delete;
-    WriteTargetPin& operator=(const WriteTargetPin&) = delete;
+    void pinIfNotYet() {
+        if (!pinned_) pinned_ = pin(path_);
+    }
+    ScopedPin(const ScopedPin&) = delete;
+    ScopedPin& operator=(const ScopedPin&) = delete;
 
 private:
     std::filesystem::path path_;
     bool pinned_;
 };
+using WriteTargetPin = ScopedPin<pinWriteTarget, unpinWriteTarget>;
+
+// A folder a batch of outputs goes into, pinned when the batch begins: its
+// files are made only in that folder (openOutputFolder), never in another
+// one a link put at its path (or at a folder above it) leads to meanwhile.
+// A folder made anew at the same path, with no link in it, is still the
+// place. Pins are found by the path as given (a trailing separator aside).
+// True when this call pinned it; false when it was pinned already or is no
+// folder. Any thread.
+bool pinWriteFolder(const std::filesystem::path& folder);
+void unpinWriteFolder(const std::filesystem::path& folder);
+using WriteFolderPin = ScopedPin<pinWriteFolder, unpinWriteFolder>;
+
+// The folder opened to make a new file in (O_DIRECTORY; the caller closes
+// it), or -1 with errno when it cannot be opened. A pinned folder is opened
+// only where it still stands: otherwise throws WriteTargetError
+// (changedMeanwhile) and nothing is made anywhere.
+int openOutputFolder(const std::filesystem::path& folder);
 
 // Throws FileError; the target keeps its old contents on any failure.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
@@ -99,8 +128,9 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view byt
 // it removes the temporary and the target is untouched; so it does when its
 // folder was moved away meanwhile (the temporary is found through the
 // folder it was made in, not by its old path). A target that
-// writeTargetProblem refuses is refused at construction. The rename goes into
-// the folder opened then and never through a link: a symbolic link put at
+// writeTargetProblem refuses is refused at construction (WriteTargetError,
+// or a FileError with the errno when no file can be made in its folder).
+// The rename goes into the folder opened then and never through a link: a symbolic link put at
 // the name after that is refused (WriteTargetError), and a pinned target
 // (pinWriteTarget) is checked against what it held when the work began.
 // Every call throws FileError.
@@ -110,7 +140,10 @@ public:
     // (fdatasync unless given): a test's way to make that flush fail as a
     // failing disk would.
     using Flush = int (*)(int fd);
-    explicit AtomicFileWriter(std::filesystem::path path, Flush backgroundFlush = nullptr);
+    // `beforeRename`: run at commit() between the last check of the place
+    // and the rename, a test's way to change the path there.
+    explicit AtomicFileWriter(std::filesystem::path path, Flush backgroundFlush = nullptr,
+                              std::function<void()> beforeRename = {});
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -145,6 +178,7 @@ private:
     std::optional<FileIdentity> held_;
     FileIdentity folderId_{};
     Flush flush_;
+    std::function<void()> beforeRename_;
     std::uint64_t size_ = 0, flushAsked_ = 0;
     int flushError_ = 0;
     std::unique_ptr<Flusher> flusher_;

@@ -32,7 +32,7 @@ bool stillUnfilled(const Placeholder& p) noexcept {
 
 }  // namespace
 
-int recordPlaceholder(const std::filesystem::path& file) noexcept {
+int recordPlaceholder(const std::filesystem::path& file, int folder) noexcept {
     const std::filesystem::path fileName = file.filename();
     const std::string& name = fileName.native();
     if (name.empty() || name.size() > NAME_MAX) return -1;
@@ -41,7 +41,8 @@ int recordPlaceholder(const std::filesystem::path& file) noexcept {
         Placeholder& p = g_placeholders[i];
         int expected = 0;
         if (!p.state.compare_exchange_strong(expected, 1, std::memory_order_acquire)) continue;
-        p.folder = ::open(parent.empty() ? "." : parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        p.folder = folder >= 0 ? ::openat(folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC)
+                               : ::open(parent.empty() ? "." : parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         struct stat info {};
         if (p.folder < 0 || ::fstatat(p.folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             if (p.folder >= 0) ::close(p.folder);
@@ -58,15 +59,22 @@ int recordPlaceholder(const std::filesystem::path& file) noexcept {
     return -1;
 }
 
-void forgetPlaceholder(int record) noexcept {
+namespace {
+void endRecord(int record, bool remove) noexcept {
     if (record < 0 || record >= int(std::size(g_placeholders))) return;
     Placeholder& p = g_placeholders[record];
     int expected = 2;
     if (!p.state.compare_exchange_strong(expected, 1, std::memory_order_acquire)) return;
+    if (remove && stillUnfilled(p)) ::unlinkat(p.folder, p.name, 0);
     ::close(p.folder);
     p.folder = -1;
     p.state.store(0, std::memory_order_release);
 }
+}  // namespace
+
+void forgetPlaceholder(int record) noexcept { endRecord(record, false); }
+
+void removePlaceholder(int record) noexcept { endRecord(record, true); }
 
 void removeUnfilledPlaceholders() noexcept {
     for (const Placeholder& p : g_placeholders)

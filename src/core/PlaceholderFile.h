@@ -9,13 +9,19 @@
 
 namespace qf {
 
-// Records the empty file just made at `file`; the record to forget, or -1
+// Records the empty file just made at `file` (in the folder open at
+// `folder` when given, else in `file`'s folder); the record to forget, or -1
 // when it cannot be recorded (every place taken, the file already gone): that
 // file alone then stays on a signal.
-int recordPlaceholder(const std::filesystem::path& file) noexcept;
+int recordPlaceholder(const std::filesystem::path& file, int folder = -1) noexcept;
 
 // Ends the record: the output is in place over the file, or the file is gone.
 void forgetPlaceholder(int record) noexcept;
+
+// Ends the record and removes the file if it is still the empty file made,
+// through the folder it was made in: found there even when that folder was
+// moved or renamed meanwhile.
+void removePlaceholder(int record) noexcept;
 
 // Removes every recorded file that is still the empty file made (an output
 // renamed over it is another file and stays): async-signal-safe, only

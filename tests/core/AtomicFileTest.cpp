@@ -239,6 +239,7 @@ TEST(AtomicFile, APinnedTargetIsWrittenWhereItWasWhenTheWorkBegan) {
     qf::writeFileAtomically(dir / "original", "original");
     fs::create_directory(dir / "out");
     fs::create_directory(dir / "victim");
+    fs::create_directory(dir / "elsewhere");
     qf::writeFileAtomically(dir / "victim" / "x.jpg", "victim");
     const fs::path target = dir / "out" / "x.jpg";
     ASSERT_TRUE(qf::pinWriteTarget(target));
@@ -262,6 +263,12 @@ TEST(AtomicFile, APinnedTargetIsWrittenWhereItWasWhenTheWorkBegan) {
          [&] {
              fs::rename(dir / "out", dir / "out-moved");
              fs::create_symlink("victim", dir / "out");
+         }},
+        // The other folder holds nothing of that name: only the folder itself tells.
+        {"the folder replaced by a link to another before the writer opens", false,
+         [&] {
+             fs::rename(dir / "out", dir / "out-moved");
+             fs::create_symlink("elsewhere", dir / "out");
          }},
         {"another file at the name (the original, linked there)", true,
          [&] {
@@ -290,7 +297,8 @@ TEST(AtomicFile, APinnedTargetIsWrittenWhereItWasWhenTheWorkBegan) {
         }
         EXPECT_EQ(qf::readFile(dir / "original"), "original");
         EXPECT_EQ(qf::readFile(dir / "victim" / "x.jpg"), "victim");
-        EXPECT_NE(qf::readFile(target), "new");
+        EXPECT_EQ(namesIn(dir / "elsewhere"), std::vector<std::string>{}) << "written into another folder";
+        EXPECT_NE(qf::tryReadFile(target).value_or(""), "new");
         for (const fs::path& folder : {dir / "out", dir / "out-moved", dir / "victim"}) {
             if (!fs::is_directory(folder)) continue;
             for (const std::string& name : namesIn(folder)) EXPECT_FALSE(name.starts_with(".qf-")) << name;
@@ -309,6 +317,59 @@ TEST(AtomicFile, APinnedTargetIsWrittenWhereItWasWhenTheWorkBegan) {
     qf::writeFileAtomically(target, "through");
     EXPECT_TRUE(fs::is_symlink(target));
     EXPECT_EQ(qf::readFile(dir / "original"), "through");
+}
+
+// After the writer's last look at the place, a link put at the name or at
+// its folder redirects nothing: the rename goes from the folder opened into
+// the folder opened, pinned or not, and what the links lead to is untouched.
+TEST(AtomicFile, ALinkPutAfterTheLastCheckRedirectsNothing) {
+    const struct {
+        const char* name;
+        bool pinned;
+        bool folder;  // the folder replaced, else the name
+    } cases[] = {
+        {"the folder, pinned", true, true},
+        {"the folder", false, true},
+        {"the name, pinned", true, false},
+        {"the name", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qftest::TempDir dir;
+        fs::create_directory(dir / "out");
+        fs::create_directory(dir / "photos");
+        qf::writeFileAtomically(dir / "photos" / "keep.jpg", "original");
+        const fs::path target = dir / "out" / (c.folder ? "keep.jpg" : "x.jpg");
+        if (c.pinned) {
+            ASSERT_TRUE(qf::pinWriteTarget(target));
+        }
+        const auto change = [&] {
+            if (c.folder) {
+                fs::rename(dir / "out", dir / "out-moved");
+                fs::create_symlink("photos", dir / "out");
+            } else {
+                fs::create_symlink("../photos/keep.jpg", target);
+            }
+        };
+        {
+            qf::AtomicFileWriter file(target, nullptr, change);
+            file.write("new");
+            try {
+                file.commit();
+            } catch (const qf::FileError& e) {
+                ADD_FAILURE() << e.what();
+            }
+        }
+        if (c.pinned) qf::unpinWriteTarget(target);
+        EXPECT_EQ(qf::readFile(dir / "photos" / "keep.jpg"), "original");
+        EXPECT_EQ(namesIn(dir / "photos"), std::vector<std::string>{"keep.jpg"});
+        if (c.folder) {
+            EXPECT_EQ(qf::readFile(dir / "out-moved" / "keep.jpg"), "new") << "not in the folder opened";
+        } else {
+            EXPECT_EQ(qf::readFile(target), "new");
+            EXPECT_FALSE(fs::is_symlink(target)) << "the link put there is replaced, not followed";
+        }
+    }
 }
 
 // Nothing is made until the first bytes come: a writer opened before a long

@@ -313,3 +313,42 @@ TEST_F(BatchExportTest, FolderExportUsesThePhotoNameAndDatesFillTheTemplate) {
     };
     EXPECT_EQ(runExport(dated).written, (std::vector<fs::path>{dest / "d" / "IMG_0001_2026-01-31.jpg"}));
 }
+
+// The output folder is taken when the batch begins. Replaced by a link to
+// the photos' own folder while the second photo renders, it receives
+// nothing more through that link: that photo and the ones after it fail,
+// each saying the folder was replaced, the batch goes to its end, and the
+// second photo's reserved name goes from the folder moved away.
+TEST_F(BatchExportTest, AnOutputFolderReplacedByALinkMidBatchReceivesNothingThroughIt) {
+    const auto targets = photos(4, 300, 200);
+    std::vector<std::uintmax_t> sizes;
+    for (const fs::path& p : targets) sizes.push_back(fs::file_size(p));
+    ExportJob j = job(targets, {recipe("", "{ten}")});
+    j.open = [&](const fs::path& p) {
+        std::function<void()> spoil = [] {};
+        if (p == targets[1])
+            spoil = [&] {
+                fs::rename(dest, dir / "out-moved");
+                fs::create_symlink(".", dest);
+            };
+        return ExportSource{std::make_shared<SpoiledWhileRendering>(p, spoil), std::nullopt};
+    };
+    QStringList failures;
+    j.photoDone = [&](qsizetype, const std::optional<QString>& why) {
+        if (why) failures << *why;
+    };
+    const ExportRun run = runExport(j);
+    EXPECT_EQ(run.processed, 4);
+    EXPECT_EQ(run.failed, 3);
+    EXPECT_EQ(run.written, std::vector<fs::path>{dest / "IMG_0001.jpg"});
+    EXPECT_EQ(filesIn(dir / "out-moved"), std::vector<std::string>{"IMG_0001.jpg"}) << "an empty file was left";
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg",
+                                                             "IMG_0004.jpg", "out", "out-moved"}));
+    for (size_t i = 0; i < targets.size(); ++i) EXPECT_EQ(fs::file_size(targets[i]), sizes[i]);
+    ASSERT_EQ(failures.size(), 3);
+    for (const QString& failure : failures)
+        EXPECT_TRUE(failure.contains(QString::fromUtf8("đã bị thay bằng một liên kết tượng trưng")))
+            << failure.toStdString();
+    EXPECT_TRUE(failures[1].startsWith(QString::fromUtf8("Không ghi được “") + QString::fromStdString(dest.string())))
+        << failures[1].toStdString();
+}

@@ -165,3 +165,20 @@ TEST(ContactSheet, FailedWriteSaysSoAndLeavesNoFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2)
         << "only the earlier sheet and the folder in a file's place";
 }
+
+// The sheet goes through the writer every output uses: a name pinned when
+// the work began takes the sheet there or nowhere, so a link put at it
+// meanwhile (to a photo) is refused, the photo stays whole and the link
+// stays a link.
+TEST(ContactSheet, ALinkPutAtAPinnedNameIsRefusedAndThePhotoStays) {
+    qftest::TempDir dir;
+    const Sheet s = photos(2);
+    std::ofstream(dir / "photo.jpg") << "the original photo";
+    const fs::path sheet = dir / "proof - xem thu.pdf";
+    const WriteTargetPin pin(sheet);
+    fs::create_symlink("photo.jpg", sheet);
+    EXPECT_FALSE(ContactSheet::write(sheet, QStringLiteral("anh"), s.names, s.images, s.ratings, std::nullopt));
+    EXPECT_TRUE(qf::readFile(dir / "photo.jpg") == "the original photo") << "the photo was written over";
+    EXPECT_TRUE(fs::is_symlink(sheet));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2) << "a temporary is left";
+}

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <new>
 #include <sys/stat.h>
@@ -360,6 +361,50 @@ TEST(Exporter, ATargetThatIsNotARegularFileIsRefusedBeforeAnyWork) {
     EXPECT_TRUE(fs::is_symlink(dir / "link.jpg"));
     EXPECT_EQ(qf::imaging::decodeImageFile(dir / "photos" / "real.jpg").bitmap.width, 300);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "photos"), fs::directory_iterator()), 1);
+}
+
+// The editor's own export takes its target when it begins: whatever is put
+// at the name while the photo renders (a link to another photo, a folder, a
+// pipe) is refused and stays as it is, and the reason names the file and
+// what stands there.
+TEST(Exporter, ANameChangedWhileThePhotoRendersIsRefusedNamingTheFileAndTheCause) {
+    qftest::TempDir dir;
+    { std::ofstream(dir / "original.jpg") << "original"; }
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> put;
+        std::function<bool(const fs::path&)> stays;
+        const char* says;
+    } cases[] = {
+        {"a link to another photo", [](const fs::path& to) { fs::create_symlink("original.jpg", to); },
+         [](const fs::path& to) { return fs::is_symlink(to); },
+         "”: trong lúc làm, tên này hoặc thư mục chứa nó đã bị thay bằng một liên kết tượng trưng hoặc một tệp khác, "
+         "nên không ghi gì; tệp cũ vẫn được giữ nguyên."},
+        {"a folder", [](const fs::path& to) { fs::create_directory(to); },
+         [](const fs::path& to) { return fs::is_directory(fs::symlink_status(to)); },
+         "”: đó là một thư mục, không phải là một tệp thường."},
+        {"a pipe", [](const fs::path& to) { ASSERT_EQ(mkfifo(to.c_str(), 0600), 0); },
+         [](const fs::path& to) { return fs::is_fifo(fs::symlink_status(to)); },
+         "”: đó là một đường ống (FIFO), không phải là một tệp thường."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path to = dir / (std::string(c.name) + ".jpg");
+        FakeSource src(greyBase());
+        src.whileOpening = [&] { c.put(to); };
+        try {
+            exportTo(src, Adjustments{}, ExportOptions{}, to);
+            ADD_FAILURE() << "written";
+        } catch (const ExportError& e) {
+            EXPECT_EQ(e.code(), ExportError::Code::writeFailed);
+            EXPECT_EQ(e.reason().toStdString(), "Không ghi được “" + to.string() + c.says);
+        }
+        EXPECT_EQ(src.opened, 1);
+        EXPECT_TRUE(c.stays(to));
+        std::ifstream original(dir / "original.jpg");
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(original), {}) == "original") << "written through the link";
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4) << "a temporary is left";
 }
 
 TEST(Exporter, RunningOutOfMemorySaysSo) {

@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "core/AtomicFile.h"
 #include "engine/export/OutputNames.h"
 #include "support/TestData.h"
 
@@ -114,4 +115,38 @@ TEST(OutputNames, ReservedNamesNeverReplaceWhatIsThere) {
     std::ofstream(dir / "IMG_1-4.jpg") << "written";
     releaseOutputFile(dir / "IMG_1-4.jpg");
     EXPECT_TRUE(fs::exists(dir / "IMG_1-4.jpg"));
+}
+
+// A folder pinned when a batch begins takes new names only where it stands:
+// replaced by a link to another folder, it gives no name and nothing is made
+// in the other one; made anew at its path, it takes names again. A name that
+// received nothing goes from the folder it was made in, even when that
+// folder was moved away meanwhile.
+TEST(OutputNames, APinnedFolderTakesNamesOnlyWhereItStandsAndAnUnusedNameGoesWhereverItWent) {
+    qftest::TempDir dir;
+    fs::create_directory(dir / "out");
+    fs::create_directory(dir / "photos");
+    std::ofstream(dir / "photos" / "IMG_1.jpg") << "original";
+    const WriteFolderPin pin(dir / "out");
+    const auto waiting = reserveOutputFile(dir / "out", QStringLiteral("IMG_1"), QStringLiteral("jpg"));
+    ASSERT_TRUE(waiting);
+
+    fs::rename(dir / "out", dir / "out-moved");
+    fs::create_symlink("photos", dir / "out");
+    try {
+        reserveOutputFile(dir / "out", QStringLiteral("IMG_1"), QStringLiteral("jpg"));
+        ADD_FAILURE() << "a name taken through the link";
+    } catch (const WriteTargetError& e) {
+        EXPECT_EQ(e.problem.kind, WriteTargetProblem::Kind::changedMeanwhile);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "photos"), fs::directory_iterator()), 1);
+
+    releaseOutputFile(*waiting);
+    EXPECT_FALSE(fs::exists(dir / "out-moved" / "IMG_1.jpg")) << "the empty file stays in the folder moved away";
+    EXPECT_EQ(fs::file_size(dir / "photos" / "IMG_1.jpg"), 8u);
+
+    fs::remove(dir / "out");
+    fs::create_directory(dir / "out");
+    EXPECT_EQ(reserveOutputFile(dir / "out", QStringLiteral("IMG_1"), QStringLiteral("jpg")), dir / "out" / "IMG_1.jpg");
+    releaseOutputFile(dir / "out" / "IMG_1.jpg");
 }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <fstream>
 
+#include "core/AtomicFile.h"
 #include "core/DispatchQueue.h"
 #include "imaging/metadata/MetadataReader.h"
 #include "model/EditBook.h"
@@ -309,6 +310,23 @@ TEST_F(LibraryExportTest, ProofSheetSaysWhenItWroteNothing) {
     const BatchJobPtr failed = contactSheetPanel(shown, {}, std::nullopt, services);
     ASSERT_TRUE(waitFinished(failed));
     EXPECT_EQ(failed->log(), QStringList{"Không ghi được bảng xem thử “sheet.pdf”."});
+    EXPECT_TRUE(panels->revealed.isEmpty());
+
+    // A link put at the sheet's name while the thumbnails are gathered (to
+    // a photo of the folder): the sheet is not written through it, the
+    // photo stays whole, and the job says the sheet was not written.
+    const std::string photoBytes = qf::readFile(dir / "a.jpg");
+    const fs::path linked = dir / "out" / "proof.pdf";
+    services.fileThumbnail = [&](const QString&) {
+        if (!fs::is_symlink(linked)) fs::create_symlink(dir / "a.jpg", linked);
+        return QImage();
+    };
+    panels->saveAnswer = text(linked);
+    const BatchJobPtr refused = contactSheetPanel(shown, {}, std::nullopt, services);
+    ASSERT_TRUE(waitFinished(refused));
+    EXPECT_EQ(refused->log(), QStringList{"Không ghi được bảng xem thử “proof.pdf”."});
+    EXPECT_TRUE(qf::readFile(dir / "a.jpg") == photoBytes) << "the photo was written over";
+    EXPECT_TRUE(fs::is_symlink(linked));
     EXPECT_TRUE(panels->revealed.isEmpty());
 
     // Stopped while thumbnails are gathered: no PDF.

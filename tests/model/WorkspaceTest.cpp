@@ -971,7 +971,8 @@ TEST_F(WorkspaceFixture, SaveNeverWritesOverWhatIsNoLongerAProject) {
 }
 
 // A project that cannot be written says why in the interface language
-// alone, in one sentence naming the file: never the system's English after
+// alone, in one sentence naming the file (and what stands at its name, when
+// that is the cause): never the system's English after
 // the Vietnamese.
 TEST_F(WorkspaceFixture, AProjectThatCannotBeSavedSaysWhyInOneLanguage) {
     std::optional<qftest::SmallDisk> disk;
@@ -982,6 +983,14 @@ TEST_F(WorkspaceFixture, AProjectThatCannotBeSavedSaysWhyInOneLanguage) {
     } cases[] = {
         {"missing", [] { return true; }, "thư mục không tồn tại"},
         {"read-only", [&] { return disk.emplace(dir / "read-only", 1 << 20, true).mounted(); }, "ổ đĩa chỉ cho đọc"},
+        // What stands at the name is the cause: not a bare "lỗi ghi tệp".
+        {"dangling",
+         [&] {
+             fs::create_directory(dir / "dangling");
+             fs::create_symlink("gone.qfproj", dir / "dangling" / "p.qfproj");
+             return true;
+         },
+         "đó là một liên kết tượng trưng không dẫn tới tệp nào"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

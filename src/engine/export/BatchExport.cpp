@@ -2,11 +2,14 @@
 
 #include <cerrno>
 #include <future>
+#include <memory>
 
+#include "core/AtomicFile.h"
 #include "core/Localization.h"
 #include "core/PathText.h"
 #include "core/PrintableText.h"
 #include "core/WriteFailure.h"
+#include "core/WriteTargetMessage.h"
 #include "engine/export/Exporter.h"
 #include "engine/export/OutputNames.h"
 #include "imaging/codec/ImageFileError.h"
@@ -58,14 +61,20 @@ Opened openQuietly(const PhotoOpener& open, const fs::path& photo) {
 }
 
 // Writes one output of the photo; why it could not be written, or nothing.
-std::optional<QString> writeOutput(const ExportJob& job, const ExportOutput& out, const fs::path& photoPath,
-                                   qsizetype index, const ExportSource& photo, const Adjustments& recipe,
-                                   const PhotoMeta& meta, std::vector<fs::path>& written) {
+std::optional<QString> writeOutput(const ExportJob& job, const ExportOutput& out, WriteFolderPin& folderPin,
+                                   const fs::path& photoPath, qsizetype index, const ExportSource& photo,
+                                   const Adjustments& recipe, const PhotoMeta& meta, std::vector<fs::path>& written) {
     std::error_code ec;
     fs::create_directories(out.folder, ec);
     if (ec) return fill(qfTr("không tạo được thư mục “%@”: %@"), {pathText(out.folder), writeFailureText(ec)});
+    folderPin.pinIfNotYet();  // a folder this run has just made
     const QString base = out.baseName ? out.baseName(photoPath, index, photo.captured) : photoBaseName(photoPath);
-    const auto file = reserveOutputFile(out.folder, base, fileExtension(out.options.format));
+    std::optional<fs::path> file;
+    try {
+        file = reserveOutputFile(out.folder, base, fileExtension(out.options.format));
+    } catch (const WriteTargetError& e) {
+        return writeTargetMessage(out.folder, e.problem);
+    }
     if (!file) {
         // reserveOutputFile leaves the refused open's errno.
         const std::error_code why(errno, std::generic_category());
@@ -124,6 +133,10 @@ ExportRun runExport(const ExportJob& job) {
     ExportRun run;
     if (!job.pipeline || !job.context) return run;
     auto stopped = [&job] { return job.cancel && job.cancel->isCancelled(); };
+    // Each output folder is taken where it is now: one replaced meanwhile
+    // by a link to another folder receives nothing through it.
+    std::vector<std::unique_ptr<WriteFolderPin>> folderPins;
+    for (const ExportOutput& out : job.outputs) folderPins.push_back(std::make_unique<WriteFolderPin>(out.folder));
     const auto count = static_cast<qsizetype>(job.photos.size());
     std::future<Opened> next;
     for (qsizetype i = 0; i < count; ++i) {
@@ -145,8 +158,10 @@ ExportRun runExport(const ExportJob& job) {
             try {
                 const Adjustments recipe = job.recipeFor ? job.recipeFor(path) : Adjustments();
                 const PhotoMeta meta = job.metaFor ? job.metaFor(path) : PhotoMeta();
-                for (const ExportOutput& out : job.outputs)
-                    if (auto why = writeOutput(job, out, path, i, photo, recipe, meta, run.written); why && !failure)
+                for (size_t k = 0; k < job.outputs.size(); ++k)
+                    if (auto why = writeOutput(job, job.outputs[k], *folderPins[k], path, i, photo, recipe, meta,
+                                               run.written);
+                        why && !failure)
                         failure = std::move(why);
             } catch (...) {
                 if (!failure) failure = qfTr("không xuất được ảnh");

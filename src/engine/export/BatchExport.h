@@ -4,7 +4,10 @@
 // output of a plain folder export) through the one export path.
 //
 // Output files are named just before they are written, in photo order, and
-// never replace anything: base.ext, base-2.ext … (see reserveOutputFile). A
+// never replace anything: base.ext, base-2.ext … (see reserveOutputFile).
+// Each output folder is pinned when the run begins (pinWriteFolder): one
+// replaced meanwhile by a link to another folder takes no file through it,
+// and its photos fail saying so. A
 // photo fails when it cannot be opened or when any of its outputs fails; its
 // other outputs still run and their files stay. The stop flag is read before
 // each photo, so a photo in progress finishes all its outputs and the photos

@@ -1,15 +1,17 @@
 #include "engine/export/ContactSheet.h"
 
 #include <QDate>
+#include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <string_view>
 
+#include "core/AtomicFile.h"
 #include "core/Localization.h"
 #include "engine/export/ExportFont.h"
 #include "engine/export/Watermark.h"
@@ -37,6 +39,31 @@ void drawLine(QPainter& painter, const QString& text, double x, double y, int si
 QRectF sheetRect(double x, double y, double width, double height) {
     return QRectF(x, flip(y + height), width, height);
 }
+
+// The PDF as the painter makes it, handed to the file writer as it comes;
+// a refused write is remembered, and the sheet is then not committed.
+class WriterDevice final : public QIODevice {
+public:
+    explicit WriterDevice(AtomicFileWriter& file) : file_(file) { open(QIODevice::WriteOnly); }
+    bool isSequential() const override { return true; }
+    bool failed() const { return failed_; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        try {
+            file_.write(std::string_view(data, static_cast<size_t>(size)));
+            return size;
+        } catch (const FileError&) {
+            failed_ = true;
+            return -1;
+        }
+    }
+
+private:
+    AtomicFileWriter& file_;
+    bool failed_ = false;
+};
 
 // Today in the interface language's long date style, without the weekday
 // Qt's long format puts in front ("13 tháng 12, 2026", "December 13, 2026").
@@ -66,20 +93,26 @@ QString ContactSheet::captionText(long long number, const QString& name, int rat
 bool ContactSheet::write(const std::filesystem::path& file, const QString& title, const QStringList& names,
                          const QList<QImage>& images, const QList<int>& ratings,
                          const std::optional<QString>& logoPath) {
-    QSaveFile out(QString::fromStdString(file.string()));
-    if (!out.open(QIODevice::WriteOnly)) return false;
+    // The sheet goes where its name led when the work began (or earlier,
+    // when the caller pinned it), through the writer every output uses:
+    // never through a link put there meanwhile.
+    const WriteTargetPin pin(file);
+    std::optional<AtomicFileWriter> out;
+    try {
+        out.emplace(file);
+    } catch (const FileError&) {
+        return false;
+    }
+    WriterDevice device(*out);
 
-    QPdfWriter writer(&out);
+    QPdfWriter writer(&device);
     writer.setResolution(72);
     writer.setCreator(QString());
     const QPageSize a4Landscape(QSizeF(W, H), QPageSize::Point, QStringLiteral("A4"), QPageSize::ExactMatch);
     writer.setPageLayout(QPageLayout(a4Landscape, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
 
     QPainter painter;
-    if (!painter.begin(&writer)) {
-        out.cancelWriting();
-        return false;
-    }
+    if (!painter.begin(&writer)) return false;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
     // Cover.
@@ -114,12 +147,14 @@ bool ContactSheet::write(const std::filesystem::path& file, const QString& title
             drawLine(painter, captionText(i + 1, names[i], rating), left, bottom - 11, 8, false, 0.25);
         }
     }
-    if (!painter.end()) ok = false;
-    if (!ok) {
-        out.cancelWriting();
+    if (!painter.end() || device.failed()) ok = false;
+    if (!ok) return false;  // the writer, going, takes its temporary with it
+    try {
+        out->commit();
+    } catch (const FileError&) {
         return false;
     }
-    return out.commit();
+    return true;
 }
 
 }  // namespace qf

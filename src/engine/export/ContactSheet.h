@@ -40,11 +40,14 @@ struct ContactSheet {
     // rating is 1 or more.
     static QString captionText(long long number, const QString& name, int rating);
 
-    // Writes the sheet to `file`, atomically: a failure leaves no file and
-    // whatever was there before. `names`, `images` (a null image: no
-    // thumbnail, the cell shows only its caption) and `ratings` are parallel
-    // lists; missing entries count as no thumbnail and 0 stars. A logo that
-    // does not load is left out. False when the PDF could not be written.
+    // Writes the sheet to `file`, atomically, through the writer every output
+    // uses (core/AtomicFile.h): a failure leaves no file and whatever was
+    // there before, and the sheet goes where `file` led when the write began
+    // (or when the caller pinned it), never through a link put there
+    // meanwhile. `names`, `images` (a null image: no thumbnail, the cell
+    // shows only its caption) and `ratings` are parallel lists; missing
+    // entries count as no thumbnail and 0 stars. A logo that does not load
+    // is left out. False when the PDF could not be written.
     static bool write(const std::filesystem::path& file, const QString& title, const QStringList& names,
                       const QList<QImage>& images, const QList<int>& ratings,
                       const std::optional<QString>& logoPath);

@@ -38,14 +38,18 @@ constexpr long long maxCandidates = 1'000'000;
 std::mutex g_waitingMutex;
 std::map<fs::path, int> g_waiting;
 
-void forgetWaiting(const fs::path& reserved) {
+// Ends the wait of a placeholder: its record (-1 when it has none).
+int endWaiting(const fs::path& reserved) {
     std::lock_guard lock(g_waitingMutex);
-    if (const auto found = g_waiting.find(reserved); found != g_waiting.end()) {
-        forgetPlaceholder(found->second);
-        unpinWriteTarget(reserved);
-        g_waiting.erase(found);
-    }
+    const auto found = g_waiting.find(reserved);
+    if (found == g_waiting.end()) return -1;
+    const int record = found->second;
+    unpinWriteTarget(reserved);
+    g_waiting.erase(found);
+    return record;
 }
+
+void forgetWaiting(const fs::path& reserved) { forgetPlaceholder(endWaiting(reserved)); }
 
 }  // namespace
 
@@ -90,11 +94,22 @@ fs::path recipeFolder(const fs::path& destination, const QString& subfolder) {
 }
 
 std::optional<fs::path> reserveOutputFile(const fs::path& folder, const QString& base, const QString& extension) {
+    // Every step in the folder opened now (for a pinned folder, the one the
+    // batch began with): a link put at its path meanwhile leads nowhere.
+    const int dir = openOutputFolder(folder);
+    if (dir < 0) return std::nullopt;
+    auto closed = [dir](std::optional<fs::path> result) {
+        const int code = errno;
+        ::close(dir);
+        errno = code;
+        return result;
+    };
     for (long long n = 1; n <= maxCandidates; ++n) {
         const QString name = n == 1 ? base + u'.' + extension
                                     : base + u'-' + QString::number(n) + u'.' + extension;
-        const fs::path candidate = folder / pathOf(name);
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const fs::path fileName = pathOf(name);
+        const fs::path candidate = folder / fileName;
+        const int fd = ::openat(dir, fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);
             forgetWaiting(candidate);  // an earlier one of that name, removed since
@@ -102,20 +117,21 @@ std::optional<fs::path> reserveOutputFile(const fs::path& folder, const QString&
             // link put in its place while the photo renders. (A pin left on
             // the name from before is stale: the file was only just made.)
             unpinWriteTarget(candidate);
-            pinWriteTarget(candidate);
+            pinWriteTarget(candidate, dir);
             std::lock_guard lock(g_waitingMutex);
-            g_waiting[candidate] = recordPlaceholder(candidate);
-            return candidate;
+            g_waiting[candidate] = recordPlaceholder(candidate, dir);
+            return closed(candidate);
         }
-        if (errno != EEXIST) return std::nullopt;
+        if (errno != EEXIST) return closed(std::nullopt);
     }
-    return std::nullopt;
+    return closed(std::nullopt);
 }
 
 void keepOutputFile(const fs::path& reserved) { forgetWaiting(reserved); }
 
 void releaseOutputFile(const fs::path& reserved) {
-    forgetWaiting(reserved);
+    // Through the folder it was made in, wherever that folder has gone.
+    if (const int record = endWaiting(reserved); record >= 0) return removePlaceholder(record);
     std::error_code ec;
     // Only an empty placeholder goes: an output written over it stays.
     if (fs::is_regular_file(fs::symlink_status(reserved, ec)) && fs::file_size(reserved, ec) == 0 && !ec)

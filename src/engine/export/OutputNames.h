@@ -48,15 +48,19 @@ std::filesystem::path recipeFolder(const std::filesystem::path& destination, con
 // The name is pinned until then (pinWriteTarget, core/AtomicFile.h): the
 // output replaces the empty file and nothing put in its place meanwhile.
 // Nothing when the folder cannot take a new file, with errno telling why
-// (EEXIST when every candidate is taken). The names' bytes are those of the
-// texts (core/PathText.h): a base name that is not UTF-8 stays so.
+// (EEXIST when every candidate is taken). A pinned folder (pinWriteFolder)
+// takes the file only where it still stands: one replaced by a link throws
+// WriteTargetError (changedMeanwhile) and no file is made anywhere. The
+// names' bytes are those of the texts (core/PathText.h): a base name that
+// is not UTF-8 stays so.
 std::optional<std::filesystem::path> reserveOutputFile(const std::filesystem::path& folder, const QString& base,
                                                        const QString& extension);
 
 // The output is in place over the reserved file: a signal leaves it be.
 void keepOutputFile(const std::filesystem::path& reserved);
 
-// Removes a reserved file that received no output (errors ignored).
+// Removes a reserved file that received no output (errors ignored), from
+// the folder it was made in, even when that folder was moved meanwhile.
 void releaseOutputFile(const std::filesystem::path& reserved);
 
 }  // namespace qf

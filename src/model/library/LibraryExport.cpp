@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "core/AtomicFile.h"
 #include "core/DispatchQueue.h"
 #include "core/Localization.h"
 #include "core/PathText.h"
@@ -238,8 +239,11 @@ BatchJobPtr contactSheetPanel(const LibraryShown& shown, const QHash<QString, in
     }
     BatchJobPtr job =
         BatchJob::create(qfTr("Bảng xem thử %n ảnh", nullptr, int(photos.size())), photos.size());
+    // The sheet goes where its name leads now, whatever is put there while
+    // the thumbnails are gathered; released once the worker is done with it.
+    auto pin = std::make_shared<const WriteTargetPin>(pathOf(*file));
 
-    DispatchQueue::global().async([job, photos, names, stars, edited, title, logoPath, file = *file,
+    DispatchQueue::global().async([job, photos, names, stars, edited, title, logoPath, file = *file, pin,
                                    fileThumbnail = services.fileThumbnail, panels = services.panels] {
         QList<QImage> images;
         const CancelFlagPtr flag = job->cancelFlag();

@@ -20,6 +20,7 @@
 #include "core/Settings.h"
 #include "core/TextTrim.h"
 #include "core/WriteFailure.h"
+#include "core/WriteTargetMessage.h"
 #include "model/EditBook.h"
 #include "model/editor/EditorModel.h"
 #include "model/library/LibraryModel.h"
@@ -514,6 +515,10 @@ bool WorkspaceManager::save(Workspace& tab, bool as) {
     // the system's English.
     try {
         tab.save(target);
+    } catch (const WriteTargetError& e) {
+        // What stands at the name (a link to nothing, a folder, a pipe), named as such.
+        prompts_.runAlert({qfTr("Không lưu được dự án."), writeTargetMessage(e.path, e.problem), {qfTr("OK")}});
+        return false;
     } catch (const FileError& e) {
         prompts_.runAlert({qfTr("Không lưu được dự án."), writeFailureSentence(e.path, e.error), {qfTr("OK")}});
         return false;
