@@ -2033,7 +2033,7 @@
     </message>
     <message>
       <source>Co / nới viền</source>
-      <translation>Shrink / grow edge</translation>
+      <translation>Shrink / grow</translation>
     </message>
     <message>
       <source>Cài bản mới</source>
@@ -2540,11 +2540,11 @@
     </message>
     <message>
       <source>Giảm nhiễu</source>
-      <translation>Noise reduction</translation>
+      <translation>Reduce noise</translation>
     </message>
     <message>
       <source>Giảm nhiễu +%lld</source>
-      <translation>Noise reduction +%lld</translation>
+      <translation>Reduce noise +%lld</translation>
     </message>
     <message>
       <source>Giảm vùng sáng, mở vùng tối</source>
@@ -3806,7 +3806,7 @@
     </message>
     <message>
       <source>Làm nét để ảnh sắc hơn, Giảm nhiễu để bớt hạt khi chụp ISO cao. Nên phóng 100% để xem kết quả.</source>
-      <translation>Sharpening makes the photo crisper, Noise reduction removes grain from high-ISO shots. Zoom to 100% to judge the result.</translation>
+      <translation>Sharpening makes the photo crisper, Reduce noise removes grain from high-ISO shots. Zoom to 100% to judge the result.</translation>
     </message>
     <message>
       <source>Làm rõ hoặc làm mềm các chi tiết nhỏ như da, vải, lá cây.</source>
@@ -5041,15 +5041,15 @@
     </message>
     <message>
       <source>Phối cảnh dọc</source>
-      <translation>Vertical perspective</translation>
+      <translation>Vertical tilt</translation>
     </message>
     <message>
       <source>Phối cảnh dọc: dựng thẳng tường, cột bị chụm khi chụp ngước lên.</source>
-      <translation>Vertical perspective: straightens walls and columns that converge when shot from below.</translation>
+      <translation>Vertical tilt: straightens walls and columns that converge when shot from below.</translation>
     </message>
     <message>
       <source>Phối cảnh ngang</source>
-      <translation>Horiz. perspective</translation>
+      <translation>Horizontal tilt</translation>
     </message>
     <message>
       <source>Phục hồi màu</source>
@@ -5233,7 +5233,7 @@
     </message>
     <message>
       <source>Sáng nền</source>
-      <translation>Background brightness</translation>
+      <translation>Backdrop light</translation>
     </message>
     <message>
       <source>Sáng trong</source>
@@ -6311,7 +6311,7 @@
     </message>
     <message>
       <source>Vùng tối góc</source>
-      <translation>Vignetting area</translation>
+      <translation>Vignette area</translation>
     </message>
     <message>
       <source>Vùng tối hơi bí, chi tiết trong bóng râm khó thấy.</source>
@@ -6695,7 +6695,7 @@
     </message>
     <message>
       <source>Xóa xước, bụi</source>
-      <translation>Scratches, dust</translation>
+      <translation>Scratch, dust</translation>
     </message>
     <message>
       <source>Xóa ô tìm kiếm.</source>
@@ -8417,7 +8417,7 @@
     </message>
     <message>
       <source>Độ mờ nền</source>
-      <translation>Background blur</translation>
+      <translation>Backdrop blur</translation>
     </message>
     <message>
       <source>Độ nghiêng</source>
@@ -8461,7 +8461,7 @@
     </message>
     <message>
       <source>Độ tươi màu</source>
-      <translation>Colour strength</translation>
+      <translation>Vibrance</translation>
     </message>
     <message>
       <source>Độ tươi môi</source>

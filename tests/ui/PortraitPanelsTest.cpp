@@ -10,13 +10,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QTranslator>
 #include <QWheelEvent>
 
 #include <cmath>
 
 #include "UiTestSupport.h"
-#include "core/AppLanguage.h"
 #include "core/PathText.h"
 #include "engine/portrait/EyeDonor.h"
 #include "engine/source/ImageSource.h"
@@ -879,14 +877,8 @@ TEST_F(PortraitPanelsTest, OpenEyesSearchStartsOnceAndKeepsANameThatIsNotUTF8) {
 // In English every slider label of the portrait panels is drawn at the size
 // of the labels around it: none is set smaller to squeeze into its frame.
 TEST_F(PortraitPanelsTest, InEnglishEverySliderLabelHasItsNeighboursSize) {
-    QTranslator english;
-    ASSERT_TRUE(english.load(QStringLiteral(QF_ENGLISH_QM)));
-    QCoreApplication::installTranslator(&english);
-    qf::AppLanguage::setCurrentForTesting(qf::AppLanguage::en);
-    const std::shared_ptr<void> back(nullptr, [&](void*) {
-        QCoreApplication::removeTranslator(&english);
-        qf::AppLanguage::setCurrentForTesting(qf::AppLanguage::vi);
-    });
+    const InEnglish english;
+    ASSERT_TRUE(english.loaded());
     const qf::ui::PanelContext context{editor(), library()};
     const struct {
         const char* name;

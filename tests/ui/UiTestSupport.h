@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <QTranslator>
 
 #include <algorithm>
 #include <cstdlib>
@@ -39,6 +40,7 @@
 #include "model/library/LibraryModel.h"
 #include "model/workspace/Workspace.h"
 #include "model/workspace/WorkspaceManager.h"
+#include "core/AppLanguage.h"
 #include "core/Settings.h"
 #include "support/TestData.h"
 #include "ui/common/ElidedLabel.h"
@@ -244,6 +246,40 @@ inline QRect wholeOnScreen(QWidget* widget) {
     for (QWidget* w = widget->parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
         if (!QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).contains(global)) return {};
     return global;
+}
+
+// The English table in place (and the language it names) while the object
+// lives; Vietnamese again after.
+class InEnglish {
+public:
+    InEnglish() {
+        loaded_ = table_.load(QStringLiteral(QF_ENGLISH_QM));
+        if (!loaded_) return;
+        QCoreApplication::installTranslator(&table_);
+        qf::AppLanguage::setCurrentForTesting(qf::AppLanguage::en);
+    }
+    ~InEnglish() {
+        if (!loaded_) return;
+        QCoreApplication::removeTranslator(&table_);
+        qf::AppLanguage::setCurrentForTesting(qf::AppLanguage::vi);
+    }
+    InEnglish(const InEnglish&) = delete;
+    InEnglish& operator=(const InEnglish&) = delete;
+    bool loaded() const { return loaded_; }
+
+private:
+    QTranslator table_;
+    bool loaded_ = false;
+};
+
+// The labels of the slider rows under `root` drawn smaller than a row's own
+// 11 pixels, set tighter because they are too long for their frame.
+inline QStringList shrunkSliderLabels(QWidget* root) {
+    QStringList out;
+    for (const qf::ui::AdjustSlider* s : root->findChildren<qf::ui::AdjustSlider*>())
+        if (s->labelWidget()->font().pixelSize() != qf::ui::theme::font(11).pixelSize())
+            out << s->labelWidget()->text();
+    return out;
 }
 
 // Saves a grab of the widget as build/screens/<name>.png. Every screen a test
