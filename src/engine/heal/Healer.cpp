@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "core/Settings.h"
 #include "engine/masks/MaskBuilder.h"
 #include "engine/ondevice/Inpainter.h"
+#include "imaging/Context.h"
 #include "imaging/Filters.h"
 #include "imaging/Kernel.h"
 #include "imaging/Parallel.h"
@@ -137,31 +139,104 @@ Image laid(const Image& image, const std::vector<Image>& pieces, const Rect& e) 
     return out;
 }
 
+// Below this blurred weight (the share of a blur's reach that falls on
+// clean pixels) a weighted average rests on too little: it is a quotient of
+// two vanishing sums, and where strokes cover all of a blur's reach it is
+// nothing over nothing. There the average gives way, smoothly, to the same
+// average over a reach kLevelStep times wider, and so on until a reach
+// wider than the photo; where that one too finds (almost) no clean pixel,
+// the pixel stays as it was. A heal therefore never shows a colour the
+// clean pixels around it do not offer, and never darkens towards black.
+constexpr float kThinWeight = 0.005f, kNoWeight = 1e-4f;
+constexpr double kLevelStep = 4;
+
+// The weighted averages of `sums` (colour × weight, weight as alpha) at the
+// given radii, narrowest first, each taking over where the one before rests
+// on too little (kThinWeight), and `fallback` where the widest does too
+// (kNoWeight). A few operations a pixel: worked out again by each patch
+// that reads it rather than held (heals of a few large radii would each
+// hold a frame of it).
+Image quotientOf(const std::vector<Image>& blurredSums, const Image& fallback, const Rect& e) {
+    std::vector<Image> inputs = blurredSums;
+    inputs.push_back(fallback);
+    const int levels = int(blurredSums.size());
+    const imaging::ColorKernel kernel(
+        "healAverage", levels + 1, [levels](const Pixel* const* in, Pixel* out, int count, int, int) {
+            for (int i = 0; i < count; ++i) {
+                Pixel v = in[levels][i];
+                for (int k = levels - 1; k >= 0; --k) {
+                    const Pixel& s = in[k][i];
+                    if (!(s.a > 0)) continue;
+                    const float t = std::min(1.0f, s.a / (k == levels - 1 ? kNoWeight : kThinWeight));
+                    const float r = std::max(0.0f, s.r / s.a), g = std::max(0.0f, s.g / s.a),
+                                b = std::max(0.0f, s.b / s.a);
+                    v = Pixel{v.r + (r - v.r) * t, v.g + (g - v.g) * t, v.b + (b - v.b) * t, 1.0f};
+                }
+                out[i] = Pixel{v.r, v.g, v.b, 1.0f};
+            }
+        });
+    return kernel.cheapToRepeat().apply(e, inputs);
+}
+
 // The average of `image` weighted by a grey weight (transparent outside the
-// frame e) with a Gaussian of radius r. Only pixels of the frame count, so
-// the blur reads the frame and never the reach of a wide Gaussian beyond it
-// (an image clamped to its edges is worked out over all of that reach, many
+// frame e) with a Gaussian of radius r, and, when `widen`, the wider ones it
+// gives way to where the weight runs thin (quotientOf); `image` itself
+// where no weight is found at all. Only pixels of the frame count, so the
+// blur reads the frame and never the reach of a wide Gaussian beyond it (an
+// image clamped to its edges is worked out over all of that reach, many
 // frames for a heal as large as the photo). The weighted colour and the
 // weight itself go through one blur, the weight as alpha: a small heal's
 // blur is held at full size over all it reads (the length of a thin stroke
-// across the photo), and two blurs would hold that twice.
+// across the photo), and two blurs would hold that twice. The wider
+// averages read the whole frame, so they are made only where the strokes
+// leave some pixel's surroundings thin.
 template <typename Weight>
-Image averageWithin(const Image& image, Weight&& weight, double r, const Rect& e) {
+Image averageWithin(const Image& image, Weight&& weight, double r, const Rect& e, bool widen = false) {
     static const imaging::ColorKernel weighted =
         imaging::ColorKernel::perPixel<2>("healWeighted", [](Point, const Pixel& p, const Pixel& w) {
             return Pixel{p.r * w.r, p.g * w.r, p.b * w.r, w.r};
         });
-    // The quotient is worked out again by each patch that reads it rather
-    // than held: heals of a few large radii would each hold a frame of it.
-    static const imaging::ColorKernel quotient =
-        imaging::ColorKernel::perPixel<1>("healAverage", [](Point, const Pixel& s) {
-            const float d = std::max(s.a, 0.002f);
-            return Pixel{s.r / d, s.g / d, s.b / d, 1.0f};
-        }).cheapToRepeat();
-    const double radius = std::max(r, 1.0);
-    const Image sums = weighted.apply(e, {image, weight()});
-    Image out = sums ? quotient.apply(e, {filters::gaussianBlur(sums, radius)}) : Image();
+    const double radius = std::max(r, 1.0), L = std::max(e.width, e.height);
+    // Each level weighs the photo afresh: sums read by one blur are worked
+    // out as it reads them, while sums shared by several blurs would be held
+    // whole, a frame of floats.
+    std::vector<Image> levels;
+    for (double at = radius; levels.size() < 15; at *= kLevelStep) {
+        levels.push_back(filters::gaussianBlur(weighted.apply(e, {image, weight()}), at));
+        if (!widen || at >= L) break;
+    }
+    const bool blurred = std::all_of(levels.begin(), levels.end(), [](const Image& i) { return bool(i); });
+    Image out = blurred ? quotientOf(levels, image, e) : Image();
     return out ? out : filters::gaussianBlur(image.clampedToExtent(), radius).cropped(e);
+}
+
+// The average colour of the surroundings (the photo weighted by `keep`)
+// needs its wider fallbacks when, somewhere in the area the strokes cover,
+// the weight a blur of radius r finds falls near kThinWeight. Worked out on
+// a copy of the keep mask at most kProbeEdge pixels on its long edge, scaled
+// by a power of two so that it is drawn from the very brush grid the full
+// frame uses; the margin covers what that scale blurs away.
+constexpr double kProbeEdge = 256, kProbeMargin = 4;
+
+bool surroundingsRunThin(const std::function<Image(const Rect&)>& keepOn, double r, const Rect& e) {
+    static const imaging::Context context;
+    double s = 1;
+    while (std::max(e.width, e.height) * s > kProbeEdge) s /= 2;
+    const Rect probe{0, 0, e.width * s, e.height * s};
+    const Rect pixels{0, 0, std::max(1.0, std::floor(probe.width)), std::max(1.0, std::floor(probe.height))};
+    const Image keep = keepOn(probe);
+    const Image weight = keep ? filters::gaussianBlur(keep.cropped(probe), std::max(r * s, 0.0)) : Image();
+    if (!weight) return true;
+    auto k = context.render(keep, pixels, imaging::PixelFormat::RGBAf, imaging::Encoding::raw, true);
+    auto w = context.render(weight, pixels, imaging::PixelFormat::RGBAf, imaging::Encoding::raw, true);
+    if (!k || !w) return true;
+    for (int row = 0; row < k->height; ++row) {
+        const float* kr = k->row<float>(row);
+        const float* wr = w->row<float>(row);
+        for (int x = 0; x < k->width; ++x)
+            if (kr[4 * x] < 0.999f && wr[4 * x] < kProbeMargin * kThinWeight) return true;
+    }
+    return false;
 }
 
 // A clone source's offset in whole pixels (x, y up). A shift by a fraction
@@ -238,7 +313,8 @@ Image apply(const QList<BrushStroke>& strokes, const Image& image) {
     // reads (shiftedSource).
     const Image unhealed = opaque(image);
     std::vector<std::pair<double, Image>> fills, sources;
-    const auto keep = [&] { return outside(MaskBuilder::mask(all, e, image)); };
+    const auto keepOn = [&](const Rect& on) { return outside(MaskBuilder::mask(all, on, image)); };
+    const auto keep = [&] { return keepOn(e); };
     const auto frame = [&] { return Image::constantColor(imaging::Color::white()).cropped(e); };
     // Each spot's own soft mask is drawn on a brush grid of its own; without
     // the inpainting model nothing a spot draws depends on another, so the
@@ -284,7 +360,8 @@ Image apply(const QList<BrushStroke>& strokes, const Image& image) {
         const double r = L * s.radius * 1.6;
         // The surroundings' average colour from the pixels outside all strokes.
         auto found = std::find_if(fills.begin(), fills.end(), [&](const auto& f) { return f.first == r; });
-        if (found == fills.end()) found = fills.insert(fills.end(), {r, averageWithin(unhealed, keep, r, e)});
+        if (found == fills.end())
+            found = fills.insert(fills.end(), {r, averageWithin(unhealed, keep, r, e, surroundingsRunThin(keepOn, r, e))});
         const Image fill = found->second;
         Image patch = fill;
         if (s.source) {
