@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "engine/masks/BrushGrid.h"
 #include "engine/masks/MaskBuilder.h"
 
+using qf::BrushStroke;
 using qf::MaskLayer;
 using qf::NPoint;
 using qf::imaging::Point;
@@ -105,6 +108,94 @@ TEST(BrushGrid, EdgeFollowingRefinesToEachImageUnderIt) {
     const Image mp = qf::MaskBuilder::mask(plain, e, b);
     EXPECT_GT(value(mp, 100, 128), 0.95);
     EXPECT_GT(value(mp, 300, 128), 0.95);
+}
+
+// An edge-following layer painted, partly erased and painted again on a
+// photo of two colours, against a plain per-pixel walk of the same rules:
+// each dab of a painting stroke finds, within its reach (a pixel p with
+// |p − centre| ≤ radius, integer grid coordinates), the pixels of its centre's
+// colour; an erasing dab forgets all it reaches, found or not; the mask is the
+// painted strokes times those findings softened by a blur of one grid pixel.
+// The erased ground is repainted by a stroke centred on the other colour, so
+// what the eraser forgot must stay forgotten, and every dab's reach is
+// checked up to its last column.
+TEST(BrushGrid, EdgeFollowingEraseAndRepaintMatchAPlainWalk) {
+    BrushGrid::clearCache();
+    constexpr int W = 1024, H = 128, M = 1024;  // the grid is the frame itself
+    const Rect e{0, 0, W, H};
+    auto red = [](int y) { return y >= 64; };
+    const Image photo = imageOf(W, H, [&](int, int y) {
+        return red(y) ? Pixel{0.8f, 0.1f, 0.1f, 1} : Pixel{0.1f, 0.7f, 0.1f, 1};
+    });
+    // A stroke through grid points (y up) with a radius in grid pixels.
+    auto stroke = [](std::initializer_list<Point> points, double radius, bool erase) {
+        BrushStroke s;
+        for (const Point& p : points) s.points.push_back({p.x / W, 1 - p.y / H});
+        s.radius = radius / M;
+        s.erase = erase;
+        return s;
+    };
+    MaskLayer layer = MaskLayer::make(MaskLayer::Kind::brush);
+    layer.followEdges = true;
+    layer.feather = 0;  // each dab reaches as far as it paints
+    layer.strokes = {stroke({{100.37, 80.2}, {600.61, 80.9}}, 30, false),  // on red, reaching into green
+                     stroke({{350.3, 70.6}}, 20, true),                     // erases across the colours
+                     stroke({{352.7, 58.2}}, 30, false)};                   // repaints from green
+
+    // The plain walk: found[y][x] over every grid pixel, dab by dab.
+    std::vector<float> found(std::size_t(W) * H, 0);
+    for (const BrushStroke& s : layer.strokes) {
+        const double R = s.radius * M;
+        for (const Point& c : BrushGrid::dabs(s.points, R, {W, H})) {
+            const bool centreRed = red(std::clamp(int(std::trunc(c.y)), 0, H - 1));
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    if ((x - c.x) * (x - c.x) + (y - c.y) * (y - c.y) > R * R) continue;
+                    float& v = found[std::size_t(y) * W + x];
+                    if (s.erase) v = 0;
+                    else if (red(y) == centreRed) v = 1;
+                }
+        }
+    }
+    // Softened by the sampled Gaussian of one pixel, edges repeated.
+    std::array<double, 7> k{};
+    double sum = 0;
+    for (int i = -3; i <= 3; ++i) sum += k[i + 3] = std::exp(-0.5 * i * i);
+    auto pass = [&](const std::vector<float>& v, int dx, int dy) {
+        std::vector<float> out(v.size());
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                for (int i = -3; i <= 3; ++i)
+                    out[std::size_t(y) * W + x] += float(
+                        k[i + 3] / sum *
+                        v[std::size_t(std::clamp(y + i * dy, 0, H - 1)) * W + std::clamp(x + i * dx, 0, W - 1)]);
+        return out;
+    };
+    const std::vector<float> soft = pass(pass(found, 1, 0), 0, 1);
+
+    MaskLayer plain = layer;
+    plain.followEdges = false;
+    const Image painted = BrushGrid::mask(plain, e), refined = BrushGrid::mask(layer, e, photo);
+    ASSERT_TRUE(painted && refined);
+    static const qf::imaging::Context context;
+    auto p = context.render(painted, e, qf::imaging::PixelFormat::Gray8, qf::imaging::Encoding::raw);
+    auto m = context.render(refined, e, qf::imaging::PixelFormat::Gray8, qf::imaging::Encoding::raw);
+    ASSERT_TRUE(p && m);
+    int wrong = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const int row = H - 1 - y;
+            const double want = p->row<std::uint8_t>(row)[x] / 255.0 * soft[std::size_t(y) * W + x];
+            const double got = m->row<std::uint8_t>(row)[x] / 255.0;
+            if (std::abs(got - want) <= 2.5 / 255) continue;
+            if (++wrong <= 5) ADD_FAILURE() << "grid pixel (" << x << ", " << y << "): " << got << ", want " << want;
+        }
+    EXPECT_EQ(wrong, 0);
+    // The case is not empty: the repainting stroke shows green and not the
+    // red the eraser took away.
+    EXPECT_GT(value(refined, 352, 50), 0.95);
+    EXPECT_LT(value(refined, 360, 72), 0.05);
+    EXPECT_GT(value(refined, 200, 80), 0.95);
 }
 
 TEST(BrushGrid, ThreadsShareTheCacheSafely) {

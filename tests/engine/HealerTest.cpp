@@ -8,6 +8,8 @@
 #include "core/Settings.h"
 #include "engine/heal/Healer.h"
 #include "engine/ondevice/Inpainter.h"
+#include "engine/source/ImageSource.h"
+#include "support/TestData.h"
 
 using qf::BrushStroke;
 using qf::NPoint;
@@ -220,6 +222,72 @@ TEST(Healer, ClonesOfTwoSizesEachMatchTheSameCloneAlone) {
         EXPECT_LT(mean, 0.0005) << c.what;
         // The clone did change the spot (the comparison is not of the photo with itself).
         EXPECT_GT(errorIn(alone, [&](int x, int y) { return unhealed.g(x, y); }, c.x, c.y, c.r).second, 0.01) << c.what;
+    }
+}
+
+// Spots of the largest brush laid row by row from the top over a real photo
+// until they cover it. Where a spot's surroundings hold few clean pixels or
+// none, its fill takes the nearest clean ones or leaves the pixel as it was:
+// no colour outside the photo's own, no fill darkening towards the top (the
+// part farthest from any clean pixel), no frame gone dark. The fill once
+// divided by a weight that vanished under the strokes and turned the top
+// grey, then the whole frame black. Both of the average's routes: a blur on
+// a reduced grid (the full render and a preview) and one at full size (a
+// preview so small that the blur is narrow).
+TEST(Healer, SpotsCoveringThePhotoKeepItsColours) {
+    QF_SHARED_FILE_OR_SKIP(file, "faces/astronaut.png");
+    static const qf::imaging::Context context;
+    struct Measure {
+        float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+        std::vector<double> rows;  // mean luminance of each row, from the top
+        double mean = 0;
+    };
+    auto measure = [&](const Image& im) {
+        Measure m;
+        auto bm = context.render(im, im.extent(), PixelFormat::RGBAf, qf::imaging::Encoding::linearSRGB);
+        EXPECT_TRUE(bm);
+        for (int row = 0; bm && row < bm->height; ++row) {
+            double sum = 0;
+            for (int x = 0; x < bm->width; ++x) {
+                const float* q = bm->row<float>(row) + 4 * x;
+                for (int c = 0; c < 3; ++c) m.lo[c] = std::min(m.lo[c], q[c]), m.hi[c] = std::max(m.hi[c], q[c]);
+                sum += 0.2126 * q[0] + 0.7152 * q[1] + 0.0722 * q[2];
+            }
+            m.rows.push_back(sum / bm->width);
+            m.mean += m.rows.back() / bm->height;
+        }
+        return m;
+    };
+    // The first `count` spots of an 8 × 8 lattice, rows from the top.
+    auto spots = [](int count) {
+        QList<BrushStroke> list;
+        for (int n = 0; n < count; ++n) {
+            BrushStroke s;
+            s.points = {{(n % 8 + 0.5) / 8, (n / 8 % 8 + 0.5) / 8}};
+            s.radius = 0.172;
+            list.push_back(s);
+        }
+        return list;
+    };
+    qf::ImageSource full(file, context, 512), tiny(file, context, 24);
+    const qf::Adjustments neutral;
+    for (const Image& photo : {full.fullBase(neutral), full.previewBase(neutral, 160), tiny.previewBase(neutral)}) {
+        ASSERT_TRUE(photo);
+        const Measure before = measure(photo);
+        for (int count : {30, 45, 48, 60}) {
+            SCOPED_TRACE(testing::Message() << photo.extent().width << " px, " << count << " spots");
+            const Image healed = Healer::apply(spots(count), photo);
+            ASSERT_TRUE(healed);
+            EXPECT_EQ(healed.extent(), photo.extent());
+            const Measure after = measure(healed);
+            ASSERT_EQ(after.rows.size(), before.rows.size());
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_GE(after.lo[c], before.lo[c] - 1e-3f);
+                EXPECT_LE(after.hi[c], before.hi[c] + 1e-3f);
+            }
+            EXPECT_GT(after.mean, 0.5 * before.mean);
+            EXPECT_GT(after.rows.front(), 0.8 * after.rows[after.rows.size() * 3 / 16]);
+        }
     }
 }
 

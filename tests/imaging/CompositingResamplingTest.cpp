@@ -231,3 +231,25 @@ TEST(Reductions, AreaAverageIsTheMeanOverTheAreaWithOutsideTransparent) {
     expectPixel(*half, {3.5f, 0.75f, 0.5f, 0.5f}, 1e-6f);
     EXPECT_FALSE(filters::areaAverage(ramp, Rect::infinite()));
 }
+
+TEST(Reductions, BlockAverageIsTheMeanOfEachBlockReadAsItStreams) {
+    Image ramp = makeImage(10, 5, [](int x, int y) { return Pixel{float(x), float(y), 1, 1}; });
+    Image blocks = filters::blockAverage(ramp, 4);
+    EXPECT_EQ(blocks.extent(), (Rect{0, 0, 3, 2}));
+    expectPixel(pixel(blocks, 0, 0), {1.5f, 1.5f, 1, 1}, 1e-6f);
+    // The last block holds two pixels of the ramp, (8, 4) and (9, 4), among 16.
+    expectPixel(pixel(blocks, 2, 1), {17 / 16.0f, 8 / 16.0f, 2 / 16.0f, 2 / 16.0f}, 1e-6f);
+    EXPECT_TRUE(filters::blockAverage(ramp, 1).isSameAs(ramp));
+    EXPECT_FALSE(filters::blockAverage(ramp, 0));
+    EXPECT_FALSE(filters::blockAverage(Image::constantColor({0.5f, 0.25f, 1, 1}), 4));
+
+    // A frame worked out as it is read (256 MB as floats) is never held.
+    const Image frame = Image::constantColor({0.5f, 0.25f, 1, 1}).cropped({0, 0, 4096, 4096});
+    RenderStats stats;
+    auto small = Context().render(filters::blockAverage(frame, 64), {0, 0, 64, 64}, PixelFormat::RGBAf,
+                                  Encoding::raw, true, &stats);
+    ASSERT_TRUE(small);
+    EXPECT_LT(stats.peakBytes, 32u << 20);
+    const float* p = small->row<float>(63) + 4 * 63;
+    expectPixel({p[0], p[1], p[2], p[3]}, {0.5f, 0.25f, 1, 1}, 1e-5f);
+}

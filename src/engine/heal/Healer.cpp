@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "core/Settings.h"
 #include "engine/masks/MaskBuilder.h"
 #include "engine/ondevice/Inpainter.h"
+#include "imaging/Context.h"
 #include "imaging/Filters.h"
 #include "imaging/Kernel.h"
 #include "imaging/Parallel.h"
@@ -137,31 +139,168 @@ Image laid(const Image& image, const std::vector<Image>& pieces, const Rect& e) 
     return out;
 }
 
+// Below this blurred weight (the share of a blur's reach that falls on
+// clean pixels) a weighted average rests on too little: it is a quotient of
+// two vanishing sums, and where strokes cover all of a blur's reach it is
+// nothing over nothing. There the average gives way, smoothly, to the same
+// average over a reach kLevelStep times wider, and so on until a reach
+// wider than the photo; where that one too finds (almost) no clean pixel,
+// the pixel stays as it was. A heal therefore never shows a colour the
+// clean pixels around it do not offer, and never darkens towards black.
+constexpr float kThinWeight = 0.005f, kNoWeight = 1e-4f;
+constexpr double kLevelStep = 4;
+
+// The wider averages are smooth at the scale of their reach, so they are
+// worked out on a copy of the frame at most kProbeEdge pixels on its long
+// edge, scaled by a power of two (so that masks drawn on it come from the
+// very brush grid the full frame uses), and stretched back.
+constexpr double kProbeEdge = 256;
+
+struct Probe {
+    double scale = 1;  // probe pixels per frame pixel
+    Rect extent;       // the frame at that scale, origin at 0
+    Rect pixels;       // the whole pixels covering it
+};
+
+Probe probeOf(const Rect& e) {
+    Probe p;
+    while (std::max(e.width, e.height) * p.scale > kProbeEdge) p.scale /= 2;
+    p.extent = {0, 0, e.width * p.scale, e.height * p.scale};
+    p.pixels = {0, 0, std::ceil(p.extent.width), std::ceil(p.extent.height)};
+    return p;
+}
+
+const imaging::Context& probeContext() {
+    static const imaging::Context context;
+    return context;
+}
+
+// t = how far a level's average is to be trusted: 1 from `enough` weight up.
+inline float trust(float weight, float enough) { return weight > 0 ? std::min(1.0f, weight / enough) : 0.0f; }
+
+// Colour over weight, never below black.
+inline void quotient(const Pixel& s, float q[3]) {
+    q[0] = std::max(0.0f, s.r / s.a), q[1] = std::max(0.0f, s.g / s.a), q[2] = std::max(0.0f, s.b / s.a);
+}
+
+// The wider averages of `sums` (colour × weight over the frame e, weight as
+// alpha) around a narrowest one of radius r, folded into one image over e:
+// C (premultiplied) and A such that the fallback for a pixel P is
+// P·(1 − A) + C. Folding from the widest in, each level taking over from
+// the wider ones by its trust t: C ← C·(1 − t) + average·t and
+// 1 − A ← (1 − A)·(1 − t). The sums are averaged over blocks of the probe's
+// pixels as they are read (never held at full size), blurred there and the
+// fold stretched back. No image when a step fails.
+Image widerAverages(const Image& sums, double r, const Rect& e) {
+    const Probe p = probeOf(e);
+    const double L = std::max(e.width, e.height), first = std::max(r, 1.0) * kLevelStep;
+    const Image blocks = filters::blockAverage(sums.translated(-e.minX(), -e.minY()), int(std::lround(1 / p.scale)));
+    auto averaged = blocks ? probeContext().render(blocks, p.pixels, imaging::PixelFormat::RGBAf,
+                                                   imaging::Encoding::raw, true)
+                           : std::nullopt;
+    // Held as pixels: the blurs' wide reach then reads nothing but them.
+    const Image small = averaged ? Image::fromBitmap(std::move(*averaged)) : Image();
+    std::vector<Image> levels;
+    // A colour kernel takes at most 16 inputs.
+    for (double at = first; small && levels.size() < 16; at *= kLevelStep) {
+        levels.push_back(filters::gaussianBlur(small, at * p.scale).cropped(p.pixels));
+        if (at >= L) break;
+    }
+    const int n = int(levels.size());
+    const imaging::ColorKernel fold("healWider", n, [n](const Pixel* const* in, Pixel* out, int count, int, int) {
+        for (int i = 0; i < count; ++i) {
+            float c[3] = {0, 0, 0}, keep = 1, q[3];
+            for (int k = n - 1; k >= 0; --k) {
+                const Pixel& s = in[k][i];
+                const float t = trust(s.a, k == n - 1 ? kNoWeight : kThinWeight);
+                if (t <= 0) continue;
+                quotient(s, q);
+                for (int ch = 0; ch < 3; ++ch) c[ch] += (q[ch] - c[ch]) * t;
+                keep *= 1 - t;
+            }
+            out[i] = Pixel{c[0], c[1], c[2], 1 - keep};
+        }
+    });
+    const Image folded = n > 0 ? fold.apply(p.pixels, levels) : Image();
+    auto bitmap = folded ? probeContext().render(folded, p.pixels, imaging::PixelFormat::RGBAf,
+                                                 imaging::Encoding::raw, true)
+                         : std::nullopt;
+    if (!bitmap) return {};
+    return Image::fromBitmap(std::move(*bitmap))
+        .clampedToExtent()
+        .transformed(imaging::AffineTransform::scale(1 / p.scale, 1 / p.scale).translatedBy(e.minX(), e.minY()))
+        .cropped(e);
+}
+
 // The average of `image` weighted by a grey weight (transparent outside the
-// frame e) with a Gaussian of radius r. Only pixels of the frame count, so
-// the blur reads the frame and never the reach of a wide Gaussian beyond it
-// (an image clamped to its edges is worked out over all of that reach, many
+// frame e) with a Gaussian of radius r, and, when `widen`, the wider ones it
+// gives way to where the weight runs thin (widerAverages); `image` itself
+// where no weight is found at all. Only pixels of the frame count, so the
+// blur reads the frame and never the reach of a wide Gaussian beyond it (an
+// image clamped to its edges is worked out over all of that reach, many
 // frames for a heal as large as the photo). The weighted colour and the
 // weight itself go through one blur, the weight as alpha: a small heal's
 // blur is held at full size over all it reads (the length of a thin stroke
-// across the photo), and two blurs would hold that twice.
+// across the photo), and two blurs would hold that twice. The wider
+// averages read the whole frame once more, so they are made only where the
+// strokes leave some pixel's surroundings thin.
 template <typename Weight>
-Image averageWithin(const Image& image, Weight&& weight, double r, const Rect& e) {
+Image averageWithin(const Image& image, Weight&& weight, double r, const Rect& e, bool widen = false) {
     static const imaging::ColorKernel weighted =
         imaging::ColorKernel::perPixel<2>("healWeighted", [](Point, const Pixel& p, const Pixel& w) {
             return Pixel{p.r * w.r, p.g * w.r, p.b * w.r, w.r};
         });
     // The quotient is worked out again by each patch that reads it rather
     // than held: heals of a few large radii would each hold a frame of it.
-    static const imaging::ColorKernel quotient =
-        imaging::ColorKernel::perPixel<1>("healAverage", [](Point, const Pixel& s) {
-            const float d = std::max(s.a, 0.002f);
-            return Pixel{s.r / d, s.g / d, s.b / d, 1.0f};
+    static const imaging::ColorKernel alone =
+        imaging::ColorKernel::perPixel<2>("healAverage", [](Point, const Pixel& s, const Pixel& p) {
+            const float t = trust(s.a, kNoWeight);
+            float q[3] = {p.r, p.g, p.b};
+            if (t > 0) quotient(s, q);
+            return Pixel{p.r + (q[0] - p.r) * t, p.g + (q[1] - p.g) * t, p.b + (q[2] - p.b) * t, 1.0f};
+        }).cheapToRepeat();
+    static const imaging::ColorKernel backed =
+        imaging::ColorKernel::perPixel<3>("healAverage", [](Point, const Pixel& s, const Pixel& w, const Pixel& p) {
+            float v[3] = {p.r * (1 - w.a) + w.r, p.g * (1 - w.a) + w.g, p.b * (1 - w.a) + w.b}, q[3];
+            const float t = trust(s.a, kThinWeight);
+            if (t > 0) {
+                quotient(s, q);
+                for (int ch = 0; ch < 3; ++ch) v[ch] += (q[ch] - v[ch]) * t;
+            }
+            return Pixel{v[0], v[1], v[2], 1.0f};
         }).cheapToRepeat();
     const double radius = std::max(r, 1.0);
-    const Image sums = weighted.apply(e, {image, weight()});
-    Image out = sums ? quotient.apply(e, {filters::gaussianBlur(sums, radius)}) : Image();
+    // Each blur weighs the photo afresh: sums read by one blur are worked
+    // out as it reads them, sums shared by two would be held whole.
+    const auto sums = [&] { return weighted.apply(e, {image, weight()}); };
+    const Image narrow = filters::gaussianBlur(sums(), radius);
+    const Image wider = narrow && widen ? widerAverages(sums(), r, e) : Image();
+    Image out = !narrow ? Image() : wider ? backed.apply(e, {narrow, wider, image}) : alone.apply(e, {narrow, image});
     return out ? out : filters::gaussianBlur(image.clampedToExtent(), radius).cropped(e);
+}
+
+// The average colour of the surroundings (the photo weighted by `keep`)
+// needs its wider fallbacks when, somewhere in the area the strokes cover,
+// the weight a blur of radius r finds falls near kThinWeight. Worked out on
+// the probe; the margin covers what its scale blurs away.
+constexpr double kProbeMargin = 4;
+
+bool surroundingsRunThin(const std::function<Image(const Rect&)>& keepOn, double r, const Rect& e) {
+    const Probe p = probeOf(e);
+    const Rect inside{0, 0, std::max(1.0, std::floor(p.extent.width)), std::max(1.0, std::floor(p.extent.height))};
+    const Image keep = keepOn(p.extent);
+    const Image weight = keep ? filters::gaussianBlur(keep, std::max(r * p.scale, 0.0)) : Image();
+    if (!weight) return true;
+    auto k = probeContext().render(keep, inside, imaging::PixelFormat::RGBAf, imaging::Encoding::raw, true);
+    auto w = probeContext().render(weight, inside, imaging::PixelFormat::RGBAf, imaging::Encoding::raw, true);
+    if (!k || !w) return true;
+    for (int row = 0; row < k->height; ++row) {
+        const float* kr = k->row<float>(row);
+        const float* wr = w->row<float>(row);
+        for (int x = 0; x < k->width; ++x)
+            if (kr[4 * x] < 0.999f && wr[4 * x] < kProbeMargin * kThinWeight) return true;
+    }
+    return false;
 }
 
 // A clone source's offset in whole pixels (x, y up). A shift by a fraction
@@ -238,7 +377,8 @@ Image apply(const QList<BrushStroke>& strokes, const Image& image) {
     // reads (shiftedSource).
     const Image unhealed = opaque(image);
     std::vector<std::pair<double, Image>> fills, sources;
-    const auto keep = [&] { return outside(MaskBuilder::mask(all, e, image)); };
+    const auto keepOn = [&](const Rect& on) { return outside(MaskBuilder::mask(all, on, image)); };
+    const auto keep = [&] { return keepOn(e); };
     const auto frame = [&] { return Image::constantColor(imaging::Color::white()).cropped(e); };
     // Each spot's own soft mask is drawn on a brush grid of its own; without
     // the inpainting model nothing a spot draws depends on another, so the
@@ -284,7 +424,8 @@ Image apply(const QList<BrushStroke>& strokes, const Image& image) {
         const double r = L * s.radius * 1.6;
         // The surroundings' average colour from the pixels outside all strokes.
         auto found = std::find_if(fills.begin(), fills.end(), [&](const auto& f) { return f.first == r; });
-        if (found == fills.end()) found = fills.insert(fills.end(), {r, averageWithin(unhealed, keep, r, e)});
+        if (found == fills.end())
+            found = fills.insert(fills.end(), {r, averageWithin(unhealed, keep, r, e, surroundingsRunThin(keepOn, r, e))});
         const Image fill = found->second;
         Image patch = fill;
         if (s.source) {

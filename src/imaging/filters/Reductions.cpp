@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "imaging/Parallel.h"
@@ -58,7 +59,61 @@ private:
     IRect area_;
 };
 
+class BlockAverage final : public detail::Node {
+public:
+    BlockAverage(const detail::NodePtr& in, int f) : Node(coarser(in->extent, f), {in}), f_(f) {}
+    detail::NodeKind kind() const override { return detail::NodeKind::Region; }
+    const char* name() const override { return "blockAverage"; }
+    IRect inputRoi(int, const IRect& out) const override {
+        return IRect::fromEdges(static_cast<long long>(out.x0()) * f_, static_cast<long long>(out.y0()) * f_,
+                                static_cast<long long>(out.x1()) * f_, static_cast<long long>(out.y1()) * f_);
+    }
+    bool streamsInput() const override { return true; }
+    void computeRegionFromRows(const detail::RowSource& in, const detail::MutView& out,
+                               const IRect& area) const override {
+        const IRect readable = in.data.intersected(in.rect).intersected(inputRoi(0, area));
+        const int bands = std::max(1, std::min(area.h, 4 * maxThreads()));
+        const float scale = 1.0f / (float(f_) * float(f_));
+        parallelFor(0, bands, 1, [&](int b0, int b1) {
+            std::vector<float> scratch(static_cast<std::size_t>(std::max(1, readable.w)) * 4);
+            std::vector<float> acc(static_cast<std::size_t>(area.w) * 4);
+            for (int b = b0; b < b1; ++b) {
+                const int j0 = area.y0() + static_cast<int>(static_cast<long long>(area.h) * b / bands);
+                const int j1 = area.y0() + static_cast<int>(static_cast<long long>(area.h) * (b + 1) / bands);
+                in.beginTask();
+                for (int j = j0; j < j1; ++j) {
+                    std::fill(acc.begin(), acc.end(), 0.0f);
+                    const int y0 = std::max(j * f_, readable.y0()), y1 = std::min((j + 1) * f_, readable.y1());
+                    for (int y = y0; y < y1 && !readable.empty(); ++y) {
+                        const float* p = in.row(y, readable.x0(), readable.w, scratch.data());
+                        for (int x = readable.x0(); x < readable.x1(); ++x) {
+                            float* a = acc.data() + static_cast<std::size_t>((x - area.x0() * f_) / f_) * 4;
+                            const float* q = p + static_cast<std::size_t>(x - readable.x0()) * 4;
+                            for (int c = 0; c < 4; ++c) a[c] += q[c];
+                        }
+                    }
+                    float* o = out.at(area.x0(), j);
+                    for (std::size_t k = 0; k < acc.size(); ++k) o[k] = acc[k] * scale;
+                }
+            }
+        });
+    }
+
+private:
+    static Rect coarser(const Rect& e, int f) {
+        return Rect::fromEdges(std::floor(e.minX() / f), std::floor(e.minY() / f), std::ceil(e.maxX() / f),
+                               std::ceil(e.maxY() / f));
+    }
+    int f_;
+};
+
 }  // namespace
+
+Image blockAverage(const Image& input, int factor) {
+    if (!input || factor < 1 || input.extent().isInfinite()) return {};
+    if (factor == 1) return input;
+    return Image(std::make_shared<BlockAverage>(input.node(), factor));
+}
 
 Image areaAverage(const Image& input, const Rect& area) {
     if (!input || area.isEmpty() || area.isInfinite()) return {};
