@@ -315,13 +315,17 @@ TEST_F(LibraryExportTest, ProofSheetSaysWhenItWroteNothing) {
     const struct {
         fs::path file;
         bool linkWhileGathering;  // a link to a photo put at the name meanwhile
+        bool full;                // files may not grow past 2 KB, as on a full disk
         QString cause;
     } cases[] = {
-        {dir / "out" / "missing" / "sheet.pdf", false, "thư mục không tồn tại"},
-        {dir / "out" / "taken.pdf", false, "đó là một thư mục, không phải là một tệp thường"},
-        {linked, true, "đã bị thay bằng một liên kết tượng trưng"},
+        {dir / "out" / "missing" / "sheet.pdf", false, false, "thư mục không tồn tại"},
+        {dir / "out" / "taken.pdf", false, false, "đó là một thư mục, không phải là một tệp thường"},
+        {linked, true, false, "đã bị thay bằng một liên kết tượng trưng"},
+        {dir / "out" / "full.pdf", false, true, "tệp vượt quá kích thước tệp lớn nhất"},
     };
     for (const auto& c : cases) {
+        std::optional<qftest::FileSizeLimit> limit;
+        if (c.full) limit.emplace(2048);
         services.fileThumbnail = [&](const QString&) {
             if (c.linkWhileGathering && !fs::is_symlink(linked)) fs::create_symlink(dir / "a.jpg", linked);
             return QImage();
@@ -335,6 +339,7 @@ TEST_F(LibraryExportTest, ProofSheetSaysWhenItWroteNothing) {
             << name << ": " << job->failure().toStdString();
         EXPECT_EQ(job->log(), QStringList{job->failure()}) << name;
         EXPECT_TRUE(panels->revealed.isEmpty()) << name;
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(c.file))) << name;
     }
     // Not through the link: the photo stays whole and the link a link.
     EXPECT_TRUE(qf::readFile(dir / "a.jpg") == photoBytes) << "the photo was written over";
