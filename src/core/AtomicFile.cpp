@@ -24,8 +24,8 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace qf {
 namespace fs = std::filesystem;
