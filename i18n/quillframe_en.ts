@@ -611,12 +611,12 @@
       <translation>The edit has too many brush points (at most %@).</translation>
     </message>
     <message>
-      <source>Bản chỉnh sửa gộp lại quá nặng (cần %1% sức dựng cho phép của một bản chỉnh sửa, tối đa %2%): hãy bớt lớp, vùng đổi màu trang phục, điểm sửa vết hoặc nét cọ.</source>
-      <translation>The edit as a whole is too heavy (it needs %1% of what one edit may cost to render, at most %2%): remove some layers, garment recolours, heal spots or brush strokes.</translation>
-    </message>
-    <message>
       <source>Bản chỉnh sửa gộp lại cần quá nhiều bộ nhớ (cần %1% bộ nhớ cho phép của một bản chỉnh sửa, tối đa %2%): hãy bớt vùng đổi màu trang phục, điểm sửa vết hoặc lớp.</source>
       <translation>The edit as a whole needs too much memory (it needs %1% of the memory one edit may use, at most %2%): remove some garment recolours, heal spots or layers.</translation>
+    </message>
+    <message>
+      <source>Bản chỉnh sửa gộp lại quá nặng (cần %1% sức dựng cho phép của một bản chỉnh sửa, tối đa %2%): hãy bớt lớp, vùng đổi màu trang phục, điểm sửa vết hoặc nét cọ.</source>
+      <translation>The edit as a whole is too heavy (it needs %1% of what one edit may cost to render, at most %2%): remove some layers, garment recolours, heal spots or brush strokes.</translation>
     </message>
     <message>
       <source>Bản chụp nhanh</source>
@@ -3084,7 +3084,7 @@
     </message>
     <message>
       <source>Không ghi được bảng xem thử “%@”.</source>
-      <translation>Couldn’t save the proof sheet “%@”.</translation>
+      <translation type="vanished">Couldn’t save the proof sheet “%@”.</translation>
     </message>
     <message>
       <source>Không ghi được ra đầu ra chuẩn: %@.</source>
@@ -5631,6 +5631,13 @@
     <message>
       <source>Thước nắn</source>
       <translation>Levelling rule</translation>
+    </message>
+    <message numerus="yes">
+      <source>Thất bại sau %lld/%n ảnh</source>
+      <translation>
+        <numerusform>Failed after %lld/%n photo</numerusform>
+        <numerusform>Failed after %lld/%n photos</numerusform>
+      </translation>
     </message>
     <message>
       <source>Thẻ Cơ bản, Chân dung, AI, Sửa ảnh, Thông tin</source>

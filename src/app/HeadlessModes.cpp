@@ -78,10 +78,7 @@ QString writeFailure(const std::exception& error) {
     if (const auto* e = dynamic_cast<const imaging::ImageFileError*>(&error);
         e && e->kind() == imaging::ImageFileError::Kind::writeFailed && !e->path().empty())
         return terminalText(writeFailureSentence(e->path(), e->systemError()));
-    if (const auto* e = dynamic_cast<const WriteTargetError*>(&error))
-        return terminalText(writeTargetMessage(e->path, e->problem));
-    if (const auto* e = dynamic_cast<const FileError*>(&error))
-        return terminalText(writeFailureSentence(e->path, e->error));
+    if (const auto* e = dynamic_cast<const FileError*>(&error)) return terminalText(writeErrorSentence(*e));
     return terminalText(QString::fromUtf8(error.what()));
 }
 

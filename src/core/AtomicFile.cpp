@@ -25,6 +25,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace qf {
 namespace fs = std::filesystem;
@@ -360,6 +361,57 @@ int openOutputFolder(const fs::path& folder) {
         throw WriteTargetError(folder, {Kind::changedMeanwhile});
     }
     return fd;
+}
+
+bool makeOutputFolder(const fs::path& folder) {
+    // The path from `folder` (a trailing separator aside) up to its root;
+    // where to start in it.
+    std::vector<fs::path> chain{folderKey(folder)};
+    while (!chain.back().empty() && chain.back().parent_path() != chain.back())
+        chain.push_back(chain.back().parent_path());
+    auto pinOf = [](const fs::path& p) -> std::optional<FolderPin> {
+        std::lock_guard lock(g_pinsMutex);
+        const auto found = g_folderPins.find(folderKey(p));
+        if (found == g_folderPins.end()) return std::nullopt;
+        return found->second;
+    };
+    auto stands = [](const fs::path& p) {
+        struct stat info {};
+        return ::stat(p.empty() ? "." : p.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    };
+    auto start = std::find_if(chain.begin(), chain.end(), [&](const fs::path& p) { return pinOf(p).has_value(); });
+    const std::optional<FolderPin> pin = start == chain.end() ? std::nullopt : pinOf(*start);
+    if (start == chain.end()) start = std::find_if(chain.begin(), chain.end(), stands);
+    if (start == chain.end()) {
+        errno = ENOENT;
+        return false;
+    }
+    int fd = openOutputFolder(*start);
+    if (fd < 0 && errno == ENOENT && pin && std::next(start) != chain.end()) {
+        // The pinned folder is gone from its path: made anew where it was,
+        // unless the folder above it now leads elsewhere.
+        const fs::path gone = *start++;
+        fd = ::open(start->empty() ? "." : start->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0 && openedPath(fd) != pin->folderPath.parent_path()) {
+            ::close(fd);
+            throw WriteTargetError(gone, {Kind::changedMeanwhile});
+        }
+    }
+    if (fd < 0) return false;
+    // Each missing part inside the one opened above it, never through a link.
+    for (auto part = std::make_reverse_iterator(start); fd >= 0 && part != chain.rend(); ++part) {
+        const std::string name = part->filename().string();
+        int next = -1;
+        if (::mkdirat(fd, name.c_str(), 0777) == 0 || errno == EEXIST)
+            next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int code = errno;
+        ::close(fd);
+        errno = code;
+        fd = next;
+    }
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
 void removeUnfinishedTemporaries() noexcept {

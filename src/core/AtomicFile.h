@@ -118,6 +118,13 @@ using WriteFolderPin = ScopedPin<pinWriteFolder, unpinWriteFolder>;
 // only where it still stands: otherwise throws WriteTargetError
 // (changedMeanwhile) and nothing is made anywhere.
 int openOutputFolder(const std::filesystem::path& folder);
+// Makes `folder` and its missing parents, each inside the one above it as
+// opened, starting from the nearest pinned folder on its path (else the
+// nearest that stands), opened by openOutputFolder: a link put meanwhile at
+// a pinned folder's path, or at one made here, leads nothing to be made
+// through it (WriteTargetError, changedMeanwhile). True when it stands
+// (made or already there); false with errno when it cannot be made.
+bool makeOutputFolder(const std::filesystem::path& folder);
 
 // Throws FileError; the target keeps its old contents on any failure.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);

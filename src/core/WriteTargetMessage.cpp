@@ -40,4 +40,10 @@ QString writeTargetMessage(const std::filesystem::path& path, const WriteTargetP
     return writeFailureSentence(path, problem.error);
 }
 
+QString writeErrorSentence(const FileError& error) {
+    if (const auto* refused = dynamic_cast<const WriteTargetError*>(&error))
+        return writeTargetMessage(refused->path, refused->problem);
+    return writeFailureSentence(error.path, error.error);
+}
+
 }  // namespace qf

@@ -352,3 +352,56 @@ TEST_F(BatchExportTest, AnOutputFolderReplacedByALinkMidBatchReceivesNothingThro
     EXPECT_TRUE(failures[1].startsWith(QString::fromUtf8("Không ghi được “") + QString::fromStdString(dest.string())))
         << failures[1].toStdString();
 }
+
+// A destination replaced by a link while its first photo renders: no recipe
+// subfolder is made through that link, neither one the run found in place
+// nor one it was still to make, and no file lands there, nor an empty one
+// is left in the folder moved away.
+TEST_F(BatchExportTest, NoSubfolderIsMadeThroughALinkPutAtTheDestination) {
+    const auto targets = photos(2, 300, 200);
+    fs::create_directory(dest / "web");
+    ExportJob j = job(targets, {recipe("web", "{ten}"), recipe("in/a4", "{ten}")});
+    bool spoiled = false;
+    j.open = [&](const fs::path& p) {
+        return ExportSource{std::make_shared<SpoiledWhileRendering>(p,
+                                                                    [&] {
+                                                                        if (spoiled) return;
+                                                                        spoiled = true;
+                                                                        fs::rename(dest, dir / "out-moved");
+                                                                        fs::create_symlink(".", dest);
+                                                                    }),
+                            std::nullopt};
+    };
+    QStringList failures;
+    j.photoDone = [&](qsizetype, const std::optional<QString>& why) {
+        if (why) failures << *why;
+    };
+    const ExportRun run = runExport(j);
+    EXPECT_EQ(run.processed, 2);
+    EXPECT_EQ(run.failed, 2);
+    EXPECT_TRUE(run.written.empty());
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"IMG_0001.jpg", "IMG_0002.jpg", "out", "out-moved"}));
+    EXPECT_EQ(filesIn(dir / "out-moved"), std::vector<std::string>{"web"});
+    EXPECT_TRUE(filesIn(dir / "out-moved" / "web").empty());
+    // The second photo's first output: its folder is said to be replaced.
+    ASSERT_EQ(failures.size(), 2);
+    EXPECT_TRUE(failures[1].contains(QString::fromUtf8("đã bị thay bằng một liên kết tượng trưng")))
+        << failures[1].toStdString();
+
+    // Removed instead, with no link put there, the destination and its
+    // subfolders are made again where they were and take what follows.
+    fs::remove(dest);
+    fs::create_directories(dest / "web");
+    spoiled = false;
+    j.open = [&](const fs::path& p) {
+        return ExportSource{std::make_shared<SpoiledWhileRendering>(p,
+                                                                    [&] {
+                                                                        if (!spoiled) fs::remove_all(dest);
+                                                                        spoiled = true;
+                                                                    }),
+                            std::nullopt};
+    };
+    EXPECT_EQ(runExport(j).written,
+              (std::vector<fs::path>{dest / "in" / "a4" / "IMG_0001.jpg", dest / "web" / "IMG_0002.jpg",
+                                     dest / "in" / "a4" / "IMG_0002.jpg"}));
+}

@@ -99,7 +99,7 @@ TEST(ContactSheet, PagesAndCaptionsMatchThePhotos) {
     for (const auto& c : cases) {
         const fs::path pdf = dir / ("sheet-" + std::to_string(c.photos) + ".pdf");
         const Sheet s = photos(c.photos);
-        ASSERT_TRUE(ContactSheet::write(pdf, QStringLiteral("Cuoi2026"), s.names, s.images, s.ratings, std::nullopt));
+        ASSERT_NO_THROW(ContactSheet::write(pdf, QStringLiteral("Cuoi2026"), s.names, s.images, s.ratings, std::nullopt));
         const QString info = pdfInfo(pdf);
         EXPECT_EQ(pageCount(info), c.pages) << c.photos;
         EXPECT_TRUE(info.contains(QStringLiteral("842 x 595 pts"))) << info.toStdString();
@@ -133,9 +133,9 @@ TEST(ContactSheet, CoverTakesALogoAndSkipsOneThatDoesNotLoad) {
     const QString logoPath = QString::fromStdString((dir / "logo.png").string());
     ASSERT_TRUE(logo.save(logoPath));
     const Sheet s = photos(2);
-    ASSERT_TRUE(ContactSheet::write(dir / "logo.pdf", QStringLiteral("anh"), s.names, s.images, s.ratings, logoPath));
-    ASSERT_TRUE(ContactSheet::write(dir / "none.pdf", QStringLiteral("anh"), s.names, s.images, s.ratings,
-                                    QString::fromStdString((dir / "gone.png").string())));
+    ASSERT_NO_THROW(ContactSheet::write(dir / "logo.pdf", QStringLiteral("anh"), s.names, s.images, s.ratings, logoPath));
+    ASSERT_NO_THROW(ContactSheet::write(dir / "none.pdf", QStringLiteral("anh"), s.names, s.images, s.ratings,
+                                        QString::fromStdString((dir / "gone.png").string())));
     EXPECT_EQ(pageCount(pdfInfo(dir / "none.pdf")), 2);
     // The logo is embedded: that file is the larger one.
     EXPECT_GT(fs::file_size(dir / "logo.pdf"), fs::file_size(dir / "none.pdf"));
@@ -144,13 +144,15 @@ TEST(ContactSheet, CoverTakesALogoAndSkipsOneThatDoesNotLoad) {
 TEST(ContactSheet, FailedWriteSaysSoAndLeavesNoFile) {
     qftest::TempDir dir;
     const Sheet s = photos(3);
-    EXPECT_FALSE(ContactSheet::write(dir / "missing" / "sheet.pdf", QStringLiteral("anh"), s.names, s.images,
-                                     s.ratings, std::nullopt));
+    EXPECT_THROW(ContactSheet::write(dir / "missing" / "sheet.pdf", QStringLiteral("anh"), s.names, s.images,
+                                     s.ratings, std::nullopt),
+                 FileError);
     EXPECT_FALSE(fs::exists(dir / "missing"));
     // A folder in the file's place is not replaced.
     fs::create_directory(dir / "taken.pdf");
-    EXPECT_FALSE(ContactSheet::write(dir / "taken.pdf", QStringLiteral("anh"), s.names, s.images, s.ratings,
-                                     std::nullopt));
+    EXPECT_THROW(ContactSheet::write(dir / "taken.pdf", QStringLiteral("anh"), s.names, s.images, s.ratings,
+                                     std::nullopt),
+                 WriteTargetError);
     EXPECT_TRUE(fs::is_directory(dir / "taken.pdf"));
 
     // An earlier file at the place stays whole when the new one fails
@@ -158,8 +160,9 @@ TEST(ContactSheet, FailedWriteSaysSoAndLeavesNoFile) {
     std::ofstream(dir / "sheet.pdf") << "earlier";
     {
         qftest::FileSizeLimit limit(4096);
-        EXPECT_FALSE(ContactSheet::write(dir / "sheet.pdf", QStringLiteral("anh"), s.names, s.images, s.ratings,
-                                         std::nullopt));
+        EXPECT_THROW(ContactSheet::write(dir / "sheet.pdf", QStringLiteral("anh"), s.names, s.images, s.ratings,
+                                         std::nullopt),
+                     FileError);
     }
     EXPECT_EQ(qf::readFile(dir / "sheet.pdf"), "earlier");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2)
@@ -177,7 +180,8 @@ TEST(ContactSheet, ALinkPutAtAPinnedNameIsRefusedAndThePhotoStays) {
     const fs::path sheet = dir / "proof - xem thu.pdf";
     const WriteTargetPin pin(sheet);
     fs::create_symlink("photo.jpg", sheet);
-    EXPECT_FALSE(ContactSheet::write(sheet, QStringLiteral("anh"), s.names, s.images, s.ratings, std::nullopt));
+    EXPECT_THROW(ContactSheet::write(sheet, QStringLiteral("anh"), s.names, s.images, s.ratings, std::nullopt),
+                 WriteTargetError);
     EXPECT_TRUE(qf::readFile(dir / "photo.jpg") == "the original photo") << "the photo was written over";
     EXPECT_TRUE(fs::is_symlink(sheet));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2) << "a temporary is left";

@@ -295,6 +295,7 @@ TEST_F(LibraryExportTest, ProofSheetIsWrittenAndShown) {
     ASSERT_TRUE(waitFinished(job));
     EXPECT_EQ(job->done(), 3);
     EXPECT_TRUE(job->log().isEmpty());
+    EXPECT_TRUE(job->failure().isEmpty());
     EXPECT_EQ(panels->revealed, QStringList{out() + "/sheet.pdf"});
     std::ifstream pdf(dir / "out" / "sheet.pdf");
     std::string head(5, '\0');
@@ -305,29 +306,45 @@ TEST_F(LibraryExportTest, ProofSheetIsWrittenAndShown) {
 TEST_F(LibraryExportTest, ProofSheetSaysWhenItWroteNothing) {
     LibraryShown shown;
     shown.visible = {writePhoto(dir / "a.jpg"), writePhoto(dir / "b.jpg")};
-
-    panels->saveAnswer = out() + "/missing/sheet.pdf";
-    const BatchJobPtr failed = contactSheetPanel(shown, {}, std::nullopt, services);
-    ASSERT_TRUE(waitFinished(failed));
-    EXPECT_EQ(failed->log(), QStringList{"Không ghi được bảng xem thử “sheet.pdf”."});
-    EXPECT_TRUE(panels->revealed.isEmpty());
-
-    // A link put at the sheet's name while the thumbnails are gathered (to
-    // a photo of the folder): the sheet is not written through it, the
-    // photo stays whole, and the job says the sheet was not written.
     const std::string photoBytes = qf::readFile(dir / "a.jpg");
+    fs::create_directory(dir / "out" / "taken.pdf");
+
+    // A sheet that cannot be written ends its job in failure, not "done",
+    // naming the file and the cause the system gave; nothing is shown.
     const fs::path linked = dir / "out" / "proof.pdf";
-    services.fileThumbnail = [&](const QString&) {
-        if (!fs::is_symlink(linked)) fs::create_symlink(dir / "a.jpg", linked);
-        return QImage();
+    const struct {
+        fs::path file;
+        bool linkWhileGathering;  // a link to a photo put at the name meanwhile
+        bool full;                // files may not grow past 2 KB, as on a full disk
+        QString cause;
+    } cases[] = {
+        {dir / "out" / "missing" / "sheet.pdf", false, false, "thư mục không tồn tại"},
+        {dir / "out" / "taken.pdf", false, false, "đó là một thư mục, không phải là một tệp thường"},
+        {linked, true, false, "đã bị thay bằng một liên kết tượng trưng"},
+        {dir / "out" / "full.pdf", false, true, "tệp vượt quá kích thước tệp lớn nhất"},
     };
-    panels->saveAnswer = text(linked);
-    const BatchJobPtr refused = contactSheetPanel(shown, {}, std::nullopt, services);
-    ASSERT_TRUE(waitFinished(refused));
-    EXPECT_EQ(refused->log(), QStringList{"Không ghi được bảng xem thử “proof.pdf”."});
+    for (const auto& c : cases) {
+        std::optional<qftest::FileSizeLimit> limit;
+        if (c.full) limit.emplace(2048);
+        services.fileThumbnail = [&](const QString&) {
+            if (c.linkWhileGathering && !fs::is_symlink(linked)) fs::create_symlink(dir / "a.jpg", linked);
+            return QImage();
+        };
+        panels->saveAnswer = text(c.file);
+        const BatchJobPtr job = contactSheetPanel(shown, {}, std::nullopt, services);
+        ASSERT_TRUE(waitFinished(job));
+        const std::string name = c.file.filename().string();
+        EXPECT_EQ(job->done(), 2) << name;
+        EXPECT_TRUE(job->failure().contains(QString::fromStdString(name)) && job->failure().contains(c.cause))
+            << name << ": " << job->failure().toStdString();
+        EXPECT_EQ(job->log(), QStringList{job->failure()}) << name;
+        EXPECT_TRUE(panels->revealed.isEmpty()) << name;
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(c.file))) << name;
+    }
+    // Not through the link: the photo stays whole and the link a link.
     EXPECT_TRUE(qf::readFile(dir / "a.jpg") == photoBytes) << "the photo was written over";
     EXPECT_TRUE(fs::is_symlink(linked));
-    EXPECT_TRUE(panels->revealed.isEmpty());
+    EXPECT_TRUE(fs::is_directory(dir / "out" / "taken.pdf"));
 
     // Stopped while thumbnails are gathered: no PDF.
     std::atomic<bool> gate{false};

@@ -418,6 +418,11 @@ TEST_F(LibraryViewsTest, FinishedBatchShowsLogAndFailures) {
     const QString tip = QTextDocumentFragment::fromHtml(panel->failureLabel()->toolTip()).toPlainText();
     // One failure a line, with its reason: a comma in a reason splits nothing.
     EXPECT_EQ(QString(tip).replace(QChar::LineSeparator, u'\n').trimmed().split(u'\n'), failed);
+
+    // A batch whose one result was not made ends in failure, not as done.
+    job->setFailure(QStringLiteral("Không ghi được “/x/sheet.pdf”: ổ đĩa đã đầy."));
+    EXPECT_EQ(panel->statusLabel()->text(), qf::fill(qfTr("Thất bại sau %lld/%lld ảnh"), {"0", "0"}));
+    saveScreen(window.get(), QStringLiteral("batch-failed"));
 }
 
 TEST_F(LibraryViewsTest, MarkCommandsAndLabelNamesSheet) {

@@ -60,13 +60,28 @@ Opened openQuietly(const PhotoOpener& open, const fs::path& photo) {
     }
 }
 
+// `folder`, or when it is missing the nearest folder above it that stands.
+fs::path standingFolder(fs::path folder) {
+    std::error_code ec;
+    while (!folder.empty() && !fs::is_directory(folder, ec) && folder.parent_path() != folder)
+        folder = folder.parent_path();
+    return folder;
+}
+
 // Writes one output of the photo; why it could not be written, or nothing.
 std::optional<QString> writeOutput(const ExportJob& job, const ExportOutput& out, WriteFolderPin& folderPin,
                                    const fs::path& photoPath, qsizetype index, const ExportSource& photo,
                                    const Adjustments& recipe, const PhotoMeta& meta, std::vector<fs::path>& written) {
-    std::error_code ec;
-    fs::create_directories(out.folder, ec);
-    if (ec) return fill(qfTr("không tạo được thư mục “%@”: %@"), {pathText(out.folder), writeFailureText(ec)});
+    // Made inside the folders pinned when the run began, never through a
+    // link put in their place meanwhile.
+    try {
+        if (!makeOutputFolder(out.folder)) {
+            const int why = errno;
+            return fill(qfTr("không tạo được thư mục “%@”: %@"), {pathText(out.folder), writeFailureText(why)});
+        }
+    } catch (const WriteTargetError& e) {
+        return writeTargetMessage(out.folder, e.problem);
+    }
     folderPin.pinIfNotYet();  // a folder this run has just made
     const QString base = out.baseName ? out.baseName(photoPath, index, photo.captured) : photoBaseName(photoPath);
     std::optional<fs::path> file;
@@ -134,9 +149,15 @@ ExportRun runExport(const ExportJob& job) {
     if (!job.pipeline || !job.context) return run;
     auto stopped = [&job] { return job.cancel && job.cancel->isCancelled(); };
     // Each output folder is taken where it is now: one replaced meanwhile
-    // by a link to another folder receives nothing through it.
-    std::vector<std::unique_ptr<WriteFolderPin>> folderPins;
-    for (const ExportOutput& out : job.outputs) folderPins.push_back(std::make_unique<WriteFolderPin>(out.folder));
+    // by a link to another folder receives nothing through it. One still
+    // to make is made in the nearest folder above it that stands now (the
+    // destination of recipe subfolders), taken the same way.
+    std::vector<std::unique_ptr<WriteFolderPin>> folderPins, standingPins;
+    for (const ExportOutput& out : job.outputs) {
+        folderPins.push_back(std::make_unique<WriteFolderPin>(out.folder));
+        if (const fs::path standing = standingFolder(out.folder); standing != out.folder)
+            standingPins.push_back(std::make_unique<WriteFolderPin>(standing));
+    }
     const auto count = static_cast<qsizetype>(job.photos.size());
     std::future<Opened> next;
     for (qsizetype i = 0; i < count; ++i) {

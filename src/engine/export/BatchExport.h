@@ -7,7 +7,9 @@
 // never replace anything: base.ext, base-2.ext … (see reserveOutputFile).
 // Each output folder is pinned when the run begins (pinWriteFolder): one
 // replaced meanwhile by a link to another folder takes no file through it,
-// and its photos fail saying so. A
+// and its photos fail saying so. A folder still to make (a recipe's
+// subfolder) is made inside the nearest one above it that stood then, pinned
+// the same way (makeOutputFolder), so no folder is made through such a link. A
 // photo fails when it cannot be opened or when any of its outputs fails; its
 // other outputs still run and their files stay. The stop flag is read before
 // each photo, so a photo in progress finishes all its outputs and the photos

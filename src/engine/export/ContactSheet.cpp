@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <exception>
 #include <string_view>
 
 #include "core/AtomicFile.h"
@@ -41,12 +42,15 @@ QRectF sheetRect(double x, double y, double width, double height) {
 }
 
 // The PDF as the painter makes it, handed to the file writer as it comes;
-// a refused write is remembered, and the sheet is then not committed.
+// the first refused write is kept, and the sheet is then not committed.
 class WriterDevice final : public QIODevice {
 public:
     explicit WriterDevice(AtomicFileWriter& file) : file_(file) { open(QIODevice::WriteOnly); }
     bool isSequential() const override { return true; }
-    bool failed() const { return failed_; }
+    // Throws the kept failure, if any.
+    void rethrowFailure() const {
+        if (failure_) std::rethrow_exception(failure_);
+    }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -55,15 +59,20 @@ protected:
             file_.write(std::string_view(data, static_cast<size_t>(size)));
             return size;
         } catch (const FileError&) {
-            failed_ = true;
+            if (!failure_) failure_ = std::current_exception();
             return -1;
         }
     }
 
 private:
     AtomicFileWriter& file_;
-    bool failed_ = false;
+    std::exception_ptr failure_;
 };
+
+// A sheet the painter could not make, its own writes aside.
+[[noreturn]] void notDrawn(const std::filesystem::path& file) {
+    throw FileError(file.string() + ": the PDF could not be drawn", file);
+}
 
 // Today in the interface language's long date style, without the weekday
 // Qt's long format puts in front ("13 tháng 12, 2026", "December 13, 2026").
@@ -90,20 +99,15 @@ QString ContactSheet::captionText(long long number, const QString& name, int rat
     return text;
 }
 
-bool ContactSheet::write(const std::filesystem::path& file, const QString& title, const QStringList& names,
+void ContactSheet::write(const std::filesystem::path& file, const QString& title, const QStringList& names,
                          const QList<QImage>& images, const QList<int>& ratings,
                          const std::optional<QString>& logoPath) {
     // The sheet goes where its name led when the work began (or earlier,
     // when the caller pinned it), through the writer every output uses:
     // never through a link put there meanwhile.
     const WriteTargetPin pin(file);
-    std::optional<AtomicFileWriter> out;
-    try {
-        out.emplace(file);
-    } catch (const FileError&) {
-        return false;
-    }
-    WriterDevice device(*out);
+    AtomicFileWriter out(file);
+    WriterDevice device(out);
 
     QPdfWriter writer(&device);
     writer.setResolution(72);
@@ -112,7 +116,10 @@ bool ContactSheet::write(const std::filesystem::path& file, const QString& title
     writer.setPageLayout(QPageLayout(a4Landscape, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
 
     QPainter painter;
-    if (!painter.begin(&writer)) return false;
+    if (!painter.begin(&writer)) {
+        device.rethrowFailure();
+        notDrawn(file);
+    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
     // Cover.
@@ -147,14 +154,11 @@ bool ContactSheet::write(const std::filesystem::path& file, const QString& title
             drawLine(painter, captionText(i + 1, names[i], rating), left, bottom - 11, 8, false, 0.25);
         }
     }
-    if (!painter.end() || device.failed()) ok = false;
-    if (!ok) return false;  // the writer, going, takes its temporary with it
-    try {
-        out->commit();
-    } catch (const FileError&) {
-        return false;
-    }
-    return true;
+    if (!painter.end()) ok = false;
+    // On a failure the writer, going, takes its temporary with it.
+    device.rethrowFailure();
+    if (!ok) notDrawn(file);
+    out.commit();
 }
 
 }  // namespace qf

@@ -47,8 +47,10 @@ struct ContactSheet {
     // meanwhile. `names`, `images` (a null image: no thumbnail, the cell
     // shows only its caption) and `ratings` are parallel lists; missing
     // entries count as no thumbnail and 0 stars. A logo that does not load
-    // is left out. False when the PDF could not be written.
-    static bool write(const std::filesystem::path& file, const QString& title, const QStringList& names,
+    // is left out. Throws the writer's FileError (a WriteTargetError for
+    // what stands at the name) when the PDF could not be written; one with
+    // no errno when it could not be drawn.
+    static void write(const std::filesystem::path& file, const QString& title, const QStringList& names,
                       const QList<QImage>& images, const QList<int>& ratings,
                       const std::optional<QString>& logoPath);
 };

@@ -42,6 +42,12 @@ void BatchJob::setLog(const QStringList& log) {
     emit logChanged();
 }
 
+void BatchJob::setFailure(const QString& failure) {
+    if (failure_ == failure) return;
+    failure_ = failure;
+    emit failureChanged();
+}
+
 void BatchJob::itemDone(const QString* failureLine) {
     ++done_;
     emit doneChanged();

@@ -44,10 +44,16 @@ public:
     const QStringList& failed() const { return failed_; }
     bool finished() const { return finished_; }
     const QStringList& log() const { return log_; }
+    // Why the batch's one result (a proof sheet) was not made, naming it and
+    // the cause; empty when it was, or for a batch of one result per item
+    // (those fail item by item, in `failed`). A finished batch with a failure
+    // ended in failure, whatever its count of items done.
+    const QString& failure() const { return failure_; }
     void setDone(qint64 done);
     void setFailed(const QStringList& failed);
     void setFinished(bool finished);
     void setLog(const QStringList& log);
+    void setFailure(const QString& failure);
     // One processed item: done + 1, and its failure line when it failed.
     void itemDone(const QString* failureLine = nullptr);
     void appendLog(const QString& line);
@@ -57,6 +63,7 @@ signals:
     void failedChanged();
     void finishedChanged();
     void logChanged();
+    void failureChanged();
 
 private:
     BatchJob(const QString& title, qint64 total);
@@ -68,6 +75,7 @@ private:
     QStringList failed_;
     bool finished_ = false;
     QStringList log_;
+    QString failure_;
 };
 
 // What the worker made of one item. `publish` runs on the main thread in the

@@ -9,6 +9,8 @@
 #include "core/DispatchQueue.h"
 #include "core/Localization.h"
 #include "core/PathText.h"
+#include "core/WriteFailure.h"
+#include "core/WriteTargetMessage.h"
 #include "engine/export/ContactSheet.h"
 #include "engine/export/Exporter.h"
 #include "engine/export/OutputNames.h"
@@ -261,11 +263,22 @@ BatchJobPtr contactSheetPanel(const LibraryShown& shown, const QHash<QString, in
             });
             return;
         }
-        const bool written = ContactSheet::write(pathOf(file), title, names, images, stars, logoPath);
-        postToMain([job, written, file, panels] {
-            if (!written) job->appendLog(fill(qfTr("Không ghi được bảng xem thử “%@”."), {fileNameOf(file)}));
+        // A sheet not written ends the job in failure, saying which file and why.
+        std::optional<QString> failure;
+        try {
+            ContactSheet::write(pathOf(file), title, names, images, stars, logoPath);
+        } catch (const FileError& e) {
+            failure = writeErrorSentence(e);
+        } catch (...) {
+            failure = writeFailureSentence(pathOf(file), 0);
+        }
+        postToMain([job, failure, file, panels] {
+            if (failure) {
+                job->appendLog(*failure);
+                job->setFailure(*failure);
+            }
             job->setFinished(true);
-            if (written && panels) panels->reveal(file);
+            if (!failure && panels) panels->reveal(file);
         });
     });
     return job;

@@ -130,8 +130,9 @@ BatchJobPtr exportWithRecipes(const QStringList& paths, const QList<ExportRecipe
 // the person chooses. Thumbnails are the library's cached edited ones, else
 // the files' own; they are gathered in the background, one `done` each, then
 // the PDF is written. A stop while gathering writes no PDF and says so in the
-// record's log; a PDF that cannot be written says so too, and only a written
-// PDF is shown in the file manager. Null when there are no photos or the
+// record's log; a PDF that cannot be written ends the record in failure
+// (BatchJob::failure, also in the log) naming the file and the cause, and
+// only a written PDF is shown in the file manager. Null when there are no photos or the
 // panel was cancelled.
 BatchJobPtr contactSheetPanel(const LibraryShown& shown, const QHash<QString, int>& ratings,
                               const std::optional<QString>& logoPath, const ExportServices& services);

@@ -515,12 +515,10 @@ bool WorkspaceManager::save(Workspace& tab, bool as) {
     // the system's English.
     try {
         tab.save(target);
-    } catch (const WriteTargetError& e) {
-        // What stands at the name (a link to nothing, a folder, a pipe), named as such.
-        prompts_.runAlert({qfTr("Không lưu được dự án."), writeTargetMessage(e.path, e.problem), {qfTr("OK")}});
-        return false;
     } catch (const FileError& e) {
-        prompts_.runAlert({qfTr("Không lưu được dự án."), writeFailureSentence(e.path, e.error), {qfTr("OK")}});
+        // What stands at the name (a link to nothing, a folder, a pipe), named
+        // as such, or the system's cause.
+        prompts_.runAlert({qfTr("Không lưu được dự án."), writeErrorSentence(e), {qfTr("OK")}});
         return false;
     } catch (const std::exception&) {
         prompts_.runAlert({qfTr("Không lưu được dự án."), writeFailureSentence(pathOf(target), 0), {qfTr("OK")}});

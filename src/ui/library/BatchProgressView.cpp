@@ -103,7 +103,7 @@ void BatchProgressView::follow() {
     log_->clear();
     if (job_) {
         for (auto signal : {&BatchJob::doneChanged, &BatchJob::failedChanged, &BatchJob::finishedChanged,
-                            &BatchJob::logChanged})
+                            &BatchJob::logChanged, &BatchJob::failureChanged})
             connect(job_.get(), signal, this, &BatchProgressView::refresh);
     }
     setVisible(job_ != nullptr);
@@ -141,6 +141,7 @@ void BatchProgressView::refresh() {
     const int photos = int(job.total());  // the count the word "photos" follows
     if (!job.finished()) status_->setText(fill(qfTr("Đang làm %lld/%lld…"), {done, total}));
     else if (job.stopRequested()) status_->setText(fill(qfTr("Đã dừng %lld/%n ảnh", nullptr, photos), {done}));
+    else if (!job.failure().isEmpty()) status_->setText(fill(qfTr("Thất bại sau %lld/%n ảnh", nullptr, photos), {done}));
     else status_->setText(fill(qfTr("Xong %lld/%n ảnh", nullptr, photos), {done}));
     failures_->setVisible(!job.failed().isEmpty());
     failures_->setText(qfTr("· %n ảnh lỗi", nullptr, int(job.failed().size())));

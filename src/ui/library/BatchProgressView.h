@@ -5,7 +5,8 @@
 // points and the 140-point log keeps its newest line in view), the status and
 // the failure count, and one button: "Dừng" while it runs (raises the stop
 // flag; no key), "Đóng" once finished (Return; clears the job). A stopped
-// batch ends as "Đã dừng", not as "Xong".
+// batch ends as "Đã dừng", one whose result was not made (BatchJob::failure,
+// said in full in the log) as "Thất bại", not as "Xong".
 #include <QStringList>
 #include <QWidget>
 
