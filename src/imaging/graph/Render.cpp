@@ -159,6 +159,18 @@ void forRows(int y0, int y1, int grain, RowOrder order, const std::function<void
     });
 }
 
+// Zeros in the rows `area` of `b` around the computed part `need`.
+void zeroAround(const MutView& b, const IRect& area, const IRect& need) {
+    for (int y = area.y0(); y < area.y1(); ++y) {
+        if (y < need.y0() || y >= need.y1()) {
+            std::memset(b.row(y), 0, sizeof(float) * 4 * static_cast<std::size_t>(area.w));
+            continue;
+        }
+        std::memset(b.row(y), 0, sizeof(float) * 4 * static_cast<std::size_t>(need.x0() - area.x0()));
+        std::memset(b.at(need.x1(), y), 0, sizeof(float) * 4 * static_cast<std::size_t>(area.x1() - need.x1()));
+    }
+}
+
 IRect clampRect(const IRect& r, const IRect& src) {
     if (r.empty() || src.empty()) return {};
     auto cx = [&](int v) { return std::clamp(v, src.x0(), src.x1() - 1); };
@@ -705,16 +717,7 @@ void Renderer::execute(int i, const RowSink* sink) {
         }
         if (!p.node->streamsInput()) p.node->computeRegion(ins.data(), b, p.need);
         pixels_ += p.need.area();
-        // Zeros around the computed area.
-        for (int y = area.y0(); y < area.y1(); ++y) {
-            float* row = b.row(y);
-            if (y < p.need.y0() || y >= p.need.y1()) {
-                std::memset(row, 0, sizeof(float) * 4 * static_cast<std::size_t>(area.w));
-                continue;
-            }
-            std::memset(row, 0, sizeof(float) * 4 * static_cast<std::size_t>(p.need.x0() - area.x0()));
-            std::memset(b.at(p.need.x1(), y), 0, sizeof(float) * 4 * static_cast<std::size_t>(area.x1() - p.need.x1()));
-        }
+        zeroAround(b, area, p.need);
         if (sink) {
             const RowSink& out = *sink;
             forRows(area.y0(), area.y1(), std::max(1, 16384 / std::max(1, area.w)), order_, [&](int y0, int y1) {
@@ -907,6 +910,7 @@ private:
             }
             if (!run(r, sink)) return false;
             top -= h;
+            tried = std::numeric_limits<std::size_t>::max();
         }
         return true;
     }
@@ -954,15 +958,7 @@ private:
         kept_.bytes += k.memory->bytes;
         k.buffer = {k.memory->mem.get(), static_cast<std::ptrdiff_t>(area.w) * 4, area};
         const MutView& b = k.buffer;
-        // Zeros where readers may look beyond the node's own pixels.
-        for (int y = area.y0(); y < area.y1(); ++y) {
-            if (y < need.y0() || y >= need.y1()) {
-                std::memset(b.row(y), 0, sizeof(float) * 4 * static_cast<std::size_t>(area.w));
-                continue;
-            }
-            std::memset(b.row(y), 0, sizeof(float) * 4 * static_cast<std::size_t>(need.x0() - area.x0()));
-            std::memset(b.at(need.x1(), y), 0, sizeof(float) * 4 * static_cast<std::size_t>(area.x1() - need.x1()));
-        }
+        zeroAround(b, area, need);  // where readers may look beyond the node's own pixels
         // Nodes kept only to work this one out are let go once it is.
         std::vector<const Node*> before;
         for (const auto& [n, kb] : kept_.buffers) before.push_back(n);
