@@ -2,9 +2,11 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -15,6 +17,17 @@
 #include "imaging/graph/Render.h"
 
 namespace qf::imaging {
+
+namespace {
+
+std::atomic<std::size_t> gMemoryCap{std::numeric_limits<std::size_t>::max()};
+
+}  // namespace
+
+Context::MemoryCap::MemoryCap(std::size_t bytes) { gMemoryCap = bytes; }
+Context::MemoryCap::~MemoryCap() { gMemoryCap = std::numeric_limits<std::size_t>::max(); }
+
+std::size_t Context::boundOfRender() const { return std::min(memoryBound_, gMemoryCap.load()); }
 
 std::optional<IRect> Context::pixels(const Rect& r) {
     if (r.isEmpty() || r.isInfinite() || !std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) ||
@@ -47,7 +60,7 @@ bool Context::render(const Image& image, const Rect& bounds, Bitmap& into, Rende
             if (target.base && px == into.row<float>(row) + 4 * col) return;  // already in place
             detail::encodeBitmapRow(px, n, into, row, col);
         },
-        stats, target.base ? &target : nullptr);
+        stats, target.base ? &target : nullptr, detail::RowOrder::any, boundOfRender());
 }
 
 std::optional<Bitmap> Context::render(const Image& image, const Rect& bounds, PixelFormat format, Encoding encoding,
@@ -133,7 +146,7 @@ bool Context::renderBands(const Image& image, const Rect& bounds, PixelFormat fo
             std::lock_guard guard(lock);
             if (bm.height == bandRows) spare.push_back(&bm);
         },
-        stats, nullptr, detail::RowOrder::topFirst);
+        stats, nullptr, detail::RowOrder::topFirst, boundOfRender());
     if (failure) std::rethrow_exception(failure);
     return done;
 }

@@ -2,6 +2,7 @@
 // Renders images into bitmaps. A Context holds no per-render state: one may
 // be shared by any number of threads rendering at once, with no lock held
 // while pixels are computed.
+#include <cstddef>
 #include <functional>
 #include <optional>
 
@@ -16,6 +17,26 @@ namespace qf::imaging {
 class Context {
 public:
     Context() = default;
+
+    // The intermediate memory one render may hold at once, the image's own
+    // pixels aside (1 GB unless set): a render that would need more is made
+    // in bands across the width, each within it (see graph/Render.h), and
+    // fails as when memory runs out only when no band fits.
+    static constexpr std::size_t kDefaultMemoryBound = std::size_t(1) << 30;
+    void setMemoryBound(std::size_t bytes) { memoryBound_ = bytes; }
+    std::size_t memoryBound() const { return memoryBound_; }
+
+    // For tests: while one lives, every render of every context holds at
+    // most `bytes` (or its own bound, when smaller), so the renders engines
+    // make with contexts of their own while building a chain are made in
+    // bands too. One at a time.
+    class MemoryCap {
+    public:
+        explicit MemoryCap(std::size_t bytes);
+        ~MemoryCap();
+        MemoryCap(const MemoryCap&) = delete;
+        MemoryCap& operator=(const MemoryCap&) = delete;
+    };
 
     // The whole pixels a render of `bounds` covers; nothing when they cannot
     // be rendered (empty, not finite, beyond the coordinate limits).
@@ -60,6 +81,10 @@ public:
     // those pixels with the same extent: later renders reuse the pixels
     // instead of recomputing the graph. No image when rendering fails.
     Image materialize(const Image& image, PixelFormat format = PixelFormat::RGBAh) const;
+
+private:
+    std::size_t boundOfRender() const;
+    std::size_t memoryBound_ = kDefaultMemoryBound;
 };
 
 }  // namespace qf::imaging

@@ -10,6 +10,10 @@ struct RenderStats {
     long long pixelsComputed = 0;  // over every node, fused or buffered
     int buffers = 0;               // intermediate regions held in memory
     std::size_t peakBytes = 0;     // most intermediate memory held at once
+    // Plans the render ran: 1 when it was planned whole, more when it was
+    // made in bands to stay within its memory bound (with the nodes computed
+    // once for all the bands).
+    int bands = 0;
     // Set when the render failed for want of memory (a buffer or the result
     // could not be allocated), so callers can say so.
     bool outOfMemory = false;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <unordered_map>
 #include <vector>
@@ -49,6 +50,15 @@ struct Block {
     }
 };
 
+// A node computed once, before the bands of a render too large to plan
+// whole, and read by every band: its buffer covers what the whole render
+// would have asked of it (zeros outside its pixels).
+struct KeptBuffer {
+    std::shared_ptr<Block> memory;
+    MutView buffer;
+};
+using KeptBuffers = std::unordered_map<const Node*, KeptBuffer>;
+
 struct Mapping {
     int group = -1, tag = -1, dx = 0, dy = 0;
     bool operator==(const Mapping&) const = default;
@@ -63,6 +73,7 @@ struct PNode {
     IRect need;     // request ∩ the node's pixels
     bool live = false;
     bool materialised = false;
+    bool kept = false;     // computed before the bands: read from the kept buffer
     bool perEdge = false;  // cheap leaf recomputed for every reader
     bool forward = false;  // a crop whose input is already empty outside it
     // A group root that is never held in memory: its one reader, a region
@@ -148,6 +159,18 @@ void forRows(int y0, int y1, int grain, RowOrder order, const std::function<void
     });
 }
 
+// Zeros in the rows `area` of `b` around the computed part `need`.
+void zeroAround(const MutView& b, const IRect& area, const IRect& need) {
+    for (int y = area.y0(); y < area.y1(); ++y) {
+        if (y < need.y0() || y >= need.y1()) {
+            std::memset(b.row(y), 0, sizeof(float) * 4 * static_cast<std::size_t>(area.w));
+            continue;
+        }
+        std::memset(b.row(y), 0, sizeof(float) * 4 * static_cast<std::size_t>(need.x0() - area.x0()));
+        std::memset(b.at(need.x1(), y), 0, sizeof(float) * 4 * static_cast<std::size_t>(area.x1() - need.x1()));
+    }
+}
+
 IRect clampRect(const IRect& r, const IRect& src) {
     if (r.empty() || src.empty()) return {};
     auto cx = [&](int v) { return std::clamp(v, src.x0(), src.x1() - 1); };
@@ -157,13 +180,33 @@ IRect clampRect(const IRect& r, const IRect& src) {
 
 class Renderer {
 public:
-    Renderer(const NodePtr& root, const IRect& rect, RenderStats* stats, const MutView* target, RowOrder order)
-        : rect_(rect), stats_(stats), target_(target ? *target : MutView{}), order_(order) {
-        build(root.get());
+    Renderer(const Node* root, const IRect& rect, RenderStats* stats, const MutView* target, RowOrder order,
+             const KeptBuffers* kept = nullptr)
+        : rect_(rect), stats_(stats), target_(target ? *target : MutView{}), order_(order), kept_(kept) {
+        build(root);
     }
 
     ~Renderer() { nodes_.clear(); }  // blocks report their release to bytes_
+    // Works out what every node must produce and which buffers it holds.
+    void plan();
+    // The most buffer memory the planned render holds at once, in the order
+    // it runs (the caller's result and pixels read in place aside).
+    std::size_t plannedPeak() const;
     bool run(const RowSink& sink);
+
+    // What the band planner compares between plans of one graph: nodes are
+    // numbered alike in every plan of it.
+    int size() const { return root_ + 1; }
+    const Node* node(int i) const { return nodes_[i].node; }
+    const IRect& need(int i) const { return nodes_[i].need; }
+    const IRect& request(int i) const { return nodes_[i].request; }
+    // Held in memory (or computed as read) over its region, not fused into
+    // its readers' rows.
+    bool buffered(int i) const {
+        const PNode& p = nodes_[i];
+        return p.live && (p.materialised || p.streamed) && !p.direct;
+    }
+    const std::vector<std::pair<int, int>>& consumers(int i) const { return nodes_[i].consumers; }
 
 private:
     void build(const Node* root);
@@ -194,7 +237,9 @@ private:
     RenderStats* stats_;
     MutView target_;  // the caller's memory for the result, when it takes working values
     RowOrder order_;   // of the rows handed to the sink
+    const KeptBuffers* kept_;
     std::vector<PNode> nodes_;
+    bool planned_ = false;
     int root_ = -1;
     std::atomic<long long> pixels_{0};
     std::size_t bytes_ = 0, peak_ = 0;
@@ -266,6 +311,13 @@ void Renderer::propagate() {
         p.need = p.request.intersected(p.node->pixels);
         p.live = !p.need.empty();
         if (!p.live) continue;
+        if (kept_ && i != root_) {
+            auto k = kept_->find(p.node);
+            if (k != kept_->end() && k->second.buffer.rect.contains(p.request)) {
+                p.kept = true;
+                continue;
+            }
+        }
         for (int s = 0; s < static_cast<int>(p.in.size()); ++s) {
             PNode& q = nodes_[p.in[s]];
             IRect r;
@@ -292,7 +344,7 @@ void Renderer::assignGroups() {
     for (int i = root_ - 1; i >= 0; --i) {
         PNode& p = nodes_[i];
         if (!p.live) continue;
-        if (p.kind == NodeKind::Region) {
+        if (p.kind == NodeKind::Region || p.kept) {
             p.materialised = true;
             p.maps = {Mapping{i, -1, 0, 0}};
             continue;
@@ -307,7 +359,7 @@ void Renderer::assignGroups() {
         };
         for (auto [c, s] : p.consumers) {
             const PNode& q = nodes_[c];
-            if (!q.live) continue;
+            if (!q.live || q.kept) continue;  // a kept node reads nothing
             ++readers;
             if (q.kind == NodeKind::Region || q.kind == NodeKind::Sampler) {
                 forced = true;
@@ -345,12 +397,12 @@ void Renderer::assignGroups() {
     // streams read.
     for (int i = 0; i <= root_; ++i) {
         PNode& p = nodes_[i];
-        if (!p.live || p.perEdge || p.kind == NodeKind::Region) continue;
+        if (!p.live || p.perEdge || p.kind == NodeKind::Region || p.kept) continue;
         for (const Mapping& m : p.maps) nodes_[m.group].members.push_back(i);
     }
     for (int g = 0; g <= root_; ++g) {
         PNode& G = nodes_[g];
-        if (!G.live || !(G.materialised || G.streamed)) continue;
+        if (!G.live || !(G.materialised || G.streamed) || G.kept) continue;
         auto noteRead = [&](int input) {
             const PNode& q = nodes_[input];
             std::vector<int>& list = q.streamed ? G.streams : G.reads;
@@ -402,12 +454,17 @@ void Renderer::assignGroups() {
     for (int g = 0; g <= root_; ++g)
         if (nodes_[g].live && nodes_[g].materialised) forEachRead(g, [this](int r) { ++nodes_[r].readers; });
     for (PNode& p : nodes_)
-        if (p.live && p.node->masksInput() && p.node->pixels.contains(nodes_[p.in[0]].need))
+        if (p.live && !p.kept && p.node->masksInput() && p.node->pixels.contains(nodes_[p.in[0]].need))
             p.forward = true;
     for (int i = 0; i < root_; ++i) {
         PNode& p = nodes_[i];
         ConstView v;
-        if (p.live && p.materialised && p.in.empty() && p.node->directView(v) && v.rect.contains(p.request)) {
+        if (p.kept) {
+            const KeptBuffer& k = kept_->at(p.node);
+            p.direct = true;
+            p.buffer = k.buffer;
+            p.readable = k.buffer.rect;
+        } else if (p.live && p.materialised && p.in.empty() && p.node->directView(v) && v.rect.contains(p.request)) {
             p.direct = true;
             p.buffer = {const_cast<float*>(v.base), v.stride, v.rect};
             p.readable = v.rect;
@@ -660,16 +717,7 @@ void Renderer::execute(int i, const RowSink* sink) {
         }
         if (!p.node->streamsInput()) p.node->computeRegion(ins.data(), b, p.need);
         pixels_ += p.need.area();
-        // Zeros around the computed area.
-        for (int y = area.y0(); y < area.y1(); ++y) {
-            float* row = b.row(y);
-            if (y < p.need.y0() || y >= p.need.y1()) {
-                std::memset(row, 0, sizeof(float) * 4 * static_cast<std::size_t>(area.w));
-                continue;
-            }
-            std::memset(row, 0, sizeof(float) * 4 * static_cast<std::size_t>(p.need.x0() - area.x0()));
-            std::memset(b.at(p.need.x1(), y), 0, sizeof(float) * 4 * static_cast<std::size_t>(area.x1() - p.need.x1()));
-        }
+        zeroAround(b, area, p.need);
         if (sink) {
             const RowSink& out = *sink;
             forRows(area.y0(), area.y1(), std::max(1, 16384 / std::max(1, area.w)), order_, [&](int y0, int y1) {
@@ -696,24 +744,65 @@ void Renderer::execute(int i, const RowSink* sink) {
         [&b](int y, int x0) { return b.at(x0, y); });
 }
 
+void Renderer::plan() {
+    if (planned_) return;
+    planned_ = true;
+    propagate();
+    if (!nodes_[root_].live) return;
+    assignGroups();
+    // The result comes straight from one region filter (through crops that
+    // change nothing): let it write the caller's memory.
+    if (target_.base) {
+        int i = root_;
+        while (nodes_[i].kind == NodeKind::Pointwise && nodes_[i].forward) i = nodes_[i].in[0];
+        PNode& p = nodes_[i];
+        if (p.kind == NodeKind::Region && p.materialised && !p.direct && p.request == rect_ && p.clampGuest < 0)
+            p.intoTarget = true;
+    }
+}
+
+std::size_t Renderer::plannedPeak() const {
+    if (!nodes_[root_].live) return 0;
+    const int N = root_ + 1;
+    // Each block's bytes and how many nodes hold it (a clamp writing its
+    // margins around its input's buffer holds that buffer too).
+    std::vector<std::size_t> bytes(std::size_t(N), 0);
+    std::vector<int> holders(std::size_t(N), 0), readers(std::size_t(N), 0);
+    for (int i = 0; i < N; ++i) readers[i] = nodes_[i].readers;
+    std::size_t now = 0, peak = 0;
+    auto drop = [&](int i) {
+        const int b = nodes_[i].sharedHost >= 0 ? nodes_[i].sharedHost : i;
+        if (holders[b] > 0 && --holders[b] == 0) now -= bytes[b];
+    };
+    for (int i = 0; i < N; ++i) {
+        const PNode& p = nodes_[i];
+        if (!p.live || !p.materialised) continue;
+        if (p.sharedHost >= 0) {
+            if (holders[p.sharedHost] > 0) ++holders[p.sharedHost];
+        } else if (!p.direct && !p.intoTarget && (i != root_ || p.kind == NodeKind::Region)) {
+            const IRect area = i == root_ ? rect_ : p.request;
+            const IRect block = p.clampGuest >= 0 ? area.united(nodes_[p.clampGuest].request) : area;
+            if (block.area() > Bitmap::maxPixels) return std::numeric_limits<std::size_t>::max();
+            bytes[i] = static_cast<std::size_t>(block.area()) * 16;
+            holders[i] = 1;
+            now += bytes[i];
+            peak = std::max(peak, now);
+        }
+        forEachRead(i, [&](int r) {
+            if (--readers[r] == 0) drop(r);
+        });
+    }
+    return peak;
+}
+
 bool Renderer::run(const RowSink& sink) {
     try {
-        propagate();
+        plan();
         if (!nodes_[root_].live) {
             // Nothing of the image falls in the rectangle: all transparent.
             for (int y = rect_.y1() - 1; y >= rect_.y0(); --y)
                 for (int x0 = rect_.x0(); x0 < rect_.x1(); x0 += kSpan) sink(y, x0, std::min(kSpan, rect_.x1() - x0), kZeros);
         } else {
-            assignGroups();
-            // The result comes straight from one region filter (through crops
-            // that change nothing): let it write the caller's memory.
-            if (target_.base) {
-                int i = root_;
-                while (nodes_[i].kind == NodeKind::Pointwise && nodes_[i].forward) i = nodes_[i].in[0];
-                PNode& p = nodes_[i];
-                if (p.kind == NodeKind::Region && p.materialised && p.request == rect_ && p.clampGuest < 0)
-                    p.intoTarget = true;
-            }
             for (int i = 0; i <= root_; ++i) {
                 PNode& p = nodes_[i];
                 if (!p.live || !p.materialised) continue;
@@ -735,20 +824,183 @@ bool Renderer::run(const RowSink& sink) {
         return false;
     }
     if (stats_) {
-        stats_->pixelsComputed = pixels_.load();
-        stats_->buffers = buffers_;
-        stats_->peakBytes = peak_;
+        stats_->pixelsComputed += pixels_.load();
+        stats_->buffers += buffers_;
+        stats_->peakBytes = std::max(stats_->peakBytes, peak_);
     }
     return true;
 }
 
+// A render whose plan would hold more than `bound` bytes of buffers at once
+// is made in bands across the whole width, from the top down (so rows still
+// reach the sink top first), each planned over its own rows: the regions the
+// plan asks of every node then carry that node's reach into the next band
+// as overlap, and the band's buffers are the size of the band and its reach.
+// Bands are halved until their plans fit. Nodes whose region is the same
+// for every band (a flood fill, a whole-photo statistic and what feeds it)
+// gain nothing from bands: they are computed once, before the bands, kept,
+// and counted against the bound.
+class BandedRender {
+public:
+    BandedRender(std::size_t bound, RenderStats* stats, RowOrder order) : bound_(bound), stats_(stats), order_(order) {}
+
+    bool render(const Node* root, const IRect& rect, const RowSink& sink, const MutView* target) {
+        try {
+            return renderWithin(root, rect, sink, target);
+        } catch (const std::bad_alloc&) {
+            return outOfMemory();
+        }
+    }
+
+private:
+    bool fits(const Renderer& r) const {
+        const std::size_t peak = r.plannedPeak();
+        return peak <= bound_ && kept_.bytes <= bound_ - peak;
+    }
+    bool outOfMemory() {
+        if (stats_) stats_->outOfMemory = true;
+        return false;
+    }
+    bool run(Renderer& r, const RowSink& sink) {
+        if (stats_) {
+            ++stats_->bands;
+            const std::size_t before = stats_->peakBytes;
+            stats_->peakBytes = 0;
+            const bool ok = r.run(sink);
+            stats_->peakBytes = std::max(before, stats_->peakBytes + kept_.bytes);
+            return ok;
+        }
+        return r.run(sink);
+    }
+    static MutView rowsOf(const MutView* target, const IRect& band) {
+        return {target->at(band.x0(), band.y0()), target->stride, band};
+    }
+
+    bool renderWithin(const Node* root, const IRect& rect, const RowSink& sink, const MutView* target) {
+        Renderer whole(root, rect, stats_, target, order_, &kept_.buffers);
+        whole.plan();
+        if (fits(whole)) return run(whole, sink);
+        if (rect.h < 2) {
+            // A single row (a pixel read, a statistic) cannot be split: what
+            // its result reads is worked out first, each within the bound.
+            if (!keepNodes(whole, rect, true)) return false;
+            Renderer again(root, rect, stats_, target, order_, &kept_.buffers);
+            again.plan();
+            return fits(again) ? run(again, sink) : outOfMemory();
+        }
+        if (!keepNodes(whole, rect, false)) return false;
+        // Bands from the top down, halved until one fits; the rest keep that
+        // height.
+        int rows = (rect.h + 1) / 2;
+        std::size_t tried = std::numeric_limits<std::size_t>::max();
+        for (int top = rect.y1(); top > rect.y0();) {
+            const int h = std::min(rows, top - rect.y0());
+            const IRect band{rect.x, top - h, rect.w, h};
+            const MutView part = target ? rowsOf(target, band) : MutView{};
+            Renderer r(root, band, stats_, target ? &part : nullptr, order_, &kept_.buffers);
+            r.plan();
+            if (!fits(r)) {
+                // Smaller bands help only while the band itself, not the
+                // reach around it, is what the plan holds.
+                const std::size_t peak = r.plannedPeak();
+                if (h < 2 || peak >= tried - tried / 8) return outOfMemory();
+                tried = peak;
+                rows = (h + 1) / 2;
+                continue;
+            }
+            if (!run(r, sink)) return false;
+            top -= h;
+            tried = std::numeric_limits<std::size_t>::max();
+        }
+        return true;
+    }
+
+    // Computes, once and each within the bound, the buffered nodes to keep
+    // for the plans that follow: with `readByResult`, those the result's own
+    // rows read; otherwise those whose region is the same for a band of one
+    // row at the top and at the bottom as for the whole rectangle and that a
+    // node whose region is not reads (what a whole-frame node needs is then
+    // worked out once, not again for every band). Each covers what the whole
+    // plan asks of it.
+    bool keepNodes(const Renderer& whole, const IRect& rect, bool readByResult) {
+        const int root = whole.size() - 1;
+        Renderer top(whole.node(root), IRect{rect.x, rect.y1() - 1, rect.w, 1}, nullptr, nullptr, order_,
+                     &kept_.buffers);
+        Renderer bottom(whole.node(root), IRect{rect.x, rect.y, rect.w, 1}, nullptr, nullptr, order_, &kept_.buffers);
+        if (!readByResult) {
+            top.plan();
+            bottom.plan();
+        }
+        auto same = [&](int i) {
+            return !whole.need(i).empty() && top.need(i) == whole.need(i) && bottom.need(i) == whole.need(i);
+        };
+        for (int i = 0; i < root; ++i) {
+            if (!whole.buffered(i) || kept_.buffers.count(whole.node(i))) continue;
+            bool keep = false;
+            if (readByResult) {
+                for (auto [c, s] : whole.consumers(i)) keep = keep || c == root || (!whole.need(c).empty() && !whole.buffered(c));
+            } else if (top.buffered(i) && bottom.buffered(i) && same(i)) {
+                for (auto [c, s] : whole.consumers(i)) keep = keep || (!whole.need(c).empty() && !same(c));
+            }
+            if (keep && !keepNode(whole.node(i), whole.request(i), whole.need(i))) return false;
+        }
+        return true;
+    }
+
+    bool keepNode(const Node* node, const IRect& area, const IRect& need) {
+        if (area.area() > Bitmap::maxPixels) return outOfMemory();
+        KeptBuffer k;
+        k.memory = std::make_shared<Block>();
+        k.memory->bytes = static_cast<std::size_t>(area.area()) * 16;
+        if (k.memory->bytes > bound_ || kept_.bytes > bound_ - k.memory->bytes) return outOfMemory();
+        k.memory->mem = acquireFloats(static_cast<std::size_t>(area.area()) * 4);
+        k.memory->counter = &kept_.bytes;
+        kept_.bytes += k.memory->bytes;
+        k.buffer = {k.memory->mem.get(), static_cast<std::ptrdiff_t>(area.w) * 4, area};
+        const MutView& b = k.buffer;
+        zeroAround(b, area, need);  // where readers may look beyond the node's own pixels
+        // Nodes kept only to work this one out are let go once it is.
+        std::vector<const Node*> before;
+        for (const auto& [n, kb] : kept_.buffers) before.push_back(n);
+        const MutView into{b.at(need.x0(), need.y0()), b.stride, need};
+        const RowOrder order = order_;
+        order_ = RowOrder::any;
+        const bool done = renderWithin(
+            node, need,
+            [&b](int y, int x0, int n, const float* px) {
+                float* dst = b.at(x0, y);
+                if (px != dst) std::memcpy(dst, px, sizeof(float) * 4 * static_cast<std::size_t>(n));
+            },
+            &into);
+        order_ = order;
+        for (auto it = kept_.buffers.begin(); it != kept_.buffers.end();)
+            it = std::find(before.begin(), before.end(), it->first) == before.end() ? kept_.buffers.erase(it) : std::next(it);
+        if (!done) return false;
+        kept_.buffers.emplace(node, std::move(k));
+        return true;
+    }
+
+    std::size_t bound_;
+    RenderStats* stats_;
+    RowOrder order_;
+    struct {
+        std::size_t bytes = 0;  // declared first: the buffers' blocks count themselves off it
+        KeptBuffers buffers;
+    } kept_;
+};
+
 }  // namespace
 
 bool renderGraph(const NodePtr& root, const IRect& rect, const RowSink& sink, RenderStats* stats,
-                 const MutView* target, RowOrder order) {
+                 const MutView* target, RowOrder order, std::size_t memoryBound) {
     if (!root || rect.empty()) return false;
-    Renderer r(root, rect, stats, target, order);
-    return r.run(sink);
+    if (stats) {
+        stats->pixelsComputed = 0;
+        stats->buffers = 0;
+        stats->peakBytes = 0;
+        stats->bands = 0;
+    }
+    return BandedRender(memoryBound, stats, order).render(root.get(), rect, sink, target);
 }
 
 }  // namespace qf::imaging::detail

@@ -12,6 +12,7 @@
 // computed again in each of them, and the input of a region filter or
 // sampler that reads it a row at a time (and is its only reader) is computed
 // as it is read: no frame-sized intermediate is held.
+#include <cstddef>
 #include <functional>
 
 #include "imaging/RenderStats.h"
@@ -35,7 +36,15 @@ enum class RowOrder { any, topFirst };
 // `target`, when given, is memory laid out as `rect` in working values: a
 // region filter that produces the result may write there directly, and the
 // sink then receives pointers into it.
+//
+// The render holds at most `memoryBound` bytes of intermediate buffers at
+// once (the caller's result and pixels read in place aside): a graph whose
+// plan over `rect` would hold more is rendered in bands across the whole
+// width, from the top down, each with the overlap its nodes' reach asks,
+// smaller until each fits; nodes whose region is the whole of what any band
+// asks are computed once and kept for all the bands. When even the smallest
+// band cannot fit, the render fails as when memory runs out.
 bool renderGraph(const NodePtr& root, const IRect& rect, const RowSink& sink, RenderStats* stats,
-                 const MutView* target = nullptr, RowOrder order = RowOrder::any);
+                 const MutView* target, RowOrder order, std::size_t memoryBound);
 
 }  // namespace qf::imaging::detail

@@ -1,0 +1,117 @@
+// A render whose plan would hold more buffer memory than its bound is made in
+// bands across the width: the same pixels, no seam, within the bound, with
+// nodes that need the whole frame computed once for all the bands.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+#include "imaging/Context.h"
+#include "imaging/Filters.h"
+#include "imaging/Kernel.h"
+
+using namespace qf::imaging;
+
+namespace {
+
+constexpr int W = 640, H = 480;
+
+Image gradient() {
+    Bitmap bm(W, H, PixelFormat::RGBAf, Encoding::linearSRGB);
+    bm.premultiplied = true;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            float* p = bm.row<float>(y) + 4 * x;
+            p[0] = float(x) / W, p[1] = float(y) / H, p[2] = float((x * 7 + y * 13) % 64) / 64, p[3] = 1;
+        }
+    return Image::fromBitmap(std::move(bm));
+}
+
+// Blurs (narrow enough to be summed directly, so a band gives the very sums
+// of the whole) and per-pixel steps, whose region follows the band, beside a
+// turn of the whole frame, whose input is the whole frame for any band, fed
+// by a step that counts the pixels it computes.
+Image graph(const Image& src, std::atomic<long long>& counted) {
+    const Rect E = src.extent();
+    const Image blurred = filters::gaussianBlur(src.clampedToExtent(), 2.5).cropped(E);
+    const Image lit = filters::exposureAdjust(blurred, 0.4);
+    const ColorKernel count("count", 1, [&counted](const Pixel* const* in, Pixel* out, int n, int, int) {
+        counted += n;
+        for (int i = 0; i < n; ++i) out[i] = in[0][i];
+    });
+    const Image fed = count.apply(E, {filters::morphologyMaximum(src.clampedToExtent(), 3).cropped(E)});
+    const GeneralKernel turn = GeneralKernel::perPixel("turn", 1, [](Point p, const Sampler* in) {
+        return in[0].read(W - 1 - int(p.x), H - 1 - int(p.y));
+    });
+    const Image turned = turn.apply(E, {fed});  // no region function: the whole input
+    return filters::additionCompositing(lit, filters::gaussianBlur(turned, 2).cropped(E));
+}
+
+double largestDifference(const Bitmap& a, const Bitmap& b) {
+    double worst = 0;
+    const float *pa = a.row<float>(0), *pb = b.row<float>(0);
+    for (std::size_t i = 0; i < a.bytes.size() / 4; ++i) worst = std::max(worst, double(std::abs(pa[i] - pb[i])));
+    return worst;
+}
+
+}  // namespace
+
+TEST(RenderBound, BandsGiveTheWholeRendersPixelsWithinTheBound) {
+    const Image src = gradient();
+    std::atomic<long long> counted{0};
+    const Image g = graph(src, counted);
+    const Context plain;
+    RenderStats whole;
+    const auto expected = plain.render(g, src.extent(), PixelFormat::RGBAf, Encoding::raw, true, &whole);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(whole.bands, 1);
+    const long long once = counted.exchange(0);
+    EXPECT_EQ(once, W * H);
+
+    // Half the whole plan's peak: bands, each within it beside the turned
+    // node's input, kept for all of them.
+    Context bounded;
+    bounded.setMemoryBound(whole.peakBytes / 2);
+    RenderStats st;
+    const auto tiled = bounded.render(g, src.extent(), PixelFormat::RGBAf, Encoding::raw, true, &st);
+    ASSERT_TRUE(tiled);
+    EXPECT_GT(st.bands, 2);
+    EXPECT_LE(st.peakBytes, whole.peakBytes / 2);
+    EXPECT_EQ(counted.exchange(0), once) << "the whole-frame input is computed once, not per band";
+    EXPECT_LT(largestDifference(*tiled, *expected), 1e-5);
+
+    // Bands handed on to a consumer that writes rows in the file's order.
+    Bitmap joined(W, H, PixelFormat::RGBAf, Encoding::raw);
+    std::atomic<int> bands{0};
+    st = {};
+    ASSERT_TRUE(bounded.renderBands(g, src.extent(), PixelFormat::RGBAf, Encoding::raw, true, 16,
+                                    [&](int band, const Bitmap& rows) {
+                                        ++bands;
+                                        std::copy(rows.bytes.begin(), rows.bytes.end(),
+                                                  joined.bytes.begin() + std::ptrdiff_t(band) * 16 * joined.rowBytes());
+                                    },
+                                    &st));
+    EXPECT_GT(st.bands, 2);
+    EXPECT_EQ(bands.load(), H / 16);
+    EXPECT_LT(largestDifference(joined, *expected), 1e-5);
+}
+
+TEST(RenderBound, ARenderThatFitsInNoBandFailsAsOutOfMemory) {
+    const Image src = gradient();
+    std::atomic<long long> counted{0};
+    const Image g = graph(src, counted);
+    // Less than the turned node's whole input alone.
+    Context bounded;
+    bounded.setMemoryBound(std::size_t(W) * H * 16 / 2);
+    RenderStats st;
+    EXPECT_FALSE(bounded.render(g, src.extent(), PixelFormat::RGBAf, Encoding::raw, true, &st));
+    EXPECT_TRUE(st.outOfMemory);
+    // A filter whose reach alone passes the bound gains nothing from bands.
+    st = {};
+    bounded.setMemoryBound(std::size_t(W) * 40 * 16);
+    const Image wide = filters::morphologyMaximum(src.clampedToExtent(), 60).cropped(src.extent());
+    EXPECT_FALSE(bounded.render(wide, src.extent(), PixelFormat::RGBAf, Encoding::raw, true, &st));
+    EXPECT_TRUE(st.outOfMemory);
+}
