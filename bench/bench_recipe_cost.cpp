@@ -560,7 +560,11 @@ public:
     explicit RandomRecipe(std::uint64_t seed) : rng_(seed) {}
 
     Adjustments make() {
-        Adjustments a = settings();
+        // Settings drawn again, fewer each time, until they alone fit the
+        // budget: the items below then fill it.
+        Adjustments a = settings(0.4);
+        for (double p = 0.2; limits::excess(a, photoSize()) && p > 0.01; p /= 2) a = settings(p);
+        if (limits::excess(a, photoSize())) a = Adjustments();
         double weights[6];
         for (double& w : weights) w = std::pow(uniform(0, 1), 2);
         std::discrete_distribution<int> pick(std::begin(weights), std::end(weights));
@@ -591,16 +595,16 @@ public:
 private:
     // Every setting the recipe's JSON form holds, so that a field added
     // later joins the search by itself: each number moved with a chance of
-    // its own recipe's, to a value on its own scale (±100 around 0, else up
+    // its own recipe's (at most `most`), to a value on its own scale (±100 around 0, else up
     // to twice its neutral value; the render holds each to its range),
     // switches turned, optional parts (a backdrop) present or not. The
     // lists of items are grown in make().
-    Adjustments settings() {
+    Adjustments settings(double most) {
         static const json::Json neutral = Adjustments::neutral().toJson();
         Adjustments full;
         full.backdrop = Backdrop();
         json::Json j = full.toJson();
-        walk(j, uniform(0.02, 0.4));
+        walk(j, uniform(0, most));
         for (auto it = j.begin(); it != j.end();) {
             if (!neutral.contains(it.key()) && chance(0.5)) it = j.erase(it);
             else ++it;
