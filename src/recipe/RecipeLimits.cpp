@@ -327,8 +327,16 @@ double settingsSeconds(const Adjustments& recipe) {
 }
 
 double pixelShare(QSize photo) {
+    if (photo.width() <= 0 || photo.height() <= 0) return 1;
+    // About a quarter of the work is done on the copy of the preview's size
+    // that detections and measures read (a kind at 6 megapixels took 0.4 to
+    // 0.5 of its time at 24): the rest goes with the photo's own pixels.
+    constexpr double kPreviewEdge = 2400, kPreviewWork = 0.25;
     const double pixels = double(photo.width()) * double(photo.height());
-    return photo.width() > 0 && photo.height() > 0 ? pixels / kBudgetPixels : 1.0;
+    const double reduce = std::min(1.0, kPreviewEdge / std::max(photo.width(), photo.height()));
+    const double budgetReduce = kPreviewEdge / 6000;
+    return (1 - kPreviewWork) * pixels / kBudgetPixels +
+           kPreviewWork * (pixels * reduce * reduce) / (kBudgetPixels * budgetReduce * budgetReduce);
 }
 
 double recipeCost(const Adjustments& recipe, QSize photo) { return costOf(recipe, brushWork(recipe), photo); }

@@ -54,7 +54,7 @@
 //                                  the grid pixels lines, each line the whole
 //                                  budget
 // Work over the photo's pixels (the settings, layers, garments and heals)
-// takes time in proportion to them and is charged so: a recipe refused on a
+// takes time with them and is charged so (pixelShare): a recipe refused on a
 // 45-megapixel photo may render on a 12-megapixel one, and on a thumbnail
 // nothing a panel makes is refused. Work on the brush grid (the strokes and
 // the edges they follow) costs the same on every photo. A recipe past the
@@ -138,8 +138,10 @@ const SettingKind* settingKindOf(const std::string& path);
 // The seconds the recipe's settings ask on the 24-megapixel photo.
 double settingsSeconds(const Adjustments& recipe);
 
-// The photo's pixels as a share of the 24 megapixels the seconds are
-// measured on; 1 for a size not known (empty).
+// The work over a photo of that size as a share of the work over the 24
+// megapixels the seconds are measured on: three quarters in proportion to
+// the photo's pixels, a quarter to those of its copy of the preview's size;
+// 1 for a size not known (empty).
 double pixelShare(QSize photo);
 
 // The part of the whole recipe's budget the recipe takes on a photo of the

@@ -307,7 +307,7 @@ TEST(RecipeLimits, DabsAreCountedAsTheyAreLaid) {
 }
 
 // Work of every kind draws on one budget of time of the whole recipe, each
-// by the work it asks, in proportion to the photo's pixels where it works on
+// by the work it asks, growing with the photo's pixels where it works on
 // them: a recipe that stays inside every line but asks more than a render
 // may take (every garment; every layer; heals at their count whose
 // surroundings also read the frame many times over; every setting far up)
@@ -375,7 +375,7 @@ TEST(RecipeLimits, TheWholeRecipeHasOneBudget) {
         for (qsizetype i = 0; i < garments; ++i) a.portrait.clothes.push_back(ClothesRecolor());
         return a;
     };
-    const QSize k12(4240, 2830), k45(8192, 5464), thumb(512, 512), tiny(100, 68);
+    const QSize k6(3000, 2000), k12(4240, 2830), k45(8192, 5464), thumb(512, 512), tiny(100, 68);
     struct Case {
         const char* what;
         Adjustments recipe;
@@ -385,14 +385,14 @@ TEST(RecipeLimits, TheWholeRecipeHasOneBudget) {
     const Case cases[] = {
         {"half the layers", recipe(limits::maxLayers / 2, 0, 0), k24, 0},
         {"every layer", recipe(limits::maxLayers, 0, 0), k24, 167},
-        {"every layer on a 12-megapixel photo", recipe(limits::maxLayers, 0, 0), k12, 0},
+        {"every layer on a 6-megapixel photo", recipe(limits::maxLayers, 0, 0), k6, 0},
         {"every layer following edges with a wide stroke", following(limits::maxLayers, 0), k24, 135},
         {"a layer following edges with a short wire", following(1, 2), k24, 0},
         {"a layer following edges with a long wire beside a wide stroke", following(1, 400), k24, 280},
         {"the same on a thumbnail, drawn on the same brush grid", following(1, 400), thumb, 275},
         {"the same wire in a layer not following edges", following(1, 400, false), k24, 0},
         {"four garments", recipe(0, 4, 0), k24, 0},
-        {"four garments on a 45-megapixel photo", recipe(0, 4, 0), k45, 174},
+        {"four garments on a 45-megapixel photo", recipe(0, 4, 0), k45, 154},
         {"five garments", recipe(0, 5, 0), k24, 117},
         {"every garment", recipe(0, limits::maxGarments, 0), k24, 140},
         {"every garment on a 12-megapixel photo", recipe(0, limits::maxGarments, 0), k12, 0},
@@ -404,7 +404,7 @@ TEST(RecipeLimits, TheWholeRecipeHasOneBudget) {
         {"every setting far up", everySetting(), k24, 373},
         {"every setting far up on a thumbnail", everySetting(), thumb, 0},
         {"the old-print marks", marks(0), k24, 0},
-        {"the old-print marks on a 45-megapixel photo", marks(0), k45, 178},
+        {"the old-print marks on a 45-megapixel photo", marks(0), k45, 158},
         {"the old-print marks beside a garment", marks(1), k24, 119},
         {"the old-print marks beside a garment on a 12-megapixel photo", marks(1), k12, 0},
         {"every layer and every garment", recipe(limits::maxLayers, limits::maxGarments, 0), k24, 307},
