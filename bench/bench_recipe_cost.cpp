@@ -803,6 +803,8 @@ int search(bool rows, int first, int count, std::uint64_t seed) {
         std::string what;
         Adjustments recipe;
     } slowest, busiest, largest;
+    // 10 s up to 24 megapixels, 20 s at 48.
+    const double timeGoal = 10 * std::max(1.0, double(kWidth) * kHeight / 24e6);
     auto run = [&](const std::string& name, const Adjustments& a) {
         // Every recipe is kept too, to render again alone or traced.
         std::string file = "qfbench-recipe-cost-" + name + ".json";
@@ -818,7 +820,7 @@ int search(bool rows, int first, int count, std::uint64_t seed) {
         } else {
             const double above = m.peakMB - plain.peakMB;
             std::printf("%-12s %s: %5.1f s, %6.1f s CPU, %+6.0f MB%s\n", name.c_str(), contents(a).c_str(), m.wall,
-                        m.cpu, above, m.wall > 10 || above > 1536 ? "  OVER" : "");
+                        m.cpu, above, m.wall > timeGoal || above > 1536 ? "  OVER" : "");
             const std::string what = name + " " + contents(a);
             if (m.wall > slowest.value) slowest = {m.wall, what, a};
             if (m.cpu > busiest.value) busiest = {m.cpu, what, a};
