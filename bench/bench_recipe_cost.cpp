@@ -46,12 +46,15 @@
 // the ninth alone again; every random recipe is kept as
 // qfbench-recipe-cost-random-S.I.json in the temporary folder, and with
 // QF_COST_DRY=1 the recipes are only printed with their measures, not rendered)
+// (--mp=12, 24 or 48 makes the photo that many megapixels; 24 unless set)
 // renders the plain photo, then (--rows) the recipes measured one at a time
 // when the budget was drawn (an edge-following layer with a radius-0 zigzag
 // beside a dab of radius 0.5, heals at all three of their lines, 500 clones,
 // every garment, every brightness-range layer, and a mix of layers,
 // garments, heals and a wire), then (--search=N) N random recipes from the
-// seed, each grown item by item up to the budget: layers of every kind,
+// seed: every setting the recipe's JSON form holds, each moved with some
+// chance (a field added later joins by itself), then grown item by item up
+// to the budget: layers of every kind,
 // strokes of every radius from 0 to the largest in layers following edges
 // with every feather, garments, heals of every size with and without clone
 // sources, portrait brushes. Each renders in a process of its own and is
@@ -59,9 +62,21 @@
 // the plain render's, or the sentence that refuses it; the slowest, the
 // busiest and the largest are named at the end and kept as JSON for
 // QF_COST_RECIPE. A render takes 5 to 40 s: a dozen recipes take a few
-// minutes. Goal: none over 10 s or 1.5 GB above plain on a quiet machine.
+// minutes. Goal: none over 10 s (48 MP: 20 s) or 1.5 GB above plain on a
+// quiet machine.
+//
+// The seconds the budget charges each kind of settings come from
+//   build/bench/bench_recipe_cost --kinds=3
+// which renders the plain photo and each kind with every one of its settings
+// far up, three times each in processes of their own, and prints the least
+// of each measure against the plain render's (the machine may be shared:
+// other work only adds to a time). QF_COST_FACE=portrait.png puts a portrait
+// over the middle of the photo, for the portrait's kinds to find a face.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+
+#include <QImage>
+#include <QSize>
 
 #include <algorithm>
 #include <chrono>
@@ -69,6 +84,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -95,32 +111,57 @@ namespace limits = qf::RecipeLimits;
 
 namespace {
 
-constexpr int kWidth = 6000, kHeight = 4000;
+// The photo is laid out on a 6000 × 4000 plan and made at the size --mp asks
+// (12, 24 or 48 megapixels, 3:2).
+constexpr int kPlanWidth = 6000, kPlanHeight = 4000;
+int kWidth = 6000, kHeight = 4000;
+void setMegapixels(double mp) {
+    kWidth = int(std::lround(std::sqrt(mp * 1e6 * 1.5)));
+    kHeight = int(std::lround(kWidth / 1.5));
+}
+QSize photoSize() { return QSize(kWidth, kHeight); }
 
 // The centre of panel i (16 panels in two blocks of 4 × 2 beside the middle),
 // normalised from the top left.
 NPoint panel(int i) {
     const int block = (i / 8) % 2, k = i % 8;
     const int x = (block ? 4150 : 150) + (k % 4) * 450 + 190, y = 300 + (k / 4) * 1700 + 750;
-    return {double(x) / kWidth, double(y) / kHeight};
+    return {double(x) / kPlanWidth, double(y) / kPlanHeight};
 }
 
-// Gradients with grain, and 16 flat panels of strong colours to tap.
+// Gradients with grain, and 16 flat panels of strong colours to tap; with
+// QF_COST_FACE=picture, that picture (a portrait) over the middle, as high
+// as the photo, for the portrait's work to find a face.
 void writePhoto(const fs::path& path) {
     imaging::Bitmap bm(kWidth, kHeight, imaging::PixelFormat::RGBA8);
+    QImage face;
+    if (const char* file = std::getenv("QF_COST_FACE"))
+        face = QImage(QString::fromLocal8Bit(file))
+                   .convertToFormat(QImage::Format_RGB888)
+                   .scaled(kHeight, kHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const int faceX = (kWidth - face.width()) / 2;
     static const std::uint8_t colours[8][3] = {{160, 30, 40},  {30, 60, 150},  {40, 120, 50},  {200, 180, 40},
                                                {120, 40, 130}, {230, 120, 30}, {20, 20, 25},   {220, 220, 225}};
     std::uint32_t noise = 12345;
     for (int y = 0; y < kHeight; ++y) {
         std::uint8_t* row = bm.row<std::uint8_t>(y);
-        for (int x = 0; x < kWidth; ++x, row += 4) {
+        for (int px = 0; px < kWidth; ++px, row += 4) {
             noise = noise * 1664525u + 1013904223u;
             const int n = int(noise >> 28) - 8;
-            int c[3] = {90 + 110 * x / kWidth, 127 + 50 * y / kHeight, 160 - 16 * (x + y) / (kWidth + kHeight)};
+            if (!face.isNull() && px >= faceX && px < faceX + face.width() && y < face.height()) {
+                const std::uint8_t* f = face.constScanLine(y) + 3 * (px - faceX);
+                for (int i = 0; i < 3; ++i) row[i] = f[i];
+                row[3] = 255;
+                continue;
+            }
+            const int x = px * kPlanWidth / kWidth;
+            const int planY = y * kPlanHeight / kHeight;
+            int c[3] = {90 + 110 * x / kPlanWidth, 127 + 50 * planY / kPlanHeight,
+                        160 - 16 * (x + planY) / (kPlanWidth + kPlanHeight)};
             const bool left = x >= 150 && x < 150 + 4 * 450, right = x >= 4150 && x < 4150 + 4 * 450;
-            const int px = (x - (left ? 150 : 4150)) % 450, py = (y - 300) % 1700;
-            if ((left || right) && y >= 300 && y < 300 + 2 * 1700 && px < 380 && py < 1500) {
-                const int k = (x - (left ? 150 : 4150)) / 450 + 4 * ((y - 300) / 1700);
+            const int ix = (x - (left ? 150 : 4150)) % 450, iy = (planY - 300) % 1700;
+            if ((left || right) && planY >= 300 && planY < 300 + 2 * 1700 && ix < 380 && iy < 1500) {
+                const int k = (x - (left ? 150 : 4150)) / 450 + 4 * ((planY - 300) / 1700);
                 const std::uint8_t* col = colours[left ? k : 7 - k];
                 c[0] = col[0], c[1] = col[1], c[2] = col[2];
             }
@@ -270,7 +311,7 @@ void everything(Adjustments& a) {
                     trial.heals.push_back(stroke({{0.1 + 0.04 * k, 0.9}}, 0.003));
                 break;
             }
-            if (trial == next || limits::excess(trial)) continue;
+            if (trial == next || limits::excess(trial, photoSize())) continue;
             next = trial;
             grew = true;
         }
@@ -342,7 +383,7 @@ Adjustments recipe(int which) {
     case 8:
         // As many as the budget of the whole recipe lets through.
         mixedLayers(a, count(limits::maxLayers));
-        while (a.layers.size() > 1 && limits::excess(a)) a.layers.removeLast();
+        while (a.layers.size() > 1 && limits::excess(a, photoSize())) a.layers.removeLast();
         break;
     case 9: everything(a); break;
     case 10: {
@@ -359,7 +400,7 @@ Adjustments recipe(int which) {
             const double y = 0.05 + 0.9 * double(i % 16) / 16;
             Adjustments trial = a;
             trial.layers.front().strokes.push_back(stroke({{0.02, y}, {0.98, 1 - y}}, 0.003));
-            if (limits::excess(trial)) break;
+            if (limits::excess(trial, photoSize())) break;
             a = trial;
         }
         break;
@@ -413,7 +454,7 @@ void BM_RecipeCost(benchmark::State& state) {
         return;
     }
     const Adjustments a = recipe(which);
-    if (const auto why = limits::excess(a)) {
+    if (const auto why = limits::excess(a, photoSize())) {
         state.SkipWithError(("refused by the recipe limits: " + why->toStdString()).c_str());
         return;
     }
@@ -445,7 +486,7 @@ void BM_RecipeCost(benchmark::State& state) {
     state.counters["layers"] = double(a.layers.size());
     state.counters["garments"] = double(a.portrait.clothes.size());
     state.counters["heals"] = double(a.heals.size());
-    state.counters["budget_pct"] = 100 * limits::recipeCost(a);
+    state.counters["budget_pct"] = 100 * limits::recipeCost(a, photoSize());
     const limits::BrushWork work = limits::brushWork(a);
     state.counters["edge_gpx"] = work.edgePixels;
     state.counters["heal_frames"] = work.healArea;
@@ -519,12 +560,15 @@ public:
     explicit RandomRecipe(std::uint64_t seed) : rng_(seed) {}
 
     Adjustments make() {
-        Adjustments a;
-        a.exposure = 0.3;
+        // Settings drawn again, fewer each time, until they alone fit the
+        // budget: the items below then fill it.
+        Adjustments a = settings(0.4);
+        for (double p = 0.2; limits::excess(a, photoSize()) && p > 0.01; p /= 2) a = settings(p);
+        if (limits::excess(a, photoSize())) a = Adjustments();
         double weights[6];
         for (double& w : weights) w = std::pow(uniform(0, 1), 2);
         std::discrete_distribution<int> pick(std::begin(weights), std::end(weights));
-        for (int misses = 0; misses < 60 && limits::recipeCost(a) < 0.985;) {
+        for (int misses = 0; misses < 60 && limits::recipeCost(a, photoSize()) < 0.985;) {
             Adjustments trial = a;
             switch (pick(rng_)) {
             case 0: trial.layers.push_back(layer()); break;
@@ -539,7 +583,7 @@ public:
                 break;
             default: (chance(0.5) ? trial.portrait.skinBrush : trial.portrait.hairBrush).push_back(brush()); break;
             }
-            if (limits::excess(trial)) {
+            if (limits::excess(trial, photoSize())) {
                 ++misses;
                 continue;
             }
@@ -549,6 +593,41 @@ public:
     }
 
 private:
+    // Every setting the recipe's JSON form holds, so that a field added
+    // later joins the search by itself: each number moved with a chance of
+    // its own recipe's (at most `most`), to a value on its own scale (±100 around 0, else up
+    // to twice its neutral value; the render holds each to its range),
+    // switches turned, optional parts (a backdrop) present or not. The
+    // lists of items are grown in make().
+    Adjustments settings(double most) {
+        static const json::Json neutral = Adjustments::neutral().toJson();
+        Adjustments full;
+        full.backdrop = Backdrop();
+        json::Json j = full.toJson();
+        walk(j, uniform(0, most));
+        for (auto it = j.begin(); it != j.end();) {
+            if (!neutral.contains(it.key()) && chance(0.5)) it = j.erase(it);
+            else ++it;
+        }
+        return Adjustments::fromJson(j).value_or(Adjustments());
+    }
+    void walk(json::Json& j, double p) {
+        if (j.is_object()) {
+            for (auto& item : j.items()) walk(item.value(), p);
+        } else if (j.is_array()) {
+            // Lists of numbers (the mixer's bands); lists of items are grown
+            // one by one elsewhere.
+            for (json::Json& v : j)
+                if (v.is_number()) walk(v, p);
+        } else if (j.is_number()) {
+            if (!chance(p)) return;
+            const double v = j.get<double>();
+            j = v == 0 ? uniform(-100, 100) : v * uniform(0, 2);
+        } else if (j.is_boolean()) {
+            if (chance(p)) j = !j.get<bool>();
+        }
+    }
+
     double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
     bool chance(double p) { return uniform(0, 1) < p; }
@@ -642,7 +721,7 @@ int renderOne(const char* file) {
         std::printf("refused\tunreadable recipe\n");
         return 1;
     }
-    if (const auto why = limits::excess(*parsed)) {
+    if (const auto why = limits::excess(*parsed, photoSize())) {
         std::printf("refused\t%s\n", why->toStdString().c_str());
         return 0;
     }
@@ -698,11 +777,11 @@ std::string contents(const Adjustments& a) {
     char text[240];
     const limits::BrushWork work = limits::brushWork(a);
     std::snprintf(text, sizeof text,
-                  "%2lld layers (%d following edges), %lld garments, %3lld heals (area %.1f, reach %.1f, %.1f at full "
-                  "size), budget %5.1f%% (memory %5.1f%%)",
+                  "%2lld layers (%d following edges), %lld garments, %3lld heals (area %.1f, reach %.1f), settings "
+                  "%.1f s, budget %5.1f%%",
                   static_cast<long long>(a.layers.size()), edges, static_cast<long long>(a.portrait.clothes.size()),
-                  static_cast<long long>(a.heals.size()), work.healArea, work.healReach, work.healHeldReach,
-                  100 * limits::recipeCost(a), 100 * limits::recipeMemory(a));
+                  static_cast<long long>(a.heals.size()), work.healArea, work.healReach, limits::settingsSeconds(a),
+                  100 * limits::recipeCost(a, photoSize()));
     return text;
 }
 
@@ -724,6 +803,8 @@ int search(bool rows, int first, int count, std::uint64_t seed) {
         std::string what;
         Adjustments recipe;
     } slowest, busiest, largest;
+    // 10 s up to 24 megapixels, 20 s at 48.
+    const double timeGoal = 10 * std::max(1.0, double(kWidth) * kHeight / 24e6);
     auto run = [&](const std::string& name, const Adjustments& a) {
         // Every recipe is kept too, to render again alone or traced.
         std::string file = "qfbench-recipe-cost-" + name + ".json";
@@ -739,7 +820,7 @@ int search(bool rows, int first, int count, std::uint64_t seed) {
         } else {
             const double above = m.peakMB - plain.peakMB;
             std::printf("%-12s %s: %5.1f s, %6.1f s CPU, %+6.0f MB%s\n", name.c_str(), contents(a).c_str(), m.wall,
-                        m.cpu, above, m.wall > 10 || above > 1536 ? "  OVER" : "");
+                        m.cpu, above, m.wall > timeGoal || above > 1536 ? "  OVER" : "");
             const std::string what = name + " " + contents(a);
             if (m.wall > slowest.value) slowest = {m.wall, what, a};
             if (m.cpu > busiest.value) busiest = {m.cpu, what, a};
@@ -755,7 +836,8 @@ int search(bool rows, int first, int count, std::uint64_t seed) {
         if (w.value < 0) return;
         const fs::path file = fs::temp_directory_path() / (std::string("qfbench-recipe-cost-") + name + ".json");
         std::ofstream(file) << w.recipe.toJsonText();
-        std::printf("%-8s %.1f %s: %s (%s)\n", name, w.value, unit, w.what.c_str(), file.c_str());
+        std::printf("%-8s %.1f %s: %s (%s)\n  %s\n", name, w.value, unit, w.what.c_str(), file.c_str(),
+                    w.recipe.toJsonText().c_str());
     };
     keep("slowest", slowest, "s");
     keep("busiest", busiest, "s CPU");
@@ -763,20 +845,96 @@ int search(bool rows, int first, int count, std::uint64_t seed) {
     return 0;
 }
 
+// A kind of settings with every one of its settings far up (the settings
+// the budget counts as of that kind, walked in the recipe's JSON form):
+// numbers to 100, which the render holds to each one's range; switches
+// left as they start; an absent part (the backdrop) made as it starts.
+Adjustments farUp(const limits::SettingKind& kind) {
+    Adjustments full = recipe(0);
+    full.backdrop = Backdrop();
+    json::Json j = full.toJson();
+    if (limits::settingKindOf("backdrop") != &kind) j.erase("backdrop");
+    std::function<void(json::Json&, const std::string&)> up = [&](json::Json& v, const std::string& path) {
+        if (v.is_object()) {
+            for (auto& item : v.items()) up(item.value(), path.empty() ? item.key() : path + "/" + item.key());
+        } else if (limits::settingKindOf(path) == &kind) {
+            if (v.is_number()) v = 100;
+            else if (v.is_array())
+                for (json::Json& e : v)
+                    if (e.is_number()) e = 100;
+        }
+    };
+    up(j, std::string());
+    return Adjustments::fromJson(j).value_or(recipe(0));
+}
+
+// --kinds: each kind of settings the budget charges, rendered with every one
+// of its settings far up against the plain photo in the same run, each
+// `repeats` times, the least of each measure kept (other work on a shared
+// machine only adds to them). Printed: processor seconds of all cores and
+// seconds of time above the plain render's, the time as a share of the
+// plain render's, and what the budget charges the kind now.
+int kinds(int repeats) {
+    const auto least = [&](const Adjustments& a) {
+        Measured best;
+        for (int i = 0; i < repeats; ++i) {
+            const Measured m = measureInChild(a);
+            if (!m.rendered) return m;
+            if (!best.rendered) best = m;
+            best.wall = std::min(best.wall, m.wall), best.cpu = std::min(best.cpu, m.cpu);
+            best.peakMB = std::min(best.peakMB, m.peakMB);
+        }
+        return best;
+    };
+    const Measured plain = least(recipe(0));
+    if (!plain.rendered) {
+        std::fprintf(stderr, "the plain render failed: %s\n", plain.refused.c_str());
+        return 1;
+    }
+    std::printf("%dx%d, least of %d: plain %.2f s, %.2f s CPU, peak %.0f MB\n", kWidth, kHeight, repeats, plain.wall,
+                plain.cpu, plain.peakMB);
+    std::printf("%-24s %9s %9s %7s %9s %8s\n", "kind", "cpu+ s", "time+ s", "x plain", "+MB", "charged");
+    for (const limits::SettingKind& kind : limits::settingKinds()) {
+        if (std::string_view(kind.name) == "none") continue;
+        const Adjustments a = farUp(kind);
+        const Measured m = least(a);
+        if (!m.rendered) {
+            std::printf("%-24s refused: %s\n", kind.name, m.refused.c_str());
+        } else {
+            std::printf("%-24s %9.2f %9.2f %7.2f %+9.0f %8.1f\n", kind.name, m.cpu - plain.cpu, m.wall - plain.wall,
+                        m.wall / plain.wall, m.peakMB - plain.peakMB, kind.seconds);
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool rows = false;
-    int count = -1, first = 0;
+    int count = -1, first = 0, kindRepeats = 0;
     std::uint64_t seed = 1;
+    // The photo's size, passed on to the renders of their own processes.
+    if (const char* mp = std::getenv("QF_COST_MP")) setMegapixels(std::atof(mp));
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--mp=", 0) == 0) {
+            ::setenv("QF_COST_MP", argv[i] + 5, 1);
+            setMegapixels(std::atof(argv[i] + 5));
+        }
+    }
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.rfind("--render-one=", 0) == 0) return renderOne(argv[i] + 13);
+        if (arg == "--kinds") kindRepeats = 3;
+        else if (arg.rfind("--kinds=", 0) == 0) kindRepeats = std::max(1, std::atoi(argv[i] + 8));
         if (arg == "--rows") rows = true;
         else if (arg.rfind("--search=", 0) == 0) count = std::atoi(argv[i] + 9);
         else if (arg.rfind("--seed=", 0) == 0) seed = std::strtoull(argv[i] + 7, nullptr, 10);
         else if (arg.rfind("--first=", 0) == 0) first = std::max(0, std::atoi(argv[i] + 8));
     }
+    if (kindRepeats > 0) return kinds(kindRepeats);
     if (rows || count >= 0) return search(rows, first, std::max(count, 0), seed);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

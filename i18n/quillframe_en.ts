@@ -612,7 +612,7 @@
     </message>
     <message>
       <source>Bản chỉnh sửa gộp lại cần quá nhiều bộ nhớ (cần %1% bộ nhớ cho phép của một bản chỉnh sửa, tối đa %2%): hãy bớt vùng đổi màu trang phục, điểm sửa vết hoặc lớp.</source>
-      <translation>The edit as a whole needs too much memory (it needs %1% of the memory one edit may use, at most %2%): remove some garment recolours, heal spots or layers.</translation>
+      <translation type="vanished">The edit as a whole needs too much memory (it needs %1% of the memory one edit may use, at most %2%): remove some garment recolours, heal spots or layers.</translation>
     </message>
     <message>
       <source>Bản chỉnh sửa gộp lại quá nặng (cần %1% sức dựng cho phép của một bản chỉnh sửa, tối đa %2%): hãy bớt lớp, vùng đổi màu trang phục, điểm sửa vết hoặc nét cọ.</source>

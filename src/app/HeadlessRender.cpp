@@ -67,7 +67,9 @@ std::optional<Adjustments> readRecipe(const fs::path& path, std::string& why) {
         why = "the JSON is not an object";
         return std::nullopt;
     }
-    if (std::optional<QString> excess = RecipeLimits::excess(*recipe)) {
+    // What it holds is bounded here; what rendering it costs depends on the
+    // photo's size, known once it is opened.
+    if (std::optional<QString> excess = RecipeLimits::countExcess(*recipe)) {
         why = excess->toStdString();
         return std::nullopt;
     }
@@ -130,6 +132,11 @@ int run(const QStringList& arguments) {
         printError("failed: ", e.what());
         return 1;
     }
+    const PixelSize size = source->fullSize();
+    if (std::optional<QString> excess = RecipeLimits::excess(recipe, QSize(size.width, size.height))) {
+        printError("bad adjustments: ", excess->toStdString());
+        return 2;
+    }
 
     QElapsedTimer timer;
     timer.start();
@@ -147,7 +154,6 @@ int run(const QStringList& arguments) {
     }
     const double seconds = timer.nsecsElapsed() / 1e9;
 
-    const PixelSize size = source->fullSize();
     const std::string line = " " + formatFixed(size.width, 0) + "x" + formatFixed(size.height, 0) +
                              " raw=" + (source->isRAW() ? "yes" : "no") + " in " + formatFixed(seconds, 2) + "s";
     headless::printLine(QStringLiteral("ok ") + headless::terminalText(QFileInfo(arguments[1]).fileName()) +

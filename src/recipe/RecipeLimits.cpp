@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "core/Json.h"
 #include "core/Localization.h"
 #include "recipe/BrushPath.h"
 
@@ -88,13 +90,6 @@ Box shifted(const Box& b, const NPoint& by) {
 // over its patch and about four such radii around it.
 constexpr double kHealSurroundings = 1 + 4 * 1.6;
 
-// A heal's average of radius r (of the long edge) is a blur of 1.6 r; one
-// of under ten pixels cannot be worked out on a reduced grid, so it is held
-// at full size over all its heals read: on the 24-megapixel photo the
-// budget is drawn for, a radius under 1/960.
-constexpr double kBudgetLongEdge = 6000;
-bool heldAtFullSize(double r) { return 1.6 * r * kBudgetLongEdge < 10; }
-
 // The grid pixels `dabs` dabs of radius r (grid pixels) each cover, at most
 // the whole grid.
 double dabPixels(std::int64_t dabs, double r) {
@@ -159,13 +154,7 @@ BrushWork brushWork(const Adjustments& recipe) {
         if (s.source) add(sources, r, shifted(read, *s.source));
     }
     for (const auto* list : {&averages, &sources})
-        for (const auto& [r, read] : *list) {
-            work.healReach += read.area();
-            if (heldAtFullSize(r)) {
-                work.healHeldReach += read.area();
-                work.healLargestHeld = std::max(work.healLargestHeld, read.area());
-            }
-        }
+        for (const auto& entry : *list) work.healReach += entry.second.area();
     for (const MaskLayer& layer : recipe.layers) work.edgePixels += edgeWork(layer);
     return work;
 }
@@ -173,10 +162,13 @@ BrushWork brushWork(const Adjustments& recipe) {
 namespace {
 
 // What each kind of work costs, in seconds of all cores above the photo's
-// own render (24 megapixels, bench_recipe_cost), and what the whole budget
-// holds: about 30 s, which eight cores work off within the ten seconds a
-// render may take.
+// own render on the 24-megapixel photo the lines are drawn for
+// (bench_recipe_cost), and what the whole budget holds: about 30 s, which
+// eight cores work off within the ten seconds a render may take. Work over
+// the photo's pixels takes time in proportion to them; work on the brush
+// grid (the strokes, the edges they follow) does not.
 constexpr double kBudgetSeconds = 30;
+constexpr double kBudgetPixels = 24e6;
 // A layer over the whole frame with every local slider moved, by kind of
 // mask: the local edit (clarity above all) is most of it.
 double layerSeconds(const MaskLayer& layer) {
@@ -196,96 +188,52 @@ constexpr double kGarmentSeconds = 7.0;
 constexpr double kHealCountSeconds = 18, kHealAreaSeconds = 3.2, kHealReachSeconds = 76;
 // Edge following, a compared grid pixel (spread over the cores).
 constexpr double kEdgeSecondsPerPixel = 2.5e-9;
+// A setting of a kind not measured yet is charged as a dear stage.
+constexpr double kUnmeasuredSeconds = 6;
 
-// What the recipe holds in memory above the photo's own render at its
-// largest (24 megapixels, bench_recipe_cost), in MB, and what a recipe may
-// hold: 1.5 GB. The seconds above do not bound it: the recipes they let
-// through hold from a quarter of it (hundreds of spots) to twice it (garments
-// beside heals reading the frame around them). Measured:
-//   garments          the most one holds while it is worked out, 370,
-//                     with 370 more when its area is grown or feathered at
-//                     full size (a grow or feather of a few pixels, which a
-//                     coarser working size would lose) and 450 more when it
-//                     keeps the cloth's pattern (a full-size blur and grow
-//                     of the pattern); beside it, 450 for each garment
-//                     before it, whose result is held over the frame while
-//                     the next reads it (one garment came to 360–1120, two
-//                     to 1260–1580)
-//   layers            370 a layer for the first three, 30 for each
-//                     further one: a layer holds the frame it reads, its
-//                     edit and its result, and a layer's frames are let go
-//                     once the next has read them (one came to 170–340,
-//                     three to 990–1010, twelve to 980–1350); beside
-//                     garments, 150 each above the garments, whose result
-//                     they read (two garments and three layers came to
-//                     1.54–1.66 GB)
-//   heals             0.5 each, 40 a frame their surroundings read;
-//                     384 a frame (a full-size frame of 32-bit values)
-//                     read by averages held at full size, and 160 a frame
-//                     of the largest of those (what its blur holds while it
-//                     is worked out; one thin heal across the diagonal came
-//                     to 510, two to 870)
-//   heals read by a   500 (the healed photo is held over the frame once, for
-//   garment or an         the garments' or the guide's reading, beside what
-//   edge-following        the heals hold as they are laid)
-//   layer
-// (a garment with 70 heals reading 18 frames around them came to 1.8 GB,
-// 167 heals alone to 1.1–1.3 GB).
-constexpr double kMemoryBudgetMB = 1536;
-constexpr double kGarmentMB = 370, kFullSizeAreaMB = 370, kPatternMB = 450, kHeldGarmentMB = 450,
-                 kLayerMB = 370, kFurtherLayerMB = 30, kLayerBesideGarmentsMB = 150,
-                 kHealMB = 0.5, kHealReachMB = 40, kHeldReachMB = 384,
-                 kLargestHeldMB = 160, kHeldHealsMB = 500;
-
-// Whether a garment's area is grown or feathered at the photo's full size:
-// its working size is coarser only when the grow moves at least two pixels
-// of it in a quarter of its reach and the feather spreads over two (as the
-// garment's render works them out on the photo the budget is drawn for).
-bool grownAtFullSize(const ClothesRecolor& g) {
-    const double grow = g.grow != 0 ? std::max(kBudgetLongEdge * std::abs(g.grow) / 100 * 0.008, 1.0) : 0;
-    const double feather = g.feather > 0 ? kBudgetLongEdge * g.feather / 100 * 0.005 : 0;
-    return (grow > 0 && !(grow / 4 >= 2)) || (feather > 0 && !(feather >= 2));
-}
-
-// What the garments hold at their largest: each garment recoloured (those
-// with no amount are passed over) while the results of the ones before it
-// are held.
-double garmentsMB(const Portrait& portrait) {
-    double most = 0;
-    int before = 0;
-    for (const ClothesRecolor& g : portrait.clothes) {
-        if (!(g.color.amount > 0)) continue;
-        const double own = kGarmentMB + (grownAtFullSize(g) ? kFullSizeAreaMB : 0) + (g.keepPattern ? kPatternMB : 0);
-        most = std::max(most, kHeldGarmentMB * before++ + own);
+// The recipe's settings as its JSON form holds them, without the lists of
+// items charged one by one (layers, heals, garments, portrait brushes).
+json::Json settingsOf(const Adjustments& recipe) {
+    Adjustments a = recipe;
+    a.layers.clear();
+    a.heals.clear();
+    a.portrait.clothes.clear();
+    a.portrait.skinBrush.clear();
+    a.portrait.hairBrush.clear();
+    try {
+        return a.toJson();
+    } catch (const std::exception&) {
+        return json::Json();  // differs from every recipe: charged as a setting not measured
     }
-    return most;
 }
 
-double memoryOf(const Adjustments& recipe, const BrushWork& work) {
-    // Garments read the healed photo, and so does a layer following edges
-    // (the only layers with edge work).
-    const bool readsHeals = !recipe.portrait.clothes.isEmpty() || work.edgePixels > 0;
-    int layers = 0;
-    for (const MaskLayer& layer : recipe.layers)
-        if (layer.visible && !layer.edit.isNeutral()) ++layers;
-    const double garmented = garmentsMB(recipe.portrait);
-    double mb = std::max(garmented + (garmented > 0 ? kLayerBesideGarmentsMB * layers : 0),
-                         kLayerMB * std::min(layers, 3) + kFurtherLayerMB * std::max(layers - 3, 0));
-    if (!recipe.heals.isEmpty()) {
-        mb += kHealMB * double(recipe.heals.size()) + kHealReachMB * work.healReach +
-              kHeldReachMB * work.healHeldReach + kLargestHeldMB * work.healLargestHeld;
-        if (readsHeals) mb += kHeldHealsMB;
+// Every leaf (or whole list, or object present in one only) where `a`
+// differs from `b`, by its path ("restore/scratches").
+template <typename Visit>
+void forEachChange(const json::Json& a, const json::Json& b, const std::string& path, Visit&& visit) {
+    if (a.is_object() && b.is_object()) {
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            const auto other = b.find(it.key());
+            const std::string at = path.empty() ? it.key() : path + "/" + it.key();
+            if (other == b.end()) visit(at);
+            else forEachChange(*it, *other, at, visit);
+        }
+        for (auto it = b.begin(); it != b.end(); ++it)
+            if (!a.contains(it.key())) visit(path.empty() ? it.key() : path + "/" + it.key());
+    } else if (a != b) {
+        visit(path);
     }
-    return mb / kMemoryBudgetMB;
 }
 
-double costOf(const Adjustments& recipe, const BrushWork& work) {
-    double seconds = 0;
+double costOf(const Adjustments& recipe, const BrushWork& work, QSize photo) {
+    double seconds = settingsSeconds(recipe);
     for (const MaskLayer& layer : recipe.layers)
         if (layer.visible && !layer.edit.isNeutral()) seconds += layerSeconds(layer);
     seconds += kGarmentSeconds * double(recipe.portrait.clothes.size());
     seconds += kHealCountSeconds * double(recipe.heals.size()) / double(maxHeals) +
                kHealAreaSeconds * work.healArea / maxHealArea + kHealReachSeconds * work.healReach / maxHealReach;
+    seconds *= pixelShare(photo);
+    // On the brush grid, whatever the photo's size.
     seconds += kEdgeSecondsPerPixel * work.edgePixels;
     // The other strokes (the heals' own are in the heals' seconds above):
     // at the dabs or grid-pixel line they take the whole budget.
@@ -296,12 +244,102 @@ double costOf(const Adjustments& recipe, const BrushWork& work) {
 
 }  // namespace
 
-double recipeCost(const Adjustments& recipe) {
-    const BrushWork work = brushWork(recipe);
-    return std::max(costOf(recipe, work), memoryOf(recipe, work));
+const SettingKind* settingKindOf(const std::string& path) {
+    const SettingKind* found = nullptr;
+    std::size_t longest = 0;
+    for (const SettingKind& kind : settingKinds())
+        for (const char* p : kind.paths) {
+            const std::size_t n = std::char_traits<char>::length(p);
+            if (n >= longest && path.compare(0, n, p) == 0 && (path.size() == n || path[n] == '/'))
+                found = &kind, longest = n;
+        }
+    return found;
 }
 
-double recipeMemory(const Adjustments& recipe) { return memoryOf(recipe, brushWork(recipe)); }
+const std::vector<SettingKind>& settingKinds() {
+    // Measured with bench_recipe_cost --kinds=2 on a 24-megapixel photo with
+    // a face over its middle: each kind with every one of its settings far
+    // up, its least processor time of two renders above the least of the
+    // plain render's. The machine was shared and busy, which stretches
+    // processor time as well: every kind is divided by what one garment
+    // measured beside them against its 7 s above (1.36), so the kinds keep
+    // the scale of the layers, garments and heals.
+    static const std::vector<SettingKind> kinds = {
+        {"tone", 0.4,
+         {"temperature", "tint", "exposure", "contrast", "whites", "blacks", "vibrance", "saturation", "curves",
+          "mixHue", "mixSaturation", "mixLuminance", "gradeShadows", "gradeMidtones", "gradeHighlights",
+          "gradeGlobal", "gradeBlending", "gradeBalance", "vignette", "vignetteMidpoint", "profile", "style",
+          "styleStrength", "rawTemperature", "rawTint"}},
+        {"highlights and shadows", 0.7, {"highlights", "shadows"}},
+        {"texture", 1.0, {"texture"}},
+        {"clarity", 1.1, {"clarity"}},
+        {"dehaze", 1.5, {"dehaze"}},
+        {"sharpening", 0.4, {"sharpening"}},
+        {"noise reduction", 3.2, {"noiseReduction"}},
+        {"even skin", 1.0, {"skinEven"}},
+        {"grain", 0.5, {"grain"}},
+        {"geometry", 0.3, {"quarterTurns", "flipHorizontal", "perspectiveVertical", "perspectiveHorizontal", "rotation"}},
+        {"people and background", 6.2, {"people", "background"}},
+        {"face retouch", 3.7, {"retouch"}},
+        {"portrait skin", 17.1,
+         {"portrait/smooth", "portrait/wrinkles", "portrait/freckles", "portrait/melasma", "portrait/bodySkin",
+          "portrait/pores", "portrait/shine", "portrait/skinWarmth", "portrait/skinSaturation", "portrait/contour",
+          "portrait/keepNatural"}},
+        {"portrait eyes and lips", 7.4,
+         {"portrait/enlargeEyes", "portrait/eyeBalance", "portrait/eyeColor", "portrait/gaze", "portrait/glare",
+          "portrait/lensCast", "portrait/whites", "portrait/irisClarity", "portrait/brows", "portrait/lashes",
+          "portrait/lipColor", "portrait/lipSaturation"}},
+        {"eye replacement", 0.7, {"portrait/openEyesFrom", "portrait/eyeSwaps", "portrait/eyeBlend", "portrait/eyeFeather"}},
+        {"hair", 3.7, {"portrait/blackHair", "portrait/hairColor", "portrait/greyCover", "portrait/hairShine"}},
+        {"face shape", 7.9,
+         {"portrait/nose", "portrait/faceSlim", "portrait/chin", "portrait/forehead", "portrait/mouthWidth",
+          "portrait/noseLength", "portrait/eyeDistance"}},
+        {"body shape", 9.7,
+         {"portrait/belly", "portrait/slim", "portrait/waist", "portrait/shoulders", "portrait/arms", "portrait/legs",
+          "portrait/protectBackground"}},
+        {"old-print marks", 28.7, {"restore/scratches", "restore/markSize", "restore/protectDetail"}},
+        {"old-print restoration", 8.5, {"restore"}},
+        {"lens geometry", 2.2,
+         {"lens/profile", "lens/distortion", "lens/vignette", "lens/vignetteMid", "lens/caRed", "lens/caBlue"}},
+        {"lens fringes", 2.2, {"lens/purple", "lens/green", "lens/purpleLo", "lens/purpleHi", "lens/greenLo", "lens/greenHi"}},
+        {"backdrop", 4.6, {"backdrop"}},
+        // Not rendered, or only less of the photo.
+        {"none", 0, {"crop", "cropAspect", "expertNote", "preset", "portrait/only"}},
+    };
+    return kinds;
+}
+
+double settingsSeconds(const Adjustments& recipe) {
+    static const json::Json neutral = settingsOf(Adjustments::neutral());
+    std::vector<const SettingKind*> charged;
+    double seconds = 0;
+    forEachChange(settingsOf(recipe), neutral, std::string(), [&](const std::string& path) {
+        const SettingKind* kind = settingKindOf(path);
+        if (!kind) {
+            seconds += kUnmeasuredSeconds;
+            return;
+        }
+        if (std::find(charged.begin(), charged.end(), kind) != charged.end()) return;
+        charged.push_back(kind);
+        seconds += kind->seconds;
+    });
+    return seconds;
+}
+
+double pixelShare(QSize photo) {
+    if (photo.width() <= 0 || photo.height() <= 0) return 1;
+    // About a quarter of the work is done on the copy of the preview's size
+    // that detections and measures read (a kind at 6 megapixels took 0.4 to
+    // 0.5 of its time at 24): the rest goes with the photo's own pixels.
+    constexpr double kPreviewEdge = 2400, kPreviewWork = 0.25;
+    const double pixels = double(photo.width()) * double(photo.height());
+    const double reduce = std::min(1.0, kPreviewEdge / std::max(photo.width(), photo.height()));
+    const double budgetReduce = kPreviewEdge / 6000;
+    return (1 - kPreviewWork) * pixels / kBudgetPixels +
+           kPreviewWork * (pixels * reduce * reduce) / (kBudgetPixels * budgetReduce * budgetReduce);
+}
+
+double recipeCost(const Adjustments& recipe, QSize photo) { return costOf(recipe, brushWork(recipe), photo); }
 
 std::optional<QString> countExcess(const Adjustments& recipe) {
     if (recipe.heals.size() > maxHeals) return tooMany(qfTr("điểm sửa vết"), recipe.heals.size(), maxHeals);
@@ -341,7 +379,7 @@ std::optional<QString> countExcess(const Adjustments& recipe) {
     return std::nullopt;
 }
 
-std::optional<QString> excess(const Adjustments& recipe) {
+std::optional<QString> excess(const Adjustments& recipe, QSize photo) {
     if (std::optional<QString> line = countExcess(recipe)) return line;
     const BrushWork work = brushWork(recipe);
     if (work.dabs > maxDabsInAll || work.pixels > maxBrushWork)
@@ -354,17 +392,11 @@ std::optional<QString> excess(const Adjustments& recipe) {
             .arg(percentText(roundedUp(work.healReach)), percentText(maxHealReach));
     // A hair's breadth over, from adding up shares, is not over.
     // Shown in whole percents, never as the very line it crosses.
-    if (const double cost = costOf(recipe, work); cost > maxRecipeCost + 1e-9) {
+    if (const double cost = costOf(recipe, work, photo); cost > maxRecipeCost + 1e-9) {
         const long long line = std::llround(maxRecipeCost * 100);
         return qfTr("Bản chỉnh sửa gộp lại quá nặng (cần %1% sức dựng cho phép của một bản chỉnh sửa, tối đa %2%): "
                     "hãy bớt lớp, vùng đổi màu trang phục, điểm sửa vết hoặc nét cọ.")
             .arg(formatInteger(std::max(std::llround(cost * 100), line + 1)), formatInteger(line));
-    }
-    if (const double memory = memoryOf(recipe, work); memory > maxRecipeCost + 1e-9) {
-        const long long line = std::llround(maxRecipeCost * 100);
-        return qfTr("Bản chỉnh sửa gộp lại cần quá nhiều bộ nhớ (cần %1% bộ nhớ cho phép của một bản chỉnh sửa, "
-                    "tối đa %2%): hãy bớt vùng đổi màu trang phục, điểm sửa vết hoặc lớp.")
-            .arg(formatInteger(std::max(std::llround(memory * 100), line + 1)), formatInteger(line));
     }
     return std::nullopt;
 }

@@ -28,12 +28,16 @@
 //
 // Each line alone is drawn at about the whole time a render may take, so the
 // lines together would let through a recipe that crosses none of them and
-// still takes a minute and gigabytes (every garment, every layer, every heal
-// and the longest strokes at once). The recipe as a whole therefore has one
-// budget that items of every kind draw on, each by what it costs: seconds
-// of all cores above the photo's own render (bench_recipe_cost, 24
-// megapixels), of about 30 s in all, which eight cores work off well within
-// the ten seconds:
+// still takes a minute (every garment, every layer, every heal and the
+// longest strokes at once). The recipe as a whole therefore has one budget
+// of time that work of every kind draws on, each by what it costs: seconds
+// of all cores above the photo's own render, of about 30 s in all, which
+// eight cores work off well within the ten seconds (bench_recipe_cost, on
+// a 24-megapixel photo):
+//   the settings                   each kind once when any of its settings
+//                                  moves (old-print marks, portrait skin,
+//                                  noise reduction, lens, clarity, the tone
+//                                  sliders together, ...: settingKinds())
 //   a layer over the whole frame   brightness range 2.0 s, sky 2.2 s, a
 //                                  brush, radial or linear 1.6 s (the local
 //                                  edit, clarity above all, is most of it)
@@ -42,9 +46,6 @@
 //                                  up, each the work it asks: at the count
 //                                  line (500 clones) 18 s, at the heal-area
 //                                  line 3.2 s, at the surroundings line 76 s
-//                                  (heals of many radii each blur the frame
-//                                  around them at full size, one radius
-//                                  after another: about 1.6 s a frame read)
 //   brushes following edges        2.5 ns a grid pixel compared (a fine wire
 //                                  beside a wide stroke compares its whole
 //                                  feather reach at every dab), spread over
@@ -52,13 +53,13 @@
 //   the other strokes              the larger of their shares of the dabs and
 //                                  the grid pixels lines, each line the whole
 //                                  budget
-// so a whole budget comes to at most about 30 s of all cores, whatever its
-// mix. The budget has a memory side as well (RecipeLimits.cpp): what the
-// render holds above the photo's own, at most 1.5 GB; a recipe is refused
-// when either side passes its whole, with a sentence naming which. Not every
-// line alone fits in it any more: every layer, every garment, or the heals
-// at all three of their lines at once are refused as too heavy, with the
-// sentence of the whole budget, while half of any of them renders.
+// Work over the photo's pixels (the settings, layers, garments and heals)
+// takes time with them and is charged so (pixelShare): a recipe refused on a
+// 45-megapixel photo may render on a 12-megapixel one, and on a thumbnail
+// nothing a panel makes is refused. Work on the brush grid (the strokes and
+// the edges they follow) costs the same on every photo. A recipe past the
+// budget is refused with a sentence saying how far over it is. Memory is
+// not the recipe's to bound: the renderer holds a render to its own bound.
 // Hidden layers and layers that change nothing are not rendered and cost
 // nothing. The shares add up to at most the whole budget (1).
 //
@@ -80,10 +81,13 @@
 //                                    radius read the photo's average once
 //                                    around all their sources; about 1.6 s
 //                                    a frame)
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "recipe/Adjustments.h"
 
@@ -110,10 +114,6 @@ struct BrushWork {
     double pixels = 0;    // grid pixels covered, dab by dab
     double healArea = 0;   // in frames
     double healReach = 0;  // frames read for the heals' surroundings
-    // Of healReach, the frames read by averages too narrow to be worked out
-    // at a reduced size (held at full size over all they read), and the
-    // largest of them alone.
-    double healHeldReach = 0, healLargestHeld = 0;
     double edgePixels = 0; // grid pixels the brushes following edges compare
     // Of dabs and pixels, those of the strokes other than the heals' own
     // (which the heals' shares of the budget already count).
@@ -122,16 +122,36 @@ struct BrushWork {
 };
 BrushWork brushWork(const Adjustments& recipe);
 
-// The part of the whole recipe's budget the recipe takes (1: all of it): the
-// larger of its shares of the render's time and of its memory.
-constexpr double maxRecipeCost = 1;
-double recipeCost(const Adjustments& recipe);
-// The share of the memory side alone.
-double recipeMemory(const Adjustments& recipe);
+// A kind of work the recipe's settings ask: the settings' paths in the
+// recipe's JSON form ("restore/scratches", or "restore" for all of them)
+// and the seconds it takes when any of them moves. A setting of no kind
+// (one added later and not measured yet) is charged as a dear stage.
+struct SettingKind {
+    const char* name;
+    double seconds;
+    std::vector<const char*> paths;
+};
+const std::vector<SettingKind>& settingKinds();
+// The kind a setting's path belongs to: the kind with the longest path that
+// is it or holds it; nullptr when none does.
+const SettingKind* settingKindOf(const std::string& path);
+// The seconds the recipe's settings ask on the 24-megapixel photo.
+double settingsSeconds(const Adjustments& recipe);
 
-// The first line the recipe crosses, as a Vietnamese sentence; nullopt when
-// it stays within every one.
-std::optional<QString> excess(const Adjustments& recipe);
+// The work over a photo of that size as a share of the work over the 24
+// megapixels the seconds are measured on: three quarters in proportion to
+// the photo's pixels, a quarter to those of its copy of the preview's size;
+// 1 for a size not known (empty).
+double pixelShare(QSize photo);
+
+// The part of the whole recipe's budget the recipe takes on a photo of the
+// given size in pixels (1: all of it).
+constexpr double maxRecipeCost = 1;
+double recipeCost(const Adjustments& recipe, QSize photo);
+
+// The first line the recipe crosses on a photo of that size, as a
+// Vietnamese sentence; nullopt when it stays within every one.
+std::optional<QString> excess(const Adjustments& recipe, QSize photo);
 
 // Only the lines on what a recipe holds (counts, points, brush sizes), which
 // bound what reading it costs; the lines on what rendering it costs (the

@@ -108,6 +108,26 @@ TEST(Restorer, AnOldPrintIsMeasurablyRestored) {
     EXPECT_GT(textContrast(after, sa), 0.8 * textContrast(before, sb));
 }
 
+// A print larger than the preview loses its marks as it did, while the
+// render reads no farther around a pixel than the marks' size: the
+// marks' shapes (lines, lone specks, crowds of them), which read the frame
+// far around each mark along eight directions, are measured once on a copy
+// of the preview's size, not over the whole photo at full size.
+TEST(Restorer, AScanLargerThanThePreviewLosesItsMarksWithoutReadingTheWholeFrameAtFullSize) {
+    const OldPrint print = oldPrint(2600, 400, 80);
+    const RestoreOld r{.scratches = 60};
+    qf::imaging::RenderStats stats;
+    stats.trace = true;
+    const Pixels before = read(print.aged), after = read(R::restore(r, print.aged, 2600, {}), &stats);
+    ASSERT_EQ(after.w, 2600);
+    for (const auto& step : stats.steps) EXPECT_NE(step.name, "motionBlur") << step.pixels << " pixels";
+    const double sb = spread(before), sa = spread(after);
+    int removed = 0;
+    for (auto [x, y] : print.specks)
+        if (speckContrast(after, x, y, sa) < 0.25 * speckContrast(before, x, y, sb)) ++removed;
+    EXPECT_GE(removed, int(print.specks.size() * 0.85)) << removed << " of " << print.specks.size();
+}
+
 TEST(Restorer, NeutralSettingsAndEmptyInputsPassThrough) {
     const Image img = colourful(40, 30);
     RestoreOld r;

@@ -49,10 +49,10 @@ struct Pixels {
         return {p[0], p[1], p[2], p[3]};
     }
 };
-inline Pixels read(const Image& image) {
+inline Pixels read(const Image& image, qf::imaging::RenderStats* stats = nullptr) {
     static const qf::imaging::Context ctx;
     const auto e = image.extent();
-    auto bm = ctx.render(image, e, qf::imaging::PixelFormat::RGBAf, qf::imaging::Encoding::linearSRGB, true);
+    auto bm = ctx.render(image, e, qf::imaging::PixelFormat::RGBAf, qf::imaging::Encoding::linearSRGB, true, stats);
     Pixels out;
     if (!bm) return out;
     out.w = bm->width, out.h = bm->height;

@@ -252,7 +252,7 @@ TEST_F(EditorModelTest, ARecipePastTheLimitsIsNotRenderedButKeptAndExplained) {
 
     ASSERT_TRUE(openAndShow(photo));
     EXPECT_EQ(editor->adjustments(), stored);
-    const std::optional<QString> why = RecipeLimits::excess(stored);
+    const std::optional<QString> why = RecipeLimits::excess(stored, editor->source()->fullPixels());
     ASSERT_TRUE(why);
     EXPECT_EQ(editor->message(), *why);
     const auto unedited = meanAround(editor->displayImage(), {0.25, 0.5}, 4);
@@ -300,15 +300,13 @@ TEST_F(EditorModelTest, AnEditPastALimitIsNotMadeAndSaysWhy) {
              for (qsizetype i = 0; i < RecipeLimits::maxLayers; ++i) a.layers.append(MaskLayer::make(MaskLayer::Kind::radial));
          },
          [](EditorModel& e) { e.addLayer(MaskLayer::Kind::bright); }, QString::fromUtf8("Bản chỉnh sửa có quá nhiều")},
-        // Garments are refused by the whole recipe's budget (the memory
-        // they hold) before their count line.
+        // On a small photo the garments' time is far within the budget:
+        // they stop at their count line.
         {"garment",
          [](Adjustments& a) {
-             while (!RecipeLimits::excess(a)) a.portrait.clothes.push_back(ClothesRecolor());
-             a.portrait.clothes.removeLast();
+             for (qsizetype i = 0; i < RecipeLimits::maxGarments; ++i) a.portrait.clothes.push_back(ClothesRecolor());
          },
-         [](EditorModel& e) { e.addClothes({0.5, 0.5}); },
-         QString::fromUtf8("Bản chỉnh sửa gộp lại cần quá nhiều bộ nhớ")},
+         [](EditorModel& e) { e.addClothes({0.5, 0.5}); }, QString::fromUtf8("Bản chỉnh sửa có quá nhiều")},
         {"AI region",
          [](Adjustments& a) {
              for (qsizetype i = 0; i < RecipeLimits::maxLayers; ++i) a.layers.append(MaskLayer::make(MaskLayer::Kind::linear));
@@ -319,7 +317,7 @@ TEST_F(EditorModelTest, AnEditPastALimitIsNotMadeAndSaysWhy) {
         SCOPED_TRACE(c.what);
         Adjustments full = withExposure(Adjustments(), 1);
         c.fill(full);
-        ASSERT_FALSE(RecipeLimits::excess(full));
+        ASSERT_FALSE(RecipeLimits::excess(full, editor->source()->fullPixels()));
         ASSERT_TRUE(editor->setAdjustments(full));
         ASSERT_TRUE(settle());
         editor->setMessage(QString());

@@ -271,7 +271,7 @@ TEST_F(LibraryExportTest, SingleExportReportsInTheStatusLine) {
     panels->saveAnswer = out() + "/refused.jpg";
     exportOne(photo, ExportOptions{}, services);
     ASSERT_TRUE(QTest::qWaitFor([&] { return statuses.size() == 6; }, 30000));
-    EXPECT_EQ(statuses[5], "Không lưu được ảnh. " + *RecipeLimits::excess(refused));
+    EXPECT_EQ(statuses[5], "Không lưu được ảnh. " + *RecipeLimits::countExcess(refused));
     EXPECT_FALSE(fs::exists(dir / "out" / "refused.jpg"));
     EXPECT_EQ(failures, (QStringList{statuses[3], statuses[5]}));
 }

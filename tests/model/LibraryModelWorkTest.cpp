@@ -127,19 +127,24 @@ TEST_F(LibraryWorkTest, PasteAppliesOnlyTheCopiedGroupsToTheVisibleSelection) {
     EXPECT_EQ(book.load(b)->quarterTurns, 1);
     EXPECT_EQ(book.load(b)->exposure, 0.3);
 
-    // Layers pasted beside the open photo's garments would make its recipe
-    // too heavy: the editor refuses them, the photo stays as it was, and the
-    // line says why, not that they were pasted. Two garments fit the budget
-    // on their own; the layers do not fit beside them.
+    // Layers pasted beside the open photo's own would make its recipe too
+    // heavy: the editor refuses them, the photo stays as it was, and the
+    // line says why, not that they were pasted. A brush following edges
+    // along a long wire beside a wide stroke asks the same work on every
+    // photo (it is drawn on the brush grid): one such layer fits the budget
+    // on its own; two do not.
+    qf::MaskLayer wired = qf::MaskLayer::make(qf::MaskLayer::Kind::brush);
+    wired.followEdges = true;
+    wired.edit.exposure = 0.5;
+    wired.strokes.push_back(qf::BrushStroke{{qf::NPoint{0.5, 0.5}}, 0.5, false, std::nullopt});
+    qf::BrushStroke wire{{}, 0.005, false, std::nullopt};
+    for (int i = 0; i < 100; ++i) wire.points.push_back(qf::NPoint{i % 2 ? 0.98 : 0.02, 0.5});
+    wired.strokes.push_back(wire);
     Adjustments dressed = editor->adjustments();
-    for (int i = 0; i < 2; ++i) dressed.portrait.clothes.push_back(qf::ClothesRecolor());
+    dressed.layers.push_back(wired);
     ASSERT_TRUE(editor->setAdjustments(dressed));
     Adjustments layered;
-    for (qsizetype i = 0; i < qf::RecipeLimits::maxLayers; ++i) {
-        qf::MaskLayer layer = qf::MaskLayer::make(qf::MaskLayer::Kind::bright);
-        layer.edit.clarity = 30;
-        layered.layers.push_back(layer);
-    }
+    layered.layers = {wired, wired};
     const Adjustments before = editor->adjustments();
     library->paste(layered, usualSettingsGroups(), {a});
     EXPECT_TRUE(editor->adjustments() == before);

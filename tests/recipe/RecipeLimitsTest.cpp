@@ -15,6 +15,10 @@ namespace limits = qf::RecipeLimits;
 
 namespace {
 
+// The 24-megapixel photo the seconds of the whole recipe's budget are
+// measured on.
+const QSize k24(6000, 4000);
+
 BrushStroke strokeOf(qsizetype points) {
     BrushStroke s;
     s.radius = 0.02;
@@ -32,8 +36,8 @@ TEST(RecipeLimits, RealEditsPassAndEachLineIsRefusedJustPastIt) {
         for (int s = 0; s < 40; ++s) layer.strokes.push_back(strokeOf(300));
         heavy.layers.push_back(layer);
     }
-    EXPECT_FALSE(limits::excess(heavy).has_value());
-    EXPECT_FALSE(limits::excess(Adjustments::neutral()).has_value());
+    EXPECT_FALSE(limits::excess(heavy, k24).has_value());
+    EXPECT_FALSE(limits::excess(Adjustments::neutral(), k24).has_value());
 
     struct Case {
         const char* what;
@@ -97,7 +101,7 @@ TEST(RecipeLimits, RealEditsPassAndEachLineIsRefusedJustPastIt) {
         {"220000 points in all", manyPoints(), true},
     };
     for (const Case& c : cases) {
-        const auto why = limits::excess(c.recipe);
+        const auto why = limits::excess(c.recipe, k24);
         EXPECT_EQ(why.has_value(), c.refused) << c.what;
         if (why) EXPECT_FALSE(why->isEmpty()) << c.what;
     }
@@ -209,10 +213,10 @@ TEST(RecipeLimits, StrokesAreMeasuredByTheWorkTheyAskNotOnlyCounted) {
         {"one heal with a clone source more", surroundings(maxReadingHeals / 2 + 1, false, true), true},
     };
     for (const Case& c : cases) {
-        // At a line, a recipe may still be too heavy for the whole budget,
-        // in time or memory (every garment, heals reading the whole frame);
-        // that refusal is not the line's.
-        std::optional<QString> why = limits::excess(c.recipe);
+        // At a line, a recipe may still be too heavy for the whole budget
+        // (every garment, heals reading the whole frame); that refusal is
+        // not the line's.
+        std::optional<QString> why = limits::excess(c.recipe, k24);
         if (why && why->startsWith(QStringLiteral("Bản chỉnh sửa gộp lại"))) why.reset();
         const limits::BrushWork work = limits::brushWork(c.recipe);
         EXPECT_EQ(why.has_value(), c.refused) << c.what << ": " << work.dabs << " dabs, " << work.pixels
@@ -228,16 +232,16 @@ TEST(RecipeLimits, StrokesAreMeasuredByTheWorkTheyAskNotOnlyCounted) {
     EXPECT_LT((thinAllowed + 1) * thin.points.size(), limits::maxPointsInAll / 10);
     EXPECT_EQ(thinWork.healArea, 0);
     EXPECT_EQ(thinWork.healReach, 0);
-    const QString thinWhy = limits::excess(thinOver).value_or(QString());
+    const QString thinWhy = limits::excess(thinOver, k24).value_or(QString());
     EXPECT_TRUE(thinWhy.contains(QStringLiteral("quá dài"))) << thinWhy.toStdString();
 
     // Heals past the heal area's line, or past their surroundings' line, are
     // told so, with the measure and the line, as the count lines are.
     const QString fullFrames =
-        limits::excess(heals(9, backAndForth(1, limits::maxBrushRadius, centre, centre))).value_or(QString());
+        limits::excess(heals(9, backAndForth(1, limits::maxBrushRadius, centre, centre)), k24).value_or(QString());
     EXPECT_EQ(fullFrames, qfTr("Các điểm sửa vết của bản chỉnh sửa phủ quá rộng (%1 lần khung ảnh, tối đa %2 lần).")
                               .arg(QStringLiteral("9"), QStringLiteral("8")));
-    const QString reading = limits::excess(surroundings(maxReadingHeals + 1, false, false)).value_or(QString());
+    const QString reading = limits::excess(surroundings(maxReadingHeals + 1, false, false), k24).value_or(QString());
     EXPECT_TRUE(reading.startsWith(QStringLiteral("Các điểm sửa vết của bản chỉnh sửa đọc quá rộng")))
         << reading.toStdString();
     EXPECT_TRUE(reading.contains(QStringLiteral("tối đa 48 lần"))) << reading.toStdString();
@@ -251,7 +255,7 @@ TEST(RecipeLimits, SentencesShowNumbersInPlainDigits) {
     auto spot = [](double radius) {
         Adjustments a;
         a.heals.push_back(backAndForth(1, radius, {0.5, 0.5}, {0.5, 0.5}));
-        return *limits::excess(a);
+        return *limits::excess(a, k24);
     };
     struct Case {
         double radius;
@@ -278,7 +282,7 @@ TEST(RecipeLimits, SentencesShowNumbersInPlainDigits) {
     }
     Adjustments many;
     for (qsizetype i = 0; i < limits::maxHeals + 1; ++i) many.heals.push_back(strokeOf(1));
-    EXPECT_TRUE(limits::excess(many)->contains(QString::number(limits::maxHeals + 1) + QStringLiteral(", ")));
+    EXPECT_TRUE(limits::excess(many, k24)->contains(QString::number(limits::maxHeals + 1) + QStringLiteral(", ")));
 }
 
 // The limits count the dabs the painter lays, step for step.
@@ -302,12 +306,15 @@ TEST(RecipeLimits, DabsAreCountedAsTheyAreLaid) {
     }
 }
 
-// Items of every kind draw on one budget of the whole recipe, each by the
-// work it asks: a recipe that stays inside every line but asks more work
-// than a render may take (every garment; every layer; heals at their count
-// whose surroundings also read the frame many times over) is refused with a
-// sentence of its own, saying how far over it is; half of each renders, and
-// hidden layers and layers that change nothing cost nothing.
+// Work of every kind draws on one budget of time of the whole recipe, each
+// by the work it asks, growing with the photo's pixels where it works on
+// them: a recipe that stays inside every line but asks more than a render
+// may take (every garment; every layer; heals at their count whose
+// surroundings also read the frame many times over; every setting far up)
+// is refused with a sentence of its own, saying how far over it is; on a
+// smaller photo the same recipe may render, and on a thumbnail whatever a
+// panel makes does. Hidden layers and layers that change nothing cost
+// nothing; brushes following edges cost the same on every photo.
 TEST(RecipeLimits, TheWholeRecipeHasOneBudget) {
     auto recipe = [](qsizetype layers, qsizetype garments, qsizetype heals, bool edited = true, bool visible = true) {
         Adjustments a;
@@ -321,12 +328,6 @@ TEST(RecipeLimits, TheWholeRecipeHasOneBudget) {
         for (qsizetype i = 0; i < garments; ++i) a.portrait.clothes.push_back(ClothesRecolor());
         for (qsizetype i = 0; i < heals; ++i) a.heals.push_back(backAndForth(1, 0.01, {0.5, 0.5}, {0.5, 0.5}));
         return a;
-    };
-    struct Case {
-        const char* what;
-        Adjustments recipe;
-        int percent;  // of the budget when over it, else 0
-        bool memory = false;  // over its memory side rather than its time
     };
     // Layers of brushes following edges: each dab compares every pixel
     // within its radius and the layer's feather reach, which a wide stroke
@@ -343,83 +344,81 @@ TEST(RecipeLimits, TheWholeRecipeHasOneBudget) {
         }
         return a;
     };
-    // Heals at their count line, half of them each reading the whole frame
-    // for its surroundings (a radius of its own): the count and the
-    // surroundings each ask their own work, and both are charged.
+    // Heals at their count line, 40 of them each reading the whole frame for
+    // its surroundings (a radius of its own): the count and the surroundings
+    // each ask their own work, and both are charged.
     auto countAndSurroundings = [] {
         Adjustments a;
         for (qsizetype i = 0; i < limits::maxHeals; ++i)
             a.heals.push_back(backAndForth(1, i < 40 ? 0.07 + 1e-4 * double(i) : 0.003, {0.5, 0.5}, {0.5, 0.5}));
         return a;
     };
-    auto grownBy = [](double grow, qsizetype garments) {
-        Adjustments a;
-        for (qsizetype i = 0; i < garments; ++i) {
-            ClothesRecolor g;
-            g.grow = i == garments - 1 ? grow : 30;
-            a.portrait.clothes.push_back(g);
-        }
+    // Every setting the recipe holds moved far (each kind of settings is
+    // charged once).
+    auto everySetting = [] {
+        Adjustments a = Adjustments::fromJsonText(R"({"temperature":40,"exposure":1,"contrast":50,
+            "highlights":-80,"shadows":80,"texture":80,"clarity":80,"dehaze":60,"sharpening":100,
+            "noiseReduction":100,"skinEven":100,"grain":60,"rotation":5,"perspectiveVertical":30,
+            "people":{"exposure":1},"background":{"exposure":-1},"retouch":{"blemishes":100},
+            "portrait":{"smooth":100,"wrinkles":100,"enlargeEyes":50,"lipSaturation":50,"blackHair":50,
+                        "faceSlim":50,"slim":40},
+            "restore":{"scratches":100,"amount":100,"grain":100,"sharpen":100},
+            "lens":{"distortion":50,"caRed":50,"purple":100},"backdrop":{}})")
+                            .value();
         return a;
     };
-    auto thinHeals = [](qsizetype count, double step = 1e-4) {
+    // Scratch and dust removal (the automatic restoration sets it for
+    // specked prints), beside `garments` garments.
+    auto marks = [](qsizetype garments) {
         Adjustments a;
-        for (qsizetype i = 0; i < count; ++i)
-            a.heals.push_back(backAndForth(2, 3e-4 + step * double(i), {0.02, 0.02}, {0.98, 0.98}));
+        a.restore.scratches = 60;
+        for (qsizetype i = 0; i < garments; ++i) a.portrait.clothes.push_back(ClothesRecolor());
         return a;
+    };
+    const QSize k6(3000, 2000), k12(4240, 2830), k45(8192, 5464), thumb(512, 512), tiny(100, 68);
+    struct Case {
+        const char* what;
+        Adjustments recipe;
+        QSize photo;
+        int percent;  // of the budget when over it, else 0
     };
     const Case cases[] = {
-        {"half the layers", recipe(limits::maxLayers / 2, 0, 0), 0},
-        {"every layer", recipe(limits::maxLayers, 0, 0), 167},
-        {"every layer following edges with a wide stroke", following(limits::maxLayers, 0), 135},
-        {"a layer following edges with a short wire", following(1, 2), 0},
-        {"a layer following edges with a long wire beside a wide stroke", following(1, 400), 280},
-        {"the same wire in a layer not following edges", following(1, 400, false), 0},
-        {"a third of the garments", recipe(0, limits::maxGarments / 3, 0), 0},
-        {"half the garments", recipe(0, limits::maxGarments / 2, 0), 112, true},
-        // A garment grown or feathered by a few pixels is worked out at full
-        // size and holds twice the memory: beside another it does not fit.
-        {"a garment grown by a few pixels", grownBy(3, 1), 0},
-        {"two garments, one grown by a few pixels", grownBy(3, 2), 107, true},
-        {"two garments grown far", grownBy(30, 2), 0},
-        {"every garment", recipe(0, limits::maxGarments, 0), 140},
-        {"every heal spot", recipe(0, 0, limits::maxHeals), 0},
-        {"the heals at their count line, 40 reading the whole frame", countAndSurroundings(), 272},
-        // Layers read the garments' held result: beside two garments only
-        // one fits (three came to 1.54-1.66 GB in the random recipes).
-        {"one layer and two garments", recipe(1, 2, 0), 0},
-        {"three layers and two garments", recipe(3, 2, 0), 112, true},
-        {"six layers and two garments", recipe(6, 2, 0), 141, true},
-        {"nine layers and two garments", recipe(9, 2, 0), 107},
-        // Garments hold the most memory, and more over heals: beside two of
-        // them there is no room for a heal spot, though the time would
-        // allow it.
-        {"a garment and a heal spot", recipe(0, 1, 1), 0},
-        {"two garments and a heal spot", recipe(0, 2, 1), 115, true},
-        // A thin heal's average is held at full size over all it reads: a
-        // stroke along the diagonal reads most of the frame.
-        {"three thin heals of three sizes along the diagonal", thinHeals(3), 0},
-        {"four thin heals of four sizes along the diagonal", thinHeals(4), 113, true},
-        {"thin heals of one size along the diagonal", thinHeals(4, 0), 0},
-        {"every layer and every garment", recipe(limits::maxLayers, limits::maxGarments, 0), 307},
-        {"half the layers and 75 heal spots", recipe(limits::maxLayers / 2, 0, 75), 0},
-        {"half the layers and 150 heal spots", recipe(limits::maxLayers / 2, 0, 150), 0},
-        {"half the layers and 200 heal spots", recipe(limits::maxLayers / 2, 0, 200), 104},
-        {"every line at once", recipe(limits::maxLayers, limits::maxGarments, limits::maxHeals), 367},
-        {"hidden layers beside a third of the garments",
-         recipe(limits::maxLayers, limits::maxGarments / 3, 0, true, false), 0},
-        {"layers that change nothing beside a third of the garments",
-         recipe(limits::maxLayers, limits::maxGarments / 3, 0, false), 0},
+        {"half the layers", recipe(limits::maxLayers / 2, 0, 0), k24, 0},
+        {"every layer", recipe(limits::maxLayers, 0, 0), k24, 167},
+        {"every layer on a 6-megapixel photo", recipe(limits::maxLayers, 0, 0), k6, 0},
+        {"every layer following edges with a wide stroke", following(limits::maxLayers, 0), k24, 135},
+        {"a layer following edges with a short wire", following(1, 2), k24, 0},
+        {"a layer following edges with a long wire beside a wide stroke", following(1, 400), k24, 280},
+        {"the same on a thumbnail, drawn on the same brush grid", following(1, 400), thumb, 275},
+        {"the same wire in a layer not following edges", following(1, 400, false), k24, 0},
+        {"four garments", recipe(0, 4, 0), k24, 0},
+        {"four garments on a 45-megapixel photo", recipe(0, 4, 0), k45, 154},
+        {"five garments", recipe(0, 5, 0), k24, 117},
+        {"every garment", recipe(0, limits::maxGarments, 0), k24, 140},
+        {"every garment on a 12-megapixel photo", recipe(0, limits::maxGarments, 0), k12, 0},
+        {"every garment on a thumbnail", recipe(0, limits::maxGarments, 0), thumb, 0},
+        {"every garment on a tiny photo", recipe(0, limits::maxGarments, 0), tiny, 0},
+        {"every heal spot", recipe(0, 0, limits::maxHeals), k24, 0},
+        {"the heals at their count line, 40 reading the whole frame", countAndSurroundings(), k24, 272},
+        {"one layer and two garments", recipe(1, 2, 0), k24, 0},
+        {"every setting far up", everySetting(), k24, 373},
+        {"every setting far up on a thumbnail", everySetting(), thumb, 0},
+        {"the old-print marks", marks(0), k24, 0},
+        {"the old-print marks on a 45-megapixel photo", marks(0), k45, 158},
+        {"the old-print marks beside a garment", marks(1), k24, 119},
+        {"the old-print marks beside a garment on a 12-megapixel photo", marks(1), k12, 0},
+        {"every layer and every garment", recipe(limits::maxLayers, limits::maxGarments, 0), k24, 307},
+        {"every layer and every garment on a thumbnail", recipe(limits::maxLayers, limits::maxGarments, 0), thumb, 0},
+        {"half the layers and 200 heal spots", recipe(limits::maxLayers / 2, 0, 200), k24, 104},
+        {"every line at once", recipe(limits::maxLayers, limits::maxGarments, limits::maxHeals), k24, 367},
+        {"hidden layers beside four garments", recipe(limits::maxLayers, 4, 0, true, false), k24, 0},
+        {"layers that change nothing beside four garments", recipe(limits::maxLayers, 4, 0, false), k24, 0},
     };
     const QString over = qfTr("Bản chỉnh sửa gộp lại quá nặng (cần %1% sức dựng cho phép của một bản chỉnh sửa, "
-                                  "tối đa %2%): hãy bớt lớp, vùng đổi màu trang phục, điểm sửa vết hoặc nét cọ.");
-    const QString tooLarge = qfTr("Bản chỉnh sửa gộp lại cần quá nhiều bộ nhớ (cần %1% bộ nhớ cho phép của một bản "
-                                  "chỉnh sửa, tối đa %2%): hãy bớt vùng đổi màu trang phục, điểm sửa vết hoặc lớp.");
+                              "tối đa %2%): hãy bớt lớp, vùng đổi màu trang phục, điểm sửa vết hoặc nét cọ.");
     for (const Case& c : cases) {
-        const auto why = limits::excess(c.recipe);
-        EXPECT_EQ(why.has_value(), c.percent > 0) << c.what << ": cost " << limits::recipeCost(c.recipe);
-        if (why) {
-            EXPECT_EQ(*why, (c.memory ? tooLarge : over).arg(qf::formatInteger(c.percent), qf::formatInteger(100)))
-                << c.what;
-        }
+        const auto why = limits::excess(c.recipe, c.photo);
+        EXPECT_EQ(why.has_value(), c.percent > 0) << c.what << ": cost " << limits::recipeCost(c.recipe, c.photo);
+        if (why) EXPECT_EQ(*why, over.arg(qf::formatInteger(c.percent), qf::formatInteger(100))) << c.what;
     }
 }

@@ -178,13 +178,17 @@ TEST_F(CanvasTest, StatusMessageClearsOnClickAndWhenTheCanvasGoes) {
 // read it, where a short message keeps its 4 seconds.
 TEST_F(CanvasTest, ALongRefusalIsShownWholeAndLongEnoughToRead) {
     ASSERT_EQ(window->width(), 1440);
+    // A brush following edges along a long wire beside a wide stroke: as
+    // heavy on this small photo as on any (it is drawn on the brush grid).
     qf::Adjustments heavy = editor().adjustments();
-    for (qsizetype i = 0; i < qf::RecipeLimits::maxLayers; ++i) {
-        qf::MaskLayer layer = qf::MaskLayer::make(qf::MaskLayer::Kind::bright);
-        layer.edit.clarity = 30;
-        heavy.layers.push_back(layer);
-    }
-    for (qsizetype i = 0; i < qf::RecipeLimits::maxGarments; ++i) heavy.portrait.clothes.push_back(qf::ClothesRecolor());
+    qf::MaskLayer layer = qf::MaskLayer::make(qf::MaskLayer::Kind::brush);
+    layer.followEdges = true;
+    layer.edit.exposure = 0.5;
+    layer.strokes.push_back(qf::BrushStroke{{qf::NPoint{0.5, 0.5}}, 0.5, false, std::nullopt});
+    qf::BrushStroke wire{{}, 0.005, false, std::nullopt};
+    for (int i = 0; i < 400; ++i) wire.points.push_back(qf::NPoint{i % 2 ? 0.98 : 0.02, 0.5});
+    layer.strokes.push_back(wire);
+    heavy.layers.push_back(layer);
     ASSERT_FALSE(editor().setAdjustments(heavy));
     const QString why = editor().message();
     ASSERT_TRUE(why.startsWith(QString::fromUtf8("Thay đổi này không được thực hiện. Bản chỉnh sửa gộp lại quá nặng")))
@@ -224,7 +228,7 @@ TEST_F(CanvasTest, ARefusedRecipesReasonStaysOnTheCanvas) {
     qf::Adjustments refused;
     for (qsizetype i = 0; i <= qf::RecipeLimits::maxHeals; ++i)
         refused.heals.push_back(qf::BrushStroke{{qf::NPoint{0.5, 0.5}}, 0.01, false, std::nullopt});
-    const QString why = *qf::RecipeLimits::excess(refused);
+    const QString why = *qf::RecipeLimits::countExcess(refused);
     editor().restore(refused);  // as an undo or a snapshot brings it back: an edit could not make it
     auto* chip = canvas->messageChip();
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor().message() == why && settled(); }, kWait));

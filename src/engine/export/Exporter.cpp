@@ -88,7 +88,8 @@ void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline&
         throw ExportError(ExportError::Code::writeFailed, writeTargetMessage(to, *problem));
     }
     // A recipe past what any real edit asks is refused whole, before any work.
-    if (std::optional<QString> why = RecipeLimits::excess(adjustments))
+    if (std::optional<QString> why =
+            RecipeLimits::excess(adjustments, QSize(source.fullSize().width, source.fullSize().height)))
         throw ExportError(ExportError::Code::writeFailed, *why);
     // The file goes where the target was now, whatever its name is made to
     // lead to during the render (unless the caller pinned it earlier still).

@@ -29,9 +29,13 @@ Image grow(const Image& image, double radius, const Rect& extent) {
 }
 
 // Fills the marks of `key` (white = mark) in `base` from the clean pixels
-// around them and lends them the grain of a nearby patch.
-Image fillMarks(const Image& base, Image key, bool protectDetail, double R, double L, const Rect& E) {
-    if (protectDetail) key = shapeFilter(key, L);
+// around them and lends them the grain of a nearby patch. `shapes`, when
+// given, holds the line (red) and crowd (green) measures that keep only
+// line-like and isolated marks (shapeMeasures); without it they are worked
+// out here when detail is protected.
+Image fillMarks(const Image& base, Image key, bool protectDetail, double R, double L, const Rect& E,
+                const Image& shapes = {}) {
+    if (protectDetail) key = shapes ? keepLoneMarks(key, shapes) : shapeFilter(key, L);
     const Image m = PR::blur(grow(key, R, E), 0.8);
     const Image keep = filters::colorInvert(m);
     if (!keep) return base;
@@ -46,52 +50,143 @@ Image applyTone(const Image& img, std::array<float, 3> gam, float bend, const Re
     return Kernels::restoreTone(gam, bend).apply(E, {img}).orElse(img);
 }
 
+// The long edge the marks' shapes are measured at: the editor's preview's, so
+// a larger render keeps and drops the very marks its preview did.
+constexpr double kShapeEdge = 2400;
+
+// The two keys of the marks: brighter than their surroundings (an opening
+// removes them) and darker (a closing removes them).
+Image brightMarks(const Image& image, float floor, double R, double s, const Rect& E) {
+    const Image soft = PR::blur(image, s);
+    const Image opened = morph(morph(soft, &filters::morphologyMinimum, R, E), &filters::morphologyMaximum, R, E);
+    return Kernels::brightKey(6, floor).apply(E, {soft, opened});
+}
+Image darkMarks(const Image& image, float floor, double R, double s, const Rect& E) {
+    const Image soft = PR::blur(image, s);
+    const Image closed = morph(morph(soft, &filters::morphologyMaximum, R, E), &filters::morphologyMinimum, R, E);
+    return Kernels::darkKey(6, floor, 10).apply(E, {soft, closed});
+}
+
+struct MarkScale {
+    double R, s;
+    float floor;
+};
+MarkScale markScale(const RestoreOld& r, double L) {
+    return {std::max(L * (r.markSize * 0.008 / 100 + 0.0015), 2.0), std::max(0.0006 * L, 0.8),
+            static_cast<float>((r.protectDetail ? 0.25 : 0.35) - 0.2 * r.scratches / 100)};
+}
+
+// A small image rendered once into pixels: read many times, it is not worked
+// out again for each reader.
+Image settledSmall(const Image& image, imaging::PixelFormat format, imaging::Encoding encoding) {
+    const Rect e = image.extent();
+    std::optional<imaging::Bitmap> bm = context().render(image, e, format, encoding, true);
+    if (!bm) return {};
+    return Image::fromBitmap(std::move(*bm)).translated(e.x, e.y);
+}
+
+// The marks removed from a photo larger than the preview: the shapes of its
+// marks (line-like or lone, which reads the frame along eight directions far
+// around each mark) are measured once on a copy of the preview's size and
+// brought up to the photo's, while the keys and fills stay at full size and
+// read only near each pixel.
+Image removeMarksMeasuredSmall(const Image& image, const RestoreOld& r, double L) {
+    const Rect E = image.extent();
+    const double k = kShapeEdge / std::max(E.width, E.height), Ls = L * k;
+    const Image small = settledSmall(filters::lanczosScaleTransform(image.translated(-E.x, -E.y), k),
+                                     imaging::PixelFormat::RGBAf, imaging::Encoding::linearSRGB);
+    if (!small) return {};
+    const Rect Es = small.extent();
+    const MarkScale ms = markScale(r, Ls), m = markScale(r, L);
+    // Back to the photo's pixels (bilinear: the measures are smooth at that scale).
+    const auto up = [&](const Image& shapes) {
+        return shapes.transformed({1 / k, 0, 0, 1 / k, E.x, E.y}).clampedToExtent().cropped(E);
+    };
+    const auto measured = [&](const Image& key) {
+        return key ? settledSmall(shapeMeasures(key, Ls), imaging::PixelFormat::RGBA16, imaging::Encoding::raw)
+                   : Image();
+    };
+
+    // Nothing when a measure cannot be made: the marks are then removed at
+    // full size throughout.
+    const Image key1s = brightMarks(small, ms.floor, ms.R, ms.s, Es);
+    const Image shapes1 = measured(key1s);
+    if (key1s && !shapes1) return {};
+    const Image result1s = key1s ? fillMarks(small, key1s, true, ms.R, Ls, Es, shapes1) : small;
+    const Image key2s = darkMarks(result1s, ms.floor, ms.R, ms.s, Es);
+    const Image shapes2 = measured(key2s);
+    if (key2s && !shapes2) return {};
+
+    Image result1 = image;
+    if (const Image key = brightMarks(image, m.floor, m.R, m.s, E); key && shapes1)
+        result1 = fillMarks(image, key, true, m.R, L, E, up(shapes1));
+    const Image key = darkMarks(result1, m.floor, m.R, m.s, E);
+    if (!key || !shapes2) return result1;
+    return fillMarks(result1, key, true, m.R, L, E, up(shapes2));
+}
+
 }  // namespace
 
 Image removeMarks(const Image& image, const RestoreOld& r, double L) {
     if (!image) return image;
     const Rect E = image.extent();
-    const double R = std::max(L * (r.markSize * 0.008 / 100 + 0.0015), 2.0);
-    const float floor = static_cast<float>((r.protectDetail ? 0.25 : 0.35) - 0.2 * r.scratches / 100);
-    const double s = std::max(0.0006 * L, 0.8);
+    if (r.protectDetail && std::max(E.width, E.height) > kShapeEdge && !E.isInfinite())
+        if (const Image out = removeMarksMeasuredSmall(image, r, L)) return out;
+    const MarkScale m = markScale(r, L);
 
-    // Pass 1: marks brighter than their surroundings (an opening removes them).
     Image result1 = image;
-    {
-        const Image soft = PR::blur(image, s);
-        const Image opened = morph(morph(soft, &filters::morphologyMinimum, R, E), &filters::morphologyMaximum, R, E);
-        const Image key = Kernels::brightKey(6, floor).apply(E, {soft, opened});
-        if (key) result1 = fillMarks(image, key, r.protectDetail, R, L, E);
-    }
-
-    // Pass 2: marks darker than their surroundings (a closing removes them).
-    const Image soft = PR::blur(result1, s);
-    const Image closed = morph(morph(soft, &filters::morphologyMaximum, R, E), &filters::morphologyMinimum, R, E);
-    const Image key = Kernels::darkKey(6, floor, 10).apply(E, {soft, closed});
+    if (const Image key = brightMarks(image, m.floor, m.R, m.s, E))
+        result1 = fillMarks(image, key, r.protectDetail, m.R, L, E);
+    const Image key = darkMarks(result1, m.floor, m.R, m.s, E);
     if (!key) return result1;
-    return fillMarks(result1, key, r.protectDetail, R, L, E);
+    return fillMarks(result1, key, r.protectDetail, m.R, L, E);
 }
 
-Image shapeFilter(const Image& key, double L) {
-    const imaging::ColorKernel lone = Kernels::loneMark(0.06f);
-    if (!key || !lone.isValid()) return key;
+Image shapeMeasures(const Image& key, double L) {
+    if (!key) return key;
     const Rect E = key.extent();
     const double rm = std::max(0.02 * L, 6.0);
     const Image clamped = key.clampedToExtent();
     Image along, across;
     for (int i = 0; i < 8; ++i) {
         const Image smear = filters::motionBlur(clamped, rm, i * std::numbers::pi / 8).cropped(E);
-        if (!smear) return key;
+        if (!smear) return {};
         along = along ? filters::maximumCompositing(along, smear) : smear;
         across = across ? filters::minimumCompositing(across, smear) : smear;
     }
     const imaging::ColorKernel& lineKind = Kernels::lineKey();
-    if (!lineKind.isValid()) return key;
+    if (!lineKind.isValid()) return {};
     const Image line = lineKind.apply(E, {along, across});
-    if (!line) return key;
+    if (!line) return {};
     const Image crowd = PR::blur(PR::times(key, filters::colorInvert(line)), std::max(0.012 * L, 4.0));
-    return lone.apply(E, {key, line, crowd}).orElse(key);
+    // Line in red, crowd in green.
+    filters::ColorMatrix red, green;
+    red.g = red.b = green.b = {0, 0, 0, 0};
+    green.r = {0, 0, 0, 0};
+    green.g = {1, 0, 0, 0};
+    red.a = green.a = {0, 0, 0, 0};
+    red.bias = green.bias = {0, 0, 0, 1};
+    return filters::maximumCompositing(filters::colorMatrix(line, red), filters::colorMatrix(crowd, green))
+        .cropped(E);
 }
+
+Image keepLoneMarks(const Image& key, const Image& shapes) {
+    const imaging::ColorKernel lone = Kernels::loneMark(0.06f);
+    if (!key || !shapes || !lone.isValid()) return key;
+    const Rect E = key.extent();
+    // Each measure as an opaque grey.
+    const auto grey = [&](int channel) {
+        filters::ColorMatrix m;
+        const filters::Vector4 pick{channel == 0 ? 1.0f : 0.0f, channel == 1 ? 1.0f : 0.0f, 0, 0};
+        m.r = m.g = m.b = pick;
+        m.a = {0, 0, 0, 0};
+        m.bias = {0, 0, 0, 1};
+        return filters::colorMatrix(shapes, m);
+    };
+    return lone.apply(E, {key, grey(0), grey(1)}).orElse(key);
+}
+
+Image shapeFilter(const Image& key, double L) { return keepLoneMarks(key, shapeMeasures(key, L)); }
 
 Image smoothGrain(const Image& image, double k, double L) {
     if (!image) return image;

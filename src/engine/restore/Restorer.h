@@ -3,7 +3,9 @@
 // removal, colour recovery from the faded black and white points, yellow
 // removal, grey or sepia toning, grain smoothing, contrast, face clarity and
 // sharpening, in that order. Everything is a lazy image graph except the
-// colour analysis (RestoreAnalysis.h), which reads a small copy of the input.
+// colour analysis (RestoreAnalysis.h), which reads a small copy of the input,
+// and the marks' shapes on a photo larger than the preview, measured once on
+// a copy of the preview's size.
 //
 // Radii are fractions of the long edge handed in (with floors in pixels), so
 // a 2400-pixel preview and a full-size export look alike. Every result has
@@ -25,12 +27,19 @@ imaging::Image restore(const RestoreOld& settings, const imaging::Image& image, 
                        const imaging::Image& faces);
 
 // Bright marks, then dark marks, filled from their clean surroundings with a
-// nearby patch's grain put back.
+// nearby patch's grain put back. On an image larger than the editor's
+// preview the marks' shapes are measured on a copy of the preview's size.
 imaging::Image removeMarks(const imaging::Image& image, const RestoreOld& settings, double longEdge);
 
 // The mark mask (white = mark) with only line-like and isolated marks left:
 // marks inside busy areas (writing, print, fine texture) are dropped.
 imaging::Image shapeFilter(const imaging::Image& key, double longEdge);
+// shapeFilter in two steps: the measures of the mask's marks, how line-like
+// (red) and how crowded (green) each place is, which read far around every
+// pixel; then the marks kept by them, pixel by pixel (the measures may come
+// from a smaller copy brought up to the mask's size).
+imaging::Image shapeMeasures(const imaging::Image& key, double longEdge);
+imaging::Image keepLoneMarks(const imaging::Image& key, const imaging::Image& shapes);
 
 // Grain and scan noise smoothed, more on flat areas; k is the strength 0..1.
 imaging::Image smoothGrain(const imaging::Image& image, double k, double longEdge);

@@ -24,7 +24,9 @@
 // base is decoded, so concurrent callers for one recipe wait for one
 // decode), and the RAW decoder serialises its own developments.
 #include <QDateTime>
+#include <QSize>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -98,6 +100,8 @@ public:
     bool isRAW() const { return raw_ != nullptr; }
     // Full-resolution width and height after orientation.
     ImageSize fullSize() const { return fullSize_; }
+    // The same in whole pixels (what the recipe limits scale a render's time by).
+    QSize fullPixels() const { return QSize(int(std::lround(fullSize_.width)), int(std::lround(fullSize_.height))); }
     // RAW: the decoder's white balance as shot (kelvin, tint); 0 otherwise,
     // and 0 for a RAW file that records none.
     double asShotTemperature() const { return asShotTemperature_; }

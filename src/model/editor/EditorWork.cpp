@@ -100,7 +100,7 @@ PreviewResult renderPreview(const PreviewRequest& q) {
     r.uncropped = q.uncropped;
     r.beforeRecipe = q.before;
     ImageSource& source = *q.source;
-    r.refused = RecipeLimits::excess(q.recipe);
+    r.refused = RecipeLimits::excess(q.recipe, source.fullPixels());
 
     const Image base = shownBase(source, q.recipe, !q.uncropped, q.fit);
     SharedBitmap main;
