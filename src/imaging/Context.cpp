@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "imaging/BitmapRows.h"
+#include "imaging/MemoryShortfall.h"
 #include "imaging/filters/Reductions.h"
 #include "imaging/graph/BufferPool.h"
 #include "imaging/graph/Render.h"
@@ -22,7 +23,18 @@ namespace {
 
 std::atomic<std::size_t> gMemoryCap{std::numeric_limits<std::size_t>::max()};
 
+thread_local MemoryShortfall* tShortfall = nullptr;
+
 }  // namespace
+
+MemoryShortfall::MemoryShortfall() : outer_(tShortfall) { tShortfall = this; }
+MemoryShortfall::~MemoryShortfall() {
+    tShortfall = outer_;
+    if (happened_ && outer_) outer_->happened_ = true;
+}
+void MemoryShortfall::record() {
+    if (tShortfall) tShortfall->happened_ = true;
+}
 
 Context::MemoryCap::MemoryCap(std::size_t bytes) { gMemoryCap = bytes; }
 Context::MemoryCap::~MemoryCap() { gMemoryCap = std::numeric_limits<std::size_t>::max(); }
@@ -53,14 +65,18 @@ bool Context::render(const Image& image, const Rect& bounds, Bitmap& into, Rende
     detail::MutView target;
     if (into.format == PixelFormat::RGBAf && into.premultiplied && into.encoding != Encoding::sRGB)
         target = {into.row<float>(into.height - 1), -static_cast<std::ptrdiff_t>(into.width) * 4, area};
-    return detail::renderGraph(
+    RenderStats own;
+    RenderStats& st = stats ? *stats : own;
+    const bool done = detail::renderGraph(
         image.node(), area,
         [&](int y, int x0, int n, const float* px) {
             int row = area.y1() - 1 - y, col = x0 - area.x0();
             if (target.base && px == into.row<float>(row) + 4 * col) return;  // already in place
             detail::encodeBitmapRow(px, n, into, row, col);
         },
-        stats, target.base ? &target : nullptr, detail::RowOrder::any, boundOfRender());
+        &st, target.base ? &target : nullptr, detail::RowOrder::any, boundOfRender());
+    if (!done && st.outOfMemory) MemoryShortfall::record();
+    return done;
 }
 
 std::optional<Bitmap> Context::render(const Image& image, const Rect& bounds, PixelFormat format, Encoding encoding,
@@ -74,6 +90,7 @@ std::optional<Bitmap> Context::render(const Image& image, const Rect& bounds, Pi
         return bm;
     } catch (const std::bad_alloc&) {
         if (stats) stats->outOfMemory = true;
+        MemoryShortfall::record();
         return std::nullopt;
     }
 }

@@ -122,3 +122,36 @@ TEST(BandedRender, EveryKindOfRecipeRendersTheSameInBands) {
         EXPECT_LT(worst, 5e-4f) << "at row " << row << " of " << expected->height << ", in " << st.bands << " bands";
     }
 }
+
+// A render the chain makes while it is built (a small copy measured, a mask
+// held) that cannot be made in any band leaves its step out: the chain says
+// memory ran out instead of passing the photo on without that step.
+TEST(BandedRender, ChainWhoseOwnRenderCannotFitSaysMemoryRanOut) {
+    const auto file = qftest::sharedFile("faces/astronaut.png");
+    if (!file) GTEST_SKIP() << "shared test data absent";
+    const imaging::Context plain;
+    auto recipe = [](const std::string& json) { return Adjustments::fromJsonText(json).value_or(Adjustments{}); };
+    const struct {
+        const char* name;
+        Adjustments recipe;
+        bool rendersWhileBuilt;
+    } cases[] = {
+        {"sliders", recipe(R"({"exposure":0.5,"clarity":30})"), false},
+        {"restore", recipe(R"({"restore":{"amount":60,"scratches":100}})"), true},
+        {"portrait", recipe(R"({"portrait":{"smooth":100}})"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto source = std::make_shared<ImageSource>(*file, plain, 2400);
+        const Image base = source->previewBase(Adjustments::neutral());
+        ASSERT_TRUE(base);
+        source->prepareDetections(c.recipe);  // found before: not among the chain's own renders
+        const imaging::Context::MemoryCap cap(4096);
+        Pipeline pipeline;
+        if (c.rendersWhileBuilt) {
+            EXPECT_THROW(SourceRender::develop(*source, pipeline, c.recipe, base, true), std::bad_alloc);
+        } else {
+            EXPECT_TRUE(SourceRender::develop(*source, pipeline, c.recipe, base, true));
+        }
+    }
+}

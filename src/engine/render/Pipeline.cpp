@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "engine/render/Defringe.h"
 #include "engine/render/Geometry.h"
@@ -11,6 +12,7 @@
 #include "engine/render/WhiteBalance.h"
 #include "imaging/Context.h"
 #include "imaging/Filters.h"
+#include "imaging/MemoryShortfall.h"
 #include "recipe/RecipeLimits.h"
 
 namespace qf {
@@ -125,6 +127,12 @@ Image Pipeline::apply(const Adjustments& recipe, const Image& base, bool isRAW, 
     if (RecipeLimits::excess(recipe, pixels))
         return apply(Adjustments::neutral(), base, isRAW, cameraLUT, cropping);
     retouched_.forgetGone();
+    // The renders made while the chain is built (small copies measured,
+    // masks and retouches held) each give up when even their smallest band
+    // does not fit in memory, and the step that asked then does without
+    // them: a picture missing a step is not passed off as the edit, the
+    // caller hears that memory ran out.
+    const imaging::MemoryShortfall shortfall;
     const Adjustments a = limitedForRender(recipe);
     const Tracer step(trace);
     static const Portrait neutralPortrait;
@@ -331,6 +339,7 @@ Image Pipeline::apply(const Adjustments& recipe, const Image& base, bool isRAW, 
         step("keep");
         img = BackdropRender::keep(img, keep);
     }
+    if (shortfall.happened()) throw std::bad_alloc();
     return img.cropped(E);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "core/PathText.h"
 #include "engine/export/Exporter.h"
@@ -70,6 +71,16 @@ ColorTriple averageColor(const imaging::Context& context, const Image& image, co
     return {p->r, p->g, p->b};
 }
 
+// The recipe developed on `base`; nothing, as when its pixels cannot be
+// rendered, when memory ran out while the chain was built.
+Image developed(ImageSource& source, Pipeline& pipeline, const Adjustments& recipe, const Image& base, bool cropping) {
+    try {
+        return SourceRender::develop(source, pipeline, recipe, base, cropping);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
 // The base to render the recipe's preview from: when the view shows the
 // picture clearly smaller than the preview base gives it, the base scaled to
 // that size, so a drag renders only the pixels that reach the screen (every
@@ -104,12 +115,12 @@ PreviewResult renderPreview(const PreviewRequest& q) {
 
     const Image base = shownBase(source, q.recipe, !q.uncropped, q.fit);
     SharedBitmap main;
-    if (base) main = rasterize(q.context, SourceRender::develop(source, *q.pipeline, q.recipe, base, !q.uncropped));
+    if (base) main = rasterize(q.context, developed(source, *q.pipeline, q.recipe, base, !q.uncropped));
 
     if (q.before) {
         const Image beforeBase = shownBase(source, *q.before, true, q.fit);
         if (beforeBase)
-            r.before = picture(rasterize(q.context, SourceRender::develop(source, *q.pipeline, *q.before, beforeBase, true)));
+            r.before = picture(rasterize(q.context, developed(source, *q.pipeline, *q.before, beforeBase, true)));
     }
 
     if (q.personOverlay && base) {
@@ -159,7 +170,7 @@ ZoomResult renderZoom(const ZoomRequest& q) {
     auto cut = [&](const Adjustments& recipe, QPointF centre, QPointF* cutCentre, std::optional<QSizeF>* size) {
         const Image base = source.fullBaseCached(recipe);
         if (!base) return QImage();
-        const Image output = SourceRender::develop(source, *q.pipeline, recipe, base, true);
+        const Image output = developed(source, *q.pipeline, recipe, base, true);
         const Rect e = output.extent();
         if (e.isEmpty() || e.isInfinite()) return QImage();  // no size either: panning needs a real one
         if (size) *size = QSizeF(e.width, e.height);
