@@ -53,7 +53,9 @@ public:
     // applied white balance and luminance noise reduction; `cameraLUT` is the
     // photo's 17³ camera-look cube or null; `cropping` applies the recipe's
     // crop. The masks (null when absent) are in the base frame; a missing
-    // mask switches off every stage that needs it.
+    // mask switches off every stage that needs it. Throws std::bad_alloc
+    // when memory ran out for a render made while the chain was built (the
+    // picture would lack that step).
     imaging::Image apply(const Adjustments& recipe, const imaging::Image& base, bool isRAW,
                          const CubeData& cameraLUT, bool cropping, const imaging::Image& personMask = {},
                          const std::optional<FaceMasks>& faceMask = std::nullopt,
