@@ -18,10 +18,10 @@ class Context {
 public:
     Context() = default;
 
-    // The intermediate memory one render may hold at once, the image's own
-    // pixels aside (1 GB unless set): a render that would need more is made
-    // in bands across the width, each within it (see graph/Render.h), and
-    // fails as when memory runs out only when no band fits.
+    // The intermediate memory one render should hold at once, the image's own
+    // pixels aside (1 GB unless set): a render that would need more is made in
+    // bands across the width (see graph/Render.h). When no band fits, a bound
+    // that was set fails as memory running out; the default renders whole.
     static constexpr std::size_t kDefaultMemoryBound = std::size_t(1) << 30;
     void setMemoryBound(std::size_t bytes) { memoryBound_ = bytes; }
     std::size_t memoryBound() const { return memoryBound_; }
