@@ -128,10 +128,10 @@ Image Pipeline::apply(const Adjustments& recipe, const Image& base, bool isRAW, 
         return apply(Adjustments::neutral(), base, isRAW, cameraLUT, cropping);
     retouched_.forgetGone();
     // The renders made while the chain is built (small copies measured,
-    // masks and retouches held) each give up when even their smallest band
-    // does not fit in memory, and the step that asked then does without
-    // them: a picture missing a step is not passed off as the edit, the
-    // caller hears that memory ran out.
+    // masks and retouches held) give up when memory runs out (or a cap that
+    // was set is passed), and the step that asked then does without them:
+    // a picture missing a step is not passed off as the edit, the caller
+    // hears that memory ran out.
     const imaging::MemoryShortfall shortfall;
     const Adjustments a = limitedForRender(recipe);
     const Tracer step(trace);
