@@ -26,21 +26,6 @@ std::atomic<std::size_t> gMemoryCap{std::numeric_limits<std::size_t>::max()};
 
 thread_local MemoryShortfall* tShortfall = nullptr;
 
-// Renders within `bound`, in bands when the whole would pass it. The default
-// bound is what bands aim for, not a limit: a plan that no band brings under
-// it (a step whose reach is most of the frame) is still made whole, as it was
-// before bands existed, since refusing it would fail an edit that renders.
-// A bound someone chose, or a cap, is a limit. `mayRepeat` says whether the
-// sink may be given rows again after a failed attempt.
-bool renderWithin(const detail::NodePtr& node, const IRect& area, const detail::RowSink& sink,
-                  RenderStats& st, const detail::MutView* target, detail::RowOrder order, std::size_t bound,
-                  const std::function<bool()>& mayRepeat) {
-    if (detail::renderGraph(node, area, sink, &st, target, order, bound)) return true;
-    if (!st.outOfMemory || bound != Context::kDefaultMemoryBound || !mayRepeat()) return false;
-    st.outOfMemory = false;
-    return detail::renderGraph(node, area, sink, &st, target, order, std::numeric_limits<std::size_t>::max());
-}
-
 }  // namespace
 
 MemoryShortfall::MemoryShortfall() : outer_(tShortfall) { tShortfall = this; }
@@ -56,6 +41,16 @@ Context::MemoryCap::MemoryCap(std::size_t bytes) { gMemoryCap = bytes; }
 Context::MemoryCap::~MemoryCap() { gMemoryCap = std::numeric_limits<std::size_t>::max(); }
 
 std::size_t Context::boundOfRender() const { return std::min(memoryBound_, gMemoryCap.load()); }
+
+// The default bound is what bands aim for, not a limit: a plan that no band
+// brings under it (a step whose reach is most of the frame) is still made,
+// as it was before bands existed, since refusing it would fail an edit that
+// renders. A bound someone chose, or a cap, is a limit.
+detail::BoundKind Context::kindOfBound() const {
+    return memoryBound_ == kDefaultMemoryBound && gMemoryCap.load() == std::numeric_limits<std::size_t>::max()
+               ? detail::BoundKind::goal
+               : detail::BoundKind::limit;
+}
 
 std::optional<IRect> Context::pixels(const Rect& r) {
     if (r.isEmpty() || r.isInfinite() || !std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) ||
@@ -83,15 +78,14 @@ bool Context::render(const Image& image, const Rect& bounds, Bitmap& into, Rende
         target = {into.row<float>(into.height - 1), -static_cast<std::ptrdiff_t>(into.width) * 4, area};
     RenderStats own;
     RenderStats& st = stats ? *stats : own;
-    const bool done = renderWithin(
+    const bool done = detail::renderGraph(
         image.node(), area,
         [&](int y, int x0, int n, const float* px) {
             int row = area.y1() - 1 - y, col = x0 - area.x0();
             if (target.base && px == into.row<float>(row) + 4 * col) return;  // already in place
             detail::encodeBitmapRow(px, n, into, row, col);
         },
-        st, target.base ? &target : nullptr, detail::RowOrder::any, boundOfRender(),
-        [] { return true; });  // rows written again land where they did
+        &st, target.base ? &target : nullptr, detail::RowOrder::any, boundOfRender(), kindOfBound());
     if (!done && st.outOfMemory) MemoryShortfall::record();
     return done;
 }
@@ -163,12 +157,10 @@ bool Context::renderBands(const Image& image, const Rect& bounds, PixelFormat fo
         }
     };
     RenderStats own;
-    std::atomic<bool> delivered{false};
-    const bool done = renderWithin(
+    const bool done = detail::renderGraph(
         image.node(), area,
         [&](int y, int x0, int n, const float* px) {
             if (stopped.load(std::memory_order_relaxed)) return;
-            delivered.store(true, std::memory_order_relaxed);
             const int row = area.y1() - 1 - y, b = row / bandRows;
             Bitmap& bm = rowsOf(b);
             detail::encodeBitmapRow(px, n, bm, row - b * bandRows, x0 - area.x0());
@@ -183,9 +175,7 @@ bool Context::renderBands(const Image& image, const Rect& bounds, PixelFormat fo
             std::lock_guard guard(lock);
             if (bm.height == bandRows) spare.push_back(&bm);
         },
-        stats ? *stats : own, nullptr, detail::RowOrder::topFirst, boundOfRender(),
-        // bands already handed on cannot be taken back
-        [&] { return !delivered.load(std::memory_order_relaxed); });
+        stats ? stats : &own, nullptr, detail::RowOrder::topFirst, boundOfRender(), kindOfBound());
     if (failure) std::rethrow_exception(failure);
     return done;
 }

@@ -14,6 +14,10 @@ class QImage;
 
 namespace qf::imaging {
 
+namespace detail {
+enum class BoundKind;
+}
+
 class Context {
 public:
     Context() = default;
@@ -21,7 +25,8 @@ public:
     // The intermediate memory one render should hold at once, the image's own
     // pixels aside (1 GB unless set): a render that would need more is made in
     // bands across the width (see graph/Render.h). When no band fits, a bound
-    // that was set fails as memory running out; the default renders whole.
+    // that was set fails as memory running out; the default renders what no
+    // band fits in one piece.
     static constexpr std::size_t kDefaultMemoryBound = std::size_t(1) << 30;
     void setMemoryBound(std::size_t bytes) { memoryBound_ = bytes; }
     std::size_t memoryBound() const { return memoryBound_; }
@@ -84,6 +89,7 @@ public:
 
 private:
     std::size_t boundOfRender() const;
+    detail::BoundKind kindOfBound() const;
     std::size_t memoryBound_ = kDefaultMemoryBound;
 };
 

@@ -11,6 +11,7 @@
 #include "imaging/Context.h"
 #include "imaging/Filters.h"
 #include "imaging/Kernel.h"
+#include "imaging/graph/Render.h"
 
 using namespace qf::imaging;
 
@@ -114,4 +115,88 @@ TEST(RenderBound, ARenderThatFitsInNoBandFailsAsOutOfMemory) {
     const Image wide = filters::morphologyMaximum(src.clampedToExtent(), 60).cropped(src.extent());
     EXPECT_FALSE(bounded.render(wide, src.extent(), PixelFormat::RGBAf, Encoding::raw, true, &st));
     EXPECT_TRUE(st.outOfMemory);
+}
+
+// The default bound is a goal: what no band brings under it is rendered in
+// one piece from where the bands stopped, with the whole-frame nodes already
+// kept, so nothing is worked out twice and no row reaches the sink twice.
+TEST(RenderBound, AGoalNoBandMeetsRendersTheRestInOnePieceWithoutRepeatingWork) {
+    const Image src = gradient();
+    const Rect E = src.extent();
+    const IRect rect{0, 0, W, H};
+    std::atomic<long long> counted{0};
+    struct Case {
+        const char* what;
+        Image graph;
+        std::size_t bound;
+    } cases[] = {
+        {"less than the turned node's whole input", graph(src, counted), std::size_t(W) * H * 16 / 2},
+        {"a reach that alone passes the bound",
+         filters::morphologyMaximum(graph(src, counted).clampedToExtent(), 60).cropped(E), std::size_t(W) * 40 * 16},
+    };
+    const Context plain;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto expected = plain.render(c.graph, E, PixelFormat::RGBAf, Encoding::raw, true);
+        ASSERT_TRUE(expected);
+        const long long once = counted.exchange(0);
+        for (auto kind : {detail::BoundKind::limit, detail::BoundKind::goal}) {
+            Bitmap got(W, H, PixelFormat::RGBAf, Encoding::raw);
+            std::vector<std::atomic<int>> delivered(H);
+            RenderStats st;
+            const bool done = detail::renderGraph(
+                c.graph.node(), rect,
+                [&](int y, int x0, int n, const float* px) {
+                    if (x0 == 0) ++delivered[std::size_t(y)];
+                    std::copy(px, px + 4 * n, got.row<float>(H - 1 - y) + 4 * x0);
+                },
+                &st, nullptr, detail::RowOrder::topFirst, c.bound, kind);
+            if (kind == detail::BoundKind::limit) {
+                EXPECT_FALSE(done);
+                EXPECT_TRUE(st.outOfMemory);
+                counted = 0;
+                continue;
+            }
+            ASSERT_TRUE(done);
+            EXPECT_FALSE(st.outOfMemory);
+            EXPECT_EQ(counted.exchange(0), once) << "nothing is worked out again after the bands stop";
+            for (int y = 0; y < H; ++y) ASSERT_EQ(delivered[std::size_t(y)].load(), 1) << "row " << y;
+            EXPECT_LT(largestDifference(got, *expected), 1e-5);
+        }
+    }
+}
+
+// Two statistics of one reduced copy of the frame: the copy, far smaller than
+// what it reads and the same for every band, is worked out once for both.
+TEST(RenderBound, AReducedCopySeveralStatisticsReadIsWorkedOutOnce) {
+    const Image src = gradient();
+    const Rect E = src.extent();
+    std::atomic<long long> counted{0};
+    const ColorKernel count("count", 1, [&counted](const Pixel* const* in, Pixel* out, int n, int, int) {
+        counted += n;
+        for (int i = 0; i < n; ++i) out[i] = in[0][i];
+    });
+    const Image small = filters::blockAverage(count.apply(E, {src}), 4);
+    const Rect e = small.extent();
+    const Image mean = filters::areaAverage(small, e);
+    const Image wide = filters::areaAverage(filters::gaussianBlur(small.clampedToExtent(), 3).cropped(e), e);
+    const ColorKernel mix("mix", 3, [](const Pixel* const* in, Pixel* out, int n, int, int) {
+        for (int i = 0; i < n; ++i) out[i] = in[0][i] + Pixel(in[1][i].r, in[2][i].g, 0, 0);
+    });
+    const Image g = mix.apply(E, {filters::gaussianBlur(src.clampedToExtent(), 2.5).cropped(E), mean.clampedToExtent(),
+                                  wide.clampedToExtent()});
+    const Context plain;
+    RenderStats whole;
+    const auto expected = plain.render(g, E, PixelFormat::RGBAf, Encoding::raw, true, &whole);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(counted.exchange(0), W * H);
+
+    Context bounded;
+    bounded.setMemoryBound(whole.peakBytes / 2);
+    RenderStats st;
+    const auto tiled = bounded.render(g, E, PixelFormat::RGBAf, Encoding::raw, true, &st);
+    ASSERT_TRUE(tiled);
+    EXPECT_GT(st.bands, 2);
+    EXPECT_EQ(counted.load(), W * H) << "the reduced copy is made once for both statistics";
+    EXPECT_LT(largestDifference(*tiled, *expected), 1e-5);
 }

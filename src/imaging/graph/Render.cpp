@@ -7,6 +7,7 @@
 #include <limits>
 #include <new>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "imaging/Bitmap.h"
@@ -207,6 +208,15 @@ public:
         return p.live && (p.materialised || p.streamed) && !p.direct;
     }
     const std::vector<std::pair<int, int>>& consumers(int i) const { return nodes_[i].consumers; }
+    // A region filter whose output is at most a quarter of what it reads (a
+    // reduced copy, a statistic).
+    bool reduces(int i) const {
+        const PNode& p = nodes_[i];
+        if (p.kind != NodeKind::Region || p.need.empty()) return false;
+        long long read = 0;
+        for (int s = 0; s < static_cast<int>(p.in.size()); ++s) read += p.node->inputRoi(s, p.need).area();
+        return 4 * p.need.area() <= read;
+    }
 
 private:
     void build(const Node* root);
@@ -842,7 +852,8 @@ bool Renderer::run(const RowSink& sink) {
 // and counted against the bound.
 class BandedRender {
 public:
-    BandedRender(std::size_t bound, RenderStats* stats, RowOrder order) : bound_(bound), stats_(stats), order_(order) {}
+    BandedRender(std::size_t bound, BoundKind kind, RenderStats* stats, RowOrder order)
+        : bound_(bound), goal_(kind == BoundKind::goal), stats_(stats), order_(order) {}
 
     bool render(const Node* root, const IRect& rect, const RowSink& sink, const MutView* target) {
         try {
@@ -857,6 +868,8 @@ private:
         const std::size_t peak = r.plannedPeak();
         return peak <= bound_ && kept_.bytes <= bound_ - peak;
     }
+    // No band brings the plan under the bound: a goal renders it anyway.
+    bool beyondBound(Renderer& r, const RowSink& sink) { return goal_ ? run(r, sink) : outOfMemory(); }
     bool outOfMemory() {
         if (stats_) stats_->outOfMemory = true;
         return false;
@@ -883,12 +896,23 @@ private:
         if (rect.h < 2) {
             // A single row (a pixel read, a statistic) cannot be split: what
             // its result reads is worked out first, each within the bound.
-            if (!keepNodes(whole, rect, true)) return false;
+            const bool outer = std::exchange(unkept_, false);
+            const bool kept = keepNodes(whole, rect, true);
+            unkept_ = outer;
+            if (!kept) return false;
             Renderer again(root, rect, stats_, target, order_, &kept_.buffers);
             again.plan();
-            return fits(again) ? run(again, sink) : outOfMemory();
+            return fits(again) ? run(again, sink) : beyondBound(again, sink);
         }
+        const bool outer = std::exchange(unkept_, false);  // of the render that keeps this one
         if (!keepNodes(whole, rect, false)) return false;
+        if (std::exchange(unkept_, outer)) {
+            // A node every band would work out whole could not be kept:
+            // bands would only repeat it.
+            Renderer rest(root, rect, stats_, target, order_, &kept_.buffers);
+            rest.plan();
+            return run(rest, sink);
+        }
         // Bands from the top down, halved until one fits; the rest keep that
         // height.
         int rows = (rect.h + 1) / 2;
@@ -903,7 +927,16 @@ private:
                 // Smaller bands help only while the band itself, not the
                 // reach around it, is what the plan holds.
                 const std::size_t peak = r.plannedPeak();
-                if (h < 2 || peak >= tried - tried / 8) return outOfMemory();
+                if (h < 2 || peak >= tried - tried / 8) {
+                    if (!goal_) return outOfMemory();
+                    // What is left, in one piece: more bands would only
+                    // work their shared reach out again.
+                    const IRect rest{rect.x, rect.y, rect.w, top - rect.y0()};
+                    const MutView restPart = target ? rowsOf(target, rest) : MutView{};
+                    Renderer last(root, rest, stats_, target ? &restPart : nullptr, order_, &kept_.buffers);
+                    last.plan();
+                    return run(last, sink);
+                }
                 tried = peak;
                 rows = (h + 1) / 2;
                 continue;
@@ -920,8 +953,10 @@ private:
     // rows read; otherwise those whose region is the same for a band of one
     // row at the top and at the bottom as for the whole rectangle and that a
     // node whose region is not reads (what a whole-frame node needs is then
-    // worked out once, not again for every band). Each covers what the whole
-    // plan asks of it.
+    // worked out once, not again for every band), and, where they fit, such
+    // nodes far smaller than what they read (a reduced copy that several
+    // statistics read is worked out once, not once for each). Each covers
+    // what the whole plan asks of it.
     bool keepNodes(const Renderer& whole, const IRect& rect, bool readByResult) {
         const int root = whole.size() - 1;
         Renderer top(whole.node(root), IRect{rect.x, rect.y1() - 1, rect.w, 1}, nullptr, nullptr, order_,
@@ -936,23 +971,37 @@ private:
         };
         for (int i = 0; i < root; ++i) {
             if (!whole.buffered(i) || kept_.buffers.count(whole.node(i))) continue;
-            bool keep = false;
+            bool keep = false, reduces = false;
             if (readByResult) {
                 for (auto [c, s] : whole.consumers(i)) keep = keep || c == root || (!whole.need(c).empty() && !whole.buffered(c));
             } else if (top.buffered(i) && bottom.buffered(i) && same(i)) {
                 for (auto [c, s] : whole.consumers(i)) keep = keep || (!whole.need(c).empty() && !same(c));
+                reduces = !keep && whole.reduces(i);
             }
             if (keep && !keepNode(whole.node(i), whole.request(i), whole.need(i))) return false;
+            if (unkept_) return true;  // the rest is rendered whole: nothing more to keep
+            if (reduces && !keepNode(whole.node(i), whole.request(i), whole.need(i), true)) return false;
         }
         return true;
     }
 
-    bool keepNode(const Node* node, const IRect& area, const IRect& need) {
-        if (area.area() > Bitmap::maxPixels) return outOfMemory();
+    // `ifRoom`: a node kept only to spare work is left out, not failed, when
+    // it would pass the bound.
+    bool keepNode(const Node* node, const IRect& area, const IRect& need, bool ifRoom = false) {
+        // A node past the bound (its readers may read far beyond its own
+        // pixels: a streamed input of a wide blur) is not kept: a limit fails,
+        // a goal renders on without it, as the whole plan would have, instead
+        // of holding more than that plan.
+        const std::size_t bytes = static_cast<std::size_t>(area.area()) * 16;
+        if (area.area() > Bitmap::maxPixels || bytes > bound_ || kept_.bytes > bound_ - bytes) {
+            if (ifRoom) return true;
+            if (!goal_) return outOfMemory();
+            unkept_ = true;
+            return true;
+        }
         KeptBuffer k;
         k.memory = std::make_shared<Block>();
-        k.memory->bytes = static_cast<std::size_t>(area.area()) * 16;
-        if (k.memory->bytes > bound_ || kept_.bytes > bound_ - k.memory->bytes) return outOfMemory();
+        k.memory->bytes = bytes;
         k.memory->mem = acquireFloats(static_cast<std::size_t>(area.area()) * 4);
         k.memory->counter = &kept_.bytes;
         kept_.bytes += k.memory->bytes;
@@ -981,6 +1030,8 @@ private:
     }
 
     std::size_t bound_;
+    bool goal_;
+    bool unkept_ = false;  // a goal went on without keeping a node too large to hold
     RenderStats* stats_;
     RowOrder order_;
     struct {
@@ -992,7 +1043,7 @@ private:
 }  // namespace
 
 bool renderGraph(const NodePtr& root, const IRect& rect, const RowSink& sink, RenderStats* stats,
-                 const MutView* target, RowOrder order, std::size_t memoryBound) {
+                 const MutView* target, RowOrder order, std::size_t memoryBound, BoundKind kind) {
     if (!root || rect.empty()) return false;
     if (stats) {
         stats->pixelsComputed = 0;
@@ -1000,7 +1051,7 @@ bool renderGraph(const NodePtr& root, const IRect& rect, const RowSink& sink, Re
         stats->peakBytes = 0;
         stats->bands = 0;
     }
-    return BandedRender(memoryBound, stats, order).render(root.get(), rect, sink, target);
+    return BandedRender(memoryBound, kind, stats, order).render(root.get(), rect, sink, target);
 }
 
 }  // namespace qf::imaging::detail

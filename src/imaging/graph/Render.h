@@ -42,9 +42,17 @@ enum class RowOrder { any, topFirst };
 // plan over `rect` would hold more is rendered in bands across the whole
 // width, from the top down, each with the overlap its nodes' reach asks,
 // smaller until each fits; nodes whose region is the whole of what any band
-// asks are computed once and kept for all the bands. When even the smallest
-// band cannot fit, the render fails as when memory runs out.
+// asks are computed once and kept for all the bands, and so are nodes much
+// smaller than what they read (a reduced copy, a statistic) whose region is
+// the same for every band: cheap to hold, dear to work out again.
+//
+// `BoundKind::limit`: when even the smallest band cannot fit, the render
+// fails as when memory runs out. `BoundKind::goal`: what no band brings
+// under the bound is rendered in one piece from where the bands stopped,
+// with what was kept, as a render without a bound would be; nothing is
+// worked out or handed to the sink twice.
+enum class BoundKind { limit, goal };
 bool renderGraph(const NodePtr& root, const IRect& rect, const RowSink& sink, RenderStats* stats,
-                 const MutView* target, RowOrder order, std::size_t memoryBound);
+                 const MutView* target, RowOrder order, std::size_t memoryBound, BoundKind kind);
 
 }  // namespace qf::imaging::detail
