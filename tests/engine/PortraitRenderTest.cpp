@@ -6,7 +6,9 @@
 // to where their masks and field act match the whole frame, and a repeated
 // retouch is read back as it was rendered, as are the masks kept from the
 // chain's input. On small made-up frames: each garment reaches its tone and
-// keeps or leaves out skin as the garments before it left the image.
+// keeps or leaves out skin as the garments before it left the image; on a
+// frame larger than the preview the tones are read on a smaller copy and the
+// stage renders in bands within a bound of less than a frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -564,4 +566,52 @@ TEST(GarmentStage, AGarmentAreaWorkedCoarserMatchesTheWorkAtFullSize) {
         EXPECT_LT(worst, 0.05f) << row.grow << " " << row.feather;
         EXPECT_LT(sum / (double(W) * H), 0.002) << row.grow << " " << row.feather;
     }
+}
+
+// On a frame larger than the preview a garment's tone is read on a copy of
+// about the preview's size, made once: the garments reach the tones they
+// reach on a frame of the preview's size, and a render held to less memory
+// than the whole takes is made in bands with the pixels of the whole, where
+// reading the means at full size needed more than three frames at once.
+TEST(GarmentStage, OnAFrameLargerThanThePreviewTonesAreReadOnACopyAndTheStageFitsInBands) {
+    FaceMasks masks;
+    masks.info = PortraitInfo{};
+    Portrait p;
+    for (const double tone : {0.6, 0.3}) {
+        ClothesRecolor g;  // the panel's defaults: feathered, patterns kept
+        g.point = {0.5, 0.5};
+        g.tone = tone;
+        p.clothes.push_back(g);
+        masks.info->clothes.push_back(rendertest::flat(16, 12, 1));
+    }
+    // The stage on a smooth gradient W × 0.4 W, and its mean over the middle,
+    // away from the feathered edge.
+    auto stage = [&](int W) {
+        const int H = W * 2 / 5;
+        const Image frame = rendertest::imageOf(W, H, [W, H](int x, int y) {
+            return imaging::Pixel{0.05f + 0.15f * float(x) / float(W), 0.2f, 0.35f - 0.1f * float(y) / float(H), 1};
+        });
+        Rect changed;
+        return PortraitRetouch::garmentStage(p, frame, masks, W, changed);
+    };
+    auto middle = [](const Image& out) {
+        const Rect E = out.extent();
+        const auto mean = context().averagePixel(out, Rect{E.width / 4, E.height / 4, E.width / 2, E.height / 2});
+        return mean ? imaging::luminance(*mean) : -1.0f;
+    };
+    const Image out = stage(2500);
+    EXPECT_NEAR(middle(out), middle(stage(2400)), 1e-3);
+
+    const Rect E = out.extent();
+    imaging::RenderStats whole;
+    const auto expected = context().render(out, E, imaging::PixelFormat::RGBAf, imaging::Encoding::raw, true, &whole);
+    ASSERT_TRUE(expected);
+    const std::size_t bound = std::size_t(E.width * E.height) * 16 * 2;  // two frames
+    const imaging::Context::MemoryCap cap(bound);
+    imaging::RenderStats st;
+    const auto banded = context().render(out, E, imaging::PixelFormat::RGBAf, imaging::Encoding::raw, true, &st);
+    ASSERT_TRUE(banded) << "whole, the render held " << double(whole.peakBytes) / double(bound) * 2 << " frames";
+    EXPECT_GT(st.bands, 1);
+    EXPECT_LE(st.peakBytes, bound);
+    EXPECT_LT(largestDifference(*banded, *expected), 1e-5f);
 }

@@ -2,9 +2,13 @@
 // saturation and, optionally, a target brightness.
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/portrait/PortraitKernels.h"
 #include "engine/portrait/PortraitRetouch.h"
+#include "imaging/Context.h"
 #include "imaging/Filters.h"
 
 namespace qf::PortraitRetouch {
@@ -88,30 +92,98 @@ Image clothArea(const ClothesRecolor& g, const Image& region, const Image& image
     return m;
 }
 
+namespace {
+
+// The long edge of the copy a garment's tone is read on: the preview's, on
+// which the garments were found.
+constexpr double kToneEdge = 2400;
+
+// One garment recoloured on `current`: brought to its tone by the mean
+// luminance `a` / `w` when it has one, else shifted by its lightness.
+Image recoloured(const ClothesRecolor& g, const Image& current, const Image& area, const Image& a, const Image& w,
+                 Rect& changed) {
+    const Rect E = current.extent();
+    const double light = g.color.lightness / 100;
+    const double s = std::clamp((g.saturation / 100 + 1) * 0.8, 0.0, 1.0);
+    const imaging::Color target = Kernels::rgb(g.color.hue, s);
+    Image x;
+    if (a && w)
+        x = run(Kernels::recolorToTone(target, light, *g.tone), E, {current, a.clampedToExtent(), w.clampedToExtent()});
+    else
+        x = run(Kernels::recolor(target, std::clamp(light, -4.0, 3.0)), E, {current});
+    return through(current, x, scaled(area, g.color.amount / 100), Rect::infinite(), changed);
+}
+
+// Each toned garment's mean, as constant images (a: colour times area, w:
+// area), read on a copy of `image` reduced by `f`, with the garments before
+// it recoloured there in turn; the copy and each garment's area on it are
+// rendered once, so the work is the copy's and not the square of the
+// garments' count. Garments past `toned` are not needed. Empty when the copy
+// cannot be rendered.
+std::vector<std::pair<Image, Image>> meansOnACopy(const Portrait& p, const std::vector<Image>& regions,
+                                                   const Image& image, double L, int f, std::size_t toned) {
+    static const imaging::Context context;
+    const Rect E = image.extent();
+    Image small = context.materialize(filters::blockAverage(image.translated(-E.minX(), -E.minY()), f)
+                                          .cropped(Rect{0, 0, std::floor(E.width / f), std::floor(E.height / f)}));
+    if (!small) return {};
+    const Rect e = small.extent();
+    auto constant = [](const imaging::Pixel& v) { return Image::constantColor({v.r, v.g, v.b, 1}); };
+    std::vector<std::pair<Image, Image>> means(toned);
+    Rect unused;
+    for (std::size_t i = 0; i < toned; ++i) {
+        const ClothesRecolor& g = p.clothes[qsizetype(i)];
+        if (!(g.color.amount > 0)) continue;
+        const Image inside = context.materialize(clothArea(g, regions[i], small, L / f));
+        if (!inside) continue;
+        Image a, w;
+        if (g.tone) {
+            const auto sum = context.averagePixel(times(small, inside), e), weight = context.averagePixel(inside, e);
+            if (sum && weight) {
+                a = constant(*sum);
+                w = constant(*weight);
+                means[i] = {a, w};
+            }
+        }
+        if (i + 1 < toned) small = context.materialize(recoloured(g, small, inside, a, w, unused)).orElse(small);
+    }
+    return means;
+}
+
+}  // namespace
+
 Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks, double L, Rect& changed) {
     if (!masks.info || p.clothes.isEmpty()) return image;
     const std::vector<Image>& regions = masks.info->clothes;
     const std::size_t n = std::min(std::size_t(p.clothes.size()), regions.size());
     const Rect E = image.extent();
+    // A tone is reached through the garment's mean luminance, a statistic of
+    // the whole frame after the garments before it. On a frame larger than
+    // the preview the means are read beforehand on a copy of about the
+    // preview's size, as the garments themselves were found, so a large
+    // render neither holds the frame for them nor works it out again for
+    // every garment's mean. On a smaller frame they are read in the render
+    // that recolours it.
+    std::size_t toned = 0;  // garments up to the last one with a tone
+    for (std::size_t i = 0; i < n; ++i)
+        if (p.clothes[qsizetype(i)].tone && p.clothes[qsizetype(i)].color.amount > 0) toned = i + 1;
+    const int f = int(std::ceil(std::max(E.width, E.height) / kToneEdge));
+    const std::vector<std::pair<Image, Image>> means =
+        toned > 0 && f > 1 ? meansOnACopy(p, regions, image, L, f, toned) : std::vector<std::pair<Image, Image>>{};
     Image current = image;
     for (std::size_t i = 0; i < n; ++i) {
         const ClothesRecolor& g = p.clothes[qsizetype(i)];
         if (!(g.color.amount > 0)) continue;
         const Image area = clothArea(g, regions[i], current, L);
         if (!area) continue;
-        const double light = g.color.lightness / 100;
-        const double s = std::clamp((g.saturation / 100 + 1) * 0.8, 0.0, 1.0);
-        const imaging::Color target = Kernels::rgb(g.color.hue, s);
-        Image x;
-        // The garment's mean luminance, when it has a tone to reach, is read
-        // in the render that recolours it.
-        const Image a = g.tone ? filters::areaAverage(times(current, area), E) : Image();
-        const Image w = a ? filters::areaAverage(area, E) : Image();
-        if (a && w)
-            x = run(Kernels::recolorToTone(target, light, *g.tone), E, {current, a.clampedToExtent(), w.clampedToExtent()});
-        else
-            x = run(Kernels::recolor(target, std::clamp(light, -4.0, 3.0)), E, {current});
-        current = through(current, x, scaled(area, g.color.amount / 100), Rect::infinite(), changed);
+        Image a, w;
+        if (i < means.size()) {
+            std::tie(a, w) = means[i];
+        } else if (g.tone) {
+            a = filters::areaAverage(times(current, area), E);
+            w = a ? filters::areaAverage(area, E) : Image();
+        }
+        current = recoloured(g, current, area, a, w, changed);
     }
     return current;
 }

@@ -83,7 +83,8 @@ imaging::Image hairMask(const Portrait& p, const imaging::Image& image, const Fa
 
 // Stage 16: the garments, in order, each on the output of the one before.
 // A garment with a tone is brought to it by its mean luminance inside its
-// area (Kernels::recolorToTone).
+// area (Kernels::recolorToTone), read beforehand on a copy of the image at
+// about the preview's size when the image is larger.
 imaging::Image garmentStage(const Portrait& p, const imaging::Image& image, const FaceMasks& masks, double L,
                             imaging::Rect& changed);
 
@@ -96,7 +97,9 @@ imaging::Image clothArea(const ClothesRecolor& g, const imaging::Image& region, 
 // mean of notSkin over the square of half side 0.003 × the long edge around
 // it (under 0.5: on skin). No image when the square misses the image. The
 // stage reads it in the render itself, as it reads the garment's mean
-// luminance for a tone: a garment sees the recolouring of the ones before,
+// luminance for a tone on a frame of the preview's size (a larger one has
+// its means read beforehand on a copy of that size, made once): a garment
+// sees the recolouring of the ones before,
 // and working those out again for every later garment's reading would cost
 // the square of their count.
 imaging::Image skinProbe(const imaging::Image& image, const ClothesRecolor& g);
