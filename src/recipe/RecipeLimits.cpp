@@ -180,6 +180,10 @@ double layerSeconds(const MaskLayer& layer) {
     }
 }
 constexpr double kGarmentSeconds = 7.0;
+// Brought to a tone: its mean is read beforehand on a copy of the photo at
+// the preview's size, recoloured there by the garments before it; grown and
+// feathered far, that copy's work comes to about 2 s more.
+constexpr double kTonedGarmentSeconds = 9.0;
 // The heals at each of their lines: the count (clones, the dearest heals),
 // the heal area and the surroundings. Each adds its own work. The
 // surroundings' blurs, one radius after another, keep few cores busy: a
@@ -229,7 +233,7 @@ double costOf(const Adjustments& recipe, const BrushWork& work, QSize photo) {
     double seconds = settingsSeconds(recipe);
     for (const MaskLayer& layer : recipe.layers)
         if (layer.visible && !layer.edit.isNeutral()) seconds += layerSeconds(layer);
-    seconds += kGarmentSeconds * double(recipe.portrait.clothes.size());
+    for (const ClothesRecolor& g : recipe.portrait.clothes) seconds += g.tone ? kTonedGarmentSeconds : kGarmentSeconds;
     seconds += kHealCountSeconds * double(recipe.heals.size()) / double(maxHeals) +
                kHealAreaSeconds * work.healArea / maxHealArea + kHealReachSeconds * work.healReach / maxHealReach;
     seconds *= pixelShare(photo);
@@ -257,52 +261,53 @@ const SettingKind* settingKindOf(const std::string& path) {
 }
 
 const std::vector<SettingKind>& settingKinds() {
-    // Measured with bench_recipe_cost --kinds=2 on a 24-megapixel photo with
-    // a face over its middle: each kind with every one of its settings far
-    // up, its least processor time of two renders above the least of the
-    // plain render's. The machine was shared and busy, which stretches
-    // processor time as well: every kind is divided by what one garment
-    // measured beside them against its 7 s above (1.36), so the kinds keep
-    // the scale of the layers, garments and heals.
+    // Measured with bench_recipe_cost --kinds=3 on a quiet 8-core machine, a
+    // 24-megapixel photo with a face over its middle (QF_COST_FACE): each
+    // kind with every one of its settings far up, the least time of three
+    // renders above the least of the plain render's, three budget seconds
+    // to one second taken, as the whole budget of 30 is the ten seconds a
+    // render may take. (Processor time would overcharge the kinds that keep
+    // every core busy, such as the old-print marks, and a render waits on
+    // time taken, not on processor time.)
     static const std::vector<SettingKind> kinds = {
-        {"tone", 0.4,
+        {"tone", 0.1,
          {"temperature", "tint", "exposure", "contrast", "whites", "blacks", "vibrance", "saturation", "curves",
           "mixHue", "mixSaturation", "mixLuminance", "gradeShadows", "gradeMidtones", "gradeHighlights",
           "gradeGlobal", "gradeBlending", "gradeBalance", "vignette", "vignetteMidpoint", "profile", "style",
           "styleStrength", "rawTemperature", "rawTint"}},
-        {"highlights and shadows", 0.7, {"highlights", "shadows"}},
-        {"texture", 1.0, {"texture"}},
-        {"clarity", 1.1, {"clarity"}},
-        {"dehaze", 1.5, {"dehaze"}},
-        {"sharpening", 0.4, {"sharpening"}},
-        {"noise reduction", 3.2, {"noiseReduction"}},
-        {"even skin", 1.0, {"skinEven"}},
-        {"grain", 0.5, {"grain"}},
-        {"geometry", 0.3, {"quarterTurns", "flipHorizontal", "perspectiveVertical", "perspectiveHorizontal", "rotation"}},
-        {"people and background", 6.2, {"people", "background"}},
-        {"face retouch", 3.7, {"retouch"}},
-        {"portrait skin", 17.1,
+        {"highlights and shadows", 0.5, {"highlights", "shadows"}},
+        {"texture", 2.3, {"texture"}},
+        {"clarity", 2.0, {"clarity"}},
+        {"dehaze", 2.3, {"dehaze"}},
+        {"sharpening", 0.3, {"sharpening"}},
+        {"noise reduction", 1.9, {"noiseReduction"}},
+        {"even skin", 2.1, {"skinEven"}},
+        {"grain", 0.4, {"grain"}},
+        {"geometry", 0.2, {"quarterTurns", "flipHorizontal", "perspectiveVertical", "perspectiveHorizontal", "rotation"}},
+        {"people and background", 4.6, {"people", "background"}},
+        {"face retouch", 3.8, {"retouch"}},
+        {"portrait skin", 29.0,
          {"portrait/smooth", "portrait/wrinkles", "portrait/freckles", "portrait/melasma", "portrait/bodySkin",
           "portrait/pores", "portrait/shine", "portrait/skinWarmth", "portrait/skinSaturation", "portrait/contour",
           "portrait/keepNatural"}},
-        {"portrait eyes and lips", 7.4,
+        {"portrait eyes and lips", 8.1,
          {"portrait/enlargeEyes", "portrait/eyeBalance", "portrait/eyeColor", "portrait/gaze", "portrait/glare",
           "portrait/lensCast", "portrait/whites", "portrait/irisClarity", "portrait/brows", "portrait/lashes",
           "portrait/lipColor", "portrait/lipSaturation"}},
-        {"eye replacement", 0.7, {"portrait/openEyesFrom", "portrait/eyeSwaps", "portrait/eyeBlend", "portrait/eyeFeather"}},
-        {"hair", 3.7, {"portrait/blackHair", "portrait/hairColor", "portrait/greyCover", "portrait/hairShine"}},
-        {"face shape", 7.9,
+        {"eye replacement", 2.0, {"portrait/openEyesFrom", "portrait/eyeSwaps", "portrait/eyeBlend", "portrait/eyeFeather"}},
+        {"hair", 4.9, {"portrait/blackHair", "portrait/hairColor", "portrait/greyCover", "portrait/hairShine"}},
+        {"face shape", 8.9,
          {"portrait/nose", "portrait/faceSlim", "portrait/chin", "portrait/forehead", "portrait/mouthWidth",
           "portrait/noseLength", "portrait/eyeDistance"}},
-        {"body shape", 9.7,
+        {"body shape", 8.8,
          {"portrait/belly", "portrait/slim", "portrait/waist", "portrait/shoulders", "portrait/arms", "portrait/legs",
           "portrait/protectBackground"}},
-        {"old-print marks", 28.7, {"restore/scratches", "restore/markSize", "restore/protectDetail"}},
-        {"old-print restoration", 8.5, {"restore"}},
-        {"lens geometry", 2.2,
+        {"old-print marks", 23.8, {"restore/scratches", "restore/markSize", "restore/protectDetail"}},
+        {"old-print restoration", 7.3, {"restore"}},
+        {"lens geometry", 1.5,
          {"lens/profile", "lens/distortion", "lens/vignette", "lens/vignetteMid", "lens/caRed", "lens/caBlue"}},
-        {"lens fringes", 2.2, {"lens/purple", "lens/green", "lens/purpleLo", "lens/purpleHi", "lens/greenLo", "lens/greenHi"}},
-        {"backdrop", 4.6, {"backdrop"}},
+        {"lens fringes", 1.4, {"lens/purple", "lens/green", "lens/purpleLo", "lens/purpleHi", "lens/greenLo", "lens/greenHi"}},
+        {"backdrop", 2.1, {"backdrop"}},
         // Not rendered, or only less of the photo.
         {"none", 0, {"crop", "cropAspect", "expertNote", "preset", "portrait/only"}},
     };

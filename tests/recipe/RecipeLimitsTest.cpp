@@ -375,6 +375,17 @@ TEST(RecipeLimits, TheWholeRecipeHasOneBudget) {
         for (qsizetype i = 0; i < garments; ++i) a.portrait.clothes.push_back(ClothesRecolor());
         return a;
     };
+    // Garments brought to a tone (a liturgical colour): their means are read
+    // on a copy of the photo first.
+    auto toned = [](qsizetype garments) {
+        Adjustments a;
+        for (qsizetype i = 0; i < garments; ++i) {
+            ClothesRecolor g;
+            g.tone = 0.3;
+            a.portrait.clothes.push_back(g);
+        }
+        return a;
+    };
     const QSize k6(3000, 2000), k12(4240, 2830), k45(8192, 5464), thumb(512, 512), tiny(100, 68);
     struct Case {
         const char* what;
@@ -398,14 +409,17 @@ TEST(RecipeLimits, TheWholeRecipeHasOneBudget) {
         {"every garment on a 12-megapixel photo", recipe(0, limits::maxGarments, 0), k12, 0},
         {"every garment on a thumbnail", recipe(0, limits::maxGarments, 0), thumb, 0},
         {"every garment on a tiny photo", recipe(0, limits::maxGarments, 0), tiny, 0},
+        {"three garments brought to a tone", toned(3), k24, 0},
+        {"four garments brought to a tone", toned(4), k24, 120},
+        {"four garments brought to a tone on a 12-megapixel photo", toned(4), k12, 0},
         {"every heal spot", recipe(0, 0, limits::maxHeals), k24, 0},
         {"the heals at their count line, 40 reading the whole frame", countAndSurroundings(), k24, 272},
         {"one layer and two garments", recipe(1, 2, 0), k24, 0},
-        {"every setting far up", everySetting(), k24, 373},
+        {"every setting far up", everySetting(), k24, 388},
         {"every setting far up on a thumbnail", everySetting(), thumb, 0},
         {"the old-print marks", marks(0), k24, 0},
-        {"the old-print marks on a 45-megapixel photo", marks(0), k45, 158},
-        {"the old-print marks beside a garment", marks(1), k24, 119},
+        {"the old-print marks on a 45-megapixel photo", marks(0), k45, 131},
+        {"the old-print marks beside a garment", marks(1), k24, 103},
         {"the old-print marks beside a garment on a 12-megapixel photo", marks(1), k12, 0},
         {"every layer and every garment", recipe(limits::maxLayers, limits::maxGarments, 0), k24, 307},
         {"every layer and every garment on a thumbnail", recipe(limits::maxLayers, limits::maxGarments, 0), thumb, 0},
