@@ -200,3 +200,26 @@ TEST(RenderBound, AReducedCopySeveralStatisticsReadIsWorkedOutOnce) {
     EXPECT_EQ(counted.load(), W * H) << "the reduced copy is made once for both statistics";
     EXPECT_LT(largestDifference(*tiled, *expected), 1e-5);
 }
+
+// A reach so wide that only thin bands fit: a goal does not take bands whose
+// overlaps would more than double the work; it goes on past the bound with
+// the thinnest bands that do not, still holding less than the whole.
+TEST(RenderBound, AGoalTakesNoBandsWhoseOverlapsDoubleTheWork) {
+    const Image src = gradient();
+    const Rect E = src.extent();
+    const Image wide = filters::gaussianBlur(filters::morphologyMaximum(src.clampedToExtent(), 50), 2).cropped(E);
+    const Context plain;
+    RenderStats whole;
+    const auto expected = plain.render(wide, E, PixelFormat::RGBAf, Encoding::raw, true, &whole);
+    ASSERT_TRUE(expected);
+    Bitmap got(W, H, PixelFormat::RGBAf, Encoding::raw);
+    RenderStats st;
+    ASSERT_TRUE(detail::renderGraph(
+        wide.node(), IRect{0, 0, W, H},
+        [&](int y, int x0, int n, const float* px) { std::copy(px, px + 4 * n, got.row<float>(H - 1 - y) + 4 * x0); },
+        &st, nullptr, detail::RowOrder::topFirst, whole.peakBytes / 6, detail::BoundKind::goal));
+    EXPECT_GT(st.bands, 1);
+    EXPECT_LT(st.peakBytes, whole.peakBytes);
+    EXPECT_LE(double(st.pixelsComputed), 2.0 * double(whole.pixelsComputed)) << st.bands << " bands";
+    EXPECT_LT(largestDifference(got, *expected), 1e-5);
+}

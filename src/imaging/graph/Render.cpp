@@ -208,6 +208,14 @@ public:
         return p.live && (p.materialised || p.streamed) && !p.direct;
     }
     const std::vector<std::pair<int, int>>& consumers(int i) const { return nodes_[i].consumers; }
+    // The pixels the plan computes, every node counted over its own region:
+    // what bands add to it is the work their overlaps repeat.
+    long long plannedWork() const {
+        long long work = 0;
+        for (int i = 0; i <= root_; ++i)
+            if (nodes_[i].live && !nodes_[i].kept) work += nodes_[i].need.area();
+        return work;
+    }
     // A region filter whose output is at most a quarter of what it reads (a
     // reduced copy, a statistic).
     bool reduces(int i) const {
@@ -914,8 +922,15 @@ private:
             return run(rest, sink);
         }
         // Bands from the top down, halved until one fits; the rest keep that
-        // height.
-        int rows = (rect.h + 1) / 2;
+        // height. A goal takes no band whose overlaps would more than double
+        // the work of its rows: it goes on past the bound with the last
+        // height that did not (or, when the first did, in one piece).
+        const long long wholeWork = std::max(1LL, whole.plannedWork());
+        auto wasteful = [&](const Renderer& r, int h) {
+            return goal_ && double(r.plannedWork()) * rect.h > 2.0 * double(h) * double(wholeWork);
+        };
+        int rows = (rect.h + 1) / 2, roomy = 0;
+        bool past = false;  // bands of `rows` go on past the bound
         std::size_t tried = std::numeric_limits<std::size_t>::max();
         for (int top = rect.y1(); top > rect.y0();) {
             const int h = std::min(rows, top - rect.y0());
@@ -923,12 +938,17 @@ private:
             const MutView part = target ? rowsOf(target, band) : MutView{};
             Renderer r(root, band, stats_, target ? &part : nullptr, order_, &kept_.buffers);
             r.plan();
-            if (!fits(r)) {
+            if (!past && (!fits(r) || wasteful(r, h))) {
                 // Smaller bands help only while the band itself, not the
                 // reach around it, is what the plan holds.
                 const std::size_t peak = r.plannedPeak();
-                if (h < 2 || peak >= tried - tried / 8) {
+                if (h < 2 || peak >= tried - tried / 8 || wasteful(r, h)) {
                     if (!goal_) return outOfMemory();
+                    if (roomy > 0) {
+                        rows = roomy;
+                        past = true;
+                        continue;
+                    }
                     // What is left, in one piece: more bands would only
                     // work their shared reach out again.
                     const IRect rest{rect.x, rect.y, rect.w, top - rect.y0()};
@@ -937,6 +957,7 @@ private:
                     last.plan();
                     return run(last, sink);
                 }
+                roomy = h;
                 tried = peak;
                 rows = (h + 1) / 2;
                 continue;

@@ -50,7 +50,9 @@ enum class RowOrder { any, topFirst };
 // fails as when memory runs out. `BoundKind::goal`: what no band brings
 // under the bound is rendered in one piece from where the bands stopped,
 // with what was kept, as a render without a bound would be; nothing is
-// worked out or handed to the sink twice.
+// worked out or handed to the sink twice. Nor does a goal take bands whose
+// overlaps would more than double the work of their rows: it goes on past
+// the bound with the thinnest bands that do not.
 enum class BoundKind { limit, goal };
 bool renderGraph(const NodePtr& root, const IRect& rect, const RowSink& sink, RenderStats* stats,
                  const MutView* target, RowOrder order, std::size_t memoryBound, BoundKind kind);
