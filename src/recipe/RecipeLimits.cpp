@@ -184,6 +184,11 @@ constexpr double kGarmentSeconds = 7.0;
 // the preview's size, recoloured there by the garments before it; grown and
 // feathered far, that copy's work comes to about 2 s more.
 constexpr double kTonedGarmentSeconds = 9.0;
+// Each garment after the first reads the photo again as the heals and layers
+// left it (its area, its patterns), and a render in bands works their reach
+// out again for it: three garments beside two layers and a few heals took
+// 14 s where each part alone takes under 6 (bench_recipe_cost, 24 MP).
+constexpr double kGarmentRereads = 1.5;
 // The heals at each of their lines: the count (clones, the dearest heals),
 // the heal area and the surroundings. Each adds its own work. The
 // surroundings' blurs, one radius after another, keep few cores busy: a
@@ -230,12 +235,15 @@ void forEachChange(const json::Json& a, const json::Json& b, const std::string& 
 }
 
 double costOf(const Adjustments& recipe, const BrushWork& work, QSize photo) {
-    double seconds = settingsSeconds(recipe);
+    double brushed = 0;  // layers and heals
     for (const MaskLayer& layer : recipe.layers)
-        if (layer.visible && !layer.edit.isNeutral()) seconds += layerSeconds(layer);
-    for (const ClothesRecolor& g : recipe.portrait.clothes) seconds += g.tone ? kTonedGarmentSeconds : kGarmentSeconds;
-    seconds += kHealCountSeconds * double(recipe.heals.size()) / double(maxHeals) +
+        if (layer.visible && !layer.edit.isNeutral()) brushed += layerSeconds(layer);
+    brushed += kHealCountSeconds * double(recipe.heals.size()) / double(maxHeals) +
                kHealAreaSeconds * work.healArea / maxHealArea + kHealReachSeconds * work.healReach / maxHealReach;
+    double seconds = settingsSeconds(recipe) + brushed;
+    for (const ClothesRecolor& g : recipe.portrait.clothes) seconds += g.tone ? kTonedGarmentSeconds : kGarmentSeconds;
+    if (recipe.portrait.clothes.size() > 1)
+        seconds += kGarmentRereads * double(recipe.portrait.clothes.size() - 1) * brushed;
     seconds *= pixelShare(photo);
     // On the brush grid, whatever the photo's size.
     seconds += kEdgeSecondsPerPixel * work.edgePixels;

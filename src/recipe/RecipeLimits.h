@@ -41,7 +41,9 @@
 //   a layer over the whole frame   brightness range 2.0 s, sky 2.2 s, a
 //                                  brush, radial or linear 1.6 s (the local
 //                                  edit, clarity above all, is most of it)
-//   a garment                      7.0 s, brought to a tone 9.0 s
+//   a garment                      7.0 s, brought to a tone 9.0 s; each
+//                                  one after the first reads again the work
+//                                  of the layers and heals (1.5 times theirs)
 //   the heals                      their count, area and surroundings added
 //                                  up, each the work it asks: at the count
 //                                  line (500 clones) 18 s, at the heal-area
