@@ -117,10 +117,11 @@ TEST(RenderBound, ARenderThatFitsInNoBandFailsAsOutOfMemory) {
     EXPECT_TRUE(st.outOfMemory);
 }
 
-// The default bound is a goal: what no band brings under it is rendered in
-// one piece from where the bands stopped, with the whole-frame nodes already
-// kept, so nothing is worked out twice and no row reaches the sink twice.
-TEST(RenderBound, AGoalNoBandMeetsRendersTheRestInOnePieceWithoutRepeatingWork) {
+// The default bound is a goal: a render no band brings under it still
+// renders, every row reaching the sink once, and a node too large to keep
+// is worked out again by the bands only while that keeps their work within
+// twice the whole render's.
+TEST(RenderBound, AGoalNoBandMeetsRendersEveryRowOnceWithinTwiceTheWork) {
     const Image src = gradient();
     const Rect E = src.extent();
     const IRect rect{0, 0, W, H};
@@ -137,7 +138,8 @@ TEST(RenderBound, AGoalNoBandMeetsRendersTheRestInOnePieceWithoutRepeatingWork) 
     const Context plain;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto expected = plain.render(c.graph, E, PixelFormat::RGBAf, Encoding::raw, true);
+        RenderStats whole;
+        const auto expected = plain.render(c.graph, E, PixelFormat::RGBAf, Encoding::raw, true, &whole);
         ASSERT_TRUE(expected);
         const long long once = counted.exchange(0);
         for (auto kind : {detail::BoundKind::limit, detail::BoundKind::goal}) {
@@ -159,7 +161,8 @@ TEST(RenderBound, AGoalNoBandMeetsRendersTheRestInOnePieceWithoutRepeatingWork) 
             }
             ASSERT_TRUE(done);
             EXPECT_FALSE(st.outOfMemory);
-            EXPECT_EQ(counted.exchange(0), once) << "nothing is worked out again after the bands stop";
+            EXPECT_LE(counted.exchange(0), 2 * once);
+            EXPECT_LE(double(st.pixelsComputed), 2.0 * double(whole.pixelsComputed)) << st.bands << " bands";
             for (int y = 0; y < H; ++y) ASSERT_EQ(delivered[std::size_t(y)].load(), 1) << "row " << y;
             EXPECT_LT(largestDifference(got, *expected), 1e-5);
         }

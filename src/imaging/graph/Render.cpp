@@ -904,23 +904,12 @@ private:
         if (rect.h < 2) {
             // A single row (a pixel read, a statistic) cannot be split: what
             // its result reads is worked out first, each within the bound.
-            const bool outer = std::exchange(unkept_, false);
-            const bool kept = keepNodes(whole, rect, true);
-            unkept_ = outer;
-            if (!kept) return false;
+            if (!keepNodes(whole, rect, true)) return false;
             Renderer again(root, rect, stats_, target, order_, &kept_.buffers);
             again.plan();
             return fits(again) ? run(again, sink) : beyondBound(again, sink);
         }
-        const bool outer = std::exchange(unkept_, false);  // of the render that keeps this one
         if (!keepNodes(whole, rect, false)) return false;
-        if (std::exchange(unkept_, outer)) {
-            // A node every band would work out whole could not be kept:
-            // bands would only repeat it.
-            Renderer rest(root, rect, stats_, target, order_, &kept_.buffers);
-            rest.plan();
-            return run(rest, sink);
-        }
         // Bands from the top down, halved until one fits; the rest keep that
         // height. A goal takes no band whose overlaps would more than double
         // the work of its rows: it goes on past the bound with the last
@@ -1000,7 +989,6 @@ private:
                 reduces = !keep && whole.reduces(i);
             }
             if (keep && !keepNode(whole.node(i), whole.request(i), whole.need(i))) return false;
-            if (unkept_) return true;  // the rest is rendered whole: nothing more to keep
             if (reduces && !keepNode(whole.node(i), whole.request(i), whole.need(i), true)) return false;
         }
         return true;
@@ -1010,16 +998,12 @@ private:
     // it would pass the bound.
     bool keepNode(const Node* node, const IRect& area, const IRect& need, bool ifRoom = false) {
         // A node past the bound (its readers may read far beyond its own
-        // pixels: a streamed input of a wide blur) is not kept: a limit fails,
-        // a goal renders on without it, as the whole plan would have, instead
-        // of holding more than that plan.
+        // pixels: a streamed input of a wide blur) is not kept: a limit fails;
+        // a goal leaves each band to work it out again (read as it streams, it
+        // holds nothing), unless that more than doubles the bands' work.
         const std::size_t bytes = static_cast<std::size_t>(area.area()) * 16;
-        if (area.area() > Bitmap::maxPixels || bytes > bound_ || kept_.bytes > bound_ - bytes) {
-            if (ifRoom) return true;
-            if (!goal_) return outOfMemory();
-            unkept_ = true;
-            return true;
-        }
+        if (area.area() > Bitmap::maxPixels || bytes > bound_ || kept_.bytes > bound_ - bytes)
+            return ifRoom || goal_ || outOfMemory();
         KeptBuffer k;
         k.memory = std::make_shared<Block>();
         k.memory->bytes = bytes;
@@ -1052,7 +1036,6 @@ private:
 
     std::size_t bound_;
     bool goal_;
-    bool unkept_ = false;  // a goal went on without keeping a node too large to hold
     RenderStats* stats_;
     RowOrder order_;
     struct {
