@@ -193,11 +193,8 @@ constexpr double kGarmentRereads = 1.5;
 // the heal area and the surroundings. Each adds its own work. The
 // surroundings' blurs, one radius after another, keep few cores busy: a
 // frame read takes about 1.2 s of all cores and half a second of the ten a
-// render may take, and is charged for the time (1.6 s), more when a render
-// too large for memory is made in bands, each reading the surroundings
-// again: 50 heals reading 12.8 frames took 12 s at 99 % of the budget (2.1 s
-// a frame).
-constexpr double kHealCountSeconds = 18, kHealAreaSeconds = 3.2, kHealReachSeconds = 100;
+// render may take, and is charged for the time (1.6 s).
+constexpr double kHealCountSeconds = 18, kHealAreaSeconds = 3.2, kHealReachSeconds = 76;
 // Edge following, a compared grid pixel (spread over the cores).
 constexpr double kEdgeSecondsPerPixel = 2.5e-9;
 // A setting of a kind not measured yet is charged as a dear stage.

@@ -226,3 +226,32 @@ TEST(RenderBound, AGoalTakesNoBandsWhoseOverlapsDoubleTheWork) {
     EXPECT_LE(double(st.pixelsComputed), 2.0 * double(whole.pixelsComputed)) << st.bands << " bands";
     EXPECT_LT(largestDifference(got, *expected), 1e-5);
 }
+
+// A blur so wide that every band reads the whole frame, worked out on a
+// coarse grid that moves with the band: the grid is kept over all the bands
+// ask of it, so the frame under it is read once, not once for every band.
+TEST(RenderBound, AWideBlursFrameIsReadOnceForAllBands) {
+    const Image src = gradient();
+    const Rect E = src.extent();
+    std::atomic<long long> counted{0};
+    const ColorKernel count("count", 1, [&counted](const Pixel* const* in, Pixel* out, int n, int, int) {
+        counted += n;
+        for (int i = 0; i < n; ++i) out[i] = in[0][i];
+    });
+    const Image wide = filters::gaussianBlur(count.apply(E, {src}), 400).cropped(E);
+    const Image g = filters::additionCompositing(filters::gaussianBlur(src.clampedToExtent(), 2.5).cropped(E), wide);
+    const Context plain;
+    RenderStats whole;
+    const auto expected = plain.render(g, E, PixelFormat::RGBAf, Encoding::raw, true, &whole);
+    ASSERT_TRUE(expected);
+    const long long once = counted.exchange(0);
+    Bitmap got(W, H, PixelFormat::RGBAf, Encoding::raw);
+    RenderStats st;
+    ASSERT_TRUE(detail::renderGraph(
+        g.node(), IRect{0, 0, W, H},
+        [&](int y, int x0, int n, const float* px) { std::copy(px, px + 4 * n, got.row<float>(H - 1 - y) + 4 * x0); },
+        &st, nullptr, detail::RowOrder::topFirst, whole.peakBytes / 2, detail::BoundKind::goal));
+    EXPECT_GT(st.bands, 1);
+    EXPECT_EQ(counted.load(), once) << "in " << st.bands << " bands";
+    EXPECT_LT(largestDifference(got, *expected), 1e-5);
+}

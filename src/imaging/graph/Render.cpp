@@ -985,8 +985,24 @@ private:
             if (readByResult) {
                 for (auto [c, s] : whole.consumers(i)) keep = keep || c == root || (!whole.need(c).empty() && !whole.buffered(c));
             } else if (top.buffered(i) && bottom.buffered(i) && same(i)) {
-                for (auto [c, s] : whole.consumers(i)) keep = keep || (!whole.need(c).empty() && !same(c));
+                bool reducedBy = true;  // every reader whose region moves with the band reduces it
+                for (auto [c, s] : whole.consumers(i)) {
+                    if (whole.need(c).empty() || same(c)) continue;
+                    keep = true;
+                    reducedBy = reducedBy && c != root && whole.buffered(c) && whole.reduces(c);
+                }
                 reduces = !keep && whole.reduces(i);
+                if (keep && reducedBy) {
+                    // A frame-sized input of blurs worked out on a coarse grid
+                    // (a heal's wide surroundings): the small grids are kept
+                    // over all the bands ask of them, so the frame is read
+                    // once, not held nor read again by every band.
+                    keep = false;
+                    for (auto [c, s] : whole.consumers(i))
+                        if (!whole.need(c).empty() && !same(c) && !kept_.buffers.count(whole.node(c)) &&
+                            !keepNode(whole.node(c), whole.request(c), whole.need(c)))
+                            return false;
+                }
             }
             if (keep && !keepNode(whole.node(i), whole.request(i), whole.need(i))) return false;
             if (reduces && !keepNode(whole.node(i), whole.request(i), whole.need(i), true)) return false;
