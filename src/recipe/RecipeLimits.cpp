@@ -193,8 +193,9 @@ constexpr double kGarmentRereads = 1.5;
 // the heal area and the surroundings. Each adds its own work. The
 // surroundings' blurs, one radius after another, keep few cores busy: a
 // frame read takes about 1.2 s of all cores and half a second of the ten a
-// render may take, and is charged for the time (1.6 s).
-constexpr double kHealCountSeconds = 18, kHealAreaSeconds = 3.2, kHealReachSeconds = 76;
+// render may take, and is charged for the time: 1.75 s, as 50 heals reading
+// 12.8 frames took 10.2 s at 99 % of a budget that charged 1.6 s.
+constexpr double kHealCountSeconds = 18, kHealAreaSeconds = 3.2, kHealReachSeconds = 84;
 // Edge following, a compared grid pixel (spread over the cores).
 constexpr double kEdgeSecondsPerPixel = 2.5e-9;
 // A setting of a kind not measured yet is charged as a dear stage.

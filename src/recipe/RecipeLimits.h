@@ -47,7 +47,7 @@
 //   the heals                      their count, area and surroundings added
 //                                  up, each the work it asks: at the count
 //                                  line (500 clones) 18 s, at the heal-area
-//                                  line 3.2 s, at the surroundings line 76 s
+//                                  line 3.2 s, at the surroundings line 84 s
 //   brushes following edges        2.5 ns a grid pixel compared (a fine wire
 //                                  beside a wide stroke compares its whole
 //                                  feather reach at every dab), spread over
@@ -81,7 +81,7 @@
 //                                    box: heals of one radius read it once
 //                                    over all their boxes, and clones of one
 //                                    radius read the photo's average once
-//                                    around all their sources; about 1.6 s
+//                                    around all their sources; about 1.75 s
 //                                    a frame)
 #include <QSize>
 #include <QString>

@@ -415,7 +415,7 @@ TEST(RecipeLimits, TheWholeRecipeHasOneBudget) {
         {"one garment beside two layers and heals", recipe(2, 1, 40), k24, 0},
         {"three garments beside two layers and heals", recipe(2, 3, 40), k24, 143},
         {"every heal spot", recipe(0, 0, limits::maxHeals), k24, 0},
-        {"the heals at their count line, 40 reading the whole frame", countAndSurroundings(), k24, 272},
+        {"the heals at their count line, 40 reading the whole frame", countAndSurroundings(), k24, 294},
         {"one layer and two garments", recipe(1, 2, 0), k24, 0},
         {"every setting far up", everySetting(), k24, 388},
         {"every setting far up on a thumbnail", everySetting(), thumb, 0},
