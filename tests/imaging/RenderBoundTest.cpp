@@ -30,6 +30,24 @@ Image gradient() {
     return Image::fromBitmap(std::move(bm));
 }
 
+// A step that passes its input on and counts the pixels it computes.
+ColorKernel counting(std::atomic<long long>& counted) {
+    return ColorKernel("count", 1, [&counted](const Pixel* const* in, Pixel* out, int n, int, int) {
+        counted += n;
+        for (int i = 0; i < n; ++i) out[i] = in[0][i];
+    });
+}
+
+// The graph over the whole photo, held to `bound` as a goal, rows top first.
+Bitmap renderedToGoal(const Image& g, std::size_t bound, RenderStats& st) {
+    Bitmap got(W, H, PixelFormat::RGBAf, Encoding::raw);
+    EXPECT_TRUE(detail::renderGraph(
+        g.node(), IRect{0, 0, W, H},
+        [&](int y, int x0, int n, const float* px) { std::copy(px, px + 4 * n, got.row<float>(H - 1 - y) + 4 * x0); },
+        &st, nullptr, detail::RowOrder::topFirst, bound, detail::BoundKind::goal));
+    return got;
+}
+
 // Blurs (narrow enough to be summed directly, so a band gives the very sums
 // of the whole) and per-pixel steps, whose region follows the band, beside a
 // turn of the whole frame, whose input is the whole frame for any band, fed
@@ -38,10 +56,7 @@ Image graph(const Image& src, std::atomic<long long>& counted) {
     const Rect E = src.extent();
     const Image blurred = filters::gaussianBlur(src.clampedToExtent(), 2.5).cropped(E);
     const Image lit = filters::exposureAdjust(blurred, 0.4);
-    const ColorKernel count("count", 1, [&counted](const Pixel* const* in, Pixel* out, int n, int, int) {
-        counted += n;
-        for (int i = 0; i < n; ++i) out[i] = in[0][i];
-    });
+    const ColorKernel count = counting(counted);
     const Image fed = count.apply(E, {filters::morphologyMaximum(src.clampedToExtent(), 3).cropped(E)});
     const GeneralKernel turn = GeneralKernel::perPixel("turn", 1, [](Point p, const Sampler* in) {
         return in[0].read(W - 1 - int(p.x), H - 1 - int(p.y));
@@ -175,10 +190,7 @@ TEST(RenderBound, AReducedCopySeveralStatisticsReadIsWorkedOutOnce) {
     const Image src = gradient();
     const Rect E = src.extent();
     std::atomic<long long> counted{0};
-    const ColorKernel count("count", 1, [&counted](const Pixel* const* in, Pixel* out, int n, int, int) {
-        counted += n;
-        for (int i = 0; i < n; ++i) out[i] = in[0][i];
-    });
+    const ColorKernel count = counting(counted);
     const Image small = filters::blockAverage(count.apply(E, {src}), 4);
     const Rect e = small.extent();
     const Image mean = filters::areaAverage(small, e);
@@ -215,12 +227,8 @@ TEST(RenderBound, AGoalTakesNoBandsWhoseOverlapsDoubleTheWork) {
     RenderStats whole;
     const auto expected = plain.render(wide, E, PixelFormat::RGBAf, Encoding::raw, true, &whole);
     ASSERT_TRUE(expected);
-    Bitmap got(W, H, PixelFormat::RGBAf, Encoding::raw);
     RenderStats st;
-    ASSERT_TRUE(detail::renderGraph(
-        wide.node(), IRect{0, 0, W, H},
-        [&](int y, int x0, int n, const float* px) { std::copy(px, px + 4 * n, got.row<float>(H - 1 - y) + 4 * x0); },
-        &st, nullptr, detail::RowOrder::topFirst, whole.peakBytes / 6, detail::BoundKind::goal));
+    const Bitmap got = renderedToGoal(wide, whole.peakBytes / 6, st);
     EXPECT_GT(st.bands, 1);
     EXPECT_LT(st.peakBytes, whole.peakBytes);
     EXPECT_LE(double(st.pixelsComputed), 2.0 * double(whole.pixelsComputed)) << st.bands << " bands";
@@ -234,10 +242,7 @@ TEST(RenderBound, AWideBlursFrameIsReadOnceForAllBands) {
     const Image src = gradient();
     const Rect E = src.extent();
     std::atomic<long long> counted{0};
-    const ColorKernel count("count", 1, [&counted](const Pixel* const* in, Pixel* out, int n, int, int) {
-        counted += n;
-        for (int i = 0; i < n; ++i) out[i] = in[0][i];
-    });
+    const ColorKernel count = counting(counted);
     const Image wide = filters::gaussianBlur(count.apply(E, {src}), 400).cropped(E);
     const Image g = filters::additionCompositing(filters::gaussianBlur(src.clampedToExtent(), 2.5).cropped(E), wide);
     const Context plain;
@@ -245,12 +250,8 @@ TEST(RenderBound, AWideBlursFrameIsReadOnceForAllBands) {
     const auto expected = plain.render(g, E, PixelFormat::RGBAf, Encoding::raw, true, &whole);
     ASSERT_TRUE(expected);
     const long long once = counted.exchange(0);
-    Bitmap got(W, H, PixelFormat::RGBAf, Encoding::raw);
     RenderStats st;
-    ASSERT_TRUE(detail::renderGraph(
-        g.node(), IRect{0, 0, W, H},
-        [&](int y, int x0, int n, const float* px) { std::copy(px, px + 4 * n, got.row<float>(H - 1 - y) + 4 * x0); },
-        &st, nullptr, detail::RowOrder::topFirst, whole.peakBytes / 2, detail::BoundKind::goal));
+    const Bitmap got = renderedToGoal(g, whole.peakBytes / 2, st);
     EXPECT_GT(st.bands, 1);
     EXPECT_EQ(counted.load(), once) << "in " << st.bands << " bands";
     EXPECT_LT(largestDifference(got, *expected), 1e-5);
