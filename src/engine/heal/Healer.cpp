@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -282,13 +281,13 @@ Image averageWithin(const Image& image, Weight&& weight, double r, const Rect& e
 // The average colour of the surroundings (the photo weighted by `keep`)
 // needs its wider fallbacks when, somewhere in the area the strokes cover,
 // the weight a blur of radius r finds falls near kThinWeight. Worked out on
-// the probe; the margin covers what its scale blurs away.
+// the probe (`keep` is the strokes' keep mask drawn on it, the same for every
+// radius); the margin covers what its scale blurs away.
 constexpr double kProbeMargin = 4;
 
-bool surroundingsRunThin(const std::function<Image(const Rect&)>& keepOn, double r, const Rect& e) {
+bool surroundingsRunThin(const Image& keep, double r, const Rect& e) {
     const Probe p = probeOf(e);
     const Rect inside{0, 0, std::max(1.0, std::floor(p.extent.width)), std::max(1.0, std::floor(p.extent.height))};
-    const Image keep = keepOn(p.extent);
     const Image weight = keep ? filters::gaussianBlur(keep, std::max(r * p.scale, 0.0)) : Image();
     if (!weight) return true;
     auto k = probeContext().render(keep, inside, imaging::PixelFormat::RGBAf, imaging::Encoding::raw, true);
@@ -379,6 +378,16 @@ Image apply(const QList<BrushStroke>& strokes, const Image& image) {
     std::vector<std::pair<double, Image>> fills, sources;
     const auto keepOn = [&](const Rect& on) { return outside(MaskBuilder::mask(all, on, image)); };
     const auto keep = [&] { return keepOn(e); };
+    // The keep mask on the probe, drawn once for all the radii that ask
+    // whether their surroundings run thin.
+    Image probeKeep;
+    const auto runsThin = [&](double r) {
+        if (!probeKeep) {
+            const Image drawn = keepOn(probeOf(e).extent);
+            probeKeep = probeContext().materialize(drawn, imaging::PixelFormat::RGBAf).orElse(drawn);
+        }
+        return surroundingsRunThin(probeKeep, r, e);
+    };
     const auto frame = [&] { return Image::constantColor(imaging::Color::white()).cropped(e); };
     // Each spot's own soft mask is drawn on a brush grid of its own; without
     // the inpainting model nothing a spot draws depends on another, so the
@@ -425,7 +434,7 @@ Image apply(const QList<BrushStroke>& strokes, const Image& image) {
         // The surroundings' average colour from the pixels outside all strokes.
         auto found = std::find_if(fills.begin(), fills.end(), [&](const auto& f) { return f.first == r; });
         if (found == fills.end())
-            found = fills.insert(fills.end(), {r, averageWithin(unhealed, keep, r, e, surroundingsRunThin(keepOn, r, e))});
+            found = fills.insert(fills.end(), {r, averageWithin(unhealed, keep, r, e, runsThin(r))});
         const Image fill = found->second;
         Image patch = fill;
         if (s.source) {

@@ -872,10 +872,8 @@ public:
     }
 
 private:
-    bool fits(const Renderer& r) const {
-        const std::size_t peak = r.plannedPeak();
-        return peak <= bound_ && kept_.bytes <= bound_ - peak;
-    }
+    bool fits(std::size_t peak) const { return peak <= bound_ && kept_.bytes <= bound_ - peak; }
+    bool fits(const Renderer& r) const { return fits(r.plannedPeak()); }
     // No band brings the plan under the bound: a goal renders it anyway.
     bool beyondBound(Renderer& r, const RowSink& sink) { return goal_ ? run(r, sink) : outOfMemory(); }
     bool outOfMemory() {
@@ -927,29 +925,26 @@ private:
             const MutView part = target ? rowsOf(target, band) : MutView{};
             Renderer r(root, band, stats_, target ? &part : nullptr, order_, &kept_.buffers);
             r.plan();
-            if (!past && (!fits(r) || wasteful(r, h))) {
-                // Smaller bands help only while the band itself, not the
-                // reach around it, is what the plan holds.
+            if (!past) {
                 const std::size_t peak = r.plannedPeak();
-                if (h < 2 || peak >= tried - tried / 8 || wasteful(r, h)) {
-                    if (!goal_) return outOfMemory();
-                    if (roomy > 0) {
-                        rows = roomy;
+                const bool waste = wasteful(r, h);
+                if (!fits(peak) || waste) {
+                    // Smaller bands help only while the band itself, not the
+                    // reach around it, is what the plan holds.
+                    if (h < 2 || peak >= tried - tried / 8 || waste) {
+                        if (!goal_) return outOfMemory();
+                        // Past the bound with the last height that was not
+                        // wasteful, or what is left in one piece: more bands
+                        // would only work their shared reach out again.
+                        rows = roomy > 0 ? roomy : top - rect.y0();
                         past = true;
                         continue;
                     }
-                    // What is left, in one piece: more bands would only
-                    // work their shared reach out again.
-                    const IRect rest{rect.x, rect.y, rect.w, top - rect.y0()};
-                    const MutView restPart = target ? rowsOf(target, rest) : MutView{};
-                    Renderer last(root, rest, stats_, target ? &restPart : nullptr, order_, &kept_.buffers);
-                    last.plan();
-                    return run(last, sink);
+                    roomy = h;
+                    tried = peak;
+                    rows = (h + 1) / 2;
+                    continue;
                 }
-                roomy = h;
-                tried = peak;
-                rows = (h + 1) / 2;
-                continue;
             }
             if (!run(r, sink)) return false;
             top -= h;
