@@ -22,6 +22,8 @@ namespace qf::imaging {
 namespace {
 
 std::atomic<std::size_t> gMemoryCap{std::numeric_limits<std::size_t>::max()};
+// The bytes of the pixels Context::hold keeps, alive or being rendered.
+std::atomic<std::size_t> gHeldBytes{0};
 
 thread_local MemoryShortfall* tShortfall = nullptr;
 
@@ -39,7 +41,12 @@ void MemoryShortfall::record() {
 Context::MemoryCap::MemoryCap(std::size_t bytes) { gMemoryCap = bytes; }
 Context::MemoryCap::~MemoryCap() { gMemoryCap = std::numeric_limits<std::size_t>::max(); }
 
-std::size_t Context::boundOfRender() const { return std::min(memoryBound_, gMemoryCap.load()); }
+std::size_t Context::boundOfRender() const {
+    const std::size_t bound = std::min(memoryBound_, gMemoryCap.load());
+    if (kindOfBound() != detail::BoundKind::goal) return bound;
+    const std::size_t held = gHeldBytes.load();
+    return held < bound - bound / 4 ? bound - held : bound / 4;
+}
 
 // The default bound is what bands aim for, not a limit: a plan that no band
 // brings under it (a step whose reach is most of the frame) is still made,
@@ -208,6 +215,27 @@ Image Context::materialize(const Image& image, PixelFormat format) const {
     auto bm = render(image, r->toRect(), format, Encoding::linearSRGB, true);
     if (!bm) return {};
     return Image::fromBitmap(std::move(*bm)).translated(r->x, r->y).cropped(e);
+}
+
+Image Context::hold(const Image& image, PixelFormat format) const {
+    if (!image) return {};
+    Rect e = image.extent();
+    auto r = pixels(e.integral());
+    if (!r) return {};
+    // Counted from before the render, which fills the bitmap as it goes.
+    const std::size_t bytes =
+        static_cast<std::size_t>(r->area()) * std::size_t(channelsOf(format) * bytesPerSampleOf(format));
+    gHeldBytes += bytes;
+    auto bm = render(image, r->toRect(), format, Encoding::linearSRGB, true);
+    if (!bm) {
+        gHeldBytes -= bytes;
+        return {};
+    }
+    const std::shared_ptr<const Bitmap> pixels(new Bitmap(std::move(*bm)), [bytes](const Bitmap* b) {
+        gHeldBytes -= bytes;
+        delete b;
+    });
+    return Image::fromBitmap(pixels).translated(r->x, r->y).cropped(e);
 }
 
 }  // namespace qf::imaging

@@ -87,6 +87,12 @@ public:
     // instead of recomputing the graph. No image when rendering fails.
     Image materialize(const Image& image, PixelFormat format = PixelFormat::RGBAh) const;
 
+    // The same for pixels held between renders while a chain is built:
+    // while they live, the default bound of every render counts them (down
+    // to a quarter of itself), so what is held and what the next render
+    // holds stay within it together.
+    Image hold(const Image& image, PixelFormat format = PixelFormat::RGBAh) const;
+
 private:
     std::size_t boundOfRender() const;
     detail::BoundKind kindOfBound() const;

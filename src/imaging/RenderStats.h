@@ -14,6 +14,9 @@ struct RenderStats {
     // made in bands to stay within its memory bound (with the nodes computed
     // once for all the bands).
     int bands = 0;
+    // The memory the render was held to (what pixels held elsewhere left of
+    // its bound).
+    std::size_t boundBytes = 0;
     // Set when the render failed for want of memory (a buffer or the result
     // could not be allocated), so callers can say so.
     bool outOfMemory = false;

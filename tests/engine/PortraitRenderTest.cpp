@@ -568,11 +568,11 @@ TEST(GarmentStage, AGarmentAreaWorkedCoarserMatchesTheWorkAtFullSize) {
     }
 }
 
-// On a frame larger than the preview a garment's tone is read on a copy of
-// about the preview's size, made once: the garments reach the tones they
-// reach on a frame of the preview's size, and a render held to less memory
-// than the whole takes is made in bands with the pixels of the whole, where
-// reading the means at full size needed more than three frames at once.
+// On a frame larger than the preview a garment's tone and kept pattern are
+// read on a copy of about the preview's size, made once: the garments reach
+// the tones they reach on a frame of the preview's size, and a render held to
+// half a frame is made in bands with the pixels of the whole, where reading
+// them at full size held more than four frames and failed under that bound.
 TEST(GarmentStage, OnAFrameLargerThanThePreviewTonesAreReadOnACopyAndTheStageFitsInBands) {
     FaceMasks masks;
     masks.info = PortraitInfo{};
@@ -606,12 +606,42 @@ TEST(GarmentStage, OnAFrameLargerThanThePreviewTonesAreReadOnACopyAndTheStageFit
     imaging::RenderStats whole;
     const auto expected = context().render(out, E, imaging::PixelFormat::RGBAf, imaging::Encoding::raw, true, &whole);
     ASSERT_TRUE(expected);
-    const std::size_t bound = std::size_t(E.width * E.height) * 16 * 2;  // two frames
+    const std::size_t frame = std::size_t(E.width * E.height) * 16, bound = frame / 2;
     const imaging::Context::MemoryCap cap(bound);
     imaging::RenderStats st;
     const auto banded = context().render(out, E, imaging::PixelFormat::RGBAf, imaging::Encoding::raw, true, &st);
-    ASSERT_TRUE(banded) << "whole, the render held " << double(whole.peakBytes) / double(bound) * 2 << " frames";
+    ASSERT_TRUE(banded) << "whole, the render held " << double(whole.peakBytes) / double(frame) << " frames";
     EXPECT_GT(st.bands, 1);
     EXPECT_LE(st.peakBytes, bound);
     EXPECT_LT(largestDifference(*banded, *expected), 1e-5f);
+}
+
+// A pattern read on the copy is kept as on a frame of the preview's size:
+// white stripes on a blue garment keep their colour, the blue between them is
+// recoloured.
+TEST(GarmentStage, APatternReadOnTheCopyIsKeptAsOnAFrameOfThePreviewsSize) {
+    FaceMasks masks;
+    masks.info = PortraitInfo{};
+    masks.info->clothes.push_back(rendertest::flat(16, 12, 1));
+    Portrait p;
+    ClothesRecolor g;  // the panel's defaults: feathered, patterns kept
+    g.point = {0.5, 0.5};
+    g.color = {200, 100, 0};
+    p.clothes.push_back(g);
+    constexpr imaging::Pixel white{0.8f, 0.8f, 0.8f, 1};
+    for (const int W : {2400, 2500}) {
+        const int H = W * 2 / 5;
+        const Image frame =
+            rendertest::imageOf(W, H, [](int x, int) { return x % 200 >= 100 && x % 200 < 116 ? white : kBlue; });
+        Rect changed;
+        const Image out = PortraitRetouch::garmentStage(p, frame, masks, W, changed);
+        for (const int x : {W / 2 + 8 - W / 2 % 200 + 100, W / 2 + 50 - W / 2 % 200}) {
+            const imaging::Pixel before = rendertest::at(frame, x, H / 2), after = rendertest::at(out, x, H / 2);
+            const float moved = std::abs(after.r - before.r) + std::abs(after.b - before.b);
+            if (before.r == white.r)
+                EXPECT_LT(moved, 0.02f) << W << " stripe at " << x;
+            else
+                EXPECT_GT(moved, 0.05f) << W << " blue at " << x;
+        }
+    }
 }

@@ -256,3 +256,57 @@ TEST(RenderBound, AWideBlursFrameIsReadOnceForAllBands) {
     EXPECT_EQ(counted.load(), once) << "in " << st.bands << " bands";
     EXPECT_LT(largestDifference(got, *expected), 1e-5);
 }
+
+// A band inside the frame repeats its reach above and below, the top band
+// only below: bands of the height the top one took go on while they fit,
+// within the bound, rather than going past it in taller ones.
+TEST(RenderBound, BandsOfATakenHeightGoOnWhileTheyFit) {
+    const Image src = gradient();
+    const Rect E = src.extent();
+    const Image wide = filters::gaussianBlur(filters::morphologyMaximum(src.clampedToExtent(), 80), 2).cropped(E);
+    const Context plain;
+    RenderStats whole;
+    const auto expected = plain.render(wide, E, PixelFormat::RGBAf, Encoding::raw, true, &whole);
+    ASSERT_TRUE(expected);
+    RenderStats st;
+    const std::size_t bound = whole.peakBytes / 3;
+    const Bitmap got = renderedToGoal(wide, bound, st);
+    EXPECT_GT(st.bands, 2);
+    EXPECT_LE(st.peakBytes, bound) << st.bands << " bands";
+    EXPECT_LE(double(st.pixelsComputed), 2.5 * double(whole.pixelsComputed)) << st.bands << " bands";
+    EXPECT_LT(largestDifference(got, *expected), 1e-5);
+}
+
+// Pixels held between renders count against the default bound of every
+// render while they live, the held render's own among them.
+TEST(RenderBound, PixelsHeldBetweenRendersCountAgainstTheDefaultBound) {
+    const Image src = gradient();
+    const Rect E = src.extent();
+    const Context context;
+    const Rect one{0, 0, 1, 1};
+    auto boundOfARender = [&] {
+        RenderStats st;
+        EXPECT_TRUE(context.render(src, one, PixelFormat::RGBAf, Encoding::raw, true, &st));
+        return st.boundBytes;
+    };
+    EXPECT_EQ(boundOfARender(), Context::kDefaultMemoryBound);
+    const std::size_t bytes = std::size_t(W) * H * 8;  // 16-bit half float
+    {
+        const Image held = context.hold(filters::exposureAdjust(src, 0.5));
+        ASSERT_TRUE(held);
+        EXPECT_EQ(boundOfARender(), Context::kDefaultMemoryBound - bytes);
+        const Image again = context.hold(held);
+        EXPECT_EQ(boundOfARender(), Context::kDefaultMemoryBound - 2 * bytes);
+        // A bound someone set is theirs.
+        Context set;
+        set.setMemoryBound(std::size_t(1) << 28);
+        RenderStats st;
+        EXPECT_TRUE(set.render(src, one, PixelFormat::RGBAf, Encoding::raw, true, &st));
+        EXPECT_EQ(st.boundBytes, std::size_t(1) << 28);
+        EXPECT_LT(largestDifference(*context.render(again, E, PixelFormat::RGBAf, Encoding::raw, true),
+                                    *context.render(filters::exposureAdjust(src, 0.5), E, PixelFormat::RGBAf,
+                                                    Encoding::raw, true)),
+                  2e-3);
+    }
+    EXPECT_EQ(boundOfARender(), Context::kDefaultMemoryBound);
+}

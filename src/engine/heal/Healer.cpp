@@ -182,23 +182,38 @@ inline void quotient(const Pixel& s, float q[3]) {
     q[0] = std::max(0.0f, s.r / s.a), q[1] = std::max(0.0f, s.g / s.a), q[2] = std::max(0.0f, s.b / s.a);
 }
 
-// The wider averages of `sums` (colour × weight over the frame e, weight as
-// alpha) around a narrowest one of radius r, folded into one image over e:
-// C (premultiplied) and A such that the fallback for a pixel P is
-// P·(1 − A) + C. Folding from the widest in, each level taking over from
-// the wider ones by its trust t: C ← C·(1 − t) + average·t and
-// 1 − A ← (1 − A)·(1 − t). The sums are averaged over blocks of the probe's
-// pixels as they are read (never held at full size), blurred there and the
-// fold stretched back. No image when a step fails.
-Image widerAverages(const Image& sums, double r, const Rect& e) {
+// Colour × weight, the weight (grey) as alpha.
+Image weightedSums(const Image& image, const Image& weight, const Rect& e) {
+    static const imaging::ColorKernel weighted =
+        imaging::ColorKernel::perPixel<2>("healWeighted", [](Point, const Pixel& p, const Pixel& w) {
+            return Pixel{p.r * w.r, p.g * w.r, p.b * w.r, w.r};
+        });
+    return weighted.apply(e, {image, weight});
+}
+
+// `sums` over the frame e averaged over blocks of the probe's pixels as they
+// are read (never held at full size), held as pixels: the wider averages'
+// wide reach then reads nothing but them. The same for every radius, so it
+// is made once. No image when the render fails.
+Image sumsOnTheProbe(const Image& sums, const Rect& e) {
     const Probe p = probeOf(e);
-    const double L = std::max(e.width, e.height), first = std::max(r, 1.0) * kLevelStep;
     const Image blocks = filters::blockAverage(sums.translated(-e.minX(), -e.minY()), int(std::lround(1 / p.scale)));
     auto averaged = blocks ? probeContext().render(blocks, p.pixels, imaging::PixelFormat::RGBAf,
                                                    imaging::Encoding::raw, true)
                            : std::nullopt;
-    // Held as pixels: the blurs' wide reach then reads nothing but them.
-    const Image small = averaged ? Image::fromBitmap(std::move(*averaged)) : Image();
+    return averaged ? Image::fromBitmap(std::move(*averaged)) : Image();
+}
+
+// The wider averages of the sums (colour × weight over the frame e, weight as
+// alpha, `small` on the probe) around a narrowest one of radius r, folded
+// into one image over e: C (premultiplied) and A such that the fallback for a
+// pixel P is P·(1 − A) + C. Folding from the widest in, each level taking
+// over from the wider ones by its trust t: C ← C·(1 − t) + average·t and
+// 1 − A ← (1 − A)·(1 − t). Blurred on the probe and the fold stretched back.
+// No image when a step fails.
+Image widerAverages(const Image& small, double r, const Rect& e) {
+    const Probe p = probeOf(e);
+    const double L = std::max(e.width, e.height), first = std::max(r, 1.0) * kLevelStep;
     std::vector<Image> levels;
     // A colour kernel takes at most 16 inputs.
     for (double at = first; small && levels.size() < 16; at *= kLevelStep) {
@@ -232,23 +247,20 @@ Image widerAverages(const Image& sums, double r, const Rect& e) {
 }
 
 // The average of `image` weighted by a grey weight (transparent outside the
-// frame e) with a Gaussian of radius r, and, when `widen`, the wider ones it
-// gives way to where the weight runs thin (widerAverages); `image` itself
-// where no weight is found at all. Only pixels of the frame count, so the
+// frame e) with a Gaussian of radius r, and, given the sums on the probe
+// (`small`), the wider ones it gives way to where the weight runs thin
+// (widerAverages); `image` itself where no weight is found at all. Only
+// pixels of the frame count, so the
 // blur reads the frame and never the reach of a wide Gaussian beyond it (an
 // image clamped to its edges is worked out over all of that reach, many
 // frames for a heal as large as the photo). The weighted colour and the
 // weight itself go through one blur, the weight as alpha: a small heal's
 // blur is held at full size over all it reads (the length of a thin stroke
-// across the photo), and two blurs would hold that twice. The wider
-// averages read the whole frame once more, so they are made only where the
+// across the photo), and two blurs would hold that twice. The sums on the
+// probe read the whole frame once more, so they are made only where the
 // strokes leave some pixel's surroundings thin.
 template <typename Weight>
-Image averageWithin(const Image& image, Weight&& weight, double r, const Rect& e, bool widen = false) {
-    static const imaging::ColorKernel weighted =
-        imaging::ColorKernel::perPixel<2>("healWeighted", [](Point, const Pixel& p, const Pixel& w) {
-            return Pixel{p.r * w.r, p.g * w.r, p.b * w.r, w.r};
-        });
+Image averageWithin(const Image& image, Weight&& weight, double r, const Rect& e, const Image& small = {}) {
     // The quotient is worked out again by each patch that reads it rather
     // than held: heals of a few large radii would each hold a frame of it.
     static const imaging::ColorKernel alone =
@@ -269,11 +281,10 @@ Image averageWithin(const Image& image, Weight&& weight, double r, const Rect& e
             return Pixel{v[0], v[1], v[2], 1.0f};
         }).cheapToRepeat();
     const double radius = std::max(r, 1.0);
-    // Each blur weighs the photo afresh: sums read by one blur are worked
+    // The blur weighs the photo afresh: sums read by one blur are worked
     // out as it reads them, sums shared by two would be held whole.
-    const auto sums = [&] { return weighted.apply(e, {image, weight()}); };
-    const Image narrow = filters::gaussianBlur(sums(), radius);
-    const Image wider = narrow && widen ? widerAverages(sums(), r, e) : Image();
+    const Image narrow = filters::gaussianBlur(weightedSums(image, weight(), e), radius);
+    const Image wider = narrow && small ? widerAverages(small, r, e) : Image();
     Image out = !narrow ? Image() : wider ? backed.apply(e, {narrow, wider, image}) : alone.apply(e, {narrow, image});
     return out ? out : filters::gaussianBlur(image.clampedToExtent(), radius).cropped(e);
 }
@@ -388,6 +399,14 @@ Image apply(const QList<BrushStroke>& strokes, const Image& image) {
         }
         return surroundingsRunThin(probeKeep, r, e);
     };
+    // The surroundings' sums on the probe, made once for all the radii whose
+    // surroundings run thin.
+    Image probeSums;
+    const auto widerFor = [&](double r) {
+        if (!runsThin(r)) return Image();
+        if (!probeSums) probeSums = sumsOnTheProbe(weightedSums(unhealed, keep(), e), e);
+        return probeSums;
+    };
     const auto frame = [&] { return Image::constantColor(imaging::Color::white()).cropped(e); };
     // Each spot's own soft mask is drawn on a brush grid of its own; without
     // the inpainting model nothing a spot draws depends on another, so the
@@ -434,7 +453,7 @@ Image apply(const QList<BrushStroke>& strokes, const Image& image) {
         // The surroundings' average colour from the pixels outside all strokes.
         auto found = std::find_if(fills.begin(), fills.end(), [&](const auto& f) { return f.first == r; });
         if (found == fills.end())
-            found = fills.insert(fills.end(), {r, averageWithin(unhealed, keep, r, e, runsThin(r))});
+            found = fills.insert(fills.end(), {r, averageWithin(unhealed, keep, r, e, widerFor(r))});
         const Image fill = found->second;
         Image patch = fill;
         if (s.source) {

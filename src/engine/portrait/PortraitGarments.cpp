@@ -2,7 +2,6 @@
 // saturation and, optionally, a target brightness.
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -65,31 +64,45 @@ Image regionOnFrame(const ClothesRecolor& g, const Image& region, const Rect& e,
     return m;
 }
 
-}  // namespace
-
-Image clothArea(const ClothesRecolor& g, const Image& region, const Image& image, double L) {
+// The garment's region on `image` refined by its strokes, patterns not yet
+// left out.
+Image clothShape(const ClothesRecolor& g, const Image& region, const Image& image, double L) {
     const Rect e = image.extent();
     Image m;
     if (region && !region.extent().isEmpty() && !region.extent().isInfinite()) m = regionOnFrame(g, region, e, L);
-    m = refined(m, g.strokes, e);
-    if (!m) return {};
-    if (g.keepPattern && Kernels::clothKeep().isValid()) {
-        const Image ref = blurInside(image, m, 0.012 * L);
-        if (const Image k = run(Kernels::clothKeep(), e, {white(e), blur(image, 0.0004 * L), ref})) {
-            const double r2 = std::max(0.0007 * L, 1.0);
-            if (const Image wide = filters::morphologyMaximum(k.clampedToExtent(), r2)) {
-                const Image k2 = filters::gaussianBlur(wide.cropped(e), 0.6 * r2).cropped(e);
-                if (k2) m = times(m, k2);
-            }
-        }
-    }
-    // Skin is left out unless the tap itself lies on it: the probe is read
-    // as the garment's pixels are worked out, in the same render.
+    return refined(m, g.strokes, e);
+}
+
+// Where the garment's own colour runs (1) and where a pattern on it differs
+// (towards 0), judged against its mean colour around each pixel inside the
+// shape `m`. Empty when the garment keeps no pattern.
+Image patternKept(const ClothesRecolor& g, const Image& m, const Image& image, double L) {
+    if (!g.keepPattern || !Kernels::clothKeep().isValid()) return {};
+    const Rect e = image.extent();
+    const Image ref = blurInside(image, m, 0.012 * L);
+    const Image k = run(Kernels::clothKeep(), e, {white(e), blur(image, 0.0004 * L), ref});
+    if (!k) return {};
+    const double r2 = std::max(0.0007 * L, 1.0);
+    const Image wide = filters::morphologyMaximum(k.clampedToExtent(), r2);
+    return wide ? filters::gaussianBlur(wide.cropped(e), 0.6 * r2).cropped(e) : Image();
+}
+
+// Skin is left out unless the tap itself lies on it: the probe is read as the
+// garment's pixels are worked out, in the same render.
+Image withoutSkin(const ClothesRecolor& g, const Image& m, const Image& image) {
+    const Rect e = image.extent();
     if (const Image probe = skinProbe(image, g))
-        m = run(Kernels::notSkinUnlessTapped(), e, {m, image, probe.clampedToExtent()}).orElse(m);
-    else
-        m = run(Kernels::notSkin(), e, {m, image}).orElse(m);
-    return m;
+        return run(Kernels::notSkinUnlessTapped(), e, {m, image, probe.clampedToExtent()}).orElse(m);
+    return run(Kernels::notSkin(), e, {m, image}).orElse(m);
+}
+
+}  // namespace
+
+Image clothArea(const ClothesRecolor& g, const Image& region, const Image& image, double L) {
+    Image m = clothShape(g, region, image, L);
+    if (!m) return {};
+    if (const Image k = patternKept(g, m, image, L)) m = times(m, k);
+    return withoutSkin(g, m, image);
 }
 
 namespace {
@@ -114,14 +127,19 @@ Image recoloured(const ClothesRecolor& g, const Image& current, const Image& are
     return through(current, x, scaled(area, g.color.amount / 100), Rect::infinite(), changed);
 }
 
-// Each toned garment's mean, as constant images (a: colour times area, w:
-// area), read on a copy of `image` reduced by `f`, with the garments before
-// it recoloured there in turn; the copy and each garment's area on it are
-// rendered once, so the work is the copy's and not the square of the
-// garments' count. Garments past `toned` are not needed. Empty when the copy
-// cannot be rendered.
-std::vector<std::pair<Image, Image>> meansOnACopy(const Portrait& p, const std::vector<Image>& regions,
-                                                   const Image& image, double L, int f, std::size_t toned) {
+// What a garment reads of the whole frame, worked out on a copy: its mean
+// for a tone (a: colour times area, w: area, as constant images) and where
+// its pattern is kept, at the copy's size.
+struct ReadOnACopy {
+    Image a, w, pattern;
+};
+
+// The garments up to `upTo` on a copy of `image` reduced by `f`, each on the
+// copy the ones before it recoloured; the copy and each garment's area on it
+// are rendered once, so the work is the copy's and not the square of the
+// garments' count. Empty when the copy cannot be rendered.
+std::vector<ReadOnACopy> readOnACopy(const Portrait& p, const std::vector<Image>& regions, const Image& image,
+                                     double L, int f, std::size_t upTo) {
     static const imaging::Context context;
     const Rect E = image.extent();
     Image small = context.materialize(filters::blockAverage(image.translated(-E.minX(), -E.minY()), f)
@@ -129,25 +147,37 @@ std::vector<std::pair<Image, Image>> meansOnACopy(const Portrait& p, const std::
     if (!small) return {};
     const Rect e = small.extent();
     auto constant = [](const imaging::Pixel& v) { return Image::constantColor({v.r, v.g, v.b, 1}); };
-    std::vector<std::pair<Image, Image>> means(toned);
+    std::vector<ReadOnACopy> read(upTo);
     Rect unused;
-    for (std::size_t i = 0; i < toned; ++i) {
+    for (std::size_t i = 0; i < upTo; ++i) {
         const ClothesRecolor& g = p.clothes[qsizetype(i)];
         if (!(g.color.amount > 0)) continue;
-        const Image inside = context.materialize(clothArea(g, regions[i], small, L / f));
+        Image m = clothShape(g, regions[i], small, L / f);
+        if (!m) continue;
+        ReadOnACopy& r = read[i];
+        r.pattern = context.materialize(patternKept(g, m, small, L / f));
+        if (r.pattern) m = times(m, r.pattern);
+        const Image inside = context.materialize(withoutSkin(g, m, small));
         if (!inside) continue;
-        Image a, w;
         if (g.tone) {
             const auto sum = context.averagePixel(times(small, inside), e), weight = context.averagePixel(inside, e);
             if (sum && weight) {
-                a = constant(*sum);
-                w = constant(*weight);
-                means[i] = {a, w};
+                r.a = constant(*sum);
+                r.w = constant(*weight);
             }
         }
-        if (i + 1 < toned) small = context.materialize(recoloured(g, small, inside, a, w, unused)).orElse(small);
+        if (i + 1 < upTo) small = context.materialize(recoloured(g, small, inside, r.a, r.w, unused)).orElse(small);
     }
-    return means;
+    return read;
+}
+
+// A pattern read on a copy reduced by `f` (at the origin), brought back over
+// the frame `E` by smooth enlargement.
+Image enlarged(const Image& pattern, int f, const Rect& E) {
+    return pattern.clampedToExtent()
+        .transformed(imaging::AffineTransform::scale(f, f))
+        .translated(E.minX(), E.minY())
+        .cropped(E);
 }
 
 }  // namespace
@@ -158,31 +188,40 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
     const std::size_t n = std::min(std::size_t(p.clothes.size()), regions.size());
     const Rect E = image.extent();
     // A tone is reached through the garment's mean luminance, a statistic of
-    // the whole frame after the garments before it. On a frame larger than
-    // the preview the means are read beforehand on a copy of about the
-    // preview's size, as the garments themselves were found, so a large
-    // render neither holds the frame for them nor works it out again for
-    // every garment's mean. On a smaller frame they are read in the render
-    // that recolours it.
-    std::size_t toned = 0;  // garments up to the last one with a tone
-    for (std::size_t i = 0; i < n; ++i)
-        if (p.clothes[qsizetype(i)].tone && p.clothes[qsizetype(i)].color.amount > 0) toned = i + 1;
+    // the whole frame after the garments before it, and a kept pattern is
+    // judged against the garment's mean colour far around each pixel. On a
+    // frame larger than the preview both are read beforehand on a copy of
+    // about the preview's size, as the garments themselves were found (and
+    // as the preview showed them), so a large render neither holds the frame
+    // for them, nor reaches far around every band, nor works the frame out
+    // again for every garment's mean. On a smaller frame they are read in the
+    // render that recolours it.
+    std::size_t upTo = 0;  // garments up to the last one that reads the frame
+    for (std::size_t i = 0; i < n; ++i) {
+        const ClothesRecolor& g = p.clothes[qsizetype(i)];
+        if ((g.tone || g.keepPattern) && g.color.amount > 0) upTo = i + 1;
+    }
     const int f = int(std::ceil(std::max(E.width, E.height) / kToneEdge));
-    const std::vector<std::pair<Image, Image>> means =
-        toned > 0 && f > 1 ? meansOnACopy(p, regions, image, L, f, toned) : std::vector<std::pair<Image, Image>>{};
+    const std::vector<ReadOnACopy> read =
+        upTo > 0 && f > 1 ? readOnACopy(p, regions, image, L, f, upTo) : std::vector<ReadOnACopy>{};
     Image current = image;
     for (std::size_t i = 0; i < n; ++i) {
         const ClothesRecolor& g = p.clothes[qsizetype(i)];
         if (!(g.color.amount > 0)) continue;
-        const Image area = clothArea(g, regions[i], current, L);
-        if (!area) continue;
-        Image a, w;
-        if (i < means.size()) {
-            std::tie(a, w) = means[i];
-        } else if (g.tone) {
-            a = filters::areaAverage(times(current, area), E);
-            w = a ? filters::areaAverage(area, E) : Image();
+        Image area, a, w;
+        if (i < read.size()) {
+            Image m = clothShape(g, regions[i], current, L);
+            if (m && read[i].pattern) m = times(m, enlarged(read[i].pattern, f, E));
+            area = m ? withoutSkin(g, m, current) : Image();
+            a = read[i].a, w = read[i].w;
+        } else {
+            area = clothArea(g, regions[i], current, L);
+            if (area && g.tone) {
+                a = filters::areaAverage(times(current, area), E);
+                w = a ? filters::areaAverage(area, E) : Image();
+            }
         }
+        if (!area) continue;
         current = recoloured(g, current, area, a, w, changed);
     }
     return current;

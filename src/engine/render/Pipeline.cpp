@@ -68,7 +68,7 @@ bool anyFollowsEdges(const QList<MaskLayer>& layers, const Rect& e) {
 // when that fails.
 Image held(const Image& image) {
     static const imaging::Context context;
-    return context.materialize(image, imaging::PixelFormat::RGBAh);
+    return context.hold(image, imaging::PixelFormat::RGBAh);
 }
 
 }  // namespace

@@ -909,34 +909,42 @@ private:
         }
         if (!keepNodes(whole, rect, false)) return false;
         // Bands from the top down, halved until one fits; the rest keep that
-        // height. A goal takes no band whose overlaps would more than double
-        // the work of its rows: it goes on past the bound with the last
-        // height that did not (or, when the first did, in one piece).
+        // height while they fit (bands inside the frame repeat their reach on
+        // both sides, thinner ones would repeat it more). A goal takes no new
+        // height whose overlaps would more than double the work of its rows:
+        // it goes on past the bound with the last height that did not, or in
+        // one piece when that holds less.
         const long long wholeWork = std::max(1LL, whole.plannedWork());
         auto wasteful = [&](const Renderer& r, int h) {
             return goal_ && double(r.plannedWork()) * rect.h > 2.0 * double(h) * double(wholeWork);
         };
-        int rows = (rect.h + 1) / 2, roomy = 0;
+        auto band = [&](int top, int h) { return IRect{rect.x, top - h, rect.w, h}; };
+        int rows = (rect.h + 1) / 2, roomy = 0, taken = 0;
         bool past = false;  // bands of `rows` go on past the bound
         std::size_t tried = std::numeric_limits<std::size_t>::max();
         for (int top = rect.y1(); top > rect.y0();) {
             const int h = std::min(rows, top - rect.y0());
-            const IRect band{rect.x, top - h, rect.w, h};
-            const MutView part = target ? rowsOf(target, band) : MutView{};
-            Renderer r(root, band, stats_, target ? &part : nullptr, order_, &kept_.buffers);
+            const MutView part = target ? rowsOf(target, band(top, h)) : MutView{};
+            Renderer r(root, band(top, h), stats_, target ? &part : nullptr, order_, &kept_.buffers);
             r.plan();
             if (!past) {
                 const std::size_t peak = r.plannedPeak();
-                const bool waste = wasteful(r, h);
+                const bool waste = h != taken && wasteful(r, h);
                 if (!fits(peak) || waste) {
                     // Smaller bands help only while the band itself, not the
                     // reach around it, is what the plan holds.
                     if (h < 2 || peak >= tried - tried / 8 || waste) {
                         if (!goal_) return outOfMemory();
-                        // Past the bound with the last height that was not
-                        // wasteful, or what is left in one piece: more bands
-                        // would only work their shared reach out again.
-                        rows = roomy > 0 ? roomy : top - rect.y0();
+                        // More bands would only work their shared reach out
+                        // again.
+                        rows = top - rect.y0();
+                        if (roomy > 0 && roomy < rows) {
+                            Renderer rest(root, band(top, rows), nullptr, nullptr, order_, &kept_.buffers),
+                                wider(root, band(top, roomy), nullptr, nullptr, order_, &kept_.buffers);
+                            rest.plan();
+                            wider.plan();
+                            if (wider.plannedPeak() < rest.plannedPeak()) rows = roomy;
+                        }
                         past = true;
                         continue;
                     }
@@ -948,6 +956,7 @@ private:
             }
             if (!run(r, sink)) return false;
             top -= h;
+            taken = h;
             tried = std::numeric_limits<std::size_t>::max();
         }
         return true;
@@ -1065,6 +1074,7 @@ bool renderGraph(const NodePtr& root, const IRect& rect, const RowSink& sink, Re
         stats->buffers = 0;
         stats->peakBytes = 0;
         stats->bands = 0;
+        stats->boundBytes = memoryBound;
     }
     return BandedRender(memoryBound, kind, stats, order).render(root.get(), rect, sink, target);
 }

@@ -50,9 +50,11 @@ enum class RowOrder { any, topFirst };
 // fails as when memory runs out. `BoundKind::goal`: what no band brings
 // under the bound is rendered in one piece from where the bands stopped,
 // with what was kept, as a render without a bound would be; nothing is
-// worked out or handed to the sink twice. Nor does a goal take bands whose
-// overlaps would more than double the work of their rows: it goes on past
-// the bound with the thinnest bands that do not.
+// worked out or handed to the sink twice. Nor does a goal make bands thinner
+// once their overlaps would more than double the work of their rows: it goes
+// on past the bound with the thinnest bands that do not, or in one piece
+// when that holds less. Bands of a height already taken go on while they fit
+// (inside the frame their overlaps lie on both sides).
 enum class BoundKind { limit, goal };
 bool renderGraph(const NodePtr& root, const IRect& rect, const RowSink& sink, RenderStats* stats,
                  const MutView* target, RowOrder order, std::size_t memoryBound, BoundKind kind);
