@@ -185,20 +185,10 @@ constexpr double kGarmentSeconds = 7.0;
 // feathered far, that copy's work comes to about 2 s more.
 constexpr double kTonedGarmentSeconds = 9.0;
 // Each garment after the first reads the photo again as the heals and layers
-// left it (its area, its patterns), and a render in bands works their reach
+// left it (its area), and a render in bands works their reach
 // out again for it: three garments beside two layers and a few heals took
 // 14 s where each part alone takes under 6 (bench_recipe_cost, 24 MP).
 constexpr double kGarmentRereads = 1.5;
-// A garment brought to a tone or keeping its pattern (as the panel sets it)
-// reads a copy of the photo at the preview's size, made once for all the
-// garments: what comes before the garments (the heals, the restoration, the
-// face and skin retouch) is worked out once more at the photo's full size to
-// make it. Charged as a share of the heals' and all the settings' seconds
-// (those after the garments too, so a little over): one garment beside 33
-// heals and a retouched face took 4.4 s for its copy, 0.58 of what those
-// are charged; on a 12-megapixel photo the old-print marks' copy took 1 s,
-// 0.25 of their charge.
-constexpr double kCopyRereads = 0.6;
 // The heals at each of their lines: the count (clones, the dearest heals),
 // the heal area and the surroundings. Each adds its own work. The
 // surroundings' blurs, one radius after another, keep few cores busy: a
@@ -249,16 +239,10 @@ double costOf(const Adjustments& recipe, const BrushWork& work, QSize photo) {
     double brushed = 0;  // layers and heals
     for (const MaskLayer& layer : recipe.layers)
         if (layer.visible && !layer.edit.isNeutral()) brushed += layerSeconds(layer);
-    const double heals = kHealCountSeconds * double(recipe.heals.size()) / double(maxHeals) +
-                         kHealAreaSeconds * work.healArea / maxHealArea +
-                         kHealReachSeconds * work.healReach / maxHealReach;
-    brushed += heals;
-    const double settings = settingsSeconds(recipe);
-    double seconds = settings + brushed;
+    brushed += kHealCountSeconds * double(recipe.heals.size()) / double(maxHeals) +
+               kHealAreaSeconds * work.healArea / maxHealArea + kHealReachSeconds * work.healReach / maxHealReach;
+    double seconds = settingsSeconds(recipe) + brushed;
     for (const ClothesRecolor& g : recipe.portrait.clothes) seconds += g.tone ? kTonedGarmentSeconds : kGarmentSeconds;
-    if (std::any_of(recipe.portrait.clothes.begin(), recipe.portrait.clothes.end(),
-                    [](const ClothesRecolor& g) { return g.tone || g.keepPattern; }))
-        seconds += kCopyRereads * (heals + settings);
     if (recipe.portrait.clothes.size() > 1)
         seconds += kGarmentRereads * double(recipe.portrait.clothes.size() - 1) * brushed;
     seconds *= pixelShare(photo);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -614,6 +615,33 @@ TEST(GarmentStage, OnAFrameLargerThanThePreviewTonesAreReadOnACopyAndTheStageFit
     EXPECT_GT(st.bands, 1);
     EXPECT_LE(st.peakBytes, bound);
     EXPECT_LT(largestDifference(*banded, *expected), 1e-5f);
+}
+
+// The copy and the full-size garments read the stage's input, and what comes
+// before it is worked out once, not once for the copy and again for the
+// render.
+TEST(GarmentStage, OnAFrameLargerThanThePreviewTheStagesInputIsWorkedOutOnce) {
+    FaceMasks masks;
+    masks.info = PortraitInfo{};
+    masks.info->clothes.push_back(rendertest::flat(16, 12, 1));
+    Portrait p;
+    ClothesRecolor g;  // the panel's defaults: feathered, patterns kept
+    g.point = {0.5, 0.5};
+    p.clothes.push_back(g);
+    constexpr int W = 2500, H = 1000;
+    const Image frame = rendertest::imageOf(W, H, [](int x, int) {
+        return imaging::Pixel{0.05f + 0.15f * float(x) / float(W), 0.2f, 0.35f, 1};
+    });
+    std::atomic<long long> counted{0};
+    const imaging::ColorKernel count("count", 1, [&counted](const imaging::Pixel* const* in, imaging::Pixel* out,
+                                                            int n, int, int) {
+        counted += n;
+        for (int i = 0; i < n; ++i) out[i] = in[0][i];
+    });
+    Rect changed;
+    const Image out = PortraitRetouch::garmentStage(p, count.apply(frame.extent(), {frame}), masks, W, changed);
+    ASSERT_TRUE(context().render(out, out.extent(), imaging::PixelFormat::RGBAf, imaging::Encoding::raw, true));
+    EXPECT_EQ(counted.load(), (long long)W * H);
 }
 
 // A pattern read on the copy is kept as on a frame of the preview's size:

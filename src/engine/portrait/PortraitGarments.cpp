@@ -192,19 +192,26 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
     // judged against the garment's mean colour far around each pixel. On a
     // frame larger than the preview both are read beforehand on a copy of
     // about the preview's size, as the garments themselves were found (and
-    // as the preview showed them), so a large render neither holds the frame
-    // for them, nor reaches far around every band, nor works the frame out
-    // again for every garment's mean. On a smaller frame they are read in the
-    // render that recolours it.
+    // as the preview showed them), so a large render neither reaches far
+    // around every band for them nor works the frame out again for every
+    // garment's mean. On a smaller frame they are read in the render that
+    // recolours it.
     std::size_t upTo = 0;  // garments up to the last one that reads the frame
     for (std::size_t i = 0; i < n; ++i) {
         const ClothesRecolor& g = p.clothes[qsizetype(i)];
         if ((g.tone || g.keepPattern) && g.color.amount > 0) upTo = i + 1;
     }
     const int f = int(std::ceil(std::max(E.width, E.height) / kToneEdge));
-    const std::vector<ReadOnACopy> read =
-        upTo > 0 && f > 1 ? readOnACopy(p, regions, image, L, f, upTo) : std::vector<ReadOnACopy>{};
     Image current = image;
+    std::vector<ReadOnACopy> read;
+    if (upTo > 0 && f > 1) {
+        // The copy and the render read the stage's input, the heals and the
+        // retouch before it: held in memory once, they are not worked out
+        // twice over the whole frame.
+        static const imaging::Context context;
+        current = context.hold(image).orElse(image);
+        read = readOnACopy(p, regions, current, L, f, upTo);
+    }
     for (std::size_t i = 0; i < n; ++i) {
         const ClothesRecolor& g = p.clothes[qsizetype(i)];
         if (!(g.color.amount > 0)) continue;
