@@ -569,6 +569,27 @@ TEST(GarmentStage, AGarmentAreaWorkedCoarserMatchesTheWorkAtFullSize) {
     }
 }
 
+namespace {
+
+// The stage's masks with `n` garment regions, each the whole frame.
+FaceMasks wholeFrameRegions(int n) {
+    FaceMasks masks;
+    masks.info = PortraitInfo{};
+    for (int i = 0; i < n; ++i) masks.info->clothes.push_back(rendertest::flat(16, 12, 1));
+    return masks;
+}
+
+// `g` (the panel's defaults unless set: feathered, patterns kept) tapped in
+// the middle of the frame.
+Portrait tappedInTheMiddle(ClothesRecolor g) {
+    g.point = {0.5, 0.5};
+    Portrait p;
+    p.clothes.push_back(g);
+    return p;
+}
+
+}  // namespace
+
 // On a frame larger than the preview a garment's tone and kept pattern are
 // read on a copy of about the preview's size, made once: the garments reach
 // the tones they reach on a frame of the preview's size, and a render held to
@@ -621,13 +642,8 @@ TEST(GarmentStage, OnAFrameLargerThanThePreviewTonesAreReadOnACopyAndTheStageFit
 // before it is worked out once, not once for the copy and again for the
 // render.
 TEST(GarmentStage, OnAFrameLargerThanThePreviewTheStagesInputIsWorkedOutOnce) {
-    FaceMasks masks;
-    masks.info = PortraitInfo{};
-    masks.info->clothes.push_back(rendertest::flat(16, 12, 1));
-    Portrait p;
-    ClothesRecolor g;  // the panel's defaults: feathered, patterns kept
-    g.point = {0.5, 0.5};
-    p.clothes.push_back(g);
+    const FaceMasks masks = wholeFrameRegions(1);
+    const Portrait p = tappedInTheMiddle(ClothesRecolor{});
     constexpr int W = 2500, H = 1000;
     const Image frame = rendertest::imageOf(W, H, [](int x, int) {
         return imaging::Pixel{0.05f + 0.15f * float(x) / float(W), 0.2f, 0.35f, 1};
@@ -648,14 +664,10 @@ TEST(GarmentStage, OnAFrameLargerThanThePreviewTheStagesInputIsWorkedOutOnce) {
 // white stripes on a blue garment keep their colour, the blue between them is
 // recoloured.
 TEST(GarmentStage, APatternReadOnTheCopyIsKeptAsOnAFrameOfThePreviewsSize) {
-    FaceMasks masks;
-    masks.info = PortraitInfo{};
-    masks.info->clothes.push_back(rendertest::flat(16, 12, 1));
-    Portrait p;
-    ClothesRecolor g;  // the panel's defaults: feathered, patterns kept
-    g.point = {0.5, 0.5};
+    const FaceMasks masks = wholeFrameRegions(1);
+    ClothesRecolor g;
     g.color = {200, 100, 0};
-    p.clothes.push_back(g);
+    const Portrait p = tappedInTheMiddle(g);
     constexpr imaging::Pixel white{0.8f, 0.8f, 0.8f, 1};
     for (const int W : {2400, 2500}) {
         const int H = W * 2 / 5;

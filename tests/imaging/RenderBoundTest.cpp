@@ -65,6 +65,29 @@ Image graph(const Image& src, std::atomic<long long>& counted) {
     return filters::additionCompositing(lit, filters::gaussianBlur(turned, 2).cropped(E));
 }
 
+// The gradient's maximum over `reach` pixels, lightly blurred: every band
+// repeats that reach around it.
+Image reaching(int reach) {
+    const Image src = gradient();
+    return filters::gaussianBlur(filters::morphologyMaximum(src.clampedToExtent(), reach), 2).cropped(src.extent());
+}
+
+// `g` rendered whole, and to a goal of the whole render's peak over `share`.
+struct WholeAndGoal {
+    Bitmap wholePixels, goalPixels;
+    RenderStats whole, goal;
+    std::size_t bound = 0;
+};
+WholeAndGoal wholeAndGoal(const Image& g, int share) {
+    WholeAndGoal r;
+    auto whole = Context().render(g, g.extent(), PixelFormat::RGBAf, Encoding::raw, true, &r.whole);
+    EXPECT_TRUE(whole);
+    r.wholePixels = whole ? std::move(*whole) : Bitmap(W, H, PixelFormat::RGBAf, Encoding::raw);
+    r.bound = r.whole.peakBytes / std::size_t(share);
+    r.goalPixels = renderedToGoal(g, r.bound, r.goal);
+    return r;
+}
+
 double largestDifference(const Bitmap& a, const Bitmap& b) {
     double worst = 0;
     const float *pa = a.row<float>(0), *pb = b.row<float>(0);
@@ -220,19 +243,11 @@ TEST(RenderBound, AReducedCopySeveralStatisticsReadIsWorkedOutOnce) {
 // overlaps would more than double the work; it goes on past the bound with
 // the thinnest bands that do not, still holding less than the whole.
 TEST(RenderBound, AGoalTakesNoBandsWhoseOverlapsDoubleTheWork) {
-    const Image src = gradient();
-    const Rect E = src.extent();
-    const Image wide = filters::gaussianBlur(filters::morphologyMaximum(src.clampedToExtent(), 50), 2).cropped(E);
-    const Context plain;
-    RenderStats whole;
-    const auto expected = plain.render(wide, E, PixelFormat::RGBAf, Encoding::raw, true, &whole);
-    ASSERT_TRUE(expected);
-    RenderStats st;
-    const Bitmap got = renderedToGoal(wide, whole.peakBytes / 6, st);
-    EXPECT_GT(st.bands, 1);
-    EXPECT_LT(st.peakBytes, whole.peakBytes);
-    EXPECT_LE(double(st.pixelsComputed), 2.0 * double(whole.pixelsComputed)) << st.bands << " bands";
-    EXPECT_LT(largestDifference(got, *expected), 1e-5);
+    const WholeAndGoal r = wholeAndGoal(reaching(50), 6);
+    EXPECT_GT(r.goal.bands, 1);
+    EXPECT_LT(r.goal.peakBytes, r.whole.peakBytes);
+    EXPECT_LE(double(r.goal.pixelsComputed), 2.0 * double(r.whole.pixelsComputed)) << r.goal.bands << " bands";
+    EXPECT_LT(largestDifference(r.goalPixels, r.wholePixels), 1e-5);
 }
 
 // A blur so wide that every band reads the whole frame, worked out on a
@@ -261,20 +276,11 @@ TEST(RenderBound, AWideBlursFrameIsReadOnceForAllBands) {
 // only below: bands of the height the top one took go on while they fit,
 // within the bound, rather than going past it in taller ones.
 TEST(RenderBound, BandsOfATakenHeightGoOnWhileTheyFit) {
-    const Image src = gradient();
-    const Rect E = src.extent();
-    const Image wide = filters::gaussianBlur(filters::morphologyMaximum(src.clampedToExtent(), 80), 2).cropped(E);
-    const Context plain;
-    RenderStats whole;
-    const auto expected = plain.render(wide, E, PixelFormat::RGBAf, Encoding::raw, true, &whole);
-    ASSERT_TRUE(expected);
-    RenderStats st;
-    const std::size_t bound = whole.peakBytes / 3;
-    const Bitmap got = renderedToGoal(wide, bound, st);
-    EXPECT_GT(st.bands, 2);
-    EXPECT_LE(st.peakBytes, bound) << st.bands << " bands";
-    EXPECT_LE(double(st.pixelsComputed), 2.5 * double(whole.pixelsComputed)) << st.bands << " bands";
-    EXPECT_LT(largestDifference(got, *expected), 1e-5);
+    const WholeAndGoal r = wholeAndGoal(reaching(80), 3);
+    EXPECT_GT(r.goal.bands, 2);
+    EXPECT_LE(r.goal.peakBytes, r.bound) << r.goal.bands << " bands";
+    EXPECT_LE(double(r.goal.pixelsComputed), 2.5 * double(r.whole.pixelsComputed)) << r.goal.bands << " bands";
+    EXPECT_LT(largestDifference(r.goalPixels, r.wholePixels), 1e-5);
 }
 
 // Pixels held between renders count against the default bound of every
