@@ -685,3 +685,34 @@ TEST(GarmentStage, APatternReadOnTheCopyIsKeptAsOnAFrameOfThePreviewsSize) {
         }
     }
 }
+
+// A garment's area is opaque up to the frame's edges and black along them
+// when its region lies inside: a part-covered working pixel at the edge read
+// as the garment all along the border once the pattern kept was multiplied
+// in. On a frame whose working size is not whole pixels, at the origin and
+// off it, with and without the pattern kept.
+TEST(GarmentStage, AGarmentAreaStaysOffTheFramesEdges) {
+    const Image region = rendertest::imageOf(640, 640, [](int x, int y) {
+        const float v = x >= 25 && x < 200 && y >= 50 && y < 300 ? 1.0f : 0.0f;
+        return imaging::Pixel{v, v, v, 1};
+    });
+    struct Row {
+        int w, h, x, y;
+    };
+    for (const Row f : {Row{2400, 2400, 0, 0}, Row{2500, 1600, 100, 50}})
+        for (const bool keep : {false, true}) {
+            const Image frame = rendertest::imageOf(f.w, f.h, [](int, int) { return kBlue; }).translated(f.x, f.y);
+            ClothesRecolor g;  // the panel's defaults: feathered
+            g.point = {0.17, 0.73};
+            g.keepPattern = keep;
+            const Image a = PortraitRetouch::clothArea(g, region, frame, std::max(f.w, f.h));
+            for (const auto [x, y] : {std::pair{f.w / 2, 0}, std::pair{f.w / 2, f.h - 1}, std::pair{0, f.h / 2},
+                                      std::pair{f.w - 1, f.h / 2}, std::pair{0, 0}, std::pair{f.w - 1, f.h - 1}}) {
+                const imaging::Pixel p = rendertest::at(a, f.x + x, f.y + y);
+                EXPECT_LT(p.r, 1e-3f) << f.w << " keep " << keep << " at " << x << "," << y;
+                EXPECT_NEAR(p.a, 1.0f, 1e-4f) << f.w << " keep " << keep << " at " << x << "," << y;
+            }
+            // Inside the region (rows from the bottom: the region's row 175 of 640).
+            EXPECT_GT(rendertest::at(a, f.x + f.w * 110 / 640, f.y + f.h * 175 / 640).r, 0.5f) << f.w << " " << keep;
+        }
+}

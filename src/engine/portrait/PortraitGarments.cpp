@@ -40,19 +40,23 @@ namespace {
 // adding no detail: it is done at a coarser working size instead, fine
 // enough that the grow moves in steps of at most a quarter of its reach and
 // the feather spreads over at least a working pixel, then brought to the
-// frame by smooth enlargement.
+// frame by smooth enlargement. The working size is in whole pixels and the
+// enlargement carries its edges outward, so the mask is opaque up to the
+// frame's edges: a part-covered edge pixel would be partly transparent, and
+// multiplied with the pattern kept it read as the garment along the border.
 Image regionOnFrame(const ClothesRecolor& g, const Image& region, const Rect& e, double L) {
     const Rect r = region.extent();
-    const double sx = e.width / r.width, sy = e.height / r.height;
     const double grow = g.grow != 0 ? std::max(L * std::abs(g.grow) / 100 * 0.008, 1.0) : 0;
     const double feather = g.feather > 0 ? L * g.feather / 100 * 0.005 : 0;
-    double k = std::min(sx, sy);  // frame pixels to a working pixel
+    double k = std::min(e.width / r.width, e.height / r.height);  // frame pixels to a working pixel
     if (grow > 0) k = std::min(k, grow / 4);
     if (feather > 0) k = std::min(k, feather);
     if (!(k >= 2)) k = 1;
-    const Rect w{e.minX() / k, e.minY() / k, e.width / k, e.height / k};
-    Image m = region.transformed(imaging::AffineTransform::scale(sx / k, sy / k))
-                  .translated(w.minX() - r.minX() * sx / k, w.minY() - r.minY() * sy / k)
+    const Rect w{0, 0, std::max(1.0, std::round(e.width / k)), std::max(1.0, std::round(e.height / k))};
+    const double kx = e.width / w.width, ky = e.height / w.height;
+    Image m = region.translated(-r.minX(), -r.minY())
+                  .clampedToExtent()
+                  .transformed(imaging::AffineTransform::scale(w.width / r.width, w.height / r.height))
                   .cropped(w);
     if (grow > 0) {
         const Image c = m.clampedToExtent();
@@ -60,8 +64,8 @@ Image regionOnFrame(const ClothesRecolor& g, const Image& region, const Rect& e,
         if (grown) m = grown.cropped(w);
     }
     if (feather > 0) m = blur(m, feather / k);
-    if (k > 1) m = m.transformed(imaging::AffineTransform::scale(k, k)).cropped(e);
-    return m;
+    if (kx != 1 || ky != 1) m = m.clampedToExtent().transformed(imaging::AffineTransform::scale(kx, ky));
+    return m.translated(e.minX(), e.minY()).cropped(e);
 }
 
 // The garment's region on `image` refined by its strokes, patterns not yet
@@ -84,7 +88,7 @@ Image patternKept(const ClothesRecolor& g, const Image& m, const Image& image, d
     if (!k) return {};
     const double r2 = std::max(0.0007 * L, 1.0);
     const Image wide = filters::morphologyMaximum(k.clampedToExtent(), r2);
-    return wide ? filters::gaussianBlur(wide.cropped(e), 0.6 * r2).cropped(e) : Image();
+    return wide ? blur(wide.cropped(e), 0.6 * r2) : Image();
 }
 
 // Skin is left out unless the tap itself lies on it: the probe is read as the
