@@ -250,10 +250,9 @@ Image widerAverages(const Image& small, double r, const Rect& e) {
 // frame e) with a Gaussian of radius r, and, given the sums on the probe
 // (`small`), the wider ones it gives way to where the weight runs thin
 // (widerAverages); `image` itself where no weight is found at all. Only
-// pixels of the frame count, so the
-// blur reads the frame and never the reach of a wide Gaussian beyond it (an
-// image clamped to its edges is worked out over all of that reach, many
-// frames for a heal as large as the photo). The weighted colour and the
+// pixels of the frame count, so the blur reads the frame and never the reach
+// of a wide Gaussian beyond it (an image clamped to its edges is worked out
+// over all of that reach, many frames for a heal as large as the photo). The weighted colour and the
 // weight itself go through one blur, the weight as alpha: a small heal's
 // blur is held at full size over all it reads (the length of a thin stroke
 // across the photo), and two blurs would hold that twice. The sums on the
