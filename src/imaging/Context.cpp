@@ -207,24 +207,19 @@ std::optional<Pixel> Context::averagePixel(const Image& image, const Rect& area)
 }
 
 
-Image Context::materialize(const Image& image, PixelFormat format) const {
-    if (!image) return {};
-    Rect e = image.extent();
-    auto r = pixels(e.integral());
-    if (!r) return {};
-    auto bm = render(image, r->toRect(), format, Encoding::linearSRGB, true);
-    if (!bm) return {};
-    return Image::fromBitmap(std::move(*bm)).translated(r->x, r->y).cropped(e);
-}
+Image Context::materialize(const Image& image, PixelFormat format) const { return rendered(image, format, false); }
 
-Image Context::hold(const Image& image, PixelFormat format) const {
+Image Context::hold(const Image& image, PixelFormat format) const { return rendered(image, format, true); }
+
+Image Context::rendered(const Image& image, PixelFormat format, bool held) const {
     if (!image) return {};
     Rect e = image.extent();
     auto r = pixels(e.integral());
     if (!r) return {};
-    // Counted from before the render, which fills the bitmap as it goes.
+    // Held pixels are counted from before the render, which fills the bitmap
+    // as it goes, until the last image of them is gone.
     const std::size_t bytes =
-        static_cast<std::size_t>(r->area()) * std::size_t(channelsOf(format) * bytesPerSampleOf(format));
+        held ? static_cast<std::size_t>(r->area()) * std::size_t(channelsOf(format) * bytesPerSampleOf(format)) : 0;
     gHeldBytes += bytes;
     auto bm = render(image, r->toRect(), format, Encoding::linearSRGB, true);
     if (!bm) {

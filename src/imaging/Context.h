@@ -96,6 +96,8 @@ public:
 private:
     std::size_t boundOfRender() const;
     detail::BoundKind kindOfBound() const;
+    // materialize, and with `held` hold.
+    Image rendered(const Image& image, PixelFormat format, bool held) const;
     std::size_t memoryBound_ = kDefaultMemoryBound;
 };
 

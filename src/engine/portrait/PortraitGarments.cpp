@@ -34,6 +34,16 @@ Image skinProbe(const Image& image, const ClothesRecolor& g) {
 
 namespace {
 
+// `m` (at the origin, on a working grid `kx` × `ky` frame pixels to a pixel)
+// brought over the frame `E` by smooth enlargement, its edges carried
+// outward so it stays opaque up to the frame's.
+Image enlarged(const Image& m, double kx, double ky, const Rect& E) {
+    return m.clampedToExtent()
+        .transformed(imaging::AffineTransform::scale(kx, ky))
+        .translated(E.minX(), E.minY())
+        .cropped(E);
+}
+
 // The garment's region on the frame, grown and feathered. The region comes
 // from a small segmentation, so growing and feathering it at the frame's
 // full size would hold several frame-sized masks for each garment while
@@ -64,8 +74,7 @@ Image regionOnFrame(const ClothesRecolor& g, const Image& region, const Rect& e,
         if (grown) m = grown.cropped(w);
     }
     if (feather > 0) m = blur(m, feather / k);
-    if (kx != 1 || ky != 1) m = m.clampedToExtent().transformed(imaging::AffineTransform::scale(kx, ky));
-    return m.translated(e.minX(), e.minY()).cropped(e);
+    return kx != 1 || ky != 1 ? enlarged(m, kx, ky, e) : m.translated(e.minX(), e.minY()).cropped(e);
 }
 
 // The garment's region on `image` refined by its strokes, patterns not yet
@@ -91,9 +100,13 @@ Image patternKept(const ClothesRecolor& g, const Image& m, const Image& image, d
     return wide ? blur(wide.cropped(e), 0.6 * r2) : Image();
 }
 
-// Skin is left out unless the tap itself lies on it: the probe is read as the
-// garment's pixels are worked out, in the same render.
-Image withoutSkin(const ClothesRecolor& g, const Image& m, const Image& image) {
+// The garment's area: its shape with the pattern kept (when there is one)
+// left out, and skin, unless the tap itself lies on it: the probe is read as
+// the garment's pixels are worked out, in the same render. No image without
+// a shape.
+Image areaOf(const ClothesRecolor& g, const Image& shape, const Image& pattern, const Image& image) {
+    if (!shape) return {};
+    const Image m = pattern ? times(shape, pattern) : shape;
     const Rect e = image.extent();
     if (const Image probe = skinProbe(image, g))
         return run(Kernels::notSkinUnlessTapped(), e, {m, image, probe.clampedToExtent()}).orElse(m);
@@ -103,10 +116,8 @@ Image withoutSkin(const ClothesRecolor& g, const Image& m, const Image& image) {
 }  // namespace
 
 Image clothArea(const ClothesRecolor& g, const Image& region, const Image& image, double L) {
-    Image m = clothShape(g, region, image, L);
-    if (!m) return {};
-    if (const Image k = patternKept(g, m, image, L)) m = times(m, k);
-    return withoutSkin(g, m, image);
+    const Image m = clothShape(g, region, image, L);
+    return m ? areaOf(g, m, patternKept(g, m, image, L), image) : Image();
 }
 
 namespace {
@@ -131,6 +142,11 @@ Image recoloured(const ClothesRecolor& g, const Image& current, const Image& are
     return through(current, x, scaled(area, g.color.amount / 100), Rect::infinite(), changed);
 }
 
+const imaging::Context& copyContext() {
+    static const imaging::Context context;
+    return context;
+}
+
 // What a garment reads of the whole frame, worked out on a copy: its mean
 // for a tone (a: colour times area, w: area, as constant images) and where
 // its pattern is kept, at the copy's size.
@@ -144,7 +160,7 @@ struct ReadOnACopy {
 // garments' count. Empty when the copy cannot be rendered.
 std::vector<ReadOnACopy> readOnACopy(const Portrait& p, const std::vector<Image>& regions, const Image& image,
                                      double L, int f, std::size_t upTo) {
-    static const imaging::Context context;
+    const imaging::Context& context = copyContext();
     const Rect E = image.extent();
     Image small = context.materialize(filters::blockAverage(image.translated(-E.minX(), -E.minY()), f)
                                           .cropped(Rect{0, 0, std::floor(E.width / f), std::floor(E.height / f)}));
@@ -156,12 +172,11 @@ std::vector<ReadOnACopy> readOnACopy(const Portrait& p, const std::vector<Image>
     for (std::size_t i = 0; i < upTo; ++i) {
         const ClothesRecolor& g = p.clothes[qsizetype(i)];
         if (!(g.color.amount > 0)) continue;
-        Image m = clothShape(g, regions[i], small, L / f);
+        const Image m = clothShape(g, regions[i], small, L / f);
         if (!m) continue;
         ReadOnACopy& r = read[i];
         r.pattern = context.materialize(patternKept(g, m, small, L / f));
-        if (r.pattern) m = times(m, r.pattern);
-        const Image inside = context.materialize(withoutSkin(g, m, small));
+        const Image inside = context.materialize(areaOf(g, m, r.pattern, small));
         if (!inside) continue;
         if (g.tone) {
             const auto sum = context.averagePixel(times(small, inside), e), weight = context.averagePixel(inside, e);
@@ -173,15 +188,6 @@ std::vector<ReadOnACopy> readOnACopy(const Portrait& p, const std::vector<Image>
         if (i + 1 < upTo) small = context.materialize(recoloured(g, small, inside, r.a, r.w, unused)).orElse(small);
     }
     return read;
-}
-
-// A pattern read on a copy reduced by `f` (at the origin), brought back over
-// the frame `E` by smooth enlargement.
-Image enlarged(const Image& pattern, int f, const Rect& E) {
-    return pattern.clampedToExtent()
-        .transformed(imaging::AffineTransform::scale(f, f))
-        .translated(E.minX(), E.minY())
-        .cropped(E);
 }
 
 }  // namespace
@@ -212,8 +218,7 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
         // The copy and the render read the stage's input, the heals and the
         // retouch before it: held in memory once, they are not worked out
         // twice over the whole frame.
-        static const imaging::Context context;
-        current = context.hold(image).orElse(image);
+        current = copyContext().hold(image).orElse(image);
         read = readOnACopy(p, regions, current, L, f, upTo);
     }
     for (std::size_t i = 0; i < n; ++i) {
@@ -221,9 +226,8 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
         if (!(g.color.amount > 0)) continue;
         Image area, a, w;
         if (i < read.size()) {
-            Image m = clothShape(g, regions[i], current, L);
-            if (m && read[i].pattern) m = times(m, enlarged(read[i].pattern, f, E));
-            area = m ? withoutSkin(g, m, current) : Image();
+            const Image pattern = read[i].pattern ? enlarged(read[i].pattern, f, f, E) : Image();
+            area = areaOf(g, clothShape(g, regions[i], current, L), pattern, current);
             a = read[i].a, w = read[i].w;
         } else {
             area = clothArea(g, regions[i], current, L);

@@ -83,8 +83,9 @@ imaging::Image hairMask(const Portrait& p, const imaging::Image& image, const Fa
 
 // Stage 16: the garments, in order, each on the output of the one before.
 // A garment with a tone is brought to it by its mean luminance inside its
-// area (Kernels::recolorToTone), read beforehand on a copy of the image at
-// about the preview's size when the image is larger.
+// area (Kernels::recolorToTone); that mean and a kept pattern are read
+// beforehand on a copy of the image at about the preview's size when the
+// image is larger.
 imaging::Image garmentStage(const Portrait& p, const imaging::Image& image, const FaceMasks& masks, double L,
                             imaging::Rect& changed);
 
