@@ -86,6 +86,11 @@ TEST(BandedRender, EveryKindOfRecipeRendersTheSameInBands) {
         {"portrait", 1, recipe(R"({"portrait":{"smooth":100,"wrinkles":100,"enlargeEyes":30,"faceSlim":40,"slim":40,"whites":50},
                                   "noiseReduction":100,"clarity":40,"texture":30})")},
         {"backdrop", 1, recipe(R"({"backdrop":{"kind":"blur","blur":40,"feather":25,"shadow":30}})")},
+        // Two garments on the suit, one brought to a tone (its mean a
+        // statistic of the whole frame): the retouched photo is worked out
+        // while the chain is built, within the same bound.
+        {"garment", 4, recipe(R"({"portrait":{"clothes":[{"point":{"x":0.3,"y":0.85},"tone":0.4},
+                                                          {"point":{"x":0.7,"y":0.9},"color":{"hue":30,"amount":80}}]}})")},
         {"fully-edited", 8, recipe(fileText(qftest::dataFile("recipe/fully-edited.json")))},
     };
     // Within the bound, every render the chain makes while it is built (of a
