@@ -1,6 +1,8 @@
 // A render whose plan would hold more buffer memory than its bound is made in
 // bands across the width: the same pixels, no seam, within the bound, with
-// nodes that need the whole frame computed once for all the bands.
+// nodes that need the whole frame computed once for all the bands and
+// counted against the bound together, their buffers read as transparent
+// beyond their pixels; pixels held between renders leave each a share of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include "imaging/Context.h"
 #include "imaging/Filters.h"
 #include "imaging/Kernel.h"
+#include "imaging/graph/BufferPool.h"
 #include "imaging/graph/Render.h"
 
 using namespace qf::imaging;
@@ -315,4 +318,161 @@ TEST(RenderBound, PixelsHeldBetweenRendersCountAgainstTheDefaultBound) {
                   2e-3);
     }
     EXPECT_EQ(boundOfARender(), Context::kDefaultMemoryBound);
+}
+
+// Bands of a taken height go on until one lower in the frame reaches farther
+// and its plan no longer fits: that band is judged by its own plan and
+// halved, not by the plans tried for the bands above it, and the render
+// stays within its bound. The frame's reach is `far` in its lowest quarter,
+// none above: the bound lets the top bands through at a quarter of the
+// frame's height, and the lowest quarter only in bands four times thinner.
+TEST(RenderBound, ABandThatNoLongerFitsAtATakenHeightIsHalved) {
+    constexpr int w = 320, h = 480, far = 33;
+    Bitmap bm(w, h, PixelFormat::RGBAf, Encoding::linearSRGB);
+    bm.premultiplied = true;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float* p = bm.row<float>(y) + 4 * x;
+            p[0] = float(x) / w, p[1] = float(y) / h, p[2] = float((x * 7 + y * 13) % 64) / 64, p[3] = 1;
+        }
+    const Image src = Image::fromBitmap(std::move(bm));
+    const Rect E = src.extent();
+    const Image lit = filters::exposureAdjust(src.clampedToExtent(), 0.3);
+    const GeneralKernel reaching = GeneralKernel::perPixel(
+        "reaching", 1, [](Point p, const Sampler* in) { return in[0].read(int(p.x), int(p.y)); });
+    const Image g = reaching.apply(E, {lit}, [](int, const Rect& dest) {
+        return dest.y < h / 4 ? dest.outsetBy(far) : dest;
+    });
+    const Context plain;
+    RenderStats whole, quarter;
+    const auto expected = plain.render(g, E, PixelFormat::RGBAf, Encoding::raw, true, &whole);
+    ASSERT_TRUE(expected);
+    ASSERT_TRUE(plain.render(g, Rect{0, h - h / 4, w, h / 4}, PixelFormat::RGBAf, Encoding::raw, true, &quarter));
+
+    Context bounded;
+    bounded.setMemoryBound(quarter.peakBytes);
+    RenderStats st;
+    const auto banded = bounded.render(g, E, PixelFormat::RGBAf, Encoding::raw, true, &st);
+    ASSERT_TRUE(banded) << "out of memory: " << st.outOfMemory;
+    EXPECT_GT(st.bands, 4);
+    EXPECT_LE(st.peakBytes, quarter.peakBytes) << st.bands << " bands";
+    EXPECT_LT(largestDifference(*banded, *expected), 1e-6);
+}
+
+// Nodes whose region is the same for every band are kept for all of them,
+// counted together against the bound: two whole-frame inputs, each within
+// it but not both, are not both kept. A limit then fails; a goal works the
+// one left out again for the bands. Within a bound that holds both, each is
+// worked out once.
+TEST(RenderBound, NodesKeptForEveryBandTogetherStayWithinTheBound) {
+    const Image src = gradient();
+    const Rect E = src.extent();
+    std::atomic<long long> counted[2] = {0, 0};
+    const GeneralKernel turn = GeneralKernel::perPixel("turn", 1, [](Point p, const Sampler* in) {
+        return in[0].read(W - 1 - int(p.x), H - 1 - int(p.y));
+    });
+    Image sum = filters::gaussianBlur(src.clampedToExtent(), 2.5).cropped(E);
+    for (int k = 0; k < 2; ++k) {
+        const ColorKernel count = counting(counted[k]);
+        const Image fed = count.apply(E, {filters::exposureAdjust(src, 0.2 * (k + 1))});
+        sum = filters::additionCompositing(sum, filters::gaussianBlur(turn.apply(E, {fed}), 2).cropped(E));
+    }
+    const Context plain;
+    const auto expected = plain.render(sum, E, PixelFormat::RGBAf, Encoding::raw, true);
+    ASSERT_TRUE(expected);
+    counted[0] = counted[1] = 0;
+    const std::size_t frame = std::size_t(W) * H * 16;
+    const struct {
+        double frames;
+        detail::BoundKind kind;
+        bool both;  // kept
+    } cases[] = {
+        {1.5, detail::BoundKind::limit, false},
+        {1.5, detail::BoundKind::goal, false},
+        {2.6, detail::BoundKind::limit, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "a " << (c.kind == detail::BoundKind::goal ? "goal" : "limit") << " of "
+                                        << c.frames << " frames");
+        const std::size_t bound = std::size_t(c.frames * double(frame));
+        RenderStats st;
+        Bitmap got(W, H, PixelFormat::RGBAf, Encoding::raw);
+        const bool done = detail::renderGraph(
+            sum.node(), IRect{0, 0, W, H},
+            [&](int y, int x0, int n, const float* px) { std::copy(px, px + 4 * n, got.row<float>(H - 1 - y) + 4 * x0); },
+            &st, nullptr, detail::RowOrder::topFirst, bound, c.kind);
+        const long long once[2] = {counted[0].exchange(0), counted[1].exchange(0)};
+        if (c.kind == detail::BoundKind::limit && !c.both) {
+            EXPECT_FALSE(done);
+            EXPECT_TRUE(st.outOfMemory);
+            continue;
+        }
+        ASSERT_TRUE(done);
+        EXPECT_GT(st.bands, 1);
+        EXPECT_EQ(once[0] == W * H && once[1] == W * H, c.both) << once[0] << " and " << once[1] << " pixels";
+        if (c.both) EXPECT_LE(st.peakBytes, bound);
+        EXPECT_LT(largestDifference(got, *expected), 1e-5);
+    }
+}
+
+// A kept node's buffer covers what the bands ask of it, beyond its own
+// pixels too, and reads as transparent there, as in a render made whole,
+// not as whatever the buffer pool's block last held: a blur reads the
+// turned node's input past the frame's edges, and the pool holds a block of
+// that buffer's size full of other pixels before each render.
+TEST(RenderBound, AKeptNodesMarginsAreTransparentWhateverThePoolHeld) {
+    constexpr int reach = 6;  // of a blur of radius 2: three radii
+    const Image src = gradient();
+    const Rect E = src.extent();
+    const Image fed = filters::exposureAdjust(src, 0.2);
+    const GeneralKernel turn = GeneralKernel::perPixel("turn", 1, [](Point p, const Sampler* in) {
+        return in[0].read(W - 1 - int(p.x), H - 1 - int(p.y));
+    });
+    const Image g = filters::additionCompositing(turn.apply(E, {fed}), filters::gaussianBlur(fed, 2).cropped(E));
+    const Context plain;
+    RenderStats whole;
+    const auto expected = plain.render(g, E, PixelFormat::RGBAf, Encoding::raw, true, &whole);
+    ASSERT_TRUE(expected);
+    for (int round = 0; round < 2; ++round) {
+        {
+            const std::size_t floats = std::size_t(W + 2 * reach) * (H + 2 * reach) * 4;
+            detail::PooledFloats other = detail::acquireFloats(floats);
+            std::fill(other.get(), other.get() + floats, 7.0f);
+        }
+        RenderStats st;
+        const Bitmap got = renderedToGoal(g, whole.peakBytes / 2, st);
+        EXPECT_GT(st.bands, 2);
+        EXPECT_LT(largestDifference(got, *expected), 1e-5) << "round " << round;
+    }
+}
+
+// Held pixels past three quarters of the default bound leave every render a
+// quarter of it, its floor, not what is left above the holds and never the
+// whole bound again.
+TEST(RenderBound, HoldsPastThreeQuartersOfTheDefaultBoundLeaveARenderItsFloor) {
+    constexpr std::size_t bound = Context::kDefaultMemoryBound;
+    const Context context;
+    const Image one = gradient().cropped(Rect{0, 0, 1, 1});
+    auto boundOfARender = [&] {
+        RenderStats st;
+        EXPECT_TRUE(context.render(one, one.extent(), PixelFormat::RGBAf, Encoding::raw, true, &st));
+        return st.boundBytes;
+    };
+    // Held as float pixels, 16 bytes each, in rows of 4096.
+    auto holding = [&](std::size_t bytes) {
+        const double rows = std::ceil(double(bytes) / (4096.0 * 16));
+        return context.hold(Image::constantColor({0.5f, 0.25f, 0.125f, 1}).cropped(Rect{0, 0, 4096, rows}),
+                            PixelFormat::RGBAf);
+    };
+    const Image half = holding(bound / 2);
+    ASSERT_TRUE(half);
+    const std::size_t halfBytes = std::size_t(half.extent().width * half.extent().height) * 16;
+    EXPECT_EQ(boundOfARender(), bound - halfBytes);
+    {
+        const Image more = holding(bound * 3 / 10);
+        ASSERT_TRUE(more);
+        ASSERT_GT(halfBytes + std::size_t(more.extent().width * more.extent().height) * 16, bound - bound / 4);
+        EXPECT_EQ(boundOfARender(), bound / 4);
+    }
+    EXPECT_EQ(boundOfARender(), bound - halfBytes);
 }
