@@ -110,7 +110,7 @@ std::string pathHex(const QString& text) {
 
 std::optional<QString> pathFromHex(std::string_view hex) {
     // Checked before decoding: a stored value may be any length.
-    if (hex.empty() || hex.size() % 2 != 0 || hex.size() > 2 * std::size_t(PATH_MAX - 1)) return std::nullopt;
+    if (hex.empty() || hex.size() % 2 != 0 || hex.size() > 2 * std::size_t(PATH_MAX)) return std::nullopt;
     const QByteArray lower = QByteArray(hex.data(), qsizetype(hex.size())).toLower();
     const QByteArray bytes = QByteArray::fromHex(lower);
     if (bytes.isEmpty() || bytes.toHex() != lower || bytes.contains('\0')) return std::nullopt;

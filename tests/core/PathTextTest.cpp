@@ -37,7 +37,8 @@ TEST(PathText, HexDecodesOnlyWhatIsExactlyAPath) {
         {"spaces", "2f 61 ", std::nullopt},
         {"not hex", "zz", std::nullopt},
         {"a zero byte", "2f0061", std::nullopt},
-        {"longer than any path", std::string(2 * 4096, 'a'), std::nullopt},
+        {"as long as any path", std::string(2 * 4096, 'a'), std::string(4096, '\xaa')},
+        {"longer than any path", std::string(2 * 4096 + 2, 'a'), std::nullopt},
     };
     for (const auto& c : cases) {
         const std::optional<QString> path = pathFromHex(c.hex);

@@ -452,9 +452,14 @@ TEST(ProjectFile, TheWholeDocumentIsHeldToItsLinesForValuesAndTexts) {
 TEST(ProjectFile, PathsLongerThanAnyPathAreRefusedAsTheyAreRead) {
     const auto longPath = [](std::size_t bytes) { return QString(1, u'/') + QString(qsizetype(bytes) - 1, u'a'); };
     const QString atTheLine = longPath(ProjectFile::maxPathBytes), past = longPath(ProjectFile::maxPathBytes + 1);
-    // A name that is not UTF-8, written as its bytes in hex.
-    QString notUtf8Past = longPath(ProjectFile::maxPathBytes);
-    notUtf8Past[1] = QChar(0xDCE9);  // the byte 0xE9 alone
+    // A name that is not UTF-8, written as its bytes in hex: two characters
+    // a byte, so one of 2049 to 4096 bytes is stored longer than the line
+    // and still read whole.
+    const auto notUtf8 = [&](std::size_t bytes) {
+        QString path = longPath(bytes);
+        path[1] = QChar(0xDCE9);  // the byte 0xE9 alone
+        return path;
+    };
     const struct {
         const char* name;
         std::function<void(ProjectFile&, const QString&)> put;
@@ -471,10 +476,13 @@ TEST(ProjectFile, PathsLongerThanAnyPathAreRefusedAsTheyAreRead) {
     const QString line = qf::formatInteger(static_cast<long long>(ProjectFile::maxPathBytes));
     for (const auto& place : places) {
         SCOPED_TRACE(place.name);
-        ProjectFile p = fullProject();
-        place.put(p, atTheLine);
-        EXPECT_EQ(ProjectFile::decode(p.encode()), p);
-        for (const QString& path : {past, notUtf8Past + u'a'}) {
+        for (const QString& path : {atTheLine, notUtf8(ProjectFile::maxPathBytes / 2 + 1),
+                                    notUtf8(ProjectFile::maxPathBytes)}) {
+            ProjectFile p = fullProject();
+            place.put(p, path);
+            EXPECT_EQ(ProjectFile::decode(p.encode()), p) << path.size() << " bytes";
+        }
+        for (const QString& path : {past, notUtf8(ProjectFile::maxPathBytes + 1)}) {
             ProjectFile longer = fullProject();
             place.put(longer, path);
             try {
