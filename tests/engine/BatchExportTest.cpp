@@ -405,3 +405,56 @@ TEST_F(BatchExportTest, NoSubfolderIsMadeThroughALinkPutAtTheDestination) {
               (std::vector<fs::path>{dest / "in" / "a4" / "IMG_0001.jpg", dest / "web" / "IMG_0002.jpg",
                                      dest / "in" / "a4" / "IMG_0002.jpg"}));
 }
+
+// Links put while the first photo renders, where the run's folders are or
+// are still to be made: a link put at the destination, named with a
+// trailing separator or without (one folder either way, pinned as such), or
+// at a recipe's subfolder not yet made below it (the "in" of "in/a4"). No
+// link is followed: nothing is made or written where it leads, the outputs
+// it stands in the way of fail, and the others are written.
+TEST_F(BatchExportTest, NoLinkPutAtTheRunsFoldersIsFollowed) {
+    const auto targets = photos(2, 300, 200);
+    const fs::path elsewhere = dir / "elsewhere";
+    const struct {
+        const char* name;
+        fs::path destination;
+        QList<ExportRecipe> recipes;
+        fs::path link;  // where the link is put
+        std::vector<fs::path> written;
+    } cases[] = {
+        {"the destination", dest, {recipe("", "{ten}")}, dest, {}},
+        {"the destination with a trailing separator", dest / "", {recipe("", "{ten}")}, dest, {}},
+        {"a subfolder still to make", dest, {recipe("", "{ten}"), recipe("in/a4", "{ten}")}, dest / "in",
+         {dest / "IMG_0001.jpg", dest / "IMG_0002.jpg"}},
+        {"a subfolder still to make below a trailing separator", dest / "",
+         {recipe("", "{ten}"), recipe("in/a4", "{ten}")}, dest / "in", {dest / "IMG_0001.jpg", dest / "IMG_0002.jpg"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dest);
+        fs::remove_all(dir / "out-moved");
+        fs::remove_all(elsewhere);
+        fs::create_directory(dest);
+        fs::create_directory(elsewhere);
+        ExportJob j = job(targets, {});
+        j.outputs = recipeOutputs(c.recipes, c.destination, "Cuoi");
+        bool spoiled = false;
+        j.open = [&](const fs::path& p) {
+            return ExportSource{std::make_shared<SpoiledWhileRendering>(p,
+                                                                        [&] {
+                                                                            if (spoiled) return;
+                                                                            spoiled = true;
+                                                                            if (c.link == dest)
+                                                                                fs::rename(dest, dir / "out-moved");
+                                                                            fs::create_directory_symlink(elsewhere, c.link);
+                                                                        }),
+                                std::nullopt};
+        };
+        const ExportRun run = runExport(j);
+        EXPECT_EQ(run.processed, 2);
+        EXPECT_EQ(run.failed, 2);
+        EXPECT_EQ(run.written, c.written);
+        EXPECT_TRUE(filesIn(elsewhere).empty()) << filesIn(elsewhere).front();
+        EXPECT_TRUE(fs::is_symlink(c.link));
+    }
+}
