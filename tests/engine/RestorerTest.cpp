@@ -217,3 +217,77 @@ TEST(Restorer, FaceClarityNeedsAFacesMask) {
     const Pixels out = read(R::restore(r, img, 50, half)), in = read(img);
     EXPECT_NEAR(out.at(45, 20).g, in.at(45, 20).g, 1e-6);
 }
+
+// A scan several times the preview's size loses the very marks its preview
+// does, and keeps those the preview keeps: lone specks go, crowds of them
+// (print, texture) stay, bright and dark alike. The marks' shapes are
+// measured on a copy of the preview's size and brought up to the scan's:
+// measured at the wrong scale, brought up to the wrong place or with the
+// other key's measures, crowds go or lone specks stay.
+TEST(Restorer, AScanSeveralTimesThePreviewLosesTheMarksThePreviewLoses) {
+    struct Mark {
+        double u, v;  // centre, as shares of the width and height from the top left
+        bool bright, crowd;
+    };
+    const Mark marks[] = {
+        {0.08, 0.3, true, false},  {0.22, 0.7, true, false},  {0.36, 0.4, true, false},
+        {0.15, 0.55, false, false}, {0.29, 0.25, false, false}, {0.45, 0.7, false, false},
+        {0.62, 0.5, true, true},   {0.85, 0.5, false, true},
+    };
+    // The paper, sRGB-encoded.
+    const auto paper = [](int x, int y, int w, int h) { return 0.35 + 0.2 * x / w + 0.05 * y / h; };
+    // The scan at width w (a quarter as high), specks of radius w / 1200; a
+    // crowd is 7 × 7 of them, 3 radii apart.
+    const auto scan = [&](int w) {
+        const int h = w / 4;
+        const double r = w / 1200.0;
+        return imageOf(w, h, [&, w, h, r](int x, int y) {
+            double e = paper(x, y, w, h);
+            for (const Mark& m : marks) {
+                const double dx = x - m.u * w, dy = y - m.v * h;
+                const double step = 3 * r, half = m.crowd ? 3 * step + r : r;
+                if (std::abs(dx) > half + 1 || std::abs(dy) > half + 1) continue;
+                const double ox = m.crowd ? dx - step * std::round(dx / step) : dx;
+                const double oy = m.crowd ? dy - step * std::round(dy / step) : dy;
+                if (ox * ox + oy * oy <= r * r) e = m.bright ? 0.9 : 0.1;
+            }
+            return Pixel{toLinear(e), toLinear(e), toLinear(e), 1};
+        });
+    };
+    // How far each mark's middle stands out of the paper under it.
+    const auto contrasts = [&](const Pixels& p) {
+        std::vector<double> out;
+        for (const Mark& m : marks) {
+            const int cx = int(m.u * p.w), cy = int(m.v * p.h);
+            out.push_back(std::abs(encLuma(p.at(cx, cy)) - paper(cx, cy, p.w, p.h)));
+        }
+        return out;
+    };
+    // The scan, and its preview: the scan brought down to the preview's 2400.
+    constexpr int w = 6000;
+    const Image full = scan(w);
+    const Image preview =
+        qf::imaging::filters::lanczosScaleTransform(full, 2400.0 / w).cropped(Rect{0, 0, 2400, 2400.0 * (w / 4) / w});
+    const RestoreOld settings{.scratches = 60};
+    // What is left of each mark, as a share of how far it stood out.
+    std::vector<double> left[2];
+    int at = 0;
+    for (const Image& aged : {preview, full}) {
+        const int width = int(aged.extent().width);
+        const Pixels before = read(aged), after = read(R::restore(settings, aged, width, {}));
+        ASSERT_EQ(after.w, width);
+        const std::vector<double> was = contrasts(before), is = contrasts(after);
+        for (std::size_t i = 0; i < was.size(); ++i) {
+            ASSERT_GT(was[i], 0.25) << width << " px, mark " << i;
+            left[at].push_back(is[i] / was[i]);
+        }
+        ++at;
+    }
+    for (std::size_t i = 0; i < std::size(marks); ++i) {
+        if (marks[i].crowd)
+            EXPECT_GT(left[0][i], 0.5) << "the preview, mark " << i;
+        else
+            EXPECT_LT(left[0][i], 0.1) << "the preview, mark " << i;
+        EXPECT_NEAR(left[1][i], left[0][i], 0.15) << "the scan, mark " << i;
+    }
+}
