@@ -716,3 +716,73 @@ TEST(GarmentStage, AGarmentAreaStaysOffTheFramesEdges) {
             EXPECT_GT(rendertest::at(a, f.x + f.w * 110 / 640, f.y + f.h * 175 / 640).r, 0.5f) << f.w << " " << keep;
         }
 }
+
+// Fine stripes on a garment keep their colour on a frame twice the
+// preview's size as on a frame of the preview's size, across the frame: the
+// pattern is judged on the copy at the copy's own scale, and brought up
+// over the stripes where they are. The blue between them is recoloured.
+TEST(GarmentStage, FineStripesKeepTheirColourOnAFrameTwiceThePreviewsSize) {
+    const FaceMasks masks = wholeFrameRegions(1);
+    ClothesRecolor g;
+    g.color = {200, 100, 0};
+    const Portrait p = tappedInTheMiddle(g);
+    constexpr imaging::Pixel white{0.8f, 0.8f, 0.8f, 1};
+    for (const int s : {1, 2}) {
+        // Stripes 8 pixels wide every 64 on the preview's 2400, the tap between two.
+        const int W = 2400 * s, H = W * 2 / 5, period = 64 * s, width = 8 * s;
+        const Image frame = rendertest::imageOf(W, H, [&](int x, int) {
+            return x % period >= period / 2 && x % period < period / 2 + width ? white : kBlue;
+        });
+        Rect changed;
+        const Image out = PortraitRetouch::garmentStage(p, frame, masks, W, changed);
+        for (const double u : {0.3, 0.5, 0.7}) {
+            const int start = int(u * W) / period * period;
+            for (const int x : {start + period / 2 + width / 2, start + period / 4}) {
+                const imaging::Pixel before = rendertest::at(frame, x, H / 2), after = rendertest::at(out, x, H / 2);
+                const float moved = std::abs(after.r - before.r) + std::abs(after.b - before.b);
+                if (before.r == white.r)
+                    EXPECT_LT(moved, 0.02f) << W << " stripe at " << x;
+                else
+                    EXPECT_GT(moved, 0.05f) << W << " blue at " << x;
+            }
+        }
+    }
+}
+
+// Garments beside a layer following edges, on a frame larger than the
+// preview: the chain holds the garments' input, and the copy the garments
+// are read on, the garments, the layer's guide and the render all read what
+// it holds: what comes before the stage is worked out once.
+TEST(GarmentStage, BesideAnEdgeFollowingLayerTheStagesInputIsWorkedOutOnce) {
+    constexpr int W = 2500, H = 1000;
+    const Image frame = rendertest::imageOf(W, H, [](int x, int y) {
+        return imaging::Pixel{0.05f + 0.15f * float(x) / float(W), 0.2f, 0.35f - 0.1f * float(y) / float(H), 1};
+    });
+    std::atomic<long long> counted{0};
+    const imaging::ColorKernel count("count", 1, [&counted](const imaging::Pixel* const* in, imaging::Pixel* out,
+                                                            int n, int, int) {
+        counted += n;
+        for (int i = 0; i < n; ++i) out[i] = in[0][i];
+    });
+    Adjustments a;
+    a.portrait = tappedInTheMiddle(ClothesRecolor{});
+    MaskLayer layer = MaskLayer::make(MaskLayer::Kind::brush);
+    layer.followEdges = true;
+    layer.feather = 0.7;
+    BrushStroke dab;
+    dab.points = {{0.5, 0.5}};
+    dab.radius = 0.2;
+    layer.strokes = {dab};
+    layer.edit.exposure = 1;
+    a.layers = {layer};
+    Pipeline pipeline;
+    ChainTrace trace;
+    const Image out =
+        pipeline.apply(a, count.apply(frame.extent(), {frame}), false, {}, true, {}, wholeFrameRegions(1), {}, &trace);
+    ASSERT_TRUE(context().render(out, out.extent(), imaging::PixelFormat::RGBAf, imaging::Encoding::raw, true));
+    EXPECT_EQ(counted.load(), (long long)W * H);
+    std::vector<std::string> stages;
+    for (const ChainStep& s : trace) stages.push_back(s.stage);
+    EXPECT_NE(std::find(stages.begin(), stages.end(), "garmentsHeld"), stages.end());
+    EXPECT_NE(std::find(stages.begin(), stages.end(), "layer"), stages.end());
+}
