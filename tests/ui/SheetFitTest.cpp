@@ -3,6 +3,10 @@
 // the screen's available area, scrolling inside where it must, with the
 // buttons that end it in view and within reach.
 #include <QAbstractScrollArea>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScrollBar>
@@ -287,6 +291,60 @@ TEST(SheetRoom, TheScreenHoldingMostLessAFrameThatNeverAdds) {
         {"the top negative, the rest real", {3, -37, 3, 3}, {1914, 1037}},
     };
     for (const auto& c : frames) EXPECT_EQ(roomInside(wide, c.frame), c.expected) << c.name;
+}
+
+// A sheet's body that grows after the sheet was laid out and shown (a line
+// of keywords wrapping onto more lines, fields added to a list) takes the
+// sheet with it while the screen has room: the scroll area stays as tall as
+// the body, which is never cut, and the buttons stay below it.
+TEST(SheetBody, AListThatGrowsAfterTheSheetIsShownKeepsItWhole) {
+    QWidget window;
+    window.resize(600, 500);
+    window.show();
+    QDialog sheet(&window);
+    auto* layout = new QVBoxLayout(&sheet);
+    auto* keywords = new QLabel(QStringLiteral("cưới"));
+    keywords->setWordWrap(true);
+    layout->addWidget(keywords);
+    auto* fields = new QVBoxLayout;
+    layout->addLayout(fields);
+    auto* foot = new QHBoxLayout;
+    auto* done = new QPushButton(QStringLiteral("Xong"));
+    foot->addWidget(done);
+    layout->addLayout(foot);
+    sheet.setFixedWidth(320);
+    fitSheetToScreen(&sheet, foot);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    settleLayouts();
+    const auto* scroll = sheet.findChild<QAbstractScrollArea*>(QStringLiteral("qf_sheet_body"));
+    ASSERT_NE(scroll, nullptr);
+    const struct {
+        const char* name;
+        std::function<void()> grow;
+    } cases[] = {
+        {"keywords wrapping onto more lines",
+         [&] { keywords->setText(QStringLiteral("cưới, nhà thờ, gia đình, ").repeated(8)); }},
+        {"fields added", [&] {
+             for (int i = 0; i < 6; ++i) fields->addWidget(new QLineEdit(QStringLiteral("trường %1").arg(i)));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = scroll->height();
+        c.grow();
+        settleLayouts();
+        QApplication::processEvents();
+        settleLayouts();
+        EXPECT_GT(scroll->height(), before);
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "the body scrolls in a sheet with room to grow";
+        for (QWidget* w : scroll->findChildren<QWidget*>())
+            if (w->isVisible() && (w == keywords || qobject_cast<QLineEdit*>(w)))
+                EXPECT_EQ(w->visibleRegion().boundingRect(), w->rect()) << "cut by the scroll area";
+        EXPECT_GE(done->mapTo(&sheet, QPoint(0, 0)).y(), scroll->geometry().bottom()) << "the buttons below the body";
+        EXPECT_TRUE(availableAround(&sheet).contains(sheet.frameGeometry()));
+    }
+    saveScreen(&sheet, QStringLiteral("sheet-body-grown"));
 }
 
 }  // namespace
