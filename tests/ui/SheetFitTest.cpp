@@ -342,7 +342,9 @@ TEST(SheetBody, AListThatGrowsAfterTheSheetIsShownKeepsItWhole) {
             if (w->isVisible() && (w == keywords || qobject_cast<QLineEdit*>(w)))
                 EXPECT_EQ(w->visibleRegion().boundingRect(), w->rect()) << "cut by the scroll area";
         EXPECT_GE(done->mapTo(&sheet, QPoint(0, 0)).y(), scroll->geometry().bottom()) << "the buttons below the body";
-        EXPECT_TRUE(availableAround(&sheet).contains(sheet.frameGeometry()));
+        EXPECT_TRUE(availableAround(&sheet).contains(sheet.frameGeometry()))
+            << sheet.frameGeometry().width() << "×" << sheet.frameGeometry().height() << " at " << sheet.x() << ","
+            << sheet.y() << " on " << availableAround(&sheet).width() << "×" << availableAround(&sheet).height();
     }
     saveScreen(&sheet, QStringLiteral("sheet-body-grown"));
 }

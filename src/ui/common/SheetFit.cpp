@@ -101,6 +101,9 @@ protected:
             case QEvent::ScreenChangeInternal: roomChanged(); break;
             default: break;
             }
+        // Grown after it was placed (a list that got longer), it keeps its
+        // foot, and the buttons there, on the screen.
+        if (watched == sheet_ && sheet_->isVisible() && event->type() == QEvent::Resize) keepFootOnScreen();
         return QScrollArea::eventFilter(watched, event);
     }
 
@@ -148,6 +151,16 @@ private:
         at.setX(std::max(available.left(), std::min(at.x(), available.left() + available.width() - outside.width())));
         at.setY(std::max(available.top(), std::min(at.y(), available.top() + available.height() - outside.height())));
         sheet_->move(at);
+    }
+
+    // Moved up by as much as its frame reaches below the screen's available
+    // area, never above that area's top.
+    void keepFootOnScreen() {
+        const QRect available = this->available();
+        const QRect frame = sheet_->frameGeometry();
+        if (available.isEmpty() || frame.bottom() <= available.bottom()) return;
+        const int up = std::min(frame.bottom() - available.bottom(), frame.top() - available.top());
+        if (up > 0) sheet_->move(sheet_->pos() - QPoint(0, up));
     }
 
     // What the screen's available area leaves for the body.
