@@ -296,7 +296,8 @@ TEST(SheetRoom, TheScreenHoldingMostLessAFrameThatNeverAdds) {
 // A sheet's body that grows after the sheet was laid out and shown (a line
 // of keywords wrapping onto more lines, fields added to a list) takes the
 // sheet with it while the screen has room: the scroll area stays as tall as
-// the body, which is never cut, and the buttons stay below it.
+// the body, which is never cut, the buttons stay below it, and the sheet
+// that grew past the screen's foot moves up to stay on it.
 TEST(SheetBody, AListThatGrowsAfterTheSheetIsShownKeepsItWhole) {
     QWidget window;
     window.resize(600, 500);
