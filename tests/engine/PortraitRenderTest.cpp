@@ -662,26 +662,36 @@ TEST(GarmentStage, OnAFrameLargerThanThePreviewTheStagesInputIsWorkedOutOnce) {
 
 // A pattern read on the copy is kept as on a frame of the preview's size:
 // white stripes on a blue garment keep their colour, the blue between them is
-// recoloured.
+// recoloured, across the frame. Fine stripes on a frame twice the preview's
+// size too: the pattern is judged on the copy at the copy's own scale, and
+// brought up over the stripes where they are.
 TEST(GarmentStage, APatternReadOnTheCopyIsKeptAsOnAFrameOfThePreviewsSize) {
     const FaceMasks masks = wholeFrameRegions(1);
     ClothesRecolor g;
     g.color = {200, 100, 0};
     const Portrait p = tappedInTheMiddle(g);
     constexpr imaging::Pixel white{0.8f, 0.8f, 0.8f, 1};
-    for (const int W : {2400, 2500}) {
-        const int H = W * 2 / 5;
-        const Image frame =
-            rendertest::imageOf(W, H, [](int x, int) { return x % 200 >= 100 && x % 200 < 116 ? white : kBlue; });
+    // Stripes `width` wide every `period` pixels, the tap between two.
+    const struct {
+        int w, period, width;
+    } frames[] = {{2400, 200, 16}, {2500, 200, 16}, {2400, 64, 8}, {4800, 128, 16}};
+    for (const auto& f : frames) {
+        const int W = f.w, H = W * 2 / 5;
+        const Image frame = rendertest::imageOf(W, H, [&f](int x, int) {
+            return x % f.period >= f.period / 2 && x % f.period < f.period / 2 + f.width ? white : kBlue;
+        });
         Rect changed;
         const Image out = PortraitRetouch::garmentStage(p, frame, masks, W, changed);
-        for (const int x : {W / 2 + 8 - W / 2 % 200 + 100, W / 2 + 50 - W / 2 % 200}) {
-            const imaging::Pixel before = rendertest::at(frame, x, H / 2), after = rendertest::at(out, x, H / 2);
-            const float moved = std::abs(after.r - before.r) + std::abs(after.b - before.b);
-            if (before.r == white.r)
-                EXPECT_LT(moved, 0.02f) << W << " stripe at " << x;
-            else
-                EXPECT_GT(moved, 0.05f) << W << " blue at " << x;
+        for (const double u : {0.3, 0.5, 0.7}) {
+            const int start = int(u * W) / f.period * f.period;
+            for (const int x : {start + f.period / 2 + f.width / 2, start + f.period / 4}) {
+                const imaging::Pixel before = rendertest::at(frame, x, H / 2), after = rendertest::at(out, x, H / 2);
+                const float moved = std::abs(after.r - before.r) + std::abs(after.b - before.b);
+                if (before.r == white.r)
+                    EXPECT_LT(moved, 0.02f) << W << " stripe at " << x;
+                else
+                    EXPECT_GT(moved, 0.05f) << W << " blue at " << x;
+            }
         }
     }
 }
@@ -715,38 +725,6 @@ TEST(GarmentStage, AGarmentAreaStaysOffTheFramesEdges) {
             // Inside the region (rows from the bottom: the region's row 175 of 640).
             EXPECT_GT(rendertest::at(a, f.x + f.w * 110 / 640, f.y + f.h * 175 / 640).r, 0.5f) << f.w << " " << keep;
         }
-}
-
-// Fine stripes on a garment keep their colour on a frame twice the
-// preview's size as on a frame of the preview's size, across the frame: the
-// pattern is judged on the copy at the copy's own scale, and brought up
-// over the stripes where they are. The blue between them is recoloured.
-TEST(GarmentStage, FineStripesKeepTheirColourOnAFrameTwiceThePreviewsSize) {
-    const FaceMasks masks = wholeFrameRegions(1);
-    ClothesRecolor g;
-    g.color = {200, 100, 0};
-    const Portrait p = tappedInTheMiddle(g);
-    constexpr imaging::Pixel white{0.8f, 0.8f, 0.8f, 1};
-    for (const int s : {1, 2}) {
-        // Stripes 8 pixels wide every 64 on the preview's 2400, the tap between two.
-        const int W = 2400 * s, H = W * 2 / 5, period = 64 * s, width = 8 * s;
-        const Image frame = rendertest::imageOf(W, H, [&](int x, int) {
-            return x % period >= period / 2 && x % period < period / 2 + width ? white : kBlue;
-        });
-        Rect changed;
-        const Image out = PortraitRetouch::garmentStage(p, frame, masks, W, changed);
-        for (const double u : {0.3, 0.5, 0.7}) {
-            const int start = int(u * W) / period * period;
-            for (const int x : {start + period / 2 + width / 2, start + period / 4}) {
-                const imaging::Pixel before = rendertest::at(frame, x, H / 2), after = rendertest::at(out, x, H / 2);
-                const float moved = std::abs(after.r - before.r) + std::abs(after.b - before.b);
-                if (before.r == white.r)
-                    EXPECT_LT(moved, 0.02f) << W << " stripe at " << x;
-                else
-                    EXPECT_GT(moved, 0.05f) << W << " blue at " << x;
-            }
-        }
-    }
 }
 
 // Garments beside a layer following edges, on a frame larger than the

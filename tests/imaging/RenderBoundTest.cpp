@@ -22,13 +22,13 @@ namespace {
 
 constexpr int W = 640, H = 480;
 
-Image gradient() {
-    Bitmap bm(W, H, PixelFormat::RGBAf, Encoding::linearSRGB);
+Image gradient(int w = W, int h = H) {
+    Bitmap bm(w, h, PixelFormat::RGBAf, Encoding::linearSRGB);
     bm.premultiplied = true;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
             float* p = bm.row<float>(y) + 4 * x;
-            p[0] = float(x) / W, p[1] = float(y) / H, p[2] = float((x * 7 + y * 13) % 64) / 64, p[3] = 1;
+            p[0] = float(x) / w, p[1] = float(y) / h, p[2] = float((x * 7 + y * 13) % 64) / 64, p[3] = 1;
         }
     return Image::fromBitmap(std::move(bm));
 }
@@ -328,14 +328,7 @@ TEST(RenderBound, PixelsHeldBetweenRendersCountAgainstTheDefaultBound) {
 // frame's height, and the lowest quarter only in bands four times thinner.
 TEST(RenderBound, ABandThatNoLongerFitsAtATakenHeightIsHalved) {
     constexpr int w = 320, h = 480, far = 33;
-    Bitmap bm(w, h, PixelFormat::RGBAf, Encoding::linearSRGB);
-    bm.premultiplied = true;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            float* p = bm.row<float>(y) + 4 * x;
-            p[0] = float(x) / w, p[1] = float(y) / h, p[2] = float((x * 7 + y * 13) % 64) / 64, p[3] = 1;
-        }
-    const Image src = Image::fromBitmap(std::move(bm));
+    const Image src = gradient(w, h);
     const Rect E = src.extent();
     const Image lit = filters::exposureAdjust(src.clampedToExtent(), 0.3);
     const GeneralKernel reaching = GeneralKernel::perPixel(
