@@ -49,6 +49,19 @@ Bitmap floats(const Image& image, const Rect& r) {
     return bm ? std::move(*bm) : Bitmap{};
 }
 
+// A brush layer following edges: one dab of `radius` at `at`, a stop brighter.
+MaskLayer edgeFollowingLayer(NPoint at, double radius) {
+    MaskLayer layer = MaskLayer::make(MaskLayer::Kind::brush);
+    layer.followEdges = true;
+    layer.feather = 0.7;
+    BrushStroke dab;
+    dab.points = {at};
+    dab.radius = radius;
+    layer.strokes = {dab};
+    layer.edit.exposure = 1;
+    return layer;
+}
+
 float lum(const Bitmap& b, int x, int y) {
     const float* p = b.row<float>(y) + 4 * x;
     return 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2];
@@ -299,15 +312,7 @@ TEST_F(PortraitRenderTest, GarmentsUnderAnEdgeFollowingLayerAreWorkedOutOnce) {
     g.point = {0.5, 0.15};
     g.color.amount = 100;
     a.portrait.clothes = {g};
-    MaskLayer layer = MaskLayer::make(MaskLayer::Kind::brush);
-    layer.followEdges = true;
-    layer.feather = 0.7;
-    BrushStroke dab;
-    dab.points = {{0.5, 0.3}};
-    dab.radius = 0.25;
-    layer.strokes = {dab};
-    layer.edit.exposure = 1;
-    a.layers = {layer};
+    a.layers = {edgeFollowingLayer({0.5, 0.3}, 0.25)};
     const std::optional<FaceMasks> masks = source->facesIfNeeded(a, base);
     ASSERT_TRUE(masks && masks->info);
     if (masks->info->clothes.empty()) GTEST_SKIP() << "no garment found on the test photo";
@@ -744,15 +749,7 @@ TEST(GarmentStage, BesideAnEdgeFollowingLayerTheStagesInputIsWorkedOutOnce) {
     });
     Adjustments a;
     a.portrait = tappedInTheMiddle(ClothesRecolor{});
-    MaskLayer layer = MaskLayer::make(MaskLayer::Kind::brush);
-    layer.followEdges = true;
-    layer.feather = 0.7;
-    BrushStroke dab;
-    dab.points = {{0.5, 0.5}};
-    dab.radius = 0.2;
-    layer.strokes = {dab};
-    layer.edit.exposure = 1;
-    a.layers = {layer};
+    a.layers = {edgeFollowingLayer({0.5, 0.5}, 0.2)};
     Pipeline pipeline;
     ChainTrace trace;
     const Image out =
