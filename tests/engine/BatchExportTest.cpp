@@ -222,6 +222,20 @@ private:
     std::function<void()> spoil_;
 };
 
+// Opens photos that spoil the run once, while the first of them renders.
+PhotoOpener spoilingOnce(std::function<void()> spoil) {
+    auto spoiled = std::make_shared<bool>(false);
+    return [spoiled, spoil](const fs::path& p) {
+        return ExportSource{std::make_shared<SpoiledWhileRendering>(p,
+                                                                    [spoiled, spoil] {
+                                                                        if (*spoiled) return;
+                                                                        *spoiled = true;
+                                                                        spoil();
+                                                                    }),
+                            std::nullopt};
+    };
+}
+
 }  // namespace
 
 // A file that cannot be written once its name was reserved (the folder
@@ -361,17 +375,10 @@ TEST_F(BatchExportTest, NoSubfolderIsMadeThroughALinkPutAtTheDestination) {
     const auto targets = photos(2, 300, 200);
     fs::create_directory(dest / "web");
     ExportJob j = job(targets, {recipe("web", "{ten}"), recipe("in/a4", "{ten}")});
-    bool spoiled = false;
-    j.open = [&](const fs::path& p) {
-        return ExportSource{std::make_shared<SpoiledWhileRendering>(p,
-                                                                    [&] {
-                                                                        if (spoiled) return;
-                                                                        spoiled = true;
-                                                                        fs::rename(dest, dir / "out-moved");
-                                                                        fs::create_symlink(".", dest);
-                                                                    }),
-                            std::nullopt};
-    };
+    j.open = spoilingOnce([&] {
+        fs::rename(dest, dir / "out-moved");
+        fs::create_symlink(".", dest);
+    });
     QStringList failures;
     j.photoDone = [&](qsizetype, const std::optional<QString>& why) {
         if (why) failures << *why;
@@ -392,15 +399,7 @@ TEST_F(BatchExportTest, NoSubfolderIsMadeThroughALinkPutAtTheDestination) {
     // subfolders are made again where they were and take what follows.
     fs::remove(dest);
     fs::create_directories(dest / "web");
-    spoiled = false;
-    j.open = [&](const fs::path& p) {
-        return ExportSource{std::make_shared<SpoiledWhileRendering>(p,
-                                                                    [&] {
-                                                                        if (!spoiled) fs::remove_all(dest);
-                                                                        spoiled = true;
-                                                                    }),
-                            std::nullopt};
-    };
+    j.open = spoilingOnce([&] { fs::remove_all(dest); });
     EXPECT_EQ(runExport(j).written,
               (std::vector<fs::path>{dest / "in" / "a4" / "IMG_0001.jpg", dest / "web" / "IMG_0002.jpg",
                                      dest / "in" / "a4" / "IMG_0002.jpg"}));
@@ -438,18 +437,10 @@ TEST_F(BatchExportTest, NoLinkPutAtTheRunsFoldersIsFollowed) {
         fs::create_directory(elsewhere);
         ExportJob j = job(targets, {});
         j.outputs = recipeOutputs(c.recipes, c.destination, "Cuoi");
-        bool spoiled = false;
-        j.open = [&](const fs::path& p) {
-            return ExportSource{std::make_shared<SpoiledWhileRendering>(p,
-                                                                        [&] {
-                                                                            if (spoiled) return;
-                                                                            spoiled = true;
-                                                                            if (c.link == dest)
-                                                                                fs::rename(dest, dir / "out-moved");
-                                                                            fs::create_directory_symlink(elsewhere, c.link);
-                                                                        }),
-                                std::nullopt};
-        };
+        j.open = spoilingOnce([&] {
+            if (c.link == dest) fs::rename(dest, dir / "out-moved");
+            fs::create_directory_symlink(elsewhere, c.link);
+        });
         const ExportRun run = runExport(j);
         EXPECT_EQ(run.processed, 2);
         EXPECT_EQ(run.failed, 2);
