@@ -576,6 +576,15 @@ TEST(GarmentStage, AGarmentAreaWorkedCoarserMatchesTheWorkAtFullSize) {
 
 namespace {
 
+// A step that passes its input on and counts the pixels it computes.
+imaging::ColorKernel counting(std::atomic<long long>& counted) {
+    return imaging::ColorKernel("count", 1, [&counted](const imaging::Pixel* const* in, imaging::Pixel* out, int n,
+                                                       int, int) {
+        counted += n;
+        for (int i = 0; i < n; ++i) out[i] = in[0][i];
+    });
+}
+
 // The stage's masks with `n` garment regions, each the whole frame.
 FaceMasks wholeFrameRegions(int n) {
     FaceMasks masks;
@@ -654,11 +663,7 @@ TEST(GarmentStage, OnAFrameLargerThanThePreviewTheStagesInputIsWorkedOutOnce) {
         return imaging::Pixel{0.05f + 0.15f * float(x) / float(W), 0.2f, 0.35f, 1};
     });
     std::atomic<long long> counted{0};
-    const imaging::ColorKernel count("count", 1, [&counted](const imaging::Pixel* const* in, imaging::Pixel* out,
-                                                            int n, int, int) {
-        counted += n;
-        for (int i = 0; i < n; ++i) out[i] = in[0][i];
-    });
+    const imaging::ColorKernel count = counting(counted);
     Rect changed;
     const Image out = PortraitRetouch::garmentStage(p, count.apply(frame.extent(), {frame}), masks, W, changed);
     ASSERT_TRUE(context().render(out, out.extent(), imaging::PixelFormat::RGBAf, imaging::Encoding::raw, true));
@@ -742,11 +747,7 @@ TEST(GarmentStage, BesideAnEdgeFollowingLayerTheStagesInputIsWorkedOutOnce) {
         return imaging::Pixel{0.05f + 0.15f * float(x) / float(W), 0.2f, 0.35f - 0.1f * float(y) / float(H), 1};
     });
     std::atomic<long long> counted{0};
-    const imaging::ColorKernel count("count", 1, [&counted](const imaging::Pixel* const* in, imaging::Pixel* out,
-                                                            int n, int, int) {
-        counted += n;
-        for (int i = 0; i < n; ++i) out[i] = in[0][i];
-    });
+    const imaging::ColorKernel count = counting(counted);
     Adjustments a;
     a.portrait = tappedInTheMiddle(ClothesRecolor{});
     a.layers = {edgeFollowingLayer({0.5, 0.5}, 0.2)};
