@@ -88,12 +88,12 @@ void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline&
         throw ExportError(ExportError::Code::writeFailed, writeTargetMessage(to, *problem));
     }
     // A recipe past what any real edit asks is refused whole, before any work.
-    if (std::optional<QString> why =
-            RecipeLimits::excess(adjustments, QSize(source.fullSize().width, source.fullSize().height)))
+    if (std::optional<QString> why = RecipeLimits::excess(adjustments))
         throw ExportError(ExportError::Code::writeFailed, *why);
     // The file goes where the target was now, whatever its name is made to
     // lead to during the render (unless the caller pinned it earlier still).
     const WriteTargetPin pin(to);
+    reached(0);
 
     // 1–3: the full-size base, the detections the recipe needs, the render.
     // Faces are found on the preview while the base develops; a failure

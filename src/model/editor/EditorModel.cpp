@@ -192,11 +192,10 @@ bool EditorModel::setAdjustments(const Adjustments& recipe) {
     // Past a limit the whole recipe would be refused and the photo shown as
     // if unedited: one more layer would seem to throw every edit away.
     if (!loadingEdits_) {
-        // Charged for the open photo's size (before it opens, as the largest
-        // photos the limits are drawn for).
-        const QSize photo = source_ ? source_->fullPixels() : QSize();
-        if (const std::optional<QString> why = RecipeLimits::excess(recipe, photo);
-            why && !RecipeLimits::excess(adjustments_, photo)) {
+        // The same on every photo: what the panels make is never refused
+        // because the photo is large.
+        if (const std::optional<QString> why = RecipeLimits::excess(recipe);
+            why && !RecipeLimits::excess(adjustments_)) {
             setMessage(qfTr("Thay đổi này không được thực hiện. ") + *why);
             emit adjustmentsChanged();  // controls that moved ahead show the kept recipe again
             return false;

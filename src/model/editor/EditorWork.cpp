@@ -111,7 +111,7 @@ PreviewResult renderPreview(const PreviewRequest& q) {
     r.uncropped = q.uncropped;
     r.beforeRecipe = q.before;
     ImageSource& source = *q.source;
-    r.refused = RecipeLimits::excess(q.recipe, source.fullPixels());
+    r.refused = RecipeLimits::excess(q.recipe);
 
     const Image base = shownBase(source, q.recipe, !q.uncropped, q.fit);
     SharedBitmap main;
