@@ -89,7 +89,7 @@ void BM_Heal(benchmark::State& state) {
     Adjustments a;
     a.heals = heals;
     state.SetLabel(kNames[state.range(0)]);
-    if (RecipeLimits::excess(a, QSize(w, h))) {
+    if (RecipeLimits::excess(a)) {
         state.SkipWithError("refused by the recipe limits");
         return;
     }

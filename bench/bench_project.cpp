@@ -123,7 +123,7 @@ const fs::path& projectFile(int which) {
     if (which == 0) {
         Adjustments a;
         a.layers = {strokeLayer(10, int(RecipeLimits::maxPointsPerStroke))};
-        if (RecipeLimits::excess(a, QSize(6000, 4000))) throw std::runtime_error("the strokes recipe is past a recipe line");
+        if (RecipeLimits::excess(a)) throw std::runtime_error("the strokes recipe is past a recipe line");
         text = projectText(a, ProjectFile::maxPhotoRecords);
     } else if (which == 1) {
         Adjustments a;

@@ -65,6 +65,17 @@
 // minutes. Goal: none over 10 s (48 MP: 20 s) or 1.5 GB above plain on a
 // quiet machine.
 //
+// The recipes people make by hand with the panels (tests/recipe/
+// HandMadeRecipes.h: garments at the panel's defaults, brush layers, heal
+// spots, the automatic portrait and restoration, every slider of one panel
+// at its most) are rendered on a photo with the astronaut's face over its
+// middle by
+//   build/bench/bench_recipe_cost --hand --mp=24      (or --mp=48; --hand=3
+//                                                      keeps the least of 3)
+// each printed as a multiple of the plain render's time in the same run,
+// with its memory above the plain render's and its share of the recipe
+// budget. Goal: none refused, each within 4 × the plain time and 1.5 GB.
+//
 // The seconds the budget charges each kind of settings come from
 //   build/bench/bench_recipe_cost --kinds=3
 // which renders the plain photo and each kind with every one of its settings
@@ -92,6 +103,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/recipe/HandMadeRecipes.h"
 #include "BenchSupport.h"
 #include "core/Json.h"
 #include "engine/export/Exporter.h"
@@ -311,7 +323,7 @@ void everything(Adjustments& a) {
                     trial.heals.push_back(stroke({{0.1 + 0.04 * k, 0.9}}, 0.003));
                 break;
             }
-            if (trial == next || limits::excess(trial, photoSize())) continue;
+            if (trial == next || limits::excess(trial)) continue;
             next = trial;
             grew = true;
         }
@@ -383,7 +395,7 @@ Adjustments recipe(int which) {
     case 8:
         // As many as the budget of the whole recipe lets through.
         mixedLayers(a, count(limits::maxLayers));
-        while (a.layers.size() > 1 && limits::excess(a, photoSize())) a.layers.removeLast();
+        while (a.layers.size() > 1 && limits::excess(a)) a.layers.removeLast();
         break;
     case 9: everything(a); break;
     case 10: {
@@ -400,7 +412,7 @@ Adjustments recipe(int which) {
             const double y = 0.05 + 0.9 * double(i % 16) / 16;
             Adjustments trial = a;
             trial.layers.front().strokes.push_back(stroke({{0.02, y}, {0.98, 1 - y}}, 0.003));
-            if (limits::excess(trial, photoSize())) break;
+            if (limits::excess(trial)) break;
             a = trial;
         }
         break;
@@ -454,7 +466,7 @@ void BM_RecipeCost(benchmark::State& state) {
         return;
     }
     const Adjustments a = recipe(which);
-    if (const auto why = limits::excess(a, photoSize())) {
+    if (const auto why = limits::excess(a)) {
         state.SkipWithError(("refused by the recipe limits: " + why->toStdString()).c_str());
         return;
     }
@@ -486,7 +498,7 @@ void BM_RecipeCost(benchmark::State& state) {
     state.counters["layers"] = double(a.layers.size());
     state.counters["garments"] = double(a.portrait.clothes.size());
     state.counters["heals"] = double(a.heals.size());
-    state.counters["budget_pct"] = 100 * limits::recipeCost(a, photoSize());
+    state.counters["budget_pct"] = 100 * limits::recipeCost(a);
     const limits::BrushWork work = limits::brushWork(a);
     state.counters["edge_gpx"] = work.edgePixels;
     state.counters["heal_frames"] = work.healArea;
@@ -563,12 +575,12 @@ public:
         // Settings drawn again, fewer each time, until they alone fit the
         // budget: the items below then fill it.
         Adjustments a = settings(0.4);
-        for (double p = 0.2; limits::excess(a, photoSize()) && p > 0.01; p /= 2) a = settings(p);
-        if (limits::excess(a, photoSize())) a = Adjustments();
+        for (double p = 0.2; limits::excess(a) && p > 0.01; p /= 2) a = settings(p);
+        if (limits::excess(a)) a = Adjustments();
         double weights[6];
         for (double& w : weights) w = std::pow(uniform(0, 1), 2);
         std::discrete_distribution<int> pick(std::begin(weights), std::end(weights));
-        for (int misses = 0; misses < 60 && limits::recipeCost(a, photoSize()) < 0.985;) {
+        for (int misses = 0; misses < 60 && limits::recipeCost(a) < 0.985;) {
             Adjustments trial = a;
             switch (pick(rng_)) {
             case 0: trial.layers.push_back(layer()); break;
@@ -583,7 +595,7 @@ public:
                 break;
             default: (chance(0.5) ? trial.portrait.skinBrush : trial.portrait.hairBrush).push_back(brush()); break;
             }
-            if (limits::excess(trial, photoSize())) {
+            if (limits::excess(trial)) {
                 ++misses;
                 continue;
             }
@@ -721,7 +733,7 @@ int renderOne(const char* file) {
         std::printf("refused\tunreadable recipe\n");
         return 1;
     }
-    if (const auto why = limits::excess(*parsed, photoSize())) {
+    if (const auto why = limits::excess(*parsed)) {
         std::printf("refused\t%s\n", why->toStdString().c_str());
         return 0;
     }
@@ -781,7 +793,7 @@ std::string contents(const Adjustments& a) {
                   "%.1f s, budget %5.1f%%",
                   static_cast<long long>(a.layers.size()), edges, static_cast<long long>(a.portrait.clothes.size()),
                   static_cast<long long>(a.heals.size()), work.healArea, work.healReach, limits::settingsSeconds(a),
-                  100 * limits::recipeCost(a, photoSize()));
+                  100 * limits::recipeCost(a));
     return text;
 }
 
@@ -845,27 +857,18 @@ int search(bool rows, int first, int count, std::uint64_t seed) {
     return 0;
 }
 
-// A kind of settings with every one of its settings far up (the settings
-// the budget counts as of that kind, walked in the recipe's JSON form):
-// numbers to 100, which the render holds to each one's range; switches
-// left as they start; an absent part (the backdrop) made as it starts.
-Adjustments farUp(const limits::SettingKind& kind) {
-    Adjustments full = recipe(0);
-    full.backdrop = Backdrop();
-    json::Json j = full.toJson();
-    if (limits::settingKindOf("backdrop") != &kind) j.erase("backdrop");
-    std::function<void(json::Json&, const std::string&)> up = [&](json::Json& v, const std::string& path) {
-        if (v.is_object()) {
-            for (auto& item : v.items()) up(item.value(), path.empty() ? item.key() : path + "/" + item.key());
-        } else if (limits::settingKindOf(path) == &kind) {
-            if (v.is_number()) v = 100;
-            else if (v.is_array())
-                for (json::Json& e : v)
-                    if (e.is_number()) e = 100;
-        }
-    };
-    up(j, std::string());
-    return Adjustments::fromJson(j).value_or(recipe(0));
+// The recipe rendered `repeats` times in processes of their own, the least
+// of each measure kept (other work on a shared machine only adds to them).
+Measured leastOf(const Adjustments& a, int repeats) {
+    Measured best;
+    for (int i = 0; i < repeats; ++i) {
+        const Measured m = measureInChild(a);
+        if (!m.rendered) return m;
+        if (!best.rendered) best = m;
+        best.wall = std::min(best.wall, m.wall), best.cpu = std::min(best.cpu, m.cpu);
+        best.peakMB = std::min(best.peakMB, m.peakMB);
+    }
+    return best;
 }
 
 // --kinds: each kind of settings the budget charges, rendered with every one
@@ -875,17 +878,7 @@ Adjustments farUp(const limits::SettingKind& kind) {
 // seconds of time above the plain render's, the time as a share of the
 // plain render's, and what the budget charges the kind now.
 int kinds(int repeats) {
-    const auto least = [&](const Adjustments& a) {
-        Measured best;
-        for (int i = 0; i < repeats; ++i) {
-            const Measured m = measureInChild(a);
-            if (!m.rendered) return m;
-            if (!best.rendered) best = m;
-            best.wall = std::min(best.wall, m.wall), best.cpu = std::min(best.cpu, m.cpu);
-            best.peakMB = std::min(best.peakMB, m.peakMB);
-        }
-        return best;
-    };
+    const auto least = [repeats](const Adjustments& a) { return leastOf(a, repeats); };
     const Measured plain = least(recipe(0));
     if (!plain.rendered) {
         std::fprintf(stderr, "the plain render failed: %s\n", plain.refused.c_str());
@@ -896,7 +889,7 @@ int kinds(int repeats) {
     std::printf("%-24s %9s %9s %7s %9s %8s\n", "kind", "cpu+ s", "time+ s", "x plain", "+MB", "charged");
     for (const limits::SettingKind& kind : limits::settingKinds()) {
         if (std::string_view(kind.name) == "none") continue;
-        const Adjustments a = farUp(kind);
+        const Adjustments a = handmade::farUp(kind, recipe(0));
         const Measured m = least(a);
         if (!m.rendered) {
             std::printf("%-24s refused: %s\n", kind.name, m.refused.c_str());
@@ -909,11 +902,43 @@ int kinds(int repeats) {
     return 0;
 }
 
+// --hand: the recipes people make by hand (HandMadeRecipes.h) on the photo
+// with a face over its middle, each against the plain render of the same
+// run: its time as a multiple of the plain render's, processor time, memory
+// above the plain render's peak, and the share of the recipe budget it
+// takes. Each is rendered `repeats` times in processes of its own, the least
+// kept. Goal: each within 4 × the plain time and 1.5 GB above it.
+int hand(int repeats) {
+    const auto least = [repeats](const Adjustments& a) { return leastOf(a, repeats); };
+    const Measured plain = least(recipe(0));
+    if (!plain.rendered) {
+        std::fprintf(stderr, "the plain render failed: %s\n", plain.refused.c_str());
+        return 1;
+    }
+    std::printf("%dx%d (%s), least of %d: plain %.2f s, %.1f s CPU, peak %.0f MB\n", kWidth, kHeight,
+                std::getenv("QF_COST_FACE") ? "face" : "no face", repeats, plain.wall, plain.cpu, plain.peakMB);
+    std::printf("%-36s %7s %8s %8s %8s %7s\n", "recipe", "budget", "time s", "x plain", "cpu s", "+MB");
+    std::fflush(stdout);
+    for (const handmade::HandMade& h : handmade::recipes(panel)) {
+        const double budget = 100 * limits::recipeCost(h.recipe);
+        const Measured m = least(h.recipe);
+        if (!m.rendered) {
+            std::printf("%-36s %6.1f%% refused: %s\n", h.name.c_str(), budget, m.refused.c_str());
+        } else {
+            const double ratio = m.wall / plain.wall, above = m.peakMB - plain.peakMB;
+            std::printf("%-36s %6.1f%% %8.2f %8.2f %8.1f %+7.0f%s\n", h.name.c_str(), budget, m.wall, ratio, m.cpu,
+                        above, ratio > 4 || above > 1536 ? "  OVER" : "");
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool rows = false;
-    int count = -1, first = 0, kindRepeats = 0;
+    int count = -1, first = 0, kindRepeats = 0, handRepeats = 0;
     std::uint64_t seed = 1;
     // The photo's size, passed on to the renders of their own processes.
     if (const char* mp = std::getenv("QF_COST_MP")) setMegapixels(std::atof(mp));
@@ -927,6 +952,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.rfind("--render-one=", 0) == 0) return renderOne(argv[i] + 13);
+        if (arg == "--hand") handRepeats = 1;
+        else if (arg.rfind("--hand=", 0) == 0) handRepeats = std::max(1, std::atoi(argv[i] + 7));
         if (arg == "--kinds") kindRepeats = 3;
         else if (arg.rfind("--kinds=", 0) == 0) kindRepeats = std::max(1, std::atoi(argv[i] + 8));
         if (arg == "--rows") rows = true;
@@ -935,6 +962,13 @@ int main(int argc, char** argv) {
         else if (arg.rfind("--first=", 0) == 0) first = std::max(0, std::atoi(argv[i] + 8));
     }
     if (kindRepeats > 0) return kinds(kindRepeats);
+    if (handRepeats > 0) {
+        // The hand-made set is made on a face: the astronaut's portrait
+        // unless another is given.
+        const std::string astronaut = QF_SHARED_DATA_DIR "/faces/astronaut.png";
+        if (!std::getenv("QF_COST_FACE") && fs::exists(astronaut)) ::setenv("QF_COST_FACE", astronaut.c_str(), 1);
+        return hand(handRepeats);
+    }
     if (rows || count >= 0) return search(rows, first, std::max(count, 0), seed);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

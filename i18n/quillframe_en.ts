@@ -86,6 +86,10 @@
       <translation> — no AI engine (llama-server) found: put it beside Quillframe, on PATH or in QUILLFRAME_LLAMA</translation>
     </message>
     <message>
+      <source>%1 hoặc %2</source>
+      <translation>%1 or %2</translation>
+    </message>
+    <message>
       <source>%@ %lld</source>
       <translation>%@ %lld</translation>
     </message>
@@ -615,8 +619,12 @@
       <translation type="vanished">The edit as a whole needs too much memory (it needs %1% of the memory one edit may use, at most %2%): remove some garment recolours, heal spots or layers.</translation>
     </message>
     <message>
+      <source>Bản chỉnh sửa gộp lại quá nặng (cần %1% sức dựng cho phép của một bản chỉnh sửa, tối đa %2%): hãy bớt %3.</source>
+      <translation>The edit as a whole is too heavy (it needs %1% of what one edit may cost to render, at most %2%): remove some %3.</translation>
+    </message>
+    <message>
       <source>Bản chỉnh sửa gộp lại quá nặng (cần %1% sức dựng cho phép của một bản chỉnh sửa, tối đa %2%): hãy bớt lớp, vùng đổi màu trang phục, điểm sửa vết hoặc nét cọ.</source>
-      <translation>The edit as a whole is too heavy (it needs %1% of what one edit may cost to render, at most %2%): remove some layers, garment recolours, heal spots or brush strokes.</translation>
+      <translation type="vanished">The edit as a whole is too heavy (it needs %1% of what one edit may cost to render, at most %2%): remove some layers, garment recolours, heal spots or brush strokes.</translation>
     </message>
     <message>
       <source>Bản chụp nhanh</source>
@@ -2431,6 +2439,10 @@
       <translation>Stop copying; photos already copied stay.</translation>
     </message>
     <message>
+      <source>Dừng dựng ảnh cỡ gốc và trở về xem cả ảnh.</source>
+      <translation>Stop rendering at full size and go back to the whole photo.</translation>
+    </message>
+    <message>
       <source>Dừng nối máy</source>
       <translation>Stop Tethering</translation>
     </message>
@@ -2439,8 +2451,16 @@
       <translation>Stop downloading the model.</translation>
     </message>
     <message>
+      <source>Dừng việc dựng ảnh cỡ thật này.</source>
+      <translation type="vanished" />
+    </message>
+    <message>
       <source>Dừng và đóng, không áp preset cho các ảnh còn lại.</source>
       <translation>Stop and close without applying the preset to the remaining photos.</translation>
+    </message>
+    <message>
+      <source>Dừng xuất ảnh, không lưu tệp nào.</source>
+      <translation>Stop exporting; no file is saved.</translation>
     </message>
     <message>
       <source>Dữ liệu của ảnh này có quá nhiều giá trị (tối đa %@).</source>
@@ -7053,6 +7073,10 @@
       <translation type="vanished">file write error (code %@)</translation>
     </message>
     <message>
+      <source>lớp</source>
+      <translation>layers</translation>
+    </message>
+    <message>
       <source>lớp mặt nạ</source>
       <translation>mask layers</translation>
     </message>
@@ -7263,6 +7287,10 @@
     <message>
       <source>sửa méo ống kính</source>
       <translation>lens distortion correction</translation>
+    </message>
+    <message>
+      <source>thiết lập đã chỉnh</source>
+      <translation>changed settings</translation>
     </message>
     <message>
       <source>thiếu nội dung</source>
@@ -7629,6 +7657,14 @@
       <translation>Rendering at full size…</translation>
     </message>
     <message>
+      <source>Đang dựng ảnh cỡ gốc… %1%</source>
+      <translation>Rendering at full size… %1%</translation>
+    </message>
+    <message>
+      <source>Đang dựng ảnh cỡ thật… %1%</source>
+      <translation type="vanished" />
+    </message>
+    <message>
       <source>Đang gửi quá nhiều yêu cầu hoặc hết hạn mức (429). Thử lại sau ít phút.</source>
       <translation>Too many requests or the quota is used up (429). Try again in a few minutes.</translation>
     </message>
@@ -7717,7 +7753,11 @@
     </message>
     <message>
       <source>Đang xuất ảnh…</source>
-      <translation>Exporting photo…</translation>
+      <translation type="vanished">Exporting photo…</translation>
+    </message>
+    <message>
+      <source>Đang xuất ảnh… %1%</source>
+      <translation>Exporting photo… %1%</translation>
     </message>
     <message>
       <source>Đang xuất “%@”…</source>
@@ -7938,6 +7978,14 @@
     <message>
       <source>Đã dừng tải. Bấm Tải về để tải lại.</source>
       <translation>Download stopped. Click Download to download again.</translation>
+    </message>
+    <message>
+      <source>Đã dừng xuất ảnh</source>
+      <translation>Export stopped</translation>
+    </message>
+    <message>
+      <source>Đã dừng xuất ảnh. Chưa lưu tệp nào.</source>
+      <translation>Export stopped. No file was saved.</translation>
     </message>
     <message>
       <source>Đã dừng áp “%@”: %lld ảnh đã áp, %lld ảnh chưa áp.</source>

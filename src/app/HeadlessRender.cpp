@@ -67,9 +67,8 @@ std::optional<Adjustments> readRecipe(const fs::path& path, std::string& why) {
         why = "the JSON is not an object";
         return std::nullopt;
     }
-    // What it holds is bounded here; what rendering it costs depends on the
-    // photo's size, known once it is opened.
-    if (std::optional<QString> excess = RecipeLimits::countExcess(*recipe)) {
+    // Every line, before the photo is opened: none depends on its size.
+    if (std::optional<QString> excess = RecipeLimits::excess(*recipe)) {
         why = excess->toStdString();
         return std::nullopt;
     }
@@ -133,10 +132,6 @@ int run(const QStringList& arguments) {
         return 1;
     }
     const PixelSize size = source->fullSize();
-    if (std::optional<QString> excess = RecipeLimits::excess(recipe, QSize(size.width, size.height))) {
-        printError("bad adjustments: ", excess->toStdString());
-        return 2;
-    }
 
     QElapsedTimer timer;
     timer.start();

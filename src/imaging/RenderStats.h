@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "imaging/RenderWatch.h"
+
 namespace qf::imaging {
 
 struct RenderStats {
@@ -31,6 +33,12 @@ struct RenderStats {
     };
     bool trace = false;
     std::vector<Step> steps;
+
+    // When set before the render: told how far the render is, and stopping
+    // it when its flag is set (RenderWatch.h); `cancelled` then tells why
+    // the render failed.
+    const RenderWatch* watch = nullptr;
+    bool cancelled = false;
 };
 
 }  // namespace qf::imaging

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <QStringList>
+
 #include "core/Json.h"
 #include "core/Localization.h"
 #include "recipe/BrushPath.h"
@@ -162,13 +164,20 @@ BrushWork brushWork(const Adjustments& recipe) {
 namespace {
 
 // What each kind of work costs, in seconds of all cores above the photo's
-// own render on the 24-megapixel photo the lines are drawn for
-// (bench_recipe_cost), and what the whole budget holds: about 30 s, which
-// eight cores work off within the ten seconds a render may take. Work over
-// the photo's pixels takes time in proportion to them; work on the brush
-// grid (the strokes, the edges they follow) does not.
-constexpr double kBudgetSeconds = 30;
-constexpr double kBudgetPixels = 24e6;
+// own render on the 24-megapixel photo the kinds are measured on
+// (bench_recipe_cost), and the preview's share of it: the editor's render,
+// 2400 × 1600, on which the budget is drawn. About a quarter of the work
+// is done on the copy of the preview's size that detections and measures
+// read (a kind at 6 megapixels took 0.4 to 0.5 of its time at 24), the
+// rest goes with the pixels rendered.
+constexpr double kMeasuredPixels = 24e6;
+constexpr double kPreviewPixels = 2400.0 * 1600.0;
+constexpr double kPreviewShare = 0.75 * kPreviewPixels / kMeasuredPixels + 0.25;
+// The line, in those seconds on the preview. Every setting the panels hold
+// far up at once comes to about 44 of them, so settings alone are never
+// refused; bench_recipe_cost --hand prints the share the recipes people make
+// take of it, all well under half.
+constexpr double kBudgetSeconds = 60;
 // A layer over the whole frame with every local slider moved, by kind of
 // mask: the local edit (clarity above all) is most of it.
 double layerSeconds(const MaskLayer& layer) {
@@ -235,24 +244,50 @@ void forEachChange(const json::Json& a, const json::Json& b, const std::string& 
     }
 }
 
-double costOf(const Adjustments& recipe, const BrushWork& work, QSize photo) {
-    double brushed = 0;  // layers and heals
+// What the recipe's parts charge, in seconds of all cores on the preview.
+struct Charges {
+    double settings = 0, layers = 0, garments = 0, heals = 0, edges = 0;
+    double strokes = 0;  // the other strokes, as a share of the whole budget
+    double cost() const { return (settings + layers + garments + heals + edges) / kBudgetSeconds + strokes; }
+};
+
+Charges chargesOf(const Adjustments& recipe, const BrushWork& work) {
+    Charges c;
     for (const MaskLayer& layer : recipe.layers)
-        if (layer.visible && !layer.edit.isNeutral()) brushed += layerSeconds(layer);
-    brushed += kHealCountSeconds * double(recipe.heals.size()) / double(maxHeals) +
-               kHealAreaSeconds * work.healArea / maxHealArea + kHealReachSeconds * work.healReach / maxHealReach;
-    double seconds = settingsSeconds(recipe) + brushed;
-    for (const ClothesRecolor& g : recipe.portrait.clothes) seconds += g.tone ? kTonedGarmentSeconds : kGarmentSeconds;
+        if (layer.visible && !layer.edit.isNeutral()) c.layers += layerSeconds(layer);
+    c.heals = kHealCountSeconds * double(recipe.heals.size()) / double(maxHeals) +
+              kHealAreaSeconds * work.healArea / maxHealArea + kHealReachSeconds * work.healReach / maxHealReach;
+    for (const ClothesRecolor& g : recipe.portrait.clothes) c.garments += g.tone ? kTonedGarmentSeconds : kGarmentSeconds;
     if (recipe.portrait.clothes.size() > 1)
-        seconds += kGarmentRereads * double(recipe.portrait.clothes.size() - 1) * brushed;
-    seconds *= pixelShare(photo);
+        c.garments += kGarmentRereads * double(recipe.portrait.clothes.size() - 1) * (c.layers + c.heals);
+    c.settings = settingsSeconds(recipe) * kPreviewShare;
+    c.layers *= kPreviewShare;
+    c.heals *= kPreviewShare;
+    c.garments *= kPreviewShare;
     // On the brush grid, whatever the photo's size.
-    seconds += kEdgeSecondsPerPixel * work.edgePixels;
+    c.edges = kEdgeSecondsPerPixel * work.edgePixels;
     // The other strokes (the heals' own are in the heals' seconds above):
     // at the dabs or grid-pixel line they take the whole budget.
-    const double strokes =
-        std::max(double(work.paintedDabs) / double(maxDabsInAll), work.paintedPixels / maxBrushWork);
-    return seconds / kBudgetSeconds + strokes;
+    c.strokes = std::max(double(work.paintedDabs) / double(maxDabsInAll), work.paintedPixels / maxBrushWork);
+    return c;
+}
+
+// "lớp, điểm sửa vết hoặc nét cọ": what a person can take away from the
+// recipe to bring it under the line, only the parts it holds.
+QString whatToTakeAway(const Adjustments& recipe, const Charges& c) {
+    QStringList parts;
+    if (c.layers + c.edges > 0) parts << qfTr("lớp");
+    if (!recipe.portrait.clothes.isEmpty()) parts << qfTr("vùng đổi màu trang phục");
+    if (!recipe.heals.isEmpty()) parts << qfTr("điểm sửa vết");
+    bool strokes = false;
+    forEachList(recipe, [&](const QList<BrushStroke>& list) { strokes |= &list != &recipe.heals && !list.isEmpty(); });
+    if (strokes) parts << qfTr("nét cọ");
+    // Settings are named when they are a good part of the cost, or when
+    // nothing else is there to take away.
+    if (parts.isEmpty() || c.settings >= 0.1 * kBudgetSeconds) parts << qfTr("thiết lập đã chỉnh");
+    if (parts.size() == 1) return parts.front();
+    const QString last = parts.takeLast();
+    return qfTr("%1 hoặc %2").arg(parts.join(QStringLiteral(", ")), last);
 }
 
 }  // namespace
@@ -273,9 +308,8 @@ const std::vector<SettingKind>& settingKinds() {
     // Measured with bench_recipe_cost --kinds=3 on a quiet 8-core machine, a
     // 24-megapixel photo with a face over its middle (QF_COST_FACE): each
     // kind with every one of its settings far up, the least time of three
-    // renders above the least of the plain render's, three budget seconds
-    // to one second taken, as the whole budget of 30 is the ten seconds a
-    // render may take. (Processor time would overcharge the kinds that keep
+    // renders above the least of the plain render's, three seconds charged
+    // to one second taken. (Processor time would overcharge the kinds that keep
     // every core busy, such as the old-print marks, and a render waits on
     // time taken, not on processor time.)
     static const std::vector<SettingKind> kinds = {
@@ -340,20 +374,7 @@ double settingsSeconds(const Adjustments& recipe) {
     return seconds;
 }
 
-double pixelShare(QSize photo) {
-    if (photo.width() <= 0 || photo.height() <= 0) return 1;
-    // About a quarter of the work is done on the copy of the preview's size
-    // that detections and measures read (a kind at 6 megapixels took 0.4 to
-    // 0.5 of its time at 24): the rest goes with the photo's own pixels.
-    constexpr double kPreviewEdge = 2400, kPreviewWork = 0.25;
-    const double pixels = double(photo.width()) * double(photo.height());
-    const double reduce = std::min(1.0, kPreviewEdge / std::max(photo.width(), photo.height()));
-    const double budgetReduce = kPreviewEdge / 6000;
-    return (1 - kPreviewWork) * pixels / kBudgetPixels +
-           kPreviewWork * (pixels * reduce * reduce) / (kBudgetPixels * budgetReduce * budgetReduce);
-}
-
-double recipeCost(const Adjustments& recipe, QSize photo) { return costOf(recipe, brushWork(recipe), photo); }
+double recipeCost(const Adjustments& recipe) { return chargesOf(recipe, brushWork(recipe)).cost(); }
 
 std::optional<QString> countExcess(const Adjustments& recipe) {
     if (recipe.heals.size() > maxHeals) return tooMany(qfTr("điểm sửa vết"), recipe.heals.size(), maxHeals);
@@ -393,7 +414,7 @@ std::optional<QString> countExcess(const Adjustments& recipe) {
     return std::nullopt;
 }
 
-std::optional<QString> excess(const Adjustments& recipe, QSize photo) {
+std::optional<QString> excess(const Adjustments& recipe) {
     if (std::optional<QString> line = countExcess(recipe)) return line;
     const BrushWork work = brushWork(recipe);
     if (work.dabs > maxDabsInAll || work.pixels > maxBrushWork)
@@ -406,11 +427,13 @@ std::optional<QString> excess(const Adjustments& recipe, QSize photo) {
             .arg(percentText(roundedUp(work.healReach)), percentText(maxHealReach));
     // A hair's breadth over, from adding up shares, is not over.
     // Shown in whole percents, never as the very line it crosses.
-    if (const double cost = costOf(recipe, work, photo); cost > maxRecipeCost + 1e-9) {
+    const Charges charges = chargesOf(recipe, work);
+    if (const double cost = charges.cost(); cost > maxRecipeCost + 1e-9) {
         const long long line = std::llround(maxRecipeCost * 100);
         return qfTr("Bản chỉnh sửa gộp lại quá nặng (cần %1% sức dựng cho phép của một bản chỉnh sửa, tối đa %2%): "
-                    "hãy bớt lớp, vùng đổi màu trang phục, điểm sửa vết hoặc nét cọ.")
-            .arg(formatInteger(std::max(std::llround(cost * 100), line + 1)), formatInteger(line));
+                    "hãy bớt %3.")
+            .arg(formatInteger(std::max(std::llround(cost * 100), line + 1)), formatInteger(line),
+                 whatToTakeAway(recipe, charges));
     }
     return std::nullopt;
 }

@@ -28,12 +28,22 @@
 //
 // Each line alone is drawn at about the whole time a render may take, so the
 // lines together would let through a recipe that crosses none of them and
-// still takes a minute (every garment, every layer, every heal and the
+// still takes minutes (every garment, every layer, every heal and the
 // longest strokes at once). The recipe as a whole therefore has one budget
-// of time that work of every kind draws on, each by what it costs: seconds
-// of all cores above the photo's own render, of about 30 s in all, which
-// eight cores work off well within the ten seconds (bench_recipe_cost, on
-// a 24-megapixel photo):
+// of time that work of every kind draws on, each by what it costs. The
+// budget is measured on the editor's own render, the preview of 2400 pixels
+// on the long edge, whatever the photo's size: a person judges an edit by
+// how the preview follows it, and a line drawn at the photo's own size
+// tightened as sensors grew until skin smoothing with a touch of clarity was
+// refused at 24 megapixels. A full-size render (export, the 100 % view)
+// takes the time its pixels take, with progress shown and a way to stop it.
+// The line sits where no recipe made with the panels comes near: every
+// slider of every panel far up at once takes under three quarters of it,
+// the automatic portrait about a quarter, six garments or twenty brush
+// layers about a quarter; the recipes of hundreds of the largest heals over
+// every layer and garment take many times it. The seconds each kind costs
+// are seconds of all cores on the 24-megapixel photo of bench_recipe_cost,
+// the preview doing a share of them (kPreviewShare in RecipeLimits.cpp):
 //   the settings                   each kind once when any of its settings
 //                                  moves (old-print marks, portrait skin,
 //                                  noise reduction, lens, clarity, the tone
@@ -51,19 +61,15 @@
 //   brushes following edges        2.5 ns a grid pixel compared (a fine wire
 //                                  beside a wide stroke compares its whole
 //                                  feather reach at every dab), spread over
-//                                  the cores
+//                                  the cores, the same on every photo
 //   the other strokes              the larger of their shares of the dabs and
 //                                  the grid pixels lines, each line the whole
 //                                  budget
-// Work over the photo's pixels (the settings, layers, garments and heals)
-// takes time with them and is charged so (pixelShare): a recipe refused on a
-// 45-megapixel photo may render on a 12-megapixel one, and on a thumbnail
-// nothing a panel makes is refused. Work on the brush grid (the strokes and
-// the edges they follow) costs the same on every photo. A recipe past the
-// budget is refused with a sentence saying how far over it is. Memory is
-// not the recipe's to bound: the renderer holds a render to its own bound.
-// Hidden layers and layers that change nothing are not rendered and cost
-// nothing. The shares add up to at most the whole budget (1).
+// A recipe past the budget is refused with a sentence saying how far over it
+// is and naming what it holds to take away. Memory is not the recipe's to
+// bound: the renderer holds a render to its own bound. Hidden layers and
+// layers that change nothing are not rendered and cost nothing. The shares
+// add up to at most the whole budget (1).
 //
 // Counts alone do not bound the work: points far apart are joined by many
 // dabs, and each dab costs its area. So the strokes are also measured as they
@@ -83,7 +89,6 @@
 //                                    radius read the photo's average once
 //                                    around all their sources; about 1.75 s
 //                                    a frame)
-#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -140,25 +145,21 @@ const SettingKind* settingKindOf(const std::string& path);
 // The seconds the recipe's settings ask on the 24-megapixel photo.
 double settingsSeconds(const Adjustments& recipe);
 
-// The work over a photo of that size as a share of the work over the 24
-// megapixels the seconds are measured on: three quarters in proportion to
-// the photo's pixels, a quarter to those of its copy of the preview's size;
-// 1 for a size not known (empty).
-double pixelShare(QSize photo);
-
-// The part of the whole recipe's budget the recipe takes on a photo of the
-// given size in pixels (1: all of it).
+// The part of the whole recipe's budget the recipe takes (1: all of it), the
+// same on every photo.
 constexpr double maxRecipeCost = 1;
-double recipeCost(const Adjustments& recipe, QSize photo);
+double recipeCost(const Adjustments& recipe);
 
-// The first line the recipe crosses on a photo of that size, as a
-// Vietnamese sentence; nullopt when it stays within every one.
-std::optional<QString> excess(const Adjustments& recipe, QSize photo);
+// The first line the recipe crosses, as a Vietnamese sentence; nullopt when
+// it stays within every one. The same on every photo: every route that
+// renders a recipe (the editor, export, batches, presets, --render) asks
+// this one question.
+std::optional<QString> excess(const Adjustments& recipe);
 
 // Only the lines on what a recipe holds (counts, points, brush sizes), which
 // bound what reading it costs; the lines on what rendering it costs (the
 // brush work and the whole-recipe budget) are left to the render and the
-// editor, which refuse that photo alone and say why.
+// editor, which refuse it and say why.
 std::optional<QString> countExcess(const Adjustments& recipe);
 
 }  // namespace qf::RecipeLimits

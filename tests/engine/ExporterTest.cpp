@@ -431,7 +431,7 @@ TEST(Exporter, ARecipePastWhatAnyRealEditAsksIsRefusedWhole) {
         EXPECT_EQ(e.code(), ExportError::Code::writeFailed);
         EXPECT_NE(std::string(e.what()).find("2000"), std::string::npos) << e.what();
         EXPECT_EQ(qf::Exporter::failureSentence(std::current_exception()).toStdString(),
-                  ("Không lưu được ảnh. " + *qf::RecipeLimits::excess(spots, QSize(src.fullSize().width, src.fullSize().height)))
+                  ("Không lưu được ảnh. " + *qf::RecipeLimits::excess(spots))
                       .toStdString());
     }
     EXPECT_FALSE(fs::exists(dir / "x.jpg"));

@@ -238,7 +238,7 @@ TEST_F(PortraitRenderTest, HostileSettingsRenderWithoutNaN) {
     g.grow = 1e9, g.feather = 1e9, g.tone = nan, g.color.amount = 100;
     p.clothes = {g};
     a.retouch = {1e9, nan, -5, 1e300};
-    ASSERT_FALSE(RecipeLimits::excess(a, source->fullPixels())) << "rendered, not refused";
+    ASSERT_FALSE(RecipeLimits::excess(a)) << "rendered, not refused";
     const Bitmap out = rendered(a);
     for (int y = 0; y < out.height; ++y)
         for (int x = 0; x < 4 * out.width; ++x) ASSERT_TRUE(std::isfinite(out.row<float>(y)[x])) << x << "," << y;

@@ -13,6 +13,7 @@
 #include "imaging/Context.h"
 #include "imaging/Filters.h"
 #include "imaging/Kernel.h"
+#include "imaging/RenderWatch.h"
 #include "imaging/graph/BufferPool.h"
 #include "imaging/graph/Render.h"
 
@@ -468,4 +469,52 @@ TEST(RenderBound, HoldsPastThreeQuartersOfTheDefaultBoundLeaveARenderItsFloor) {
         EXPECT_EQ(boundOfARender(), bound / 4);
     }
     EXPECT_EQ(boundOfARender(), bound - halfBytes);
+}
+
+// A watched render tells how far it is as its steps finish, whole or in
+// bands, rising to the whole; stopped, it fails between steps, saying so,
+// and a stopped file render throws and writes nothing.
+TEST(RenderBound, AWatchedRenderTellsHowFarItIsAndStops) {
+    const Image src = gradient();
+    std::atomic<long long> counted{0};
+    const Image g = graph(src, counted);
+    RenderStats whole;
+    ASSERT_TRUE(Context().render(g, src.extent(), PixelFormat::RGBAf, Encoding::raw, true, &whole));
+    Context plain, bounded;
+    bounded.setMemoryBound(whole.peakBytes / 2);
+    for (const Context* context : {&plain, &bounded}) {
+        std::vector<double> told;
+        RenderWatch watch;
+        watch.progress = [&](double done) { told.push_back(done); };
+        RenderStats st;
+        st.watch = &watch;
+        ASSERT_TRUE(context->render(g, src.extent(), PixelFormat::RGBAf, Encoding::raw, true, &st));
+        ASSERT_GE(told.size(), 2u) << st.bands << " bands";
+        EXPECT_TRUE(std::is_sorted(told.begin(), told.end())) << st.bands << " bands";
+        EXPECT_GT(told.front(), 0);
+        EXPECT_NEAR(told.back(), 1, 1e-9);
+        EXPECT_FALSE(st.cancelled);
+    }
+    // Stopped before it starts (as a stop pressed while the chain was built):
+    // nothing is computed past the first step's check.
+    RenderWatch stopped;
+    stopped.cancel = std::make_shared<qf::CancelFlag>();
+    stopped.cancel->cancel();
+    RenderStats st;
+    st.watch = &stopped;
+    counted = 0;
+    EXPECT_FALSE(Context().render(g, src.extent(), PixelFormat::RGBAf, Encoding::raw, true, &st));
+    EXPECT_TRUE(st.cancelled);
+    EXPECT_FALSE(st.outOfMemory);
+    EXPECT_EQ(counted.load(), 0);
+    // Stopped half way, by its own progress.
+    RenderWatch halfway;
+    halfway.cancel = std::make_shared<qf::CancelFlag>();
+    halfway.progress = [&](double done) {
+        if (done > 0.3) halfway.cancel->cancel();
+    };
+    st = {};
+    st.watch = &halfway;
+    EXPECT_FALSE(bounded.render(g, src.extent(), PixelFormat::RGBAf, Encoding::raw, true, &st));
+    EXPECT_TRUE(st.cancelled);
 }

@@ -81,7 +81,7 @@ TEST_F(EditorExportTest, AFailedExportSaysWhy) {
         return QTest::qWaitFor([&] { return !editor->isExporting(); }, kWait);
     };
     ASSERT_TRUE(exported());
-    EXPECT_EQ(editor->message(), "Không lưu được ảnh. " + *RecipeLimits::excess(refused, editor->source()->fullPixels()));
+    EXPECT_EQ(editor->message(), "Không lưu được ảnh. " + *RecipeLimits::excess(refused));
     EXPECT_FALSE(std::filesystem::exists(temp / "out.jpg"));
 
     editor->setAdjustments(Adjustments());

@@ -252,7 +252,7 @@ TEST_F(EditorModelTest, ARecipePastTheLimitsIsNotRenderedButKeptAndExplained) {
 
     ASSERT_TRUE(openAndShow(photo));
     EXPECT_EQ(editor->adjustments(), stored);
-    const std::optional<QString> why = RecipeLimits::excess(stored, editor->source()->fullPixels());
+    const std::optional<QString> why = RecipeLimits::excess(stored);
     ASSERT_TRUE(why);
     EXPECT_EQ(editor->message(), *why);
     const auto unedited = meanAround(editor->displayImage(), {0.25, 0.5}, 4);
@@ -300,7 +300,7 @@ TEST_F(EditorModelTest, AnEditPastALimitIsNotMadeAndSaysWhy) {
              for (qsizetype i = 0; i < RecipeLimits::maxLayers; ++i) a.layers.append(MaskLayer::make(MaskLayer::Kind::radial));
          },
          [](EditorModel& e) { e.addLayer(MaskLayer::Kind::bright); }, QString::fromUtf8("Bản chỉnh sửa có quá nhiều")},
-        // On a small photo the garments' time is far within the budget:
+        // Six garments are far within the budget on every photo:
         // they stop at their count line.
         {"garment",
          [](Adjustments& a) {
@@ -317,7 +317,7 @@ TEST_F(EditorModelTest, AnEditPastALimitIsNotMadeAndSaysWhy) {
         SCOPED_TRACE(c.what);
         Adjustments full = withExposure(Adjustments(), 1);
         c.fill(full);
-        ASSERT_FALSE(RecipeLimits::excess(full, editor->source()->fullPixels()));
+        ASSERT_FALSE(RecipeLimits::excess(full));
         ASSERT_TRUE(editor->setAdjustments(full));
         ASSERT_TRUE(settle());
         editor->setMessage(QString());

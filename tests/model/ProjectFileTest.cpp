@@ -291,8 +291,7 @@ TEST(ProjectFile, RecordsAreHeldToTheirLinesAsTheyAreRead) {
         return a;
     };
     const qf::Adjustments atTheLines = brushed(int(limits::maxPointsInAll / limits::maxPointsPerStroke));
-    const QSize camera(6000, 4000);
-    ASSERT_FALSE(limits::excess(atTheLines, camera));
+    ASSERT_FALSE(limits::excess(atTheLines));
     // Inside every count but too heavy to render as a whole: that photo is
     // refused when rendered, never the project holding it.
     qf::Adjustments tooHeavy;
@@ -302,7 +301,7 @@ TEST(ProjectFile, RecordsAreHeldToTheirLinesAsTheyAreRead) {
         tooHeavy.layers.push_back(layer);
     }
     for (qsizetype i = 0; i < limits::maxGarments; ++i) tooHeavy.portrait.clothes.push_back(qf::ClothesRecolor());
-    ASSERT_TRUE(limits::excess(tooHeavy, camera));
+    ASSERT_TRUE(limits::excess(tooHeavy));
     const struct Case {
         const char* name;
         std::function<void(ProjectFile&)> change;

@@ -5,6 +5,7 @@
 #include "core/Localization.h"
 #include "recipe/BrushPath.h"
 #include "recipe/RecipeLimits.h"
+#include "HandMadeRecipes.h"
 
 using qf::Adjustments;
 using qf::BrushStroke;
@@ -14,10 +15,6 @@ using qf::NPoint;
 namespace limits = qf::RecipeLimits;
 
 namespace {
-
-// The 24-megapixel photo the seconds of the whole recipe's budget are
-// measured on.
-const QSize k24(6000, 4000);
 
 BrushStroke strokeOf(qsizetype points) {
     BrushStroke s;
@@ -36,8 +33,8 @@ TEST(RecipeLimits, RealEditsPassAndEachLineIsRefusedJustPastIt) {
         for (int s = 0; s < 40; ++s) layer.strokes.push_back(strokeOf(300));
         heavy.layers.push_back(layer);
     }
-    EXPECT_FALSE(limits::excess(heavy, k24).has_value());
-    EXPECT_FALSE(limits::excess(Adjustments::neutral(), k24).has_value());
+    EXPECT_FALSE(limits::excess(heavy).has_value());
+    EXPECT_FALSE(limits::excess(Adjustments::neutral()).has_value());
 
     struct Case {
         const char* what;
@@ -101,7 +98,7 @@ TEST(RecipeLimits, RealEditsPassAndEachLineIsRefusedJustPastIt) {
         {"220000 points in all", manyPoints(), true},
     };
     for (const Case& c : cases) {
-        const auto why = limits::excess(c.recipe, k24);
+        const auto why = limits::excess(c.recipe);
         EXPECT_EQ(why.has_value(), c.refused) << c.what;
         if (why) EXPECT_FALSE(why->isEmpty()) << c.what;
     }
@@ -216,7 +213,7 @@ TEST(RecipeLimits, StrokesAreMeasuredByTheWorkTheyAskNotOnlyCounted) {
         // At a line, a recipe may still be too heavy for the whole budget
         // (every garment, heals reading the whole frame); that refusal is
         // not the line's.
-        std::optional<QString> why = limits::excess(c.recipe, k24);
+        std::optional<QString> why = limits::excess(c.recipe);
         if (why && why->startsWith(QStringLiteral("Bản chỉnh sửa gộp lại"))) why.reset();
         const limits::BrushWork work = limits::brushWork(c.recipe);
         EXPECT_EQ(why.has_value(), c.refused) << c.what << ": " << work.dabs << " dabs, " << work.pixels
@@ -232,16 +229,16 @@ TEST(RecipeLimits, StrokesAreMeasuredByTheWorkTheyAskNotOnlyCounted) {
     EXPECT_LT((thinAllowed + 1) * thin.points.size(), limits::maxPointsInAll / 10);
     EXPECT_EQ(thinWork.healArea, 0);
     EXPECT_EQ(thinWork.healReach, 0);
-    const QString thinWhy = limits::excess(thinOver, k24).value_or(QString());
+    const QString thinWhy = limits::excess(thinOver).value_or(QString());
     EXPECT_TRUE(thinWhy.contains(QStringLiteral("quá dài"))) << thinWhy.toStdString();
 
     // Heals past the heal area's line, or past their surroundings' line, are
     // told so, with the measure and the line, as the count lines are.
     const QString fullFrames =
-        limits::excess(heals(9, backAndForth(1, limits::maxBrushRadius, centre, centre)), k24).value_or(QString());
+        limits::excess(heals(9, backAndForth(1, limits::maxBrushRadius, centre, centre))).value_or(QString());
     EXPECT_EQ(fullFrames, qfTr("Các điểm sửa vết của bản chỉnh sửa phủ quá rộng (%1 lần khung ảnh, tối đa %2 lần).")
                               .arg(QStringLiteral("9"), QStringLiteral("8")));
-    const QString reading = limits::excess(surroundings(maxReadingHeals + 1, false, false), k24).value_or(QString());
+    const QString reading = limits::excess(surroundings(maxReadingHeals + 1, false, false)).value_or(QString());
     EXPECT_TRUE(reading.startsWith(QStringLiteral("Các điểm sửa vết của bản chỉnh sửa đọc quá rộng")))
         << reading.toStdString();
     EXPECT_TRUE(reading.contains(QStringLiteral("tối đa 48 lần"))) << reading.toStdString();
@@ -255,7 +252,7 @@ TEST(RecipeLimits, SentencesShowNumbersInPlainDigits) {
     auto spot = [](double radius) {
         Adjustments a;
         a.heals.push_back(backAndForth(1, radius, {0.5, 0.5}, {0.5, 0.5}));
-        return *limits::excess(a, k24);
+        return *limits::excess(a);
     };
     struct Case {
         double radius;
@@ -282,7 +279,7 @@ TEST(RecipeLimits, SentencesShowNumbersInPlainDigits) {
     }
     Adjustments many;
     for (qsizetype i = 0; i < limits::maxHeals + 1; ++i) many.heals.push_back(strokeOf(1));
-    EXPECT_TRUE(limits::excess(many, k24)->contains(QString::number(limits::maxHeals + 1) + QStringLiteral(", ")));
+    EXPECT_TRUE(limits::excess(many)->contains(QString::number(limits::maxHeals + 1) + QStringLiteral(", ")));
 }
 
 // The limits count the dabs the painter lays, step for step.
@@ -307,14 +304,13 @@ TEST(RecipeLimits, DabsAreCountedAsTheyAreLaid) {
 }
 
 // Work of every kind draws on one budget of time of the whole recipe, each
-// by the work it asks, growing with the photo's pixels where it works on
-// them: a recipe that stays inside every line but asks more than a render
-// may take (every garment; every layer; heals at their count whose
-// surroundings also read the frame many times over; every setting far up)
-// is refused with a sentence of its own, saying how far over it is; on a
-// smaller photo the same recipe may render, and on a thumbnail whatever a
-// panel makes does. Hidden layers and layers that change nothing cost
-// nothing; brushes following edges cost the same on every photo.
+// by the work it asks of the editor's preview, the same on every photo: a
+// recipe that stays inside every line but asks more than a person ever
+// makes with the panels (every layer beside every garment; every line at
+// once; a wire following edges laid back and forth hundreds of times) is
+// refused with a sentence of its own, saying how far over it is. What the
+// panels make (every garment, every layer, every setting far up at once)
+// is not. Hidden layers and layers that change nothing cost nothing.
 TEST(RecipeLimits, TheWholeRecipeHasOneBudget) {
     auto recipe = [](qsizetype layers, qsizetype garments, qsizetype heals, bool edited = true, bool visible = true) {
         Adjustments a;
@@ -386,55 +382,144 @@ TEST(RecipeLimits, TheWholeRecipeHasOneBudget) {
         }
         return a;
     };
-    const QSize k6(3000, 2000), k12(4240, 2830), k45(8192, 5464), thumb(512, 512), tiny(100, 68);
     struct Case {
         const char* what;
         Adjustments recipe;
-        QSize photo;
         int percent;  // of the budget when over it, else 0
     };
     const Case cases[] = {
-        {"half the layers", recipe(limits::maxLayers / 2, 0, 0), k24, 0},
-        {"every layer", recipe(limits::maxLayers, 0, 0), k24, 167},
-        {"every layer on a 6-megapixel photo", recipe(limits::maxLayers, 0, 0), k6, 0},
-        {"every layer following edges with a wide stroke", following(limits::maxLayers, 0), k24, 135},
-        {"a layer following edges with a short wire", following(1, 2), k24, 0},
-        {"a layer following edges with a long wire beside a wide stroke", following(1, 400), k24, 280},
-        {"the same on a thumbnail, drawn on the same brush grid", following(1, 400), thumb, 275},
-        {"the same wire in a layer not following edges", following(1, 400, false), k24, 0},
-        {"four garments", recipe(0, 4, 0), k24, 0},
-        {"four garments on a 45-megapixel photo", recipe(0, 4, 0), k45, 154},
-        {"five garments", recipe(0, 5, 0), k24, 117},
-        {"every garment", recipe(0, limits::maxGarments, 0), k24, 140},
-        {"every garment on a 12-megapixel photo", recipe(0, limits::maxGarments, 0), k12, 0},
-        {"every garment on a thumbnail", recipe(0, limits::maxGarments, 0), thumb, 0},
-        {"every garment on a tiny photo", recipe(0, limits::maxGarments, 0), tiny, 0},
-        {"three garments brought to a tone", toned(3), k24, 0},
-        {"four garments brought to a tone", toned(4), k24, 120},
-        {"four garments brought to a tone on a 12-megapixel photo", toned(4), k12, 0},
-        {"one garment beside two layers and heals", recipe(2, 1, 40), k24, 0},
-        {"three garments beside two layers and heals", recipe(2, 3, 40), k24, 143},
-        {"every heal spot", recipe(0, 0, limits::maxHeals), k24, 0},
-        {"the heals at their count line, 40 reading the whole frame", countAndSurroundings(), k24, 294},
-        {"one layer and two garments", recipe(1, 2, 0), k24, 0},
-        {"every setting far up", everySetting(), k24, 388},
-        {"every setting far up on a thumbnail", everySetting(), thumb, 0},
-        {"the old-print marks", marks(0), k24, 0},
-        {"the old-print marks on a 45-megapixel photo", marks(0), k45, 131},
-        {"the old-print marks beside a garment", marks(1), k24, 103},
-        {"the old-print marks beside a garment on a 12-megapixel photo", marks(1), k12, 0},
-        {"every layer and every garment", recipe(limits::maxLayers, limits::maxGarments, 0), k24, 1557},
-        {"every layer and every garment on a thumbnail", recipe(limits::maxLayers, limits::maxGarments, 0), thumb, 0},
-        {"half the layers and 200 heal spots", recipe(limits::maxLayers / 2, 0, 200), k24, 104},
-        {"every line at once", recipe(limits::maxLayers, limits::maxGarments, limits::maxHeals), k24, 2070},
-        {"hidden layers beside four garments", recipe(limits::maxLayers, 4, 0, true, false), k24, 0},
-        {"layers that change nothing beside four garments", recipe(limits::maxLayers, 4, 0, false), k24, 0},
+        {"half the layers", recipe(limits::maxLayers / 2, 0, 0), 0},
+        {"every layer", recipe(limits::maxLayers, 0, 0), 0},
+        {"every layer following edges with a wide stroke", following(limits::maxLayers, 0), 0},
+        {"a layer following edges with a short wire", following(1, 2), 0},
+        {"a layer following edges with a long wire beside a wide stroke", following(1, 400), 143},
+        {"the same wire in a layer not following edges", following(1, 400, false), 0},
+        {"every garment", recipe(0, limits::maxGarments, 0), 0},
+        {"every garment brought to a tone", toned(limits::maxGarments), 0},
+        {"three garments beside two layers and heals", recipe(2, 3, 40), 0},
+        {"every heal spot", recipe(0, 0, limits::maxHeals), 0},
+        {"the heals at their count line, 40 reading the whole frame", countAndSurroundings(), 0},
+        {"every setting far up", everySetting(), 0},
+        {"the old-print marks beside every garment", marks(limits::maxGarments), 0},
+        {"half the layers and 200 heal spots", recipe(limits::maxLayers / 2, 0, 200), 0},
+        {"every layer and every garment", recipe(limits::maxLayers, limits::maxGarments, 0), 288},
+        {"every line at once", recipe(limits::maxLayers, limits::maxGarments, limits::maxHeals), 383},
+        {"hidden layers beside every garment", recipe(limits::maxLayers, limits::maxGarments, 0, true, false), 0},
+        {"layers that change nothing beside every garment", recipe(limits::maxLayers, limits::maxGarments, 0, false),
+         0},
     };
-    const QString over = qfTr("Bản chỉnh sửa gộp lại quá nặng (cần %1% sức dựng cho phép của một bản chỉnh sửa, "
-                              "tối đa %2%): hãy bớt lớp, vùng đổi màu trang phục, điểm sửa vết hoặc nét cọ.");
     for (const Case& c : cases) {
-        const auto why = limits::excess(c.recipe, c.photo);
-        EXPECT_EQ(why.has_value(), c.percent > 0) << c.what << ": cost " << limits::recipeCost(c.recipe, c.photo);
-        if (why) EXPECT_EQ(*why, over.arg(qf::formatInteger(c.percent), qf::formatInteger(100))) << c.what;
+        const auto why = limits::excess(c.recipe);
+        EXPECT_EQ(why.has_value(), c.percent > 0) << c.what << ": cost " << limits::recipeCost(c.recipe);
+        if (why)
+            EXPECT_TRUE(why->contains(QStringLiteral("(cần %1% sức dựng cho phép").arg(qf::formatInteger(c.percent))))
+                << c.what << ": " << why->toStdString();
+    }
+}
+
+// What people make with the panels is never refused, on any photo: the
+// budget is drawn on the editor's preview, so a 48-megapixel camera's photo
+// is held to the same line as a 24-megapixel one (both refused skin
+// smoothing with a touch of clarity, the automatic portrait and a third
+// garment when the line was drawn at the photo's own size). Each takes well
+// under half the budget, leaving room for a heavier hand.
+TEST(RecipeLimits, WhatThePanelsMakeIsNeverRefused) {
+    const auto recipes = qf::handmade::recipes([](int i) { return NPoint{0.1 + 0.15 * (i % 2), 0.2 + 0.12 * i}; });
+    ASSERT_GT(recipes.size(), 30u);
+    for (const qf::handmade::HandMade& h : recipes) {
+        const auto why = limits::excess(h.recipe);
+        EXPECT_FALSE(why.has_value()) << h.name << ": " << why.value_or(QString()).toStdString();
+        EXPECT_LT(limits::recipeCost(h.recipe), 0.5) << h.name;
+    }
+    // Twenty brush layers of three strokes beside the automatic portrait,
+    // six garments and sixty heal spots, all at once.
+    Adjustments heavy = recipes[2].recipe;
+    qf::handmade::brushLayers(heavy, 20);
+    qf::handmade::healSpots(heavy, 60);
+    qf::handmade::garments(heavy, 2, [](int i) { return NPoint{0.1, 0.2 + 0.1 * i}; });
+    EXPECT_FALSE(limits::excess(heavy).has_value()) << limits::recipeCost(heavy);
+}
+
+// A recipe no panel makes is refused before any work, with the sentence of
+// the line it crosses: five hundred of the heal brush's largest spots beside
+// six garments brought to a tone and every layer cross the heal area; the
+// same with small spots crosses the budget of the whole recipe.
+TEST(RecipeLimits, ARecipeNoPanelMakesIsRefusedNamingItsLine) {
+    auto noPanel = [](double healRadius) {
+        Adjustments a;
+        for (qsizetype i = 0; i < limits::maxLayers; ++i) {
+            MaskLayer l = MaskLayer::make(MaskLayer::Kind::bright);
+            l.edit.clarity = 30;
+            a.layers.push_back(l);
+        }
+        for (qsizetype i = 0; i < limits::maxGarments; ++i) {
+            ClothesRecolor g;
+            g.tone = 0.3;
+            a.portrait.clothes.push_back(g);
+        }
+        for (qsizetype i = 0; i < limits::maxHeals; ++i) {
+            BrushStroke s;
+            s.radius = healRadius;
+            s.points.push_back({0.25 + 0.5 * double(i % 25) / 25, 0.25 + 0.5 * double(i / 25) / 20});
+            a.heals.push_back(s);
+        }
+        return a;
+    };
+    const QString largest = limits::excess(noPanel(0.25)).value_or(QString());
+    EXPECT_TRUE(largest.startsWith(QString::fromUtf8("Các điểm sửa vết của bản chỉnh sửa phủ quá rộng"))) << largest.toStdString();
+    const QString small = limits::excess(noPanel(0.005)).value_or(QString());
+    EXPECT_TRUE(small.startsWith(QString::fromUtf8("Bản chỉnh sửa gộp lại quá nặng"))) << small.toStdString();
+}
+
+// A refusal for the whole recipe's weight advises taking away only what the
+// recipe holds: never heal spots from a recipe that has none.
+TEST(RecipeLimits, TheAdviceNamesOnlyWhatTheRecipeHolds) {
+    auto layers = [](Adjustments& a, qsizetype n) {
+        for (qsizetype i = 0; i < n; ++i) {
+            MaskLayer l = MaskLayer::make(MaskLayer::Kind::bright);
+            l.edit.clarity = 30;
+            a.layers.push_back(l);
+        }
+    };
+    auto garments = [](Adjustments& a, qsizetype n) {
+        for (qsizetype i = 0; i < n; ++i) a.portrait.clothes.push_back(ClothesRecolor());
+    };
+    auto heals = [](Adjustments& a, qsizetype n) {
+        for (qsizetype i = 0; i < n; ++i) a.heals.push_back(backAndForth(1, 0.01, {0.5, 0.5}, {0.5, 0.5}));
+    };
+    Adjustments layersAndGarments;
+    layers(layersAndGarments, limits::maxLayers);
+    garments(layersAndGarments, limits::maxGarments);
+    Adjustments garmentsAndHeals;
+    garments(garmentsAndHeals, limits::maxGarments);
+    heals(garmentsAndHeals, limits::maxHeals);
+    for (ClothesRecolor& g : garmentsAndHeals.portrait.clothes) g.tone = 0.3;
+    Adjustments wire;  // one layer following edges: a wide stroke and a long wire
+    {
+        MaskLayer l = MaskLayer::make(MaskLayer::Kind::brush);
+        l.followEdges = true;
+        l.edit.exposure = 0.5;
+        l.strokes.push_back(backAndForth(1, 0.5, {0.5, 0.5}, {0.5, 0.5}));
+        l.strokes.push_back(backAndForth(400, 0.005, {0.02, 0.5}, {0.98, 0.5}));
+        wire.layers.push_back(l);
+    }
+    Adjustments everything = layersAndGarments;
+    heals(everything, limits::maxHeals);
+    everything.portrait.smooth = 50;
+    everything.restore.scratches = 50;
+    const struct {
+        const char* what;
+        Adjustments recipe;
+        const char* advice;
+    } cases[] = {
+        {"layers and garments", layersAndGarments, "hãy bớt lớp hoặc vùng đổi màu trang phục."},
+        {"garments and heals", garmentsAndHeals, "hãy bớt vùng đổi màu trang phục hoặc điểm sửa vết."},
+        {"a wire following edges", wire, "hãy bớt lớp hoặc nét cọ."},
+        {"everything", everything, "hãy bớt lớp, vùng đổi màu trang phục, điểm sửa vết hoặc thiết lập đã chỉnh."},
+    };
+    for (const auto& c : cases) {
+        const QString why = limits::excess(c.recipe).value_or(QString());
+        EXPECT_TRUE(why.startsWith(QString::fromUtf8("Bản chỉnh sửa gộp lại quá nặng"))) << c.what << ": " << why.toStdString();
+        EXPECT_TRUE(why.endsWith(QString::fromUtf8(": ") + QString::fromUtf8(c.advice))) << c.what << ": " << why.toStdString();
     }
 }

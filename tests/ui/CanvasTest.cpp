@@ -1,8 +1,16 @@
 // The canvas, compare and zoom views on a real photo: pre-scaled painting,
 // gestures, the status message, the split divider and a pixel-exact zoom.
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
+#include <QPushButton>
+
+#include <algorithm>
+#include <future>
+#include <memory>
+#include <vector>
 
 #include <climits>
 #include <cmath>
@@ -15,6 +23,7 @@
 #include "ui/canvas/CompositionOverlay.h"
 #include "ui/canvas/PhotoLayer.h"
 #include "ui/canvas/PortraitCanvas.h"
+#include "ui/canvas/RenderProgressCard.h"
 #include "ui/controls/BrushPainter.h"
 #include "ui/canvas/ZoomView.h"
 
@@ -193,7 +202,8 @@ TEST_F(CanvasTest, ALongRefusalIsShownWholeAndLongEnoughToRead) {
     const QString why = editor().message();
     ASSERT_TRUE(why.startsWith(QString::fromUtf8("Thay đổi này không được thực hiện. Bản chỉnh sửa gộp lại quá nặng")))
         << why.toStdString();
-    ASSERT_TRUE(why.endsWith(QString::fromUtf8("điểm sửa vết hoặc nét cọ."))) << why.toStdString();
+    // Only what the recipe holds is named: no heal spots, no garments.
+    ASSERT_TRUE(why.endsWith(QString::fromUtf8("hãy bớt lớp hoặc nét cọ."))) << why.toStdString();
 
     QLabel* label = canvas->messageLabel();
     ASSERT_TRUE(label->isVisible());
@@ -401,4 +411,80 @@ TEST_F(CanvasTest, DragsPaintTheChosenPortraitBrushAndEscapeEndsThePortraitModes
     editor().setPickingClothes(true);
     EXPECT_TRUE(editor().escape());
     EXPECT_FALSE(editor().pickingClothes());
+}
+
+// A full-size render keeps the person waiting the time its pixels take: the
+// canvas shows how far the 100 % view's render or the export is, and its
+// stop button ends it (the 100 % view goes back to the whole photo; the
+// export writes nothing and says it was stopped).
+TEST_F(CanvasTest, FullSizeRendersShowHowFarTheyAreAndStop) {
+    auto* card = canvas->progressCard();
+    ASSERT_NE(card, nullptr);
+    card->setRevealDelay(0);  // this photo's renders are quick: shown at once
+    EXPECT_FALSE(card->isVisible());
+    std::vector<double> zoomTold, exportTold;
+    QObject::connect(&editor(), &qf::EditorModel::zoomProgressChanged, card, [&] {
+        if (editor().zoomProgress()) zoomTold.push_back(*editor().zoomProgress());
+    });
+    QObject::connect(&editor(), &qf::EditorModel::exportProgressChanged, card, [&] {
+        if (editor().exportProgress()) exportTold.push_back(*editor().exportProgress());
+    });
+
+    // The 100 % view, followed to its end.
+    const double full = std::max(1.0, editor().fitLevel() * 2);
+    editor().setZoom(full, QPointF(0.5, 0.5));
+    ASSERT_TRUE(editor().zoomed());
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_TRUE(card->label()->text().startsWith(QString::fromUtf8("Đang dựng ảnh cỡ gốc…"))) << card->label()->text().toStdString();
+    saveScreen(canvas, "canvas-zoom-progress");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor().zoomImage().isNull() && !editor().zoomProgress(); }, kWait));
+    EXPECT_FALSE(card->isVisible());
+    ASSERT_GE(zoomTold.size(), 2u);
+    EXPECT_GT(*std::max_element(zoomTold.begin(), zoomTold.end()), 0.5);
+
+    // Stopped: back to the whole photo, the render's result dropped.
+    editor().setZoom(std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, kWait));
+    // The editor's queue held until the stop is pressed, as a long render
+    // holds it.
+    auto held = std::make_shared<std::promise<void>>();
+    editor().renderQueue().async([gate = held->get_future().share()] { gate.wait(); });
+    editor().setZoom(full, QPointF(0.3, 0.3));
+    ASSERT_TRUE(card->isVisible());
+    QTest::mouseClick(card->stopButton(), Qt::LeftButton);
+    held->set_value();
+    EXPECT_FALSE(editor().zoomed());
+    EXPECT_FALSE(editor().zoomProgress().has_value());
+    EXPECT_FALSE(card->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(); }, kWait));
+    EXPECT_FALSE(editor().zoomed());
+    EXPECT_EQ(canvas->slot(), CanvasView::Slot::photo);
+
+    // An export, stopped: nothing written.
+    qftest::TempDir out;
+    const QString target = qpath(out / "stopped.jpg");
+    editor().setExportPanel([&](const qf::ExportPanelRequest&) -> std::optional<QString> { return target; });
+    held = std::make_shared<std::promise<void>>();
+    editor().renderQueue().async([gate = held->get_future().share()] { gate.wait(); });
+    editor().exportPanel();
+    ASSERT_TRUE(card->isVisible());
+    EXPECT_TRUE(card->label()->text().startsWith(QString::fromUtf8("Đang xuất ảnh…"))) << card->label()->text().toStdString();
+    saveScreen(canvas, "canvas-export-progress");
+    QTest::mouseClick(card->stopButton(), Qt::LeftButton);
+    held->set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor().isExporting(); }, kWait));
+    EXPECT_FALSE(card->isVisible());
+    EXPECT_EQ(editor().message(), QString::fromUtf8("Đã dừng xuất ảnh. Chưa lưu tệp nào."));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(QDir(qpath(out.path())).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "no temporary file left";
+
+    // Not stopped: followed to the file.
+    exportTold.clear();
+    editor().exportPanel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor().isExporting(); }, kWait));
+    EXPECT_TRUE(QFileInfo::exists(target));
+    EXPECT_FALSE(card->isVisible());
+    ASSERT_GE(exportTold.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(exportTold.begin(), exportTold.end()));
+    EXPECT_GT(exportTold.back(), 0.5);
 }

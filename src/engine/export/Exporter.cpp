@@ -4,6 +4,7 @@
 #include <cmath>
 #include <future>
 #include <new>
+#include <optional>
 #include <system_error>
 
 #include "core/AtomicFile.h"
@@ -77,7 +78,17 @@ imaging::ImageProperties outputProperties(const imaging::ImageProperties& source
 
 void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline& pipeline,
                  const imaging::Context& context, const ExportOptions& options, const std::filesystem::path& to,
-                 const Watermark* watermark, const QString& copyright, const PhotoMeta* meta) {
+                 const Watermark* watermark, const QString& copyright, const PhotoMeta* meta,
+                 const imaging::RenderWatch* watch) {
+    // Between steps: stopped, or how far it is.
+    const auto stopped = [] {
+        throw ExportError(ExportError::Code::cancelled, qfTr("Đã dừng xuất ảnh"));
+    };
+    const auto reached = [&](double done) {
+        if (!watch) return;
+        if (watch->cancelled()) stopped();
+        watch->report(done);
+    };
     // A target the written file could not go to is refused before any work.
     if (const std::optional<WriteTargetProblem> problem = writeTargetProblem(to)) {
         // A folder where nothing can be made reads as it would when found
@@ -88,12 +99,12 @@ void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline&
         throw ExportError(ExportError::Code::writeFailed, writeTargetMessage(to, *problem));
     }
     // A recipe past what any real edit asks is refused whole, before any work.
-    if (std::optional<QString> why =
-            RecipeLimits::excess(adjustments, QSize(source.fullSize().width, source.fullSize().height)))
+    if (std::optional<QString> why = RecipeLimits::excess(adjustments))
         throw ExportError(ExportError::Code::writeFailed, *why);
     // The file goes where the target was now, whatever its name is made to
     // lead to during the render (unless the caller pinned it earlier still).
     const WriteTargetPin pin(to);
+    reached(0);
 
     // 1–3: the full-size base, the detections the recipe needs, the render.
     // Faces are found on the preview while the base develops; a failure
@@ -127,6 +138,7 @@ void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline&
     }
     if (!base) fail(ExportError::Code::readCorrupt, QT_TR_NOOP("Không đọc được ảnh gốc"), {});
     if (prepared.valid()) prepared.wait();
+    reached(0.1);
     const Image person = source.maskIfNeeded(adjustments, base);
     const std::optional<FaceMasks> faces = source.facesIfNeeded(adjustments, base);
     const Image subject = source.subjectIfNeeded(adjustments, base);
@@ -138,6 +150,8 @@ void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline&
         // run out there too.
         fail(ExportError::Code::writeFailed, QT_TR_NOOP("Không đủ bộ nhớ để dựng ảnh"), {});
     }
+
+    reached(0.2);
 
     // 4: JPEG has no transparency: a transparent backdrop goes on white.
     const auto& backdrop = adjustments.backdrop;
@@ -168,8 +182,12 @@ void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline&
     encode.iccProfile = imaging::srgbIccProfile();
     encode.properties = outputProperties(source.properties(), copyright, meta);
     bool rendered = false;
+    const std::optional<imaging::RenderWatch> rendering =
+        watch ? std::optional<imaging::RenderWatch>(watch->part(0.2, 0.8)) : std::nullopt;
     try {
-        rendered = imaging::renderImageFile(to, context, image, bounds, encode);
+        rendered = imaging::renderImageFile(to, context, image, bounds, encode, rendering ? &*rendering : nullptr);
+    } catch (const imaging::RenderStopped&) {
+        stopped();
     } catch (const imaging::ImageFileError& e) {
         // A full disk and a folder without permission ask for different remedies.
         QString reason = qfTr("Không ghi được tệp");

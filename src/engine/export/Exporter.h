@@ -24,6 +24,7 @@
 #include "engine/render/Pipeline.h"
 #include "engine/render/RenderSource.h"
 #include "imaging/Context.h"
+#include "imaging/RenderWatch.h"
 #include "imaging/metadata/ImageProperties.h"
 #include "recipe/Adjustments.h"
 #include "recipe/PhotoMeta.h"
@@ -39,6 +40,7 @@ public:
     enum class Code {
         readCorrupt = 259,   // the full-size photo could not be decoded
         writeFailed = 512,   // the image could not be rendered, encoded or written
+        cancelled = 3072,    // the person stopped it; nothing was written
     };
     ExportError(Code code, const QString& reason, const std::string& detail = {}, std::filesystem::path file = {},
                 int systemError = 0)
@@ -67,9 +69,13 @@ namespace Exporter {
 // Renders and writes one file at `to`. Throws ExportError. `watermark` and
 // `meta` may be null; a copyright blank after trimming spaces and tabs writes
 // no copyright of its own (the photo's metadata copyright still wins when set).
+// With a watch, the export tells how far it is (opening the photo, building
+// the chain, then the render) and, once stopped, ends between its steps with
+// an ExportError of code `cancelled`, the target untouched.
 void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline& pipeline,
                  const imaging::Context& context, const ExportOptions& options, const std::filesystem::path& to,
-                 const Watermark* watermark, const QString& copyright, const PhotoMeta* meta);
+                 const Watermark* watermark, const QString& copyright, const PhotoMeta* meta,
+                 const imaging::RenderWatch* watch = nullptr);
 
 // What a person reads when an export threw `error`: "Không lưu được ảnh."
 // followed by why (the recipe refused, the disk full, the photo unreadable),

@@ -121,10 +121,7 @@ Image Pipeline::apply(const Adjustments& recipe, const Image& base, bool isRAW, 
     // A recipe past what any real edit asks would run for minutes or take
     // gigabytes: it is not rendered at all, the photo shows as it is (the
     // editor says why, an export refuses it before coming here).
-    const imaging::Rect whole = base.extent();
-    const QSize pixels =
-        whole.isInfinite() ? QSize() : QSize(int(std::lround(whole.width)), int(std::lround(whole.height)));
-    if (RecipeLimits::excess(recipe, pixels))
+    if (RecipeLimits::excess(recipe))
         return apply(Adjustments::neutral(), base, isRAW, cameraLUT, cropping);
     retouched_.forgetGone();
     // The renders made while the chain is built (small copies measured,

@@ -12,7 +12,7 @@ imaging::Image SourceRender::develop(ImageSource& source, Pipeline& pipeline, co
                                      const imaging::Image& base, bool cropping, ChainTrace* trace) {
     if (!base) return {};
     // Nor are its detections worked out for a recipe the chain refuses.
-    if (RecipeLimits::excess(recipe, source.fullPixels()))
+    if (RecipeLimits::excess(recipe))
         return pipeline.apply(Adjustments::neutral(), base, source.isRAW(), source.cameraLUT(), cropping);
     return pipeline.apply(recipe, base, source.isRAW(), source.cameraLUT(), cropping,
                           source.maskIfNeeded(recipe, base), source.facesIfNeeded(recipe, base),

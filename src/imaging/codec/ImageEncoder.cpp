@@ -174,7 +174,7 @@ bool writeTiffWhileCompressing(const std::filesystem::path& path, const Bitmap& 
     return true;
 }
 
-enum class Streamed { written, notRendered, outOfMemory, notStreamed };
+enum class Streamed { written, notRendered, outOfMemory, notStreamed, stopped };
 
 // An opaque 16-bit TIFF rendered, compressed and written band by band: the
 // frame is never held whole (192 MB at 24 megapixels, whose first touch and
@@ -182,7 +182,7 @@ enum class Streamed { written, notRendered, outOfMemory, notStreamed };
 // transparent is only known at the end; the first such band stops the
 // render, and the caller does it again whole, with alpha.
 Streamed renderTiffWhileCompressing(const std::filesystem::path& path, const Context& context, const Image& image,
-                                    const Rect& bounds, const EncodeOptions& options) {
+                                    const Rect& bounds, const EncodeOptions& options, const RenderWatch* watch) {
     const std::optional<IRect> area = Context::pixels(bounds);
     if (!image || !area || area->area() > Bitmap::maxPixels) return Streamed::notRendered;
     const int width = area->w, height = area->h;
@@ -194,6 +194,7 @@ Streamed renderTiffWhileCompressing(const std::filesystem::path& path, const Con
     struct Stopped {};
     bool rendered = false;
     RenderStats stats;
+    stats.watch = watch;
     try {
         rendered = context.renderBands(image, bounds, PixelFormat::RGBA16, Encoding::sRGB, false, plan.rowsPerStrip,
                                        [&](int band, const Bitmap& rows) {
@@ -207,7 +208,8 @@ Streamed renderTiffWhileCompressing(const std::filesystem::path& path, const Con
     } catch (const Stopped&) {
         rendered = true;  // the failure is finish()'s to tell
     }
-    if (!rendered) return stats.outOfMemory ? Streamed::outOfMemory : Streamed::notRendered;
+    if (!rendered)
+        return stats.cancelled ? Streamed::stopped : stats.outOfMemory ? Streamed::outOfMemory : Streamed::notRendered;
     tiff->finish(strips.finish());
     return Streamed::written;
 }
@@ -241,16 +243,19 @@ void writeImageFile(const std::filesystem::path& path, const Bitmap& bitmap, con
 }
 
 bool renderImageFile(const std::filesystem::path& path, const Context& context, const Image& image,
-                     const Rect& bounds, const EncodeOptions& options) {
+                     const Rect& bounds, const EncodeOptions& options, const RenderWatch* watch) {
     if (options.format == EncodeFormat::tiff16) {
         Streamed streamed = Streamed::notStreamed;
-        writingFile(path, [&] { streamed = renderTiffWhileCompressing(path, context, image, bounds, options); });
+        writingFile(path, [&] { streamed = renderTiffWhileCompressing(path, context, image, bounds, options, watch); });
         if (streamed == Streamed::outOfMemory) throw std::bad_alloc();
+        if (streamed == Streamed::stopped) throw RenderStopped();
         if (streamed != Streamed::notStreamed) return streamed == Streamed::written;
     }
     const PixelFormat format = options.format == EncodeFormat::tiff16 ? PixelFormat::RGBA16 : PixelFormat::RGBA8;
     RenderStats stats;
+    stats.watch = watch;
     const std::optional<Bitmap> bitmap = context.render(image, bounds, format, Encoding::sRGB, false, &stats);
+    if (!bitmap && stats.cancelled) throw RenderStopped();
     if (!bitmap && stats.outOfMemory) throw std::bad_alloc();
     if (!bitmap) return false;
     writeImageFile(path, *bitmap, options);

@@ -6,6 +6,7 @@
 // for srgbIccProfile()); linear-light bitmaps are encoded with the sRGB
 // curve, premultiplied ones are unpremultiplied first.
 #include "imaging/Bitmap.h"
+#include "imaging/RenderWatch.h"
 #include "imaging/codec/ImageFileError.h"
 #include "imaging/metadata/ImageProperties.h"
 
@@ -47,8 +48,9 @@ void writeImageFile(const std::filesystem::path& path, const Bitmap& bitmap, con
 // untouched, when the image cannot be rendered (an unbounded image); throws
 // std::bad_alloc, leaving it untouched too, when memory ran out for the
 // render, and ImageFileError or WriteTargetError, as writeImageFile, when the
-// file cannot be written.
+// file cannot be written. With a watch: followed as it renders, and
+// RenderStopped thrown, leaving the target untouched, once it is stopped.
 bool renderImageFile(const std::filesystem::path& path, const Context& context, const Image& image,
-                     const Rect& bounds, const EncodeOptions& options);
+                     const Rect& bounds, const EncodeOptions& options, const RenderWatch* watch = nullptr);
 
 }  // namespace qf::imaging

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 #include <unordered_map>
@@ -179,6 +180,9 @@ IRect clampRect(const IRect& r, const IRect& src) {
     return IRect::fromEdges(cx(r.x0()), cy(r.y0()), cx(r.x1() - 1) + 1, cy(r.y1() - 1) + 1);
 }
 
+// Thrown between steps when the render's watch was stopped.
+struct Stopped {};
+
 class Renderer {
 public:
     Renderer(const Node* root, const IRect& rect, RenderStats* stats, const MutView* target, RowOrder order,
@@ -194,10 +198,13 @@ public:
     // it runs (the caller's result and pixels read in place aside).
     std::size_t plannedPeak() const;
     bool run(const RowSink& sink);
+    // Told the share of this plan's work done after each buffered step.
+    void onStep(std::function<void(double)> step) { onStep_ = std::move(step); }
 
     // What the band planner compares between plans of one graph: nodes are
     // numbered alike in every plan of it.
     int size() const { return root_ + 1; }
+    const IRect& rect() const { return rect_; }
     const Node* node(int i) const { return nodes_[i].node; }
     const IRect& need(int i) const { return nodes_[i].need; }
     const IRect& request(int i) const { return nodes_[i].request; }
@@ -253,6 +260,7 @@ private:
 
     IRect rect_;
     RenderStats* stats_;
+    std::function<void(double)> onStep_;
     MutView target_;  // the caller's memory for the result, when it takes working values
     RowOrder order_;   // of the rows handed to the sink
     const KeptBuffers* kept_;
@@ -821,11 +829,21 @@ bool Renderer::run(const RowSink& sink) {
             for (int y = rect_.y1() - 1; y >= rect_.y0(); --y)
                 for (int x0 = rect_.x0(); x0 < rect_.x1(); x0 += kSpan) sink(y, x0, std::min(kSpan, rect_.x1() - x0), kZeros);
         } else {
+            // Steps weigh what they compute; a stopped render ends between
+            // them.
+            const RenderWatch* watch = stats_ ? stats_->watch : nullptr;
+            auto areaOf = [this](int i) { return double(i == root_ ? rect_.area() : nodes_[i].request.area()); };
+            double total = 0, done = 0;
+            for (int i = 0; i <= root_; ++i)
+                if (nodes_[i].live && nodes_[i].materialised) total += areaOf(i);
             for (int i = 0; i <= root_; ++i) {
                 PNode& p = nodes_[i];
                 if (!p.live || !p.materialised) continue;
+                if (watch && watch->cancelled()) throw Stopped{};
                 auto started = std::chrono::steady_clock::now();
                 execute(i, i == root_ ? &sink : nullptr);
+                done += areaOf(i);
+                if (onStep_ && total > 0) onStep_(std::min(1.0, done / total));
                 if (stats_ && stats_->trace) {
                     auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
                     stats_->steps.push_back({p.node->name(), i == root_ ? rect_.area() : p.request.area(), ms.count(), bytes_});
@@ -839,6 +857,10 @@ bool Renderer::run(const RowSink& sink) {
     } catch (const std::bad_alloc&) {
         for (PNode& p : nodes_) release(p);
         if (stats_) stats_->outOfMemory = true;
+        return false;
+    } catch (const Stopped&) {
+        for (PNode& p : nodes_) release(p);
+        stats_->cancelled = true;
         return false;
     }
     if (stats_) {
@@ -864,6 +886,7 @@ public:
         : bound_(bound), goal_(kind == BoundKind::goal), stats_(stats), order_(order) {}
 
     bool render(const Node* root, const IRect& rect, const RowSink& sink, const MutView* target) {
+        whole_ = rect;
         try {
             return renderWithin(root, rect, sink, target);
         } catch (const std::bad_alloc&) {
@@ -881,6 +904,15 @@ private:
         return false;
     }
     bool run(Renderer& r, const RowSink& sink) {
+        // The rows of the whole render this plan makes (all of them, or a
+        // band of them) tell how far it is; the nodes kept for the bands
+        // are worked out before any row and tell nothing.
+        const RenderWatch* watch = stats_ ? stats_->watch : nullptr;
+        if (watch && watch->progress && nesting_ == 0 && whole_.h > 0) {
+            const IRect rows = r.rect();
+            const double from = double(whole_.y1() - rows.y1()) / whole_.h, span = double(rows.h) / whole_.h;
+            r.onStep([watch, from, span](double done) { watch->report(from + span * done); });
+        }
         if (stats_) {
             ++stats_->bands;
             const std::size_t before = stats_->peakBytes;
@@ -1039,6 +1071,7 @@ private:
         const MutView into{b.at(need.x0(), need.y0()), b.stride, need};
         const RowOrder order = order_;
         order_ = RowOrder::any;
+        ++nesting_;
         const bool done = renderWithin(
             node, need,
             [&b](int y, int x0, int n, const float* px) {
@@ -1046,6 +1079,7 @@ private:
                 if (px != dst) std::memcpy(dst, px, sizeof(float) * 4 * static_cast<std::size_t>(n));
             },
             &into);
+        --nesting_;
         order_ = order;
         for (auto it = kept_.buffers.begin(); it != kept_.buffers.end();)
             it = std::find(before.begin(), before.end(), it->first) == before.end() ? kept_.buffers.erase(it) : std::next(it);
@@ -1058,6 +1092,8 @@ private:
     bool goal_;
     RenderStats* stats_;
     RowOrder order_;
+    IRect whole_;      // the render's own rectangle
+    int nesting_ = 0;  // within a node kept for the bands
     struct {
         std::size_t bytes = 0;  // declared first: the buffers' blocks count themselves off it
         KeptBuffers buffers;
@@ -1075,6 +1111,7 @@ bool renderGraph(const NodePtr& root, const IRect& rect, const RowSink& sink, Re
         stats->peakBytes = 0;
         stats->bands = 0;
         stats->boundBytes = memoryBound;
+        stats->cancelled = false;
     }
     return BandedRender(memoryBound, kind, stats, order).render(root.get(), rect, sink, target);
 }

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <utility>
 
@@ -192,11 +193,10 @@ bool EditorModel::setAdjustments(const Adjustments& recipe) {
     // Past a limit the whole recipe would be refused and the photo shown as
     // if unedited: one more layer would seem to throw every edit away.
     if (!loadingEdits_) {
-        // Charged for the open photo's size (before it opens, as the largest
-        // photos the limits are drawn for).
-        const QSize photo = source_ ? source_->fullPixels() : QSize();
-        if (const std::optional<QString> why = RecipeLimits::excess(recipe, photo);
-            why && !RecipeLimits::excess(adjustments_, photo)) {
+        // The same on every photo: what the panels make is never refused
+        // because the photo is large.
+        if (const std::optional<QString> why = RecipeLimits::excess(recipe);
+            why && !RecipeLimits::excess(adjustments_)) {
             setMessage(qfTr("Thay đổi này không được thực hiện. ") + *why);
             emit adjustmentsChanged();  // controls that moved ahead show the kept recipe again
             return false;
@@ -487,6 +487,29 @@ QString EditorModel::zoomText() const { return ZoomMath::label(zoomed_, zoomLeve
 
 void EditorModel::setZoomed(bool on) {
     if (!change(zoomed_, on, &EditorModel::zoomedChanged)) return;
+    // Leaving the 100 % view stops its render: nobody waits on it now.
+    if (!on && zoomStop_) {
+        zoomStop_->cancel();
+        zoomStop_.reset();
+        change(zoomProgress_, std::optional<double>(), &EditorModel::zoomProgressChanged);
+    }
+}
+
+imaging::RenderWatch EditorModel::watchInto(const CancelFlagPtr& stop, std::optional<double> EditorModel::*field,
+                                            CancelFlagPtr EditorModel::*current, void (EditorModel::*changed)()) {
+    QPointer<EditorModel> self(this);
+    auto shown = std::make_shared<std::atomic<int>>(-1);  // percent last posted
+    imaging::RenderWatch watch;
+    watch.cancel = stop;
+    watch.progress = [self, stop, shown, field, current, changed](double done) {
+        const int percent = std::clamp(int(done * 100), 0, 100);
+        if (shown->exchange(percent) == percent) return;
+        postToMain([self, stop, field, current, changed, done] {
+            if (!self || (*self).*current != stop || stop->isCancelled()) return;
+            self->change((*self).*field, std::optional<double>(std::clamp(done, 0.0, 1.0)), changed);
+        });
+    };
+    return watch;
 }
 
 void EditorModel::setZoomImage(const QImage& image) {
@@ -541,7 +564,11 @@ void EditorModel::panZoom(QSizeF delta) {
 void EditorModel::requestZoomRender() {
     if (!source_ || !zoomed_ || installing_) return;
     if (!zoomGate_.tryStart()) return;
+    zoomStop_ = std::make_shared<CancelFlag>();
+    change(zoomProgress_, std::optional<double>(0.0), &EditorModel::zoomProgressChanged);
     ZoomRequest q;
+    q.watch = watchInto(zoomStop_, &EditorModel::zoomProgress_, &EditorModel::zoomStop_,
+                        &EditorModel::zoomProgressChanged);
     q.source = source_;
     q.pipeline = pipeline_;
     q.context = context_;
@@ -552,13 +579,21 @@ void EditorModel::requestZoomRender() {
     q.centre = zoomCenter_;
     std::shared_ptr<ImageSource> rendered = source_;
     background<ZoomResult>([q = std::move(q)] { return renderZoom(q); },
-                           [rendered](EditorModel& m, ZoomResult&& r) { m.publishZoom(rendered, std::move(r)); });
+                           [rendered, stop = zoomStop_](EditorModel& m, ZoomResult&& r) {
+                               if (m.zoomStop_ == stop) {
+                                   m.zoomStop_.reset();
+                                   m.change(m.zoomProgress_, std::optional<double>(),
+                                            &EditorModel::zoomProgressChanged);
+                               }
+                               m.publishZoom(rendered, std::move(r));
+                           });
 }
 
 void EditorModel::publishZoom(const std::shared_ptr<ImageSource>& rendered, ZoomResult&& r) {
     const bool panned = zoomGate_.pending();
     const bool again = zoomGate_.finish();
-    if (source_ && source_ == rendered && zoomed_) {
+    // A stopped render shows nothing new: the view keeps what it had.
+    if (source_ && source_ == rendered && zoomed_ && !r.stopped) {
         setZoomImage(r.image);
         change(zoomBeforeImage_, r.before, &EditorModel::zoomBeforeImageChanged);
         change(zoomImageCenter_, r.centre, &EditorModel::zoomImageCenterChanged);
@@ -886,20 +921,36 @@ void EditorModel::exportPanel() {
     const std::optional<QString> destination = exportPanel_(exportPanelRequest(sourcePath_, options.format));
     if (!destination || destination->isEmpty()) return;
 
-    ++exportsInFlight_;
+    if (exportsInFlight_++ == 0 || !exportStop_ || exportStop_->isCancelled()) {
+        exportStop_ = std::make_shared<CancelFlag>();
+        change(exportProgress_, std::optional<double>(0.0), &EditorModel::exportProgressChanged);
+    }
     setIsExporting(true);
     const QString path = *destination;
+    const imaging::RenderWatch watch = watchInto(exportStop_, &EditorModel::exportProgress_,
+                                                 &EditorModel::exportStop_, &EditorModel::exportProgressChanged);
     background<std::optional<QString>>(
         [=]() -> std::optional<QString> {
             try {
-                exportOpenPhoto(source, recipe, *pipeline, context, options, path, meta);
+                exportOpenPhoto(source, recipe, *pipeline, context, options, path, meta, &watch);
                 return std::nullopt;
+            } catch (const ExportError& e) {
+                if (e.code() == ExportError::Code::cancelled) return qfTr("Đã dừng xuất ảnh. Chưa lưu tệp nào.");
+                return Exporter::failureSentence(std::current_exception());
             } catch (...) {
                 return Exporter::failureSentence(std::current_exception());
             }
         },
-        [path](EditorModel& m, std::optional<QString>&& failure) {
+        [path, stop = exportStop_](EditorModel& m, std::optional<QString>&& failure) {
             m.setIsExporting(--m.exportsInFlight_ > 0);
+            if (m.exportsInFlight_ == 0) {
+                m.exportStop_.reset();
+                m.change(m.exportProgress_, std::optional<double>(), &EditorModel::exportProgressChanged);
+            }
+            if (failure && stop->isCancelled()) {
+                m.setMessage(*failure);  // stopped on purpose: not a failure to announce
+                return;
+            }
             if (!failure) {
                 m.setMessage(fill(qfTr("Đã lưu “%@”."), {QFileInfo(path).fileName()}));
                 return;
@@ -907,6 +958,11 @@ void EditorModel::exportPanel() {
             m.setMessage(*failure);
             emit m.exportFailed(*failure);
         });
+}
+
+void EditorModel::stopExport() {
+    if (exportStop_) exportStop_->cancel();
+    change(exportProgress_, std::optional<double>(), &EditorModel::exportProgressChanged);
 }
 
 }  // namespace qf

@@ -40,6 +40,7 @@
 #include "engine/source/Histogram.h"
 #include "imaging/Bitmap.h"
 #include "imaging/Context.h"
+#include "imaging/RenderWatch.h"
 #include "model/editor/AISuggestion.h"
 #include "model/editor/CompositionGuide.h"
 #include "model/editor/EditorHistory.h"
@@ -217,6 +218,9 @@ public:
     void panZoom(QSizeF delta);
     // A coalesced render of the visible window of the full-size photo.
     void requestZoomRender();
+    // How far the 100 % view's render under way is (0..1), nothing when none
+    // is. Leaving the 100 % view stops it.
+    std::optional<double> zoomProgress() const { return zoomProgress_; }
 
     // ---- Compare ----------------------------------------------------------
     bool compareMode() const { return compareMode_; }
@@ -379,6 +383,13 @@ public:
     const ExportOptions& exportOptions() const { return exportOptions_; }
     void setExportOptions(const ExportOptions& options);
     bool isExporting() const { return isExporting_; }
+    // How far the exports under way are (0..1; the latest report of any),
+    // nothing when none is. A full-size render takes the time its pixels
+    // take: the window shows this and offers to stop it.
+    std::optional<double> exportProgress() const { return exportProgress_; }
+    // Stops the exports under way: each ends between its steps, writes
+    // nothing and says it was stopped.
+    void stopExport();
     // The window's save panel; none set: exporting asks nobody and does nothing.
     void setExportPanel(ExportPanel panel) { exportPanel_ = std::move(panel); }
     // The file chooser of the eye donor (DonorChooser.h); none answers nothing.
@@ -472,6 +483,8 @@ signals:
     void showLayerMaskChanged();
     void isLoadingChanged();
     void isExportingChanged();
+    void exportProgressChanged();
+    void zoomProgressChanged();
     void messageChanged();
     // An export of the open photo failed; `sentence` is the one put in `message`.
     void exportFailed(const QString& sentence);
@@ -586,6 +599,14 @@ private:
     int opensInFlight_ = 0;
     bool isExporting_ = false;
     int exportsInFlight_ = 0;
+    std::optional<double> exportProgress_;
+    CancelFlagPtr exportStop_;  // of the exports under way
+    std::optional<double> zoomProgress_;
+    CancelFlagPtr zoomStop_;    // of the 100 % view's render under way
+    // A watch whose reports land in `field` on the main thread while `stop`
+    // is the flag of the work under way.
+    imaging::RenderWatch watchInto(const CancelFlagPtr& stop, std::optional<double> EditorModel::*field,
+                                   CancelFlagPtr EditorModel::*current, void (EditorModel::*changed)());
     QString message_;
     QString refusal_;  // why the last preview of the open photo left its recipe out
     CompositionGuide guide_ = CompositionGuide::none;

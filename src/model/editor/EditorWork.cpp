@@ -41,11 +41,15 @@ QImage picture(SharedBitmap bitmap) {
         [](void* p) { delete static_cast<SharedBitmap*>(p); }, holder);
 }
 
-// The whole-pixel rectangle of the image's extent as an 8-bit sRGB bitmap.
-SharedBitmap rasterize(const imaging::Context& context, const Image& image, const Rect& area, bool premultiplied) {
+// The whole-pixel rectangle of the image's extent as an 8-bit sRGB bitmap;
+// with a watch, followed and stopped by it.
+SharedBitmap rasterize(const imaging::Context& context, const Image& image, const Rect& area, bool premultiplied,
+                       const imaging::RenderWatch* watch = nullptr) {
     if (!image || area.isEmpty() || area.isInfinite()) return nullptr;
+    imaging::RenderStats stats;
+    stats.watch = watch;
     auto bitmap = context.render(image, area.integral(), imaging::PixelFormat::RGBA8, imaging::Encoding::sRGB,
-                                 premultiplied);
+                                 premultiplied, &stats);
     if (!bitmap) return nullptr;
     return std::make_shared<const Bitmap>(std::move(*bitmap));
 }
@@ -111,7 +115,7 @@ PreviewResult renderPreview(const PreviewRequest& q) {
     r.uncropped = q.uncropped;
     r.beforeRecipe = q.before;
     ImageSource& source = *q.source;
-    r.refused = RecipeLimits::excess(q.recipe, source.fullPixels());
+    r.refused = RecipeLimits::excess(q.recipe);
 
     const Image base = shownBase(source, q.recipe, !q.uncropped, q.fit);
     SharedBitmap main;
@@ -166,11 +170,19 @@ ZoomResult renderZoom(const ZoomRequest& q) {
     r.centre = q.centre;
     ImageSource& source = *q.source;
 
-    // The window of one recipe's full-size output, cut around `centre`.
+    // The window of one recipe's full-size output, cut around `centre`,
+    // told to the watch as its steps go: the photo decoded, the chain built,
+    // then the render. A stopped watch ends it between steps.
+    const imaging::RenderWatch& watch = q.watch;
+    const imaging::RenderWatch rendering = watch.part(0.2, 0.8);
     auto cut = [&](const Adjustments& recipe, QPointF centre, QPointF* cutCentre, std::optional<QSizeF>* size) {
+        if (watch.cancelled()) return QImage();
         const Image base = source.fullBaseCached(recipe);
-        if (!base) return QImage();
+        if (!base || watch.cancelled()) return QImage();
+        watch.report(0.1);
         const Image output = developed(source, *q.pipeline, recipe, base, true);
+        if (watch.cancelled()) return QImage();
+        watch.report(0.2);
         const Rect e = output.extent();
         if (e.isEmpty() || e.isInfinite()) return QImage();  // no size either: panning needs a real one
         if (size) *size = QSizeF(e.width, e.height);
@@ -180,11 +192,12 @@ ZoomResult renderZoom(const ZoomRequest& q) {
                                   : filters::lanczosScaleTransform(output, q.level, 1.0).orElse(output);
         const ZoomMath::Window window = ZoomMath::window(scaled.extent(), centre, q.view);
         if (cutCentre) *cutCentre = window.centre;
-        return picture(rasterize(q.context, scaled, window.rect, false));
+        return picture(rasterize(q.context, scaled, window.rect, false, &rendering));
     };
 
     r.image = cut(q.recipe, q.centre, &r.centre, &r.outputSize);
-    if (q.before) r.before = cut(*q.before, r.centre, nullptr, nullptr);
+    if (q.before && !watch.cancelled()) r.before = cut(*q.before, r.centre, nullptr, nullptr);
+    r.stopped = watch.cancelled();
     return r;
 }
 
@@ -233,10 +246,10 @@ LevelMeasure measureLevel(const std::shared_ptr<ImageSource>& source, const Adju
 
 void exportOpenPhoto(const std::shared_ptr<ImageSource>& source, const Adjustments& recipe, Pipeline& pipeline,
                      const imaging::Context& context, const ExportOptions& options, const QString& path,
-                     const PhotoMeta& meta) {
+                     const PhotoMeta& meta, const imaging::RenderWatch* watch) {
     SourceRender photo(source);
     Exporter::exportPhoto(photo, recipe, pipeline, context, options, std::filesystem::path(path.toStdString()),
-                          nullptr, QString(), &meta);
+                          nullptr, QString(), &meta, watch);
 }
 
 }  // namespace qf

@@ -15,6 +15,7 @@
 #include "engine/portrait/PortraitArea.h"
 #include "engine/source/Histogram.h"
 #include "imaging/Context.h"
+#include "imaging/RenderWatch.h"
 #include "model/editor/FitFrame.h"
 #include "recipe/Adjustments.h"
 #include "recipe/PhotoMeta.h"
@@ -72,9 +73,11 @@ struct ZoomRequest {
     double level = 1;
     QSizeF view;
     QPointF centre;
+    imaging::RenderWatch watch;  // how far it is, and stopping it
 };
 
 struct ZoomResult {
+    bool stopped = false;  // nothing rendered: the watch was stopped
     QImage image;
     QImage before;
     QPointF centre;                   // where the window was really cut
@@ -115,6 +118,6 @@ LevelMeasure measureLevel(const std::shared_ptr<ImageSource>& source, const Adju
 // Renders the full-size photo and writes it; throws on failure.
 void exportOpenPhoto(const std::shared_ptr<ImageSource>& source, const Adjustments& recipe, Pipeline& pipeline,
                      const imaging::Context& context, const ExportOptions& options, const QString& path,
-                     const PhotoMeta& meta);
+                     const PhotoMeta& meta, const imaging::RenderWatch* watch = nullptr);
 
 }  // namespace qf

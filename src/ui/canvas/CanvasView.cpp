@@ -14,6 +14,7 @@
 #include "ui/canvas/CompareView.h"
 #include "ui/canvas/EmptyState.h"
 #include "ui/canvas/PhotoLayer.h"
+#include "ui/canvas/RenderProgressCard.h"
 #include "ui/canvas/ZoomView.h"
 #include "ui/common/Theme.h"
 
@@ -46,10 +47,11 @@ protected:
             r.moveTopLeft(QPointF((width() - r.width()) / 2, 12));
             paintChip(p, r, text, font, theme::black(0.6));
         }
-        const bool busy = editor_.isLoading() || editor_.isExporting();
+        // An export shows how far it is on its own card (RenderProgressCard).
+        const bool busy = editor_.isLoading();
         if (busy != spin_.isActive()) busy ? spin_.start() : spin_.stop();
         if (!busy) return;
-        const QString text = editor_.isExporting() ? qfTr("Đang xuất ảnh…") : qfTr("Đang mở ảnh…");
+        const QString text = qfTr("Đang mở ảnh…");
         const QFont font = theme::font(12);
         const double textWidth = QFontMetricsF(font).horizontalAdvance(text);
         const double w = std::max(textWidth, 32.0) + 48, h = 32 + 10 + QFontMetricsF(font).height() + 48;
@@ -132,6 +134,7 @@ CanvasView::CanvasView(EditorModel& editor, WorkspaceManager& manager, QWidget* 
     chrome_ = new CanvasChrome(editor, this);
     message_ = new MessageChip(editor, this);
     message_->hide();
+    progress_ = new RenderProgressCard(editor, this);
     messageTimer_.setSingleShot(true);
     connect(&messageTimer_, &QTimer::timeout, this, &CanvasView::expireMessage);
 
@@ -169,6 +172,7 @@ void CanvasView::updateSlot() {
     zoom_->setVisible(slot == Slot::zoom);
     empty_->setVisible(slot == Slot::empty);
     chrome_->raise();
+    progress_->raise();
     message_->raise();
 }
 
@@ -202,6 +206,7 @@ void CanvasView::layoutChildren() {
         w->setGeometry(all);
     const QSize chip = message_->fit(QSize(std::min(width() - 40, 720), height() - 32));
     message_->setGeometry((width() - chip.width()) / 2, height() - 16 - chip.height(), chip.width(), chip.height());
+    progress_->move((width() - progress_->width()) / 2, height() - progress_->height() - 56);
 }
 
 void CanvasView::noteCanvasPixels() {

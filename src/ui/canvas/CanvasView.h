@@ -22,6 +22,7 @@ class CompareView;
 class EmptyState;
 class MessageChip;
 class PhotoLayer;
+class RenderProgressCard;
 class ZoomView;
 
 class CanvasView : public QWidget {
@@ -34,6 +35,8 @@ public:
     PhotoLayer* photo() const { return photo_; }
     CompareView* compare() const { return compare_; }
     ZoomView* zoom() const { return zoom_; }
+    // How far an export or the 100 % view's render is, with a stop button.
+    RenderProgressCard* progressCard() const { return progress_; }
     EmptyState* emptyState() const { return empty_; }
     // The message banner (hidden while there is no message), the label
     // holding its sentence, and the timer that clears it.
@@ -61,6 +64,7 @@ private:
     EmptyState* empty_;
     QWidget* chrome_;
     MessageChip* message_;
+    RenderProgressCard* progress_;
     Slot slot_ = Slot::none;
     QTimer messageTimer_;
     QString timedMessage_;

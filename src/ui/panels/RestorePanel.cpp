@@ -43,7 +43,7 @@ std::optional<std::optional<RestoreOld>> measurePrint(ImageSource& source, const
     image = LensCorrect::apply(recipe.lens, image);
     image = Geometry::apply(recipe, image, true);
     // A recipe past the limits is not rendered, its heals included.
-    if (!recipe.heals.isEmpty() && !RecipeLimits::excess(recipe, source.fullPixels()))
+    if (!recipe.heals.isEmpty() && !RecipeLimits::excess(recipe))
         image = Healer::apply(recipe.heals, image);
     return Restorer::suggest(image);
 }
