@@ -1028,6 +1028,7 @@ TEST_P(PanelStates, NoPanelInAnyStateIsWiderThanItsColumn) {
         openTab(qf::ui::InspectorTab::ai);
         auto* backdrop = panel<qf::ui::BackdropPanel>("backdrop");
         ASSERT_NE(backdrop, nullptr);
+        if (people) expectFits(QStringLiteral("cutout-start"), "backdrop");
         QTest::mouseClick(people ? backdrop->peopleButton() : backdrop->objectsButton(), Qt::LeftButton);
         ASSERT_TRUE(editor().adjustments().backdrop.has_value());
         // Once the things of the photo are found (their chips shown, or none).

@@ -111,10 +111,10 @@ HueRangeBar::HueRangeBar(Binding<double> lo, Binding<double> hi, std::pair<doubl
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     // The same size and frame as the slider rows' labels above it.
-    auto* label = new QLabel(qfTr("Dải màu"), this);
-    label->setFont(theme::font(11));
-    label->setFixedWidth(labelRoom(label->font(), label->text(), 82, label));
-    theme::setTextColor(label, theme::secondaryText());
+    label_ = new QLabel(qfTr("Dải màu"), this);
+    label_->setFont(theme::font(11));
+    label_->setFixedWidth(labelRoom(label_->font(), label_->text(), 82, label_));
+    theme::setTextColor(label_, theme::secondaryText());
     band_ = new HueBand(*this);
     value_ = new QLabel(this);
     value_->setTextFormat(Qt::PlainText);
@@ -123,7 +123,7 @@ HueRangeBar::HueRangeBar(Binding<double> lo, Binding<double> hi, std::pair<doubl
     value_->setFixedWidth(labelRoom(value_->font(), fill(qfTr("%lld–%lld°"), {"360", "360"}), 46, value_));
     value_->setAlignment(Qt::AlignCenter);
     theme::setTextColor(value_, theme::secondaryText());
-    row->addWidget(label, 0, Qt::AlignVCenter);
+    row->addWidget(label_, 0, Qt::AlignVCenter);
     row->addWidget(band_, 1, Qt::AlignVCenter);
     row->addWidget(value_, 0, Qt::AlignVCenter);
     refresh();
