@@ -35,24 +35,34 @@ SegmentedPicker::SegmentedPicker(const QStringList& titles, std::function<void(i
         row->addWidget(b);
     }
     connect(group_, &QButtonGroup::idClicked, this, [chosen](int id) { chosen(id); });
+    for (QAbstractButton* b : group_->buttons()) ways_ << waysOf(b->text());
+}
+
+QStringList SegmentedPicker::waysOf(const QString& title) const {
     const QFontMetrics metrics(theme::font(11), this);
-    for (QAbstractButton* b : group_->buttons()) {
-        const QString title = b->text();
-        QString two = title;
-        int widest = metrics.horizontalAdvance(title);
-        for (qsizetype at = title.indexOf(u' '); at > 0; at = title.indexOf(u' ', at + 1)) {
-            const int longer = std::max(metrics.horizontalAdvance(title.left(at)),
-                                        metrics.horizontalAdvance(title.mid(at + 1)));
-            if (longer < widest) {
-                widest = longer;
-                two = title.left(at) + u'\n' + title.mid(at + 1);
-            }
+    QString two = title;
+    int widest = metrics.horizontalAdvance(title);
+    for (qsizetype at = title.indexOf(u' '); at > 0; at = title.indexOf(u' ', at + 1)) {
+        const int longer =
+            std::max(metrics.horizontalAdvance(title.left(at)), metrics.horizontalAdvance(title.mid(at + 1)));
+        if (longer < widest) {
+            widest = longer;
+            two = title.left(at) + u'\n' + title.mid(at + 1);
         }
-        QStringList ways{title};
-        for (const QString& way : {two, title.split(u' ', Qt::SkipEmptyParts).join(u'\n')})
-            if (way != ways.last()) ways << way;
-        ways_ << ways;
     }
+    QStringList ways{title};
+    for (const QString& way : {two, title.split(u' ', Qt::SkipEmptyParts).join(u'\n')})
+        if (way != ways.last()) ways << way;
+    return ways;
+}
+
+void SegmentedPicker::setTitle(int index, const QString& title) {
+    QAbstractButton* b = group_->button(index);
+    if (!b) return;
+    ways_[index] = waysOf(literalAmpersands(title));
+    b->setText(ways_[index].first());
+    updateGeometry();
+    wrapTitles(width());
 }
 
 int SegmentedPicker::widthFor(int index, const QString& text) const {

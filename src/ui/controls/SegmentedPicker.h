@@ -23,6 +23,8 @@ public:
     int current() const;
     void setCurrent(int index);
     QAbstractButton* segment(int index) const;
+    // A segment's new title (a count that changed), wrapped like the others.
+    void setTitle(int index, const QString& title);
 
     // The segmented look, for other rows of exclusive buttons (set on their
     // parent): the chosen one clearly lighter than the rest. `markEdge` rounds
@@ -36,6 +38,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The ways `title` can be shown (see ways_).
+    QStringList waysOf(const QString& title) const;
     // The width of the segment showing `text`.
     int widthFor(int index, const QString& text) const;
     // Each title as wrapped as the row needs, the widest first.
