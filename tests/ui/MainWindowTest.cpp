@@ -976,21 +976,16 @@ protected:
 // with nothing to scroll to them.
 class PanelStates : public PanelFixture, public ::testing::WithParamInterface<const char*> {
 protected:
-    bool english() const { return std::string_view(GetParam()) == "en"; }
     void SetUp() override {
-        if (english()) {
-            ASSERT_TRUE(english_.load(QStringLiteral(QF_ENGLISH_QM)));
-            QCoreApplication::installTranslator(&english_);
-            qf::AppLanguage::setCurrentForTesting(qf::AppLanguage::en);
+        if (std::string_view(GetParam()) == "en") {
+            english_.emplace();
+            ASSERT_TRUE(english_->loaded());
         }
         PanelFixture::SetUp();
     }
     void TearDown() override {
         PanelFixture::TearDown();
-        if (english()) {
-            QCoreApplication::removeTranslator(&english_);
-            qf::AppLanguage::setCurrentForTesting(qf::AppLanguage::vi);
-        }
+        english_.reset();
     }
     // Every section of the tab open, as a person reading it all has it.
     void openTab(qf::ui::InspectorTab tab) {
@@ -1017,7 +1012,7 @@ protected:
         inspector()->verticalScrollBar()->setValue(section(id)->y());
         saveScreen(inspector(), name);
     }
-    QTranslator english_;
+    std::optional<InEnglish> english_;
 };
 
 TEST_P(PanelStates, NoPanelInAnyStateIsWiderThanItsColumn) {
