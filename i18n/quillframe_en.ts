@@ -1651,7 +1651,7 @@
     </message>
     <message>
       <source>Chỉnh dải màu Cam trong Trộn màu</source>
-      <translation>Adjust the Orange band in the Color Mixer</translation>
+      <translation>Adjust the Orange band in the Colour Mixer</translation>
     </message>
     <message>
       <source>Chỉnh gì trong vùng đã khoanh? Ví dụ: sáng mặt hơn, bớt vàng tường, trời xanh hơn…</source>
@@ -2628,7 +2628,7 @@
     </message>
     <message>
       <source>Giữa ảnh</source>
-      <translation>Center</translation>
+      <translation>Centre</translation>
     </message>
     <message>
       <source>Góc dưới phải</source>
@@ -4189,7 +4189,7 @@
     </message>
     <message>
       <source>Màu Apple (trung tính)</source>
-      <translation type="vanished">Apple color (neutral)</translation>
+      <translation type="vanished">Apple colour (neutral)</translation>
     </message>
     <message>
       <source>Màu chủ đạo</source>
@@ -4209,7 +4209,7 @@
     </message>
     <message>
       <source>Màu dịu, đen hơi bạc, có hạt; hoài cổ</source>
-      <translation>Muted colors, silvery blacks, grain; nostalgic</translation>
+      <translation>Muted colours, silvery blacks, grain; nostalgic</translation>
     </message>
     <message>
       <source>Màu gốc</source>
@@ -4221,7 +4221,7 @@
     </message>
     <message>
       <source>Màu máy ảnh</source>
-      <translation>Camera color</translation>
+      <translation>Camera colour</translation>
     </message>
     <message>
       <source>Màu máy ảnh: giống ảnh máy chụp ra (Canon Picture Style). Màu trung tính: nhạt hơn, như bộ giải mã RAW cho ra.</source>
@@ -4257,7 +4257,7 @@
     </message>
     <message>
       <source>Màu tươi, đậm, có chiều sâu; hợp ảnh ngoài trời, lễ hội</source>
-      <translation>Fresh, rich colors with depth; suits outdoor shots and festivals</translation>
+      <translation>Fresh, rich colours with depth; suits outdoor shots and festivals</translation>
     </message>
     <message>
       <source>Màu và tương phản</source>
@@ -4509,7 +4509,7 @@
     </message>
     <message>
       <source>Một màu</source>
-      <translation>Solid color</translation>
+      <translation>Solid colour</translation>
     </message>
     <message>
       <source>Một tệp PDF gồm trang bìa và các ảnh đang chọn (12 ảnh mỗi trang) kèm tên và số sao, để gửi duyệt</source>
@@ -4776,7 +4776,7 @@
     </message>
     <message>
       <source>Nhãn màu</source>
-      <translation>Color label</translation>
+      <translation>Colour label</translation>
     </message>
     <message>
       <source>Nhãn màu: </source>
@@ -4834,7 +4834,7 @@
     </message>
     <message>
       <source>Nhận ra ảnh đen trắng: đưa về xám trung tính.</source>
-      <translation>Black-and-white photo detected: brought to neutral gray.</translation>
+      <translation>Black-and-white photo detected: brought to neutral grey.</translation>
     </message>
     <message>
       <source>Nhập %lld ảnh</source>
@@ -4989,7 +4989,7 @@
     </message>
     <message>
       <source>Phân màu</source>
-      <translation>Color grading</translation>
+      <translation>Colour grading</translation>
     </message>
     <message>
       <source>Phân tích &amp; phong cách</source>
@@ -5741,11 +5741,11 @@
     </message>
     <message>
       <source>Trộn màu (HSL)</source>
-      <translation>Color mixer (HSL)</translation>
+      <translation>Colour mixer (HSL)</translation>
     </message>
     <message>
       <source>Trộn màu và phân màu</source>
-      <translation>Color mixer and grading</translation>
+      <translation>Colour mixer and grading</translation>
     </message>
     <message>
       <source>Trời mây</source>
@@ -7322,7 +7322,7 @@
     </message>
     <message>
       <source>trung tâm</source>
-      <translation>center-weighted</translation>
+      <translation>centre-weighted</translation>
     </message>
     <message>
       <source>trầm hơn</source>
@@ -8181,7 +8181,7 @@
     </message>
     <message>
       <source>Đã đặt theo độ phai, ám màu, hạt và bụi của ảnh.</source>
-      <translation>Set from the photo’s fading, color cast, grain and dust.</translation>
+      <translation>Set from the photo’s fading, colour cast, grain and dust.</translation>
     </message>
     <message>
       <source>Đã đến số bước tối đa.</source>
@@ -8245,7 +8245,7 @@
     </message>
     <message>
       <source>Đúng màu, sáng vừa, giữ cảm giác thật</source>
-      <translation>True colors, balanced brightness, a natural feel</translation>
+      <translation>True colours, balanced brightness, a natural feel</translation>
     </message>
     <message>
       <source>Đưa %lld ảnh bị loại vào Thùng rác?</source>

@@ -175,21 +175,25 @@ bool nameFits(const QString& name) { return pathOf(name).native().size() <= kMax
 QString fittedName(const QString& name) {
     if (nameFits(name)) return name;
     const qsizetype dot = name.lastIndexOf(u'.');
-    QString tail = dot > 0 ? name.mid(dot) : QString();
-    const std::size_t tailBytes = pathOf(tail).native().size();
-    if (tailBytes >= kMaxNameBytes) tail.clear();
-    const std::size_t room = kMaxNameBytes - (tail.isEmpty() ? 0 : tailBytes);
-    const QString head = name.left(name.size() - tail.size());
+    const qsizetype split = dot > 0 ? dot : name.size();
+    return fittedName(name.left(split), name.mid(split));
+}
+
+QString fittedName(const QString& stem, const QString& ending) {
+    if (nameFits(stem + ending)) return stem + ending;
+    const std::size_t endingBytes = pathOf(ending).native().size();
+    if (endingBytes >= kMaxNameBytes) return fittedName(stem + ending, QString());
+    const std::size_t room = kMaxNameBytes - endingBytes;
     // Whole characters from the start, as many as the room takes.
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, head);
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, stem);
     qsizetype kept = 0;
     std::size_t used = 0;
     for (qsizetype at = characters.toNextBoundary(); at > 0; at = characters.toNextBoundary()) {
-        used += pathOf(head.mid(kept, at - kept)).native().size();
+        used += pathOf(stem.mid(kept, at - kept)).native().size();
         if (used > room) break;
         kept = at;
     }
-    return head.left(kept) + tail;
+    return stem.left(kept) + ending;
 }
 
 }  // namespace qf

@@ -56,4 +56,10 @@ bool nameFits(const QString& name);
 // (a letter keeps its marks). A name that fits is returned as it is.
 QString fittedName(const QString& name);
 
+// `stem` + `ending`, where the program adds the ending to a name of the
+// person's ("-chinh.jpg", "-2.tif"): only the stem is shortened, as above,
+// so the ending reads whole. An ending that alone is too long is fitted with
+// the rest.
+QString fittedName(const QString& stem, const QString& ending);
+
 }  // namespace qf

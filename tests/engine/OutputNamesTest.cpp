@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 
+#include <cstring>
 #include <fstream>
 
 #include "core/AtomicFile.h"
+#include "core/PathText.h"
 #include "engine/export/OutputNames.h"
 #include "support/TestData.h"
 
@@ -122,6 +124,33 @@ TEST(OutputNames, ReservedNamesNeverReplaceWhatIsThere) {
 // in the other one; made anew at its path, it takes names again. A name that
 // received nothing goes from the folder it was made in, even when that
 // folder was moved away meanwhile.
+// Names near the longest a name can be, from a long photo name run through
+// a naming template: the names an export takes shorten the photo's part,
+// never the number or the extension the program adds (Latin and Vietnamese
+// letters, whole letters only).
+TEST(OutputNames, ReservedLongNamesKeepTheirEndingWhole) {
+    const QString e = QString(QChar(0x1EC7));  // "ệ": 3 bytes
+    const struct {
+        const char* name;
+        QString base;
+    } cases[] = {{"latin", QString(255, u'a')}, {"vietnamese", QString(85, e[0])}, {"mixed", QString(246, u'a') + e + e}};
+    qftest::TempDir dir;
+    for (const auto& c : cases) {
+        // Reserved twice: the second keeps its number whole.
+        const auto first = reserveOutputFile(dir.path(), c.base, QStringLiteral("tif"));
+        const auto second = reserveOutputFile(dir.path(), c.base, QStringLiteral("tif"));
+        ASSERT_TRUE(first && second) << c.name << ": " << std::strerror(errno);
+        for (const auto& [made, ending] : {std::pair(*first, QStringLiteral(".tif")), std::pair(*second, QStringLiteral("-2.tif"))}) {
+            const QString name = pathText(made.filename());
+            EXPECT_TRUE(name.endsWith(ending)) << c.name << ": " << name.toStdString();
+            EXPECT_TRUE(c.base.startsWith(name.chopped(ending.size()))) << c.name << ": " << name.toStdString();
+            EXPECT_GT(pathOf(name).native().size(), 252u) << c.name << ": shortened no more than it must";
+        }
+        keepOutputFile(*first);
+        keepOutputFile(*second);
+    }
+}
+
 TEST(OutputNames, APinnedFolderTakesNamesOnlyWhereItStandsAndAnUnusedNameGoesWhereverItWent) {
     qftest::TempDir dir;
     fs::create_directory(dir / "out");

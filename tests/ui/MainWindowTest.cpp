@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QScreen>
 #include <QStackedWidget>
@@ -40,6 +41,7 @@
 #include "ui/canvas/EmptyState.h"
 #include "ui/canvas/StatusBar.h"
 #include "ui/common/ShortcutText.h"
+#include "ui/controls/SegmentedPicker.h"
 #include "ui/export/ExportRecipeSheet.h"
 #include "ui/importer/ImportSheet.h"
 #include "ui/layers/LayerEditor.h"
@@ -369,7 +371,7 @@ SaveChooserSeen seenInSaveChooser(const std::function<void()>& open, const QStri
 // A save chooser proposes a name the system can store: a project named after
 // a folder whose name takes all the 255 bytes a name may hold, or an export
 // named after it, is offered the longest beginning that fits with its
-// extension, cut between letters. A name typed too long is refused with a
+// extension, cut between letters; an edited photo's copy keeps "-chinh" too. A name typed too long is refused with a
 // sentence under the field saying why, in both languages.
 TEST_F(MainWindowTest, SaveChoosersProposeANameThatFitsAndSayWhyATypedOneDoesNot) {
     qftest::TempDir dir;
@@ -379,11 +381,18 @@ TEST_F(MainWindowTest, SaveChoosersProposeANameThatFitsAndSayWhyATypedOneDoesNot
     ASSERT_EQ(folderName.toUtf8().size(), 255);
     const QString folder = qpath(dir / folderName.toStdString());
     ASSERT_TRUE(QDir().mkpath(folder));
+    // A photo named as long as a name with ".jpg" may be: its edited copy's
+    // "-chinh.jpg" is kept whole, the photo's own part made shorter.
+    const QString photo = qpath(dir / (kept + QStringLiteral(".jpg")).toStdString());
+    QImage pixels(8, 8, QImage::Format_RGB32);
+    pixels.fill(Qt::gray);
+    ASSERT_TRUE(pixels.save(photo, "JPG"));
     manager->openPhotos(folder);
     ASSERT_TRUE(QTest::qWaitFor([&] { return library().folder() && !library().isLoading(); }, kWait));
     qf::ui::WindowPrompts real;
     real.setWindow(window.get());
     prompts.saveWith = [&](const qf::ProjectSavePanel& panel) { return real.chooseSaveFile(panel); };
+    qf::ui::equipTab(tab(), window.get());  // the window's choosers for the tab's exports
 
     QTranslator english;
     ASSERT_TRUE(english.load(QStringLiteral(QF_ENGLISH_QM)));
@@ -404,6 +413,7 @@ TEST_F(MainWindowTest, SaveChoosersProposeANameThatFitsAndSayWhyATypedOneDoesNot
                                   QStringLiteral("image/jpeg")});
          },
          kept + QChar(0x1EC7) + QStringLiteral("b.jpg")},
+        {"edited", [&] { library().exportOne(photo); }, kept.chopped(2) + QStringLiteral("-chinh.jpg")},
     };
     for (const bool inEnglish : {false, true}) {
         if (inEnglish) {
@@ -743,6 +753,69 @@ TEST_F(MainWindowTest, MessagesShowNamesAsPlainText) {
     }
 }
 
+// The lines of a wrapping label laid out at its width as Qt lays them out,
+// and those wider than the label: their end runs past its edge.
+QStringList linesPastTheEdge(const QLabel* l) {
+    QTextLayout layout(labelAsShown(l), l->font(), l);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList out;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(l->contentsRect().width());
+        if (line.naturalTextWidth() > l->contentsRect().width() + 0.5)
+            out << layout.text().mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return out;
+}
+
+// The quit prompt of a project named without spaces, as long as a name can
+// be, in both languages: the name wraps inside the prompt between its
+// letters, and the closing quote and "trước khi thoát?" are seen whole.
+TEST_F(MainWindowTest, ALongProjectNameWrapsInsideTheQuitPrompt) {
+    auto photo = qftest::sharedFile("jpeg/Canon_40D.jpg");
+    if (!photo) GTEST_SKIP() << "shared test data absent";
+    ASSERT_TRUE(openPhoto(*photo));
+    const QString name = QString(120, u'a') + QStringLiteral("_Đám_cưới_Ngọc_Ánh_") + QString(60, u'b');
+    tab().setName(name);
+    qf::ui::WindowPrompts real;
+    real.setWindow(window.get());
+    for (const bool inEnglish : {false, true}) {
+        SCOPED_TRACE(inEnglish ? "en" : "vi");
+        std::optional<InEnglish> english;
+        if (inEnglish) english.emplace();
+        prompts.alerts.clear();
+        prompts.answers = {1};  // "Hủy": the quit stops at this tab
+        EXPECT_FALSE(manager->closeAllForQuit());
+        ASSERT_EQ(prompts.alerts.size(), 1u);
+        QStringList past;
+        QString shown;
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            const QPointer<QMessageBox> box = shownModal<QMessageBox>();
+            if (!box) return;
+            seen = true;
+            settleLayouts();
+            EXPECT_LE(box->frameGeometry().width(), box->screen()->availableGeometry().width());
+            for (QLabel* l : box->findChildren<QLabel*>()) {
+                if (!l->isVisible() || l->text().isEmpty()) continue;
+                past << linesPastTheEdge(l);
+                if (QRect(l->mapTo(box, QPoint(0, 0)), l->size()).right() > box->rect().right()) past << l->text();
+                shown += labelAsShown(l);
+            }
+            saveScreen(box, QStringLiteral("quit-long-name-%1").arg(inEnglish ? u"en" : u"vi"));
+            box->done(1);
+        });
+        real.runAlert(prompts.alerts.front());
+        EXPECT_TRUE(seen);
+        EXPECT_TRUE(past.isEmpty()) << past.join(u'\n').toStdString();
+        // The whole name is there to read, once the places it may wrap are taken out.
+        EXPECT_TRUE(shown.remove(QChar(0x200B)).contains(u'“' + name + u'”')) << shown.toStdString();
+    }
+}
+
 TEST_F(MainWindowTest, ShortcutSheetFollowsTheManagerFlag) {
     const auto groups = qf::ui::shortcutGroups();
     ASSERT_EQ(groups.size(), 6);
@@ -894,6 +967,88 @@ protected:
     }
     QTranslator english_;
 };
+
+// The inspector in the states its panels take as the photo is edited, in
+// Vietnamese and in English: the AI tab after a cut-out started by either
+// button, with each background, and every tab with a style, a crop and a
+// cut-out in the recipe. No panel, in any state, needs more than the column:
+// past its right edge the values, "Đặt lại" and "Gỡ tách nền" would be cut off,
+// with nothing to scroll to them.
+class PanelStates : public PanelFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        if (std::string_view(GetParam()) == "en") {
+            english_.emplace();
+            ASSERT_TRUE(english_->loaded());
+        }
+        PanelFixture::SetUp();
+    }
+    void TearDown() override {
+        PanelFixture::TearDown();
+        english_.reset();
+    }
+    // Every section of the tab open, as a person reading it all has it.
+    void openTab(qf::ui::InspectorTab tab) {
+        QTest::mouseClick(inspector()->tabs()->button(tab), Qt::LeftButton);
+        for (qf::ui::PanelSection* s : inspector()->sections())
+            if (!s->expanded()) s->toggle();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto& all = inspector()->sections();
+                return std::all_of(all.begin(), all.end(), [](auto* s) { return s->content()->isVisible(); });
+            },
+            kWait));
+    }
+    // Screenshot of the column scrolled to the section `id`, or the window.
+    void expectFits(const QString& state, const char* id = nullptr) {
+        settleLayouts();
+        QApplication::processEvents();
+        QWidget* column = inspector()->widget();
+        const int room = inspector()->viewport()->width();
+        EXPECT_LE(column->minimumSizeHint().width(), room) << state.toStdString() << ": " << tooWide(column, room);
+        EXPECT_LE(column->width(), room) << state.toStdString();
+        const QString name = QStringLiteral("panel-state-%1-%2").arg(QLatin1String(GetParam()), state);
+        if (!id) return saveScreen(window.get(), name);
+        inspector()->verticalScrollBar()->setValue(section(id)->y());
+        saveScreen(inspector(), name);
+    }
+    std::optional<InEnglish> english_;
+};
+
+TEST_P(PanelStates, NoPanelInAnyStateIsWiderThanItsColumn) {
+    auto photo = qftest::sharedFile("jpeg/Canon_40D.jpg");
+    if (!photo) GTEST_SKIP() << "shared test data absent";
+    ASSERT_TRUE(openShown(*photo));
+    for (const bool people : {true, false}) {
+        openTab(qf::ui::InspectorTab::ai);
+        auto* backdrop = panel<qf::ui::BackdropPanel>("backdrop");
+        ASSERT_NE(backdrop, nullptr);
+        if (people) expectFits(QStringLiteral("cutout-start"), "backdrop");
+        QTest::mouseClick(people ? backdrop->peopleButton() : backdrop->objectsButton(), Qt::LeftButton);
+        ASSERT_TRUE(editor().adjustments().backdrop.has_value());
+        // Once the things of the photo are found (their chips shown, or none).
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !backdrop->finding(); }, kWait));
+        for (int kind = 0; kind < 4; ++kind) {
+            QTest::mouseClick(backdrop->kindPicker()->segment(kind), Qt::LeftButton);
+            expectFits(QStringLiteral("cutout-%1-%2").arg(people ? u"people" : u"things").arg(kind), "backdrop");
+        }
+        QTest::mouseClick(backdrop->removeButton(), Qt::LeftButton);
+        ASSERT_FALSE(editor().adjustments().backdrop.has_value());
+    }
+    qf::Adjustments edited = editor().adjustments();
+    edited.style = qf::PhotoStyle::cinematic;
+    edited.crop = qf::CropRect{0.1, 0.1, 0.8, 0.8};
+    edited.backdrop = qf::Backdrop();
+    edited.backdrop->kind = qf::Backdrop::Kind::color;
+    editor().setAdjustments(edited);
+    for (const auto tab : qf::ui::allInspectorTabs) {
+        openTab(tab);
+        expectFits(QStringLiteral("edited-tab-%1").arg(int(tab)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PanelStates, ::testing::Values("vi", "en"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // A "&" that a button or menu item would take as its mnemonic mark.
 bool loneAmpersand(const QString& text) {

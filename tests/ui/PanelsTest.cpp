@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "UiTestSupport.h"
+#include "ui/panels/BackdropPanel.h"
 #include "engine/source/ImageSource.h"
 #include "model/EditBook.h"
 #include "ui/canvas/CanvasView.h"
@@ -394,41 +395,53 @@ TEST_F(PanelsTest, HistoryListsTheNewestSixtyStepsAndJumps) {
     EXPECT_TRUE(editor().canRedo());
 }
 
-// In English every slider row keeps its label at the row's own size: in each
-// section of the inspector and in the rows a section adds as the photo asks
-// (a layer of each kind, a garment, the style strength, the AI region brush),
-// no label is set smaller to squeeze into its frame.
-TEST_F(PanelsTest, InEnglishNoSliderLabelIsSetSmaller) {
-    const InEnglish english;
-    ASSERT_TRUE(english.loaded());
-    const qf::ui::PanelContext context{editor(), library()};
-    using Kind = qf::MaskLayer::Kind;
-    std::vector<std::pair<QString, std::function<QWidget*()>>> parts;
-    for (const qf::ui::InspectorSection& s : qf::ui::inspectorSections())
-        parts.emplace_back(QString::fromLatin1(s.id), [&] { return s.content(context); });
-    const std::pair<const char*, Kind> kinds[] = {
-        {"linear", Kind::linear}, {"radial", Kind::radial}, {"brush", Kind::brush},
-        {"bright", Kind::bright}, {"sky", Kind::sky}};
-    for (const auto& [name, kind] : kinds)
-        parts.emplace_back(QStringLiteral("layer-%1").arg(QLatin1String(name)), [&, kind = kind] {
-            return new qf::ui::LayerEditor(editor(), QUuid::createUuid(), kind);
-        });
-    parts.emplace_back(QStringLiteral("garment"), [&] { return new qf::ui::GarmentCard(editor(), QUuid::createUuid()); });
-    parts.emplace_back(QStringLiteral("style-grid"), [&] { return new qf::ui::StyleGrid(editor()); });
-    parts.emplace_back(QStringLiteral("ai-region"), [&] { return new qf::ui::AIRegionRow(editor()); });
-    qsizetype rows = 0;
-    for (const auto& [name, make] : parts) {
-        const std::unique_ptr<QWidget> part(make());
-        part->resize(qf::ui::InspectorView::kWidth, part->sizeHint().height());
-        part->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(part.get())) << name.toStdString();
-        const qsizetype here = part->findChildren<qf::ui::AdjustSlider*>().size();
-        if (here == 0) continue;
-        rows += here;
-        const QStringList shrunk = shrunkSliderLabels(part.get());
-        EXPECT_TRUE(shrunk.isEmpty()) << name.toStdString() << ": " << shrunk.join(QStringLiteral(", ")).toStdString();
-        saveScreen(part.get(), QStringLiteral("sliders-%1-en").arg(name));
+// In both languages every slider row and hue band keeps its label at the
+// row's own size and whole: in each section of the inspector and in the rows
+// a section adds as the photo asks (a layer of each kind, a garment, the
+// style strength, the AI region brush), no label is set smaller to squeeze
+// into its frame ("Phối cảnh ngang", "Dải màu"); the frame makes room. The
+// cut-out's two start buttons stand side by side at one height and size.
+TEST_F(PanelsTest, NoSliderLabelIsSetSmallerInEitherLanguage) {
+    for (const bool inEnglish : {true, false}) {
+        SCOPED_TRACE(inEnglish ? "en" : "vi");
+        std::optional<InEnglish> english;
+        if (inEnglish) {
+            english.emplace();
+            ASSERT_TRUE(english->loaded());
+        }
+        const qf::ui::PanelContext context{editor(), library()};
+        using Kind = qf::MaskLayer::Kind;
+        std::vector<std::pair<QString, std::function<QWidget*()>>> parts;
+        for (const qf::ui::InspectorSection& s : qf::ui::inspectorSections())
+            parts.emplace_back(QString::fromLatin1(s.id), [&] { return s.content(context); });
+        const std::pair<const char*, Kind> kinds[] = {
+            {"linear", Kind::linear}, {"radial", Kind::radial}, {"brush", Kind::brush},
+            {"bright", Kind::bright}, {"sky", Kind::sky}};
+        for (const auto& [name, kind] : kinds)
+            parts.emplace_back(QStringLiteral("layer-%1").arg(QLatin1String(name)), [&, kind = kind] {
+                return new qf::ui::LayerEditor(editor(), QUuid::createUuid(), kind);
+            });
+        parts.emplace_back(QStringLiteral("garment"), [&] { return new qf::ui::GarmentCard(editor(), QUuid::createUuid()); });
+        parts.emplace_back(QStringLiteral("style-grid"), [&] { return new qf::ui::StyleGrid(editor()); });
+        parts.emplace_back(QStringLiteral("ai-region"), [&] { return new qf::ui::AIRegionRow(editor()); });
+        qsizetype rows = 0;
+        for (const auto& [name, make] : parts) {
+            const std::unique_ptr<QWidget> part(make());
+            part->resize(qf::ui::InspectorView::kWidth, part->sizeHint().height());
+            part->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(part.get())) << name.toStdString();
+            const qsizetype here = part->findChildren<qf::ui::AdjustSlider*>().size();
+            if (here == 0) continue;
+            rows += here;
+            const QStringList shrunk = shrunkSliderLabels(part.get());
+            EXPECT_TRUE(shrunk.isEmpty()) << name.toStdString() << ": " << shrunk.join(QStringLiteral(", ")).toStdString();
+            saveScreen(part.get(), QStringLiteral("sliders-%1-%2").arg(name, inEnglish ? u"en" : u"vi"));
+            if (auto* backdrop = qobject_cast<qf::ui::BackdropPanel*>(part.get())) {
+                EXPECT_EQ(backdrop->objectsButton()->height(), backdrop->peopleButton()->height());
+                EXPECT_EQ(backdrop->objectsButton()->font(), backdrop->peopleButton()->font());
+            }
+        }
+        // Every kind of row was built: the adjustment, portrait, AI and fix panels and the added rows.
+        EXPECT_GT(rows, 100);
     }
-    // Every kind of row was built: the adjustment, portrait, AI and fix panels and the added rows.
-    EXPECT_GT(rows, 100);
 }

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QScreen>
 
@@ -92,6 +93,14 @@ protected:
             if (body && own != body && own->verticalScrollBar()->isVisible() && own->verticalScrollBar()->maximum() > 0)
                 EXPECT_EQ(body->verticalScrollBar()->maximum(), 0)
                     << name << ": scrolls around its own " << own->metaObject()->className() << " as well";
+        // A column of fields shows a scroll bar only when there is something
+        // to scroll: a bar whose handle fills its track says nothing. (Lists
+        // of photos keep theirs, so their columns never move.)
+        for (const QScrollArea* area : sheet->findChildren<QScrollArea*>())
+            if (area->isVisible() && area->verticalScrollBar()->isVisible())
+                EXPECT_GT(area->verticalScrollBar()->maximum(), 0)
+                    << name << ": " << area->metaObject()->className() << " "
+                    << area->objectName().toStdString() << " shows a scroll bar with nothing to scroll";
         for (QPushButton* b : buttons) {
             ASSERT_TRUE(b->isVisible()) << name << ": " << b->text().toStdString();
             const QRect at = wholeOnScreen(b);

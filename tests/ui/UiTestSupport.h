@@ -47,6 +47,7 @@
 #include "ui/common/FileFolderDialog.h"
 #include "ui/common/Theme.h"
 #include "ui/controls/AdjustSlider.h"
+#include "ui/controls/HueRangeBar.h"
 #include "ui/controls/ValueField.h"
 #include "ui/inspector/InspectorTabs.h"
 #include "ui/inspector/SectionTable.h"
@@ -272,13 +273,18 @@ private:
     bool loaded_ = false;
 };
 
-// The labels of the slider rows under `root` drawn smaller than a row's own
-// 11 pixels, set tighter because they are too long for their frame.
+// The labels of the slider rows and hue bands under `root` drawn smaller than
+// a row's own 11 pixels (set tighter because they are too long for their
+// frame), or cut off by it.
 inline QStringList shrunkSliderLabels(QWidget* root) {
+    QList<QLabel*> labels;
+    for (const qf::ui::AdjustSlider* s : root->findChildren<qf::ui::AdjustSlider*>()) labels << s->labelWidget();
+    for (const qf::ui::HueRangeBar* h : root->findChildren<qf::ui::HueRangeBar*>()) labels << h->labelWidget();
     QStringList out;
-    for (const qf::ui::AdjustSlider* s : root->findChildren<qf::ui::AdjustSlider*>())
-        if (s->labelWidget()->font().pixelSize() != qf::ui::theme::font(11).pixelSize())
-            out << s->labelWidget()->text();
+    for (const QLabel* l : labels)
+        if (l->font().pixelSize() != qf::ui::theme::font(11).pixelSize() ||
+            QFontMetrics(l->font(), l).horizontalAdvance(l->text()) > l->width())
+            out << l->text();
     return out;
 }
 

@@ -68,6 +68,10 @@ QString photoBaseName(const fs::path& photo) {
     return gallery::withoutExtension(pathText(photo.filename()));
 }
 
+QString editedFileName(const fs::path& photo, const QString& extension) {
+    return fittedName(photoBaseName(photo), QStringLiteral("-chinh.") + extension);
+}
+
 QString expandNaming(const QString& naming, const fs::path& photo, long long number,
                      const std::optional<QDateTime>& date, const QString& project) {
     const QString base = photoBaseName(photo);
@@ -105,8 +109,9 @@ std::optional<fs::path> reserveOutputFile(const fs::path& folder, const QString&
         return result;
     };
     for (long long n = 1; n <= maxCandidates; ++n) {
-        const QString name = n == 1 ? base + u'.' + extension
-                                    : base + u'-' + QString::number(n) + u'.' + extension;
+        // A base too long for a name with its number and extension (a long
+        // photo name run through a naming template) is shortened, they are not.
+        const QString name = fittedName(base, (n == 1 ? QString() : u'-' + QString::number(n)) + u'.' + extension);
         const fs::path fileName = pathOf(name);
         const fs::path candidate = folder / fileName;
         const int fd = ::openat(dir, fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -21,6 +21,11 @@ QString cleanFileName(const QString& text);
 // The photo's file name without its last extension ("/a/1G3A9164.CR3" → "1G3A9164").
 QString photoBaseName(const std::filesystem::path& photo);
 
+// The name a save of the edited photo proposes: "<base name>-chinh.<extension>",
+// the base name shortened where the whole would be longer than a name can be,
+// so the "-chinh" and the extension read whole.
+QString editedFileName(const std::filesystem::path& photo, const QString& extension);
+
 // The naming template expanded for one photo (no extension): "{ten}" the
 // photo's base name, "{so}" the number with at least three digits, "{ngay}"
 // the capture date as yyyy-MM-dd in local time (empty when unknown), "{du-an}"

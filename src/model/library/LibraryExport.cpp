@@ -156,7 +156,7 @@ void exportOne(const QString& path, const ExportOptions& editorOptions, const Ex
     const QString extension = fileExtension(editorOptions.format);
     const QFileInfo info(path);
     const auto target = services.panels->chooseSaveFile(
-        {qfTr("Lưu ảnh đã chỉnh"), photoBaseName(pathOf(path)) + QStringLiteral("-chinh.") + extension,
+        {qfTr("Lưu ảnh đã chỉnh"), editedFileName(pathOf(path), extension),
          info.absolutePath(), extension, contentType(editorOptions.format)});
     if (!target || target->isEmpty()) return;
 

@@ -28,6 +28,7 @@
 #include "ui/common/Theme.h"
 #include "ui/panels/PanelRows.h"
 #include "ui/presets/ReportParts.h"
+#include "ui/common/PlainText.h"
 
 namespace qf::ui {
 
@@ -49,8 +50,8 @@ QString defaultChooser(QWidget* parent) {
 }
 
 bool defaultConfirm(QWidget* parent, const QString& question) {
-    QMessageBox box(QMessageBox::Question, qfTr("Xóa mô hình"), question, QMessageBox::NoButton, parent);
-    box.setTextFormat(Qt::PlainText);
+    QMessageBox box(QMessageBox::Question, qfTr("Xóa mô hình"), QString(), QMessageBox::NoButton, parent);
+    setPlainTexts(box, question);
     QPushButton* yes = box.addButton(qfTr("Xóa"), QMessageBox::DestructiveRole);
     box.addButton(qfTr("Hủy"), QMessageBox::RejectRole);
     box.exec();

@@ -11,7 +11,10 @@ CappedScroll::CappedScroll(QWidget* content, int most, Ask ask, QWidget* parent)
     : QScrollArea(parent), most_(most), ask_(ask) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A bar only where the content is taller than the room: one always shown
+    // would stand there with its handle filling the track. Its width is kept
+    // free all the same (sizeHint), so nothing moves when it comes.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setMaximumHeight(most);
     setWidget(content);

@@ -19,8 +19,10 @@ QString plainTip(const QString& text);
 // Gives a message box its text and informative text, both shown exactly as
 // they are. Qt shows the informative text as rich text whenever it guesses so,
 // whatever the box's text format: a file name such as "<h1>…" would come out
-// as a heading. Every message box with outside text (names, paths, reasons
-// quoting them) is filled through here.
+// as a heading. A name or path longer than a line of the box (a project named
+// without spaces) wraps between its letters instead of running past the box's
+// edge, where Qt would wrap only between words. Every message box with outside
+// text (names, paths, reasons quoting them) is filled through here.
 void setPlainTexts(QMessageBox& box, const QString& text, const QString& informative = {});
 
 // The text for a button or menu item, where "&" marks the mnemonic letter: a

@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 
 #include "core/Localization.h"
-#include "ui/common/FittedFont.h"
+#include "ui/common/LabelRoom.h"
 #include "ui/common/Theme.h"
 #include "ui/controls/SliderTips.h"
 #include "ui/controls/SliderTrack.h"
@@ -21,10 +21,10 @@ AdjustSlider::AdjustSlider(const SliderSpec& spec, Binding<double> value, QWidge
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     labelBox_ = new QLabel(qfTr(spec.label), this);
-    labelBox_->setFixedWidth(82);
-    // A label a little longer than its 82 points ("Phối cảnh ngang") is set
-    // tighter rather than cut off.
-    labelBox_->setFont(fittedFont(theme::font(11), labelBox_->text(), 82, labelBox_));
+    labelBox_->setFont(theme::font(11));
+    // A label a little longer than its 82 points ("Phối cảnh ngang") takes a
+    // few points of the track, at the size of every other row.
+    labelBox_->setFixedWidth(labelRoom(labelBox_->font(), labelBox_->text(), 82, labelBox_));
     labelBox_->setToolTip(SliderTips::tip(label_));
     labelBox_->installEventFilter(this);
     const SliderRange range{spec.lower, spec.upper, spec.step};

@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "core/Localization.h"
-#include "ui/common/FittedFont.h"
+#include "ui/common/LabelRoom.h"
 #include "ui/common/Theme.h"
 
 namespace qf::ui {
@@ -110,19 +110,20 @@ HueRangeBar::HueRangeBar(Binding<double> lo, Binding<double> hi, std::pair<doubl
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto* label = new QLabel(qfTr("Dải màu"), this);
-    label->setFont(theme::font(10));
-    label->setFixedWidth(82);
-    theme::setTextColor(label, theme::secondaryText());
+    // The same size and frame as the slider rows' labels above it.
+    label_ = new QLabel(qfTr("Dải màu"), this);
+    label_->setFont(theme::font(11));
+    label_->setFixedWidth(labelRoom(label_->font(), label_->text(), 82, label_));
+    theme::setTextColor(label_, theme::secondaryText());
     band_ = new HueBand(*this);
     value_ = new QLabel(this);
     value_->setTextFormat(Qt::PlainText);
-    // The widest ends the span allows fit the 46-point field.
-    value_->setFont(fittedFont(theme::monospacedDigitsFont(10), fill(qfTr("%lld–%lld°"), {"360", "360"}), 46, value_));
-    value_->setFixedWidth(46);
+    // The field is as wide as the widest ends the span allows, 46 points at least.
+    value_->setFont(theme::monospacedDigitsFont(10));
+    value_->setFixedWidth(labelRoom(value_->font(), fill(qfTr("%lld–%lld°"), {"360", "360"}), 46, value_));
     value_->setAlignment(Qt::AlignCenter);
     theme::setTextColor(value_, theme::secondaryText());
-    row->addWidget(label, 0, Qt::AlignVCenter);
+    row->addWidget(label_, 0, Qt::AlignVCenter);
     row->addWidget(band_, 1, Qt::AlignVCenter);
     row->addWidget(value_, 0, Qt::AlignVCenter);
     refresh();

@@ -28,6 +28,7 @@ public:
 
     // The bar's own area (the part that answers the pointer).
     QWidget* bar() const;
+    QLabel* labelWidget() const { return label_; }
     QString valueText() const;
     // The hue at a horizontal position on a bar `width` wide: clamped to the
     // span, whole degrees, halves away from zero.
@@ -47,6 +48,7 @@ private:
     std::pair<double, double> span_;
     std::pair<double, double> defaults_;
     std::optional<int> dragging_;  // 0: the low end, 1: the high end
+    QLabel* label_;
     HueBand* band_;
     QLabel* value_;
 };

@@ -76,7 +76,8 @@ ExportRecipeSheet::ExportRecipeSheet(LibraryModel& library, std::shared_ptr<Reci
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A bar only once the recipes are more than the list shows.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* rowsHost = new QWidget(scroll);
     rows_ = new QVBoxLayout(rowsHost);
     rows_->setContentsMargins(0, 0, 0, 0);

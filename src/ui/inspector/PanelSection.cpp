@@ -90,16 +90,20 @@ PanelSection::PanelSection(const QString& id, const char* title, QWidget* conten
     col->addWidget(new Separator(this));
 
     header_ = new QWidget(this);
-    header_->setFixedHeight(32);
+    // 32 points high; a title longer than the column has room for beside its
+    // reset button ("Cut out and replace background (AI)") wraps, and the
+    // header grows to show it whole.
+    header_->setMinimumHeight(32);
     header_->setToolTip(headerTip(id));
     header_->setCursor(Qt::PointingHandCursor);
     header_->installEventFilter(this);
     auto* row = new QHBoxLayout(header_);
-    row->setContentsMargins(12, 0, 12, 0);
+    row->setContentsMargins(12, 4, 12, 4);
     row->setSpacing(6);
     arrow_ = new FoldArrow(header_);
     auto* titleLabel = new QLabel(qfTr(title), header_);
     titleLabel->setFont(theme::font(12, QFont::DemiBold));
+    titleLabel->setWordWrap(true);
     dot_ = new EditedDot(header_);
     resetButton_ = new QToolButton(header_);
     resetButton_->setAutoRaise(true);

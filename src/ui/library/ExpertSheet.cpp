@@ -185,8 +185,8 @@ QString ExpertSheet::estimate(qsizetype photos, bool useAI, AgentProvider provid
 void ExpertSheet::refresh() {
     const qsizetype selected = library_.selection().size();
     const qsizetype shown = library_.visiblePaths().size();
-    photos_->segment(0)->setText(fill(qfTr("Đang chọn (%lld)"), {formatInteger(selected)}));
-    photos_->segment(1)->setText(fill(qfTr("Tất cả đang hiện (%lld)"), {formatInteger(shown)}));
+    photos_->setTitle(0, fill(qfTr("Đang chọn (%lld)"), {formatInteger(selected)}));
+    photos_->setTitle(1, fill(qfTr("Tất cả đang hiện (%lld)"), {formatInteger(shown)}));
     photos_->setCurrent(allVisible_ ? 1 : 0);
     photos_->setEnabled(selected >= 2);
     photosLabel_->setEnabled(selected >= 2);

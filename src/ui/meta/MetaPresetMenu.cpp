@@ -9,6 +9,7 @@
 #include "model/meta/MetaStore.h"
 #include "ui/common/Icons.h"
 #include "ui/common/Theme.h"
+#include "ui/common/PlainText.h"
 
 namespace qf::ui {
 
@@ -29,9 +30,8 @@ MetaPresetMenu::MetaPresetMenu(bool canSave, QWidget* parent) : QToolButton(pare
     setMenu(menu);
     connect(menu, &QMenu::aboutToShow, this, &MetaPresetMenu::rebuild);
     confirm_ = [this](const MetaPreset& preset) {
-        QMessageBox box(QMessageBox::Warning, QString(), fill(qfTr("Xóa mẫu “%@”?"), {preset.name}), QMessageBox::NoButton,
-                        window());
-        box.setTextFormat(Qt::PlainText);
+        QMessageBox box(QMessageBox::Warning, QString(), QString(), QMessageBox::NoButton, window());
+        setPlainTexts(box, fill(qfTr("Xóa mẫu “%@”?"), {preset.name}));
         QPushButton* remove = box.addButton(qfTr("Xóa"), QMessageBox::DestructiveRole);
         box.addButton(qfTr("Hủy"), QMessageBox::RejectRole);
         box.exec();

@@ -82,7 +82,8 @@ SaveMetaPresetSheet::SaveMetaPresetSheet(const PhotoMeta& meta, QWidget* parent)
     scroll->setWidget(list);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A bar only once the fields are more than 300 points show.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setMaximumHeight(300);
     col->addWidget(scroll);
 

@@ -114,6 +114,9 @@ BackdropPanel::BackdropPanel(const PanelContext& context, QWidget* parent)
                                 qfTr("Bấm để tách mọi vật nổi bật (người và đồ vật) khỏi nền, không chỉ người."), start_);
     connect(startPeople_, &QPushButton::clicked, this, [this] { start(Backdrop::Subject::people); });
     connect(startObjects_, &QPushButton::clicked, this, [this] { start(Backdrop::Subject::objects); });
+    // Side by side the two read as one row: the text button as tall as the
+    // one with a symbol, not a smaller one beside it.
+    startObjects_->setFixedHeight(startPeople_->sizeHint().height());
     startRow->addWidget(startPeople_);
     startRow->addWidget(startObjects_);
     startRow->addStretch(1);

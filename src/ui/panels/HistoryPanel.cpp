@@ -23,6 +23,7 @@
 #include "ui/common/Icons.h"
 #include "ui/common/ShortcutText.h"
 #include "ui/common/Theme.h"
+#include "ui/common/PlainText.h"
 
 namespace qf::ui {
 
@@ -47,8 +48,8 @@ QLabel* caption(const QString& text, QWidget* parent, double size, QColor colour
 }
 
 bool askUser(QWidget* parent, const QString& text, const QString& yes) {
-    QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::NoButton, parent);
-    box.setTextFormat(Qt::PlainText);
+    QMessageBox box(QMessageBox::Warning, QString(), QString(), QMessageBox::NoButton, parent);
+    setPlainTexts(box, text);
     QPushButton* go = box.addButton(yes, QMessageBox::DestructiveRole);
     QPushButton* cancel = box.addButton(qfTr("Hủy"), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
