@@ -716,3 +716,49 @@ TEST(GarmentStage, AGarmentAreaStaysOffTheFramesEdges) {
             EXPECT_GT(rendertest::at(a, f.x + f.w * 110 / 640, f.y + f.h * 175 / 640).r, 0.5f) << f.w << " " << keep;
         }
 }
+
+// On a frame larger than the preview a garment is worked out over its own
+// part only: the stage's changed part holds every pixel the garment's area
+// reaches and little more, where it was the whole frame.
+TEST(GarmentStage, OnAFrameLargerThanThePreviewAGarmentChangesOnlyItsOwnPart) {
+    const Image region = rendertest::imageOf(640, 640, [](int x, int y) {
+        const float v = x >= 25 && x < 200 && y >= 50 && y < 300 ? 1.0f : 0.0f;
+        return imaging::Pixel{v, v, v, 1};
+    });
+    constexpr int W = 5000, H = 2000;
+    const Image frame = rendertest::imageOf(W, H, [](int, int) { return kBlue; }).translated(100, 50);
+    const Rect E = frame.extent();
+    for (const bool keep : {false, true}) {
+        ClothesRecolor g;  // the panel's defaults: feathered
+        g.point = {0.17, 0.73};
+        g.keepPattern = keep;
+        g.grow = 20;
+        FaceMasks masks;
+        masks.info = PortraitInfo{};
+        masks.info->clothes.push_back(region);
+        Portrait p;
+        p.clothes.push_back(g);
+        Rect changed;
+        const Image out = PortraitRetouch::garmentStage(p, frame, masks, W, changed);
+        ASSERT_FALSE(changed.isInfinite()) << keep;
+        EXPECT_LT(changed.width * changed.height, 0.25 * E.width * E.height) << keep;
+        // Every pixel of the area lies inside the changed part.
+        const Bitmap area = floats(PortraitRetouch::clothArea(g, region, frame, W), E);
+        int outside = 0, inside = 0;
+        for (int y = 0; y < H; y += 2)
+            for (int x = 0; x < W; x += 2) {
+                if (!(area.row<float>(y)[4 * x] > 1e-4f)) continue;
+                // Bitmap row 0 is the top of the frame.
+                const double gx = E.x + x + 0.5, gy = E.y + H - y - 0.5;
+                const bool in = gx >= changed.minX() && gx <= changed.maxX() && gy >= changed.minY() &&
+                                gy <= changed.maxY();
+                (in ? inside : outside) += 1;
+            }
+        EXPECT_EQ(outside, 0) << keep;
+        EXPECT_GT(inside, 1000) << keep;
+        // The garment is recoloured inside its region.
+        const imaging::Pixel before = rendertest::at(frame, 100 + W * 110 / 640, 50 + H * 175 / 640);
+        const imaging::Pixel after = rendertest::at(out, 100 + W * 110 / 640, 50 + H * 175 / 640);
+        EXPECT_GT(std::abs(after.r - before.r) + std::abs(after.b - before.b), 0.05f) << keep;
+    }
+}

@@ -1,9 +1,11 @@
 #include "engine/detect/PersonMask.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/detect/MaskBitmaps.h"
+#include "engine/render/ImageHelpers.h"
 #include "imaging/Filters.h"
 #include "platform/vision/VisionSession.h"
 
@@ -65,6 +67,22 @@ Image compute(const Image& image, const imaging::Context& context) {
     return maskbits::imageOf(std::move(*mask));
 }
 
+namespace {
+
+// The long edge from which a fitted matte is feathered on a coarser grid.
+constexpr double kFeatherEdge = 2400;
+
+// `placed` eroded by `erode` and blurred by `sigma`, edges repeated outward,
+// over `rect`.
+Image feathered(const Image& placed, double erode, double sigma, const Rect& rect) {
+    if (!placed) return {};
+    const Image clamped = placed.clampedToExtent();
+    const Image eroded = filters::morphologyMinimum(clamped, erode).orElse(clamped);
+    return filters::gaussianBlur(eroded, sigma).orElse(eroded).cropped(rect);
+}
+
+}  // namespace
+
 Image fitted(const Image& mask, const Rect& rect, bool feather) {
     if (!mask) return {};
     const Rect e = mask.extent();
@@ -76,9 +94,19 @@ Image fitted(const Image& mask, const Rect& rect, bool feather) {
     if (!placed) return {};
     if (!feather) return placed.cropped(rect);
     const double longSide = std::max(rect.width, rect.height);
-    const Image clamped = placed.clampedToExtent();
-    const Image eroded = filters::morphologyMinimum(clamped, std::max(0.0015 * longSide, 1.0)).orElse(clamped);
-    return filters::gaussianBlur(eroded, 0.0018 * longSide).orElse(eroded).cropped(rect);
+    // The matte comes from a small analysis copy: on a frame larger than the
+    // preview it is eroded and feathered on a grid of whole frame pixels at
+    // about the preview's size and brought up smoothly, rather than at full
+    // size, where the same soft edge costs the square of the scale more.
+    const int f = int(std::floor(longSide / kFeatherEdge));
+    if (f >= 2) {
+        const Rect w{0, 0, std::max(1.0, std::round(rect.width / f)), std::max(1.0, std::round(rect.height / f))};
+        const Image small = mask.transformed(imaging::AffineTransform::translation(-e.x, -e.y)
+                                                 .scaledBy(w.width / e.width, w.height / e.height));
+        if (const Image soft = feathered(small, std::max(0.0015 * longSide, 1.0) / f, 0.0018 * longSide / f, w))
+            return PortraitRetouch::enlarged(soft, rect.width / w.width, rect.height / w.height, rect);
+    }
+    return feathered(placed, std::max(0.0015 * longSide, 1.0), 0.0018 * longSide, rect);
 }
 
 double coverage(const Image& mask, const imaging::Context& context) {

@@ -54,6 +54,21 @@ imaging::IRect litPart(const imaging::Bitmap& b) {
 
 }  // namespace
 
+Rect litBounds(const Image& mask, const Rect& over) {
+    static const imaging::Context context;
+    if (!mask) return Rect::infinite();
+    const Rect S = over.intersected(mask.extent()).integral().intersected(mask.extent());
+    if (S.isEmpty()) return Rect();
+    if (S.isInfinite()) return Rect::infinite();
+    const std::optional<imaging::Bitmap> pixels =
+        context.render(mask, S, imaging::PixelFormat::RGBA16, imaging::Encoding::raw);
+    if (!pixels) return Rect::infinite();
+    const imaging::IRect lit = litPart(*pixels);
+    if (lit.w <= 0 || lit.h <= 0) return Rect();
+    // Bitmap row 0 is the top of S (y points up).
+    return Rect{S.x + lit.x, S.y + S.height - lit.y - lit.h, double(lit.w), double(lit.h)};
+}
+
 Image settled(InputMask slot, const Image& mask, Rect& support, const MaskKeeper& keeper) {
     // Without a keeper the mask stays in the graph: rendered on its own it
     // would work its input out a second time.
@@ -107,19 +122,57 @@ Image bodySkin(const Image& image, const Image& person) {
     return times(blur(t, 0.0015 * std::max(e.width, e.height)), person);
 }
 
-SkinAreas skinAreas(const Portrait& p, const Image& image, const FaceMasks& masks, double L) {
+namespace {
+
+// The long edge the skin masks' readings of the image are made at: the
+// preview's. They are soft (blurred over a few preview pixels at least), so
+// on a larger frame they are read on a copy reduced by whole pixels and
+// brought up smoothly: the same masks, for a fraction of the work.
+constexpr double kSkinReadingEdge = 2400;
+
+// What the skin masks read of the image: the body skin (when asked), the
+// skin-tone key and where the image is flat.
+struct SkinReadings {
+    Image body, key, flat;
+};
+
+SkinReadings skinReadingsAt(bool withBody, const Image& image, const Image& person, double L) {
     const Rect E = image.extent();
-    const Image body = p.bodySkin ? bodySkin(image, masks.person) : Image();
-    Image key;
+    SkinReadings out;
+    if (withBody) out.body = bodySkin(image, person);
     if (const Image t = run(Kernels::skinTone(), E, {image})) {
         const Image eroded = filters::morphologyMinimum(t.clampedToExtent(), std::max(0.0018 * L, 1.0));
-        if (eroded) key = blur(eroded.cropped(E), 0.001 * L);
+        if (eroded) out.key = blur(eroded.cropped(E), 0.001 * L);
     }
+    if (const Image f = run(Kernels::flatArea(14), E, {blur(image, 0.0012 * L), blur(image, 0.006 * L)}))
+        out.flat = blur(f, 0.002 * L);
+    return out;
+}
+
+SkinReadings skinReadings(bool withBody, const Image& image, const Image& person, double L) {
+    const Rect E = image.extent();
+    const int f = E.isInfinite() || E.isEmpty() ? 1 : int(std::floor(L / kSkinReadingEdge));
+    if (f < 2) return skinReadingsAt(withBody, image, person, L);
+    const Rect w{0, 0, std::max(1.0, std::floor(E.width / f)), std::max(1.0, std::floor(E.height / f))};
+    const auto reduced = [&](const Image& m) {
+        return m ? filters::blockAverage(m.translated(-E.minX(), -E.minY()), f).cropped(w) : Image();
+    };
+    const SkinReadings small = skinReadingsAt(withBody, reduced(image), reduced(person), L / f);
+    const double kx = E.width / w.width, ky = E.height / w.height;
+    const auto up = [&](const Image& m) { return m ? enlarged(m, kx, ky, E) : Image(); };
+    return {up(small.body), up(small.key), up(small.flat)};
+}
+
+}  // namespace
+
+SkinAreas skinAreas(const Portrait& p, const Image& image, const FaceMasks& masks, double L) {
+    const Rect E = image.extent();
+    const SkinReadings read = skinReadings(p.bodySkin && masks.person, image, masks.person, L);
+    const Image& body = read.body;
+    const Image& key = read.key;
     Image face0;
     if (masks.faceSkin) face0 = key ? times(masks.faceSkin, key) : masks.faceSkin;
-    Image flat;
-    if (const Image f = run(Kernels::flatArea(14), E, {blur(image, 0.0012 * L), blur(image, 0.006 * L)}))
-        flat = blur(f, 0.002 * L);
+    const Image& flat = read.flat;
 
     SkinAreas out;
     out.all = refined(maxOf(face0, body), p.skinBrush, E);

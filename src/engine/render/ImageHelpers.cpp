@@ -38,6 +38,13 @@ Image blurInside(const Image& image, const Image& mask, double radius) {
     return out ? out : blur(image, radius);
 }
 
+Image enlarged(const Image& m, double kx, double ky, const imaging::Rect& E) {
+    return m.clampedToExtent()
+        .transformed(imaging::AffineTransform::scale(kx, ky))
+        .translated(E.minX(), E.minY())
+        .cropped(E);
+}
+
 Image maxOf(const Image& a, const Image& b) {
     if (!a) return b;
     if (!b) return a;

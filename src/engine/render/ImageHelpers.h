@@ -1,5 +1,5 @@
 #pragma once
-// Six small image operations shared by restoration, lens correction, the face
+// Seven small image operations shared by restoration, lens correction, the face
 // masks, eye replacement and the portrait retouch stages. Pure functions on
 // lazy images; masks are grey images in 0..1.
 #include "imaging/Image.h"
@@ -24,6 +24,12 @@ imaging::Image blur(const imaging::Image& image, double radius);
 // blur(image × mask) / max(blur(mask), 0.002), alpha 1. A plain blur when the
 // kernel is missing or yields nothing.
 imaging::Image blurInside(const imaging::Image& image, const imaging::Image& mask, double radius);
+
+// `m` (at the origin, on a working grid `kx` × `ky` frame pixels to a pixel)
+// brought over the frame `E` by smooth enlargement, its edges carried
+// outward so it stays opaque up to the frame's: a soft mask worked out on a
+// coarse grid, where its detail lives, and read at full size.
+imaging::Image enlarged(const imaging::Image& m, double kx, double ky, const imaging::Rect& E);
 
 // Per-channel maximum; the present one when only one is; absent when both are.
 imaging::Image maxOf(const imaging::Image& a, const imaging::Image& b);
