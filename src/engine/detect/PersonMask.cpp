@@ -69,17 +69,8 @@ Image compute(const Image& image, const imaging::Context& context) {
 
 namespace {
 
-// The long edge from which a fitted matte is feathered on a coarser grid.
+// The long edge of the grid a fitted matte is feathered on.
 constexpr double kFeatherEdge = 2400;
-
-// `placed` eroded by `erode` and blurred by `sigma`, edges repeated outward,
-// over `rect`.
-Image feathered(const Image& placed, double erode, double sigma, const Rect& rect) {
-    if (!placed) return {};
-    const Image clamped = placed.clampedToExtent();
-    const Image eroded = filters::morphologyMinimum(clamped, erode).orElse(clamped);
-    return filters::gaussianBlur(eroded, sigma).orElse(eroded).cropped(rect);
-}
 
 }  // namespace
 
@@ -95,18 +86,13 @@ Image fitted(const Image& mask, const Rect& rect, bool feather) {
     if (!feather) return placed.cropped(rect);
     const double longSide = std::max(rect.width, rect.height);
     // The matte comes from a small analysis copy: on a frame larger than the
-    // preview it is eroded and feathered on a grid of whole frame pixels at
-    // about the preview's size and brought up smoothly, rather than at full
-    // size, where the same soft edge costs the square of the scale more.
-    const int f = int(std::floor(longSide / kFeatherEdge));
-    if (f >= 2) {
-        const Rect w{0, 0, std::max(1.0, std::round(rect.width / f)), std::max(1.0, std::round(rect.height / f))};
-        const Image small = mask.transformed(imaging::AffineTransform::translation(-e.x, -e.y)
-                                                 .scaledBy(w.width / e.width, w.height / e.height));
-        if (const Image soft = feathered(small, std::max(0.0015 * longSide, 1.0) / f, 0.0018 * longSide / f, w))
-            return PortraitRetouch::enlarged(soft, rect.width / w.width, rect.height / w.height, rect);
-    }
-    return feathered(placed, std::max(0.0015 * longSide, 1.0), 0.0018 * longSide, rect);
+    // preview it is eroded and feathered on a grid about the preview's size,
+    // where the same soft edge costs a fraction of the work at full size.
+    return workedCoarse(placed, rect, kFeatherEdge, [&](const Image& m, double scale) {
+        const Image clamped = m.clampedToExtent();
+        const Image eroded = filters::morphologyMinimum(clamped, std::max(0.0015 * longSide, 1.0) / scale).orElse(clamped);
+        return filters::gaussianBlur(eroded, 0.0018 * longSide / scale).orElse(eroded).cropped(m.extent());
+    }).cropped(rect);
 }
 
 double coverage(const Image& mask, const imaging::Context& context) {

@@ -67,4 +67,18 @@ imaging::Image workingCopy(const imaging::Image& image, double longEdge) {
     return out;
 }
 
+imaging::Image workedCoarse(const imaging::Image& mask, const imaging::Rect& E, double edge,
+                            const std::function<imaging::Image(const imaging::Image&, double)>& work) {
+    if (!mask) return mask;
+    const int f = E.isInfinite() || E.isEmpty() ? 1 : int(std::floor(std::max(E.width, E.height) / edge));
+    if (f < 2) return work(mask, 1);
+    const imaging::Rect w{0, 0, std::max(1.0, std::round(E.width / f)), std::max(1.0, std::round(E.height / f))};
+    const double kx = E.width / w.width, ky = E.height / w.height;
+    const imaging::Image small = mask.translated(-E.minX(), -E.minY())
+                                     .transformed(imaging::AffineTransform::scale(1 / kx, 1 / ky))
+                                     .cropped(w);
+    const imaging::Image worked = work(small, f);
+    return worked ? PortraitRetouch::enlarged(worked, kx, ky, E) : worked;
+}
+
 }  // namespace qf

@@ -15,6 +15,7 @@
 #include "engine/detect/SubjectInstances.h"
 #include "engine/portrait/EyeDonor.h"
 #include "engine/render/Geometry.h"
+#include "engine/render/ImageHelpers.h"
 #include "engine/source/ImageSource.h"
 #include "imaging/Filters.h"
 
@@ -327,9 +328,15 @@ PortraitInfo ImageSource::portraitInfo(const Adjustments& recipe, const Image& b
         if (!info.keep)
             if (const Image people = personMask(base)) {
                 const double L = std::max(e.width, e.height);
-                const Image clamped = people.clampedToExtent();
-                const Image grown = filters::morphologyMaximum(clamped, std::max(0.004 * L, 1.0)).orElse(clamped);
-                info.keep = filters::gaussianBlur(grown, 0.006 * L).orElse(grown).cropped(e);
+                // Grown and blurred on a grid about the preview's size: the
+                // people mask is soft, and growing it at full size cost
+                // seconds on a large photo.
+                info.keep = workedCoarse(people, e, 2400, [L](const Image& m, double scale) {
+                    const Image clamped = m.clampedToExtent();
+                    const Image grown =
+                        filters::morphologyMaximum(clamped, std::max(0.004 * L, 1.0) / scale).orElse(clamped);
+                    return filters::gaussianBlur(grown, 0.006 * L / scale).orElse(grown).cropped(m.extent());
+                });
                 // Rendered once per size (8 bits): later renders read it
                 // instead of growing and blurring the people mask again.
                 const Rect at{0, 0, e.width, e.height};
