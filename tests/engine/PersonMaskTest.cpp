@@ -1,5 +1,6 @@
-// The people mask: fitting a mask onto any frame, its coverage, the analysis
-// size, and the mask of real people against pictures without anyone.
+// The people mask: fitting a mask onto any frame (feathered on a coarse grid
+// on a large one), its coverage, the analysis size, and the mask of real
+// people against pictures without anyone.
 #include <gtest/gtest.h>
 
 #include <algorithm>

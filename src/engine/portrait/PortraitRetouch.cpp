@@ -114,12 +114,20 @@ Image refined(const Image& mask, const QList<BrushStroke>& strokes, const Rect& 
     return run(Kernels::refine(), extent, {base, br}).orElse(mask);
 }
 
+namespace {
+
+// The body skin from the skin-tone weights `tone` of the image.
+Image bodySkinOf(const Image& tone, const Image& person) {
+    const Rect e = tone.extent();
+    return times(blur(tone, 0.0015 * std::max(e.width, e.height)), person);
+}
+
+}  // namespace
+
 Image bodySkin(const Image& image, const Image& person) {
     if (!person) return {};
-    const Rect e = image.extent();
-    const Image t = run(Kernels::skinTone(), e, {image});
-    if (!t) return {};
-    return times(blur(t, 0.0015 * std::max(e.width, e.height)), person);
+    const Image t = run(Kernels::skinTone(), image.extent(), {image});
+    return t ? bodySkinOf(t, person) : Image();
 }
 
 namespace {
@@ -136,12 +144,13 @@ struct SkinReadings {
     Image body, key, flat;
 };
 
-SkinReadings skinReadingsAt(bool withBody, const Image& image, const Image& person, double L) {
+// The readings of `image`, whose skin-tone weights are `tone`.
+SkinReadings skinReadingsAt(const Image& image, const Image& tone, const Image& person, double L) {
     const Rect E = image.extent();
     SkinReadings out;
-    if (withBody) out.body = bodySkin(image, person);
-    if (const Image t = run(Kernels::skinTone(), E, {image})) {
-        const Image eroded = filters::morphologyMinimum(t.clampedToExtent(), std::max(0.0018 * L, 1.0));
+    if (person && tone) out.body = bodySkinOf(tone, person);
+    if (tone) {
+        const Image eroded = filters::morphologyMinimum(tone.clampedToExtent(), std::max(0.0018 * L, 1.0));
         if (eroded) out.key = blur(eroded.cropped(E), 0.001 * L);
     }
     if (const Image f = run(Kernels::flatArea(14), E, {blur(image, 0.0012 * L), blur(image, 0.006 * L)}))
@@ -149,15 +158,19 @@ SkinReadings skinReadingsAt(bool withBody, const Image& image, const Image& pers
     return out;
 }
 
-SkinReadings skinReadings(bool withBody, const Image& image, const Image& person, double L) {
+// `person` only when the body skin is asked for.
+SkinReadings skinReadings(const Image& image, const Image& person, double L) {
     const Rect E = image.extent();
+    const Image tone = run(Kernels::skinTone(), E, {image});
     const int f = E.isInfinite() || E.isEmpty() ? 1 : int(std::floor(L / kSkinReadingEdge));
-    if (f < 2) return skinReadingsAt(withBody, image, person, L);
+    if (f < 2) return skinReadingsAt(image, tone, person, L);
+    // The weights are taken at full size and then averaged, as the blurs
+    // after them average: a noisy skin reads as it does at full size.
     const Rect w{0, 0, std::max(1.0, std::floor(E.width / f)), std::max(1.0, std::floor(E.height / f))};
     const auto reduced = [&](const Image& m) {
         return m ? filters::blockAverage(m.translated(-E.minX(), -E.minY()), f).cropped(w) : Image();
     };
-    const SkinReadings small = skinReadingsAt(withBody, reduced(image), reduced(person), L / f);
+    const SkinReadings small = skinReadingsAt(reduced(image), reduced(tone), reduced(person), L / f);
     const double kx = E.width / w.width, ky = E.height / w.height;
     const auto up = [&](const Image& m) { return m ? enlarged(m, kx, ky, E) : Image(); };
     return {up(small.body), up(small.key), up(small.flat)};
@@ -167,7 +180,7 @@ SkinReadings skinReadings(bool withBody, const Image& image, const Image& person
 
 SkinAreas skinAreas(const Portrait& p, const Image& image, const FaceMasks& masks, double L) {
     const Rect E = image.extent();
-    const SkinReadings read = skinReadings(p.bodySkin && masks.person, image, masks.person, L);
+    const SkinReadings read = skinReadings(image, p.bodySkin ? masks.person : Image(), L);
     const Image& body = read.body;
     const Image& key = read.key;
     Image face0;

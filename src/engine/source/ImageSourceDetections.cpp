@@ -186,8 +186,9 @@ void ImageSource::setFaceCache(std::vector<FaceShape> faces) {
     partsCache_.reset();  // made from the faces before
 }
 
-Image ImageSource::skinMask(const std::vector<FaceShape>& faces, const Rect& e) const {
+Image ImageSource::skinMask(const std::vector<FaceShape>& faces, const Rect& e, Rect* support) const {
     Image mask = blackOver(e);
+    if (support) *support = Rect();
     for (const FaceShape& f : faces) {
         const vision::NormRect& b = f.box;
         // A twentieth of the box height above its centre.
@@ -197,6 +198,10 @@ Image ImageSource::skinMask(const std::vector<FaceShape>& faces, const Rect& e) 
                                                       imaging::Color::black())
                                   .cropped(e);
         mask = filters::maximumCompositing(falloff, mask).cropped(e).orElse(mask);
+        // Black from the outer radius on.
+        if (support)
+            *support = support->united(
+                Rect{centre.x - 0.85 * r, centre.y - 0.85 * r, 1.7 * r, 1.7 * r}.outsetBy(1).intersected(e));
     }
     return mask;
 }
@@ -226,16 +231,21 @@ std::optional<FaceMasks> ImageSource::faceMask(const Image& image, bool parts, c
         if (cached) return toExtent(*cached);
     }
 
-    const Image skin = skinMask(faces, e);
+    Rect skinSupport;
+    const Image skin = skinMask(faces, e, &skinSupport);
+    // The skin is first among the set's masks; its support is known once
+    // the set is settled, so it is not drawn into 8 bits as the parts are.
     if (!parts) {
         FaceMasks masks;
         masks.skin = skin;
+        masks.supports[0] = skinSupport;
         return masks;
     }
     // The part masks come from the picked faces; the skin still covers every face.
     FaceMasks atOrigin = settled(FaceParts::masks(FaceSelection::selected(faces, only),
                                                   Rect{0, 0, e.width, e.height}, skin.translated(-e.x, -e.y)),
                                  Rect{0, 0, e.width, e.height}, context_);
+    atOrigin.supports[0] = skinSupport.offsetBy(-e.x, -e.y);
     {
         const std::lock_guard hold(faceLock_);
         partsCache_ = PartsEntry{size, selection, atOrigin};
