@@ -1,12 +1,18 @@
-// The people mask: fitting a mask onto any frame, its coverage, the analysis
-// size, and the mask of real people against pictures without anyone.
+// The people mask: fitting a mask onto any frame (feathered on a coarse grid
+// on a large one), its coverage, the analysis size, and the mask of real
+// people against pictures without anyone.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "DetectTestImages.h"
 #include "RenderTestImages.h"
 #include "engine/detect/MaskBitmaps.h"
 #include "engine/detect/PersonMask.h"
 #include "imaging/Context.h"
+#include "imaging/Filters.h"
 #include "support/TestData.h"
 
 using qf::imaging::Bitmap;
@@ -108,4 +114,40 @@ TEST(PersonMask, WithNoPersonTheSalientThingsAreTheMask) {
     ASSERT_TRUE(mask);
     EXPECT_GT(valueAt(mask, 630, 600 - 290), 0.8f);  // the box's centre (y up)
     EXPECT_LT(valueAt(mask, 150, 300), 0.05f);
+}
+
+// On a frame larger than the preview the fitted matte is eroded and
+// feathered on a coarse grid and brought up: the mask the same work at full
+// size makes, eroding a third of the pixels or fewer.
+TEST(PersonMask, OnALargeFrameTheMatteIsFeatheredOnACoarseGridAsAtFullSize) {
+    const Image mask = qf::maskbits::imageOf(maskWith(64, 48, {QRect(10, 8, 30, 34), QRect(44, 20, 4, 20)}));
+    const Rect target{100, 50, 6000, 4000};
+    // The same steps at full size.
+    const Rect e = mask.extent();
+    const Image placed = mask.transformed(qf::imaging::AffineTransform::translation(-e.x, -e.y)
+                                              .scaledBy(target.width / e.width, target.height / e.height)
+                                              .translatedBy(target.x, target.y));
+    const double L = 6000;
+    const Image eroded = qf::imaging::filters::morphologyMinimum(placed.clampedToExtent(), 0.0015 * L);
+    const Image atFullSize = qf::imaging::filters::gaussianBlur(eroded, 0.0018 * L).cropped(target);
+
+    qf::imaging::RenderStats coarse, full;
+    coarse.trace = full.trace = true;
+    const auto got = context.render(PersonMask::fitted(mask, target, true), target, qf::imaging::PixelFormat::RGBAf,
+                                    qf::imaging::Encoding::raw, true, &coarse);
+    const auto want = context.render(atFullSize, target, qf::imaging::PixelFormat::RGBAf,
+                                     qf::imaging::Encoding::raw, true, &full);
+    ASSERT_TRUE(got && want);
+    float most = 0;
+    for (int y = 0; y < got->height; ++y)
+        for (int x = 0; x < got->width; ++x)
+            most = std::max(most, std::abs(got->row<float>(y)[4 * x] - want->row<float>(y)[4 * x]));
+    EXPECT_LT(most, 0.03f);
+    const auto eroding = [](const qf::imaging::RenderStats& st) {
+        long long n = 0;
+        for (const auto& step : st.steps) n += step.name == std::string("morphologyMinimum") ? step.pixels : 0;
+        return n;
+    };
+    EXPECT_GE(eroding(full), 6000LL * 4000);
+    EXPECT_LT(eroding(coarse), eroding(full) / 3);
 }

@@ -7,8 +7,10 @@
 // retouch is read back as it was rendered, as are the masks kept from the
 // chain's input. On small made-up frames: each garment reaches its tone and
 // keeps or leaves out skin as the garments before it left the image; on a
-// frame larger than the preview the tones are read on a smaller copy and the
-// stage renders in bands within a bound of less than a frame.
+// frame larger than the preview the tones are read on a smaller copy, the
+// stage renders in bands within a bound of less than a frame, and a garment
+// changes only its own part of the frame. The skin mask is black outside
+// the support it names.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -761,4 +763,77 @@ TEST(GarmentStage, BesideAnEdgeFollowingLayerTheStagesInputIsWorkedOutOnce) {
     for (const ChainStep& s : trace) stages.push_back(s.stage);
     EXPECT_NE(std::find(stages.begin(), stages.end(), "garmentsHeld"), stages.end());
     EXPECT_NE(std::find(stages.begin(), stages.end(), "layer"), stages.end());
+}
+
+// On a frame larger than the preview a garment is worked out over its own
+// part only: the stage's changed part holds every pixel the garment's area
+// reaches and little more, where it was the whole frame.
+TEST(GarmentStage, OnAFrameLargerThanThePreviewAGarmentChangesOnlyItsOwnPart) {
+    const Image region = rendertest::imageOf(640, 640, [](int x, int y) {
+        const float v = x >= 25 && x < 200 && y >= 50 && y < 300 ? 1.0f : 0.0f;
+        return imaging::Pixel{v, v, v, 1};
+    });
+    constexpr int W = 5000, H = 2000;
+    const Image frame = rendertest::imageOf(W, H, [](int, int) { return kBlue; }).translated(100, 50);
+    const Rect E = frame.extent();
+    for (const bool keep : {false, true}) {
+        ClothesRecolor g;  // the panel's defaults: feathered
+        g.point = {0.17, 0.73};
+        g.keepPattern = keep;
+        g.grow = 20;
+        FaceMasks masks;
+        masks.info = PortraitInfo{};
+        masks.info->clothes.push_back(region);
+        Portrait p;
+        p.clothes.push_back(g);
+        Rect changed;
+        const Image out = PortraitRetouch::garmentStage(p, frame, masks, W, changed);
+        ASSERT_FALSE(changed.isInfinite()) << keep;
+        EXPECT_LT(changed.width * changed.height, 0.25 * E.width * E.height) << keep;
+        // Every pixel of the area lies inside the changed part.
+        const Bitmap area = floats(PortraitRetouch::clothArea(g, region, frame, W), E);
+        int outside = 0, inside = 0;
+        for (int y = 0; y < H; y += 2)
+            for (int x = 0; x < W; x += 2) {
+                if (!(area.row<float>(y)[4 * x] > 1e-4f)) continue;
+                // Bitmap row 0 is the top of the frame.
+                const double gx = E.x + x + 0.5, gy = E.y + H - y - 0.5;
+                const bool in = gx >= changed.minX() && gx <= changed.maxX() && gy >= changed.minY() &&
+                                gy <= changed.maxY();
+                (in ? inside : outside) += 1;
+            }
+        EXPECT_EQ(outside, 0) << keep;
+        EXPECT_GT(inside, 1000) << keep;
+        // The garment is recoloured inside its region.
+        const imaging::Pixel before = rendertest::at(frame, 100 + W * 110 / 640, 50 + H * 175 / 640);
+        const imaging::Pixel after = rendertest::at(out, 100 + W * 110 / 640, 50 + H * 175 / 640);
+        EXPECT_GT(std::abs(after.r - before.r) + std::abs(after.b - before.b), 0.05f) << keep;
+    }
+}
+
+// The skin mask of the faces knows where it may differ from black (the even
+// skin and the skin kept from clarity are then worked out only there), and
+// it is black outside that part, with the face parts and without.
+TEST_F(PortraitRenderTest, TheSkinMaskIsBlackOutsideItsSupport) {
+    Adjustments evenOnly, withParts;
+    evenOnly.skinEven = 40;
+    withParts.skinEven = 40, withParts.retouch.blemishes = 30;
+    for (const Adjustments* a : {&evenOnly, &withParts}) {
+        const std::optional<FaceMasks> masks = source->facesIfNeeded(*a, base);
+        ASSERT_TRUE(masks && masks->skin);
+        const Rect s = masks->supportOf(masks->skin);
+        ASSERT_FALSE(s.isInfinite());
+        EXPECT_LT(s.width * s.height, E.width * E.height);
+        const Bitmap skin = floats(masks->skin, E);
+        int outside = 0, inside = 0;
+        for (int y = 0; y < skin.height; ++y)
+            for (int x = 0; x < skin.width; ++x) {
+                // Bitmap row 0 is the top of the frame.
+                const double gx = E.x + x + 0.5, gy = E.y + E.height - y - 0.5;
+                const bool in = gx > s.minX() && gx < s.maxX() && gy > s.minY() && gy < s.maxY();
+                if (skin.row<float>(y)[4 * x] > 0) (in ? inside : outside) += 1;
+            }
+        EXPECT_EQ(outside, 0);
+        EXPECT_GT(inside, 100);
+    }
 }

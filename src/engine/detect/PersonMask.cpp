@@ -1,9 +1,11 @@
 #include "engine/detect/PersonMask.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/detect/MaskBitmaps.h"
+#include "engine/render/ImageHelpers.h"
 #include "imaging/Filters.h"
 #include "platform/vision/VisionSession.h"
 
@@ -65,6 +67,13 @@ Image compute(const Image& image, const imaging::Context& context) {
     return maskbits::imageOf(std::move(*mask));
 }
 
+namespace {
+
+// The long edge of the grid a fitted matte is feathered on.
+constexpr double kFeatherEdge = 2400;
+
+}  // namespace
+
 Image fitted(const Image& mask, const Rect& rect, bool feather) {
     if (!mask) return {};
     const Rect e = mask.extent();
@@ -76,9 +85,14 @@ Image fitted(const Image& mask, const Rect& rect, bool feather) {
     if (!placed) return {};
     if (!feather) return placed.cropped(rect);
     const double longSide = std::max(rect.width, rect.height);
-    const Image clamped = placed.clampedToExtent();
-    const Image eroded = filters::morphologyMinimum(clamped, std::max(0.0015 * longSide, 1.0)).orElse(clamped);
-    return filters::gaussianBlur(eroded, 0.0018 * longSide).orElse(eroded).cropped(rect);
+    // The matte comes from a small analysis copy: on a frame larger than the
+    // preview it is eroded and feathered on a grid about the preview's size,
+    // where the same soft edge costs a fraction of the work at full size.
+    return workedCoarse(placed, rect, kFeatherEdge, [&](const Image& m, double scale) {
+        const Image clamped = m.clampedToExtent();
+        const Image eroded = filters::morphologyMinimum(clamped, std::max(0.0015 * longSide, 1.0) / scale).orElse(clamped);
+        return filters::gaussianBlur(eroded, 0.0018 * longSide / scale).orElse(eroded).cropped(m.extent());
+    }).cropped(rect);
 }
 
 double coverage(const Image& mask, const imaging::Context& context) {

@@ -34,16 +34,6 @@ Image skinProbe(const Image& image, const ClothesRecolor& g) {
 
 namespace {
 
-// `m` (at the origin, on a working grid `kx` × `ky` frame pixels to a pixel)
-// brought over the frame `E` by smooth enlargement, its edges carried
-// outward so it stays opaque up to the frame's.
-Image enlarged(const Image& m, double kx, double ky, const Rect& E) {
-    return m.clampedToExtent()
-        .transformed(imaging::AffineTransform::scale(kx, ky))
-        .translated(E.minX(), E.minY())
-        .cropped(E);
-}
-
 // The garment's region on the frame, grown and feathered. The region comes
 // from a small segmentation, so growing and feathering it at the frame's
 // full size would hold several frame-sized masks for each garment while
@@ -54,7 +44,13 @@ Image enlarged(const Image& m, double kx, double ky, const Rect& E) {
 // enlargement carries its edges outward, so the mask is opaque up to the
 // frame's edges: a part-covered edge pixel would be partly transparent, and
 // multiplied with the pattern kept it read as the garment along the border.
-Image regionOnFrame(const ClothesRecolor& g, const Image& region, const Rect& e, double L) {
+// The region at that working size, at the origin, and how many frame pixels
+// a working pixel spans along each axis.
+struct WorkingRegion {
+    Image mask;
+    double kx = 1, ky = 1;
+};
+WorkingRegion workingRegion(const ClothesRecolor& g, const Image& region, const Rect& e, double L) {
     const Rect r = region.extent();
     const double grow = g.grow != 0 ? std::max(L * std::abs(g.grow) / 100 * 0.008, 1.0) : 0;
     const double feather = g.feather > 0 ? L * g.feather / 100 * 0.005 : 0;
@@ -63,7 +59,6 @@ Image regionOnFrame(const ClothesRecolor& g, const Image& region, const Rect& e,
     if (feather > 0) k = std::min(k, feather);
     if (!(k >= 2)) k = 1;
     const Rect w{0, 0, std::max(1.0, std::round(e.width / k)), std::max(1.0, std::round(e.height / k))};
-    const double kx = e.width / w.width, ky = e.height / w.height;
     Image m = region.translated(-r.minX(), -r.minY())
                   .clampedToExtent()
                   .transformed(imaging::AffineTransform::scale(w.width / r.width, w.height / r.height))
@@ -74,7 +69,32 @@ Image regionOnFrame(const ClothesRecolor& g, const Image& region, const Rect& e,
         if (grown) m = grown.cropped(w);
     }
     if (feather > 0) m = blur(m, feather / k);
-    return kx != 1 || ky != 1 ? enlarged(m, kx, ky, e) : m.translated(e.minX(), e.minY()).cropped(e);
+    return {m, e.width / w.width, e.height / w.height};
+}
+
+Image regionOnFrame(const ClothesRecolor& g, const Image& region, const Rect& e, double L) {
+    const WorkingRegion w = workingRegion(g, region, e, L);
+    return w.kx != 1 || w.ky != 1 ? enlarged(w.mask, w.kx, w.ky, e) : w.mask.translated(e.minX(), e.minY()).cropped(e);
+}
+
+// Where the garment's area may differ from black on the frame `e`: the lit
+// part of its region at the working size, brought to the frame with a margin
+// for the enlargement's reach. Infinite when a stroke paints (it may reach
+// anywhere) or the region cannot be read.
+Rect areaSupport(const ClothesRecolor& g, const Image& region, const Rect& e, double L) {
+    if (!region || region.extent().isEmpty() || region.extent().isInfinite()) return Rect::infinite();
+    if (std::any_of(g.strokes.begin(), g.strokes.end(), [](const BrushStroke& s) { return !s.erase; }))
+        return Rect::infinite();
+    const WorkingRegion w = workingRegion(g, region, e, L);
+    if (!w.mask) return Rect::infinite();
+    const Rect lit = litBounds(w.mask, w.mask.extent());
+    if (lit.isInfinite() || lit.isEmpty()) return lit;
+    // The enlargement reads a few working pixels around each frame pixel.
+    constexpr double kReach = 3;
+    return Rect{e.minX() + (lit.x - kReach) * w.kx, e.minY() + (lit.y - kReach) * w.ky,
+                (lit.width + 2 * kReach) * w.kx, (lit.height + 2 * kReach) * w.ky}
+        .integral()
+        .intersected(e);
 }
 
 // The garment's region on `image` refined by its strokes, patterns not yet
@@ -129,7 +149,7 @@ constexpr double kToneEdge = 2400;
 // One garment recoloured on `current`: brought to its tone by the mean
 // luminance `a` / `w` when it has one, else shifted by its lightness.
 Image recoloured(const ClothesRecolor& g, const Image& current, const Image& area, const Image& a, const Image& w,
-                 Rect& changed) {
+                 const Rect& support, Rect& changed) {
     const Rect E = current.extent();
     const double light = g.color.lightness / 100;
     const double s = std::clamp((g.saturation / 100 + 1) * 0.8, 0.0, 1.0);
@@ -139,7 +159,7 @@ Image recoloured(const ClothesRecolor& g, const Image& current, const Image& are
         x = run(Kernels::recolorToTone(target, light, *g.tone), E, {current, a.clampedToExtent(), w.clampedToExtent()});
     else
         x = run(Kernels::recolor(target, std::clamp(light, -4.0, 3.0)), E, {current});
-    return through(current, x, scaled(area, g.color.amount / 100), Rect::infinite(), changed);
+    return through(current, x, scaled(area, g.color.amount / 100), support, changed);
 }
 
 const imaging::Context& copyContext() {
@@ -185,7 +205,8 @@ std::vector<ReadOnACopy> readOnACopy(const Portrait& p, const std::vector<Image>
                 r.w = constant(*weight);
             }
         }
-        if (i + 1 < upTo) small = context.materialize(recoloured(g, small, inside, r.a, r.w, unused)).orElse(small);
+        if (i + 1 < upTo)
+            small = context.materialize(recoloured(g, small, inside, r.a, r.w, Rect::infinite(), unused)).orElse(small);
     }
     return read;
 }
@@ -237,7 +258,10 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
             }
         }
         if (!area) continue;
-        current = recoloured(g, current, area, a, w, changed);
+        // On a frame larger than the preview only the garment's own part is
+        // worked out: the rest of the frame passes through.
+        const Rect support = f > 1 ? areaSupport(g, regions[i], E, L) : Rect::infinite();
+        current = recoloured(g, current, area, a, w, support, changed);
     }
     return current;
 }

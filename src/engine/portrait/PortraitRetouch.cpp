@@ -54,6 +54,21 @@ imaging::IRect litPart(const imaging::Bitmap& b) {
 
 }  // namespace
 
+Rect litBounds(const Image& mask, const Rect& over) {
+    static const imaging::Context context;
+    if (!mask) return Rect::infinite();
+    const Rect S = over.intersected(mask.extent()).integral().intersected(mask.extent());
+    if (S.isEmpty()) return Rect();
+    if (S.isInfinite()) return Rect::infinite();
+    const std::optional<imaging::Bitmap> pixels =
+        context.render(mask, S, imaging::PixelFormat::RGBA16, imaging::Encoding::raw);
+    if (!pixels) return Rect::infinite();
+    const imaging::IRect lit = litPart(*pixels);
+    if (lit.w <= 0 || lit.h <= 0) return Rect();
+    // Bitmap row 0 is the top of S (y points up).
+    return Rect{S.x + lit.x, S.y + S.height - lit.y - lit.h, double(lit.w), double(lit.h)};
+}
+
 Image settled(InputMask slot, const Image& mask, Rect& support, const MaskKeeper& keeper) {
     // Without a keeper the mask stays in the graph: rendered on its own it
     // would work its input out a second time.
@@ -99,27 +114,78 @@ Image refined(const Image& mask, const QList<BrushStroke>& strokes, const Rect& 
     return run(Kernels::refine(), extent, {base, br}).orElse(mask);
 }
 
+namespace {
+
+// The body skin from the skin-tone weights `tone` of the image.
+Image bodySkinOf(const Image& tone, const Image& person) {
+    const Rect e = tone.extent();
+    return times(blur(tone, 0.0015 * std::max(e.width, e.height)), person);
+}
+
+}  // namespace
+
 Image bodySkin(const Image& image, const Image& person) {
     if (!person) return {};
-    const Rect e = image.extent();
-    const Image t = run(Kernels::skinTone(), e, {image});
-    if (!t) return {};
-    return times(blur(t, 0.0015 * std::max(e.width, e.height)), person);
+    const Image t = run(Kernels::skinTone(), image.extent(), {image});
+    return t ? bodySkinOf(t, person) : Image();
 }
+
+namespace {
+
+// The long edge the skin masks' readings of the image are made at: the
+// preview's. They are soft (blurred over a few preview pixels at least), so
+// on a larger frame they are read on a copy reduced by whole pixels and
+// brought up smoothly: the same masks, for a fraction of the work.
+constexpr double kSkinReadingEdge = 2400;
+
+// What the skin masks read of the image: the body skin (when asked), the
+// skin-tone key and where the image is flat.
+struct SkinReadings {
+    Image body, key, flat;
+};
+
+// The readings of `image`, whose skin-tone weights are `tone`.
+SkinReadings skinReadingsAt(const Image& image, const Image& tone, const Image& person, double L) {
+    const Rect E = image.extent();
+    SkinReadings out;
+    if (person && tone) out.body = bodySkinOf(tone, person);
+    if (tone) {
+        const Image eroded = filters::morphologyMinimum(tone.clampedToExtent(), std::max(0.0018 * L, 1.0));
+        if (eroded) out.key = blur(eroded.cropped(E), 0.001 * L);
+    }
+    if (const Image f = run(Kernels::flatArea(14), E, {blur(image, 0.0012 * L), blur(image, 0.006 * L)}))
+        out.flat = blur(f, 0.002 * L);
+    return out;
+}
+
+// `person` only when the body skin is asked for.
+SkinReadings skinReadings(const Image& image, const Image& person, double L) {
+    const Rect E = image.extent();
+    const Image tone = run(Kernels::skinTone(), E, {image});
+    const int f = E.isInfinite() || E.isEmpty() ? 1 : int(std::floor(L / kSkinReadingEdge));
+    if (f < 2) return skinReadingsAt(image, tone, person, L);
+    // The weights are taken at full size and then averaged, as the blurs
+    // after them average: a noisy skin reads as it does at full size.
+    const Rect w{0, 0, std::max(1.0, std::floor(E.width / f)), std::max(1.0, std::floor(E.height / f))};
+    const auto reduced = [&](const Image& m) {
+        return m ? filters::blockAverage(m.translated(-E.minX(), -E.minY()), f).cropped(w) : Image();
+    };
+    const SkinReadings small = skinReadingsAt(reduced(image), reduced(tone), reduced(person), L / f);
+    const double kx = E.width / w.width, ky = E.height / w.height;
+    const auto up = [&](const Image& m) { return m ? enlarged(m, kx, ky, E) : Image(); };
+    return {up(small.body), up(small.key), up(small.flat)};
+}
+
+}  // namespace
 
 SkinAreas skinAreas(const Portrait& p, const Image& image, const FaceMasks& masks, double L) {
     const Rect E = image.extent();
-    const Image body = p.bodySkin ? bodySkin(image, masks.person) : Image();
-    Image key;
-    if (const Image t = run(Kernels::skinTone(), E, {image})) {
-        const Image eroded = filters::morphologyMinimum(t.clampedToExtent(), std::max(0.0018 * L, 1.0));
-        if (eroded) key = blur(eroded.cropped(E), 0.001 * L);
-    }
+    const SkinReadings read = skinReadings(image, p.bodySkin ? masks.person : Image(), L);
+    const Image& body = read.body;
+    const Image& key = read.key;
     Image face0;
     if (masks.faceSkin) face0 = key ? times(masks.faceSkin, key) : masks.faceSkin;
-    Image flat;
-    if (const Image f = run(Kernels::flatArea(14), E, {blur(image, 0.0012 * L), blur(image, 0.006 * L)}))
-        flat = blur(f, 0.002 * L);
+    const Image& flat = read.flat;
 
     SkinAreas out;
     out.all = refined(maxOf(face0, body), p.skinBrush, E);

@@ -54,6 +54,11 @@ imaging::Image through(const imaging::Image& current, const imaging::Image& x, c
 imaging::Image run(const imaging::ColorKernel& kernel, const imaging::Rect& extent,
                    const std::vector<imaging::Image>& inputs);
 
+// Where `mask`, rendered over `over` in 16 bits a channel, holds anything
+// but black: an empty rectangle when it is black throughout, the infinite
+// one when it cannot be rendered.
+imaging::Rect litBounds(const imaging::Image& mask, const imaging::Rect& over);
+
 // The chain's masks that depend on its input alone (the hair mask while the
 // stages before it left the hair alone), by slot.
 enum class InputMask { allSkin, smoothSkin, faceSkin, hair };

@@ -38,6 +38,13 @@ Image blurInside(const Image& image, const Image& mask, double radius) {
     return out ? out : blur(image, radius);
 }
 
+Image enlarged(const Image& m, double kx, double ky, const imaging::Rect& E) {
+    return m.clampedToExtent()
+        .transformed(imaging::AffineTransform::scale(kx, ky))
+        .translated(E.minX(), E.minY())
+        .cropped(E);
+}
+
 Image maxOf(const Image& a, const Image& b) {
     if (!a) return b;
     if (!b) return a;
@@ -58,6 +65,20 @@ imaging::Image workingCopy(const imaging::Image& image, double longEdge) {
         out = imaging::filters::lanczosScaleTransform(out, s).orElse(out.transformed({s, 0, 0, s, 0, 0}));
     }
     return out;
+}
+
+imaging::Image workedCoarse(const imaging::Image& mask, const imaging::Rect& E, double edge,
+                            const std::function<imaging::Image(const imaging::Image&, double)>& work) {
+    if (!mask) return mask;
+    const int f = E.isInfinite() || E.isEmpty() ? 1 : int(std::floor(std::max(E.width, E.height) / edge));
+    if (f < 2) return work(mask, 1);
+    const imaging::Rect w{0, 0, std::max(1.0, std::round(E.width / f)), std::max(1.0, std::round(E.height / f))};
+    const double kx = E.width / w.width, ky = E.height / w.height;
+    const imaging::Image small = mask.translated(-E.minX(), -E.minY())
+                                     .transformed(imaging::AffineTransform::scale(1 / kx, 1 / ky))
+                                     .cropped(w);
+    const imaging::Image worked = work(small, f);
+    return worked ? PortraitRetouch::enlarged(worked, kx, ky, E) : worked;
 }
 
 }  // namespace qf

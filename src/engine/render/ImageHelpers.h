@@ -1,7 +1,9 @@
 #pragma once
-// Six small image operations shared by restoration, lens correction, the face
+// Seven small image operations shared by restoration, lens correction, the face
 // masks, eye replacement and the portrait retouch stages. Pure functions on
 // lazy images; masks are grey images in 0..1.
+#include <functional>
+
 #include "imaging/Image.h"
 
 namespace qf::PortraitRetouch {
@@ -25,6 +27,12 @@ imaging::Image blur(const imaging::Image& image, double radius);
 // kernel is missing or yields nothing.
 imaging::Image blurInside(const imaging::Image& image, const imaging::Image& mask, double radius);
 
+// `m` (at the origin, on a working grid `kx` × `ky` frame pixels to a pixel)
+// brought over the frame `E` by smooth enlargement, its edges carried
+// outward so it stays opaque up to the frame's: a soft mask worked out on a
+// coarse grid, where its detail lives, and read at full size.
+imaging::Image enlarged(const imaging::Image& m, double kx, double ky, const imaging::Rect& E);
+
 // Per-channel maximum; the present one when only one is; absent when both are.
 imaging::Image maxOf(const imaging::Image& a, const imaging::Image& b);
 
@@ -36,5 +44,15 @@ namespace qf {
 // exceeds `longEdge`, shrunk uniformly (Lanczos) to that long edge: the small
 // working copy the automatic estimates measure.
 imaging::Image workingCopy(const imaging::Image& image, double longEdge);
+
+// A soft mask over the frame `E`, put through `work` on a grid of whole frame
+// pixels about `edge` long (`work` gets the mask on the grid, at the origin,
+// and how many frame pixels a grid pixel spans, to scale its radii by) and
+// brought back up smoothly: a mask whose detail a preview holds, grown or
+// feathered for the work of the grid rather than the frame's. On a frame
+// less than twice `edge` long, `work` runs on the mask itself with scale 1.
+// `work` crops what it returns to the extent of what it gets.
+imaging::Image workedCoarse(const imaging::Image& mask, const imaging::Rect& E, double edge,
+                            const std::function<imaging::Image(const imaging::Image&, double)>& work);
 
 }  // namespace qf

@@ -213,10 +213,12 @@ Image Pipeline::apply(const Adjustments& recipe, const Image& base, bool isRAW, 
     if (a.skinEven > 0 && skin) {
         const double k = std::min(a.skinEven, 100.0) / 100;
         step("skinEven", 0.0035 * LE, k);
+        // Worked out only around the faces, where the skin mask is not black.
+        const Rect S = faces->supportOf(skin).intersected(E);
         Image blurred = filters::gaussianBlur(img.clampedToExtent(), 0.0035 * LE).cropped(E);
         Image evened = filters::luminosityBlendMode(img, blurred);
         Image mask = filters::colorMatrix(skin, gainMatrix(k, k, k));
-        replace(img, filters::blendWithMask(evened, img, mask).cropped(E));
+        if (!S.isEmpty()) replace(img, filters::blendWithMask(evened.cropped(S), img, mask.cropped(S)).cropped(E));
     }
     const FaceRetouch& r = a.retouch;
     if ((r.blemishes != 0 || r.eyes != 0 || r.underEyes != 0 || r.teeth != 0) && faces) {

@@ -304,7 +304,9 @@ private:
     imaging::Image neutralPreview();
     std::optional<imaging::Bitmap> detectionBitmap();
     const std::vector<vision::FaceShape>& facesLocked();  // faceLock_ held
-    imaging::Image skinMask(const std::vector<vision::FaceShape>& faces, const imaging::Rect& extent) const;
+    // `support`, when given, receives where the mask may differ from black.
+    imaging::Image skinMask(const std::vector<vision::FaceShape>& faces, const imaging::Rect& extent,
+                            imaging::Rect* support = nullptr) const;
 
     mutable std::mutex peopleLock_;  // maskCache_
     // Not yet computed / computed with no result (null image) / the person mask.

@@ -15,6 +15,7 @@
 #include "engine/detect/SubjectInstances.h"
 #include "engine/portrait/EyeDonor.h"
 #include "engine/render/Geometry.h"
+#include "engine/render/ImageHelpers.h"
 #include "engine/source/ImageSource.h"
 #include "imaging/Filters.h"
 
@@ -185,8 +186,9 @@ void ImageSource::setFaceCache(std::vector<FaceShape> faces) {
     partsCache_.reset();  // made from the faces before
 }
 
-Image ImageSource::skinMask(const std::vector<FaceShape>& faces, const Rect& e) const {
+Image ImageSource::skinMask(const std::vector<FaceShape>& faces, const Rect& e, Rect* support) const {
     Image mask = blackOver(e);
+    if (support) *support = Rect();
     for (const FaceShape& f : faces) {
         const vision::NormRect& b = f.box;
         // A twentieth of the box height above its centre.
@@ -196,6 +198,10 @@ Image ImageSource::skinMask(const std::vector<FaceShape>& faces, const Rect& e) 
                                                       imaging::Color::black())
                                   .cropped(e);
         mask = filters::maximumCompositing(falloff, mask).cropped(e).orElse(mask);
+        // Black from the outer radius on.
+        if (support)
+            *support = support->united(
+                Rect{centre.x - 0.85 * r, centre.y - 0.85 * r, 1.7 * r, 1.7 * r}.outsetBy(1).intersected(e));
     }
     return mask;
 }
@@ -225,16 +231,21 @@ std::optional<FaceMasks> ImageSource::faceMask(const Image& image, bool parts, c
         if (cached) return toExtent(*cached);
     }
 
-    const Image skin = skinMask(faces, e);
+    Rect skinSupport;
+    const Image skin = skinMask(faces, e, &skinSupport);
+    // The skin is first among the set's masks; its support is known once
+    // the set is settled, so it is not drawn into 8 bits as the parts are.
     if (!parts) {
         FaceMasks masks;
         masks.skin = skin;
+        masks.supports[0] = skinSupport;
         return masks;
     }
     // The part masks come from the picked faces; the skin still covers every face.
     FaceMasks atOrigin = settled(FaceParts::masks(FaceSelection::selected(faces, only),
                                                   Rect{0, 0, e.width, e.height}, skin.translated(-e.x, -e.y)),
                                  Rect{0, 0, e.width, e.height}, context_);
+    atOrigin.supports[0] = skinSupport.offsetBy(-e.x, -e.y);
     {
         const std::lock_guard hold(faceLock_);
         partsCache_ = PartsEntry{size, selection, atOrigin};
@@ -327,9 +338,15 @@ PortraitInfo ImageSource::portraitInfo(const Adjustments& recipe, const Image& b
         if (!info.keep)
             if (const Image people = personMask(base)) {
                 const double L = std::max(e.width, e.height);
-                const Image clamped = people.clampedToExtent();
-                const Image grown = filters::morphologyMaximum(clamped, std::max(0.004 * L, 1.0)).orElse(clamped);
-                info.keep = filters::gaussianBlur(grown, 0.006 * L).orElse(grown).cropped(e);
+                // Grown and blurred on a grid about the preview's size: the
+                // people mask is soft, and growing it at full size cost
+                // seconds on a large photo.
+                info.keep = workedCoarse(people, e, 2400, [L](const Image& m, double scale) {
+                    const Image clamped = m.clampedToExtent();
+                    const Image grown =
+                        filters::morphologyMaximum(clamped, std::max(0.004 * L, 1.0) / scale).orElse(clamped);
+                    return filters::gaussianBlur(grown, 0.006 * L / scale).orElse(grown).cropped(m.extent());
+                });
                 // Rendered once per size (8 bits): later renders read it
                 // instead of growing and blurring the people mask again.
                 const Rect at{0, 0, e.width, e.height};
