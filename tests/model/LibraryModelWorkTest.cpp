@@ -132,7 +132,7 @@ TEST_F(LibraryWorkTest, PasteAppliesOnlyTheCopiedGroupsToTheVisibleSelection) {
     // line says why, not that they were pasted. A brush following edges
     // along a long wire beside a wide stroke asks the same work on every
     // photo (it is drawn on the brush grid): one such layer fits the budget
-    // on its own; two do not.
+    // on its own; three beside it do not.
     qf::MaskLayer wired = qf::MaskLayer::make(qf::MaskLayer::Kind::brush);
     wired.followEdges = true;
     wired.edit.exposure = 0.5;
@@ -144,7 +144,7 @@ TEST_F(LibraryWorkTest, PasteAppliesOnlyTheCopiedGroupsToTheVisibleSelection) {
     dressed.layers.push_back(wired);
     ASSERT_TRUE(editor->setAdjustments(dressed));
     Adjustments layered;
-    layered.layers = {wired, wired};
+    layered.layers = {wired, wired, wired};
     const Adjustments before = editor->adjustments();
     library->paste(layered, usualSettingsGroups(), {a});
     EXPECT_TRUE(editor->adjustments() == before);
