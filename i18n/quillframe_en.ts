@@ -3087,6 +3087,10 @@
       <translation type="vanished">Couldn’t save the proof sheet “%@”.</translation>
     </message>
     <message>
+      <source>Không ghi được ra đầu ra chuẩn: đầu ra đã bị đóng.</source>
+      <translation>Couldn’t write to standard output: the output is closed.</translation>
+    </message>
+    <message>
       <source>Không ghi được ra đầu ra chuẩn: %@.</source>
       <translation>Couldn’t write to standard output: %@.</translation>
     </message>
@@ -7303,6 +7307,10 @@
     <message>
       <source>trắng</source>
       <translation>white</translation>
+    </message>
+    <message>
+      <source>đường dẫn đi qua một liên kết tượng trưng</source>
+      <translation>the path goes through a symbolic link</translation>
     </message>
     <message>
       <source>tên tệp quá dài</source>
