@@ -3087,12 +3087,12 @@
       <translation type="vanished">Couldn’t save the proof sheet “%@”.</translation>
     </message>
     <message>
-      <source>Không ghi được ra đầu ra chuẩn: đầu ra đã bị đóng.</source>
-      <translation>Couldn’t write to standard output: the output is closed.</translation>
-    </message>
-    <message>
       <source>Không ghi được ra đầu ra chuẩn: %@.</source>
       <translation>Couldn’t write to standard output: %@.</translation>
+    </message>
+    <message>
+      <source>Không ghi được ra đầu ra chuẩn: đầu ra đã bị đóng.</source>
+      <translation>Couldn’t write to standard output: the output is closed.</translation>
     </message>
     <message>
       <source>Không ghi được tệp</source>
@@ -7309,10 +7309,6 @@
       <translation>white</translation>
     </message>
     <message>
-      <source>đường dẫn đi qua một liên kết tượng trưng</source>
-      <translation>the path goes through a symbolic link</translation>
-    </message>
-    <message>
       <source>tên tệp quá dài</source>
       <translation>the file name is too long</translation>
     </message>
@@ -8545,6 +8541,10 @@
     <message>
       <source>đường cong dạng thanh trượt (parametric)</source>
       <translation>parametric tone curve</translation>
+    </message>
+    <message>
+      <source>đường dẫn đi qua một liên kết tượng trưng</source>
+      <translation>the path goes through a symbolic link</translation>
     </message>
     <message>
       <source>đường dẫn đi qua một tệp, không phải thư mục</source>
