@@ -27,7 +27,8 @@ struct FileError : std::runtime_error {
 // anything there. A write renames a new file over the path: where a device,
 // a pipe, a socket or a folder stands, that would put a file in its place
 // (as root, over /dev/null itself), so those are refused. A symbolic link to
-// a regular file is written through: its target is replaced, the link stays.
+// a regular file is written through: its target is replaced, the link stays
+// (except in the program's own folders: AtomicFileWriter below).
 struct WriteTargetProblem {
     enum class Kind {
         folder,

@@ -110,6 +110,18 @@ struct WorkingFolder {
     fs::path before = fs::current_path();
 };
 
+// The autosave folder set aside while a test puts something else at its
+// path, and put back afterwards.
+struct AutosaveFolderAside {
+    AutosaveFolderAside() { fs::rename(copies, aside); }
+    ~AutosaveFolderAside() {
+        std::error_code ec;
+        fs::remove(copies, ec);
+        fs::rename(aside, copies, ec);
+    }
+    const fs::path copies = qf::autosave::folder(), aside = copies.string() + ".aside";
+};
+
 class WorkspaceFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -1101,16 +1113,8 @@ TEST_F(WorkspaceFixture, TheAutosaveCopyIsNeverWrittenThroughALink) {
     }
     fs::remove(copy);
 
-    const fs::path copies = qf::autosave::folder(), aside = copies.string() + ".aside", elsewhere = dir / "elsewhere";
-    struct Restore {
-        fs::path copies, aside;
-        ~Restore() {
-            std::error_code ec;
-            fs::remove(copies, ec);
-            fs::rename(aside, copies, ec);
-        }
-    } restore{copies, aside};
-    fs::rename(copies, aside);
+    const AutosaveFolderAside aside;
+    const fs::path copies = aside.copies, elsewhere = dir / "elsewhere";
     fs::create_directory(elsewhere);
     fs::create_symlink(elsewhere, copies);
     tab.library().setRatings({{photo, 5}});
@@ -1127,16 +1131,8 @@ TEST_F(WorkspaceFixture, TheAutosaveCopyIsNeverWrittenThroughALink) {
 // leaves nothing needing a copy, and the warning goes with it.
 TEST_F(WorkspaceFixture, TheAutosaveWarningSaysItsCauseAndGoesWithASave) {
     auto folder = photoFolder(dir.path(), "day", 1);
-    const fs::path copies = qf::autosave::folder(), aside = copies.string() + ".aside";
-    struct Restore {
-        fs::path copies, aside;
-        ~Restore() {
-            std::error_code ec;
-            fs::remove(copies, ec);
-            fs::rename(aside, copies, ec);
-        }
-    } restore{copies, aside};
-    fs::rename(copies, aside);
+    const AutosaveFolderAside aside;
+    const fs::path copies = aside.copies;
     qf::writeFileAtomically(copies, "not a folder");
     auto manager = start();
     Workspace& tab = manager->current();
