@@ -347,6 +347,21 @@ TEST_F(WorkspaceFixture, RestoreNeverDeletesFilesOutsideTheAutosaveFolder) {
     EXPECT_TRUE(manager->restoreProblems()[1].contains("broken.qfproj"));
     ASSERT_EQ(manager->tabs().size(), 1u);
     EXPECT_TRUE(manager->current().isEmpty());
+    manager.reset();
+
+    // Nor in the folder a link put at the copies' folder leads to.
+    const AutosaveFolderAside aside;
+    fs::create_directory(dir / "linked");
+    const fs::path linked = dir / "linked" / "0A5B3C7D-0000-4000-8000-000000000001.qfproj";
+    doc.write(linked);
+    fs::create_symlink(dir / "linked", aside.copies);
+    session = qf::json::Json::array();
+    session.push_back({{"autosave", (aside.copies / linked.filename()).string()}});
+    settings->setData("session.tabs", QByteArray::fromStdString(session.dump()));
+    manager = start();
+    manager->persistSession();
+    manager.reset();
+    EXPECT_TRUE(fs::exists(linked));
 }
 
 TEST_F(WorkspaceFixture, AnUnreadableAutosaveCopyIsReportedAndKeptAside) {

@@ -201,6 +201,11 @@ bool isAutosaveCopy(const fs::path& path) {
     std::error_code ec;
     fs::path parent = fs::weakly_canonical(fs::absolute(path, ec).parent_path(), ec);
     if (ec) return false;
+    // A folder reached through a link put at "Autosave" (or above it) is not
+    // the copies' folder: nothing there is the program's to delete.
+    const std::optional<int> own = folders::openOwnFolder(folder(), false);
+    if (own && *own < 0) return false;
+    if (own) ::close(*own);
     fs::path mine = fs::weakly_canonical(folder(), ec);
     return !ec && parent == mine && fs::is_regular_file(fs::symlink_status(path, ec));
 }
