@@ -536,9 +536,11 @@ bool AtomicFileWriter::openOwn() {
     name_ = file_.filename().string();
     struct stat info {};
     try {
-        if (name_.empty() || name_ == "." || name_ == ".." || ::fstat(folderFd_, &info) != 0)
-            throw FileError("cannot create " + path_.string() + ": " + errnoText(errno ? errno : EINVAL), path_,
-                            errno ? errno : EINVAL);
+        const bool noName = name_.empty() || name_ == "." || name_ == "..";
+        if (noName || ::fstat(folderFd_, &info) != 0) {
+            const int code = noName ? EINVAL : errno;
+            throw FileError("cannot create " + path_.string() + ": " + errnoText(code), path_, code);
+        }
         folderId_ = fileIdentity(info);
         if (::fstatat(folderFd_, name_.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
             if (S_ISLNK(info.st_mode))
