@@ -3111,6 +3111,10 @@
       <translation>Couldn’t write to standard output: %@.</translation>
     </message>
     <message>
+      <source>Không ghi được ra đầu ra chuẩn: đầu ra đã bị đóng.</source>
+      <translation>Couldn’t write to standard output: the output is closed.</translation>
+    </message>
+    <message>
       <source>Không ghi được tệp</source>
       <translation>Couldn’t write the file</translation>
     </message>
@@ -8585,6 +8589,10 @@
     <message>
       <source>đường cong dạng thanh trượt (parametric)</source>
       <translation>parametric tone curve</translation>
+    </message>
+    <message>
+      <source>đường dẫn đi qua một liên kết tượng trưng</source>
+      <translation>the path goes through a symbolic link</translation>
     </message>
     <message>
       <source>đường dẫn đi qua một tệp, không phải thư mục</source>

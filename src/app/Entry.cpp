@@ -58,9 +58,8 @@ int runHeadless(const ModeCall& call, int argc, char** argv) {
         headless::printLine(headless::terminalText(*problem), stderr);
     app::installHeadlessTermination();
     headless::Mode mode = headless::modeFor(call.flag);
-    int status = mode ? mode(call.arguments) : headless::unavailable(call.flag);
-    std::fflush(stdout);
-    return status;
+    const int status = mode ? mode(call.arguments) : headless::unavailable(call.flag);
+    return headless::standardOutputStatus(status);
 }
 
 // Short background jobs whose owners are gone (a person search, a camera
@@ -74,6 +73,7 @@ void finishBackgroundJobs() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    headless::holdClosedStandardStreams();
     const QStringList arguments = argumentList(argc, argv);
     AppLanguage::startInChosenLanguage();
     app::installAgentProviders();

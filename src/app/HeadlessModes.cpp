@@ -2,9 +2,13 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "app/AdviseMode.h"
 #include "app/AgentMode.h"
@@ -31,9 +35,38 @@ namespace qf::headless {
 
 QString terminalText(const QString& text, int limit) { return printableText(text, limit); }
 
+namespace {
+// Which standard streams were closed at start, and the first error a write
+// to standard output met (0: none).
+bool g_closedAtStart[3] = {};
+int g_outputError = 0;
+}  // namespace
+
 void printText(const QString& text, std::FILE* to) {
-    std::fputs(printableLines(text).toUtf8().constData(), to);
-    std::fflush(to);
+    const QByteArray bytes = printableLines(text).toUtf8();
+    errno = 0;
+    const bool written = std::fputs(bytes.constData(), to) >= 0 && std::fflush(to) == 0;
+    if (!written && to == stdout && !g_outputError) g_outputError = errno ? errno : EIO;
+}
+
+void holdClosedStandardStreams() {
+    for (int fd = 0; fd < 3; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        // The lowest free number is this one: the others below are open.
+        const int held = ::open("/dev/null", (fd == 0 ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
+        if (held >= 0 && held != fd) ::close(held);
+        g_closedAtStart[fd] = held == fd;
+    }
+}
+
+int standardOutputStatus(int status) {
+    std::fflush(stdout);
+    if (!std::ferror(stdout) && !g_outputError) return status;
+    if (g_closedAtStart[1] || g_outputError == EBADF)
+        printLine(qfTr("Không ghi được ra đầu ra chuẩn: đầu ra đã bị đóng."), stderr);
+    else
+        printLine(fill(qfTr("Không ghi được ra đầu ra chuẩn: %@."), {writeFailureText(g_outputError)}), stderr);
+    return status ? status : 1;
 }
 
 void printLine(const QString& text, std::FILE* to) { printText(text + u'\n', to); }
@@ -91,6 +124,7 @@ int unavailable(const QString& flag) {
 void endAfterWriting(int status) {
     std::fflush(nullptr);
     DispatchQueue::global().waitIdle();
+    status = standardOutputStatus(status);
     std::fflush(nullptr);
     std::_Exit(status);
 }

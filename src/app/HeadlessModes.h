@@ -63,6 +63,17 @@ void printText(const QString& text, std::FILE* to = stdout);
 // The same with a line break after it.
 void printLine(const QString& text, std::FILE* to = stdout);
 
+// Holds each standard stream the process was started without (closed, as by
+// "quillframe --help >&-") with /dev/null opened the wrong way round: no
+// file the program opens takes that number, so nothing meant for the
+// terminal lands in a file, an event counter or a socket, and a write there
+// fails. First thing in the process, before anything is opened.
+void holdClosedStandardStreams();
+// `status` when standard output took all that was printed to it; else 1,
+// with the cause said on standard error (a full disk, an output closed).
+// After a mode or an answer to the terminal, once all is printed.
+int standardOutputStatus(int status);
+
 // Why a photo named on the command line cannot be used, in the decoder's own
 // words (missing, a pipe or folder, empty, truncated, not a photo).
 QString photoFailure(const std::filesystem::path& photo);

@@ -1,12 +1,10 @@
 #include "app/TerminalRequest.h"
 
-#include <cerrno>
 #include <cstdio>
 
 #include "app/HeadlessModes.h"
 #include "core/AppLanguage.h"
 #include "core/Localization.h"
-#include "core/WriteFailure.h"
 #include "model/update/UpdateSetup.h"
 
 namespace qf::entry {
@@ -81,10 +79,7 @@ namespace {
 // script that keeps the answer learns it has none.
 int printAnswer(const QString& text) {
     headless::printText(text);
-    const int error = errno;
-    if (!std::ferror(stdout)) return 0;
-    headless::printLine(fill(qfTr("Không ghi được ra đầu ra chuẩn: %@."), {writeFailureText(error)}), stderr);
-    return 1;
+    return headless::standardOutputStatus(0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "core/AppFolders.h"
 #include "core/PlaceholderFile.h"
 #include "core/RegularFile.h"
 
@@ -364,6 +365,13 @@ int openOutputFolder(const fs::path& folder) {
 }
 
 bool makeOutputFolder(const fs::path& folder) {
+    const int fd = makeOutputFolderOpen(folder);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+int makeOutputFolderOpen(const fs::path& folder) {
     // The path from `folder` (a trailing separator aside) up to its root;
     // where to start in it.
     std::vector<fs::path> chain{folderKey(folder)};
@@ -384,7 +392,7 @@ bool makeOutputFolder(const fs::path& folder) {
     if (start == chain.end()) start = std::find_if(chain.begin(), chain.end(), stands);
     if (start == chain.end()) {
         errno = ENOENT;
-        return false;
+        return -1;
     }
     int fd = openOutputFolder(*start);
     if (fd < 0 && errno == ENOENT && pin && std::next(start) != chain.end()) {
@@ -397,21 +405,28 @@ bool makeOutputFolder(const fs::path& folder) {
             throw WriteTargetError(gone, {Kind::changedMeanwhile});
         }
     }
-    if (fd < 0) return false;
+    if (fd < 0) return -1;
     // Each missing part inside the one opened above it, never through a link.
     for (auto part = std::make_reverse_iterator(start); fd >= 0 && part != chain.rend(); ++part) {
         const std::string name = part->filename().string();
         int next = -1;
-        if (::mkdirat(fd, name.c_str(), 0777) == 0 || errno == EEXIST)
-            next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (::mkdirat(fd, name.c_str(), 0777) == 0 || errno == EEXIST) next = openFolderInside(fd, name.c_str());
         const int code = errno;
         ::close(fd);
         errno = code;
         fd = next;
     }
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
+    return fd;
+}
+
+int openFolderInside(int folder, const char* name) {
+    const int fd = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 || errno != ENOTDIR) return fd;
+    // The system says "not a folder" for a link as well: said as the link it is.
+    struct stat info {};
+    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) errno = ELOOP;
+    else errno = ENOTDIR;
+    return -1;
 }
 
 void removeUnfinishedTemporaries() noexcept {
@@ -470,6 +485,7 @@ AtomicFileWriter::AtomicFileWriter(fs::path path, Flush backgroundFlush, std::fu
       beforeRename_(std::move(beforeRename)) {
     // Messages name the file asked for: neither a link's target nor the
     // temporary's name is what whoever reads them asked to write.
+    if (openOwn()) return;
     const std::optional<Pin> pin = pinOf(path_);
     if (pin) {
         file_ = pin->file;
@@ -503,6 +519,42 @@ AtomicFileWriter::AtomicFileWriter(fs::path path, Flush backgroundFlush, std::fu
         }
     }
     removeStaleTemporaries(folder_);
+}
+
+bool AtomicFileWriter::openOwn() {
+    // The program's own file: its folder opened from the base without
+    // following a link, and the name taken as it stands, never followed.
+    const std::optional<int> own = folders::openOwnFolder(folderOf(path_), false);
+    if (!own) return false;
+    if (*own < 0) {
+        const int code = errno;
+        throw FileError("cannot create " + path_.string() + ": " + errnoText(code), path_, code);
+    }
+    folderFd_ = *own;
+    file_ = path_;
+    folder_ = folderOf(file_);
+    name_ = file_.filename().string();
+    struct stat info {};
+    try {
+        const bool noName = name_.empty() || name_ == "." || name_ == "..";
+        if (noName || ::fstat(folderFd_, &info) != 0) {
+            const int code = noName ? EINVAL : errno;
+            throw FileError("cannot create " + path_.string() + ": " + errnoText(code), path_, code);
+        }
+        folderId_ = fileIdentity(info);
+        if (::fstatat(folderFd_, name_.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISLNK(info.st_mode))
+                throw FileError(path_.string() + " is a symbolic link; the program's own files are not written through one",
+                                path_, ELOOP);
+            if (const std::optional<Kind> kind = kindProblem(info.st_mode)) throw WriteTargetError(path_, {*kind});
+        }
+    } catch (...) {
+        ::close(folderFd_);
+        folderFd_ = -1;
+        throw;
+    }
+    removeStaleTemporaries(folder_);
+    return true;
 }
 
 AtomicFileWriter::~AtomicFileWriter() {

@@ -27,7 +27,8 @@ struct FileError : std::runtime_error {
 // anything there. A write renames a new file over the path: where a device,
 // a pipe, a socket or a folder stands, that would put a file in its place
 // (as root, over /dev/null itself), so those are refused. A symbolic link to
-// a regular file is written through: its target is replaced, the link stays.
+// a regular file is written through: its target is replaced, the link stays
+// (except in the program's own folders: AtomicFileWriter below).
 struct WriteTargetProblem {
     enum class Kind {
         folder,
@@ -125,6 +126,16 @@ int openOutputFolder(const std::filesystem::path& folder);
 // through it (WriteTargetError, changedMeanwhile). True when it stands
 // (made or already there); false with errno when it cannot be made.
 bool makeOutputFolder(const std::filesystem::path& folder);
+// The same, handing back the folder made or found, opened (O_DIRECTORY; the
+// caller closes it), or -1 with errno: below a pinned folder every part is
+// opened inside the one above it, so a link that stands at a part (put
+// there before or meanwhile) is never followed (ELOOP).
+int makeOutputFolderOpen(const std::filesystem::path& folder);
+
+// The folder `name` inside the one open at `folder`, opened never through a
+// symbolic link (O_DIRECTORY; the caller closes it), or -1 with errno:
+// ELOOP where a link stands at the name.
+int openFolderInside(int folder, const char* name);
 
 // Throws FileError; the target keeps its old contents on any failure.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
@@ -140,7 +151,10 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view byt
 // The rename goes into the folder opened then and never through a link: a symbolic link put at
 // the name after that is refused (WriteTargetError), and a pinned target
 // (pinWriteTarget) is checked against what it held when the work began.
-// Every call throws FileError.
+// A file in one of the program's own folders (core/AppFolders.h) is
+// written as the program's own: its folder is opened from the base without
+// following a link, and a link at its name is refused (FileError, ELOOP),
+// never written through. Every call throws FileError.
 class AtomicFileWriter {
 public:
     // What flushes a large file's written part to disk on the helper thread
@@ -166,6 +180,7 @@ public:
 
 private:
     class Flusher;
+    bool openOwn();
     [[noreturn]] void fail(const std::string& step);
     [[noreturn]] void refuse(WriteTargetProblem problem);
     void discard();

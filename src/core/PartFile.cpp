@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/AppFolders.h"
+
 namespace qf {
 
 namespace fs = std::filesystem;
@@ -31,20 +33,34 @@ std::string PartFile::randomHex(std::size_t bytes) {
     return out;
 }
 
-PartFile::PartFile(const fs::path& folder, const std::string& prefix, const std::string& suffix) {
+PartFile::PartFile(const fs::path& folder, const std::string& prefix, const std::string& suffix) : folder_(folder) {
+    // One of the program's own folders is opened without following a link
+    // put at it (core/AppFolders.h); the file is made, renamed and removed
+    // inside the folder opened.
+    const std::optional<int> own = folders::openOwnFolder(folder, false);
+    folderFd_ = own ? *own : ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd_ < 0) throw PartFileError(errnoText("create download"));
     for (int attempt = 0; attempt < 8 && fd_ < 0; ++attempt) {
         path_ = folder / (prefix + randomHex(8) + suffix);
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd_ < 0 && errno != EEXIST) throw PartFileError(errnoText("create download"));
+        fd_ = ::openat(folderFd_, path_.filename().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd_ < 0 && errno != EEXIST) {
+            const PartFileError error(errnoText("create download"));
+            ::close(folderFd_);
+            throw error;
+        }
     }
-    if (fd_ < 0) throw PartFileError("no free download name");
+    if (fd_ < 0) {
+        ::close(folderFd_);
+        throw PartFileError("no free download name");
+    }
     // Marks the file as in use, so another process's cleanup leaves it alone.
     ::flock(fd_, LOCK_EX);
 }
 
 PartFile::~PartFile() {
-    if (!placed_) ::unlink(path_.c_str());
+    if (!placed_) ::unlinkat(folderFd_, path_.filename().c_str(), 0);
     if (fd_ >= 0) ::close(fd_);
+    ::close(folderFd_);
 }
 
 bool PartFile::write(std::string_view bytes) {
@@ -60,7 +76,11 @@ bool PartFile::write(std::string_view bytes) {
 
 void PartFile::putInPlace(const fs::path& destination) {
     if (::fsync(fd_) != 0) throw PartFileError(errnoText("fsync download"));
-    if (::rename(path_.c_str(), destination.c_str()) != 0) throw PartFileError(errnoText("rename download"));
+    // Beside it, within the folder it was made in; elsewhere by the paths.
+    const bool beside = destination.parent_path().lexically_normal() == folder_.lexically_normal();
+    const int renamed = beside ? ::renameat(folderFd_, path_.filename().c_str(), folderFd_, destination.filename().c_str())
+                               : ::rename(path_.c_str(), destination.c_str());
+    if (renamed != 0) throw PartFileError(errnoText("rename download"));
     placed_ = true;
     syncFolder(destination.parent_path());
 }

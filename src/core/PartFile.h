@@ -45,8 +45,8 @@ public:
     static std::string randomHex(std::size_t bytes);
 
 private:
-    std::filesystem::path path_;
-    int fd_ = -1;
+    std::filesystem::path folder_, path_;
+    int folderFd_ = -1, fd_ = -1;
     std::uint64_t written_ = 0;
     bool placed_ = false;
 };

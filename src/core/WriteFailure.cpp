@@ -22,6 +22,7 @@ QString writeFailureText(int error) {
     case EISDIR: return qfTr("đã có một thư mục trùng tên");
     case EEXIST: return qfTr("đã có một tệp trùng tên");
     case ENAMETOOLONG: return qfTr("tên tệp quá dài");
+    case ELOOP: return qfTr("đường dẫn đi qua một liên kết tượng trưng");
     case EIO: return qfTr("ổ đĩa báo lỗi đọc ghi");
     case 0: return qfTr("lỗi ghi tệp");
     default:

@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include <unistd.h>
+
 #include "core/AppFolders.h"
 #include "core/Sha256.h"
 #include "model/PhotoKey.h"
@@ -12,9 +14,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Made without following a link put in the data folder; a failure shows
+// later, when a file is read or moved.
 fs::path ensured(fs::path folder) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);  // a failure shows later, when a file is read or moved
+    if (const std::optional<int> fd = folders::openOwnFolder(folder, true); fd && *fd >= 0) ::close(*fd);
     return folder;
 }
 

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QImage>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <string_view>
 
 #include "app/Entry.h"
 #include "app/HeadlessModes.h"
@@ -138,7 +141,16 @@ Answer runWithoutDisplay(const std::filesystem::path& home, const QStringList& a
         const rlimit none{0, 0};
         ::setrlimit(RLIMIT_CORE, &none);
     });
-    if (standardOutput) p.setStandardOutputFile(QString::fromLatin1(standardOutput));
+    // "closed": started with no standard output at all, as by ">&-".
+    const bool closed = standardOutput && std::string_view(standardOutput) == "closed";
+    if (closed)
+        p.setChildProcessModifier([] {
+            const rlimit none{0, 0};
+            ::setrlimit(RLIMIT_CORE, &none);
+            ::close(STDOUT_FILENO);
+        });
+    else if (standardOutput)
+        p.setStandardOutputFile(QString::fromLatin1(standardOutput));
     p.start(QF_EXECUTABLE, arguments);
     if (!p.waitForFinished(60000)) {
         p.kill();
@@ -229,6 +241,32 @@ TEST(Entry, TheTerminalIsAnsweredWithoutADisplay) {
         EXPECT_TRUE(a.exited) << "ended by a signal: " << a.err.toStdString();
         EXPECT_EQ(a.status, c.status) << a.out.toStdString() << a.err.toStdString();
         c.check(a);
+    }
+}
+
+// Started with standard output closed ("quillframe --help >&-"), the answer
+// and a mode's lines fail with that said, in a sentence of the interface
+// language: never a number another file took meanwhile written into.
+TEST(Entry, AClosedStandardOutputIsSaidToBeClosed) {
+    qftest::TempDir home;
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(QColor(90, 120, 150));
+    ASSERT_TRUE(photo.save(QString::fromStdString((home / "photo.png").string())));
+    const struct {
+        QStringList arguments;
+        const char* language;
+        const char* says;
+    } cases[] = {
+        {{"--help"}, "vi", "Không ghi được ra đầu ra chuẩn: đầu ra đã bị đóng.\n"},
+        {{"--version"}, "en", "Couldn’t write to standard output: the output is closed.\n"},
+        {{"--cull", "photo.png"}, "vi", "Không ghi được ra đầu ra chuẩn: đầu ra đã bị đóng.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Answer a = runWithoutDisplay(home.path(), c.arguments, c.language, "offscreen", "closed");
+        EXPECT_TRUE(a.exited) << a.err.toStdString();
+        EXPECT_EQ(a.status, 1);
+        EXPECT_TRUE(a.err.endsWith(QString::fromUtf8(c.says))) << a.err.toStdString();
     }
 }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/AppFolders.h"
 #include "core/AtomicFile.h"
 #include "support/TestData.h"
 
@@ -430,4 +432,57 @@ TEST(AtomicFile, AFailedBackgroundFlushFailsTheCommit) {
     }
     EXPECT_EQ(qf::readFile(target), "old");
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"large.tif"});
+}
+
+// The program's own files (its data folder and everything below it) are
+// written only where they are: a link put at a file's name, at a folder
+// below the data folder or at the data folder itself is never written
+// through, its target stays as it was and the write fails saying so. The
+// user's own base folder may be a link (a home kept on another disk).
+TEST(AtomicFile, TheProgramsOwnFilesAreNeverWrittenThroughALink) {
+    qftest::TempDir dir;
+    struct Base {
+        std::string before = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+        ~Base() { setenv("XDG_DATA_HOME", before.c_str(), 1); }
+    } restore;
+    fs::create_directories(dir / "real-base");
+    fs::create_symlink(dir / "real-base", dir / "base");
+    setenv("XDG_DATA_HOME", (dir / "base").c_str(), 1);
+    const fs::path own = qf::folders::appData();
+    ASSERT_TRUE(fs::is_directory(dir / "real-base" / "Quillframe")) << "made through the user's own link";
+    qf::writeFileAtomically(own / "Presets.json", "[]");
+    EXPECT_EQ(qf::readFile(dir / "real-base" / "Quillframe" / "Presets.json"), "[]");
+
+    std::ofstream(dir / "notes.txt") << "the user's notes";
+    fs::create_directory(dir / "elsewhere");
+    const struct {
+        const char* name;
+        std::function<void()> link;
+        fs::path file;
+    } cases[] = {
+        {"a link at the file's name", [&] { fs::create_symlink(dir / "notes.txt", own / "Cull.json"); },
+         own / "Cull.json"},
+        {"a link at a folder below", [&] { fs::create_symlink(dir / "elsewhere", own / "Autosave"); },
+         own / "Autosave" / "A.qfproj"},
+        {"the data folder a link", [&] {
+             fs::rename(own, dir / "real-base" / "Quillframe-aside");
+             fs::create_symlink(dir / "elsewhere", own);
+         },
+         own / "ImportLog.json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.link();
+        try {
+            qf::writeFileAtomically(c.file, "written");
+            ADD_FAILURE() << "written through the link";
+        } catch (const qf::FileError& e) {
+            EXPECT_EQ(e.error, ELOOP) << e.what();
+        }
+        EXPECT_EQ(qf::readFile(dir / "notes.txt"), "the user's notes");
+        EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(c.file)) || fs::is_symlink(c.file.parent_path()));
+    }
+    qf::folders::appDataSub("Models");
+    EXPECT_TRUE(fs::is_empty(dir / "elsewhere")) << "no folder made through a link";
 }

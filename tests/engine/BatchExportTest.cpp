@@ -4,6 +4,9 @@
 // that leaves the remaining photos untouched.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <QImage>
 
 #include <algorithm>
@@ -365,6 +368,44 @@ TEST_F(BatchExportTest, AnOutputFolderReplacedByALinkMidBatchReceivesNothingThro
             << failure.toStdString();
     EXPECT_TRUE(failures[1].startsWith(QString::fromUtf8("Không ghi được “") + QString::fromStdString(dest.string())))
         << failures[1].toStdString();
+}
+
+// An output folder moved away while the second photo renders, with another
+// real folder put at its path (made anew, or two folders exchanged): the
+// photo goes to the folder now there, and the empty file that held its name
+// in the folder moved away goes, leaving there only what it received.
+TEST_F(BatchExportTest, AnOutputFolderMovedAwayMidBatchKeepsNoEmptyFile) {
+    const auto targets = photos(2, 300, 200);
+    const struct {
+        const char* name;
+        std::function<void()> swap;
+    } cases[] = {
+        {"made anew", [&] {
+             fs::rename(dest, dir / "out-moved");
+             fs::create_directory(dest);
+         }},
+        {"exchanged", [&] {
+             fs::create_directory(dir / "out-moved");
+             ASSERT_EQ(::renameat2(AT_FDCWD, dest.c_str(), AT_FDCWD, (dir / "out-moved").c_str(), RENAME_EXCHANGE),
+                       0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dest);
+        fs::remove_all(dir / "out-moved");
+        fs::create_directory(dest);
+        ExportJob j = job(targets, {recipe("", "{ten}")});
+        j.open = [&](const fs::path& p) {
+            std::function<void()> spoil = [] {};
+            if (p == targets[1]) spoil = c.swap;
+            return ExportSource{std::make_shared<SpoiledWhileRendering>(p, spoil), std::nullopt};
+        };
+        const ExportRun run = runExport(j);
+        EXPECT_EQ(run.failed, 0);
+        EXPECT_EQ(filesIn(dir / "out-moved"), std::vector<std::string>{"IMG_0001.jpg"}) << "an empty file was left";
+        EXPECT_EQ(filesIn(dest), std::vector<std::string>{"IMG_0002.jpg"});
+    }
 }
 
 // A destination replaced by a link while its first photo renders: no recipe

@@ -179,3 +179,21 @@ TEST(OutputNames, APinnedFolderTakesNamesOnlyWhereItStandsAndAnUnusedNameGoesWhe
     EXPECT_EQ(reserveOutputFile(dir / "out", QStringLiteral("IMG_1"), QStringLiteral("jpg")), dir / "out" / "IMG_1.jpg");
     releaseOutputFile(dir / "out" / "IMG_1.jpg");
 }
+
+// The steps --expert takes for each photo: a name reserved in the pinned
+// folder, the folder moved away and another made at its path while the
+// photo renders, the output written and kept. It lands in the folder now at
+// the path; the empty file that held its name goes from the one moved away.
+TEST(OutputNames, AKeptOutputLeavesNoEmptyFileInAFolderMovedAway) {
+    qftest::TempDir dir;
+    fs::create_directory(dir / "out");
+    const WriteFolderPin pin(dir / "out");
+    const auto reserved = reserveOutputFile(dir / "out", QStringLiteral("IMG_1"), QStringLiteral("jpg"));
+    ASSERT_TRUE(reserved);
+    fs::rename(dir / "out", dir / "out-moved");
+    fs::create_directory(dir / "out");
+    writeFileAtomically(*reserved, "output");
+    keepOutputFile(*reserved);
+    EXPECT_TRUE(fs::is_empty(dir / "out-moved")) << "an empty file was left";
+    EXPECT_EQ(readFile(dir / "out" / "IMG_1.jpg"), "output");
+}

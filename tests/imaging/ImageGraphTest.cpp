@@ -378,6 +378,28 @@ TEST(ImageGraph, PoolWorkersGiveWayWhileTheCallingThreadKeepsItsPriority) {
     EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(caller)), callerNice) << "the caller is never lowered";
 }
 
+// A caller that runs lowered (a process started under nice, a thread that
+// gave way itself) keeps its workers below it, whatever nice they had.
+TEST(ImageGraph, PoolWorkersGiveWayFromALoweredCaller) {
+    std::set<int> workerNices;
+    int callerNice = 0;
+    std::thread([&] {
+        const auto self = static_cast<id_t>(gettid());
+        callerNice = std::min(getpriority(PRIO_PROCESS, self) + 8, 18);
+        ASSERT_EQ(setpriority(PRIO_PROCESS, self, callerNice), 0);
+        std::mutex lock;
+        for (int round = 0; round < 20 && workerNices.empty(); ++round)
+            parallelFor(0, 256, 1, [&](int, int) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                if (static_cast<id_t>(gettid()) == self) return;
+                std::lock_guard guard(lock);
+                workerNices.insert(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())));
+            });
+    }).join();
+    if (workerNices.empty()) GTEST_SKIP() << "the pool ran everything on the calling thread";
+    for (int nice : workerNices) EXPECT_GT(nice, callerNice);
+}
+
 TEST(ImageGraph, AbsentKernelsGiveNoImageAndTheStepKeepsItsInput) {
     Image src = Image::fromBitmap(gradientBitmap(4, 4));
     ColorKernel absent;

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include <map>
+#include <mutex>
 
 #include "ImportTestSupport.h"
 #include "core/AtomicFile.h"
@@ -140,6 +141,65 @@ TEST(ImportRun, LinksOnACardAreNeverFollowedAndNamesKeepTheirBytes) {
     EXPECT_EQ(swapped->copied(), 0);
     EXPECT_EQ(swapped->failed().size(), 1);
     EXPECT_TRUE(photoNamesIn(dir / "store2").isEmpty());
+}
+
+// The destination is taken as the run begins. Exchanged for a link to
+// another folder while a photo is copied, it receives nothing through that
+// link: the other folder stays empty, the photos not yet named fail saying
+// the folder was replaced, and no hidden temporary stays in the destination
+// moved away, not even of the copies made ahead. A link standing at a day
+// folder the run would make below the destination is not followed either.
+TEST(ImportRun, ADestinationSwappedForALinkReceivesNothingThroughIt) {
+    qftest::TempDir dir;
+    constexpr int count = 12;
+    QList<Importer::Item> items;
+    for (int i = 0; i < count; ++i) {
+        writeBytes(dir / "card" / photoName(i), randomBytes(20000 + i));
+        items << itemFor(dir / "card" / photoName(i));
+    }
+    fs::create_directory(dir / "other");
+    const QString replaced = QString::fromUtf8("đã bị thay bằng một liên kết tượng trưng");
+    auto hiddenIn = [](const fs::path& folder) {
+        int hidden = 0;
+        for (const auto& e : fs::recursive_directory_iterator(folder))
+            hidden += e.path().filename().string().starts_with(".qf-import-");
+        return hidden;
+    };
+    ImportSettings s;
+    s.destination = qpath(dir / "store");
+    s.verify = ImportVerify::hash;
+    {
+        std::once_flag swapped;
+        // The third photo (20002 bytes, read in one piece) swaps the destination as it is copied.
+        auto swap = [&](char*, size_t size) {
+            if (size == 20002)
+                std::call_once(swapped, [&] {
+                    fs::rename(dir / "store", dir / "store-moved");
+                    fs::create_symlink(dir / "other", dir / "store");
+                });
+        };
+        ImportLog log(dir / "ImportLog.json");
+        auto run = ImportRun::start(items, s, log, swap);
+        ASSERT_TRUE(waitFinished(run));
+        EXPECT_TRUE(fs::is_empty(dir / "other")) << photoNamesIn(dir / "other").join(", ").toStdString();
+        EXPECT_EQ(hiddenIn(dir / "store-moved"), 0) << "a temporary was left behind";
+        EXPECT_EQ(photoNamesIn(dir / "store-moved").size(), run->copied());
+        EXPECT_LT(run->copied(), count);
+        EXPECT_EQ(run->copied() + run->failed().size(), count);
+        for (const QString& failure : run->failed())
+            EXPECT_TRUE(failure.contains(replaced)) << failure.toStdString();
+    }
+    // A day folder that is a link to another folder.
+    fs::create_directories(dir / "store2");
+    fs::create_symlink(dir / "other", dir / "store2" / "2026-05-14");
+    s.destination = qpath(dir / "store2");
+    ImportLog log(dir / "ImportLog2.json");
+    auto run = ImportRun::start(items, s, log);
+    ASSERT_TRUE(waitFinished(run));
+    EXPECT_EQ(run->copied(), 0);
+    EXPECT_EQ(run->failed().size(), count);
+    EXPECT_TRUE(fs::is_empty(dir / "other"));
+    EXPECT_EQ(hiddenIn(dir / "store2"), 0);
 }
 
 TEST(ImportRun, FailedChecksLeaveNoPhotoAndAreNotLogged) {

@@ -110,6 +110,18 @@ struct WorkingFolder {
     fs::path before = fs::current_path();
 };
 
+// The autosave folder set aside while a test puts something else at its
+// path, and put back afterwards.
+struct AutosaveFolderAside {
+    AutosaveFolderAside() { fs::rename(copies, aside); }
+    ~AutosaveFolderAside() {
+        std::error_code ec;
+        fs::remove(copies, ec);
+        fs::rename(aside, copies, ec);
+    }
+    const fs::path copies = qf::autosave::folder(), aside = copies.string() + ".aside";
+};
+
 class WorkspaceFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -335,6 +347,21 @@ TEST_F(WorkspaceFixture, RestoreNeverDeletesFilesOutsideTheAutosaveFolder) {
     EXPECT_TRUE(manager->restoreProblems()[1].contains("broken.qfproj"));
     ASSERT_EQ(manager->tabs().size(), 1u);
     EXPECT_TRUE(manager->current().isEmpty());
+    manager.reset();
+
+    // Nor in the folder a link put at the copies' folder leads to.
+    const AutosaveFolderAside aside;
+    fs::create_directory(dir / "linked");
+    const fs::path linked = dir / "linked" / "0A5B3C7D-0000-4000-8000-000000000001.qfproj";
+    doc.write(linked);
+    fs::create_symlink(dir / "linked", aside.copies);
+    session = qf::json::Json::array();
+    session.push_back({{"autosave", (aside.copies / linked.filename()).string()}});
+    settings->setData("session.tabs", QByteArray::fromStdString(session.dump()));
+    manager = start();
+    manager->persistSession();
+    manager.reset();
+    EXPECT_TRUE(fs::exists(linked));
 }
 
 TEST_F(WorkspaceFixture, AnUnreadableAutosaveCopyIsReportedAndKeptAside) {
@@ -921,6 +948,31 @@ TEST_F(WorkspaceFixture, ASaveNeverReplacesAnotherFilePutAtItsName) {
     }
 }
 
+// A save refused because the tab's name now leads elsewhere asks for another
+// place starting beside the project, not in the working folder nor beside its
+// photos, in another folder.
+TEST_F(WorkspaceFixture, AfterARefusedSaveThePanelOpensInTheProjectsFolder) {
+    const fs::path projects = dir / "projects", elsewhere = dir / "elsewhere";
+    const WorkingFolder working(dir / "working");
+    const fs::path other = markedProject(elsewhere, "r", 4);
+    const fs::path photos = photoFolder(dir / "photos", "day", 1);
+    fs::create_directories(projects);
+    qf::ProjectFile doc;
+    doc.folder = q(photos);
+    const fs::path project = projects / "p.qfproj";
+    doc.write(project);
+    auto manager = start();
+    manager->openProject(q(project));
+    Workspace& tab = manager->current();
+    ASSERT_TRUE(folderOpened(tab));
+    fs::remove(project);
+    fs::create_symlink(other, project);
+    tab.library().setRatings({{q(photos / "IMG_1001.jpg"), 5}});
+    EXPECT_FALSE(manager->save(tab, false));
+    ASSERT_EQ(prompts.savePanels.size(), 1u);
+    EXPECT_EQ(prompts.savePanels[0].startFolder, q(projects));
+}
+
 // Ctrl+S replaces the tab's file only while it still reads as a project:
 // something put in its place since is left as it is, the person is told and
 // asked where to save instead.
@@ -1045,22 +1097,57 @@ TEST_F(WorkspaceFixture, AnAutosaveThatCannotBeWrittenIsSaidUntilACopyIsWritten)
     }
 }
 
+// The autosave copy is the program's own file. A link put at its name (to
+// a file of the user's, to another project) is not written through: what
+// it leads to stays as it was, and the tab says the copy could not be
+// written. A link put at the Autosave folder leads no copy into the folder
+// it points to.
+TEST_F(WorkspaceFixture, TheAutosaveCopyIsNeverWrittenThroughALink) {
+    auto folder = photoFolder(dir.path(), "day", 1);
+    const QString photo = q(folder / "IMG_1001.jpg");
+    const fs::path other = markedProject(dir / "others", "other", 2), notes = dir / "notes.txt";
+    qf::writeFileAtomically(notes, "the user's notes");
+    const std::string otherBytes = qf::readFile(other);
+    auto manager = start();
+    Workspace& tab = manager->current();
+    manager->openPhotos(q(folder));
+    ASSERT_TRUE(folderOpened(tab));
+    const fs::path copy = qf::autosave::fileFor(tab);
+    int stars = 0;
+    for (const fs::path& target : {notes, other}) {
+        SCOPED_TRACE(target.string());
+        std::error_code ec;
+        fs::remove(copy, ec);
+        fs::create_symlink(target, copy);
+        tab.library().setRatings({{photo, ++stars}});
+        manager->persistSession();
+        EXPECT_EQ(qf::readFile(notes), "the user's notes");
+        EXPECT_EQ(qf::readFile(other), otherBytes);
+        EXPECT_TRUE(fs::is_symlink(copy));
+        EXPECT_TRUE(tab.autosaveWarning().contains(qf::writeFailureText(ELOOP))) << tab.autosaveWarning().toStdString();
+    }
+    fs::remove(copy);
+
+    const AutosaveFolderAside aside;
+    const fs::path copies = aside.copies, elsewhere = dir / "elsewhere";
+    fs::create_directory(elsewhere);
+    fs::create_symlink(elsewhere, copies);
+    tab.library().setRatings({{photo, 5}});
+    manager->persistSession();
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    EXPECT_FALSE(tab.autosaveWarning().isEmpty());
+    manager.reset();
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing removed or written there when the tab goes";
+}
+
 // The autosave warning says the cause the system gave, never a guess: with a
 // file standing where the copies' folder should be, the path goes through a
 // file, and nothing is said of a full disk. A Ctrl+S that writes the project
 // leaves nothing needing a copy, and the warning goes with it.
 TEST_F(WorkspaceFixture, TheAutosaveWarningSaysItsCauseAndGoesWithASave) {
     auto folder = photoFolder(dir.path(), "day", 1);
-    const fs::path copies = qf::autosave::folder(), aside = copies.string() + ".aside";
-    struct Restore {
-        fs::path copies, aside;
-        ~Restore() {
-            std::error_code ec;
-            fs::remove(copies, ec);
-            fs::rename(aside, copies, ec);
-        }
-    } restore{copies, aside};
-    fs::rename(copies, aside);
+    const AutosaveFolderAside aside;
+    const fs::path copies = aside.copies;
     qf::writeFileAtomically(copies, "not a folder");
     auto manager = start();
     Workspace& tab = manager->current();

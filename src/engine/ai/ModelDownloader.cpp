@@ -11,6 +11,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "core/AppFolders.h"
 #include "core/Localization.h"
 #include "core/PartFile.h"
 #include "core/Sha256.h"
@@ -51,8 +52,7 @@ std::uint64_t addBytes(std::uint64_t sum, std::int64_t size) {
 // at once rather than writing beside the first.
 void lockFor(const ModelFile& file, UniqueFd& fd) {
     const fs::path path = ModelStore::folder() / ".state" / (file.name.toStdString() + ".lock");
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
+    folders::makeFolder(path.parent_path());
     fd.reset(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd.get() < 0) throw ModelError::download(writeFailureText(errno));
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
@@ -122,9 +122,7 @@ void ModelDownloader::install(const std::vector<ModelFile>& files) {
 
 void ModelDownloader::fetch(const ModelFile& file, std::uint64_t doneBefore, std::uint64_t total) {
     const fs::path destination = ModelStore::pathOf(file);
-    std::error_code ec;
-    fs::create_directories(destination.parent_path(), ec);
-    if (ec) throw ModelError::download(writeFailureText(ec));
+    if (!folders::makeFolder(destination.parent_path())) throw ModelError::download(writeFailureText(errno));
 
     try {
         PartFile part(destination.parent_path(), "", kPartSuffix);

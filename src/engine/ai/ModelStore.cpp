@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -46,8 +48,8 @@ void importFile(const fs::path& from, const ModelFile& file) {
     if (file.sha256.isEmpty()) throw ModelError::noDigest(file.name);
 
     const fs::path destination = pathOf(file);
-    fs::create_directories(destination.parent_path(), ec);
-    if (ec) throw error(ModelError::Kind::download, QString::fromStdString(ec.message()));
+    if (!folders::makeFolder(destination.parent_path()))
+        throw error(ModelError::Kind::download, QString::fromLocal8Bit(std::strerror(errno)));
     try {
         // The copy is what gets hashed: a source still being written, or a
         // copy cut short, never reaches the installed name.
@@ -138,8 +140,7 @@ void stamp(const ModelFile& file, const std::string& digest) {
     json::Json record = identity(pathOf(file));
     if (record.is_null()) return;
     record["sha256"] = digest;
-    std::error_code ec;
-    fs::create_directories(stampPath(file).parent_path(), ec);
+    folders::makeFolder(stampPath(file).parent_path());
     try {
         writeFileAtomically(stampPath(file), record.dump());
     } catch (const std::exception&) {

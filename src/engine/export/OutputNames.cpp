@@ -132,7 +132,13 @@ std::optional<fs::path> reserveOutputFile(const fs::path& folder, const QString&
     return closed(std::nullopt);
 }
 
-void keepOutputFile(const fs::path& reserved) { forgetWaiting(reserved); }
+void keepOutputFile(const fs::path& reserved) {
+    // The output may have gone to a folder made anew at the reserved file's
+    // path while the folder it was reserved in moved away: the empty file
+    // left there received nothing and goes. One the output was renamed over
+    // is another file by now and stays.
+    removePlaceholder(endWaiting(reserved));
+}
 
 void releaseOutputFile(const fs::path& reserved) {
     // Through the folder it was made in, wherever that folder has gone.

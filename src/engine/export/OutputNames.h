@@ -61,7 +61,9 @@ std::filesystem::path recipeFolder(const std::filesystem::path& destination, con
 std::optional<std::filesystem::path> reserveOutputFile(const std::filesystem::path& folder, const QString& base,
                                                        const QString& extension);
 
-// The output is in place over the reserved file: a signal leaves it be.
+// The output is in place: a signal leaves it be. Where it went to another
+// folder at the reserved file's path (the one it was reserved in moved away
+// meanwhile), the empty file left behind goes.
 void keepOutputFile(const std::filesystem::path& reserved);
 
 // Removes a reserved file that received no output (errors ignored), from

@@ -18,10 +18,13 @@
 #include <span>
 #include <vector>
 
+#include "core/AtomicFile.h"
 #include "core/Localization.h"
 #include "core/PartFile.h"
 #include "core/PathText.h"
 #include "core/UniqueFd.h"
+#include "core/WriteFailure.h"
+#include "core/WriteTargetMessage.h"
 
 namespace qf {
 
@@ -36,9 +39,10 @@ QString errorText(int code) { return QString::fromLocal8Bit(std::strerror(code))
 
 using Fd = UniqueFd;
 
-// Opens a regular file for reading, never through a link; -1 with errno set otherwise.
-int openRegular(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+// Opens a regular file for reading (`name` in the folder open at `folder`,
+// or a path), never through a link; -1 with errno set otherwise.
+int openRegularAt(int folder, const char* name) {
+    const int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) return -1;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -50,6 +54,7 @@ int openRegular(const fs::path& path) {
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return fd;
 }
+int openRegular(const fs::path& path) { return openRegularAt(AT_FDCWD, path.c_str()); }
 
 ssize_t readSome(int fd, char* buffer, std::size_t size) {
     for (;;) {
@@ -98,15 +103,47 @@ std::optional<std::string> digestOf(int fd, std::span<char> buffer) {
     return digest.finish();
 }
 
-fs::path makeTemp(const fs::path& folder, Fd& fd) {
+using SharedFolder = std::shared_ptr<const UniqueFd>;
+
+// The folder a copy goes into, made when missing and opened (below a pinned
+// folder never through a link), else why not.
+struct OpenedFolder {
+    SharedFolder fd;
+    std::optional<QString> failure;
+};
+OpenedFolder openFolder(const fs::path& folder) {
+    try {
+        const int fd = makeOutputFolderOpen(folder);
+        if (fd < 0) return {nullptr, writeFailureText(errno)};
+        return {std::make_shared<const UniqueFd>(fd), std::nullopt};
+    } catch (const WriteTargetError& e) {
+        return {nullptr, writeTargetMessage(folder, e.problem)};
+    }
+}
+
+// Why the folder at `folder` is no longer the one open at `staged`, or
+// nothing when it is.
+std::optional<QString> folderReplaced(const fs::path& folder, const SharedFolder& staged) {
+    const OpenedFolder now = openFolder(folder);
+    if (now.failure) return now.failure;
+    struct stat a {}, b {};
+    if (::fstat(now.fd->get(), &a) == 0 && ::fstat(staged->get(), &b) == 0 && a.st_dev == b.st_dev &&
+        a.st_ino == b.st_ino)
+        return std::nullopt;
+    return writeTargetMessage(folder, {WriteTargetProblem::Kind::changedMeanwhile});
+}
+
+// A new hidden temporary in the folder open at `folder`: its name, or
+// empty with errno set.
+std::string makeTemp(int folder, Fd& fd) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString name = QString::fromLatin1(kTempPrefix) + QString::number(::getpid()) + u'-' +
                              QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".part");
-        fs::path path = folder / name.toStdString();
-        const int f = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        std::string temp = name.toStdString();
+        const int f = ::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (f >= 0) {
             fd.reset(f);
-            return path;
+            return temp;
         }
         if (errno != EEXIST) return {};
     }
@@ -114,23 +151,41 @@ fs::path makeTemp(const fs::path& folder, Fd& fd) {
     return {};
 }
 
-// Gives the temp file its photo name without ever replacing a file. Returns
-// the name taken, or nothing with errno set.
-std::optional<fs::path> publish(const fs::path& temp, const fs::path& folder, const QString& name) {
+// Gives the temp file its photo name without ever replacing a file, inside
+// the folder it is in. Returns the name taken, or nothing with errno set.
+std::optional<fs::path> publish(int folderFd, const std::string& temp, const fs::path& folder, const QString& name) {
     for (int n = 1; n < 100000; ++n) {
-        const fs::path target = folder / pathOf(numberedName(name, n));
-        if (::link(temp.c_str(), target.c_str()) == 0) {
-            ::unlink(temp.c_str());
-            return target;
+        const fs::path fileName = pathOf(numberedName(name, n));
+        if (::linkat(folderFd, temp.c_str(), folderFd, fileName.c_str(), 0) == 0) {
+            ::unlinkat(folderFd, temp.c_str(), 0);
+            return folder / fileName;
         }
         if (errno == EEXIST) continue;
         // File systems without hard links (FAT, exFAT on cards) rename without replacing.
-        if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return target;
+        if (::renameat2(folderFd, temp.c_str(), folderFd, fileName.c_str(), RENAME_NOREPLACE) == 0)
+            return folder / fileName;
         if (errno == EEXIST) continue;
         return std::nullopt;
     }
     errno = EEXIST;
     return std::nullopt;
+}
+
+// Publishes the temp in the folder open at `folderFd` while `folder` still
+// leads there; the temp is gone either way.
+ImportCopyResult publishTemp(const SharedFolder& folderFd, const std::string& temp, const fs::path& folder,
+                             const QString& name) {
+    if (const std::optional<QString> replaced = folderReplaced(folder, folderFd)) {
+        ::unlinkat(folderFd->get(), temp.c_str(), 0);
+        return {std::nullopt, replaced};
+    }
+    const auto target = publish(folderFd->get(), temp, folder, name);
+    if (!target) {
+        const int code = errno;
+        ::unlinkat(folderFd->get(), temp.c_str(), 0);
+        return {std::nullopt, errorText(code)};
+    }
+    return {target, std::nullopt};
 }
 
 }  // namespace
@@ -144,18 +199,21 @@ QString numberedName(const QString& name, int n) {
 
 StagedCopy stageCopy(const fs::path& source, const fs::path& folder, std::int64_t expectedSize, ImportVerify mode,
                      const ImportCopyTamper& tamper) {
-    auto fail = [](const QString& reason) { return StagedCopy{{}, reason}; };
+    auto fail = [](const QString& reason) { return StagedCopy{nullptr, {}, reason}; };
     Fd in(openRegular(source));
     if (in.get() < 0) return fail(errorText(errno));
     struct stat sourceStat {};
     ::fstat(in.get(), &sourceStat);
 
+    const OpenedFolder opened = openFolder(folder);
+    if (opened.failure) return fail(*opened.failure);
+    const int dir = opened.fd->get();
     Fd out;
-    const fs::path temp = makeTemp(folder, out);
+    const std::string temp = makeTemp(dir, out);
     if (temp.empty()) return fail(errorText(errno));
     auto failAndRemove = [&](const QString& reason) {
         out.reset();
-        ::unlink(temp.c_str());
+        ::unlinkat(dir, temp.c_str(), 0);
         return fail(reason);
     };
     auto failCheck = [&](const QString& reason) {
@@ -191,7 +249,7 @@ StagedCopy stageCopy(const fs::path& source, const fs::path& folder, std::int64_
     if (hashing) {
         out.reset();
         // Read the copy back from the disk, not from the pages just written.
-        Fd back(openRegular(temp));
+        Fd back(openRegularAt(dir, temp.c_str()));
         if (back.get() < 0) return failCheck(qfTr("không đọc lại được để kiểm tra"));
         ::posix_fadvise(back.get(), 0, 0, POSIX_FADV_DONTNEED);
         const auto copyDigest = digestOf(back.get(), buffer);
@@ -199,23 +257,17 @@ StagedCopy stageCopy(const fs::path& source, const fs::path& folder, std::int64_
         if (*copyDigest != sourceDigest.finish()) return failCheck(qfTr("bản chép khác nội dung (SHA-256)"));
     }
     out.reset();
-    return {temp, std::nullopt};
+    return {opened.fd, temp, std::nullopt};
 }
 
 ImportCopyResult publishStaged(const StagedCopy& staged, const fs::path& folder, const QString& name) {
-    if (staged.failure || staged.temp.empty())
+    if (staged.failure || staged.temp.empty() || !staged.folder)
         return {std::nullopt, staged.failure.value_or(QString()), staged.checkFailed};
-    const auto target = publish(staged.temp, folder, name);
-    if (!target) {
-        const int code = errno;
-        ::unlink(staged.temp.c_str());
-        return {std::nullopt, errorText(code)};
-    }
-    return {target, std::nullopt};
+    return publishTemp(staged.folder, staged.temp, folder, name);
 }
 
 void discardStaged(const StagedCopy& staged) {
-    if (!staged.temp.empty()) ::unlink(staged.temp.c_str());
+    if (staged.folder && !staged.temp.empty()) ::unlinkat(staged.folder->get(), staged.temp.c_str(), 0);
 }
 
 ImportCopyResult copyChecked(const fs::path& source, const fs::path& folder, const QString& name,
@@ -226,24 +278,21 @@ ImportCopyResult copyChecked(const fs::path& source, const fs::path& folder, con
 }
 
 ImportCopyResult placeBytes(const QByteArray& bytes, const fs::path& folder, const QString& name) {
+    const OpenedFolder opened = openFolder(folder);
+    if (opened.failure) return {std::nullopt, opened.failure};
     Fd out;
-    const fs::path temp = makeTemp(folder, out);
+    const std::string temp = makeTemp(opened.fd->get(), out);
     if (temp.empty()) return {std::nullopt, errorText(errno)};
     if (!writeAll(out.get(), bytes.constData(), static_cast<std::size_t>(bytes.size())) || ::fsync(out.get()) != 0) {
         const int code = errno;
         out.reset();
-        ::unlink(temp.c_str());
+        ::unlinkat(opened.fd->get(), temp.c_str(), 0);
         return {std::nullopt, errorText(code)};
     }
     out.reset();
-    const auto target = publish(temp, folder, name);
-    if (!target) {
-        const int code = errno;
-        ::unlink(temp.c_str());
-        return {std::nullopt, errorText(code)};
-    }
-    syncFolder(folder);
-    return {target, std::nullopt};
+    ImportCopyResult result = publishTemp(opened.fd, temp, folder, name);
+    if (result.target) syncFolder(folder);
+    return result;
 }
 
 bool sameFileContent(const fs::path& a, const fs::path& b) {

@@ -16,8 +16,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 
+#include "core/UniqueFd.h"
 #include "model/importer/ImportSettings.h"
 
 namespace qf {
@@ -42,15 +45,22 @@ ImportCopyResult copyChecked(const std::filesystem::path& source, const std::fil
 // The two halves of copyChecked, so that copies can be made and checked
 // ahead of the moment they take their names: a checked copy in a hidden
 // temporary file of `folder`, flushed to the disk, else why not …
+// The copy is made in the folder as opened when it begins (for a pinned
+// folder, pinWriteFolder in core/AtomicFile.h, only where it still stands;
+// below it, never through a link put at a subfolder) and stays there: it
+// is published or removed through that folder, wherever it has gone, never
+// through what its path leads to by then.
 struct StagedCopy {
-    std::filesystem::path temp;
+    std::shared_ptr<const UniqueFd> folder;  // the folder it is in, open
+    std::string temp;                        // its name there; empty when there is none
     std::optional<QString> failure;
     bool checkFailed = false;  // written, but the copy failed its check
 };
 StagedCopy stageCopy(const std::filesystem::path& source, const std::filesystem::path& folder,
                      std::int64_t expectedSize, ImportVerify mode, const ImportCopyTamper& tamper = {});
-// … then linked under the first free name (never replacing a file); a failed
-// stage gives its failure. The new name is durable only once the caller has
+// … then linked under the first free name (never replacing a file), in that
+// folder only while `folder` still leads to it (else it goes, and the
+// failure says the folder was replaced); a failed stage gives its failure. The new name is durable only once the caller has
 // synced the folder (syncFolder), which a run does once for a batch of photos.
 ImportCopyResult publishStaged(const StagedCopy& staged, const std::filesystem::path& folder, const QString& name);
 // Removes a staged copy that will not be published.

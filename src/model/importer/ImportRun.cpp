@@ -5,17 +5,19 @@
 #include <QFileInfo>
 #include <QPointer>
 
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <mutex>
 #include <vector>
 
+#include "core/AtomicFile.h"
 #include "core/DispatchQueue.h"
 #include "core/Localization.h"
 #include "core/PartFile.h"
 #include "core/PathText.h"
+#include "core/WriteFailure.h"
+#include "core/WriteTargetMessage.h"
 #include "model/importer/ImportAhead.h"
 #include "model/importer/ImportLog.h"
 
@@ -25,14 +27,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString errorText(const std::error_code& ec) { return QString::fromLocal8Bit(ec.message().c_str()); }
-
-// Makes the folder (with parents) and clears what killed imports left in it.
+// Makes the folder (with parents; below a pinned destination inside it, never
+// through a link) and clears what killed imports left in it.
 std::optional<QString> prepareFolder(const QString& folder, QStringList& prepared) {
-    std::error_code ec;
-    fs::create_directories(folder.toStdString(), ec);
-    if (ec) return errorText(ec);
-    if (!fs::is_directory(folder.toStdString(), ec)) return QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    const fs::path path = pathOf(folder);
+    try {
+        if (!makeOutputFolder(path)) return writeFailureText(errno);
+    } catch (const WriteTargetError& e) {
+        return writeTargetMessage(path, e.problem);
+    }
     if (!prepared.contains(folder)) {
         prepared << folder;
         removeStaleTemps(folder.toStdString());
@@ -67,6 +70,18 @@ void copyAll(const QList<Importer::Item>& items, const ImportSettings& settings,
     ImportSettings backupSettings = settings;
     const bool backupOn = settings.backup && !settings.backup->isEmpty();
     if (backupOn) backupSettings.destination = *settings.backup;
+    // The destinations are taken where they are as the run begins: one
+    // exchanged meanwhile for a link to another folder receives nothing
+    // through it, and the folders the run makes below them are made inside
+    // them, never through a link put at their names. One still to make is
+    // taken once the run has made it.
+    WriteFolderPin destinationPin(pathOf(settings.destination));
+    std::optional<WriteFolderPin> backupPin;
+    if (backupOn) backupPin.emplace(pathOf(*settings.backup));
+    auto pinMade = [&] {
+        destinationPin.pinIfNotYet();
+        if (backupPin) backupPin->pinIfNotYet();
+    };
     auto nameOf = [&](const Importer::Item& item) { return names.value(item.url, Importer::fileName(item)); };
     std::vector<ImportAhead::Job> jobs;
     for (const Importer::Item& item : items)
@@ -96,6 +111,7 @@ void copyAll(const QList<Importer::Item>& items, const ImportSettings& settings,
                 p.outcome.reason = *error;
                 return;  // the good primary copy stays, but the photo counts as failed
             }
+            pinMade();
             // The same photo already backed up needs no second copy.
             if (!findImported(pathOf(item.url), usedName, item.size, backupFolder.toStdString())) {
                 const ImportCopyResult backup =
@@ -163,6 +179,7 @@ void copyAll(const QList<Importer::Item>& items, const ImportSettings& settings,
                 p.outcome.reason = *error;
                 return;
             }
+            pinMade();
             if (!folders.contains(folder)) folders << folder;
             if (auto existing = findImported(pathOf(item.url), name, item.size, folder.toStdString())) {
                 ahead->skip(std::size_t(index));

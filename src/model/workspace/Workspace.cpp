@@ -3,6 +3,9 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <unistd.h>
+
+#include "core/AppFolders.h"
 #include "core/AtomicFile.h"
 #include "core/Localization.h"
 #include "core/PathText.h"
@@ -95,6 +98,7 @@ void Workspace::listen() {
 void Workspace::setFileURL(std::optional<QString> path) {
     // Taken again even for the same name: a save puts a new file there.
     heldFile_ = path ? fileIdentity(pathOf(*path)) : std::nullopt;
+    if (fileURL_) formerFile_ = fileURL_;
     if (fileURL_ == path) return;
     fileURL_ = std::move(path);
     emit fileURLChanged();
@@ -102,6 +106,12 @@ void Workspace::setFileURL(std::optional<QString> path) {
 
 bool Workspace::holds(const std::optional<FileIdentity>& file) const {
     return file && heldFile_ == file && fileURL_ && fileIdentity(pathOf(*fileURL_)) == file;
+}
+
+std::optional<QString> Workspace::projectFolder() const {
+    const std::optional<QString>& file = fileURL_ ? fileURL_ : formerFile_;
+    if (!file) return std::nullopt;
+    return QFileInfo(*file).absolutePath();
 }
 
 void Workspace::setName(const QString& name) {
@@ -164,8 +174,9 @@ namespace autosave {
 
 fs::path folder() {
     fs::path f = EditStore::folder().parent_path() / "Autosave";
-    std::error_code ec;
-    fs::create_directories(f, ec);
+    // Made without following a link: one put at "Autosave" leads no copy
+    // into the folder it points to.
+    if (const std::optional<int> fd = folders::openOwnFolder(f, true); fd && *fd >= 0) ::close(*fd);
     return f;
 }
 
@@ -184,15 +195,17 @@ std::optional<int> write(const Workspace& tab) {
     }
 }
 
-void remove(const Workspace& tab) {
-    std::error_code ec;
-    fs::remove(fileFor(tab), ec);
-}
+void remove(const Workspace& tab) { folders::removeOwnFile(fileFor(tab)); }
 
 bool isAutosaveCopy(const fs::path& path) {
     std::error_code ec;
     fs::path parent = fs::weakly_canonical(fs::absolute(path, ec).parent_path(), ec);
     if (ec) return false;
+    // A folder reached through a link put at "Autosave" (or above it) is not
+    // the copies' folder: nothing there is the program's to delete.
+    const std::optional<int> own = folders::openOwnFolder(folder(), false);
+    if (own && *own < 0) return false;
+    if (own) ::close(*own);
     fs::path mine = fs::weakly_canonical(folder(), ec);
     return !ec && parent == mine && fs::is_regular_file(fs::symlink_status(path, ec));
 }

@@ -54,6 +54,11 @@ public:
     // a link to it, say); the file may be deleted and its inode given to a
     // new file: neither is this tab's.
     bool holds(const std::optional<FileIdentity>& file) const;
+    // The folder of the tab's file, or of the file it was last tied to when
+    // it was let go of since (a save refused there): where the save panel
+    // starts, so the person chooses beside the project rather than in the
+    // working folder. Nothing for a tab that never had a file.
+    std::optional<QString> projectFolder() const;
     const QString& name() const { return name_; }
     void setName(const QString& name);
     bool hasUnsavedChanges() const { return hasUnsavedChanges_; }
@@ -92,6 +97,7 @@ private:
     std::unique_ptr<LibraryModel> library_;
     std::unique_ptr<TetherModel> tether_;  // made right after the library, gone before it
     std::optional<QString> fileURL_;
+    std::optional<QString> formerFile_;  // the file the tab was tied to before its present one, or none
     std::optional<FileIdentity> heldFile_;
     QString name_;
     bool hasUnsavedChanges_ = false;

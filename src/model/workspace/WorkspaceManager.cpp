@@ -484,8 +484,8 @@ bool WorkspaceManager::save(Workspace& tab, bool as) {
         QString base = tab.name();
         if (base == Workspace::defaultName()) base = folder ? QFileInfo(*folder).fileName() : qfTr("Dự án");
         panel.proposedName = base + QStringLiteral(".qfproj");
-        if (tab.fileURL())
-            panel.startFolder = QFileInfo(*tab.fileURL()).absolutePath();
+        if (const std::optional<QString> own = tab.projectFolder())
+            panel.startFolder = own;
         else if (folder)
             panel.startFolder = QFileInfo(QDir::cleanPath(*folder)).absolutePath();
         panel.message = qfTr("Lưu dự án (gồm thư mục ảnh, chỉnh sửa và sao; ảnh gốc không bị chép hay đổi)");
