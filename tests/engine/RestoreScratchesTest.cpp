@@ -1,8 +1,8 @@
 // Scratch removal at full strength with fine detail not protected, on a real
-// photo scanned with long bright and dark lines across it: the lines go, the
-// rest of the photo keeps its look (no smooth blotches, no dark edges where
-// the lines were), and a larger scan of the same print gives the preview's
-// result.
+// photo scanned with long bright and dark lines across it, at the preview's
+// size and larger: the lines go and the shadows keep their texture; and a
+// line running along the direction the fill borrows its grain from leaves
+// no trace.
 #include <gtest/gtest.h>
 
 #include <QImage>
