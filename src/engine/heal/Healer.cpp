@@ -211,9 +211,8 @@ Image sumsOnTheProbe(const Image& sums, const Rect& e) {
 
 // The wider averages, within the near reach, of the sums (colour × weight
 // over the frame e, weight as alpha, `small` on the probe) around a
-// narrowest one of radius r, folded
-// into one image over e: C (premultiplied) and A such that the fallback for a
-// pixel P is P·(1 − A) + C. Folding from the widest in, each level taking
+// narrowest one of radius r, folded into one image over e: C (premultiplied)
+// and A such that the fallback for a pixel P is P·(1 − A) + C. Folding from the widest in, each level taking
 // over from the wider ones by its trust t: C ← C·(1 − t) + average·t and
 // 1 − A ← (1 − A)·(1 − t). Blurred on the probe and the fold stretched back.
 // No image when a step fails.
