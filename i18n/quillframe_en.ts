@@ -1507,6 +1507,10 @@
       <translation>Off</translation>
     </message>
     <message>
+      <source>Chưa bật xóa xước, bụi: với ảnh lớn thế này bản chỉnh sửa sẽ quá nặng.</source>
+      <translation>Scratch and dust removal left off: on a photo this large the edit would be too heavy.</translation>
+    </message>
+    <message>
       <source>Chưa chia sẻ được.</source>
       <translation>Nothing could be shared.</translation>
     </message>

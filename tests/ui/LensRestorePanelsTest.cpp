@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <future>
+#include <random>
 
 #include <exiv2/exiv2.hpp>
 
@@ -441,6 +442,61 @@ TEST_F(LensRestorePanelsTest, AutomaticRestorationRecognisesThePrintAndHonoursTh
     ASSERT_TRUE(QTest::qWaitFor([&] { return !row->working(); }, kWait));
     EXPECT_EQ(editor().adjustments().exposure, 0.5);
     EXPECT_LE(editor().adjustments().restore.grain, 80);
+}
+
+// A grey print as large as a 24-megapixel scan, with dust: the automatic
+// restoration leaves the recipe saying what its note says (black and white,
+// the picker on "Đen trắng", the colour recovered), whatever the render
+// budget lets the scratch removal do; the note goes when a colour photo
+// opens next.
+TEST_F(LensRestorePanelsTest, TheAutomaticRestorationNoteAgreesWithTheRecipeAndGoesWithThePhoto) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage scan(6000, 4000, QImage::Format_RGB32);
+    std::mt19937 rng(85);
+    std::uniform_int_distribution<int> speck(0, 199);
+    for (int y = 0; y < scan.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(scan.scanLine(y));
+        const int v = srgb(0.02 + 0.48 * y / (scan.height() - 1));
+        for (int x = 0; x < scan.width(); ++x) row[x] = qRgb(v, v, v);
+    }
+    // Dust: small dark and bright specks all over.
+    for (int i = 0; i < 6000; ++i) {
+        const int cx = 10 + int(rng() % 5980), cy = 10 + int(rng() % 3980), c = speck(rng) % 2 ? 250 : 5;
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx)
+                if (dx * dx + dy * dy <= 9) scan.setPixel(cx + dx, cy + dy, qRgb(c, c, c));
+    }
+    const QString grey = dir.path() + QStringLiteral("/grey-scan.png");
+    ASSERT_TRUE(scan.save(grey, "PNG", 100));
+    const QString colour = writePrint(dir.path(), "colour.png", 1, true);
+    ASSERT_TRUE(openShown(grey.toStdString()));
+    showOnly(InspectorTab::fix, "restore");
+    auto* restore = panel<qf::ui::RestorePanel>("restore");
+    ASSERT_NE(restore, nullptr);
+    qf::ui::AutoEstimateRow* row = restore->autoRow();
+
+    QTest::mouseClick(row->button(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !row->working(); }, kWait));
+    const qf::RestoreOld& r = editor().adjustments().restore;
+    EXPECT_EQ(r.tone, qf::RestoreOld::Tone::grey);
+    EXPECT_EQ(restore->tonePicker()->current(), 1);
+    EXPECT_GT(r.amount, 0);
+    EXPECT_EQ(editor().book().load(grey)->restore, r);
+    const QString note = QString::fromUtf8("Nhận ra ảnh đen trắng: đưa về xám trung tính.");
+    EXPECT_EQ(row->note(), r.scratches > 0 ? note
+                                           : note + QString::fromUtf8(" Chưa bật xóa xước, bụi: với ảnh lớn thế "
+                                                                      "này bản chỉnh sửa sẽ quá nặng."));
+    EXPECT_TRUE(row->noteLabel()->isVisibleTo(restore));
+    screen("restore", QStringLiteral("inspector-restore-auto-large-scan"));
+
+    editor().open(colour);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().photoPath() == colour && settled(); }, kWait));
+    restore = panel<qf::ui::RestorePanel>("restore");
+    ASSERT_NE(restore, nullptr);
+    EXPECT_TRUE(restore->autoRow()->note().isNull());
+    EXPECT_FALSE(restore->autoRow()->noteLabel()->isVisibleTo(restore));
+    EXPECT_EQ(restore->tonePicker()->current(), 0);
 }
 
 TEST_F(LensRestorePanelsTest, LensProfileSwitchOnARawFileWithLensData) {

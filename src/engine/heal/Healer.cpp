@@ -51,14 +51,16 @@ MaskLayer layerOf(const QList<BrushStroke>& strokes, double factor, double feath
 }
 
 // The image unpremultiplied onto an opaque alpha. Every clone, average and
-// patch reads it: a few operations a pixel, worked out again by each reader
-// rather than held as a copy of the whole photo.
+// patch reads it. It is not marked cheap to repeat: worked out again by each
+// reader of a photo cropped from a larger one, the clones' reads through
+// their edge clamps landed as rectangles of the source pasted off their
+// discs on frames past a few thousand pixels.
 Image opaque(const Image& image) {
     static const imaging::ColorKernel k =
         imaging::ColorKernel::perPixel<1>("healOpaque", [](Point, const Pixel& p) {
             const Pixel u = imaging::unpremultiplied(p);
             return Pixel{u.r, u.g, u.b, 1};
-        }).cheapToRepeat();
+        });
     return k.apply(image.extent(), {image});
 }
 
@@ -142,12 +144,15 @@ Image laid(const Image& image, const std::vector<Image>& pieces, const Rect& e) 
 // clean pixels) a weighted average rests on too little: it is a quotient of
 // two vanishing sums, and where strokes cover all of a blur's reach it is
 // nothing over nothing. There the average gives way, smoothly, to the same
-// average over a reach kLevelStep times wider, and so on until a reach
-// wider than the photo; where that one too finds (almost) no clean pixel,
-// the pixel stays as it was. A heal therefore never shows a colour the
-// clean pixels around it do not offer, and never darkens towards black.
-constexpr float kThinWeight = 0.005f, kNoWeight = 1e-4f;
-constexpr double kLevelStep = 4;
+// average over a reach kLevelStep times wider, and so on while the pixels
+// reached are still near: up to kNearLevels times the narrowest reach, or
+// kNearShare of the photo's long edge when that is more. Where those too
+// find (almost) no pixel left showing, the pixel stays as it was. A heal
+// therefore takes its colour from the nearest pixels the strokes leave,
+// never from a far corner that happens to be left clean (a dark corner
+// would darken the whole photo), and never darkens towards black.
+constexpr float kThinWeight = 0.015f, kNoWeight = 1e-4f;
+constexpr double kLevelStep = 2, kNearLevels = 8, kNearShare = 0.25;
 
 // The wider averages are smooth at the scale of their reach, so they are
 // worked out on a copy of the frame at most kProbeEdge pixels on its long
@@ -204,21 +209,22 @@ Image sumsOnTheProbe(const Image& sums, const Rect& e) {
     return averaged ? Image::fromBitmap(std::move(*averaged)) : Image();
 }
 
-// The wider averages of the sums (colour × weight over the frame e, weight as
-// alpha, `small` on the probe) around a narrowest one of radius r, folded
-// into one image over e: C (premultiplied) and A such that the fallback for a
-// pixel P is P·(1 − A) + C. Folding from the widest in, each level taking
+// The wider averages, within the near reach, of the sums (colour × weight
+// over the frame e, weight as alpha, `small` on the probe) around a
+// narrowest one of radius r, folded into one image over e: C (premultiplied)
+// and A such that the fallback for a pixel P is P·(1 − A) + C. Folding from the widest in, each level taking
 // over from the wider ones by its trust t: C ← C·(1 − t) + average·t and
 // 1 − A ← (1 − A)·(1 − t). Blurred on the probe and the fold stretched back.
 // No image when a step fails.
 Image widerAverages(const Image& small, double r, const Rect& e) {
     const Probe p = probeOf(e);
     const double L = std::max(e.width, e.height), first = std::max(r, 1.0) * kLevelStep;
+    const double nearest = std::max(kNearLevels * std::max(r, 1.0), kNearShare * L);
     std::vector<Image> levels;
     // A colour kernel takes at most 16 inputs.
     for (double at = first; small && levels.size() < 16; at *= kLevelStep) {
         levels.push_back(filters::gaussianBlur(small, at * p.scale).cropped(p.pixels));
-        if (at >= L) break;
+        if (at >= nearest) break;
     }
     const int n = int(levels.size());
     const imaging::ColorKernel fold("healWider", n, [n](const Pixel* const* in, Pixel* out, int count, int, int) {
@@ -226,7 +232,7 @@ Image widerAverages(const Image& small, double r, const Rect& e) {
             float c[3] = {0, 0, 0}, keep = 1, q[3];
             for (int k = n - 1; k >= 0; --k) {
                 const Pixel& s = in[k][i];
-                const float t = trust(s.a, k == n - 1 ? kNoWeight : kThinWeight);
+                const float t = trust(s.a, kThinWeight);
                 if (t <= 0) continue;
                 quotient(s, q);
                 for (int ch = 0; ch < 3; ++ch) c[ch] += (q[ch] - c[ch]) * t;
@@ -399,11 +405,20 @@ Image apply(const QList<BrushStroke>& strokes, const Image& image) {
         return surroundingsRunThin(probeKeep, r, e);
     };
     // The surroundings' sums on the probe, made once for all the radii whose
-    // surroundings run thin.
+    // surroundings run thin. The wider averages weigh each pixel by how much
+    // of it the patches leave showing (one minus the union of their soft
+    // masks), not by the all-strokes area: where strokes cover nearly the
+    // whole frame, the pixels between neighbouring patches are the nearest
+    // the photo still shows, and a heal takes its colour from them rather
+    // than from a far corner that happens to be left clean (a dark corner
+    // would darken the whole photo).
     Image probeSums;
     const auto widerFor = [&](double r) {
         if (!runsThin(r)) return Image();
-        if (!probeSums) probeSums = sumsOnTheProbe(weightedSums(unhealed, keep(), e), e);
+        if (!probeSums) {
+            const Image showing = outside(MaskBuilder::mask(layerOf(strokes, kClassicFactor, kClassicFeather), e, image));
+            probeSums = sumsOnTheProbe(weightedSums(unhealed, showing, e), e);
+        }
         return probeSums;
     };
     const auto frame = [&] { return Image::constantColor(imaging::Color::white()).cropped(e); };

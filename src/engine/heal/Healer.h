@@ -7,9 +7,10 @@
 // surroundings (a blur normalised over the pixels of the frame outside every
 // stroke) plus, when the stroke has a clone source, the texture of the
 // source area. Where the strokes leave too few clean pixels within the
-// blur's reach, that average gives way to ever wider ones; where none is
-// left in the whole frame, the pixel keeps its own colour, so a heal never
-// darkens a photo its strokes cover.
+// blur's reach, that average gives way to wider ones over the pixels the
+// patches leave showing, as far as they are still near; where none is near,
+// the pixel keeps its own colour, so a heal never darkens a photo its
+// strokes cover.
 //
 // The classic heal takes its source and surroundings from the unhealed image
 // and lays each patch over the running result; the inpainter sees the image

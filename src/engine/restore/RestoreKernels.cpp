@@ -67,17 +67,18 @@ ColorKernel loneMark(float limit) {
                                     });
 }
 
-ColorKernel brightKey(float gain, float floor) {
-    return ColorKernel::perPixel<2>("brightKey", [gain, floor](Point, const Pixel& img, const Pixel& under) {
+ColorKernel brightKey(float gain, float floor, float level) {
+    return ColorKernel::perPixel<2>("brightKey", [gain, floor, level](Point, const Pixel& img, const Pixel& under) {
         const float l = luminance(img), u = luminance(under);
-        return grey(std::clamp(((l - u) / std::max(l, 0.002f) - floor) * gain, 0.0f, 1.0f));
+        return grey(std::clamp(((l - u) / std::max(l, level) - floor) * gain, 0.0f, 1.0f));
     });
 }
 
-ColorKernel darkKey(float gain, float floor, float ceiling) {
-    return ColorKernel::perPixel<2>("darkKey", [gain, floor, ceiling](Point, const Pixel& img, const Pixel& around) {
+ColorKernel darkKey(float gain, float floor, float ceiling, float level) {
+    return ColorKernel::perPixel<2>("darkKey", [gain, floor, ceiling, level](Point, const Pixel& img,
+                                                                             const Pixel& around) {
         const float l = luminance(img), a = luminance(around);
-        const float r = (a - l) / std::max(a, 0.002f);
+        const float r = (a - l) / std::max(a, level);
         const float v = std::clamp((r - floor) * gain, 0.0f, 1.0f) * (1 - smoothstep(ceiling, ceiling + 0.15f, r));
         return grey(v);
     });

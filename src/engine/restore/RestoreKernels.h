@@ -34,15 +34,16 @@ const imaging::ColorKernel& lineKey();
 // lines outside dense crowds of marks survive.
 imaging::ColorKernel loneMark(float limit);
 
-// Inputs (img, under): v = clamp(((l − u)/max(l, 0.002) − floor)·gain, 0, 1)
+// Inputs (img, under): v = clamp(((l − u)/max(l, level) − floor)·gain, 0, 1)
 // with l, u their luminances, as an opaque grey: where img is brighter than
-// `under` by more than `floor` of its own luminance.
-imaging::ColorKernel brightKey(float gain, float floor);
+// `under` by more than `floor` of its own luminance (or of `level`, when
+// that is more: in the shadows a difference must also be large enough to see).
+imaging::ColorKernel brightKey(float gain, float floor, float level = 0.002f);
 
-// Inputs (img, around): r = (a − l)/max(a, 0.002) with l, a their
+// Inputs (img, around): r = (a − l)/max(a, level) with l, a their
 // luminances; v = clamp((r − floor)·gain, 0, 1)·(1 − smoothstep(ceiling,
 // ceiling + 0.15, r)) as an opaque grey: where img is darker than `around`.
-imaging::ColorKernel darkKey(float gain, float floor, float ceiling);
+imaging::ColorKernel darkKey(float gain, float floor, float ceiling, float level = 0.002f);
 
 // Inputs (a, b): d = |lum(a − b)|/max(lum(b), 0.01); 1 − clamp((d − 0.04)·gain,
 // 0, 1) as an opaque grey: 1 on smooth areas, 0 on texture.

@@ -41,8 +41,16 @@ Image fillMarks(const Image& base, Image key, bool protectDetail, double R, doub
     if (!keep) return base;
     Image filled = PR::blurInside(base, keep, 1.5 * R + 1);
     const double off = 2.5 * R + 2;
-    const Image shifted = base.clampedToExtent().translated(off, -0.6 * off).cropped(E);
-    filled = Kernels::regrain(0.08f).apply(E, {filled, shifted, PR::blur(shifted, 1.2)}).orElse(filled);
+    const auto moved = [&](const Image& image) {
+        return image.clampedToExtent().translated(off, -0.6 * off).cropped(E);
+    };
+    const Image shifted = moved(base), soft = PR::blur(shifted, 1.2);
+    // Only the unmarked part of the patch lends its grain: a long mark
+    // running along the shift lies under its own patch, and its fine detail
+    // (a bright core between darker flanks) would come back as a faint line
+    // with dark edges.
+    const Image lender = PR::blend(shifted, soft, moved(keep));
+    filled = Kernels::regrain(0.08f).apply(E, {filled, lender, soft}).orElse(filled);
     return PR::blend(filled, base, m);
 }
 
@@ -55,16 +63,22 @@ Image applyTone(const Image& img, std::array<float, 3> gam, float bend, const Re
 constexpr double kShapeEdge = 2400;
 
 // The two keys of the marks: brighter than their surroundings (an opening
-// removes them) and darker (a closing removes them).
+// removes them) and darker (a closing removes them). A mark stands out by a
+// share of its surroundings' light, but by no less than a share of
+// kMarkLevel: the faint texture of deep shadows (a few thousandths of
+// linear light) is not a mark, and keyed as one it was filled over as
+// smooth blotches.
+constexpr float kMarkLevel = 0.03f;
+
 Image brightMarks(const Image& image, float floor, double R, double s, const Rect& E) {
     const Image soft = PR::blur(image, s);
     const Image opened = morph(morph(soft, &filters::morphologyMinimum, R, E), &filters::morphologyMaximum, R, E);
-    return Kernels::brightKey(6, floor).apply(E, {soft, opened});
+    return Kernels::brightKey(6, floor, kMarkLevel).apply(E, {soft, opened});
 }
 Image darkMarks(const Image& image, float floor, double R, double s, const Rect& E) {
     const Image soft = PR::blur(image, s);
     const Image closed = morph(morph(soft, &filters::morphologyMaximum, R, E), &filters::morphologyMinimum, R, E);
-    return Kernels::darkKey(6, floor, 10).apply(E, {soft, closed});
+    return Kernels::darkKey(6, floor, 10, kMarkLevel).apply(E, {soft, closed});
 }
 
 struct MarkScale {

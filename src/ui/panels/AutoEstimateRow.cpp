@@ -34,6 +34,9 @@ AutoEstimateRow::AutoEstimateRow(EditorModel& editor, const QString& label, cons
     noteLabel_ = panelNote(QString(), this);
     noteLabel_->hide();
     col->addWidget(noteLabel_);
+    // A note tells what was found on the photo it was measured on: another
+    // photo opening takes it away.
+    connect(&editor_, &EditorModel::photoOpened, this, [this] { setNote(QString()); });
     refresh();
 }
 

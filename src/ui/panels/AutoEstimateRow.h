@@ -4,8 +4,10 @@
 // on a background queue and, back on the main thread, clears the busy state
 // whatever the outcome and applies the result only while the same file is
 // still open, whether or not this row still exists; the apply step writes the
-// recipe, commits it at once and returns the note. Nothing cancels a running
-// estimate; the button is disabled while it runs and while no photo is open.
+// recipe, commits it at once and returns the note, or no note when the
+// recipe did not take the result (the editor refused it and says why). The
+// note goes when another photo opens. Nothing cancels a running estimate;
+// the button is disabled while it runs and while no photo is open.
 // Main thread only.
 #include <QPointer>
 #include <QString>
@@ -45,7 +47,7 @@ public:
     // `measure` runs on the background queue with the kept photo and a copy
     // of the recipe and gives nothing when the photo cannot be decoded;
     // `apply` runs on the main thread with the result, only while the same
-    // file is open, and returns the note.
+    // file is open, and returns the note (null when the recipe kept none of it).
     template <typename Result>
     void start(const Adjustments& recipe,
                std::function<std::optional<Result>(ImageSource&, const Adjustments&)> measure,

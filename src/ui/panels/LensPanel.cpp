@@ -150,6 +150,8 @@ void LensPanel::autoLens() {
         a.lens.profile = profile;
         editor.setAdjustments(a);
         editor.flushCommit();
+        // Refused by the editor (it says why): no note claims the amounts.
+        if (!(editor.adjustments().lens == a.lens)) return QString();
         const bool none = r.red == 0 && r.blue == 0 && r.purple == 0 && r.green == 0;
         return none ? qfTr("Không thấy quang sai màu hay viền màu rõ.")
                     : qfTr("Đã đặt quang sai màu và khử viền theo ảnh.");
