@@ -1508,7 +1508,7 @@
     </message>
     <message>
       <source>Chưa bật xóa xước, bụi: với ảnh lớn thế này bản chỉnh sửa sẽ quá nặng.</source>
-      <translation>Scratch and dust removal left off: on a photo this large the edit would be too heavy.</translation>
+      <translation type="vanished">Scratch and dust removal left off: on a photo this large the edit would be too heavy.</translation>
     </message>
     <message>
       <source>Chưa chia sẻ được.</source>

@@ -484,9 +484,8 @@ TEST_F(LensRestorePanelsTest, TheAutomaticRestorationNoteAgreesWithTheRecipeAndG
     EXPECT_GT(r.amount, 0);
     EXPECT_EQ(editor().book().load(grey)->restore, r);
     const QString note = QString::fromUtf8("Nhận ra ảnh đen trắng: đưa về xám trung tính.");
-    EXPECT_EQ(row->note(), r.scratches > 0 ? note
-                                           : note + QString::fromUtf8(" Chưa bật xóa xước, bụi: với ảnh lớn thế "
-                                                                      "này bản chỉnh sửa sẽ quá nặng."));
+    EXPECT_GT(r.scratches, 0);
+    EXPECT_EQ(row->note(), note);
     EXPECT_TRUE(row->noteLabel()->isVisibleTo(restore));
     screen("restore", QStringLiteral("inspector-restore-auto-large-scan"));
 

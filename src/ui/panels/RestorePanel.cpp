@@ -48,21 +48,6 @@ std::optional<std::optional<RestoreOld>> measurePrint(ImageSource& source, const
     return Restorer::suggest(image);
 }
 
-// Takes scratch and dust removal out of a suggested recipe that the editor
-// would refuse with it and takes without it; true when it did.
-bool leaveOutMarksIfTooDear(Adjustments& suggested, const EditorModel& editor) {
-    if (suggested.restore.scratches == 0 || !editor.source()) return false;
-    const QSize photo = editor.source()->fullPixels();
-    if (!RecipeLimits::excess(suggested, photo) || RecipeLimits::excess(editor.adjustments(), photo)) return false;
-    Adjustments without = suggested;
-    const RestoreOld neutral;
-    without.restore.scratches = neutral.scratches;
-    without.restore.markSize = neutral.markSize;
-    if (RecipeLimits::excess(without, photo)) return false;
-    suggested = without;
-    return true;
-}
-
 }  // namespace
 
 RestorePanel::RestorePanel(const PanelContext& context, QWidget* parent) : EditorPanel(context, parent) {
@@ -152,20 +137,12 @@ void RestorePanel::autoRestore() {
             // it is now, including changes made while measuring.
             Adjustments a = editor.adjustments();
             a.restore = *suggestion;
-            // On a photo so large that scratch and dust removal beside the
-            // rest would pass what one render may take, the editor would
-            // refuse the whole suggestion: the print's kind and its colour
-            // are set without it, and the note says so.
-            const bool marksLeftOut = leaveOutMarksIfTooDear(a, editor);
             if (!editor.setAdjustments(a)) return QString();
             editor.flushCommit();
             // A recipe the editor did not take (it says why) keeps the
             // photo's own settings: no note may claim otherwise.
             if (!(editor.adjustments().restore == a.restore)) return QString();
-            const QString note = Restorer::suggestionNote(a.restore);
-            return marksLeftOut ? note + QLatin1Char(' ') +
-                                      qfTr("Chưa bật xóa xước, bụi: với ảnh lớn thế này bản chỉnh sửa sẽ quá nặng.")
-                                : note;
+            return Restorer::suggestionNote(a.restore);
         });
 }
 
