@@ -995,7 +995,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 const auto& all = inspector()->sections();
-                return std::all_of(all.begin(), all.end(), [](auto* s) { return s->content()->isVisible(); });
+                // Shown and done unfolding: a body still growing squeezes its labels.
+                return std::all_of(all.begin(), all.end(), [](auto* s) {
+                    return s->content()->isVisible() &&
+                           s->content()->parentWidget()->maximumHeight() == QWIDGETSIZE_MAX;
+                });
             },
             kWait));
     }
