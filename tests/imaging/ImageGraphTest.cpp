@@ -340,6 +340,34 @@ TEST(ImageGraph, FrameSizedIntermediatesAreComputedAsReadWithTheSamePixelsAsBuff
     }
 }
 
+// A cheap per-pixel step over a cut of a larger photo, read twice in one
+// group at two places (as a clone reads its spot and its source, once
+// through an edge clamp): at frame size it is worked out again where it is
+// read, and neither read may take the other's pixels.
+TEST(ImageGraph, ACheapStepReadAtTwoPlacesInOneGroupKeepsBothReads) {
+    const int W = 4000, H = 2100;
+    const Image photo = Image::fromBitmap(gradientBitmap(W + 100, H + 100));
+    const Rect E{50, 50, W, H};
+    const Image cut = photo.cropped(E);
+    auto graph = [&](bool cheap) {
+        ColorKernel k = ColorKernel::perPixel<1>("half", [](Point, const Pixel& p) {
+            return Pixel{0.5f * p.r, p.g, p.b, p.a};
+        });
+        if (cheap) k = k.cheapToRepeat();
+        const Image step = k.apply(E, {cut});
+        const Image moved = step.clampedToExtent().translated(-300, 200).cropped(E);
+        return filters::additionCompositing(step, moved);
+    };
+    Context ctx;
+    auto expected = ctx.render(graph(false), E, PixelFormat::RGBAf, Encoding::raw, true);
+    auto cheap = ctx.render(graph(true), E, PixelFormat::RGBAf, Encoding::raw, true);
+    ASSERT_TRUE(expected && cheap);
+    double worst = 0;
+    const float *a = expected->row<float>(0), *b = cheap->row<float>(0);
+    for (std::size_t i = 0; i < expected->bytes.size() / 4; ++i) worst = std::max(worst, double(std::abs(a[i] - b[i])));
+    EXPECT_LT(worst, 1e-6);
+}
+
 TEST(ImageGraph, ConcurrentRendersOfOneGraphAreIdentical) {
     Context ctx;
     Image src = Image::fromBitmap(gradientBitmap(700, 500, PixelFormat::RGBA8));

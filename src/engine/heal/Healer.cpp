@@ -51,16 +51,14 @@ MaskLayer layerOf(const QList<BrushStroke>& strokes, double factor, double feath
 }
 
 // The image unpremultiplied onto an opaque alpha. Every clone, average and
-// patch reads it. It is not marked cheap to repeat: worked out again by each
-// reader of a photo cropped from a larger one, the clones' reads through
-// their edge clamps landed as rectangles of the source pasted off their
-// discs on frames past a few thousand pixels.
+// patch reads it: a few operations a pixel, worked out again by each reader
+// rather than held as a copy of the whole photo.
 Image opaque(const Image& image) {
     static const imaging::ColorKernel k =
         imaging::ColorKernel::perPixel<1>("healOpaque", [](Point, const Pixel& p) {
             const Pixel u = imaging::unpremultiplied(p);
             return Pixel{u.r, u.g, u.b, 1};
-        });
+        }).cheapToRepeat();
     return k.apply(image.extent(), {image});
 }
 

@@ -66,6 +66,17 @@ struct Mapping {
     bool operator==(const Mapping&) const = default;
 };
 
+// A member has one row slot in each group it is worked out in: a node read
+// at two places in one group (a clone reading its spot and its source) would
+// have the second read write over the first while its reader still holds
+// it, so such a node is held instead.
+bool eachGroupOnce(const std::vector<Mapping>& maps) {
+    for (std::size_t a = 0; a < maps.size(); ++a)
+        for (std::size_t b = a + 1; b < maps.size(); ++b)
+            if (maps[a].group == maps[b].group) return false;
+    return true;
+}
+
 struct PNode {
     const Node* node = nullptr;
     NodeKind kind = NodeKind::Pointwise;
@@ -411,7 +422,7 @@ void Renderer::assignGroups() {
             p.maps = {Mapping{i, -1, 0, 0}};
         } else if (maps.size() == 1) {
             p.maps = std::move(maps);
-        } else if (p.node->recomputeFreely() && (p.in.empty() || large)) {
+        } else if (p.node->recomputeFreely() && (p.in.empty() || large) && (p.in.empty() || eachGroupOnce(maps))) {
             if (p.in.empty()) p.perEdge = true;
             else p.maps = std::move(maps);
         } else {
