@@ -422,7 +422,7 @@ void Renderer::assignGroups() {
             p.maps = {Mapping{i, -1, 0, 0}};
         } else if (maps.size() == 1) {
             p.maps = std::move(maps);
-        } else if (p.node->recomputeFreely() && (p.in.empty() || large) && (p.in.empty() || eachGroupOnce(maps))) {
+        } else if (p.node->recomputeFreely() && (p.in.empty() || (large && eachGroupOnce(maps)))) {
             if (p.in.empty()) p.perEdge = true;
             else p.maps = std::move(maps);
         } else {
