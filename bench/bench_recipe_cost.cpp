@@ -74,7 +74,8 @@
 //                                                      keeps the least of 3)
 // each printed as a multiple of the plain render's time in the same run,
 // with its memory above the plain render's and its share of the recipe
-// budget. Goal: none refused, each within 4 × the plain time and 1.5 GB.
+// budget (QF_HAND_ONLY=garment renders only the recipes whose names hold
+// that text). Goal: none refused, each within 4 × the plain time and 1.5 GB.
 //
 // The seconds the budget charges each kind of settings come from
 //   build/bench/bench_recipe_cost --kinds=3
@@ -919,7 +920,10 @@ int hand(int repeats) {
                 std::getenv("QF_COST_FACE") ? "face" : "no face", repeats, plain.wall, plain.cpu, plain.peakMB);
     std::printf("%-36s %7s %8s %8s %8s %7s\n", "recipe", "budget", "time s", "x plain", "cpu s", "+MB");
     std::fflush(stdout);
+    // QF_HAND_ONLY=text keeps the recipes whose names hold that text.
+    const char* only = std::getenv("QF_HAND_ONLY");
     for (const handmade::HandMade& h : handmade::recipes(panel)) {
+        if (only && h.name.find(only) == std::string::npos) continue;
         const double budget = 100 * limits::recipeCost(h.recipe);
         const Measured m = least(h.recipe);
         if (!m.rendered) {
