@@ -608,9 +608,11 @@ Portrait tappedInTheMiddle(ClothesRecolor g) {
 
 // On a frame larger than the preview a garment's tone and kept pattern are
 // read on a copy of about the preview's size, made once: the garments reach
-// the tones they reach on a frame of the preview's size, and a render held to
-// half a frame is made in bands with the pixels of the whole, where reading
-// them at full size held more than four frames and failed under that bound.
+// the tones they reach on a frame of the preview's size. Each garment is held
+// as it is worked out, so the stage's render holds no frame-sized step
+// between garments (reading them at full size held more than four frames),
+// and under a bound of half a frame the stage is built and rendered in bands
+// to the same picture.
 TEST(GarmentStage, OnAFrameLargerThanThePreviewTonesAreReadOnACopyAndTheStageFitsInBands) {
     FaceMasks masks;
     masks.info = PortraitInfo{};
@@ -645,11 +647,12 @@ TEST(GarmentStage, OnAFrameLargerThanThePreviewTonesAreReadOnACopyAndTheStageFit
     const auto expected = context().render(out, E, imaging::PixelFormat::RGBAf, imaging::Encoding::raw, true, &whole);
     ASSERT_TRUE(expected);
     const std::size_t frame = std::size_t(E.width * E.height) * 16, bound = frame / 2;
+    EXPECT_LE(whole.peakBytes, bound) << "the render held " << double(whole.peakBytes) / double(frame) << " frames";
     const imaging::Context::MemoryCap cap(bound);
+    const Image capped = stage(2500);
     imaging::RenderStats st;
-    const auto banded = context().render(out, E, imaging::PixelFormat::RGBAf, imaging::Encoding::raw, true, &st);
-    ASSERT_TRUE(banded) << "whole, the render held " << double(whole.peakBytes) / double(frame) << " frames";
-    EXPECT_GT(st.bands, 1);
+    const auto banded = context().render(capped, E, imaging::PixelFormat::RGBAf, imaging::Encoding::raw, true, &st);
+    ASSERT_TRUE(banded);
     EXPECT_LE(st.peakBytes, bound);
     EXPECT_LT(largestDifference(*banded, *expected), 1e-5f);
 }

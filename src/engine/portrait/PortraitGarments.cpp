@@ -167,17 +167,36 @@ const imaging::Context& copyContext() {
     return context;
 }
 
+// The part of the copy `e` (the frame `E` reduced by `f`, at the origin) a
+// garment's reading on it covers: where its area may differ from black on
+// the copy, and where it may on the frame brought down to the copy (the
+// frame reads its kept pattern there), with a few pixels more for the
+// enlargement's reach. Whole pixels within the copy; the whole copy when
+// either is not known.
+Rect copyPart(const ClothesRecolor& g, const Image& region, const Rect& e, const Rect& E, double L, int f) {
+    const Rect onCopy = areaSupport(g, region, e, L / f), onFrame = areaSupport(g, region, E, L);
+    if (onCopy.isInfinite() || onFrame.isInfinite()) return e;
+    constexpr double kReach = 3;
+    Rect part = onCopy;
+    if (!onFrame.isEmpty())
+        part = part.united(Rect{(onFrame.minX() - E.minX()) / f - kReach, (onFrame.minY() - E.minY()) / f - kReach,
+                                onFrame.width / f + 2 * kReach, onFrame.height / f + 2 * kReach});
+    return part.integral().intersected(e);
+}
+
 // What a garment reads of the whole frame, worked out on a copy: its mean
 // for a tone (a: colour times area, w: area, as constant images) and where
-// its pattern is kept, at the copy's size.
+// its pattern is kept, at the copy's size, over the part of the copy the
+// garment covers (none when it covers nothing).
 struct ReadOnACopy {
     Image a, w, pattern;
 };
 
 // The garments up to `upTo` on a copy of `image` reduced by `f`, each on the
 // copy the ones before it recoloured; the copy and each garment's area on it
-// are rendered once, so the work is the copy's and not the square of the
-// garments' count. Empty when the copy cannot be rendered.
+// are rendered once, and only over the garment's own part of the copy, so
+// the work is the garments' and not the square of their count, nor a whole
+// copy for each. Empty when the copy cannot be rendered.
 std::vector<ReadOnACopy> readOnACopy(const Portrait& p, const std::vector<Image>& regions, const Image& image,
                                      double L, int f, std::size_t upTo) {
     const imaging::Context& context = copyContext();
@@ -194,21 +213,45 @@ std::vector<ReadOnACopy> readOnACopy(const Portrait& p, const std::vector<Image>
         if (!(g.color.amount > 0)) continue;
         const Image m = clothShape(g, regions[i], small, L / f);
         if (!m) continue;
+        // Outside its part the garment's area is black: its pattern is not
+        // read there, and its means add nothing from there.
+        const Rect S = copyPart(g, regions[i], e, E, L, f);
+        if (S.isEmpty()) continue;
         ReadOnACopy& r = read[i];
-        r.pattern = context.materialize(patternKept(g, m, small, L / f));
-        const Image inside = context.materialize(areaOf(g, m, r.pattern, small));
+        if (const Image pattern = patternKept(g, m, small, L / f)) r.pattern = context.materialize(pattern.cropped(S));
+        const Image inside = context.materialize(areaOf(g, m, r.pattern, small).cropped(S));
         if (!inside) continue;
         if (g.tone) {
-            const auto sum = context.averagePixel(times(small, inside), e), weight = context.averagePixel(inside, e);
+            // Averaged over the whole copy, as the frame's own render would.
+            const auto sum = context.averagePixel(times(small.cropped(S), inside), e),
+                       weight = context.averagePixel(inside, e);
             if (sum && weight) {
                 r.a = constant(*sum);
                 r.w = constant(*weight);
             }
         }
         if (i + 1 < upTo)
-            small = context.materialize(recoloured(g, small, inside, r.a, r.w, Rect::infinite(), unused)).orElse(small);
+            small = context.materialize(recoloured(g, small, inside, r.a, r.w, S, unused)).orElse(small);
     }
     return read;
+}
+
+// `next`, which differs from `current` only inside `S`, with its pixels
+// there rendered once (on every core) and held in full float, as the render
+// would have worked them out: the garments after it read them instead of
+// working this one out again, and no frame-sized step stays between two
+// garments for a render to hold. A garment over most of the frame (or over
+// an unknown part) holds the whole frame instead, in half floats as the
+// stage's input is held. `next` itself when the pixels cannot be held.
+Image heldGarment(const Image& next, const Image& current, const Rect& S) {
+    if (next.isSameAs(current)) return current;
+    const Rect E = current.extent();
+    const Rect part = S.intersected(E);
+    if (part.isInfinite() || 2 * part.width * part.height > E.width * E.height)
+        return copyContext().hold(next).orElse(next);
+    const Image patch = copyContext().hold(next.cropped(part), imaging::PixelFormat::RGBAf);
+    if (!patch) return next;
+    return blend(patch, current, white(part)).orElse(next);
 }
 
 }  // namespace
@@ -259,9 +302,14 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
         }
         if (!area) continue;
         // On a frame larger than the preview only the garment's own part is
-        // worked out: the rest of the frame passes through.
-        const Rect support = f > 1 ? areaSupport(g, regions[i], E, L) : Rect::infinite();
-        current = recoloured(g, current, area, a, w, support, changed);
+        // worked out, at once and on every core: the rest of the frame
+        // passes through.
+        if (f > 1) {
+            const Rect support = areaSupport(g, regions[i], E, L);
+            current = heldGarment(recoloured(g, current, area, a, w, support, changed), current, support);
+        } else {
+            current = recoloured(g, current, area, a, w, Rect::infinite(), changed);
+        }
     }
     return current;
 }

@@ -299,8 +299,10 @@ float skinLike(const Pixel& p) {
 }  // namespace
 
 const ColorKernel& notSkin() {
+    // A garment is worked out over its box, much of which its mask leaves
+    // black: the skin test is made only where the mask is lit.
     static const ColorKernel kernel = ColorKernel::perPixel<2>("notSkin", [](Point, const Pixel& m, const Pixel& p) {
-        return grey(m.r * (1 - skinLike(p)));
+        return grey(m.r == 0 ? 0.0f : m.r * (1 - skinLike(p)));
     });
     return kernel;
 }
@@ -315,7 +317,10 @@ const ColorKernel& notSkinUnlessTapped() {
                 std::copy(in[0], in[0] + count, out);
                 return;
             }
-            for (int i = 0; i < count; ++i) out[i] = grey(in[0][i].r * (1 - skinLike(in[1][i])));
+            for (int i = 0; i < count; ++i) {
+                const float m = in[0][i].r;
+                out[i] = grey(m == 0 ? 0.0f : m * (1 - skinLike(in[1][i])));
+            }
         });
     return kernel;
 }
