@@ -779,11 +779,20 @@ TEST(GarmentStage, OnAFrameLargerThanThePreviewAGarmentChangesOnlyItsOwnPart) {
     constexpr int W = 5000, H = 2000;
     const Image frame = rendertest::imageOf(W, H, [](int, int) { return kBlue; }).translated(100, 50);
     const Rect E = frame.extent();
-    for (const bool keep : {false, true}) {
+    // Grown far and a little (worked out at the frame's own size), shrunk,
+    // feathered far.
+    const struct {
+        bool keep;
+        double grow, feather;
+    } rows[] = {{false, 20, 30}, {true, 20, 30}, {true, 5, 30}, {false, -10, 30}, {true, 0, 100}};
+    for (const auto& row : rows) {
+        const bool keep = row.keep;
         ClothesRecolor g;  // the panel's defaults: feathered
         g.point = {0.17, 0.73};
         g.keepPattern = keep;
-        g.grow = 20;
+        g.grow = row.grow;
+        g.feather = row.feather;
+        SCOPED_TRACE(testing::Message() << "grow " << row.grow << " feather " << row.feather);
         FaceMasks masks;
         masks.info = PortraitInfo{};
         masks.info->clothes.push_back(region);

@@ -44,11 +44,13 @@ namespace {
 // enlargement carries its edges outward, so the mask is opaque up to the
 // frame's edges: a part-covered edge pixel would be partly transparent, and
 // multiplied with the pattern kept it read as the garment along the border.
-// The region at that working size, at the origin, and how many frame pixels
-// a working pixel spans along each axis.
+// The region at that working size, at the origin, how many frame pixels a
+// working pixel spans along each axis, and how far (in working pixels) the
+// grow and the feather carry the mask beyond the region.
 struct WorkingRegion {
     Image mask;
     double kx = 1, ky = 1;
+    double reach = 0;
 };
 WorkingRegion workingRegion(const ClothesRecolor& g, const Image& region, const Rect& e, double L) {
     const Rect r = region.extent();
@@ -69,7 +71,9 @@ WorkingRegion workingRegion(const ClothesRecolor& g, const Image& region, const 
         if (grown) m = grown.cropped(w);
     }
     if (feather > 0) m = blur(m, feather / k);
-    return {m, e.width / w.width, e.height / w.height};
+    // The blur's tail, faint as it is, reaches a few of its radii.
+    const double reach = (g.grow > 0 ? grow / k : 0) + (feather > 0 ? 6 * feather / k : 0);
+    return {m, e.width / w.width, e.height / w.height, reach};
 }
 
 Image regionOnFrame(const ClothesRecolor& g, const Image& region, const Rect& e, double L) {
@@ -87,7 +91,29 @@ Rect areaSupport(const ClothesRecolor& g, const Image& region, const Rect& e, do
         return Rect::infinite();
     const WorkingRegion w = workingRegion(g, region, e, L);
     if (!w.mask) return Rect::infinite();
-    const Rect lit = litBounds(w.mask, w.mask.extent());
+    // The mask is read around the region's own lit part, as far as the
+    // enlargement, the grow and the feather carry it: at a working size
+    // close to the frame's (a small grow) the whole mask would take as long
+    // as the garment. Read whole when its lit part reaches that far.
+    const Rect r = region.extent(), all = w.mask.extent();
+    const Rect seed = litBounds(region, r);
+    if (seed.isEmpty()) return seed;
+    Rect lit = Rect::infinite();
+    if (!seed.isInfinite()) {
+        const double sx = all.width / r.width, sy = all.height / r.height;
+        const Rect near = Rect{(seed.x - r.x) * sx, (seed.y - r.y) * sy, seed.width * sx, seed.height * sy}
+                              .outsetBy(2 * std::max(sx, sy) + w.reach + 2)
+                              .integral()
+                              .intersected(all);
+        lit = litBounds(w.mask, near);
+        const bool reaches = !lit.isInfinite() && !lit.isEmpty() &&
+                             ((lit.minX() <= near.minX() && near.minX() > all.minX()) ||
+                              (lit.maxX() >= near.maxX() && near.maxX() < all.maxX()) ||
+                              (lit.minY() <= near.minY() && near.minY() > all.minY()) ||
+                              (lit.maxY() >= near.maxY() && near.maxY() < all.maxY()));
+        if (reaches) lit = Rect::infinite();
+    }
+    if (lit.isInfinite()) lit = litBounds(w.mask, all);
     if (lit.isInfinite() || lit.isEmpty()) return lit;
     // The enlargement reads a few working pixels around each frame pixel.
     constexpr double kReach = 3;
@@ -169,12 +195,13 @@ const imaging::Context& copyContext() {
 
 // The part of the copy `e` (the frame `E` reduced by `f`, at the origin) a
 // garment's reading on it covers: where its area may differ from black on
-// the copy, and where it may on the frame brought down to the copy (the
-// frame reads its kept pattern there), with a few pixels more for the
-// enlargement's reach. Whole pixels within the copy; the whole copy when
+// the copy, and where it may on the frame (`onFrame`) brought down to the
+// copy (the frame reads its kept pattern there), with a few pixels more for
+// the enlargement's reach. Whole pixels within the copy; the whole copy when
 // either is not known.
-Rect copyPart(const ClothesRecolor& g, const Image& region, const Rect& e, const Rect& E, double L, int f) {
-    const Rect onCopy = areaSupport(g, region, e, L / f), onFrame = areaSupport(g, region, E, L);
+Rect copyPart(const ClothesRecolor& g, const Image& region, const Rect& e, const Rect& onFrame, const Rect& E,
+              double L, int f) {
+    const Rect onCopy = areaSupport(g, region, e, L / f);
     if (onCopy.isInfinite() || onFrame.isInfinite()) return e;
     constexpr double kReach = 3;
     Rect part = onCopy;
@@ -197,8 +224,9 @@ struct ReadOnACopy {
 // are rendered once, and only over the garment's own part of the copy, so
 // the work is the garments' and not the square of their count, nor a whole
 // copy for each. Empty when the copy cannot be rendered.
-std::vector<ReadOnACopy> readOnACopy(const Portrait& p, const std::vector<Image>& regions, const Image& image,
-                                     double L, int f, std::size_t upTo) {
+std::vector<ReadOnACopy> readOnACopy(const Portrait& p, const std::vector<Image>& regions,
+                                     const std::vector<Rect>& supports, const Image& image, double L, int f,
+                                     std::size_t upTo) {
     const imaging::Context& context = copyContext();
     const Rect E = image.extent();
     Image small = context.materialize(filters::blockAverage(image.translated(-E.minX(), -E.minY()), f)
@@ -215,7 +243,7 @@ std::vector<ReadOnACopy> readOnACopy(const Portrait& p, const std::vector<Image>
         if (!m) continue;
         // Outside its part the garment's area is black: its pattern is not
         // read there, and its means add nothing from there.
-        const Rect S = copyPart(g, regions[i], e, E, L, f);
+        const Rect S = copyPart(g, regions[i], e, supports[i], E, L, f);
         if (S.isEmpty()) continue;
         ReadOnACopy& r = read[i];
         if (const Image pattern = patternKept(g, m, small, L / f)) r.pattern = context.materialize(pattern.cropped(S));
@@ -241,14 +269,14 @@ std::vector<ReadOnACopy> readOnACopy(const Portrait& p, const std::vector<Image>
 // would have worked them out: the garments after it read them instead of
 // working this one out again, and no frame-sized step stays between two
 // garments for a render to hold. A garment over most of the frame (or over
-// an unknown part) holds the whole frame instead, in half floats as the
-// stage's input is held. `next` itself when the pixels cannot be held.
+// an unknown part) holds the whole frame instead. `next` itself when the
+// pixels cannot be held.
 Image heldGarment(const Image& next, const Image& current, const Rect& S) {
     if (next.isSameAs(current)) return current;
     const Rect E = current.extent();
     const Rect part = S.intersected(E);
     if (part.isInfinite() || 2 * part.width * part.height > E.width * E.height)
-        return copyContext().hold(next).orElse(next);
+        return copyContext().hold(next, imaging::PixelFormat::RGBAf).orElse(next);
     const Image patch = copyContext().hold(next.cropped(part), imaging::PixelFormat::RGBAf);
     if (!patch) return next;
     return blend(patch, current, white(part)).orElse(next);
@@ -276,6 +304,13 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
         if ((g.tone || g.keepPattern) && g.color.amount > 0) upTo = i + 1;
     }
     const int f = int(std::ceil(std::max(E.width, E.height) / kToneEdge));
+    // On a frame larger than the preview, where each garment's area may
+    // differ from black: only that part is worked out.
+    std::vector<Rect> supports(n, Rect::infinite());
+    if (f > 1)
+        for (std::size_t i = 0; i < n; ++i)
+            if (p.clothes[qsizetype(i)].color.amount > 0)
+                supports[i] = areaSupport(p.clothes[qsizetype(i)], regions[i], E, L);
     Image current = image;
     std::vector<ReadOnACopy> read;
     if (upTo > 0 && f > 1) {
@@ -283,7 +318,7 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
         // retouch before it: held in memory once, they are not worked out
         // twice over the whole frame.
         current = copyContext().hold(image).orElse(image);
-        read = readOnACopy(p, regions, current, L, f, upTo);
+        read = readOnACopy(p, regions, supports, current, L, f, upTo);
     }
     for (std::size_t i = 0; i < n; ++i) {
         const ClothesRecolor& g = p.clothes[qsizetype(i)];
@@ -305,8 +340,7 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
         // worked out, at once and on every core: the rest of the frame
         // passes through.
         if (f > 1) {
-            const Rect support = areaSupport(g, regions[i], E, L);
-            current = heldGarment(recoloured(g, current, area, a, w, support, changed), current, support);
+            current = heldGarment(recoloured(g, current, area, a, w, supports[i], changed), current, supports[i]);
         } else {
             current = recoloured(g, current, area, a, w, Rect::infinite(), changed);
         }
