@@ -7,6 +7,7 @@
 
 #include "engine/detect/MaskBitmaps.h"
 #include "imaging/Filters.h"
+#include "imaging/Parallel.h"
 
 namespace qf::RegionPicker {
 
@@ -114,9 +115,15 @@ std::vector<std::uint8_t> fill(const std::uint8_t* rgba, int W, int H, const std
 
 Image mask(const Image& image, const NPoint& point, double tolerance, const imaging::Context& context,
            const Image& people) {
-    if (!image) return {};
+    return masks(image, {Tap{point, tolerance}}, context, people).front();
+}
+
+std::vector<Image> masks(const Image& image, const std::vector<Tap>& taps, const imaging::Context& context,
+                         const Image& people) {
+    std::vector<Image> out(taps.size());
+    if (!image || taps.empty()) return out;
     const Rect e = image.extent();
-    if (e.isEmpty() || e.isInfinite()) return {};
+    if (e.isEmpty() || e.isInfinite()) return out;
     const double s = kWorkEdge / std::max(e.width, e.height);
     const int W = std::max(int(std::trunc(e.width * s)), 1), H = std::max(int(std::trunc(e.height * s)), 1);
     const Rect work{0, 0, double(W), double(H)};
@@ -126,9 +133,9 @@ Image mask(const Image& image, const NPoint& point, double tolerance, const imag
     try {
         pixels = context.render(scaled, work, imaging::PixelFormat::RGBA8, imaging::Encoding::sRGB, false);
     } catch (const std::exception&) {
-        return {};
+        return out;
     }
-    if (!pixels) return {};
+    if (!pixels) return out;
 
     std::optional<Bitmap> personBytes;
     if (people) {
@@ -140,20 +147,24 @@ Image mask(const Image& image, const NPoint& point, double tolerance, const imag
         }
     }
 
-    Bitmap selection(W, H, imaging::PixelFormat::Gray8, imaging::Encoding::raw);
-    selection.bytes = fill(pixels->bytes.data(), W, H, personBytes ? personBytes->bytes.data() : nullptr, point,
-                           tolerance);
+    imaging::parallelFor(0, int(taps.size()), 1, [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            Bitmap selection(W, H, imaging::PixelFormat::Gray8, imaging::Encoding::raw);
+            selection.bytes = fill(pixels->bytes.data(), W, H, personBytes ? personBytes->bytes.data() : nullptr,
+                                   taps[std::size_t(i)].point, taps[std::size_t(i)].tolerance);
 
-    // A closing fills small gaps and notches, then a light blur softens the edge.
-    const Image raw = maskbits::imageOf(std::move(selection));
-    if (!raw) return {};
-    Image m = raw.clampedToExtent();
-    m = filters::morphologyMaximum(m, 2).orElse(m);
-    m = filters::morphologyMinimum(m, 2).orElse(m);
-    m = filters::gaussianBlur(m, 1.2).orElse(m).cropped(work);
-    std::optional<Bitmap> out = maskbits::renderGrey(m, work, context);
-    if (!out) return {};
-    return maskbits::imageOf(std::move(*out));
+            // A closing fills small gaps and notches, then a light blur softens the edge.
+            const Image raw = maskbits::imageOf(std::move(selection));
+            if (!raw) continue;
+            Image m = raw.clampedToExtent();
+            m = filters::morphologyMaximum(m, 2).orElse(m);
+            m = filters::morphologyMinimum(m, 2).orElse(m);
+            m = filters::gaussianBlur(m, 1.2).orElse(m).cropped(work);
+            std::optional<Bitmap> rendered = maskbits::renderGrey(m, work, context);
+            if (rendered) out[std::size_t(i)] = maskbits::imageOf(std::move(*rendered));
+        }
+    });
+    return out;
 }
 
 }  // namespace qf::RegionPicker

@@ -27,6 +27,18 @@ namespace qf::RegionPicker {
 imaging::Image mask(const imaging::Image& image, const NPoint& point, double tolerance,
                     const imaging::Context& context, const imaging::Image& people);
 
+// Where a garment was tapped, and with what tolerance.
+struct Tap {
+    NPoint point;
+    double tolerance = 40;
+};
+
+// The masks of several taps on one picture, each as `mask` makes it: the
+// working copy and the people mask are rendered once for all of them, and
+// the fills run side by side. One image per tap, in order.
+std::vector<imaging::Image> masks(const imaging::Image& image, const std::vector<Tap>& taps,
+                                  const imaging::Context& context, const imaging::Image& people);
+
 // The skin test on sRGB-encoded r, g, b in 0..1 (full-range BT.601 YCbCr):
 // Y > 0.12, 0.29 < Cb < 0.5, 0.54 < Cr < 0.68 and saturation below 0.68.
 bool isSkin(double r, double g, double b);

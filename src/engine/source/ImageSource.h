@@ -228,6 +228,9 @@ public:
     // preview (at the region picker's working size), or null; cached by the
     // garment's point and tolerance and the recipe's geometry.
     imaging::Image clothesMask(const ClothesRecolor& garment, const Adjustments& recipe);
+    // The regions of several garments, one per garment in order, each as
+    // above; those not cached are picked together.
+    std::vector<imaging::Image> clothesMasks(const QList<ClothesRecolor>& garments, const Adjustments& recipe);
     // The subject instances of the neutral preview, or null.
     std::shared_ptr<const SubjectInstances> subjectInstances();
     // Forgets the subject instances and the cut-out, so the next render finds

@@ -365,7 +365,7 @@ PortraitInfo ImageSource::portraitInfo(const Adjustments& recipe, const Image& b
     const bool donorSet = p.openEyesFrom || std::any_of(p.eyeSwaps.begin(), p.eyeSwaps.end(),
                                                           [](const EyeSwap& s) { return s.from.has_value(); });
     if (donorSet && usable(base)) info.eyes = EyeDonor::place(p, base, allFaces, recipe, *this);
-    for (const ClothesRecolor& garment : p.clothes) info.clothes.push_back(clothesMask(garment, recipe));
+    info.clothes = clothesMasks(p.clothes, recipe);
     return info;
 }
 
@@ -381,27 +381,48 @@ std::vector<vision::BodyPose> ImageSource::bodies() {
 }
 
 Image ImageSource::clothesMask(const ClothesRecolor& garment, const Adjustments& recipe) {
-    const GarmentKey key{garment.point, garment.tolerance, Adjustments().taking({SettingsGroup::geometry}, recipe)};
+    return clothesMasks({garment}, recipe).front();
+}
+
+std::vector<Image> ImageSource::clothesMasks(const QList<ClothesRecolor>& garments, const Adjustments& recipe) {
+    const Adjustments geometry = Adjustments().taking({SettingsGroup::geometry}, recipe);
+    std::vector<Image> masks(std::size_t(garments.size()));
+    std::vector<GarmentKey> keys;
+    std::vector<std::size_t> missing;
     {
         const std::lock_guard hold(portraitLock_);
-        if (auto hit = clothesCache_.find(key); hit != clothesCache_.end()) return hit->second;
+        for (qsizetype i = 0; i < garments.size(); ++i) {
+            const GarmentKey key{garments[i].point, garments[i].tolerance, geometry};
+            if (auto hit = clothesCache_.find(key); hit != clothesCache_.end()) {
+                masks[std::size_t(i)] = hit->second;
+            } else {
+                keys.push_back(key);
+                missing.push_back(std::size_t(i));
+            }
+        }
     }
+    if (missing.empty()) return masks;
     const Image preview = neutralPreview();
-    if (!preview) return {};
-    const Image framed = Geometry::apply(key.geometry, preview, true);
+    if (!preview) return masks;
+    // The picture and the people mask are read once for all the garments
+    // tapped on them.
+    const Image framed = Geometry::apply(geometry, preview, true);
     Image people = personMask(preview);
-    if (people) people = Geometry::apply(key.geometry, people, true);
-    const Image mask = RegionPicker::mask(framed, garment.point, garment.tolerance, context_, people);
+    if (people) people = Geometry::apply(geometry, people, true);
+    std::vector<RegionPicker::Tap> taps;
+    for (const std::size_t i : missing) taps.push_back({garments[qsizetype(i)].point, garments[qsizetype(i)].tolerance});
+    const std::vector<Image> picked = RegionPicker::masks(framed, taps, context_, people);
     {
         const std::lock_guard count(runsLock_);
-        ++runs_.garments;
+        runs_.garments += int(missing.size());
     }
-    // A key holding a NaN equals nothing and would never be found again.
-    if (mask && key == key) {
-        const std::lock_guard hold(portraitLock_);
-        clothesCache_.insert_or_assign(key, mask);
+    const std::lock_guard hold(portraitLock_);
+    for (std::size_t k = 0; k < missing.size(); ++k) {
+        masks[missing[k]] = picked[k];
+        // A key holding a NaN equals nothing and would never be found again.
+        if (picked[k] && keys[k] == keys[k]) clothesCache_.insert_or_assign(keys[k], picked[k]);
     }
-    return mask;
+    return masks;
 }
 
 std::optional<ImageSource::Donor> ImageSource::donor(const std::string& path) {
