@@ -313,12 +313,14 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
                 supports[i] = areaSupport(p.clothes[qsizetype(i)], regions[i], E, L);
     Image current = image;
     std::vector<ReadOnACopy> read;
-    if (upTo > 0 && f > 1) {
-        // The copy and the render read the stage's input, the heals and the
-        // retouch before it: held in memory once, they are not worked out
-        // twice over the whole frame.
+    bool working = false;  // a garment changes some part of the frame
+    for (std::size_t i = 0; i < n; ++i) working |= p.clothes[qsizetype(i)].color.amount > 0 && !supports[i].isEmpty();
+    if (f > 1 && working) {
+        // The copy, each garment and the render read the stage's input, the
+        // heals and the retouch before it: held in memory once, it is not
+        // worked out again for each of them.
         current = copyContext().hold(image).orElse(image);
-        read = readOnACopy(p, regions, supports, current, L, f, upTo);
+        if (upTo > 0) read = readOnACopy(p, regions, supports, current, L, f, upTo);
     }
     for (std::size_t i = 0; i < n; ++i) {
         const ClothesRecolor& g = p.clothes[qsizetype(i)];
