@@ -193,11 +193,12 @@ constexpr double kGarmentSeconds = 7.0;
 // the preview's size, recoloured there by the garments before it; grown and
 // feathered far, that copy's work comes to about 2 s more.
 constexpr double kTonedGarmentSeconds = 9.0;
-// Each garment after the first reads the photo again as the heals and layers
-// left it (its area), and a render in bands works their reach
-// out again for it: three garments beside two layers and a few heals took
-// 14 s where each part alone takes under 6 (bench_recipe_cost, 24 MP).
-constexpr double kGarmentRereads = 1.5;
+// The garments read the photo as the heals left it from memory, held once
+// for all of them, and each works out only its own part: a garment after the
+// first adds its own work and nothing of the heals' or the layers' beside it
+// (bench_recipe_cost --hand, 24 MP: five more garments took about 1 s more
+// of processor time beside 12 brush layers and 20 heal spots, as beside
+// nothing).
 // The heals at each of their lines: the count (clones, the dearest heals),
 // the heal area and the surroundings. Each adds its own work. The
 // surroundings' blurs, one radius after another, keep few cores busy: a
@@ -258,8 +259,6 @@ Charges chargesOf(const Adjustments& recipe, const BrushWork& work) {
     c.heals = kHealCountSeconds * double(recipe.heals.size()) / double(maxHeals) +
               kHealAreaSeconds * work.healArea / maxHealArea + kHealReachSeconds * work.healReach / maxHealReach;
     for (const ClothesRecolor& g : recipe.portrait.clothes) c.garments += g.tone ? kTonedGarmentSeconds : kGarmentSeconds;
-    if (recipe.portrait.clothes.size() > 1)
-        c.garments += kGarmentRereads * double(recipe.portrait.clothes.size() - 1) * (c.layers + c.heals);
     c.settings = settingsSeconds(recipe) * kPreviewShare;
     c.layers *= kPreviewShare;
     c.heals *= kPreviewShare;

@@ -301,6 +301,8 @@ TEST(ProjectFile, RecordsAreHeldToTheirLinesAsTheyAreRead) {
         tooHeavy.layers.push_back(layer);
     }
     for (qsizetype i = 0; i < limits::maxGarments; ++i) tooHeavy.portrait.clothes.push_back(qf::ClothesRecolor());
+    // Large heals, each of a radius of its own, reading the whole frame.
+    for (qsizetype i = 0; i < 48; ++i) tooHeavy.heals.push_back({{{0.5, 0.5}}, 0.07 + 1e-4 * double(i), false, std::nullopt});
     ASSERT_TRUE(limits::excess(tooHeavy));
     const struct Case {
         const char* name;

@@ -127,6 +127,11 @@ inline std::vector<HandMade> recipes(const std::function<NPoint(int)>& garmentAt
         garments(a, 2, garmentAt);
         healSpots(a, 6);
     });
+    add("6 garments + 12 brush layers + 20 heal spots", [&](Adjustments& a) {
+        garments(a, 6, garmentAt);
+        brushLayers(a, 12);
+        healSpots(a, 20);
+    });
     for (int n : {4, 8, 12, 20})
         add(std::to_string(n) + " brush layers", [&](Adjustments& a) { brushLayers(a, n); });
     for (int n : {20, 60})

@@ -114,6 +114,14 @@ BrushStroke backAndForth(qsizetype points, double radius, NPoint a, NPoint b) {
     return s;
 }
 
+// `a` with `n` large heals in the middle, each of a radius of its own, so
+// each reads the whole frame for its surroundings: the heals as far as they
+// read, short of the line for it (48 frames).
+Adjustments withWholeFrameHeals(Adjustments a, qsizetype n) {
+    for (qsizetype i = 0; i < n; ++i) a.heals.push_back(backAndForth(1, 0.07 + 1e-4 * double(i), {0.5, 0.5}, {0.5, 0.5}));
+    return a;
+}
+
 }  // namespace
 
 // Strokes that cost far more than their size: a radius of a thousand frames,
@@ -306,11 +314,14 @@ TEST(RecipeLimits, DabsAreCountedAsTheyAreLaid) {
 // Work of every kind draws on one budget of time of the whole recipe, each
 // by the work it asks of the editor's preview, the same on every photo: a
 // recipe that stays inside every line but asks more than a person ever
-// makes with the panels (every layer beside every garment; every line at
+// makes with the panels (every layer and every garment beside heals that
+// each read the whole frame, as many as their line allows; every line at
 // once; a wire following edges laid back and forth hundreds of times) is
 // refused with a sentence of its own, saying how far over it is. What the
-// panels make (every garment, every layer, every setting far up at once)
-// is not. Hidden layers and layers that change nothing cost nothing.
+// panels make (every garment, every layer, every setting far up at once,
+// every layer beside every garment and heal spot: the garments read their
+// input once, whatever lies before them) is not. Hidden layers and layers
+// that change nothing cost nothing.
 TEST(RecipeLimits, TheWholeRecipeHasOneBudget) {
     auto recipe = [](qsizetype layers, qsizetype garments, qsizetype heals, bool edited = true, bool visible = true) {
         Adjustments a;
@@ -402,11 +413,17 @@ TEST(RecipeLimits, TheWholeRecipeHasOneBudget) {
         {"every setting far up", everySetting(), 0},
         {"the old-print marks beside every garment", marks(limits::maxGarments), 0},
         {"half the layers and 200 heal spots", recipe(limits::maxLayers / 2, 0, 200), 0},
-        {"every layer and every garment", recipe(limits::maxLayers, limits::maxGarments, 0), 288},
-        {"every line at once", recipe(limits::maxLayers, limits::maxGarments, limits::maxHeals), 383},
-        {"hidden layers beside every garment", recipe(limits::maxLayers, limits::maxGarments, 0, true, false), 0},
-        {"layers that change nothing beside every garment", recipe(limits::maxLayers, limits::maxGarments, 0, false),
-         0},
+        {"every layer and every garment", recipe(limits::maxLayers, limits::maxGarments, 0), 0},
+        {"every layer, every garment and every heal spot",
+         recipe(limits::maxLayers, limits::maxGarments, limits::maxHeals), 0},
+        {"every layer and every garment beside heals reading the whole frame 48 times",
+         withWholeFrameHeals(recipe(limits::maxLayers, limits::maxGarments, 0), 48), 110},
+        {"every line at once",
+         withWholeFrameHeals(recipe(limits::maxLayers, limits::maxGarments, limits::maxHeals - 47), 47), 119},
+        {"hidden layers beside every garment and those heals",
+         withWholeFrameHeals(recipe(limits::maxLayers, limits::maxGarments, 0, true, false), 48), 0},
+        {"layers that change nothing beside every garment and those heals",
+         withWholeFrameHeals(recipe(limits::maxLayers, limits::maxGarments, 0, false), 48), 0},
     };
     for (const Case& c : cases) {
         const auto why = limits::excess(c.recipe);
@@ -442,10 +459,12 @@ TEST(RecipeLimits, WhatThePanelsMakeIsNeverRefused) {
 
 // A recipe no panel makes is refused before any work, with the sentence of
 // the line it crosses: five hundred of the heal brush's largest spots beside
-// six garments brought to a tone and every layer cross the heal area; the
-// same with small spots crosses the budget of the whole recipe.
+// six garments brought to a tone and every layer cross the heal area; as
+// many small spots of forty sizes spread over the whole frame (each size
+// reads the frame around all of its spots) cross the budget of the whole
+// recipe.
 TEST(RecipeLimits, ARecipeNoPanelMakesIsRefusedNamingItsLine) {
-    auto noPanel = [](double healRadius) {
+    auto noPanel = [](double healRadius, int sizes, double from, double to) {
         Adjustments a;
         for (qsizetype i = 0; i < limits::maxLayers; ++i) {
             MaskLayer l = MaskLayer::make(MaskLayer::Kind::bright);
@@ -459,20 +478,24 @@ TEST(RecipeLimits, ARecipeNoPanelMakesIsRefusedNamingItsLine) {
         }
         for (qsizetype i = 0; i < limits::maxHeals; ++i) {
             BrushStroke s;
-            s.radius = healRadius;
-            s.points.push_back({0.25 + 0.5 * double(i % 25) / 25, 0.25 + 0.5 * double(i / 25) / 20});
+            s.radius = healRadius + 1e-4 * double(i % sizes);
+            s.points.push_back(
+                {from + (to - from) * double(i % 25) / 25, from + (to - from) * double(i / 25) / 20});
             a.heals.push_back(s);
         }
         return a;
     };
-    const QString largest = limits::excess(noPanel(0.25)).value_or(QString());
+    const QString largest = limits::excess(noPanel(0.25, 1, 0.25, 0.75)).value_or(QString());
     EXPECT_TRUE(largest.startsWith(QString::fromUtf8("Các điểm sửa vết của bản chỉnh sửa phủ quá rộng"))) << largest.toStdString();
-    const QString small = limits::excess(noPanel(0.005)).value_or(QString());
+    const QString small = limits::excess(noPanel(0.005, 40, 0.02, 0.98)).value_or(QString());
     EXPECT_TRUE(small.startsWith(QString::fromUtf8("Bản chỉnh sửa gộp lại quá nặng"))) << small.toStdString();
 }
 
 // A refusal for the whole recipe's weight advises taking away only what the
-// recipe holds: never heal spots from a recipe that has none.
+// recipe holds: never heal spots from a recipe that has none. Settings are
+// named when they are a good part of the weight (a few sliders moved are
+// not). Layers and garments alone, or garments and heals alone, stay under
+// the budget whatever they hold: settings far up take those over it.
 TEST(RecipeLimits, TheAdviceNamesOnlyWhatTheRecipeHolds) {
     auto layers = [](Adjustments& a, qsizetype n) {
         for (qsizetype i = 0; i < n; ++i) {
@@ -482,18 +505,37 @@ TEST(RecipeLimits, TheAdviceNamesOnlyWhatTheRecipeHolds) {
         }
     };
     auto garments = [](Adjustments& a, qsizetype n) {
-        for (qsizetype i = 0; i < n; ++i) a.portrait.clothes.push_back(ClothesRecolor());
+        for (qsizetype i = 0; i < n; ++i) {
+            ClothesRecolor g;
+            g.tone = 0.3;
+            a.portrait.clothes.push_back(g);
+        }
     };
-    auto heals = [](Adjustments& a, qsizetype n) {
-        for (qsizetype i = 0; i < n; ++i) a.heals.push_back(backAndForth(1, 0.01, {0.5, 0.5}, {0.5, 0.5}));
+    // At every line of the heals: as many as allowed, 47 reading the whole
+    // frame around them.
+    auto heals = [](Adjustments& a) {
+        for (qsizetype i = 47; i < limits::maxHeals; ++i) a.heals.push_back(backAndForth(1, 0.01, {0.5, 0.5}, {0.5, 0.5}));
+        a = withWholeFrameHeals(a, 47);
+    };
+    // The portrait's skin, shape and eyes and the old-print marks far up: a
+    // good part of the budget.
+    auto farUp = [](Adjustments& a) {
+        a.portrait.smooth = 100, a.portrait.faceSlim = 50, a.portrait.slim = 40, a.portrait.enlargeEyes = 50;
+        a.restore.scratches = 100;
+    };
+    // A few sliders moved: clarity, texture, dehaze, the face fixes and the
+    // people and background, under a tenth of the budget.
+    auto aFew = [](Adjustments& a) {
+        a.clarity = 20, a.texture = 20, a.dehaze = 20, a.retouch.blemishes = 30, a.people.exposure = 0.5;
     };
     Adjustments layersAndGarments;
     layers(layersAndGarments, limits::maxLayers);
     garments(layersAndGarments, limits::maxGarments);
+    farUp(layersAndGarments);
     Adjustments garmentsAndHeals;
     garments(garmentsAndHeals, limits::maxGarments);
-    heals(garmentsAndHeals, limits::maxHeals);
-    for (ClothesRecolor& g : garmentsAndHeals.portrait.clothes) g.tone = 0.3;
+    heals(garmentsAndHeals);
+    aFew(garmentsAndHeals);
     Adjustments wire;  // one layer following edges: a wide stroke and a long wire
     {
         MaskLayer l = MaskLayer::make(MaskLayer::Kind::brush);
@@ -504,16 +546,16 @@ TEST(RecipeLimits, TheAdviceNamesOnlyWhatTheRecipeHolds) {
         wire.layers.push_back(l);
     }
     Adjustments everything = layersAndGarments;
-    heals(everything, limits::maxHeals);
-    everything.portrait.smooth = 50;
-    everything.restore.scratches = 50;
+    heals(everything);
     const struct {
         const char* what;
         Adjustments recipe;
         const char* advice;
     } cases[] = {
-        {"layers and garments", layersAndGarments, "hãy bớt lớp hoặc vùng đổi màu trang phục."},
-        {"garments and heals", garmentsAndHeals, "hãy bớt vùng đổi màu trang phục hoặc điểm sửa vết."},
+        {"layers, garments and settings far up", layersAndGarments,
+         "hãy bớt lớp, vùng đổi màu trang phục hoặc thiết lập đã chỉnh."},
+        {"garments and heals beside a few settings", garmentsAndHeals,
+         "hãy bớt vùng đổi màu trang phục hoặc điểm sửa vết."},
         {"a wire following edges", wire, "hãy bớt lớp hoặc nét cọ."},
         {"everything", everything, "hãy bớt lớp, vùng đổi màu trang phục, điểm sửa vết hoặc thiết lập đã chỉnh."},
     };
