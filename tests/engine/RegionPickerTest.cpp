@@ -93,6 +93,31 @@ TEST(RegionPicker, InsideATappedPersonTheFillStaysInThePerson) {
     EXPECT_GT(at(outside, 250, 140), 0.95f);
 }
 
+// The garments of one recipe are picked together, reading the picture and
+// the people mask once: each gets the mask it gets picked alone, in order,
+// inside the person and out of it, on skin and off it.
+TEST(RegionPicker, GarmentsPickedTogetherGetTheMasksTheyGetAlone) {
+    const Image picture = qf::maskbits::imageOf(detecttest::rgba8Of(garmentPicture())).translated(300, -20);
+    Bitmap people = qf::maskbits::black(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < 180; ++x) people.row<std::uint8_t>(y)[x] = 255;
+    const Image person = qf::maskbits::imageOf(people);
+    const std::vector<RegionPicker::Tap> taps = {
+        {NPoint{0.15, 0.3}, 40}, {NPoint{0.4, 0.3}, 40}, {NPoint{330.0 / W, 0.3}, 40}, {NPoint{0.2, 0.9}, 70}};
+    const std::vector<Image> together = RegionPicker::masks(picture, taps, context, person);
+    ASSERT_EQ(together.size(), taps.size());
+    for (std::size_t i = 0; i < taps.size(); ++i) {
+        const Image alone = RegionPicker::mask(picture, taps[i].point, taps[i].tolerance, context, person);
+        ASSERT_TRUE(alone && together[i]) << i;
+        const auto a = qf::maskbits::renderGrey(alone, alone.extent(), context);
+        const auto b = qf::maskbits::renderGrey(together[i], together[i].extent(), context);
+        ASSERT_TRUE(a && b) << i;
+        EXPECT_EQ(a->bytes, b->bytes) << "tap " << i;
+    }
+    // No taps, no masks.
+    EXPECT_TRUE(RegionPicker::masks(picture, {}, context, person).empty());
+}
+
 TEST(RegionPicker, NeutralClothStopsAtBrightnessStepsColourfulClothDoesNot) {
     auto halves = [](QColor left, QColor right) {
         QImage picture(40, 20, QImage::Format_RGBA8888);
