@@ -90,7 +90,8 @@ imaging::Image hairMask(const Portrait& p, const imaging::Image& image, const Fa
 // A garment with a tone is brought to it by its mean luminance inside its
 // area (Kernels::recolorToTone); that mean and a kept pattern are read
 // beforehand on a copy of the image at about the preview's size when the
-// image is larger.
+// image is larger. On such an image the stage's input is held in memory and
+// each garment is rendered over its own part as the stage is built.
 imaging::Image garmentStage(const Portrait& p, const imaging::Image& image, const FaceMasks& masks, double L,
                             imaging::Rect& changed);
 
