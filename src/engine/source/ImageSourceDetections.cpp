@@ -1,6 +1,8 @@
 // The opened photo's detections: people mask, faces and their part masks,
 // body poses, garment regions, portrait information and the backdrop's
 // subject instances, all made once on the neutral preview and cached.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -339,6 +341,10 @@ void ImageSource::prepareDetections(const Adjustments& recipe) {
     }
     guarded(jobs.front());
     for (std::future<void>& f : running) f.wait();
+    // What the detections held while they ran (each on a thread, and so a
+    // heap, of its own) goes back to the system before the render takes
+    // its buffers, rather than staying with the process beside them.
+    ::malloc_trim(0);
 }
 
 std::optional<FaceMasks> ImageSource::facesIfNeeded(const Adjustments& recipe, const Image& base) {
