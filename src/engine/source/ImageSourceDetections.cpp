@@ -391,7 +391,8 @@ PortraitInfo ImageSource::portraitInfo(const Adjustments& recipe, const Image& b
     const bool donorSet = donorSetIn(p);
     PortraitInfo info;
     // Only the warps (and the bodies guessed for them) and a donor's eyes
-    // read the faces: garments or hair alone do not wait for a detection.
+    // read the faces here: garments alone, or an eye blend without a donor,
+    // do not wait for a face detection.
     std::vector<FaceShape> allFaces;
     if (p.needsWarp() || donorSet) {
         const std::lock_guard hold(faceLock_);
