@@ -138,14 +138,17 @@ bool Portrait::needsPeople() const {
     if (bodySkin && (anyAbove0({smooth, freckles, melasma}) || anyNot0({skinWarmth, skinSaturation}))) return true;
     if (anyAbove0({blackHair, hairColor.amount, greyCover, hairShine})) return true;
     if (!only.isEmpty()) return true;
-    return protectBackground &&
-           (anyNot0({faceSlim, chin, forehead, mouthWidth, noseLength, eyeDistance, nose, shoulders}) ||
-            anyAbove0({waist, belly, slim, arms}));
+    return protectBackground && warpsShape();
 }
 
 bool Portrait::needsWarp() const {
     return anyAbove0({enlargeEyes, gaze, belly, slim, waist, arms, legs}) ||
            anyNot0({faceSlim, chin, forehead, mouthWidth, noseLength, eyeDistance, nose, shoulders});
+}
+
+bool Portrait::warpsShape() const {
+    return anyAbove0({belly, slim, waist, arms}) ||
+           anyNot0({faceSlim, chin, forehead, mouthWidth, noseLength, nose, shoulders});
 }
 
 bool Portrait::skinEdited() const {

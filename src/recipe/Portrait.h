@@ -157,6 +157,10 @@ struct Portrait {
     bool needsPeople() const;
     // The warp that runs before crop and rotation is needed.
     bool needsWarp() const;
+    // The part of that warp that a protected background is held still
+    // against is needed: the face shape and the body, not the eyes (their
+    // size, gaze and distance) nor the legs.
+    bool warpsShape() const;
     // A skin setting differs from neutral (marks the inspector's skin section).
     bool skinEdited() const;
     // An eye or lip setting differs from neutral.

@@ -5,9 +5,15 @@
 
 #include <QImage>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
 
 #include "VisionTestImages.h"
 #include "platform/vision/BodyPose.h"
+#include "platform/vision/DlibFaces.h"
 #include "platform/vision/FaceLandmarks.h"
 #include "platform/vision/FaceQuality.h"
 #include "support/TestData.h"
@@ -221,4 +227,35 @@ TEST(VisionFaces, GuessedBodyPoseFollowsTheFaceBox) {
     EXPECT_FALSE(p.leftAnkle.has_value());
     EXPECT_FALSE(p.rightAnkle.has_value());
     EXPECT_TRUE(BodyPose::detect(qf::imaging::Bitmap(64, 64, qf::imaging::PixelFormat::RGBA8)).empty());
+}
+
+// The landmark model read quickly is dlib's own reading, member for member:
+// written back in dlib's format it is the file byte for byte. A cut or
+// altered file is refused by the quick reader, for dlib's to judge.
+TEST(VisionFaces, QuickLandmarkModelReadIsTheFileItself) {
+    namespace fs = std::filesystem;
+    const fs::path model = qf::vision::dlibfaces::landmarkModelPath();
+    if (!fs::exists(model)) GTEST_SKIP() << "landmark model absent";
+    std::ifstream in(model, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::optional<std::string> quick = qf::vision::dlibfaces::quickLandmarkModelBytes(model);
+    ASSERT_TRUE(quick.has_value());
+    EXPECT_TRUE(*quick == bytes) << quick->size() << " bytes written back of " << bytes.size();
+
+    const qftest::TempDir dir;
+    struct Damage {
+        const char* what;
+        std::string bytes;
+    };
+    std::string otherVersion = bytes;
+    otherVersion[1] = 2;  // the version's one byte
+    std::string textNumber = bytes;
+    textNumber[6] = '1';  // after the version and the mean shape's two sizes: its first number, as old text
+    for (const Damage& d : {Damage{"cut short", bytes.substr(0, bytes.size() / 3)},
+                            Damage{"a trailing byte", bytes + '\0'}, Damage{"another version", otherVersion},
+                            Damage{"a number as text", textNumber}}) {
+        const fs::path file = dir / "model.dat";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << d.bytes;
+        EXPECT_FALSE(qf::vision::dlibfaces::quickLandmarkModelBytes(file).has_value()) << d.what;
+    }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "QtPrinting.h"
 
 #include "RecipeSamples.h"
@@ -236,6 +238,8 @@ TEST(Portrait, WhatTheSettingsNeed) {
         {"skin warmth negative", [](Portrait& p) { p.skinWarmth = -5; }, true, true, false, true, false},
         {"eyeBalance", [](Portrait& p) { p.eyeBalance = 50; }, false, false, false, false, true},
         {"enlargeEyes", [](Portrait& p) { p.enlargeEyes = 8; }, true, false, true, false, true},
+        // The eyes move apart in the warp the background is not kept from.
+        {"eye distance", [](Portrait& p) { p.eyeDistance = 20; }, true, false, true, false, false},
         {"lip colour", [](Portrait& p) { p.lipColor.amount = 20; }, true, false, false, false, true},
         {"hair colour", [](Portrait& p) { p.hairColor.amount = 20; }, true, true, false, false, false},
         {"eye swap without donor", [](Portrait& p) { p.eyeSwaps = {EyeSwap{}}; }, false, false, false, false, true},
@@ -269,6 +273,10 @@ TEST(Portrait, WhatTheSettingsNeed) {
         EXPECT_EQ(p.needsWarp(), c.warp) << c.name;
         EXPECT_EQ(p.skinEdited(), c.skin) << c.name;
         EXPECT_EQ(p.eyesEdited(), c.eyes) << c.name;
+        // The shape warp is the whole warp but the eyes' and the legs'.
+        const bool shape = std::string_view(c.name) != "enlargeEyes" && std::string_view(c.name) != "eye distance" &&
+                           std::string_view(c.name) != "legs" && c.warp;
+        EXPECT_EQ(p.warpsShape(), shape) << c.name;
     }
 }
 

@@ -179,6 +179,35 @@ Image field(const std::vector<Push>& list, double aspect) {
     return b ? b->image : Image();
 }
 
+namespace {
+
+// Where apply() resamples an image of extent E through the built field: where
+// the stretched field moves anything (its bilinear reads reach one field
+// pixel beyond the support); elsewhere a read at the pixel's own centre
+// returns the pixel itself.
+Rect resampled(const Built& b, const Rect& E) {
+    if (b.support.empty()) return Rect();
+    const Rect fe = b.image.extent();
+    const double sx = E.width / fe.width, sy = E.height / fe.height;
+    const imaging::IRect fs = b.support.outset(1, 1);
+    return Rect::fromEdges(E.x + fs.x0() * sx, E.y + fs.y0() * sy, E.x + fs.x1() * sx, E.y + fs.y1() * sy)
+        .outsetBy(1)
+        .intersected(E);
+}
+
+// The field's reads around a destination pixel of the keep mask: two pixels.
+constexpr double kKeepReach = 2;
+
+}  // namespace
+
+Rect keepArea(const std::vector<Push>& list, const Rect& E) {
+    if (list.empty() || E.isEmpty() || E.isInfinite()) return Rect();
+    const std::optional<Built> b = built(list, E.width / std::max(E.height, 1.0));
+    if (!b) return Rect();
+    const Rect S = resampled(*b, E);
+    return S.isEmpty() ? Rect() : S.outsetBy(kKeepReach);
+}
+
 Image apply(const std::vector<Push>& list, const Image& image, const Image& keep) {
     if (list.empty() || !image) return image;
     const Rect E = image.extent();
@@ -192,19 +221,14 @@ Image apply(const std::vector<Push>& list, const Image& image, const Image& keep
     const double sx = E.width / fe.width, sy = E.height / fe.height;
     const Image placed = b->image.transformed(imaging::AffineTransform::scale(sx, sy)).translated(E.x, E.y);
     if (!placed) return image;
-    // Only where the stretched field moves anything (its bilinear reads reach
-    // one field pixel beyond the support) is the image resampled; elsewhere
-    // a read at the pixel's own centre returns the pixel itself.
-    const imaging::IRect fs = b->support.outset(1, 1);
-    const Rect S = Rect::fromEdges(E.x + fs.x0() * sx, E.y + fs.y0() * sy, E.x + fs.x1() * sx, E.y + fs.y1() * sy)
-                       .outsetBy(1)
-                       .intersected(E);
+    // Only where the stretched field moves anything is the image resampled.
+    const Rect S = resampled(*b, E);
     if (S.isEmpty()) return image;
     // Bilinear reads reach one pixel beyond the displaced position.
     const double margin = b->reach * L + 2;
     auto grownBy = [](const Rect& r, double m) { return Rect{r.x - m, r.y - m, r.width + 2 * m, r.height + 2 * m}; };
     const imaging::GeneralKernel::RoiFunction roi = [=](int input, const Rect& dest) {
-        return input == 0 ? grownBy(dest, margin) : grownBy(dest, 2);
+        return input == 0 ? grownBy(dest, margin) : grownBy(dest, kKeepReach);
     };
     Image out;
     if (keep) {

@@ -57,6 +57,20 @@ FieldSize fieldSize(double aspect);
 std::vector<Push> pushes(const Portrait& p, const std::vector<vision::FaceShape>& faces,
                          const std::vector<vision::BodyPose>& bodies, double aspect);
 
+// The two warps of the portrait, in the order they run: the shape warp
+// (face shape and body), which a protected background is held still
+// against, and then the free warp (the eyes' size, gaze and distance, and
+// the legs).
+std::vector<Push> shapePushes(const Portrait& p, const std::vector<vision::FaceShape>& faces,
+                              const std::vector<vision::BodyPose>& bodies, double aspect);
+std::vector<Push> freePushes(const Portrait& p, const std::vector<vision::FaceShape>& faces,
+                             const std::vector<vision::BodyPose>& bodies, double aspect);
+
+// The part of an image of extent `extent` that apply() reads of its `keep`
+// mask for these pushes (where it resamples, and the reach of a bilinear
+// read around it); an empty rectangle when they move nothing.
+imaging::Rect keepArea(const std::vector<Push>& pushes, const imaging::Rect& extent);
+
 // The field for these pushes at this aspect, from the cache when present;
 // no image for an empty list or an aspect that is not finite and positive.
 imaging::Image field(const std::vector<Push>& pushes, double aspect);

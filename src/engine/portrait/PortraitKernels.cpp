@@ -82,13 +82,19 @@ Pixel floored(float r, float g, float b, float a) { return {std::max(r, 0.0f), s
 GeneralKernel warp(const char* name, int inputs, double scale) {
     if (!std::isfinite(scale)) return {};
     const double s = scale;
-    return GeneralKernel::perPixel(name, inputs, [s, inputs](Point p, const Sampler* in) {
-        const Pixel d = in[1].sample(p);
-        double k = s;
-        if (inputs == 3) k *= std::clamp(in[2].sample(p).r, 0.0f, 1.0f);
-        const double x = p.x + d.r * k, y = p.y + d.g * k;
-        if (!std::isfinite(x) || !std::isfinite(y)) return in[0].sample(p);
-        return in[0].sample(x, y);
+    return GeneralKernel(name, inputs, [s, inputs](const Sampler* in, Pixel* out, int count, int x0, int y) {
+        // The field, the keep mask and an unmoved pixel are read at the
+        // pixel's own centre, where a bilinear sample is the pixel itself:
+        // read whole, a row at a time.
+        const double cy = y + 0.5;
+        for (int i = 0; i < count; ++i) {
+            const int px = x0 + i;
+            const Pixel d = in[1].read(px, y);
+            double k = s;
+            if (inputs == 3) k *= std::clamp(in[2].read(px, y).r, 0.0f, 1.0f);
+            const double cx = px + 0.5, X = cx + d.r * k, Y = cy + d.g * k;
+            out[i] = std::isfinite(X) && std::isfinite(Y) ? in[0].sample(X, Y) : in[0].read(px, y);
+        }
     });
 }
 

@@ -169,6 +169,22 @@ std::vector<Liquify::Push> Liquify::pushes(const Portrait& p, const std::vector<
     return out;
 }
 
+std::vector<Liquify::Push> Liquify::shapePushes(const Portrait& p, const std::vector<FaceShape>& faces,
+                                                const std::vector<BodyPose>& bodies, double aspect) {
+    Portrait shape = p;
+    shape.enlargeEyes = shape.gaze = shape.eyeDistance = shape.legs = 0;
+    return pushes(shape, faces, bodies, aspect);
+}
+
+std::vector<Liquify::Push> Liquify::freePushes(const Portrait& p, const std::vector<FaceShape>& faces,
+                                               const std::vector<BodyPose>& bodies, double aspect) {
+    Portrait eyesAndLegs = p;
+    eyesAndLegs.nose = eyesAndLegs.faceSlim = eyesAndLegs.chin = eyesAndLegs.forehead = 0;
+    eyesAndLegs.mouthWidth = eyesAndLegs.noseLength = 0;
+    eyesAndLegs.belly = eyesAndLegs.slim = eyesAndLegs.waist = eyesAndLegs.shoulders = eyesAndLegs.arms = 0;
+    return pushes(eyesAndLegs, faces, bodies, aspect);
+}
+
 Image PortraitRetouch::beforeGeometry(const Portrait& p, const Image& image, const std::optional<PortraitInfo>& info) {
     if (!info || !image) return image;
     Image current = image;
@@ -181,13 +197,8 @@ Image PortraitRetouch::beforeGeometry(const Portrait& p, const Image& image, con
     if (!p.needsWarp()) return current;
     const imaging::Rect E = current.extent();
     const double aspect = E.width / std::max(E.height, 1.0);
-    Portrait shape = p;
-    shape.enlargeEyes = shape.gaze = shape.eyeDistance = shape.legs = 0;
-    Portrait eyes = p;
-    eyes.nose = eyes.faceSlim = eyes.chin = eyes.forehead = eyes.mouthWidth = eyes.noseLength = 0;
-    eyes.belly = eyes.slim = eyes.waist = eyes.shoulders = eyes.arms = 0;
-    current = Liquify::apply(Liquify::pushes(shape, info->faces, info->bodies, aspect), current, info->keep);
-    return Liquify::apply(Liquify::pushes(eyes, info->faces, info->bodies, aspect), current);
+    current = Liquify::apply(Liquify::shapePushes(p, info->faces, info->bodies, aspect), current, info->keep);
+    return Liquify::apply(Liquify::freePushes(p, info->faces, info->bodies, aspect), current);
 }
 
 }  // namespace qf

@@ -191,7 +191,11 @@ public:
     // The backdrop's subject cut-out fitted to the base, when the recipe has
     // a backdrop that is on and some instance is kept.
     imaging::Image subjectIfNeeded(const Adjustments& recipe, const imaging::Image& base);
-    // Finds the faces now when the recipe will need them.
+    // Makes now, side by side, the detections a render of the recipe at the
+    // photo's full size will ask for (faces with the landmark model read
+    // meanwhile, then their part masks at full size; the people mask and the
+    // garments' regions; the body poses; the subject instances), so that an
+    // export finds them while its base develops.
     void prepareDetections(const Adjustments& recipe);
 
     // The people mask fitted (feathered) to the image's extent, or null.
@@ -208,9 +212,12 @@ public:
     // Takes faces found elsewhere (a caller that measured them already, a
     // test's made-up faces) as the neutral preview's, in place of a detection.
     void setFaceCache(std::vector<vision::FaceShape> faces);
-    // What the portrait stages receive for one render: the picked faces,
-    // the body poses (only with a body setting), the garment masks and the
-    // mask kept from warping. The donor-eye slot is left empty here.
+    // What the portrait stages receive for one render: the picked faces
+    // (only when a warp or an eye donor reads them), the body poses (only
+    // with a body setting), the garment masks and the mask the shape warp
+    // keeps the background by (on a base larger than the preview, only
+    // where that warp reads it). The donor-eye slot is filled by
+    // EyeDonor::place when a donor is set.
     PortraitInfo portraitInfo(const Adjustments& recipe, const imaging::Image& base);
     // An eye donor: the donor photo opened as a source of its own (preview
     // long edge 2400) and the faces of its neutral preview.

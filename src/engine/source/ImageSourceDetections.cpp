@@ -1,9 +1,15 @@
 // The opened photo's detections: people mask, faces and their part masks,
 // body poses, garment regions, portrait information and the backdrop's
 // subject instances, all made once on the neutral preview and cached.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <future>
 #include <limits>
+#include <system_error>
+#include <vector>
 
 #include "engine/detect/FaceParts.h"
 #include "engine/detect/FaceSelection.h"
@@ -14,10 +20,13 @@
 #include "engine/detect/RegionPicker.h"
 #include "engine/detect/SubjectInstances.h"
 #include "engine/portrait/EyeDonor.h"
+#include "engine/portrait/Liquify.h"
+#include "engine/portrait/PortraitLimits.h"
 #include "engine/render/Geometry.h"
 #include "engine/render/ImageHelpers.h"
 #include "engine/source/ImageSource.h"
 #include "imaging/Filters.h"
+#include "platform/vision/FaceLandmarks.h"
 
 namespace qf {
 
@@ -49,6 +58,15 @@ bool retouchOn(const FaceRetouch& r) {
 bool bodySettingOn(const Portrait& p) {
     return p.belly > 0 || p.slim > 0 || p.waist > 0 || p.arms > 0 || p.legs > 0 || p.shoulders != 0;
 }
+
+bool donorSetIn(const Portrait& p) {
+    return p.openEyesFrom || std::any_of(p.eyeSwaps.begin(), p.eyeSwaps.end(),
+                                         [](const EyeSwap& s) { return s.from.has_value(); });
+}
+
+// The long edge up to which the mask kept from warping is made over the
+// whole base and kept (the preview's and smaller).
+constexpr double kKeepWholeEdge = 2400;
 
 // Where a grey bitmap is not black, as fractions of its size (origin at the
 // bottom left), grown by one pixel for a bilinear stretch; empty when it is
@@ -267,9 +285,66 @@ bool needsFaces(const Adjustments& recipe) {
 }  // namespace
 
 void ImageSource::prepareDetections(const Adjustments& recipe) {
-    if (!needsFaces(recipe)) return;
-    const std::lock_guard hold(faceLock_);
-    facesLocked();
+    static const Portrait neutralPortrait;
+    const Portrait& p = recipe.portrait;
+    const bool portraitOn = !(p == neutralPortrait);
+    // What the render will ask of the detections, as facesIfNeeded,
+    // portraitInfo, maskIfNeeded and subjectIfNeeded ask it.
+    const bool faces = needsFaces(recipe) || (portraitOn && (p.needsWarp() || donorSetIn(p)));
+    const bool parts = needsFaces(recipe) && (retouchOn(recipe.retouch) || p.needsFaces());
+    const bool people = !recipe.people.isNeutral() || !recipe.background.isNeutral() ||
+                        (portraitOn && (p.needsPeople() || !p.clothes.isEmpty()));
+    const bool poses = portraitOn && bodySettingOn(p);
+    const bool subject = recipe.backdrop && recipe.backdrop->on;
+
+    // Each runs beside the others (they share only the neutral preview, and
+    // each fills a cache of its own), so the slowest alone is waited for
+    // rather than their sum.
+    std::vector<std::function<void()>> jobs;
+    if (faces) {
+        // Every face found waits for the landmark model: it is read while
+        // the faces are looked for.
+        jobs.push_back([] { vision::landmarkModelAvailable(); });
+        jobs.push_back([this, parts, &p] {
+            {
+                const std::lock_guard hold(faceLock_);
+                facesLocked();
+            }
+            // The part masks at the photo's full size, as its export asks for them.
+            const Rect full{0, 0, std::round(fullSize_.width), std::round(fullSize_.height)};
+            if (parts && !full.isEmpty()) faceMask(blackOver(full), true, p.only);
+        });
+    }
+    if (people)
+        jobs.push_back([this, &recipe] {
+            personMask(Image());
+            for (const ClothesRecolor& garment : recipe.portrait.clothes) clothesMask(garment, recipe);
+        });
+    if (poses) jobs.push_back([this] { bodies(); });
+    if (subject) jobs.push_back([this] { subjectInstances(); });
+    if (jobs.empty()) return;
+
+    const auto guarded = [](const std::function<void()>& job) {
+        try {
+            job();
+        } catch (...) {
+            // A detection that fails here is only looked for again when the render asks for it.
+        }
+    };
+    std::vector<std::future<void>> running;
+    for (std::size_t i = 1; i < jobs.size(); ++i) {
+        try {
+            running.push_back(std::async(std::launch::async, guarded, jobs[i]));
+        } catch (const std::system_error&) {
+            guarded(jobs[i]);
+        }
+    }
+    guarded(jobs.front());
+    for (std::future<void>& f : running) f.wait();
+    // What the detections held while they ran (each on a thread, and so a
+    // heap, of its own) goes back to the system before the render takes
+    // its buffers, rather than staying with the process beside them.
+    ::malloc_trim(0);
 }
 
 std::optional<FaceMasks> ImageSource::facesIfNeeded(const Adjustments& recipe, const Image& base) {
@@ -313,12 +388,16 @@ std::optional<FaceMasks> ImageSource::facesIfNeeded(const Adjustments& recipe, c
 
 PortraitInfo ImageSource::portraitInfo(const Adjustments& recipe, const Image& base) {
     const Portrait& p = recipe.portrait;
+    const bool donorSet = donorSetIn(p);
+    PortraitInfo info;
+    // Only the warps (and the bodies guessed for them) and a donor's eyes
+    // read the faces here: garments alone, or an eye blend without a donor,
+    // do not wait for a face detection.
     std::vector<FaceShape> allFaces;
-    {
+    if (p.needsWarp() || donorSet) {
         const std::lock_guard hold(faceLock_);
         allFaces = facesLocked();
     }
-    PortraitInfo info;
     info.faces = FaceSelection::selected(allFaces, p.only);
 
     if (bodySettingOn(p)) {
@@ -328,42 +407,63 @@ PortraitInfo ImageSource::portraitInfo(const Adjustments& recipe, const Image& b
                                                p.only);
     }
 
-    if (p.protectBackground && p.needsWarp() && usable(base)) {
+    // The mask the shape warp holds the background still by (the eyes' and
+    // legs' warp does without it).
+    if (p.protectBackground && p.warpsShape() && usable(base)) {
         const Rect e = base.extent();
         const ImageSize size{e.width, e.height};
-        {
+        const double L = std::max(e.width, e.height);
+        // A base no larger than the preview is grown and blurred whole and
+        // kept for later renders of its size; a larger one (an export) only
+        // over what its shape warp reads, once.
+        const bool whole = L <= kKeepWholeEdge;
+        if (whole) {
             const std::lock_guard hold(portraitLock_);
             if (keepCache_ && keepCache_->first == size) info.keep = keepCache_->second.translated(e.x, e.y);
         }
         if (!info.keep)
             if (const Image people = personMask(base)) {
-                const double L = std::max(e.width, e.height);
                 // Grown and blurred on a grid about the preview's size: the
                 // people mask is soft, and growing it at full size cost
                 // seconds on a large photo.
-                info.keep = workedCoarse(people, e, 2400, [L](const Image& m, double scale) {
+                const Image keep = workedCoarse(people, e, 2400, [L](const Image& m, double scale) {
                     const Image clamped = m.clampedToExtent();
                     const Image grown =
                         filters::morphologyMaximum(clamped, std::max(0.004 * L, 1.0) / scale).orElse(clamped);
                     return filters::gaussianBlur(grown, 0.006 * L / scale).orElse(grown).cropped(m.extent());
                 });
-                // Rendered once per size (8 bits): later renders read it
-                // instead of growing and blurring the people mask again.
-                const Rect at{0, 0, e.width, e.height};
-                if (std::optional<imaging::Bitmap> pixels = context_.render(
-                        info.keep.translated(-e.x, -e.y), at, imaging::PixelFormat::Gray8, imaging::Encoding::raw)) {
-                    const Image kept = Image::fromBitmap(std::move(*pixels));
+                const Rect frame{0, 0, e.width, e.height};
+                Rect at = frame;
+                if (!whole) {
+                    // The render chain warps the recipe as limited for it; a
+                    // margin of a few pixels covers its rounding.
+                    const Portrait limited = limitedForRender(p);
+                    at = Liquify::keepArea(Liquify::shapePushes(limited, info.faces, info.bodies, e.width / e.height),
+                                           frame)
+                             .outsetBy(8)
+                             .integral()
+                             .intersected(frame);
+                }
+                info.keep = keep;
+                if (at.isEmpty()) {
+                    info.keep = blackOver(e);  // the warp moves nothing: never read
+                } else if (std::optional<imaging::Bitmap> pixels = context_.render(
+                               keep.translated(-e.x, -e.y), at, imaging::PixelFormat::Gray8, imaging::Encoding::raw)) {
+                    // Rendered once (8 bits): the warp reads these pixels
+                    // instead of growing and blurring the people mask again.
+                    const Image kept = Image::fromBitmap(std::move(*pixels)).translated(at.x, at.y);
                     if (kept) {
-                        info.keep = kept.translated(e.x, e.y);
-                        const std::lock_guard hold(portraitLock_);
-                        keepCache_ = std::make_pair(size, kept);
+                        info.keep = (at == frame ? kept : kept.composited(blackOver(frame)).cropped(frame))
+                                        .translated(e.x, e.y);
+                        if (whole && at == frame) {
+                            const std::lock_guard hold(portraitLock_);
+                            keepCache_ = std::make_pair(size, kept);
+                        }
                     }
                 }
             }
     }
 
-    const bool donorSet = p.openEyesFrom || std::any_of(p.eyeSwaps.begin(), p.eyeSwaps.end(),
-                                                          [](const EyeSwap& s) { return s.from.has_value(); });
     if (donorSet && usable(base)) info.eyes = EyeDonor::place(p, base, allFaces, recipe, *this);
     info.clothes = clothesMasks(p.clothes, recipe);
     return info;

@@ -4,9 +4,19 @@
 #include <dlib/image_processing.h>
 #include <dlib/image_processing/frontal_face_detector.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
 
 namespace qf::vision::dlibfaces {
 namespace {
@@ -52,6 +62,189 @@ const Detector& singleLevelDetector() {
     return detector;
 }
 
+// dlib's own reader takes each of the predictor's 16 million numbers through
+// several stream calls and spends about half a second on its 100 MB file.
+// The same bytes are read here from a memory map, in dlib's format: the
+// model is the one dlib's reader makes, member for member, in a fraction of
+// the time. Anything this reader does not expect throws, and the caller
+// falls back on dlib's reader.
+class ModelBytes {
+public:
+    explicit ModelBytes(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) throw std::runtime_error("unreadable");
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || st.st_size <= 0) {
+            ::close(fd);
+            throw std::runtime_error("unreadable");
+        }
+        size_ = std::size_t(st.st_size);
+        void* map = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+        ::close(fd);
+        if (map == MAP_FAILED) throw std::runtime_error("unmappable");
+        begin_ = p_ = released_ = static_cast<const unsigned char*>(map);
+        end_ = begin_ + size_;
+        ::madvise(map, size_, MADV_SEQUENTIAL | MADV_WILLNEED);
+    }
+    ~ModelBytes() { ::munmap(const_cast<unsigned char*>(begin_), size_); }
+    ModelBytes(const ModelBytes&) = delete;
+    ModelBytes& operator=(const ModelBytes&) = delete;
+
+    bool atEnd() const { return p_ == end_; }
+
+    // The pages read so far leave the process's memory (the file stays in
+    // the page cache): the map is not held whole beside the model.
+    void release() {
+        static const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+        const std::size_t done = std::size_t(p_ - released_) / page * page;
+        if (done < (8u << 20)) return;
+        ::madvise(const_cast<unsigned char*>(released_), done, MADV_DONTNEED);
+        released_ += done;
+    }
+
+    // dlib's integers: a control byte (size in the low bits, the sign in the
+    // top bit for signed types), then the magnitude's bytes, least first.
+    std::uint64_t count() {
+        const unsigned char c = byte() & 0x8F;
+        if (c == 0 || c > 8) throw std::runtime_error("bad size");
+        return magnitude(c);
+    }
+    std::int64_t integer(unsigned bytes) {
+        const unsigned char c = byte();
+        const unsigned size = c & 0x0F;
+        if (size == 0 || size > bytes) throw std::runtime_error("bad integer");
+        const auto m = std::int64_t(magnitude(size));
+        return c & 0x80 ? -m : m;
+    }
+    // dlib's portable float: mantissa and exponent, as ldexp joins them.
+    float number() {
+        // The older text form starts with a byte dlib's binary form never has.
+        if (p_ == end_ || (*p_ & 0x70) != 0) throw std::runtime_error("text number");
+        const std::int64_t mantissa = integer(8);
+        const auto exponent = std::int16_t(integer(2));
+        constexpr std::int16_t isInf = 32000, isNegInf = 32001;
+        if (exponent < isInf) {
+            // A power of two that is a normal float scales exactly, as ldexp does.
+            if (exponent >= -126 && exponent <= 127) return float(mantissa) * powersOfTwo()[exponent + 126];
+            return std::ldexp(float(mantissa), exponent);
+        }
+        if (exponent == isInf) return std::numeric_limits<float>::infinity();
+        if (exponent == isNegInf) return -std::numeric_limits<float>::infinity();
+        return std::numeric_limits<float>::quiet_NaN();
+    }
+    void column(dlib::matrix<float, 0, 1>& m) {
+        std::int64_t rows = integer(8), cols = integer(8);
+        if (rows < 0 || cols < 0) rows = -rows, cols = -cols;
+        if (cols != 1 || std::uint64_t(rows) > left()) throw std::runtime_error("bad matrix");
+        m.set_size(long(rows));
+        for (long r = 0; r < long(rows); ++r) m(r) = number();
+    }
+    // A list's length, no more than the bytes left could hold.
+    std::size_t length() {
+        const std::uint64_t n = count();
+        if (n > left()) throw std::runtime_error("bad length");
+        return std::size_t(n);
+    }
+
+private:
+    std::uint64_t left() const { return std::uint64_t(end_ - p_); }
+    unsigned char byte() {
+        if (p_ == end_) throw std::runtime_error("short");
+        return *p_++;
+    }
+    std::uint64_t magnitude(unsigned size) {
+        if (left() < size) throw std::runtime_error("short");
+        std::uint64_t v = 0;
+        for (unsigned i = size; i-- > 0;) v = v << 8 | p_[i];
+        p_ += size;
+        return v;
+    }
+    static const std::array<float, 254>& powersOfTwo() {
+        static const std::array<float, 254> table = [] {
+            std::array<float, 254> t{};
+            for (int i = 0; i < 254; ++i) t[std::size_t(i)] = std::ldexp(1.0f, i - 126);
+            return t;
+        }();
+        return table;
+    }
+
+    std::size_t size_ = 0;
+    const unsigned char* begin_ = nullptr;
+    const unsigned char* end_ = nullptr;
+    const unsigned char* p_ = nullptr;
+    const unsigned char* released_ = nullptr;
+};
+
+// The predictor from its file, or nothing when the file holds something
+// this reader does not expect.
+std::unique_ptr<dlib::shape_predictor> quickRead(const std::string& path) {
+    using Point = dlib::vector<float, 2>;
+    ModelBytes in(path);
+    if (in.integer(4) != 1) return nullptr;  // the version dlib writes
+    dlib::matrix<float, 0, 1> initial;
+    in.column(initial);
+    std::vector<std::vector<dlib::impl::regression_tree>> forests(in.length());
+    for (auto& forest : forests) {
+        forest.resize(in.length());
+        for (dlib::impl::regression_tree& tree : forest) {
+            tree.splits.resize(in.length());
+            for (dlib::impl::split_feature& s : tree.splits) {
+                s.idx1 = in.count();
+                s.idx2 = in.count();
+                s.thresh = in.number();
+            }
+            tree.leaf_values.resize(in.length());
+            for (auto& leaf : tree.leaf_values) in.column(leaf);
+        }
+        in.release();
+    }
+    std::vector<std::vector<unsigned long>> anchors(in.length());
+    for (auto& a : anchors) {
+        a.resize(in.length());
+        for (unsigned long& i : a) i = in.count();
+    }
+    std::vector<std::vector<Point>> deltas(in.length());
+    for (auto& d : deltas)
+        for (d.resize(in.length()); Point & q : d) q.x() = in.number(), q.y() = in.number();
+    if (!in.atEnd() || initial.size() == 0 || initial.size() % 2 != 0 || anchors.size() != forests.size() ||
+        deltas.size() != forests.size())
+        return nullptr;
+
+    // dlib keeps each feature pixel as its nearest point of the mean shape
+    // and an offset from it, and builds that pair from the pixel itself:
+    // the pixel is worked back here so that dlib makes the very pair read.
+    const unsigned long parts = static_cast<unsigned long>(initial.size() / 2);
+    std::vector<std::vector<Point>> pixels(deltas.size());
+    for (std::size_t c = 0; c < deltas.size(); ++c) {
+        if (anchors[c].size() != deltas[c].size()) return nullptr;
+        pixels[c].resize(deltas[c].size());
+        for (std::size_t i = 0; i < deltas[c].size(); ++i) {
+            if (anchors[c][i] >= parts) return nullptr;
+            const Point at = dlib::impl::location(initial, anchors[c][i]);
+            // The coordinate whose offset from `a` is exactly `d`: the rounded
+            // sum, else a neighbour a few steps away.
+            const auto back = [](float a, float d) -> std::optional<float> {
+                float lo = a + d, hi = lo;
+                for (int k = 0; k < 8; ++k, lo = std::nextafter(lo, -INFINITY), hi = std::nextafter(hi, INFINITY)) {
+                    if (lo - a == d) return lo;
+                    if (hi - a == d) return hi;
+                }
+                return std::nullopt;
+            };
+            const std::optional<float> x = back(at.x(), deltas[c][i].x()), y = back(at.y(), deltas[c][i].y());
+            if (!x || !y) return nullptr;
+            pixels[c][i] = Point(*x, *y);
+        }
+        std::vector<unsigned long> anchor;
+        std::vector<Point> delta;
+        dlib::impl::create_shape_relative_encoding(initial, pixels[c], anchor, delta);
+        if (anchor != anchors[c]) return nullptr;
+        for (std::size_t i = 0; i < delta.size(); ++i)
+            if (delta[i].x() != deltas[c][i].x() || delta[i].y() != deltas[c][i].y()) return nullptr;
+    }
+    return std::make_unique<dlib::shape_predictor>(initial, forests, pixels);
+}
+
 struct Predictor {
     std::once_flag once;
     std::unique_ptr<const dlib::shape_predictor> model;
@@ -60,9 +253,16 @@ struct Predictor {
 Predictor& predictor() {
     static Predictor p;
     std::call_once(p.once, [] {
+        std::unique_ptr<dlib::shape_predictor> model;
         try {
-            auto model = std::make_unique<dlib::shape_predictor>();
-            dlib::deserialize(landmarkModelPath()) >> *model;
+            model = quickRead(landmarkModelPath());
+        } catch (...) {
+        }
+        try {
+            if (!model) {
+                model = std::make_unique<dlib::shape_predictor>();
+                dlib::deserialize(landmarkModelPath()) >> *model;
+            }
             if (model->num_parts() == 68) p.model = std::move(model);
         } catch (...) {
             // A missing or damaged model leaves faces without landmarks.
@@ -95,6 +295,18 @@ OverlapRule overlapRule() {
 std::string landmarkModelPath() { return "/usr/share/dlib/shape_predictor_68_face_landmarks.dat"; }
 
 bool landmarkModelReady() { return predictor().model != nullptr; }
+
+std::optional<std::string> quickLandmarkModelBytes(const std::string& path) {
+    try {
+        const std::unique_ptr<dlib::shape_predictor> model = quickRead(path);
+        if (!model) return std::nullopt;
+        std::ostringstream out;
+        dlib::serialize(*model, out);
+        return std::move(out).str();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
 
 std::optional<std::array<PixelPoint, 68>> predict68(const GrayPlane& plane, const PixelRect& box) {
     const auto& model = predictor().model;

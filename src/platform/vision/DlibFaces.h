@@ -54,9 +54,16 @@ OverlapRule overlapRule();
 // The predictor file (Debian's libdlib-data).
 std::string landmarkModelPath();
 
-// Loads the predictor on the first call from any thread (about 0.5 s); false
-// when the file is missing or unreadable. Later calls return at once.
+// Loads the predictor on the first call from any thread; false when the
+// file is missing or unreadable. Later calls return at once. The file is
+// read from a memory map in dlib's format (a fraction of dlib's own
+// reader's half second), with dlib's reader as the fallback.
 bool landmarkModelReady();
+
+// The predictor that quick reading makes of `path`, written back in dlib's
+// format; nothing when the quick reader refuses the file (the model then
+// comes from dlib's reader). For tests: it equals the file it came from.
+std::optional<std::string> quickLandmarkModelBytes(const std::string& path);
 
 // The 68 points (pixel coordinates, rows from the top) of the face in `box`,
 // or nothing when the model is not available. Thread-safe.

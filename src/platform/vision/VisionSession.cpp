@@ -1,6 +1,8 @@
 #include "platform/vision/VisionSession.h"
 
+#include <future>
 #include <mutex>
+#include <system_error>
 
 #include "platform/vision/FaceLandmarks.h"
 #include "platform/vision/FaceQuality.h"
@@ -82,8 +84,18 @@ const std::vector<std::optional<double>>& VisionSession::faceCaptureQualities() 
 
 const std::vector<HumanRect>& VisionSession::humanRectangles() {
     State& s = *state_;
-    const auto& rects = faceRectangles();
-    std::call_once(s.humansOnce, [&] { guarded([&] { s.humans = detectHumanRectangles(s.rgba, rects); }); });
+    std::call_once(s.humansOnce, [&] {
+        // The bodies are looked for while the faces are (only the bodies a
+        // face implies wait for the faces): the same rectangles, in about
+        // the time of the slower search alone.
+        std::future<std::vector<HumanRect>> bodies;
+        try {
+            bodies = std::async(std::launch::async, [&s] { return detectBodies(s.rgba); });
+        } catch (const std::system_error&) {
+        }
+        const auto& rects = faceRectangles();
+        guarded([&] { s.humans = withFaceBodies(bodies.valid() ? bodies.get() : detectBodies(s.rgba), rects); });
+    });
     return s.humans;
 }
 
