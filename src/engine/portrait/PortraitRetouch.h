@@ -64,13 +64,13 @@ imaging::Rect litBounds(const imaging::Image& mask, const imaging::Rect& over);
 enum class InputMask { allSkin, smoothSkin, faceSkin, hair };
 
 // The mask `keeper` kept for `slot`, or `mask` over `support` (where it may
-// differ from black) rendered into memory (16 bits a channel: the stages
-// blend as through the mask itself) and kept: later renders read pixels
-// instead of working the mask out again. `support` then shrinks to the part
-// that is not black. The mask itself without a keeper or when the render
-// fails.
+// differ from black) rendered into memory in `format` (16 bits a channel:
+// the stages blend as through the mask itself) and kept: later renders read
+// pixels instead of working the mask out again. `support` then shrinks to
+// the part that is not black. The mask itself without a keeper or when the
+// render fails.
 imaging::Image settled(InputMask slot, const imaging::Image& mask, imaging::Rect& support,
-                       const MaskKeeper& keeper);
+                       const MaskKeeper& keeper, imaging::PixelFormat format = imaging::PixelFormat::RGBA16);
 
 // Stages 8–15: glare, lens cast, whites, iris clarity, eye colour, brows and
 // lashes, lips, hair. `faceSkin` is the chain's face skin mask; `changed`
