@@ -53,11 +53,29 @@ Image FaceParts::apply(const FaceRetouch& retouch, const Image& image, const Fac
     using PortraitRetouch::scaled;
     using PortraitRetouch::times;
     const Rect E = image.extent();
-    Image current = image;
+    // The fixes work on the part of the frame their masks and blurs reach
+    // (each part's support grown by four sigmas of its widest blur), and
+    // that part is pasted over the image once: a fix blending over the
+    // whole frame would copy every pixel it leaves alone.
+    Rect reach;
+    const auto add = [&](const Image& part, double t, double sigma) {
+        const Rect s = t > 0 && part ? masks.supportOf(part) : Rect();
+        if (!s.isEmpty()) reach = reach.united(s.outsetBy(sigma > 0 ? 4 * sigma + 2 : 0));
+    };
+    add(masks.clearSkin, strength(retouch.blemishes), 0.008 * LE);
+    add(masks.underEyes, strength(retouch.underEyes), 0);
+    add(masks.eyes, strength(retouch.eyes), 0.0012 * LE);
+    add(masks.teeth, strength(retouch.teeth), 0);
+    const Rect W = reach.intersected(E).integral().intersected(E);
+    if (W.isEmpty()) return image;
+    const bool part = !W.contains(E);
+    const Image start = part ? image.cropped(W) : image;
+    const Rect C = start.extent();
+    Image current = start;
 
     if (const double t = strength(retouch.blemishes); t > 0 && masks.clearSkin) {
-        const Image S = filters::gaussianBlur(current.clampedToExtent(), 0.0025 * LE).cropped(E);
-        const Image W = filters::gaussianBlur(current.clampedToExtent(), 0.008 * LE).cropped(E);
+        const Image S = filters::gaussianBlur(current.clampedToExtent(), 0.0025 * LE).cropped(C);
+        const Image W = filters::gaussianBlur(current.clampedToExtent(), 0.008 * LE).cropped(C);
         const Image D = luma(filters::additionCompositing(negated(current), S), 30, -0.15);
         const Image K = luma(filters::differenceBlendMode(S, W), -25, 1);
         const Image M = times(times(D, K), scaled(masks.clearSkin, t));
@@ -76,7 +94,10 @@ Image FaceParts::apply(const FaceRetouch& retouch, const Image& image, const Fac
         const Image white = filters::exposureAdjust(filters::colorControls(current, 1 - 0.7 * t, 0, 1), 0.25 * t);
         current = over(current, white, M, masks, masks.teeth);
     }
-    return current;
+    if (current.isSameAs(start)) return image;
+    if (!part) return current;
+    const Image inside = Image::constantColor(imaging::Color::white()).cropped(W);
+    return PortraitRetouch::blend(current, image, inside).orElse(image);
 }
 
 }  // namespace qf
