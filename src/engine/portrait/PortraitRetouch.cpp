@@ -36,13 +36,13 @@ Image through(const Image& current, const Image& x, const Image& m, const Rect& 
 namespace {
 
 // The rows (from the top) and columns of a mask bitmap (8-bit grey, 16-bit
-// or 32-bit float RGBA) holding anything but black; empty when it is black
+// or half float RGBA) holding anything but black; empty when it is black
 // throughout.
-template <typename T, int channels>
+template <typename T, int channels, T valueBits = T(~T(0))>
 imaging::IRect litPartOf(const imaging::Bitmap& b) {
     auto lit = [](const T* p) {
         if constexpr (channels == 1) return p[0] != 0;
-        else return p[0] != 0 || p[1] != 0 || p[2] != 0;
+        else return ((p[0] | p[1] | p[2]) & valueBits) != 0;
     };
     int x0 = b.width, x1 = 0, y0 = b.height, y1 = 0;
     for (int y = 0; y < b.height; ++y) {
@@ -60,7 +60,8 @@ imaging::IRect litPartOf(const imaging::Bitmap& b) {
 imaging::IRect litPart(const imaging::Bitmap& b) {
     switch (b.format) {
         case imaging::PixelFormat::Gray8: return litPartOf<std::uint8_t, 1>(b);
-        case imaging::PixelFormat::RGBAf: return litPartOf<float, 4>(b);
+        // A negative zero is black too.
+        case imaging::PixelFormat::RGBAh: return litPartOf<std::uint16_t, 4, 0x7FFF>(b);
         default: return litPartOf<std::uint16_t, 4>(b);
     }
 }
@@ -175,7 +176,8 @@ SkinReadings skinReadingsAt(const Image& image, const Image& tone, const Image& 
 }
 
 // `m` (a reading on the working grid `w`) worked out once over `area` of the
-// grid and held in memory at full precision, black elsewhere on the grid;
+// grid and held in memory (half floats: finer than the 8 bits the masks
+// made from it are held in), black elsewhere on the grid;
 // `lit`, when given, receives the part of `area` that is not black. `m`
 // itself when the render fails.
 Image heldOnGrid(const Image& m, const Rect& w, const Rect& area, imaging::IRect* lit = nullptr) {
@@ -185,7 +187,7 @@ Image heldOnGrid(const Image& m, const Rect& w, const Rect& area, imaging::IRect
     const Image black = Image::constantColor(imaging::Color::black()).cropped(w);
     if (A.isEmpty()) return black;
     std::optional<imaging::Bitmap> pixels =
-        context.render(m, A, imaging::PixelFormat::RGBAf, imaging::Encoding::linearSRGB, true);
+        context.render(m, A, imaging::PixelFormat::RGBAh, imaging::Encoding::linearSRGB, true);
     if (!pixels) {
         if (lit) *lit = imaging::IRect{0, 0, int(w.width), int(w.height)};
         return m;
@@ -204,9 +206,10 @@ Image heldOnGrid(const Image& m, const Rect& w, const Rect& area, imaging::IRect
 // of the frame where the masks read it (`faceSupport` for the key, where the
 // person is for the body skin, the two together for flatness, or all of
 // it when `painted`: strokes may add skin anywhere), so the render does not
-// work them out again in every band and stage, nor off the skin.
+// work them out again in every band and stage, nor off the skin. Flatness
+// is held only when `flat` asks for it (the smoothing reads it).
 SkinReadings skinReadings(const Image& image, const Image& person, double L, const Rect& faceSupport,
-                          const Rect& personSupport, bool painted) {
+                          const Rect& personSupport, bool painted, bool flat) {
     const Rect E = image.extent();
     const Image tone = run(Kernels::skinTone(), E, {image});
     const int f = E.isInfinite() || E.isEmpty() ? 1 : int(std::floor(L / kSkinReadingEdge));
@@ -244,7 +247,7 @@ SkinReadings skinReadings(const Image& image, const Image& person, double L, con
                               : Rect();
     }
     if (small.key) out.key = up(heldOnGrid(small.key, w, onGrid(faceSupport)));
-    if (small.flat) {
+    if (small.flat && flat) {
         const Rect skin = painted    ? Rect::infinite()
                           : out.body ? faceSupport.united(out.bodySupport)
                                      : faceSupport;
@@ -261,7 +264,8 @@ SkinAreas skinAreas(const Portrait& p, const Image& image, const FaceMasks& mask
     const bool painted =
         std::any_of(p.skinBrush.begin(), p.skinBrush.end(), [](const BrushStroke& s) { return !s.erase; });
     const SkinReadings read = skinReadings(image, p.bodySkin ? masks.person : Image(), L, faceSupport,
-                                           masks.person ? masks.supportOf(masks.person) : Rect(), painted);
+                                           masks.person ? masks.supportOf(masks.person) : Rect(), painted,
+                                           p.smooth > 0);
     const Image& body = read.body;
     const Image& key = read.key;
     Image face0;

@@ -21,7 +21,7 @@ namespace qf::PortraitRetouch {
 
 struct SkinAreas {
     imaging::Image all;     // face and body skin, widened by paint strokes
-    imaging::Image smooth;  // all, kept to flat skin
+    imaging::Image smooth;  // all, kept to flat skin (larger than a preview: only when smoothing)
     imaging::Image face;    // face skin, cut by erase strokes only
     // Where all (and smooth) and face may differ from black; infinite when
     // not known.
