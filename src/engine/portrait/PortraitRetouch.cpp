@@ -37,12 +37,15 @@ namespace {
 
 // The rows (from the top) and columns of a mask bitmap (8-bit grey, 16-bit
 // or half float RGBA) holding anything but black; empty when it is black
-// throughout.
-template <typename T, int channels, T valueBits = T(~T(0))>
-imaging::IRect litPartOf(const imaging::Bitmap& b) {
-    auto lit = [](const T* p) {
+// throughout. A half float counts as black below 2^-17, where 16 bits a
+// channel round to black too: a blur's faint tails do not stretch the part
+// across the frame.
+template <typename T, int channels>
+imaging::IRect litPartOf(const imaging::Bitmap& b, bool halves) {
+    auto on = [halves](T v) { return halves ? (v & 0x7FFF) >= 0x0080 : v != 0; };
+    auto lit = [&](const T* p) {
         if constexpr (channels == 1) return p[0] != 0;
-        else return ((p[0] | p[1] | p[2]) & valueBits) != 0;
+        else return on(p[0]) || on(p[1]) || on(p[2]);
     };
     int x0 = b.width, x1 = 0, y0 = b.height, y1 = 0;
     for (int y = 0; y < b.height; ++y) {
@@ -58,12 +61,8 @@ imaging::IRect litPartOf(const imaging::Bitmap& b) {
 }
 
 imaging::IRect litPart(const imaging::Bitmap& b) {
-    switch (b.format) {
-        case imaging::PixelFormat::Gray8: return litPartOf<std::uint8_t, 1>(b);
-        // A negative zero is black too.
-        case imaging::PixelFormat::RGBAh: return litPartOf<std::uint16_t, 4, 0x7FFF>(b);
-        default: return litPartOf<std::uint16_t, 4>(b);
-    }
+    if (b.format == imaging::PixelFormat::Gray8) return litPartOf<std::uint8_t, 1>(b, false);
+    return litPartOf<std::uint16_t, 4>(b, b.format == imaging::PixelFormat::RGBAh);
 }
 
 }  // namespace
