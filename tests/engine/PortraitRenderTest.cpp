@@ -897,6 +897,11 @@ TEST(SkinStages, OnAFrameLargerThanThePreviewTheyKeepToTheSkinAndReadItOnce) {
     Portrait p;
     p.smooth = 100, p.skinWarmth = 30;
     ASSERT_TRUE(p.bodySkin);
+    // The skin's own support, before any mask is rendered: the patch, with
+    // the reach of the body skin's blur and the grid's enlargement.
+    const Rect skin = PortraitRetouch::skinAreas(p, f.frame, f.masks, LargeSkinFrame::W).allSupport;
+    EXPECT_TRUE(f.patch.outsetBy(0.02 * LargeSkinFrame::W).contains(skin))
+        << skin.x << " " << skin.y << " " << skin.width << " " << skin.height;
     Rect changed;
     const Image out = PortraitRetouch::apply(p, f.frame, f.masks, LargeSkinFrame::W, &changed);
     ASSERT_FALSE(changed.isEmpty());
