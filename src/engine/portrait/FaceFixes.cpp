@@ -68,8 +68,8 @@ Image FaceParts::apply(const FaceRetouch& retouch, const Image& image, const Fac
     add(masks.teeth, strength(retouch.teeth), 0);
     const Rect W = reach.intersected(E).integral().intersected(E);
     if (W.isEmpty()) return image;
-    const bool part = !W.contains(E);
-    const Image start = part ? image.cropped(W) : image;
+    const bool partial = !W.contains(E);
+    const Image start = partial ? image.cropped(W) : image;
     const Rect C = start.extent();
     Image current = start;
 
@@ -95,7 +95,7 @@ Image FaceParts::apply(const FaceRetouch& retouch, const Image& image, const Fac
         current = over(current, white, M, masks, masks.teeth);
     }
     if (current.isSameAs(start)) return image;
-    if (!part) return current;
+    if (!partial) return current;
     const Image inside = Image::constantColor(imaging::Color::white()).cropped(W);
     return PortraitRetouch::blend(current, image, inside).orElse(image);
 }
