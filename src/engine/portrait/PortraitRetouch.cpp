@@ -274,6 +274,7 @@ SkinAreas skinAreas(const Portrait& p, const Image& image, const FaceMasks& mask
     SkinAreas out;
     out.all = refined(maxOf(face0, body), p.skinBrush, E);
     out.smooth = out.all && flat ? times(out.all, flat) : out.all;
+    out.flat = flat;
     QList<BrushStroke> erasing;
     for (const BrushStroke& s : p.skinBrush)
         if (s.erase) erasing.push_back(s);
@@ -382,9 +383,14 @@ Image apply(const Portrait& p, const Image& image, const FaceMasks& masks, doubl
         alone ? MaskKeeper([](int, const std::function<Image()>& make) { return make(); }) : keeper;
     const imaging::PixelFormat held = alone ? imaging::PixelFormat::Gray8 : imaging::PixelFormat::RGBA16;
     Rect smoothS = skin.allSupport, allS = skin.allSupport, faceS = skin.faceSupport;
-    if (p.smooth > 0) skin.smooth = settled(InputMask::smoothSkin, skin.smooth, smoothS, skinKeeper, held);
-    if (p.freckles > 0 || p.melasma > 0 || p.skinWarmth != 0 || p.skinSaturation != 0)
-        skin.all = settled(InputMask::allSkin, skin.all, allS, skinKeeper, held);
+    const bool allRead = p.freckles > 0 || p.melasma > 0 || p.skinWarmth != 0 || p.skinSaturation != 0;
+    if (allRead) skin.all = settled(InputMask::allSkin, skin.all, allS, skinKeeper, held);
+    if (p.smooth > 0) {
+        // Held here, the smoothing's mask is the held skin kept to flat skin,
+        // not the skin worked out a second time.
+        if (alone && allRead && skin.flat) skin.smooth = times(skin.all, skin.flat), smoothS = allS;
+        skin.smooth = settled(InputMask::smoothSkin, skin.smooth, smoothS, skinKeeper, held);
+    }
     if (p.wrinkles > 0 || (p.lensCast > 0 && masks.glasses))
         skin.face = settled(InputMask::faceSkin, skin.face, faceS, skinKeeper, held);
     Image current = image;

@@ -23,6 +23,7 @@ struct SkinAreas {
     imaging::Image all;     // face and body skin, widened by paint strokes
     imaging::Image smooth;  // all, kept to flat skin (larger than a preview: only when smoothing)
     imaging::Image face;    // face skin, cut by erase strokes only
+    imaging::Image flat;    // where the image is flat, which smooth keeps to; absent when not read
     // Where all (and smooth) and face may differ from black; infinite when
     // not known.
     imaging::Rect allSupport = imaging::Rect::infinite();
