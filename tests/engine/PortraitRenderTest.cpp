@@ -10,7 +10,9 @@
 // frame larger than the preview the tones are read on a smaller copy, the
 // stage renders in bands within a bound of less than a frame, and a garment
 // changes only its own part of the frame. The skin mask is black outside
-// the support it names.
+// the support it names. On a frame larger than the preview the skin stages
+// keep to the skin and read it once, and the face fixes blur only around
+// their parts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -848,4 +850,106 @@ TEST_F(PortraitRenderTest, TheSkinMaskIsBlackOutsideItsSupport) {
         EXPECT_EQ(outside, 0);
         EXPECT_GT(inside, 100);
     }
+}
+
+namespace {
+
+// A frame more than twice the preview's long edge (the skin is read on a
+// reduced grid there): grey, with a textured skin-coloured patch inside a
+// person mask that covers most of the frame, and a face-part mask over the
+// patch alone.
+struct LargeSkinFrame {
+    static constexpr int W = 4900, H = 900;
+    static constexpr int x0 = 3000, x1 = 3400, y0 = 250, y1 = 650;  // the patch
+    Image frame = rendertest::imageOf(W, H, [](int x, int y) {
+        // A fine ±6 % texture, as skin has.
+        const float t = 1 + 0.12f * (float((x * 7919 + y * 104729) % 17) / 16 - 0.5f);
+        if (x >= x0 && x < x1 && y >= y0 && y < y1) return imaging::Pixel{0.75f * t, 0.42f * t, 0.31f * t, 1};
+        return imaging::Pixel{0.2f * t, 0.2f * t, 0.2f * t, 1};
+    });
+    FaceMasks masks;
+    Rect patch{double(x0), double(y0), double(x1 - x0), double(y1 - y0)};
+    Rect person{200, 0, 4500, double(H)};
+
+    LargeSkinFrame() {
+        const auto inside = [](const Rect& r) {
+            return rendertest::imageOf(W, H, [r](int x, int y) {
+                const float v = x >= r.minX() && x < r.maxX() && y >= r.minY() && y < r.maxY() ? 1.0f : 0.0f;
+                return imaging::Pixel{v, v, v, 1};
+            });
+        };
+        masks.person = inside(person);
+        masks.skin = masks.person;
+        masks.clearSkin = inside(patch);
+        masks.supports[0] = masks.supports[9] = person;
+        masks.supports[1] = patch;
+    }
+};
+
+// The luminance's standard deviation over a rectangle of a render, as a
+// share of its mean.
+double spread(const Image& image, const Rect& r) {
+    const Bitmap b = floats(image, r);
+    double sum = 0, squares = 0;
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x) sum += lum(b, x, y), squares += lum(b, x, y) * lum(b, x, y);
+    const double n = double(b.width) * b.height, mean = sum / n;
+    return std::sqrt(std::max(squares / n - mean * mean, 0.0)) / std::max(mean, 1e-6);
+}
+
+}  // namespace
+
+// On a frame larger than the preview the skin stages work where the skin
+// is: the body skin reaches only the part of the person that is skin (not
+// the person's whole box), and the skin's readings of the image are worked
+// out once while the chain is built and held, so the render of the
+// retouched frame reads none of them again, in any band.
+TEST(SkinStages, OnAFrameLargerThanThePreviewTheyKeepToTheSkinAndReadItOnce) {
+    const LargeSkinFrame f;
+    Portrait p;
+    p.smooth = 100, p.skinWarmth = 30;
+    ASSERT_TRUE(p.bodySkin);
+    // The skin's own support, before any mask is rendered: the patch, with
+    // the reach of the body skin's blur and the grid's enlargement.
+    const Rect skin = PortraitRetouch::skinAreas(p, f.frame, f.masks, LargeSkinFrame::W).allSupport;
+    EXPECT_TRUE(f.patch.outsetBy(0.02 * LargeSkinFrame::W).contains(skin))
+        << skin.x << " " << skin.y << " " << skin.width << " " << skin.height;
+    Rect changed;
+    const Image out = PortraitRetouch::apply(p, f.frame, f.masks, LargeSkinFrame::W, &changed);
+    ASSERT_FALSE(changed.isEmpty());
+    // The patch, grown by the stages' reach and the readings' grid.
+    EXPECT_TRUE(f.patch.outsetBy(0.02 * LargeSkinFrame::W).contains(changed))
+        << changed.x << " " << changed.y << " " << changed.width << " " << changed.height;
+    imaging::RenderStats st;
+    st.trace = true;
+    ASSERT_TRUE(context().render(out, out.extent(), imaging::PixelFormat::RGBAf, imaging::Encoding::raw, true, &st));
+    for (const auto& step : st.steps)
+        EXPECT_NE(step.name, "blockAverage") << "a skin reading was worked out again in the render";
+    // The skin was smoothed and warmed; the grey beside it is left alone.
+    const Rect middle = f.patch.insetBy(60, 60);
+    EXPECT_LT(spread(out, middle), 0.9 * spread(f.frame, middle));
+    EXPECT_GT(rendertest::average(out, middle).r, rendertest::average(f.frame, middle).r);
+    const Rect grey{1000, 250, 400, 400};
+    EXPECT_LT(largestDifference(floats(out, grey), floats(f.frame, grey)), 1e-6f);
+}
+
+// The quick face fixes blend only inside their part masks: on a large frame
+// the blemish blurs work around the part, not over the whole frame.
+TEST(SkinStages, FaceFixesOnALargeFrameBlurOnlyAroundTheirPart) {
+    const LargeSkinFrame f;
+    FaceRetouch r;
+    r.blemishes = 100;
+    const Image out = FaceParts::apply(r, f.frame, f.masks, LargeSkinFrame::W);
+    imaging::RenderStats st;
+    st.trace = true;
+    ASSERT_TRUE(context().render(out, out.extent(), imaging::PixelFormat::RGBAf, imaging::Encoding::raw, true, &st));
+    long long blurred = 0;
+    for (const auto& step : st.steps)
+        if (step.name.rfind("gaussianBlur", 0) == 0) blurred += step.pixels;
+    // Two blurs over the part and their reach: a small part of one frame.
+    EXPECT_GT(blurred, 0);
+    EXPECT_LT(blurred, (long long)LargeSkinFrame::W * LargeSkinFrame::H / 20) << blurred;
+    EXPECT_LT(spread(out, f.patch.insetBy(60, 60)), spread(f.frame, f.patch.insetBy(60, 60)));
+    const Rect grey{1000, 250, 400, 400};
+    EXPECT_LT(largestDifference(floats(out, grey), floats(f.frame, grey)), 1e-6f);
 }

@@ -35,21 +35,34 @@ Image through(const Image& current, const Image& x, const Image& m, const Rect& 
 
 namespace {
 
-// The rows (from the top) and columns of a 16-bit RGBA mask holding
-// anything but black; empty when it is black throughout.
-imaging::IRect litPart(const imaging::Bitmap& b) {
-    auto lit = [](const std::uint16_t* p) { return (p[0] | p[1] | p[2]) != 0; };
+// The rows (from the top) and columns of a mask bitmap (8-bit grey, 16-bit
+// or half float RGBA) holding anything but black; empty when it is black
+// throughout. A half float counts as black below 2^-17, where 16 bits a
+// channel round to black too: a blur's faint tails do not stretch the part
+// across the frame.
+template <typename T, int channels>
+imaging::IRect litPartOf(const imaging::Bitmap& b, bool halves) {
+    auto on = [halves](T v) { return halves ? (v & 0x7FFF) >= 0x0080 : v != 0; };
+    auto lit = [&](const T* p) {
+        if constexpr (channels == 1) return p[0] != 0;
+        else return on(p[0]) || on(p[1]) || on(p[2]);
+    };
     int x0 = b.width, x1 = 0, y0 = b.height, y1 = 0;
     for (int y = 0; y < b.height; ++y) {
-        const std::uint16_t* row = b.row<std::uint16_t>(y);
+        const T* row = b.row<T>(y);
         int first = 0;
-        while (first < b.width && !lit(row + 4 * first)) ++first;
+        while (first < b.width && !lit(row + channels * first)) ++first;
         if (first == b.width) continue;
         int last = b.width - 1;
-        while (!lit(row + 4 * last)) --last;
+        while (!lit(row + channels * last)) --last;
         x0 = std::min(x0, first), x1 = std::max(x1, last + 1), y0 = std::min(y0, y), y1 = y + 1;
     }
     return x1 > x0 ? imaging::IRect{x0, y0, x1 - x0, y1 - y0} : imaging::IRect{};
+}
+
+imaging::IRect litPart(const imaging::Bitmap& b) {
+    if (b.format == imaging::PixelFormat::Gray8) return litPartOf<std::uint8_t, 1>(b, false);
+    return litPartOf<std::uint16_t, 4>(b, b.format == imaging::PixelFormat::RGBAh);
 }
 
 }  // namespace
@@ -69,7 +82,8 @@ Rect litBounds(const Image& mask, const Rect& over) {
     return Rect{S.x + lit.x, S.y + S.height - lit.y - lit.h, double(lit.w), double(lit.h)};
 }
 
-Image settled(InputMask slot, const Image& mask, Rect& support, const MaskKeeper& keeper) {
+Image settled(InputMask slot, const Image& mask, Rect& support, const MaskKeeper& keeper,
+              imaging::PixelFormat format) {
     // Without a keeper the mask stays in the graph: rendered on its own it
     // would work its input out a second time.
     if (!mask || !keeper) return mask;
@@ -81,7 +95,7 @@ Image settled(InputMask slot, const Image& mask, Rect& support, const MaskKeeper
         const Rect S = support.intersected(E).integral().intersected(E);
         if (S.isEmpty()) return Image::empty();
         std::optional<imaging::Bitmap> pixels =
-            context.render(mask, S, imaging::PixelFormat::RGBA16, imaging::Encoding::raw);
+            context.render(mask, S, format, imaging::Encoding::raw);
         if (!pixels) return {};
         const imaging::IRect lit = litPart(*pixels);
         const Image drawn = Image::fromBitmap(std::move(*pixels)).translated(S.x, S.y);
@@ -139,9 +153,11 @@ namespace {
 constexpr double kSkinReadingEdge = 2400;
 
 // What the skin masks read of the image: the body skin (when asked), the
-// skin-tone key and where the image is flat.
+// skin-tone key and where the image is flat; with where the body skin may
+// differ from black (infinite when not known).
 struct SkinReadings {
     Image body, key, flat;
+    Rect bodySupport = Rect::infinite();
 };
 
 // The readings of `image`, whose skin-tone weights are `tone`.
@@ -158,8 +174,41 @@ SkinReadings skinReadingsAt(const Image& image, const Image& tone, const Image& 
     return out;
 }
 
-// `person` only when the body skin is asked for.
-SkinReadings skinReadings(const Image& image, const Image& person, double L) {
+// `m` (a reading on the working grid `w`) worked out once over `area` of the
+// grid and held in memory (half floats: finer than the 8 bits the masks
+// made from it are held in), black elsewhere on the grid;
+// `lit`, when given, receives the part of `area` that is not black. `m`
+// itself when the render fails.
+Image heldOnGrid(const Image& m, const Rect& w, const Rect& area, imaging::IRect* lit = nullptr) {
+    static const imaging::Context context;
+    const Rect A = area.intersected(w);
+    if (lit) *lit = imaging::IRect{};
+    const Image black = Image::constantColor(imaging::Color::black()).cropped(w);
+    if (A.isEmpty()) return black;
+    std::optional<imaging::Bitmap> pixels =
+        context.render(m, A, imaging::PixelFormat::RGBAh, imaging::Encoding::linearSRGB, true);
+    if (!pixels) {
+        if (lit) *lit = imaging::IRect{0, 0, int(w.width), int(w.height)};
+        return m;
+    }
+    if (lit) {
+        // Bitmap row 0 is the top of A (y points up).
+        const imaging::IRect p = litPart(*pixels);
+        *lit = p.w > 0 && p.h > 0 ? imaging::IRect{int(A.x) + p.x, int(A.y + A.height) - p.y - p.h, p.w, p.h}
+                                  : imaging::IRect{};
+    }
+    return Image::fromBitmap(std::move(*pixels)).translated(A.x, A.y).composited(black).cropped(w);
+}
+
+// `person` only when the body skin is asked for. On a frame larger than the
+// preview the readings are held in memory on their grid, each over the part
+// of the frame where the masks read it (`faceSupport` for the key, where the
+// person is for the body skin, the two together for flatness, or all of
+// it when `painted`: strokes may add skin anywhere), so the render does not
+// work them out again in every band and stage, nor off the skin. Flatness
+// is held only when `flat` asks for it (the smoothing reads it).
+SkinReadings skinReadings(const Image& image, const Image& person, double L, const Rect& faceSupport,
+                          const Rect& personSupport, bool painted, bool flat) {
     const Rect E = image.extent();
     const Image tone = run(Kernels::skinTone(), E, {image});
     const int f = E.isInfinite() || E.isEmpty() ? 1 : int(std::floor(L / kSkinReadingEdge));
@@ -172,15 +221,50 @@ SkinReadings skinReadings(const Image& image, const Image& person, double L) {
     };
     const SkinReadings small = skinReadingsAt(reduced(image), reduced(tone), reduced(person), L / f);
     const double kx = E.width / w.width, ky = E.height / w.height;
+    // A frame rectangle on the grid, with the two grid pixels the smooth
+    // enlargement reads beside each frame pixel; the whole grid when not
+    // known.
+    const auto onGrid = [&](const Rect& r) {
+        if (r.isInfinite()) return w;
+        if (r.isEmpty()) return Rect();
+        const Rect g = Rect::fromEdges(std::floor((r.minX() - E.minX()) / kx) - 2, std::floor((r.minY() - E.minY()) / ky) - 2,
+                                       std::ceil((r.maxX() - E.minX()) / kx) + 2, std::ceil((r.maxY() - E.minY()) / ky) + 2);
+        return g.intersected(w);
+    };
+    SkinReadings out;
     const auto up = [&](const Image& m) { return m ? enlarged(m, kx, ky, E) : Image(); };
-    return {up(small.body), up(small.key), up(small.flat)};
+    if (small.body) {
+        imaging::IRect lit;
+        out.body = up(heldOnGrid(small.body, w, onGrid(personSupport), &lit));
+        // The enlargement blends neighbouring grid pixels: a frame pixel
+        // more than a grid pixel away from the lit part stays black.
+        out.bodySupport = lit.w > 0 && lit.h > 0
+                              ? Rect{E.minX() + (lit.x - 1) * kx, E.minY() + (lit.y - 1) * ky, (lit.w + 2) * kx,
+                                     (lit.h + 2) * ky}
+                                    .integral()
+                                    .intersected(E)
+                              : Rect();
+    }
+    if (small.key) out.key = up(heldOnGrid(small.key, w, onGrid(faceSupport)));
+    if (small.flat && flat) {
+        const Rect skin = painted    ? Rect::infinite()
+                          : out.body ? faceSupport.united(out.bodySupport)
+                                     : faceSupport;
+        out.flat = up(heldOnGrid(small.flat, w, onGrid(skin)));
+    }
+    return out;
 }
 
 }  // namespace
 
 SkinAreas skinAreas(const Portrait& p, const Image& image, const FaceMasks& masks, double L) {
     const Rect E = image.extent();
-    const SkinReadings read = skinReadings(image, p.bodySkin ? masks.person : Image(), L);
+    const Rect faceSupport = masks.faceSkin ? masks.supportOf(masks.faceSkin) : Rect();
+    const bool painted =
+        std::any_of(p.skinBrush.begin(), p.skinBrush.end(), [](const BrushStroke& s) { return !s.erase; });
+    const SkinReadings read = skinReadings(image, p.bodySkin ? masks.person : Image(), L, faceSupport,
+                                           masks.person ? masks.supportOf(masks.person) : Rect(), painted,
+                                           p.smooth > 0);
     const Image& body = read.body;
     const Image& key = read.key;
     Image face0;
@@ -190,16 +274,17 @@ SkinAreas skinAreas(const Portrait& p, const Image& image, const FaceMasks& mask
     SkinAreas out;
     out.all = refined(maxOf(face0, body), p.skinBrush, E);
     out.smooth = out.all && flat ? times(out.all, flat) : out.all;
+    out.flat = flat;
     QList<BrushStroke> erasing;
     for (const BrushStroke& s : p.skinBrush)
         if (s.erase) erasing.push_back(s);
     out.face = refined(face0, erasing, E);
     // Erasing only darkens a mask; painting and the body skin may reach anywhere.
-    if (face0) out.faceSupport = masks.supportOf(masks.faceSkin);
+    if (face0) out.faceSupport = faceSupport;
     if (erasing.size() == p.skinBrush.size()) {
-        // The body skin is black off the person.
+        // The body skin is black off the person, and off its skin.
         out.allSupport = face0 ? out.faceSupport : Rect();
-        if (body) out.allSupport = out.allSupport.united(masks.supportOf(masks.person));
+        if (body) out.allSupport = out.allSupport.united(read.bodySupport.intersected(masks.supportOf(masks.person)));
     }
     return out;
 }
@@ -287,13 +372,27 @@ Image apply(const Portrait& p, const Image& image, const FaceMasks& masks, doubl
     const Rect E = image.extent();
     SkinAreas skin = skinAreas(p, image, masks, L);
     // The skin masks the sliders will read, worked out once, each with where
-    // it is not black.
+    // it is not black. On a frame larger than the preview, whose readings of
+    // the image are held (skinReadings), they are rendered for this render
+    // even when nothing keeps them: they no longer read the image, and
+    // several stages read each of them, in every band of a large render.
+    // Those are held in 8 bits, as the face masks they start from are: a
+    // frame of skin in 16 bits a channel would take gigabytes at 48 MP.
+    const bool alone = !keeper && std::floor(L / kSkinReadingEdge) >= 2;
+    const MaskKeeper skinKeeper =
+        alone ? MaskKeeper([](int, const std::function<Image()>& make) { return make(); }) : keeper;
+    const imaging::PixelFormat held = alone ? imaging::PixelFormat::Gray8 : imaging::PixelFormat::RGBA16;
     Rect smoothS = skin.allSupport, allS = skin.allSupport, faceS = skin.faceSupport;
-    if (p.smooth > 0) skin.smooth = settled(InputMask::smoothSkin, skin.smooth, smoothS, keeper);
-    if (p.freckles > 0 || p.melasma > 0 || p.skinWarmth != 0 || p.skinSaturation != 0)
-        skin.all = settled(InputMask::allSkin, skin.all, allS, keeper);
+    const bool allRead = p.freckles > 0 || p.melasma > 0 || p.skinWarmth != 0 || p.skinSaturation != 0;
+    if (allRead) skin.all = settled(InputMask::allSkin, skin.all, allS, skinKeeper, held);
+    if (p.smooth > 0) {
+        // Held here, the smoothing's mask is the held skin kept to flat skin,
+        // not the skin worked out a second time.
+        if (alone && allRead && skin.flat) skin.smooth = times(skin.all, skin.flat), smoothS = allS;
+        skin.smooth = settled(InputMask::smoothSkin, skin.smooth, smoothS, skinKeeper, held);
+    }
     if (p.wrinkles > 0 || (p.lensCast > 0 && masks.glasses))
-        skin.face = settled(InputMask::faceSkin, skin.face, faceS, keeper);
+        skin.face = settled(InputMask::faceSkin, skin.face, faceS, skinKeeper, held);
     Image current = image;
     Rect changed;  // where the stages changed the image
 

@@ -21,8 +21,9 @@ namespace qf::PortraitRetouch {
 
 struct SkinAreas {
     imaging::Image all;     // face and body skin, widened by paint strokes
-    imaging::Image smooth;  // all, kept to flat skin
+    imaging::Image smooth;  // all, kept to flat skin (larger than a preview: only when smoothing)
     imaging::Image face;    // face skin, cut by erase strokes only
+    imaging::Image flat;    // where the image is flat, which smooth keeps to; absent when not read
     // Where all (and smooth) and face may differ from black; infinite when
     // not known.
     imaging::Rect allSupport = imaging::Rect::infinite();
@@ -64,13 +65,13 @@ imaging::Rect litBounds(const imaging::Image& mask, const imaging::Rect& over);
 enum class InputMask { allSkin, smoothSkin, faceSkin, hair };
 
 // The mask `keeper` kept for `slot`, or `mask` over `support` (where it may
-// differ from black) rendered into memory (16 bits a channel: the stages
-// blend as through the mask itself) and kept: later renders read pixels
-// instead of working the mask out again. `support` then shrinks to the part
-// that is not black. The mask itself without a keeper or when the render
-// fails.
+// differ from black) rendered into memory in `format` (16 bits a channel:
+// the stages blend as through the mask itself) and kept: later renders read
+// pixels instead of working the mask out again. `support` then shrinks to
+// the part that is not black. The mask itself without a keeper or when the
+// render fails.
 imaging::Image settled(InputMask slot, const imaging::Image& mask, imaging::Rect& support,
-                       const MaskKeeper& keeper);
+                       const MaskKeeper& keeper, imaging::PixelFormat format = imaging::PixelFormat::RGBA16);
 
 // Stages 8–15: glare, lens cast, whites, iris clarity, eye colour, brows and
 // lashes, lips, hair. `faceSkin` is the chain's face skin mask; `changed`

@@ -259,7 +259,10 @@ Image Pipeline::apply(const Adjustments& recipe, const Image& base, bool isRAW, 
         }
         if (std::max(c, a.texture) > 0 && skin) {
             step("skinProtect");
-            replace(q, filters::blendWithMask(before, q, skin).cropped(E));
+            // Only where the skin mask is not black: elsewhere the detail stays.
+            const Rect S = faces->supportOf(skin).intersected(E);
+            if (!S.isEmpty())
+                replace(q, filters::blendWithMask(before.cropped(S), q, skin.cropped(S)).cropped(E));
         }
         img = q;
     }
