@@ -21,6 +21,12 @@ struct GeneralKernel::Impl {
     RowFunction fn;
 };
 
+struct RegionKernel::Impl {
+    std::string name;
+    int inputs = 0;
+    AreaFunction fn;
+};
+
 Pixel Sampler::sample(double x, double y) const {
     detail::f4 v = detail::bilinearAt(detail::ConstView{base_, stride_, region_}, x, y);
     return {v[0], v[1], v[2], v[3]};
@@ -77,6 +83,31 @@ private:
     GeneralKernel::RoiFunction roi_;
 };
 
+class RegionKernelNode final : public detail::Node {
+public:
+    RegionKernelNode(std::shared_ptr<const RegionKernel::Impl> k, const Rect& extent, std::vector<detail::NodePtr> in,
+                     GeneralKernel::RoiFunction roi)
+        : Node(extent, std::move(in)), k_(std::move(k)), roi_(std::move(roi)) {}
+    detail::NodeKind kind() const override { return detail::NodeKind::Region; }
+    const char* name() const override { return k_->name.c_str(); }
+    IRect inputRoi(int i, const IRect& out) const override {
+        const IRect& all = inputs[i]->pixels;
+        Rect r = roi_(i, out.toRect());
+        if (!validExtent(r)) return all;
+        return IRect::covering(r).intersected(all);
+    }
+    void computeRegion(const detail::ConstView* in, const detail::MutView& out, const IRect& area) const override {
+        std::vector<Sampler> samplers;
+        for (std::size_t i = 0; i < inputs.size(); ++i)
+            samplers.emplace_back(in[i].base, in[i].stride, in[i].rect, inputs[i]->extent);
+        k_->fn(samplers.data(), reinterpret_cast<Pixel*>(out.at(area.x0(), area.y0())), out.stride / 4, area);
+    }
+
+private:
+    std::shared_ptr<const RegionKernel::Impl> k_;
+    GeneralKernel::RoiFunction roi_;
+};
+
 }  // namespace
 
 ColorKernel::ColorKernel(std::string name, int inputCount, RowFunction fn) {
@@ -125,6 +156,22 @@ Image GeneralKernel::apply(const Rect& extent, const std::vector<Image>& inputs,
         nodes.push_back(im.node());
     }
     return Image(std::make_shared<GeneralKernelNode>(impl_, extent, std::move(nodes), std::move(roi)));
+}
+
+RegionKernel::RegionKernel(std::string name, int inputCount, AreaFunction fn) {
+    if (fn && inputCount >= 0) impl_ = std::make_shared<Impl>(Impl{std::move(name), inputCount, std::move(fn)});
+}
+
+Image RegionKernel::apply(const Rect& extent, const std::vector<Image>& inputs, GeneralKernel::RoiFunction roi) const {
+    if (!impl_ || !roi || static_cast<int>(inputs.size()) != impl_->inputs || !validExtent(extent) ||
+        extent.isInfinite())
+        return {};
+    std::vector<detail::NodePtr> nodes;
+    for (const Image& im : inputs) {
+        if (!im) return {};
+        nodes.push_back(im.node());
+    }
+    return Image(std::make_shared<RegionKernelNode>(impl_, extent, std::move(nodes), std::move(roi)));
 }
 
 }  // namespace qf::imaging

@@ -121,7 +121,8 @@ TEST(Restorer, AScanLargerThanThePreviewLosesItsMarksWithoutReadingTheWholeFrame
     stats.trace = true;
     const Pixels before = read(print.aged), after = read(R::restore(r, print.aged, 2600, {}), &stats);
     ASSERT_EQ(after.w, 2600);
-    for (const auto& step : stats.steps) EXPECT_NE(step.name, "motionBlur") << step.pixels << " pixels";
+    for (const auto& step : stats.steps)
+        for (const char* far : {"motionBlur", "lineMeasure"}) EXPECT_NE(step.name, far) << step.pixels << " pixels";
     const double sb = spread(before), sa = spread(after);
     int removed = 0;
     for (auto [x, y] : print.specks)

@@ -53,7 +53,7 @@ ColorKernel regrain(float lim) {
 const ColorKernel& lineKey() {
     static const ColorKernel kernel = ColorKernel::perPixel<2>(
         "lineKey", [](Point, const Pixel& along, const Pixel& across) {
-            return grey(smoothstep(0.35f, 0.6f, along.r - across.r));
+            return grey(lineKeyOf(along.r, across.r));
         });
     return kernel;
 }
@@ -69,18 +69,14 @@ ColorKernel loneMark(float limit) {
 
 ColorKernel brightKey(float gain, float floor, float level) {
     return ColorKernel::perPixel<2>("brightKey", [gain, floor, level](Point, const Pixel& img, const Pixel& under) {
-        const float l = luminance(img), u = luminance(under);
-        return grey(std::clamp(((l - u) / std::max(l, level) - floor) * gain, 0.0f, 1.0f));
+        return grey(brightKeyOf(luminance(img), luminance(under), gain, floor, level));
     });
 }
 
 ColorKernel darkKey(float gain, float floor, float ceiling, float level) {
     return ColorKernel::perPixel<2>("darkKey", [gain, floor, ceiling, level](Point, const Pixel& img,
                                                                              const Pixel& around) {
-        const float l = luminance(img), a = luminance(around);
-        const float r = (a - l) / std::max(a, level);
-        const float v = std::clamp((r - floor) * gain, 0.0f, 1.0f) * (1 - smoothstep(ceiling, ceiling + 0.15f, r));
-        return grey(v);
+        return grey(darkKeyOf(luminance(img), luminance(around), gain, floor, ceiling, level));
     });
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/render/ImageHelpers.h"
+#include "engine/restore/MarkPasses.h"
 #include "engine/restore/RestoreAnalysis.h"
 #include "engine/restore/RestoreKernels.h"
 #include "imaging/Filters.h"
@@ -19,39 +20,14 @@ namespace PR = PortraitRetouch;
 
 namespace {
 
-// A morphology filter over the image with its edges repeated, cropped back.
-Image morph(const Image& image, Image (*filter)(const Image&, double), double radius, const Rect& extent) {
-    return filter(image.clampedToExtent(), radius).cropped(extent);
-}
-
-Image grow(const Image& image, double radius, const Rect& extent) {
-    return morph(image, &filters::morphologyMaximum, std::max(0.4 * radius, 1.5), extent);
-}
-
 // Fills the marks of `key` (white = mark) in `base` from the clean pixels
 // around them and lends them the grain of a nearby patch. `shapes`, when
 // given, holds the line (red) and crowd (green) measures that keep only
 // line-like and isolated marks (shapeMeasures); without it they are worked
 // out here when detail is protected.
-Image fillMarks(const Image& base, Image key, bool protectDetail, double R, double L, const Rect& E,
-                const Image& shapes = {}) {
+Image fillMarks(const Image& base, Image key, bool protectDetail, double R, double L, const Image& shapes = {}) {
     if (protectDetail) key = shapes ? keepLoneMarks(key, shapes) : shapeFilter(key, L);
-    const Image m = PR::blur(grow(key, R, E), 0.8);
-    const Image keep = filters::colorInvert(m);
-    if (!keep) return base;
-    Image filled = PR::blurInside(base, keep, 1.5 * R + 1);
-    const double off = 2.5 * R + 2;
-    const auto moved = [&](const Image& image) {
-        return image.clampedToExtent().translated(off, -0.6 * off).cropped(E);
-    };
-    const Image shifted = moved(base), soft = PR::blur(shifted, 1.2);
-    // Only the unmarked part of the patch lends its grain: a long mark
-    // running along the shift lies under its own patch, and its fine detail
-    // (a bright core between darker flanks) would come back as a faint line
-    // with dark edges.
-    const Image lender = PR::blend(shifted, soft, moved(keep));
-    filled = Kernels::regrain(0.08f).apply(E, {filled, lender, soft}).orElse(filled);
-    return PR::blend(filled, base, m);
+    return fillKeyedMarks(base, key, R).orElse(base);
 }
 
 Image applyTone(const Image& img, std::array<float, 3> gam, float bend, const Rect& E) {
@@ -70,15 +46,11 @@ constexpr double kShapeEdge = 2400;
 // smooth blotches.
 constexpr float kMarkLevel = 0.03f;
 
-Image brightMarks(const Image& image, float floor, double R, double s, const Rect& E) {
-    const Image soft = PR::blur(image, s);
-    const Image opened = morph(morph(soft, &filters::morphologyMinimum, R, E), &filters::morphologyMaximum, R, E);
-    return Kernels::brightKey(6, floor, kMarkLevel).apply(E, {soft, opened});
+Image brightMarks(const Image& image, float floor, double R, double s) {
+    return markKey(image, {.bright = true, .R = R, .s = s, .floor = floor, .level = kMarkLevel});
 }
-Image darkMarks(const Image& image, float floor, double R, double s, const Rect& E) {
-    const Image soft = PR::blur(image, s);
-    const Image closed = morph(morph(soft, &filters::morphologyMaximum, R, E), &filters::morphologyMinimum, R, E);
-    return Kernels::darkKey(6, floor, 10, kMarkLevel).apply(E, {soft, closed});
+Image darkMarks(const Image& image, float floor, double R, double s) {
+    return markKey(image, {.bright = false, .R = R, .s = s, .floor = floor, .level = kMarkLevel});
 }
 
 struct MarkScale {
@@ -110,7 +82,6 @@ Image removeMarksMeasuredSmall(const Image& image, const RestoreOld& r, double L
     const Image small = settledSmall(filters::lanczosScaleTransform(image.translated(-E.x, -E.y), k),
                                      imaging::PixelFormat::RGBAf, imaging::Encoding::linearSRGB);
     if (!small) return {};
-    const Rect Es = small.extent();
     const MarkScale ms = markScale(r, Ls), m = markScale(r, L);
     // Back to the photo's pixels (bilinear: the measures are smooth at that scale).
     const auto up = [&](const Image& shapes) {
@@ -123,20 +94,20 @@ Image removeMarksMeasuredSmall(const Image& image, const RestoreOld& r, double L
 
     // Nothing when a measure cannot be made: the marks are then removed at
     // full size throughout.
-    const Image key1s = brightMarks(small, ms.floor, ms.R, ms.s, Es);
+    const Image key1s = brightMarks(small, ms.floor, ms.R, ms.s);
     const Image shapes1 = measured(key1s);
     if (key1s && !shapes1) return {};
-    const Image result1s = key1s ? fillMarks(small, key1s, true, ms.R, Ls, Es, shapes1) : small;
-    const Image key2s = darkMarks(result1s, ms.floor, ms.R, ms.s, Es);
+    const Image result1s = key1s ? fillMarks(small, key1s, true, ms.R, Ls, shapes1) : small;
+    const Image key2s = darkMarks(result1s, ms.floor, ms.R, ms.s);
     const Image shapes2 = measured(key2s);
     if (key2s && !shapes2) return {};
 
     Image result1 = image;
-    if (const Image key = brightMarks(image, m.floor, m.R, m.s, E); key && shapes1)
-        result1 = fillMarks(image, key, true, m.R, L, E, up(shapes1));
-    const Image key = darkMarks(result1, m.floor, m.R, m.s, E);
+    if (const Image key = brightMarks(image, m.floor, m.R, m.s); key && shapes1)
+        result1 = fillMarks(image, key, true, m.R, L, up(shapes1));
+    const Image key = darkMarks(result1, m.floor, m.R, m.s);
     if (!key || !shapes2) return result1;
-    return fillMarks(result1, key, true, m.R, L, E, up(shapes2));
+    return fillMarks(result1, key, true, m.R, L, up(shapes2));
 }
 
 }  // namespace
@@ -149,28 +120,18 @@ Image removeMarks(const Image& image, const RestoreOld& r, double L) {
     const MarkScale m = markScale(r, L);
 
     Image result1 = image;
-    if (const Image key = brightMarks(image, m.floor, m.R, m.s, E))
-        result1 = fillMarks(image, key, r.protectDetail, m.R, L, E);
-    const Image key = darkMarks(result1, m.floor, m.R, m.s, E);
+    if (const Image key = brightMarks(image, m.floor, m.R, m.s))
+        result1 = fillMarks(image, key, r.protectDetail, m.R, L);
+    const Image key = darkMarks(result1, m.floor, m.R, m.s);
     if (!key) return result1;
-    return fillMarks(result1, key, r.protectDetail, m.R, L, E);
+    return fillMarks(result1, key, r.protectDetail, m.R, L);
 }
 
 Image shapeMeasures(const Image& key, double L) {
     if (!key) return key;
     const Rect E = key.extent();
     const double rm = std::max(0.02 * L, 6.0);
-    const Image clamped = key.clampedToExtent();
-    Image along, across;
-    for (int i = 0; i < 8; ++i) {
-        const Image smear = filters::motionBlur(clamped, rm, i * std::numbers::pi / 8).cropped(E);
-        if (!smear) return {};
-        along = along ? filters::maximumCompositing(along, smear) : smear;
-        across = across ? filters::minimumCompositing(across, smear) : smear;
-    }
-    const imaging::ColorKernel& lineKind = Kernels::lineKey();
-    if (!lineKind.isValid()) return {};
-    const Image line = lineKind.apply(E, {along, across});
+    const Image line = lineMeasure(key, rm);
     if (!line) return {};
     const Image crowd = PR::blur(PR::times(key, filters::colorInvert(line)), std::max(0.012 * L, 4.0));
     // Line in red, crowd in green.

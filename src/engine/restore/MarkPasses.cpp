@@ -1,0 +1,345 @@
+#include "engine/restore/MarkPasses.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "engine/restore/RestoreKernels.h"
+#include "imaging/Kernel.h"
+#include "imaging/Parallel.h"
+#include "imaging/filters/Morphology.h"
+
+namespace qf::Restorer {
+
+using imaging::Image;
+using imaging::IRect;
+using imaging::Pixel;
+using imaging::Rect;
+using imaging::Sampler;
+
+namespace {
+
+// One channel over a rectangle of graph pixels.
+struct Plane {
+    IRect rect;
+    std::vector<float> v;
+    explicit Plane(const IRect& r) : rect(r), v(static_cast<std::size_t>(std::max(r.area(), 0LL))) {}
+    float* row(int y) { return v.data() + static_cast<std::ptrdiff_t>(y - rect.y) * rect.w; }
+    const float* row(int y) const { return v.data() + static_cast<std::ptrdiff_t>(y - rect.y) * rect.w; }
+    float at(int x, int y) const { return row(y)[x - rect.x]; }
+};
+
+// The pixel of `in` at (x, y), with coordinates outside what it holds moved
+// to its nearest edge (an image clamped to its extent).
+const Pixel& clampedPixel(const Sampler& in, int x, int y) {
+    const IRect& r = in.region();
+    return *in.pixels(std::clamp(x, r.x0(), r.x1() - 1), std::clamp(y, r.y0(), r.y1() - 1));
+}
+
+int reachOf(double sigma) { return static_cast<int>(std::ceil(3 * sigma)); }
+
+// The sampled, normalised Gaussian of standard deviation sigma over ±reachOf(sigma).
+std::vector<float> gaussianTaps(double sigma) {
+    const int n = reachOf(sigma);
+    std::vector<float> w(2 * n + 1);
+    double sum = 0;
+    for (int i = -n; i <= n; ++i) sum += w[i + n] = float(std::exp(-0.5 * i * i / (sigma * sigma)));
+    for (float& t : w) t = float(t / sum);
+    return w;
+}
+
+// `in` blurred by sigma over `out` (in must cover out grown by the reach).
+Plane blurred(const Plane& in, const IRect& out, double sigma) {
+    const std::vector<float> w = gaussianTaps(sigma);
+    const int n = reachOf(sigma);
+    Plane across(IRect{out.x, out.y - n, out.w, out.h + 2 * n}), result(out);
+    imaging::parallelFor(across.rect.y0(), across.rect.y1(), 16, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const float* src = in.row(y) + (out.x - n - in.rect.x);
+            float* dst = across.row(y);
+            for (int x = 0; x < out.w; ++x) {
+                float s = 0;
+                for (int k = 0; k <= 2 * n; ++k) s += w[k] * src[x + k];
+                dst[x] = s;
+            }
+        }
+    });
+    imaging::parallelFor(out.y0(), out.y1(), 16, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            float* dst = result.row(y);
+            std::fill(dst, dst + out.w, 0.0f);
+            for (int k = -n; k <= n; ++k) {
+                const float* src = across.row(y + k);
+                const float t = w[k + n];
+                for (int x = 0; x < out.w; ++x) dst[x] += t * src[x];
+            }
+        }
+    });
+    return result;
+}
+
+// The disk morphology of `in` over `out` (in covers out grown by floor(radius)).
+Plane morphed(const Plane& in, const IRect& out, double radius, bool maximum) {
+    Plane result(out);
+    const int r = static_cast<int>(std::floor(radius));
+    imaging::filters::morphologyPlane(in.row(out.y - r) + (out.x - r - in.rect.x), in.rect.w, result.v.data(), out.w,
+                                      out.w, out.h, radius, maximum);
+    return result;
+}
+
+// The mean of `key` along direction `angle` over ±reach for every pixel of
+// `out`'s rectangle, folded into `along` (largest so far) and `across`
+// (smallest). The pixels are taken as the discrete lines of the direction:
+// along its major axis u, line k holds (u, k + round(t·u)) with t the slope,
+// so each pixel lies on one line and a running sum walks each line once.
+void directionalMean(const Plane& key, Plane& along, Plane& across, double angle, double reach) {
+    const IRect& A = along.rect;
+    const double c = std::cos(angle), s = std::sin(angle);
+    const bool xMajor = std::abs(c) >= std::abs(s);
+    const double t = xMajor ? s / c : c / s;
+    const int n = std::max(1, static_cast<int>(std::lround(reach * std::max(std::abs(c), std::abs(s)))));
+    const int u0 = xMajor ? A.x0() : A.y0(), u1 = xMajor ? A.x1() : A.y1();
+    const int v0 = xMajor ? A.y0() : A.x0(), v1 = xMajor ? A.y1() : A.x1();
+    const auto r = [t](int u) { return static_cast<int>(std::floor(t * u + 0.5)); };
+    const int rLo = std::min(r(u0), r(u1 - 1)), rHi = std::max(r(u0), r(u1 - 1));
+    const IRect& K = key.rect;
+    const auto at = [&](int u, int v) {
+        const int x = std::clamp(xMajor ? u : v, K.x0(), K.x1() - 1), y = std::clamp(xMajor ? v : u, K.y0(), K.y1() - 1);
+        return key.at(x, y);
+    };
+    const float inv = 1.0f / float(2 * n + 1);
+    imaging::parallelFor(v0 - rHi, v1 - rLo, 64, [&](int k0, int k1) {
+        for (int k = k0; k < k1; ++k) {
+            double sum = 0;
+            for (int u = u0 - n; u <= u0 + n; ++u) sum += at(u, k + r(u));
+            for (int u = u0; u < u1; ++u) {
+                const int v = k + r(u);
+                if (v >= v0 && v < v1) {
+                    const float mean = float(sum) * inv;
+                    const int x = xMajor ? u : v, y = xMajor ? v : u;
+                    float& hi = along.row(y)[x - A.x];
+                    float& lo = across.row(y)[x - A.x];
+                    hi = std::max(hi, mean), lo = std::min(lo, mean);
+                }
+                sum += at(u + n + 1, k + r(u + n + 1)) - at(u - n, k + r(u - n));
+            }
+        }
+    });
+}
+
+}  // namespace
+
+Image lineMeasure(const Image& key, double reach) {
+    if (!key || key.extent().isInfinite() || !(reach > 0)) return {};
+    const int margin = static_cast<int>(std::ceil(reach)) + 2;
+    const imaging::RegionKernel kernel("lineMeasure", 1, [reach, margin](const Sampler* in, Pixel* out,
+                                                                         std::ptrdiff_t stride, const IRect& A) {
+        const IRect M = A.outset(margin, margin);
+        Plane marks(M), along(A), across(A);
+        imaging::parallelFor(M.y0(), M.y1(), 16, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y)
+                for (int x = M.x0(); x < M.x1(); ++x) marks.row(y)[x - M.x] = clampedPixel(in[0], x, y).r;
+        });
+        std::fill(along.v.begin(), along.v.end(), -INFINITY);
+        std::fill(across.v.begin(), across.v.end(), INFINITY);
+        for (int i = 0; i < 8; ++i) directionalMean(marks, along, across, i * std::numbers::pi / 8, reach);
+        imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
+                const float *hi = along.row(y), *lo = across.row(y);
+                for (int x = 0; x < A.w; ++x) {
+                    const float v = Kernels::lineKeyOf(hi[x], lo[x]);
+                    o[x] = Pixel{v, v, v, 1};
+                }
+            }
+        });
+    });
+    return kernel.apply(key.extent(), {key}, [margin](int, const Rect& d) { return d.outsetBy(margin); });
+}
+
+Image markKey(const Image& image, const MarkPass& p) {
+    if (!image || image.extent().isInfinite()) return {};
+    const int ri = static_cast<int>(std::floor(p.R)), bs = reachOf(p.s);
+    const imaging::RegionKernel kernel("markKey", 1, [p, ri, bs](const Sampler* in, Pixel* out, std::ptrdiff_t stride,
+                                                               const IRect& A) {
+        const IRect A1 = A.outset(ri, ri), A3 = A1.outset(ri, ri), A4 = A3.outset(bs, bs);
+        Plane lum(A4);
+        imaging::parallelFor(A4.y0(), A4.y1(), 16, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                float* d = lum.row(y);
+                for (int x = A4.x0(); x < A4.x1(); ++x) d[x - A4.x] = imaging::luminance(clampedPixel(in[0], x, y));
+            }
+        });
+        const Plane soft = blurred(lum, A3, p.s);
+        // An opening takes the bright marks away, a closing the dark ones.
+        const Plane first = morphed(soft, A1, p.R, !p.bright);
+        const Plane around = morphed(first, A, p.R, p.bright);
+        imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
+                const float *l = soft.row(y) + (A.x - A3.x), *u = around.row(y);
+                for (int x = 0; x < A.w; ++x) {
+                    const float v = p.bright ? Kernels::brightKeyOf(l[x], u[x], 6, p.floor, p.level)
+                                             : Kernels::darkKeyOf(l[x], u[x], 6, p.floor, 10, p.level);
+                    o[x] = Pixel{v, v, v, 1};
+                }
+            }
+        });
+    });
+    const double reach = 2 * ri + bs;
+    return kernel.apply(image.extent(), {image}, [reach](int, const Rect& d) { return d.outsetBy(reach); });
+}
+
+Image fillKeyedMarks(const Image& image, const Image& key, double R) {
+    if (!image || !key || image.extent().isInfinite()) return {};
+    const double grow = std::max(0.4 * R, 1.5), feather = 0.8, fillSigma = 1.5 * R + 1;
+    const int gi = static_cast<int>(std::floor(grow)), fr = reachOf(feather);
+    // The fill's wide blur runs on a copy reduced by f, at about 5 pixels.
+    const int f = std::max(1, static_cast<int>(std::floor(fillSigma / 5)));
+    const double reducedSigma = fillSigma / f;
+    const int Mf = reachOf(fillSigma) + 2 * f;
+    // The nearby patch whose grain a fill borrows, in whole pixels.
+    const double off = 2.5 * R + 2;
+    const int ox = static_cast<int>(std::lround(off)), oy = static_cast<int>(std::lround(0.6 * off));
+    constexpr float kGrain = 0.08f;
+    constexpr int kPatchReach = 4;  // of the patch's own blur, 1.2
+    const imaging::RegionKernel kernel("fillMarks", 2, [=](const Sampler* in, Pixel* out, std::ptrdiff_t stride,
+                                                         const IRect& A) {
+        const Sampler &base = in[0], &keyIn = in[1];
+        const IRect U = A.outset(Mf, Mf), G = U.outset(fr, fr), K = G.outset(gi, gi);
+        Plane keyed(K);
+        imaging::parallelFor(K.y0(), K.y1(), 16, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                float* d = keyed.row(y);
+                for (int x = K.x0(); x < K.x1(); ++x) d[x - K.x] = clampedPixel(keyIn, x, y).r;
+            }
+        });
+        const Plane m = blurred(morphed(keyed, G, grow, true), U, feather);
+        std::vector<char> marked(A.h, 0);
+        std::atomic<bool> any{false};
+        imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                const float* r = m.row(y) + (A.x - U.x);
+                if (std::any_of(r, r + A.w, [](float v) { return v > 0; })) marked[y - A.y] = 1, any = true;
+            }
+        });
+        const auto copyRow = [&](int y) {
+            Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
+            std::copy(base.pixels(A.x, y), base.pixels(A.x, y) + A.w, o);
+        };
+        if (!any) {
+            imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
+                for (int y = y0; y < y1; ++y) copyRow(y);
+            });
+            return;
+        }
+        // The clean pixels (times how clean they are) and their weight,
+        // averaged f × f on a grid that does not move with the rectangle,
+        // then blurred.
+        const auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+        const int gx0 = floorDiv(U.x0(), f) * f, gy0 = floorDiv(U.y0(), f) * f;
+        const int nw = (U.x1() - gx0 + f - 1) / f, nh = (U.y1() - gy0 + f - 1) / f;
+        cv::Mat sums(nh, nw, CV_32FC4), wide(nh, nw, CV_32FC4);
+        imaging::parallelFor(0, nh, 4, [&](int j0, int j1) {
+            for (int j = j0; j < j1; ++j) {
+                cv::Vec4f* cell = sums.ptr<cv::Vec4f>(j);
+                for (int i = 0; i < nw; ++i) {
+                    cv::Vec4f s(0, 0, 0, 0);
+                    for (int dy = 0; dy < f; ++dy) {
+                        const int y = std::clamp(gy0 + j * f + dy, U.y0(), U.y1() - 1);
+                        for (int dx = 0; dx < f; ++dx) {
+                            const int x = std::clamp(gx0 + i * f + dx, U.x0(), U.x1() - 1);
+                            const float keep = 1 - std::clamp(m.at(x, y), 0.0f, 1.0f);
+                            const Pixel& b = clampedPixel(base, x, y);
+                            s += cv::Vec4f(b.r * keep, b.g * keep, b.b * keep, keep);
+                        }
+                    }
+                    cell[i] = s * (1.0f / float(f * f));
+                }
+            }
+        });
+        const int taps = 2 * reachOf(reducedSigma) + 1;
+        imaging::parallelFor(0, nh, 32, [&](int j0, int j1) {
+            cv::Mat dst = wide.rowRange(j0, j1);
+            cv::GaussianBlur(sums.rowRange(j0, j1), dst, cv::Size(taps, taps), reducedSigma, reducedSigma,
+                             cv::BORDER_REPLICATE);
+        });
+        const auto filledAt = [&](int x, int y) {
+            const float fx = std::clamp((x + 0.5f - gx0) / f - 0.5f, 0.0f, float(nw - 1));
+            const float fy = std::clamp((y + 0.5f - gy0) / f - 0.5f, 0.0f, float(nh - 1));
+            const int i = std::min(int(fx), nw - 2 < 0 ? 0 : nw - 2), j = std::min(int(fy), nh - 2 < 0 ? 0 : nh - 2);
+            const float tx = nw > 1 ? fx - i : 0, ty = nh > 1 ? fy - j : 0;
+            const cv::Vec4f* r0 = wide.ptr<cv::Vec4f>(j);
+            const cv::Vec4f* r1 = wide.ptr<cv::Vec4f>(std::min(j + 1, nh - 1));
+            const int i1 = std::min(i + 1, nw - 1);
+            const cv::Vec4f v = (r0[i] * (1 - tx) + r0[i1] * tx) * (1 - ty) + (r1[i] * (1 - tx) + r1[i1] * tx) * ty;
+            const float d = std::max(v[3], 0.002f);
+            return Pixel{v[0] / d, v[1] / d, v[2] / d, 1};
+        };
+        const std::vector<float> patchTaps = gaussianTaps(1.2);
+        constexpr int kBlock = 16;
+        imaging::parallelFor(0, (A.h + kBlock - 1) / kBlock, 1, [&](int b0, int b1) {
+            std::vector<Pixel> patch, across, soft;
+            for (int b = b0; b < b1; ++b) {
+                const int y0 = A.y0() + b * kBlock, y1 = std::min(A.y1(), y0 + kBlock);
+                if (std::none_of(marked.begin() + (y0 - A.y), marked.begin() + (y1 - A.y), [](char c) { return c; })) {
+                    for (int y = y0; y < y1; ++y) copyRow(y);
+                    continue;
+                }
+                // The patch (x − ox, y + oy) under these rows, and its blur.
+                const int rows = y1 - y0, pw = A.w + 2 * kPatchReach, ph = rows + 2 * kPatchReach;
+                patch.resize(std::size_t(pw) * ph), across.resize(std::size_t(A.w) * ph), soft.resize(std::size_t(A.w) * rows);
+                for (int r = 0; r < ph; ++r)
+                    for (int c = 0; c < pw; ++c)
+                        patch[std::size_t(r) * pw + c] =
+                            clampedPixel(base, A.x - kPatchReach + c - ox, y0 - kPatchReach + r + oy);
+                for (int r = 0; r < ph; ++r)
+                    for (int c = 0; c < A.w; ++c) {
+                        Pixel s{0, 0, 0, 0};
+                        for (int k = 0; k <= 2 * kPatchReach; ++k) s = s + patch[std::size_t(r) * pw + c + k] * patchTaps[k];
+                        across[std::size_t(r) * A.w + c] = s;
+                    }
+                for (int r = 0; r < rows; ++r)
+                    for (int c = 0; c < A.w; ++c) {
+                        Pixel s{0, 0, 0, 0};
+                        for (int k = 0; k <= 2 * kPatchReach; ++k) s = s + across[std::size_t(r + k) * A.w + c] * patchTaps[k];
+                        soft[std::size_t(r) * A.w + c] = s;
+                    }
+                for (int y = y0; y < y1; ++y) {
+                    Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
+                    const Pixel* src = base.pixels(A.x, y);
+                    const float* mr = m.row(y) + (A.x - U.x);
+                    for (int c = 0; c < A.w; ++c) {
+                        const float k = std::clamp(mr[c], 0.0f, 1.0f);
+                        if (k <= 0) {
+                            o[c] = src[c];
+                            continue;
+                        }
+                        // Only the clean part of the patch lends its grain: a
+                        // long mark lying along the shift sits under its own
+                        // patch, and its bright core between darker flanks
+                        // would come back as a faint line.
+                        const float keepThere = 1 - std::clamp(m.at(A.x + c - ox, y + oy), 0.0f, 1.0f);
+                        const Pixel& sp = patch[std::size_t(y - y0 + kPatchReach) * pw + c + kPatchReach];
+                        const Pixel& ss = soft[std::size_t(y - y0) * A.w + c];
+                        const Pixel fill = filledAt(A.x + c, y);
+                        const auto grain = [&](float low, float p, float q) {
+                            return std::max(low + std::clamp(keepThere * (p - q), -kGrain, kGrain), 0.0f);
+                        };
+                        const Pixel g{grain(fill.r, sp.r, ss.r), grain(fill.g, sp.g, ss.g), grain(fill.b, sp.b, ss.b), 1};
+                        o[c] = src[c] + (g - src[c]) * k;
+                    }
+                }
+            }
+        });
+    });
+    const int keyReach = Mf + fr + gi;
+    return kernel.apply(image.extent(), {image, key},
+                        [Mf, keyReach](int i, const Rect& d) { return d.outsetBy(i == 0 ? Mf : keyReach); });
+}
+
+}  // namespace qf::Restorer
