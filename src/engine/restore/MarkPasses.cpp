@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -24,12 +25,14 @@ using imaging::Sampler;
 namespace {
 
 // One channel over a rectangle of graph pixels.
+// Its values start unset: every user writes all of them first.
 struct Plane {
     IRect rect;
-    std::vector<float> v;
-    explicit Plane(const IRect& r) : rect(r), v(static_cast<std::size_t>(std::max(r.area(), 0LL))) {}
-    float* row(int y) { return v.data() + static_cast<std::ptrdiff_t>(y - rect.y) * rect.w; }
-    const float* row(int y) const { return v.data() + static_cast<std::ptrdiff_t>(y - rect.y) * rect.w; }
+    std::unique_ptr<float[]> v;
+    explicit Plane(const IRect& r) : rect(r), v(new float[static_cast<std::size_t>(std::max(r.area(), 1LL))]) {}
+    float* data() { return v.get(); }
+    float* row(int y) { return v.get() + static_cast<std::ptrdiff_t>(y - rect.y) * rect.w; }
+    const float* row(int y) const { return v.get() + static_cast<std::ptrdiff_t>(y - rect.y) * rect.w; }
     float at(int x, int y) const { return row(y)[x - rect.x]; }
 };
 
@@ -86,7 +89,7 @@ Plane blurred(const Plane& in, const IRect& out, double sigma) {
 Plane morphed(const Plane& in, const IRect& out, double radius, bool maximum) {
     Plane result(out);
     const int r = static_cast<int>(std::floor(radius));
-    imaging::filters::morphologyPlane(in.row(out.y - r) + (out.x - r - in.rect.x), in.rect.w, result.v.data(), out.w,
+    imaging::filters::morphologyPlane(in.row(out.y - r) + (out.x - r - in.rect.x), in.rect.w, result.data(), out.w,
                                       out.w, out.h, radius, maximum);
     return result;
 }
@@ -104,19 +107,29 @@ void directionalMean(const Plane& key, Plane& along, Plane& across, double angle
     const int n = std::max(1, static_cast<int>(std::lround(reach * std::max(std::abs(c), std::abs(s)))));
     const int u0 = xMajor ? A.x0() : A.y0(), u1 = xMajor ? A.x1() : A.y1();
     const int v0 = xMajor ? A.y0() : A.x0(), v1 = xMajor ? A.y1() : A.x1();
-    const auto r = [t](int u) { return static_cast<int>(std::floor(t * u + 0.5)); };
+    // round(t·u) for every u a window reads, and the pixel (u, v) of the key;
+    // the key covers the rectangle grown by more than the reach, so the
+    // windows never leave it.
+    const int uFirst = u0 - n - 1;
+    std::vector<int> rounded(static_cast<std::size_t>(u1 + n + 2 - uFirst));
+    for (int u = uFirst; u < u1 + n + 2; ++u) rounded[u - uFirst] = static_cast<int>(std::floor(t * u + 0.5));
+    const auto r = [&](int u) { return rounded[u - uFirst]; };
     const int rLo = std::min(r(u0), r(u1 - 1)), rHi = std::max(r(u0), r(u1 - 1));
-    const IRect& K = key.rect;
-    const auto at = [&](int u, int v) {
-        const int x = std::clamp(xMajor ? u : v, K.x0(), K.x1() - 1), y = std::clamp(xMajor ? v : u, K.y0(), K.y1() - 1);
-        return key.at(x, y);
-    };
+    const auto at = [&](int u, int v) { return xMajor ? key.at(u, v) : key.at(v, u); };
     const float inv = 1.0f / float(2 * n + 1);
     imaging::parallelFor(v0 - rHi, v1 - rLo, 64, [&](int k0, int k1) {
         for (int k = k0; k < k1; ++k) {
+            // The stretch of line k that crosses the rectangle.
+            int ua = u0, ub = u1;
+            if (t != 0) {
+                const double a = (v0 - k - 1) / t, b = (v1 - k + 1) / t;
+                ua = std::max(u0, static_cast<int>(std::floor(std::min(a, b))));
+                ub = std::min(u1, static_cast<int>(std::ceil(std::max(a, b))) + 1);
+            }
+            if (ua >= ub) continue;
             double sum = 0;
-            for (int u = u0 - n; u <= u0 + n; ++u) sum += at(u, k + r(u));
-            for (int u = u0; u < u1; ++u) {
+            for (int u = ua - n; u <= ua + n; ++u) sum += at(u, k + r(u));
+            for (int u = ua; u < ub; ++u) {
                 const int v = k + r(u);
                 if (v >= v0 && v < v1) {
                     const float mean = float(sum) * inv;
@@ -144,8 +157,8 @@ Image lineMeasure(const Image& key, double reach) {
             for (int y = y0; y < y1; ++y)
                 for (int x = M.x0(); x < M.x1(); ++x) marks.row(y)[x - M.x] = clampedPixel(in[0], x, y).r;
         });
-        std::fill(along.v.begin(), along.v.end(), -INFINITY);
-        std::fill(across.v.begin(), across.v.end(), INFINITY);
+        std::fill(along.data(), along.data() + A.area(), -INFINITY);
+        std::fill(across.data(), across.data() + A.area(), INFINITY);
         for (int i = 0; i < 8; ++i) directionalMean(marks, along, across, i * std::numbers::pi / 8, reach);
         imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
             for (int y = y0; y < y1; ++y) {
@@ -290,24 +303,33 @@ Image fillKeyedMarks(const Image& image, const Image& key, double R) {
                     for (int y = y0; y < y1; ++y) copyRow(y);
                     continue;
                 }
-                // The patch (x − ox, y + oy) under these rows, and its blur.
-                const int rows = y1 - y0, pw = A.w + 2 * kPatchReach, ph = rows + 2 * kPatchReach;
-                patch.resize(std::size_t(pw) * ph), across.resize(std::size_t(A.w) * ph), soft.resize(std::size_t(A.w) * rows);
+                // The columns with marks in these rows; the rest is copied.
+                int c0 = A.w, c1 = 0;
+                for (int y = y0; y < y1; ++y) {
+                    const float* mr = m.row(y) + (A.x - U.x);
+                    int a = 0, e = A.w;
+                    while (a < e && !(mr[a] > 0)) ++a;
+                    while (e > a && !(mr[e - 1] > 0)) --e;
+                    if (a < e) c0 = std::min(c0, a), c1 = std::max(c1, e);
+                }
+                // The patch (x − ox, y + oy) under them, and its blur.
+                const int rows = y1 - y0, cw = c1 - c0, pw = cw + 2 * kPatchReach, ph = rows + 2 * kPatchReach;
+                patch.resize(std::size_t(pw) * ph), across.resize(std::size_t(cw) * ph), soft.resize(std::size_t(cw) * rows);
                 for (int r = 0; r < ph; ++r)
                     for (int c = 0; c < pw; ++c)
                         patch[std::size_t(r) * pw + c] =
-                            clampedPixel(base, A.x - kPatchReach + c - ox, y0 - kPatchReach + r + oy);
+                            clampedPixel(base, A.x + c0 - kPatchReach + c - ox, y0 - kPatchReach + r + oy);
                 for (int r = 0; r < ph; ++r)
-                    for (int c = 0; c < A.w; ++c) {
+                    for (int c = 0; c < cw; ++c) {
                         Pixel s{0, 0, 0, 0};
                         for (int k = 0; k <= 2 * kPatchReach; ++k) s = s + patch[std::size_t(r) * pw + c + k] * patchTaps[k];
-                        across[std::size_t(r) * A.w + c] = s;
+                        across[std::size_t(r) * cw + c] = s;
                     }
                 for (int r = 0; r < rows; ++r)
-                    for (int c = 0; c < A.w; ++c) {
+                    for (int c = 0; c < cw; ++c) {
                         Pixel s{0, 0, 0, 0};
-                        for (int k = 0; k <= 2 * kPatchReach; ++k) s = s + across[std::size_t(r + k) * A.w + c] * patchTaps[k];
-                        soft[std::size_t(r) * A.w + c] = s;
+                        for (int k = 0; k <= 2 * kPatchReach; ++k) s = s + across[std::size_t(r + k) * cw + c] * patchTaps[k];
+                        soft[std::size_t(r) * cw + c] = s;
                     }
                 for (int y = y0; y < y1; ++y) {
                     Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
@@ -315,7 +337,7 @@ Image fillKeyedMarks(const Image& image, const Image& key, double R) {
                     const float* mr = m.row(y) + (A.x - U.x);
                     for (int c = 0; c < A.w; ++c) {
                         const float k = std::clamp(mr[c], 0.0f, 1.0f);
-                        if (k <= 0) {
+                        if (k <= 0 || c < c0 || c >= c1) {
                             o[c] = src[c];
                             continue;
                         }
@@ -324,8 +346,8 @@ Image fillKeyedMarks(const Image& image, const Image& key, double R) {
                         // patch, and its bright core between darker flanks
                         // would come back as a faint line.
                         const float keepThere = 1 - std::clamp(m.at(A.x + c - ox, y + oy), 0.0f, 1.0f);
-                        const Pixel& sp = patch[std::size_t(y - y0 + kPatchReach) * pw + c + kPatchReach];
-                        const Pixel& ss = soft[std::size_t(y - y0) * A.w + c];
+                        const Pixel& sp = patch[std::size_t(y - y0 + kPatchReach) * pw + c - c0 + kPatchReach];
+                        const Pixel& ss = soft[std::size_t(y - y0) * cw + c - c0];
                         const Pixel fill = filledAt(A.x + c, y);
                         const auto grain = [&](float low, float p, float q) {
                             return std::max(low + std::clamp(keepThere * (p - q), -kGrain, kGrain), 0.0f);
