@@ -64,10 +64,11 @@ Plane blurred(const Plane& in, const IRect& out, double sigma) {
         for (int y = y0; y < y1; ++y) {
             const float* src = in.row(y) + (out.x - n - in.rect.x);
             float* dst = across.row(y);
-            for (int x = 0; x < out.w; ++x) {
-                float s = 0;
-                for (int k = 0; k <= 2 * n; ++k) s += w[k] * src[x + k];
-                dst[x] = s;
+            std::fill(dst, dst + out.w, 0.0f);
+            for (int k = 0; k <= 2 * n; ++k) {
+                const float t = w[k];
+                const float* s = src + k;
+                for (int x = 0; x < out.w; ++x) dst[x] += t * s[x];
             }
         }
     });
