@@ -57,8 +57,16 @@ struct MarkScale {
     double R, s;
     float floor;
 };
+// Without detail protection no shape measure tells a mark from the photo's
+// own features of its size, and every feature narrower than twice the
+// radius that stands out enough was filled over as a smooth blotch; marks
+// are then found against a third of the radius (thin scratches, hairs and
+// dust stand out of that as well) and filled from that near.
+constexpr double kUnprotectedRadius = 1.0 / 3;
+
 MarkScale markScale(const RestoreOld& r, double L) {
-    return {std::max(L * (r.markSize * 0.008 / 100 + 0.0015), 2.0), std::max(0.0006 * L, 0.8),
+    const double R = std::max(L * (r.markSize * 0.008 / 100 + 0.0015), 2.0);
+    return {r.protectDetail ? R : std::max(R * kUnprotectedRadius, 2.0), std::max(0.0006 * L, 0.8),
             static_cast<float>((r.protectDetail ? 0.25 : 0.35) - 0.2 * r.scratches / 100)};
 }
 
