@@ -23,13 +23,23 @@ Pixel grey(float v) { return {v, v, v, 1.0f}; }
 }  // namespace
 
 ColorKernel restoreTone(std::array<float, 3> gam, float bend) {
-    return ColorKernel::perPixel<1>("restoreTone", [gam, bend](Point, const Pixel& px) {
-        float c[3] = {std::pow(std::max(px.r, 0.0f), gam[0]), std::pow(std::max(px.g, 0.0f), gam[1]),
-                      std::pow(std::max(px.b, 0.0f), gam[2])};
+    // The contrast step has no gammas and the yellow step no bend: each skips
+    // the powers the other needs (a power of 1 is the value itself; without a
+    // bend the curve gives back min(l, 1)).
+    const bool plain = gam[0] == 1 && gam[1] == 1 && gam[2] == 1;
+    return ColorKernel::perPixel<1>("restoreTone", [gam, bend, plain](Point, const Pixel& px) {
+        float c[3] = {std::max(px.r, 0.0f), std::max(px.g, 0.0f), std::max(px.b, 0.0f)};
+        if (!plain)
+            for (int i = 0; i < 3; ++i) c[i] = std::pow(c[i], gam[i]);
         const float l = luminance({c[0], c[1], c[2], 1});
-        const float pl = std::pow(std::max(l, 0.0f), 1 / 2.2f);
-        const float s = pl * pl * (3 - 2 * pl);
-        const float nl = std::pow(std::clamp(pl + (s - pl) * bend, 0.0f, 1.0f), 2.2f);
+        float nl;
+        if (bend == 0) {
+            nl = std::clamp(l, 0.0f, 1.0f);
+        } else {
+            const float pl = std::pow(std::max(l, 0.0f), 1 / 2.2f);
+            const float s = pl * pl * (3 - 2 * pl);
+            nl = std::pow(std::clamp(pl + (s - pl) * bend, 0.0f, 1.0f), 2.2f);
+        }
         const float k = nl / std::max(l, 0.0001f);
         return Pixel{c[0] * k, c[1] * k, c[2] * k, px.a};
     });
