@@ -3,8 +3,6 @@
 
 #include <cmath>
 #include <random>
-#include <tuple>
-#include <vector>
 
 #include "GraphTestSupport.h"
 #include "imaging/Filters.h"
@@ -193,46 +191,4 @@ TEST(Morphology, DilatesAPointIntoTheExactDiskAndErodesItBack) {
         ASSERT_GE(hi.px[i].g, in.px[i].g);
     }
     EXPECT_TRUE(filters::morphologyMaximum(src, 0.5).isSameAs(src));
-}
-
-// The plane morphologies against the extreme over their shape taken pixel by
-// pixel, on noise, for radii from the least to a scan's largest mark: the
-// disk's chords, and the octagon as the sum of a square's and a diamond's
-// segments (a + 2b = floor(radius), a ≈ √2·b), whatever the plane's width.
-TEST(Morphology, PlanesMatchTheExtremeOverTheirShape) {
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> u(0, 1);
-    for (const auto& [w, h, radius] : {std::tuple{37, 29, 1.5}, {64, 48, 5.0}, {100, 31, 9.4}, {23, 90, 23.0}}) {
-        const int R = int(std::floor(radius)), W = w + 2 * R, H = h + 2 * R;
-        std::vector<float> in(std::size_t(W) * H);
-        for (float& v : in) v = u(rng);
-        const int b = int(std::lround(R / (2 + std::sqrt(2.0)))), a = R - 2 * b;
-        // Whether (dx, dy) is in the octagon: |dx| ≤ a + s + t, where the
-        // diagonal segments reach s and t steps: the smallest such sum.
-        const auto inOctagon = [&](int dx, int dy) {
-            for (int s = -b; s <= b; ++s)
-                for (int t = -b; t <= b; ++t)
-                    if (std::abs(dx - s - t) <= a && std::abs(dy - s + t) <= a) return true;
-            return false;
-        };
-        for (bool octagon : {false, true})
-            for (bool maximum : {false, true}) {
-                std::vector<float> out(std::size_t(w) * h, -1);
-                (octagon ? filters::octagonMorphologyPlane : filters::morphologyPlane)(in.data(), W, out.data(), w, w, h,
-                                                                                      radius, maximum);
-                for (int y = 0; y < h; y += 3)
-                    for (int x = 0; x < w; x += 2) {
-                        float want = maximum ? 0 : 1;
-                        for (int dy = -R; dy <= R; ++dy)
-                            for (int dx = -R; dx <= R; ++dx) {
-                                if (octagon ? !inOctagon(dx, dy) : dx * dx + dy * dy > radius * radius) continue;
-                                const float v = in[std::size_t(y + R + dy) * W + x + R + dx];
-                                want = maximum ? std::max(want, v) : std::min(want, v);
-                            }
-                        ASSERT_EQ(out[std::size_t(y) * w + x], want)
-                            << (octagon ? "octagon " : "disk ") << radius << (maximum ? " max" : " min") << " at " << x
-                            << "," << y;
-                    }
-            }
-    }
 }

@@ -86,14 +86,12 @@ Plane blurred(const Plane& in, const IRect& out, double sigma) {
     return result;
 }
 
-// The morphology of `in` over `out` (in covers out grown by floor(radius)),
-// on the regular octagon of the radius: close to the disk, and its cost does
-// not grow with the radius, which reaches 80 pixels on a 48-megapixel scan.
+// The disk morphology of `in` over `out` (in covers out grown by floor(radius)).
 Plane morphed(const Plane& in, const IRect& out, double radius, bool maximum) {
     Plane result(out);
     const int r = static_cast<int>(std::floor(radius));
-    imaging::filters::octagonMorphologyPlane(in.row(out.y - r) + (out.x - r - in.rect.x), in.rect.w, result.data(),
-                                             out.w, out.w, out.h, radius, maximum);
+    imaging::filters::morphologyPlane(in.row(out.y - r) + (out.x - r - in.rect.x), in.rect.w, result.data(), out.w,
+                                      out.w, out.h, radius, maximum);
     return result;
 }
 

@@ -1,6 +1,5 @@
 #include "imaging/filters/Morphology.h"
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -147,113 +146,7 @@ void planeTile(const float* in, std::ptrdiff_t is, float* out, std::ptrdiff_t os
     }
 }
 
-// out[i] = max/min of f[i … i + 2r] for i < n − 2r (van Herk / Gil–Werman:
-// running extremes forward and backward within blocks of 2r + 1), with
-// f and out read and written `step` floats apart. g and h hold n floats.
-template <bool Max>
-void runningExtreme(const float* f, std::ptrdiff_t fStep, int n, int r, float* out, std::ptrdiff_t oStep, float* g,
-                    float* h) {
-    const int k = 2 * r + 1;
-    if (n < k) return;
-    const auto pick = [](float a, float b) { return Max ? (a > b ? a : b) : (a < b ? a : b); };
-    for (int i = 0; i < n; ++i) g[i] = i % k == 0 ? f[i * fStep] : pick(g[i - 1], f[i * fStep]);
-    for (int i = n - 1; i >= 0; --i) h[i] = (i % k == k - 1 || i == n - 1) ? f[i * fStep] : pick(h[i + 1], f[i * fStep]);
-    for (int i = 0; i + 2 * r < n; ++i) out[i * oStep] = pick(h[i], g[i + 2 * r]);
-}
-
-// One pass of a segment through a plane of w × h (rows `stride` apart) into
-// one of (w − 2·rx) × (h − 2·ry): along rows (dx 1, dy 0), columns (0, 1)
-// or a diagonal (1, 1) or (1, −1), reach r steps.
-template <bool Max>
-void segmentPass(const float* in, std::ptrdiff_t is, int w, int h, float* out, std::ptrdiff_t os, int dx, int dy,
-                 int r) {
-    const int ow = w - 2 * r * std::abs(dx), oh = h - 2 * r * std::abs(dy);
-    if (ow <= 0 || oh <= 0) return;
-    if (r == 0) {
-        for (int y = 0; y < oh; ++y) std::copy(in + y * is, in + y * is + ow, out + y * os);
-        return;
-    }
-    if (dy == 0) {  // rows
-        parallelFor(0, oh, 16, [&](int y0, int y1) {
-            std::vector<float> g(w), hb(w);
-            for (int y = y0; y < y1; ++y) runningExtreme<Max>(in + y * is, 1, w, r, out + y * os, 1, g.data(), hb.data());
-        });
-        return;
-    }
-    if (dx == 0) {  // columns, a stripe of them at a time so rows are read whole
-        constexpr int kStripe = 64;
-        parallelFor(0, (ow + kStripe - 1) / kStripe, 1, [&](int s0, int s1) {
-            std::vector<float> g(std::size_t(h) * kStripe), hb(std::size_t(h) * kStripe);
-            for (int s = s0; s < s1; ++s) {
-                const int x0 = s * kStripe, n = std::min(kStripe, ow - x0), k = 2 * r + 1;
-                for (int y = 0; y < h; ++y) {
-                    const float* f = in + y * is + x0;
-                    float* gr = g.data() + std::size_t(y) * kStripe;
-                    if (y % k == 0) std::copy(f, f + n, gr);
-                    else
-                        for (int x = 0; x < n; ++x) gr[x] = Max ? std::max(gr[x - kStripe], f[x]) : std::min(gr[x - kStripe], f[x]);
-                }
-                for (int y = h - 1; y >= 0; --y) {
-                    const float* f = in + y * is + x0;
-                    float* hr = hb.data() + std::size_t(y) * kStripe;
-                    if (y % k == k - 1 || y == h - 1) std::copy(f, f + n, hr);
-                    else
-                        for (int x = 0; x < n; ++x) hr[x] = Max ? std::max(hr[x + kStripe], f[x]) : std::min(hr[x + kStripe], f[x]);
-                }
-                for (int y = 0; y < oh; ++y) {
-                    const float *a = hb.data() + std::size_t(y) * kStripe, *b = g.data() + std::size_t(y + 2 * r) * kStripe;
-                    float* o = out + y * os + x0;
-                    for (int x = 0; x < n; ++x) o[x] = Max ? std::max(a[x], b[x]) : std::min(a[x], b[x]);
-                }
-            }
-        });
-        return;
-    }
-    // A diagonal: the input's pixels (x0 + t, y0 + t·dy) for the lines that
-    // start on its top row or its left column (dy 1), or its bottom row or
-    // left column (dy −1); the output pixel of window i is input (i + r)
-    // along the line shifted back by (r, r·dy).
-    const int lines = w + h - 1;
-    parallelFor(0, lines, 64, [&](int l0, int l1) {
-        std::vector<float> f(std::max(w, h)), g(std::max(w, h)), hb(std::max(w, h)), o(std::max(w, h));
-        for (int l = l0; l < l1; ++l) {
-            int x0, y0;
-            if (l < w) x0 = l, y0 = dy > 0 ? 0 : h - 1;
-            else x0 = 0, y0 = dy > 0 ? l - w + 1 : h - 1 - (l - w + 1);
-            const int n = std::min(w - x0, dy > 0 ? h - y0 : y0 + 1);
-            if (n < 2 * r + 1) continue;
-            for (int t = 0; t < n; ++t) f[t] = in[(y0 + t * dy) * is + x0 + t];
-            runningExtreme<Max>(f.data(), 1, n, r, o.data(), 1, g.data(), hb.data());
-            for (int i = 0; i + 2 * r < n; ++i) {
-                const int x = x0 + i + r - r, y = y0 + (i + r) * dy - r;  // centre (x0 + i + r, …) less (r, r)
-                if (x >= 0 && x < ow && y >= 0 && y < oh) out[y * os + x] = o[i];
-            }
-        }
-    });
-}
-
-template <bool Max>
-void octagon(const float* in, std::ptrdiff_t is, float* out, std::ptrdiff_t os, int w, int h, int R) {
-    const int b = static_cast<int>(std::lround(R / (2 + std::sqrt(2.0)))), a = R - 2 * b;
-    const int W0 = w + 2 * R, H0 = h + 2 * R;
-    std::vector<float> p1(std::size_t(W0 - 2 * a) * H0), p2(std::size_t(W0 - 2 * a) * (H0 - 2 * a)),
-        p3(std::size_t(W0 - 2 * a - 2 * b) * (H0 - 2 * a - 2 * b));
-    const int W1 = W0 - 2 * a, H2 = H0 - 2 * a, W3 = W1 - 2 * b, H3 = H2 - 2 * b;
-    segmentPass<Max>(in, is, W0, H0, p1.data(), W1, 1, 0, a);
-    segmentPass<Max>(p1.data(), W1, W1, H0, p2.data(), W1, 0, 1, a);
-    segmentPass<Max>(p2.data(), W1, W1, H2, p3.data(), W3, 1, 1, b);
-    segmentPass<Max>(p3.data(), W3, W3, H3, out, os, 1, -1, b);
-}
-
 }  // namespace
-
-void octagonMorphologyPlane(const float* in, std::ptrdiff_t inStride, float* out, std::ptrdiff_t outStride, int w,
-                            int h, double radius, bool maximum) {
-    if (w <= 0 || h <= 0) return;
-    const int R = static_cast<int>(std::floor(std::max(radius, 0.0)));
-    if (maximum) octagon<true>(in, inStride, out, outStride, w, h, R);
-    else octagon<false>(in, inStride, out, outStride, w, h, R);
-}
 
 void morphologyPlane(const float* in, std::ptrdiff_t inStride, float* out, std::ptrdiff_t outStride, int w, int h,
                      double radius, bool maximum) {

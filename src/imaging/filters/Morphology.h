@@ -22,12 +22,4 @@ Image morphologyMinimum(const Image& input, double radius = 0.0);
 void morphologyPlane(const float* in, std::ptrdiff_t inStride, float* out, std::ptrdiff_t outStride, int w, int h,
                      double radius, bool maximum);
 
-// The same on a regular octagon of that radius instead of the disk (the
-// segments of a square and a diamond summed: a + 2b = floor(radius) with
-// a ≈ √2·b), worked out by running minima and maxima along rows, columns
-// and both diagonals at a cost that does not grow with the radius. Same
-// layout as morphologyPlane.
-void octagonMorphologyPlane(const float* in, std::ptrdiff_t inStride, float* out, std::ptrdiff_t outStride, int w,
-                            int h, double radius, bool maximum);
-
 }  // namespace qf::imaging::filters
