@@ -177,34 +177,66 @@ Image lineMeasure(const Image& key, double reach) {
 
 Image markKey(const Image& image, const MarkPass& p) {
     if (!image || image.extent().isInfinite()) return {};
-    const int ri = static_cast<int>(std::floor(p.R)), bs = reachOf(p.s);
-    const imaging::RegionKernel kernel("markKey", 1, [p, ri, bs](const Sampler* in, Pixel* out, std::ptrdiff_t stride,
-                                                               const IRect& A) {
-        const IRect A1 = A.outset(ri, ri), A3 = A1.outset(ri, ri), A4 = A3.outset(bs, bs);
-        Plane lum(A4);
-        imaging::parallelFor(A4.y0(), A4.y1(), 16, [&](int y0, int y1) {
+    // The blurred luminance holds nothing finer than its blur: its opening
+    // (closing) is worked out on a copy reduced by q, which a blur of 1.5 q
+    // or more loses nothing to, at a q-th of the radius: an eighth of the
+    // work at q = 2. A preview's blur is below that and keeps every pixel.
+    const int q = std::max(1, static_cast<int>(std::floor(p.s / 1.5)));
+    const double Rq = p.R / q;
+    const int rq = static_cast<int>(std::floor(Rq)), bs = reachOf(p.s);
+    const int reach = (2 * rq + 3) * q + bs;
+    const imaging::RegionKernel kernel("markKey", 1, [p, q, Rq, rq, bs](const Sampler* in, Pixel* out,
+                                                                      std::ptrdiff_t stride, const IRect& A) {
+        const auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+        // The reduced cells under A with one more around for the bilinear
+        // read, and those the two morphologies read.
+        const IRect C = IRect::fromEdges(floorDiv(A.x0(), q) - 1, floorDiv(A.y0(), q) - 1, floorDiv(A.x1() - 1, q) + 2,
+                                         floorDiv(A.y1() - 1, q) + 2);
+        const IRect C1 = C.outset(rq, rq), C3 = C1.outset(rq, rq);
+        const IRect S{C3.x * q, C3.y * q, C3.w * q, C3.h * q}, L = S.outset(bs, bs);
+        Plane lum(L);
+        imaging::parallelFor(L.y0(), L.y1(), 16, [&](int y0, int y1) {
             for (int y = y0; y < y1; ++y) {
                 float* d = lum.row(y);
-                for (int x = A4.x0(); x < A4.x1(); ++x) d[x - A4.x] = imaging::luminance(clampedPixel(in[0], x, y));
+                for (int x = L.x0(); x < L.x1(); ++x) d[x - L.x] = imaging::luminance(clampedPixel(in[0], x, y));
             }
         });
-        const Plane soft = blurred(lum, A3, p.s);
+        const Plane soft = blurred(lum, S, p.s);
+        Plane cells(C3);
+        const float inv = 1.0f / float(q * q);
+        imaging::parallelFor(C3.y0(), C3.y1(), 8, [&](int j0, int j1) {
+            for (int j = j0; j < j1; ++j)
+                for (int i = C3.x0(); i < C3.x1(); ++i) {
+                    float sum = 0;
+                    for (int dy = 0; dy < q; ++dy) {
+                        const float* r = soft.row(j * q + dy) + (i * q - S.x);
+                        for (int dx = 0; dx < q; ++dx) sum += r[dx];
+                    }
+                    cells.row(j)[i - C3.x] = sum * inv;
+                }
+        });
         // An opening takes the bright marks away, a closing the dark ones.
-        const Plane first = morphed(soft, A1, p.R, !p.bright);
-        const Plane around = morphed(first, A, p.R, p.bright);
+        const Plane around = morphed(morphed(cells, C1, Rq, !p.bright), C, Rq, p.bright);
         imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
             for (int y = y0; y < y1; ++y) {
                 Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
-                const float *l = soft.row(y) + (A.x - A3.x), *u = around.row(y);
+                const float* l = soft.row(y) + (A.x - S.x);
+                const float fy = (y + 0.5f) / q - 0.5f;
+                const int j = static_cast<int>(std::floor(fy));
+                const float ty = fy - j;
+                const float *u0 = around.row(j), *u1 = around.row(j + 1);
                 for (int x = 0; x < A.w; ++x) {
-                    const float v = p.bright ? Kernels::brightKeyOf(l[x], u[x], 6, p.floor, p.level)
-                                             : Kernels::darkKeyOf(l[x], u[x], 6, p.floor, 10, p.level);
+                    const float fx = (A.x + x + 0.5f) / q - 0.5f;
+                    const int i = static_cast<int>(std::floor(fx)) - C.x;
+                    const float tx = fx - std::floor(fx);
+                    const float u = (u0[i] * (1 - tx) + u0[i + 1] * tx) * (1 - ty) + (u1[i] * (1 - tx) + u1[i + 1] * tx) * ty;
+                    const float v = p.bright ? Kernels::brightKeyOf(l[x], u, 6, p.floor, p.level)
+                                             : Kernels::darkKeyOf(l[x], u, 6, p.floor, 10, p.level);
                     o[x] = Pixel{v, v, v, 1};
                 }
             }
         });
     });
-    const double reach = 2 * ri + bs;
     return kernel.apply(image.extent(), {image}, [reach](int, const Rect& d) { return d.outsetBy(reach); });
 }
 
