@@ -43,6 +43,8 @@ const Pixel& clampedPixel(const Sampler& in, int x, int y) {
     return *in.pixels(std::clamp(x, r.x0(), r.x1() - 1), std::clamp(y, r.y0(), r.y1() - 1));
 }
 
+int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
 int reachOf(double sigma) { return static_cast<int>(std::ceil(3 * sigma)); }
 
 // The sampled, normalised Gaussian of standard deviation sigma over ±reachOf(sigma).
@@ -187,7 +189,6 @@ Image markKey(const Image& image, const MarkPass& p) {
     const int reach = (2 * rq + 3) * q + bs;
     const imaging::RegionKernel kernel("markKey", 1, [p, q, Rq, rq, bs](const Sampler* in, Pixel* out,
                                                                       std::ptrdiff_t stride, const IRect& A) {
-        const auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
         // The reduced cells under A with one more around for the bilinear
         // read, and those the two morphologies read.
         const IRect C = IRect::fromEdges(floorDiv(A.x0(), q) - 1, floorDiv(A.y0(), q) - 1, floorDiv(A.x1() - 1, q) + 2,
@@ -253,18 +254,41 @@ Image fillKeyedMarks(const Image& image, const Image& key, double R) {
     const int ox = static_cast<int>(std::lround(off)), oy = static_cast<int>(std::lround(0.6 * off));
     constexpr float kGrain = 0.08f;
     constexpr int kPatchReach = 4;  // of the patch's own blur, 1.2
+    // The key grown: on a wide grow, the largest of each gq × gq cell grown
+    // by a gq-th of the radius and one cell more, so it covers at least what
+    // the grow at full size would.
+    const int gq = std::max(1, gi / 8);
+    const double cellGrow = gq == 1 ? grow : grow / gq + 1;
+    const int cg = static_cast<int>(std::floor(cellGrow));
     const imaging::RegionKernel kernel("fillMarks", 2, [=](const Sampler* in, Pixel* out, std::ptrdiff_t stride,
                                                          const IRect& A) {
         const Sampler &base = in[0], &keyIn = in[1];
-        const IRect U = A.outset(Mf, Mf), G = U.outset(fr, fr), K = G.outset(gi, gi);
-        Plane keyed(K);
-        imaging::parallelFor(K.y0(), K.y1(), 16, [&](int y0, int y1) {
-            for (int y = y0; y < y1; ++y) {
-                float* d = keyed.row(y);
-                for (int x = K.x0(); x < K.x1(); ++x) d[x - K.x] = clampedPixel(keyIn, x, y).r;
+        const IRect U = A.outset(Mf, Mf), G = U.outset(fr, fr);
+        const IRect CG = IRect::fromEdges(floorDiv(G.x0(), gq), floorDiv(G.y0(), gq), floorDiv(G.x1() - 1, gq) + 1,
+                                          floorDiv(G.y1() - 1, gq) + 1);
+        const IRect CK = CG.outset(cg, cg);
+        Plane pooled(CK);
+        imaging::parallelFor(CK.y0(), CK.y1(), 8, [&](int j0, int j1) {
+            for (int j = j0; j < j1; ++j) {
+                float* d = pooled.row(j);
+                for (int i = CK.x0(); i < CK.x1(); ++i) {
+                    float v = 0;
+                    for (int dy = 0; dy < gq; ++dy)
+                        for (int dx = 0; dx < gq; ++dx) v = std::max(v, clampedPixel(keyIn, i * gq + dx, j * gq + dy).r);
+                    d[i - CK.x] = v;
+                }
             }
         });
-        const Plane m = blurred(morphed(keyed, G, grow, true), U, feather);
+        const Plane grownCells = morphed(pooled, CG, cellGrow, true);
+        Plane grown(G);
+        imaging::parallelFor(G.y0(), G.y1(), 16, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                const float* c = grownCells.row(floorDiv(y, gq));
+                float* d = grown.row(y);
+                for (int x = G.x0(); x < G.x1(); ++x) d[x - G.x] = c[floorDiv(x, gq) - CG.x];
+            }
+        });
+        const Plane m = blurred(grown, U, feather);
         std::vector<char> marked(A.h, 0);
         std::atomic<bool> any{false};
         imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
@@ -286,7 +310,6 @@ Image fillKeyedMarks(const Image& image, const Image& key, double R) {
         // The clean pixels (times how clean they are) and their weight,
         // averaged f × f on a grid that does not move with the rectangle,
         // then blurred.
-        const auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
         const int gx0 = floorDiv(U.x0(), f) * f, gy0 = floorDiv(U.y0(), f) * f;
         const int nw = (U.x1() - gx0 + f - 1) / f, nh = (U.y1() - gy0 + f - 1) / f;
         cv::Mat sums(nh, nw, CV_32FC4), wide(nh, nw, CV_32FC4);
@@ -392,7 +415,7 @@ Image fillKeyedMarks(const Image& image, const Image& key, double R) {
             }
         });
     });
-    const int keyReach = Mf + fr + gi;
+    const int keyReach = Mf + fr + (cg + 1) * gq;
     return kernel.apply(image.extent(), {image, key},
                         [Mf, keyReach](int i, const Rect& d) { return d.outsetBy(i == 0 ? Mf : keyReach); });
 }
