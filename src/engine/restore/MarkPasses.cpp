@@ -104,22 +104,32 @@ Plane morphed(const Plane& in, const IRect& out, double radius, bool maximum) {
 // so each pixel lies on one line and a running sum walks each line once.
 void directionalMean(const Plane& key, Plane& along, Plane& across, double angle, double reach) {
     const IRect& A = along.rect;
+    const IRect& K = key.rect;
     const double c = std::cos(angle), s = std::sin(angle);
     const bool xMajor = std::abs(c) >= std::abs(s);
     const double t = xMajor ? s / c : c / s;
     const int n = std::max(1, static_cast<int>(std::lround(reach * std::max(std::abs(c), std::abs(s)))));
     const int u0 = xMajor ? A.x0() : A.y0(), u1 = xMajor ? A.x1() : A.y1();
     const int v0 = xMajor ? A.y0() : A.x0(), v1 = xMajor ? A.y1() : A.x1();
-    // round(t·u) for every u a window reads, and the pixel (u, v) of the key;
-    // the key covers the rectangle grown by more than the reach, so the
-    // windows never leave it.
-    const int uFirst = u0 - n - 1;
-    std::vector<int> rounded(static_cast<std::size_t>(u1 + n + 2 - uFirst));
-    for (int u = uFirst; u < u1 + n + 2; ++u) rounded[u - uFirst] = static_cast<int>(std::floor(t * u + 0.5));
-    const auto r = [&](int u) { return rounded[u - uFirst]; };
-    const int rLo = std::min(r(u0), r(u1 - 1)), rHi = std::max(r(u0), r(u1 - 1));
-    const auto at = [&](int u, int v) { return xMajor ? key.at(u, v) : key.at(v, u); };
+    // For every u a window reads: round(t·u), and where (u, k + round(t·u))
+    // lies in the key and in the outputs, less what k adds (k rows down
+    // when x is the major axis, k columns across when y is). The key covers
+    // the rectangle grown by more than the reach, so windows never leave it.
+    const int uFirst = u0 - n - 1, count = u1 + n + 2 - uFirst;
+    std::vector<int> rounded(count);
+    std::vector<std::ptrdiff_t> inKey(count), inOut(count);
+    for (int i = 0; i < count; ++i) {
+        const int u = uFirst + i, r = static_cast<int>(std::floor(t * u + 0.5));
+        rounded[i] = r;
+        inKey[i] = xMajor ? std::ptrdiff_t(r - K.y) * K.w + (u - K.x) : std::ptrdiff_t(u - K.y) * K.w + (r - K.x);
+        inOut[i] = xMajor ? std::ptrdiff_t(r - A.y) * A.w + (u - A.x) : std::ptrdiff_t(u - A.y) * A.w + (r - A.x);
+    }
+    const std::ptrdiff_t keyStep = xMajor ? K.w : 1, outStep = xMajor ? A.w : 1;
+    const int rLo = std::min(rounded[u0 - uFirst], rounded[u1 - 1 - uFirst]);
+    const int rHi = std::max(rounded[u0 - uFirst], rounded[u1 - 1 - uFirst]);
     const float inv = 1.0f / float(2 * n + 1);
+    const float* keyBase = key.row(K.y);
+    float *hiBase = along.row(A.y), *loBase = across.row(A.y);
     imaging::parallelFor(v0 - rHi, v1 - rLo, 64, [&](int k0, int k1) {
         for (int k = k0; k < k1; ++k) {
             // The stretch of line k that crosses the rectangle.
@@ -130,18 +140,19 @@ void directionalMean(const Plane& key, Plane& along, Plane& across, double angle
                 ub = std::min(u1, static_cast<int>(std::ceil(std::max(a, b))) + 1);
             }
             if (ua >= ub) continue;
+            const float* line = keyBase + k * keyStep;
+            float *hi = hiBase + k * outStep, *lo = loBase + k * outStep;
+            const int* r = rounded.data() - uFirst;
+            const std::ptrdiff_t *ik = inKey.data() - uFirst, *io = inOut.data() - uFirst;
             double sum = 0;
-            for (int u = ua - n; u <= ua + n; ++u) sum += at(u, k + r(u));
+            for (int u = ua - n; u <= ua + n; ++u) sum += line[ik[u]];
             for (int u = ua; u < ub; ++u) {
-                const int v = k + r(u);
+                const int v = k + r[u];
                 if (v >= v0 && v < v1) {
                     const float mean = float(sum) * inv;
-                    const int x = xMajor ? u : v, y = xMajor ? v : u;
-                    float& hi = along.row(y)[x - A.x];
-                    float& lo = across.row(y)[x - A.x];
-                    hi = std::max(hi, mean), lo = std::min(lo, mean);
+                    hi[io[u]] = std::max(hi[io[u]], mean), lo[io[u]] = std::min(lo[io[u]], mean);
                 }
-                sum += at(u + n + 1, k + r(u + n + 1)) - at(u - n, k + r(u - n));
+                sum += line[ik[u + n + 1]] - line[ik[u - n]];
             }
         }
     });
