@@ -111,15 +111,21 @@ Measures measure(const Scan& s, const Pixels& out, const Pixels& clean) {
     return m;
 }
 
+// Scratch removal at full strength, fine detail not protected.
+RestoreOld unprotectedFullStrength() {
+    RestoreOld r;
+    r.scratches = 100;
+    r.protectDetail = false;
+    return r;
+}
+
 }  // namespace
 
 TEST(RestoreScratches, FullStrengthWithoutDetailProtectionRemovesTheLinesAndKeepsThePhoto) {
     QF_SHARED_FILE_OR_SKIP(file, "faces/astronaut.png");
     const QImage photo(QString::fromStdString(file.string()));
     ASSERT_FALSE(photo.isNull());
-    RestoreOld r;
-    r.scratches = 100;
-    r.protectDetail = false;
+    const RestoreOld r = unprotectedFullStrength();
     std::optional<Pixels> preview;
     for (const auto& [w, h] : {std::pair{2400, 1600}, std::pair{3600, 2400}}) {
         SCOPED_TRACE(testing::Message() << w << " × " << h);
@@ -140,9 +146,7 @@ TEST(RestoreScratches, FullStrengthWithoutDetailProtectionRemovesTheLinesAndKeep
 // from leaves no trace (a faint copy of itself between dark edges) on a
 // plain grainy print, at the preview's size and larger.
 TEST(RestoreScratches, ALineAlongTheGrainsDirectionLeavesNoTrace) {
-    RestoreOld r;
-    r.scratches = 100;
-    r.protectDetail = false;
+    const RestoreOld r = unprotectedFullStrength();
     for (const auto& [w, h] : {std::pair{2400, 800}, std::pair{3600, 1200}}) {
         SCOPED_TRACE(testing::Message() << w << " × " << h);
         std::mt19937 rng(85);
@@ -178,9 +182,7 @@ TEST(RestoreScratches, FullStrengthWithoutDetailProtectionOnALargeScanChangesOnl
     QF_SHARED_FILE_OR_SKIP(file, "faces/astronaut.png");
     const QImage photo(QString::fromStdString(file.string()));
     ASSERT_FALSE(photo.isNull());
-    RestoreOld r;
-    r.scratches = 100;
-    r.protectDetail = false;
+    const RestoreOld r = unprotectedFullStrength();
     constexpr int w = 6000, h = 2000;
     const Scan s = scanOf(photo.copy(0, photo.height() / 3, photo.width(), photo.height() / 3), w, h);
     const Pixels out = read(qf::Restorer::restore(r, s.lined, w, {})), clean = read(s.clean);
