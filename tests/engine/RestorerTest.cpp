@@ -224,10 +224,11 @@ TEST(Restorer, FaceClarityNeedsAFacesMask) {
 // does, and keeps those the preview keeps: lone specks and a lone scratch go,
 // crowds of specks (print, texture) stay, bright and dark alike. The marks'
 // shapes are measured on a copy of the preview's size and brought up to the
-// scan's: measured at the wrong scale, brought up to the wrong place, with
-// the other key's measures or with a mark's length taken for its width,
-// crowds go, lone specks stay or the scratch, as wide as a crowd is dense,
-// is taken for one and stays.
+// scan's: measured at the wrong scale, brought up to the wrong place (upside
+// down: a lone speck lies where a crowd's mirror image does), with the other
+// key's measures or with a mark's length taken for its width, crowds go,
+// lone specks stay or the scratch, as wide as a crowd is dense, is taken for
+// one and stays.
 TEST(Restorer, AScanSeveralTimesThePreviewLosesTheMarksThePreviewLoses) {
     enum class Kind { speck, crowd, scratch };
     struct Mark {
@@ -238,7 +239,8 @@ TEST(Restorer, AScanSeveralTimesThePreviewLosesTheMarksThePreviewLoses) {
     const Mark marks[] = {
         {0.08, 0.3, true, Kind::speck},   {0.22, 0.7, true, Kind::speck},   {0.36, 0.4, true, Kind::speck},
         {0.15, 0.55, false, Kind::speck}, {0.29, 0.25, false, Kind::speck}, {0.45, 0.7, false, Kind::speck},
-        {0.62, 0.5, true, Kind::crowd},   {0.85, 0.5, false, Kind::crowd},  {0.74, 0.5, true, Kind::scratch},
+        {0.62, 0.3, true, Kind::crowd},   {0.85, 0.5, false, Kind::crowd},  {0.74, 0.5, true, Kind::scratch},
+        {0.62, 0.7, true, Kind::speck},
     };
     // The paper, sRGB-encoded.
     const auto paper = [](int x, int y, int w, int h) { return 0.35 + 0.2 * x / w + 0.05 * y / h; };

@@ -158,6 +158,22 @@ void directionalMean(const Plane& key, Plane& along, Plane& across, double angle
     });
 }
 
+// The mark v at the photo's pixel (x, y) as the measured shapes keep it.
+float lone(const MarkShapes& m, int x, int y, float v) {
+    const double fx = std::clamp((x + 0.5 - m.x) * m.scale - 0.5, 0.0, m.width - 1.0);
+    const double fy = std::clamp((y + 0.5 - m.y) * m.scale - 0.5, 0.0, m.height - 1.0);
+    const int i = std::min(static_cast<int>(fx), std::max(m.width - 2, 0));
+    const int j = std::min(static_cast<int>(fy), std::max(m.height - 2, 0));
+    const int i1 = std::min(i + 1, m.width - 1), j1 = std::min(j + 1, m.height - 1);
+    const float tx = float(fx - i), ty = float(fy - j);
+    const auto at = [&](const std::vector<float>& p) {
+        const float* r0 = p.data() + std::size_t(j) * m.width;
+        const float* r1 = p.data() + std::size_t(j1) * m.width;
+        return (r0[i] * (1 - tx) + r0[i1] * tx) * (1 - ty) + (r1[i] * (1 - tx) + r1[i1] * tx) * ty;
+    };
+    return Kernels::loneMarkOf(v, at(m.line), at(m.crowd), 0.06f);
+}
+
 }  // namespace
 
 Image lineMeasure(const Image& key, double reach) {
@@ -242,8 +258,9 @@ Image markKey(const Image& image, const MarkPass& p) {
                     const int i = static_cast<int>(std::floor(fx)) - C.x;
                     const float tx = fx - std::floor(fx);
                     const float u = (u0[i] * (1 - tx) + u0[i + 1] * tx) * (1 - ty) + (u1[i] * (1 - tx) + u1[i + 1] * tx) * ty;
-                    const float v = p.bright ? Kernels::brightKeyOf(l[x], u, 6, p.floor, p.level)
-                                             : Kernels::darkKeyOf(l[x], u, 6, p.floor, 10, p.level);
+                    float v = p.bright ? Kernels::brightKeyOf(l[x], u, 6, p.floor, p.level)
+                                       : Kernels::darkKeyOf(l[x], u, 6, p.floor, 10, p.level);
+                    if (p.shapes && v > 0) v = lone(*p.shapes, A.x + x, y, v);
                     o[x] = Pixel{v, v, v, 1};
                 }
             }

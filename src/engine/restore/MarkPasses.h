@@ -5,9 +5,22 @@
 // closing) that find the marks run on the luminance alone, not on four
 // channels; the fill reads the wide surroundings of each mark through a
 // reduced copy, and only pixels under a mark are worked out at all.
+#include <memory>
+#include <vector>
+
 #include "imaging/Image.h"
 
 namespace qf::Restorer {
+
+// The shapes of a photo's marks measured on a copy of the preview's size
+// (shapeMeasures: line in red, crowd in green), kept as two planes to read
+// at the photo's own pixels. Row j holds the copy's pixels of y = j.
+struct MarkShapes {
+    int width = 0, height = 0;
+    double scale = 1;      // the copy's pixels to one of the photo's
+    double x = 0, y = 0;   // the photo's origin
+    std::vector<float> line, crowd;
+};
 
 struct MarkPass {
     bool bright = true;  // marks brighter than their surroundings (else darker)
@@ -15,6 +28,9 @@ struct MarkPass {
     double s = 0.8;      // pre-blur of the luminance, pixels
     float floor = 0.25f; // relative contrast a mark needs
     float level = 0.03f; // the least luminance a contrast is measured against
+    // When given, only the line-like and lone marks the shapes keep
+    // (loneMark, limit 0.06), read bilinearly at each pixel.
+    std::shared_ptr<const MarkShapes> shapes;
 };
 
 // The marks of `image` as an opaque grey (white = mark) over its extent:

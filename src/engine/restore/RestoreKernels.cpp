@@ -13,11 +13,6 @@ namespace {
 
 using imaging::luminance;
 
-float smoothstep(float e0, float e1, float x) {
-    float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
-}
-
 Pixel grey(float v) { return {v, v, v, 1.0f}; }
 
 }  // namespace
@@ -71,9 +66,7 @@ const ColorKernel& lineKey() {
 ColorKernel loneMark(float limit) {
     return ColorKernel::perPixel<3>("loneMark",
                                     [limit](Point, const Pixel& mark, const Pixel& line, const Pixel& crowd) {
-                                        const float alone = 1 - smoothstep(limit, limit * 2.5f, crowd.r);
-                                        const float busy = 1 - smoothstep(limit * 2.5f, limit * 5, crowd.r);
-                                        return grey(mark.r * std::max(alone, line.r * busy));
+                                        return grey(loneMarkOf(mark.r, line.r, crowd.r, limit));
                                     });
 }
 

@@ -39,6 +39,15 @@ inline float lineKeyOf(float along, float across) {
 // busy = 1 − smoothstep(2.5·limit, 5·limit, crowd.r): isolated marks and
 // lines outside dense crowds of marks survive.
 imaging::ColorKernel loneMark(float limit);
+// loneMark's value from mark.r, line.r and crowd.r.
+inline float loneMarkOf(float mark, float line, float crowd, float limit) {
+    const auto step = [](float a, float b, float x) {
+        const float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
+        return t * t * (3 - 2 * t);
+    };
+    const float alone = 1 - step(limit, limit * 2.5f, crowd), busy = 1 - step(limit * 2.5f, limit * 5, crowd);
+    return mark * std::max(alone, line * busy);
+}
 
 // Inputs (img, under): v = clamp(((l − u)/max(l, level) − floor)·gain, 0, 1)
 // with l, u their luminances, as an opaque grey: where img is brighter than

@@ -47,10 +47,10 @@ constexpr double kShapeEdge = 2400;
 constexpr float kMarkLevel = 0.03f;
 
 Image brightMarks(const Image& image, float floor, double R, double s) {
-    return markKey(image, {.bright = true, .R = R, .s = s, .floor = floor, .level = kMarkLevel});
+    return markKey(image, {.bright = true, .R = R, .s = s, .floor = floor, .level = kMarkLevel, .shapes = {}});
 }
 Image darkMarks(const Image& image, float floor, double R, double s) {
-    return markKey(image, {.bright = false, .R = R, .s = s, .floor = floor, .level = kMarkLevel});
+    return markKey(image, {.bright = false, .R = R, .s = s, .floor = floor, .level = kMarkLevel, .shapes = {}});
 }
 
 struct MarkScale {
@@ -91,31 +91,54 @@ Image removeMarksMeasuredSmall(const Image& image, const RestoreOld& r, double L
                                      imaging::PixelFormat::RGBAf, imaging::Encoding::linearSRGB);
     if (!small) return {};
     const MarkScale ms = markScale(r, Ls), m = markScale(r, L);
-    // Back to the photo's pixels (bilinear: the measures are smooth at that scale).
-    const auto up = [&](const Image& shapes) {
-        return shapes.transformed({1 / k, 0, 0, 1 / k, E.x, E.y}).clampedToExtent().cropped(E);
+    // The measures as an image for the copy's own fill, and as planes the
+    // full-size keys read.
+    struct Measured {
+        Image image;
+        std::shared_ptr<MarkShapes> planes;
     };
-    const auto measured = [&](const Image& key) {
-        return key ? settledSmall(shapeMeasures(key, Ls), imaging::PixelFormat::RGBA16, imaging::Encoding::raw)
-                   : Image();
+    const auto measured = [&](const Image& key) -> Measured {
+        if (!key) return {};
+        const Image shapes = shapeMeasures(key, Ls);
+        if (!shapes) return {};
+        const Rect e = shapes.extent();
+        std::optional<imaging::Bitmap> bm =
+            context().render(shapes, e, imaging::PixelFormat::RGBAf, imaging::Encoding::raw, true);
+        if (!bm) return {};
+        auto planes = std::make_shared<MarkShapes>();
+        planes->width = bm->width, planes->height = bm->height, planes->scale = k, planes->x = E.x, planes->y = E.y;
+        planes->line.resize(std::size_t(bm->width) * bm->height), planes->crowd.resize(planes->line.size());
+        for (int row = 0; row < bm->height; ++row) {
+            // The bitmap's top row is the copy's highest.
+            const float* px = bm->row<float>(row);
+            const std::size_t j = std::size_t(bm->height - 1 - row) * bm->width;
+            for (int i = 0; i < bm->width; ++i) planes->line[j + i] = px[4 * i], planes->crowd[j + i] = px[4 * i + 1];
+        }
+        return {Image::fromBitmap(std::move(*bm)).translated(e.x, e.y), planes};
     };
 
     // Nothing when a measure cannot be made: the marks are then removed at
     // full size throughout.
     const Image key1s = brightMarks(small, ms.floor, ms.R, ms.s);
-    const Image shapes1 = measured(key1s);
-    if (key1s && !shapes1) return {};
-    const Image result1s = key1s ? fillMarks(small, key1s, true, ms.R, Ls, shapes1) : small;
+    const Measured shapes1 = measured(key1s);
+    if (key1s && !shapes1.image) return {};
+    const Image result1s = key1s ? fillMarks(small, key1s, true, ms.R, Ls, shapes1.image) : small;
     const Image key2s = darkMarks(result1s, ms.floor, ms.R, ms.s);
-    const Image shapes2 = measured(key2s);
-    if (key2s && !shapes2) return {};
+    const Measured shapes2 = measured(key2s);
+    if (key2s && !shapes2.image) return {};
 
+    // At full size the keys keep only the marks the shapes keep, as they
+    // are found.
+    const auto keyed = [&](const Image& base, bool bright, const Measured& shapes) {
+        return markKey(base, {.bright = bright, .R = m.R, .s = m.s, .floor = m.floor, .level = kMarkLevel,
+                              .shapes = shapes.planes});
+    };
     Image result1 = image;
-    if (const Image key = brightMarks(image, m.floor, m.R, m.s); key && shapes1)
-        result1 = fillMarks(image, key, true, m.R, L, up(shapes1));
-    const Image key = darkMarks(result1, m.floor, m.R, m.s);
-    if (!key || !shapes2) return result1;
-    return fillMarks(result1, key, true, m.R, L, up(shapes2));
+    if (shapes1.planes)
+        if (const Image key = keyed(image, true, shapes1)) result1 = fillKeyedMarks(image, key, m.R).orElse(image);
+    if (!shapes2.planes) return result1;
+    const Image key = keyed(result1, false, shapes2);
+    return key ? fillKeyedMarks(result1, key, m.R).orElse(result1) : result1;
 }
 
 }  // namespace
