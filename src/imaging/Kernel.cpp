@@ -1,6 +1,7 @@
 #include "imaging/Kernel.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include "imaging/Parallel.h"
 #include "imaging/graph/Node.h"
@@ -19,6 +20,12 @@ struct GeneralKernel::Impl {
     std::string name;
     int inputs = 0;
     RowFunction fn;
+};
+
+struct RegionKernel::Impl {
+    std::string name;
+    int inputs = 0;
+    AreaFunction fn;
 };
 
 Pixel Sampler::sample(double x, double y) const {
@@ -48,32 +55,48 @@ private:
     std::shared_ptr<const ColorKernel::Impl> k_;
 };
 
-class GeneralKernelNode final : public detail::Node {
+// What a kernel's ROI function asks of input i for `out`, within the input's
+// pixels (all of them without a function or with an unusable answer).
+IRect roiOf(const GeneralKernel::RoiFunction& roi, int i, const IRect& all, const IRect& out) {
+    if (!roi) return all;
+    Rect r = roi(i, out.toRect());
+    if (!validExtent(r)) return all;
+    return IRect::covering(r).intersected(all);
+}
+
+std::vector<Sampler> samplersOf(const std::vector<detail::NodePtr>& inputs, const detail::ConstView* in) {
+    std::vector<Sampler> samplers;
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        samplers.emplace_back(in[i].base, in[i].stride, in[i].rect, inputs[i]->extent);
+    return samplers;
+}
+
+// The node of a kernel that reads its inputs around each pixel over what its
+// ROI function asks: a general kernel fills a row at a time, a region kernel
+// a whole rectangle at once.
+template <class Kernel>
+class ReadingKernelNode final : public detail::Node {
 public:
-    GeneralKernelNode(std::shared_ptr<const GeneralKernel::Impl> k, const Rect& extent,
+    ReadingKernelNode(std::shared_ptr<const typename Kernel::Impl> k, const Rect& extent,
                       std::vector<detail::NodePtr> in, GeneralKernel::RoiFunction roi)
         : Node(extent, std::move(in)), k_(std::move(k)), roi_(std::move(roi)) {}
     detail::NodeKind kind() const override { return detail::NodeKind::Region; }
     const char* name() const override { return k_->name.c_str(); }
-    IRect inputRoi(int i, const IRect& out) const override {
-        const IRect& all = inputs[i]->pixels;
-        if (!roi_) return all;
-        Rect r = roi_(i, out.toRect());
-        if (!validExtent(r)) return all;
-        return IRect::covering(r).intersected(all);
-    }
+    IRect inputRoi(int i, const IRect& out) const override { return roiOf(roi_, i, inputs[i]->pixels, out); }
     void computeRegion(const detail::ConstView* in, const detail::MutView& out, const IRect& area) const override {
-        std::vector<Sampler> samplers;
-        for (std::size_t i = 0; i < inputs.size(); ++i)
-            samplers.emplace_back(in[i].base, in[i].stride, in[i].rect, inputs[i]->extent);
-        parallelFor(area.y0(), area.y1(), std::max(1, 4096 / std::max(1, area.w)), [&](int y0, int y1) {
-            for (int y = y0; y < y1; ++y)
-                k_->fn(samplers.data(), reinterpret_cast<Pixel*>(out.at(area.x0(), y)), area.w, area.x0(), y);
-        });
+        const std::vector<Sampler> samplers = samplersOf(inputs, in);
+        if constexpr (std::is_same_v<Kernel, RegionKernel>) {
+            k_->fn(samplers.data(), reinterpret_cast<Pixel*>(out.at(area.x0(), area.y0())), out.stride / 4, area);
+        } else {
+            parallelFor(area.y0(), area.y1(), std::max(1, 4096 / std::max(1, area.w)), [&](int y0, int y1) {
+                for (int y = y0; y < y1; ++y)
+                    k_->fn(samplers.data(), reinterpret_cast<Pixel*>(out.at(area.x0(), y)), area.w, area.x0(), y);
+            });
+        }
     }
 
 private:
-    std::shared_ptr<const GeneralKernel::Impl> k_;
+    std::shared_ptr<const typename Kernel::Impl> k_;
     GeneralKernel::RoiFunction roi_;
 };
 
@@ -124,7 +147,23 @@ Image GeneralKernel::apply(const Rect& extent, const std::vector<Image>& inputs,
         if (!roi && im.extent().isInfinite()) return {};
         nodes.push_back(im.node());
     }
-    return Image(std::make_shared<GeneralKernelNode>(impl_, extent, std::move(nodes), std::move(roi)));
+    return Image(std::make_shared<ReadingKernelNode<GeneralKernel>>(impl_, extent, std::move(nodes), std::move(roi)));
+}
+
+RegionKernel::RegionKernel(std::string name, int inputCount, AreaFunction fn) {
+    if (fn && inputCount >= 0) impl_ = std::make_shared<Impl>(Impl{std::move(name), inputCount, std::move(fn)});
+}
+
+Image RegionKernel::apply(const Rect& extent, const std::vector<Image>& inputs, GeneralKernel::RoiFunction roi) const {
+    if (!impl_ || !roi || static_cast<int>(inputs.size()) != impl_->inputs || !validExtent(extent) ||
+        extent.isInfinite())
+        return {};
+    std::vector<detail::NodePtr> nodes;
+    for (const Image& im : inputs) {
+        if (!im) return {};
+        nodes.push_back(im.node());
+    }
+    return Image(std::make_shared<ReadingKernelNode<RegionKernel>>(impl_, extent, std::move(nodes), std::move(roi)));
 }
 
 }  // namespace qf::imaging

@@ -45,6 +45,11 @@ public:
                          static_cast<std::ptrdiff_t>(x - region_.x) * 4;
         return {p[0], p[1], p[2], p[3]};
     }
+    // The pixels of row y from x on, unchecked: (x, y) must lie inside region().
+    const Pixel* pixels(int x, int y) const {
+        return reinterpret_cast<const Pixel*>(base_ + static_cast<std::ptrdiff_t>(y - region_.y) * stride_ +
+                                              static_cast<std::ptrdiff_t>(x - region_.x) * 4);
+    }
     // Bilinear sample at graph coordinates.
     Pixel sample(double x, double y) const;
     Pixel sample(const Point& p) const { return sample(p.x, p.y); }
@@ -108,6 +113,27 @@ public:
     // The kernel over `extent`, reading `inputs` over what `roi` asks (the
     // whole input extent when roi is empty; no image if that is infinite).
     Image apply(const Rect& extent, const std::vector<Image>& inputs, RoiFunction roi = {}) const;
+
+    struct Impl;
+
+private:
+    std::shared_ptr<const Impl> impl_;
+};
+
+// A kernel that fills a whole rectangle in one call, for work whose pixels
+// share running results with their neighbours (morphology and blurs on one
+// channel, fills worked out at a reduced size): it reads its inputs over
+// what `roi` asks and spreads its own work over the cores (parallelFor).
+class RegionKernel {
+public:
+    // Fills `area`: pixel (x, y) at out[(y − area.y) · stride + x − area.x].
+    using AreaFunction = std::function<void(const Sampler* inputs, Pixel* out, std::ptrdiff_t stride, const IRect& area)>;
+
+    RegionKernel() = default;
+    RegionKernel(std::string name, int inputCount, AreaFunction fn);
+
+    bool isValid() const { return impl_ != nullptr; }
+    Image apply(const Rect& extent, const std::vector<Image>& inputs, GeneralKernel::RoiFunction roi) const;
 
     struct Impl;
 

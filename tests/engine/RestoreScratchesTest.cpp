@@ -111,15 +111,21 @@ Measures measure(const Scan& s, const Pixels& out, const Pixels& clean) {
     return m;
 }
 
+// Scratch removal at full strength, fine detail not protected.
+RestoreOld unprotectedFullStrength() {
+    RestoreOld r;
+    r.scratches = 100;
+    r.protectDetail = false;
+    return r;
+}
+
 }  // namespace
 
 TEST(RestoreScratches, FullStrengthWithoutDetailProtectionRemovesTheLinesAndKeepsThePhoto) {
     QF_SHARED_FILE_OR_SKIP(file, "faces/astronaut.png");
     const QImage photo(QString::fromStdString(file.string()));
     ASSERT_FALSE(photo.isNull());
-    RestoreOld r;
-    r.scratches = 100;
-    r.protectDetail = false;
+    const RestoreOld r = unprotectedFullStrength();
     std::optional<Pixels> preview;
     for (const auto& [w, h] : {std::pair{2400, 1600}, std::pair{3600, 2400}}) {
         SCOPED_TRACE(testing::Message() << w << " × " << h);
@@ -140,9 +146,7 @@ TEST(RestoreScratches, FullStrengthWithoutDetailProtectionRemovesTheLinesAndKeep
 // from leaves no trace (a faint copy of itself between dark edges) on a
 // plain grainy print, at the preview's size and larger.
 TEST(RestoreScratches, ALineAlongTheGrainsDirectionLeavesNoTrace) {
-    RestoreOld r;
-    r.scratches = 100;
-    r.protectDetail = false;
+    const RestoreOld r = unprotectedFullStrength();
     for (const auto& [w, h] : {std::pair{2400, 800}, std::pair{3600, 1200}}) {
         SCOPED_TRACE(testing::Message() << w << " × " << h);
         std::mt19937 rng(85);
@@ -167,4 +171,36 @@ TEST(RestoreScratches, ALineAlongTheGrainsDirectionLeavesNoTrace) {
                     worst = std::max(worst, std::abs(enc(luma(out.at(x, y))) - enc(0.18)));
         EXPECT_LT(worst, 0.06);
     }
+}
+
+// The same lines on a scan two and a half times the preview's long edge: the
+// lines go, and the photo away from them is left as it was (its mid-tone
+// detail is not taken for marks and filled over as smooth blotches), and a
+// line's place ends at its surroundings' brightness, with no darker edges
+// along it.
+TEST(RestoreScratches, FullStrengthWithoutDetailProtectionOnALargeScanChangesOnlyTheLines) {
+    QF_SHARED_FILE_OR_SKIP(file, "faces/astronaut.png");
+    const QImage photo(QString::fromStdString(file.string()));
+    ASSERT_FALSE(photo.isNull());
+    const RestoreOld r = unprotectedFullStrength();
+    constexpr int w = 6000, h = 2000;
+    const Scan s = scanOf(photo.copy(0, photo.height() / 3, photo.width(), photo.height() / 3), w, h);
+    const Pixels out = read(qf::Restorer::restore(r, s.lined, w, {})), clean = read(s.clean);
+    ASSERT_EQ(out.w, w);
+    const double px = w / 2400.0;  // pixels of the scan to one of the preview
+    long long away = 0, changed = 0, on = 0, edge = 0;
+    double onShift = 0, edgeShift = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double d = s.lineDistance[std::size_t(y) * w + x] / px;
+            const double diff = enc(luma(out.at(x, y))) - enc(luma(clean.at(x, y)));
+            if (d > 12) away++, changed += std::abs(diff) > 0.05;
+            else if (d < 0.5) on++, onShift += diff;
+            else if (d > 1.5 && d < 4) edge++, edgeShift += diff;
+        }
+    const double share = double(changed) / away;
+    onShift /= std::max(on, 1LL), edgeShift /= std::max(edge, 1LL);
+    EXPECT_LT(share, 0.03);
+    EXPECT_LT(std::abs(onShift), 0.04);
+    EXPECT_GT(edgeShift, -0.02);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "SyntheticPrints.h"
 #include "engine/render/StageEngines.h"
@@ -120,7 +121,8 @@ TEST(Restorer, AScanLargerThanThePreviewLosesItsMarksWithoutReadingTheWholeFrame
     stats.trace = true;
     const Pixels before = read(print.aged), after = read(R::restore(r, print.aged, 2600, {}), &stats);
     ASSERT_EQ(after.w, 2600);
-    for (const auto& step : stats.steps) EXPECT_NE(step.name, "motionBlur") << step.pixels << " pixels";
+    for (const auto& step : stats.steps)
+        for (const char* far : {"motionBlur", "lineMeasure"}) EXPECT_NE(step.name, far) << step.pixels << " pixels";
     const double sb = spread(before), sa = spread(after);
     int removed = 0;
     for (auto [x, y] : print.specks)
@@ -219,38 +221,50 @@ TEST(Restorer, FaceClarityNeedsAFacesMask) {
 }
 
 // A scan several times the preview's size loses the very marks its preview
-// does, and keeps those the preview keeps: lone specks go, crowds of them
-// (print, texture) stay, bright and dark alike. The marks' shapes are
-// measured on a copy of the preview's size and brought up to the scan's:
-// measured at the wrong scale, brought up to the wrong place or with the
-// other key's measures, crowds go or lone specks stay.
+// does, and keeps those the preview keeps: lone specks and a lone scratch go,
+// crowds of specks (print, texture) stay, bright and dark alike. The marks'
+// shapes are measured on a copy of the preview's size and brought up to the
+// scan's: measured at the wrong scale, brought up to the wrong place (upside
+// down: a lone speck lies where a crowd's mirror image does), with the other
+// key's measures or with a mark's length taken for its width, crowds go,
+// lone specks stay or the scratch, as wide as a crowd is dense, is taken for
+// one and stays.
 TEST(Restorer, AScanSeveralTimesThePreviewLosesTheMarksThePreviewLoses) {
+    enum class Kind { speck, crowd, scratch };
     struct Mark {
         double u, v;  // centre, as shares of the width and height from the top left
-        bool bright, crowd;
+        bool bright;
+        Kind kind;
     };
     const Mark marks[] = {
-        {0.08, 0.3, true, false},  {0.22, 0.7, true, false},  {0.36, 0.4, true, false},
-        {0.15, 0.55, false, false}, {0.29, 0.25, false, false}, {0.45, 0.7, false, false},
-        {0.62, 0.5, true, true},   {0.85, 0.5, false, true},
+        {0.08, 0.3, true, Kind::speck},   {0.22, 0.7, true, Kind::speck},   {0.36, 0.4, true, Kind::speck},
+        {0.15, 0.55, false, Kind::speck}, {0.29, 0.25, false, Kind::speck}, {0.45, 0.7, false, Kind::speck},
+        {0.62, 0.3, true, Kind::crowd},   {0.85, 0.5, false, Kind::crowd},  {0.74, 0.5, true, Kind::scratch},
+        {0.62, 0.7, true, Kind::speck},
     };
     // The paper, sRGB-encoded.
     const auto paper = [](int x, int y, int w, int h) { return 0.35 + 0.2 * x / w + 0.05 * y / h; };
-    // The scan at width w (a quarter as high), specks of radius w / 1200; a
-    // crowd is 7 × 7 of them, 3 radii apart.
+    // Whether a mark of the scan at width w (h high) covers (x, y). Specks
+    // have radius r = w / 1200; a crowd is 7 × 7 of them, 3 radii apart; a
+    // scratch is 3 radii wide and 54 long, at 45°.
+    const auto covers = [](const Mark& m, int x, int y, int w, int h) {
+        const double r = w / 1200.0, dx = x - m.u * w, dy = y - m.v * h;
+        if (m.kind == Kind::scratch) {
+            const double c = std::cos(std::numbers::pi / 4);
+            return std::abs(c * (dy - dx)) <= 1.5 * r && std::abs(c * (dx + dy)) <= 27 * r;
+        }
+        const double step = 3 * r, half = m.kind == Kind::crowd ? 3 * step + r : r;
+        if (std::abs(dx) > half + 1 || std::abs(dy) > half + 1) return false;
+        const double ox = m.kind == Kind::crowd ? dx - step * std::round(dx / step) : dx;
+        const double oy = m.kind == Kind::crowd ? dy - step * std::round(dy / step) : dy;
+        return ox * ox + oy * oy <= r * r;
+    };
     const auto scan = [&](int w) {
         const int h = w / 4;
-        const double r = w / 1200.0;
-        return imageOf(w, h, [&, w, h, r](int x, int y) {
+        return imageOf(w, h, [&, w, h](int x, int y) {
             double e = paper(x, y, w, h);
-            for (const Mark& m : marks) {
-                const double dx = x - m.u * w, dy = y - m.v * h;
-                const double step = 3 * r, half = m.crowd ? 3 * step + r : r;
-                if (std::abs(dx) > half + 1 || std::abs(dy) > half + 1) continue;
-                const double ox = m.crowd ? dx - step * std::round(dx / step) : dx;
-                const double oy = m.crowd ? dy - step * std::round(dy / step) : dy;
-                if (ox * ox + oy * oy <= r * r) e = m.bright ? 0.9 : 0.1;
-            }
+            for (const Mark& m : marks)
+                if (covers(m, x, y, w, h)) e = m.bright ? 0.9 : 0.1;
             return Pixel{toLinear(e), toLinear(e), toLinear(e), 1};
         });
     };
@@ -284,7 +298,7 @@ TEST(Restorer, AScanSeveralTimesThePreviewLosesTheMarksThePreviewLoses) {
         ++at;
     }
     for (std::size_t i = 0; i < std::size(marks); ++i) {
-        if (marks[i].crowd)
+        if (marks[i].kind == Kind::crowd)
             EXPECT_GT(left[0][i], 0.5) << "the preview, mark " << i;
         else
             EXPECT_LT(left[0][i], 0.1) << "the preview, mark " << i;

@@ -13,23 +13,28 @@ namespace {
 
 using imaging::luminance;
 
-float smoothstep(float e0, float e1, float x) {
-    float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
-}
-
 Pixel grey(float v) { return {v, v, v, 1.0f}; }
 
 }  // namespace
 
 ColorKernel restoreTone(std::array<float, 3> gam, float bend) {
-    return ColorKernel::perPixel<1>("restoreTone", [gam, bend](Point, const Pixel& px) {
-        float c[3] = {std::pow(std::max(px.r, 0.0f), gam[0]), std::pow(std::max(px.g, 0.0f), gam[1]),
-                      std::pow(std::max(px.b, 0.0f), gam[2])};
+    // The contrast step has no gammas and the yellow step no bend: each skips
+    // the powers the other needs (a power of 1 is the value itself; without a
+    // bend the curve gives back min(l, 1)).
+    const bool plain = gam[0] == 1 && gam[1] == 1 && gam[2] == 1;
+    return ColorKernel::perPixel<1>("restoreTone", [gam, bend, plain](Point, const Pixel& px) {
+        float c[3] = {std::max(px.r, 0.0f), std::max(px.g, 0.0f), std::max(px.b, 0.0f)};
+        if (!plain)
+            for (int i = 0; i < 3; ++i) c[i] = std::pow(c[i], gam[i]);
         const float l = luminance({c[0], c[1], c[2], 1});
-        const float pl = std::pow(std::max(l, 0.0f), 1 / 2.2f);
-        const float s = pl * pl * (3 - 2 * pl);
-        const float nl = std::pow(std::clamp(pl + (s - pl) * bend, 0.0f, 1.0f), 2.2f);
+        float nl;
+        if (bend == 0) {
+            nl = std::clamp(l, 0.0f, 1.0f);
+        } else {
+            const float pl = std::pow(std::max(l, 0.0f), 1 / 2.2f);
+            const float s = pl * pl * (3 - 2 * pl);
+            nl = std::pow(std::clamp(pl + (s - pl) * bend, 0.0f, 1.0f), 2.2f);
+        }
         const float k = nl / std::max(l, 0.0001f);
         return Pixel{c[0] * k, c[1] * k, c[2] * k, px.a};
     });
@@ -53,7 +58,7 @@ ColorKernel regrain(float lim) {
 const ColorKernel& lineKey() {
     static const ColorKernel kernel = ColorKernel::perPixel<2>(
         "lineKey", [](Point, const Pixel& along, const Pixel& across) {
-            return grey(smoothstep(0.35f, 0.6f, along.r - across.r));
+            return grey(lineKeyOf(along.r, across.r));
         });
     return kernel;
 }
@@ -61,26 +66,20 @@ const ColorKernel& lineKey() {
 ColorKernel loneMark(float limit) {
     return ColorKernel::perPixel<3>("loneMark",
                                     [limit](Point, const Pixel& mark, const Pixel& line, const Pixel& crowd) {
-                                        const float alone = 1 - smoothstep(limit, limit * 2.5f, crowd.r);
-                                        const float busy = 1 - smoothstep(limit * 2.5f, limit * 5, crowd.r);
-                                        return grey(mark.r * std::max(alone, line.r * busy));
+                                        return grey(loneMarkOf(mark.r, line.r, crowd.r, limit));
                                     });
 }
 
 ColorKernel brightKey(float gain, float floor, float level) {
     return ColorKernel::perPixel<2>("brightKey", [gain, floor, level](Point, const Pixel& img, const Pixel& under) {
-        const float l = luminance(img), u = luminance(under);
-        return grey(std::clamp(((l - u) / std::max(l, level) - floor) * gain, 0.0f, 1.0f));
+        return grey(brightKeyOf(luminance(img), luminance(under), gain, floor, level));
     });
 }
 
 ColorKernel darkKey(float gain, float floor, float ceiling, float level) {
     return ColorKernel::perPixel<2>("darkKey", [gain, floor, ceiling, level](Point, const Pixel& img,
                                                                              const Pixel& around) {
-        const float l = luminance(img), a = luminance(around);
-        const float r = (a - l) / std::max(a, level);
-        const float v = std::clamp((r - floor) * gain, 0.0f, 1.0f) * (1 - smoothstep(ceiling, ceiling + 0.15f, r));
-        return grey(v);
+        return grey(darkKeyOf(luminance(img), luminance(around), gain, floor, ceiling, level));
     });
 }
 

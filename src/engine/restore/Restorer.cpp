@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/render/ImageHelpers.h"
+#include "engine/restore/MarkPasses.h"
 #include "engine/restore/RestoreAnalysis.h"
 #include "engine/restore/RestoreKernels.h"
 #include "imaging/Filters.h"
@@ -19,39 +20,14 @@ namespace PR = PortraitRetouch;
 
 namespace {
 
-// A morphology filter over the image with its edges repeated, cropped back.
-Image morph(const Image& image, Image (*filter)(const Image&, double), double radius, const Rect& extent) {
-    return filter(image.clampedToExtent(), radius).cropped(extent);
-}
-
-Image grow(const Image& image, double radius, const Rect& extent) {
-    return morph(image, &filters::morphologyMaximum, std::max(0.4 * radius, 1.5), extent);
-}
-
 // Fills the marks of `key` (white = mark) in `base` from the clean pixels
 // around them and lends them the grain of a nearby patch. `shapes`, when
 // given, holds the line (red) and crowd (green) measures that keep only
 // line-like and isolated marks (shapeMeasures); without it they are worked
 // out here when detail is protected.
-Image fillMarks(const Image& base, Image key, bool protectDetail, double R, double L, const Rect& E,
-                const Image& shapes = {}) {
+Image fillMarks(const Image& base, Image key, bool protectDetail, double R, double L, const Image& shapes = {}) {
     if (protectDetail) key = shapes ? keepLoneMarks(key, shapes) : shapeFilter(key, L);
-    const Image m = PR::blur(grow(key, R, E), 0.8);
-    const Image keep = filters::colorInvert(m);
-    if (!keep) return base;
-    Image filled = PR::blurInside(base, keep, 1.5 * R + 1);
-    const double off = 2.5 * R + 2;
-    const auto moved = [&](const Image& image) {
-        return image.clampedToExtent().translated(off, -0.6 * off).cropped(E);
-    };
-    const Image shifted = moved(base), soft = PR::blur(shifted, 1.2);
-    // Only the unmarked part of the patch lends its grain: a long mark
-    // running along the shift lies under its own patch, and its fine detail
-    // (a bright core between darker flanks) would come back as a faint line
-    // with dark edges.
-    const Image lender = PR::blend(shifted, soft, moved(keep));
-    filled = Kernels::regrain(0.08f).apply(E, {filled, lender, soft}).orElse(filled);
-    return PR::blend(filled, base, m);
+    return fillKeyedMarks(base, key, R).orElse(base);
 }
 
 Image applyTone(const Image& img, std::array<float, 3> gam, float bend, const Rect& E) {
@@ -70,23 +46,27 @@ constexpr double kShapeEdge = 2400;
 // smooth blotches.
 constexpr float kMarkLevel = 0.03f;
 
-Image brightMarks(const Image& image, float floor, double R, double s, const Rect& E) {
-    const Image soft = PR::blur(image, s);
-    const Image opened = morph(morph(soft, &filters::morphologyMinimum, R, E), &filters::morphologyMaximum, R, E);
-    return Kernels::brightKey(6, floor, kMarkLevel).apply(E, {soft, opened});
+Image brightMarks(const Image& image, float floor, double R, double s) {
+    return markKey(image, {.bright = true, .R = R, .s = s, .floor = floor, .level = kMarkLevel, .shapes = {}});
 }
-Image darkMarks(const Image& image, float floor, double R, double s, const Rect& E) {
-    const Image soft = PR::blur(image, s);
-    const Image closed = morph(morph(soft, &filters::morphologyMaximum, R, E), &filters::morphologyMinimum, R, E);
-    return Kernels::darkKey(6, floor, 10, kMarkLevel).apply(E, {soft, closed});
+Image darkMarks(const Image& image, float floor, double R, double s) {
+    return markKey(image, {.bright = false, .R = R, .s = s, .floor = floor, .level = kMarkLevel, .shapes = {}});
 }
 
 struct MarkScale {
     double R, s;
     float floor;
 };
+// Without detail protection no shape measure tells a mark from the photo's
+// own features of its size, and every feature narrower than twice the
+// radius that stands out enough was filled over as a smooth blotch; marks
+// are then found against a third of the radius (thin scratches, hairs and
+// dust stand out of that as well) and filled from that near.
+constexpr double kUnprotectedRadius = 1.0 / 3;
+
 MarkScale markScale(const RestoreOld& r, double L) {
-    return {std::max(L * (r.markSize * 0.008 / 100 + 0.0015), 2.0), std::max(0.0006 * L, 0.8),
+    const double R = std::max(L * (r.markSize * 0.008 / 100 + 0.0015), 2.0);
+    return {r.protectDetail ? R : std::max(R * kUnprotectedRadius, 2.0), std::max(0.0006 * L, 0.8),
             static_cast<float>((r.protectDetail ? 0.25 : 0.35) - 0.2 * r.scratches / 100)};
 }
 
@@ -110,33 +90,55 @@ Image removeMarksMeasuredSmall(const Image& image, const RestoreOld& r, double L
     const Image small = settledSmall(filters::lanczosScaleTransform(image.translated(-E.x, -E.y), k),
                                      imaging::PixelFormat::RGBAf, imaging::Encoding::linearSRGB);
     if (!small) return {};
-    const Rect Es = small.extent();
     const MarkScale ms = markScale(r, Ls), m = markScale(r, L);
-    // Back to the photo's pixels (bilinear: the measures are smooth at that scale).
-    const auto up = [&](const Image& shapes) {
-        return shapes.transformed({1 / k, 0, 0, 1 / k, E.x, E.y}).clampedToExtent().cropped(E);
+    // The measures as an image for the copy's own fill, and as planes the
+    // full-size keys read.
+    struct Measured {
+        Image image;
+        std::shared_ptr<MarkShapes> planes;
     };
-    const auto measured = [&](const Image& key) {
-        return key ? settledSmall(shapeMeasures(key, Ls), imaging::PixelFormat::RGBA16, imaging::Encoding::raw)
-                   : Image();
+    const auto measured = [&](const Image& key) -> Measured {
+        if (!key) return {};
+        const Image shapes = shapeMeasures(key, Ls);
+        if (!shapes) return {};
+        const Rect e = shapes.extent();
+        std::optional<imaging::Bitmap> bm =
+            context().render(shapes, e, imaging::PixelFormat::RGBAf, imaging::Encoding::raw, true);
+        if (!bm) return {};
+        auto planes = std::make_shared<MarkShapes>();
+        planes->width = bm->width, planes->height = bm->height, planes->scale = k, planes->x = E.x, planes->y = E.y;
+        planes->line.resize(std::size_t(bm->width) * bm->height), planes->crowd.resize(planes->line.size());
+        for (int row = 0; row < bm->height; ++row) {
+            // The bitmap's top row is the copy's highest.
+            const float* px = bm->row<float>(row);
+            const std::size_t j = std::size_t(bm->height - 1 - row) * bm->width;
+            for (int i = 0; i < bm->width; ++i) planes->line[j + i] = px[4 * i], planes->crowd[j + i] = px[4 * i + 1];
+        }
+        return {Image::fromBitmap(std::move(*bm)).translated(e.x, e.y), planes};
     };
 
     // Nothing when a measure cannot be made: the marks are then removed at
     // full size throughout.
-    const Image key1s = brightMarks(small, ms.floor, ms.R, ms.s, Es);
-    const Image shapes1 = measured(key1s);
-    if (key1s && !shapes1) return {};
-    const Image result1s = key1s ? fillMarks(small, key1s, true, ms.R, Ls, Es, shapes1) : small;
-    const Image key2s = darkMarks(result1s, ms.floor, ms.R, ms.s, Es);
-    const Image shapes2 = measured(key2s);
-    if (key2s && !shapes2) return {};
+    const Image key1s = brightMarks(small, ms.floor, ms.R, ms.s);
+    const Measured shapes1 = measured(key1s);
+    if (key1s && !shapes1.image) return {};
+    const Image result1s = key1s ? fillMarks(small, key1s, true, ms.R, Ls, shapes1.image) : small;
+    const Image key2s = darkMarks(result1s, ms.floor, ms.R, ms.s);
+    const Measured shapes2 = measured(key2s);
+    if (key2s && !shapes2.image) return {};
 
+    // At full size the keys keep only the marks the shapes keep, as they
+    // are found.
+    const auto keyed = [&](const Image& base, bool bright, const Measured& shapes) {
+        return markKey(base, {.bright = bright, .R = m.R, .s = m.s, .floor = m.floor, .level = kMarkLevel,
+                              .shapes = shapes.planes});
+    };
     Image result1 = image;
-    if (const Image key = brightMarks(image, m.floor, m.R, m.s, E); key && shapes1)
-        result1 = fillMarks(image, key, true, m.R, L, E, up(shapes1));
-    const Image key = darkMarks(result1, m.floor, m.R, m.s, E);
-    if (!key || !shapes2) return result1;
-    return fillMarks(result1, key, true, m.R, L, E, up(shapes2));
+    if (shapes1.planes)
+        if (const Image key = keyed(image, true, shapes1)) result1 = fillKeyedMarks(image, key, m.R).orElse(image);
+    if (!shapes2.planes) return result1;
+    const Image key = keyed(result1, false, shapes2);
+    return key ? fillKeyedMarks(result1, key, m.R).orElse(result1) : result1;
 }
 
 }  // namespace
@@ -149,28 +151,18 @@ Image removeMarks(const Image& image, const RestoreOld& r, double L) {
     const MarkScale m = markScale(r, L);
 
     Image result1 = image;
-    if (const Image key = brightMarks(image, m.floor, m.R, m.s, E))
-        result1 = fillMarks(image, key, r.protectDetail, m.R, L, E);
-    const Image key = darkMarks(result1, m.floor, m.R, m.s, E);
+    if (const Image key = brightMarks(image, m.floor, m.R, m.s))
+        result1 = fillMarks(image, key, r.protectDetail, m.R, L);
+    const Image key = darkMarks(result1, m.floor, m.R, m.s);
     if (!key) return result1;
-    return fillMarks(result1, key, r.protectDetail, m.R, L, E);
+    return fillMarks(result1, key, r.protectDetail, m.R, L);
 }
 
 Image shapeMeasures(const Image& key, double L) {
     if (!key) return key;
     const Rect E = key.extent();
     const double rm = std::max(0.02 * L, 6.0);
-    const Image clamped = key.clampedToExtent();
-    Image along, across;
-    for (int i = 0; i < 8; ++i) {
-        const Image smear = filters::motionBlur(clamped, rm, i * std::numbers::pi / 8).cropped(E);
-        if (!smear) return {};
-        along = along ? filters::maximumCompositing(along, smear) : smear;
-        across = across ? filters::minimumCompositing(across, smear) : smear;
-    }
-    const imaging::ColorKernel& lineKind = Kernels::lineKey();
-    if (!lineKind.isValid()) return {};
-    const Image line = lineKind.apply(E, {along, across});
+    const Image line = lineMeasure(key, rm);
     if (!line) return {};
     const Image crowd = PR::blur(PR::times(key, filters::colorInvert(line)), std::max(0.012 * L, 4.0));
     // Line in red, crowd in green.

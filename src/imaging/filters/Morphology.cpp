@@ -111,7 +111,60 @@ Image morphology(const Image& input, double radius, bool max) {
     return Image(std::make_shared<MorphologyNode<false>>(input.node(), radius));
 }
 
+std::vector<int> chordHalfWidths(double radius) {
+    const int R = static_cast<int>(std::floor(radius));
+    std::vector<int> half;
+    for (int d = 0; d <= R; ++d)
+        half.push_back(static_cast<int>(std::floor(std::sqrt(std::max(0.0, radius * radius - double(d) * d)) + 1e-9)));
+    return half;
+}
+
+// One tile of a plane: the chord scheme of MorphologyNode::tile on one channel.
+template <bool Max>
+void planeTile(const float* in, std::ptrdiff_t is, float* out, std::ptrdiff_t os, int tx, int ty, int tw, int th,
+               const std::vector<int>& half, float* h) {
+    const int R = static_cast<int>(half.size()) - 1, rows = th + 2 * R;
+    // Input row y (out's coordinates, ty − R ≤ y < ty + th + R) from column x.
+    const auto I = [&](int x, int y) { return in + static_cast<std::ptrdiff_t>(y + R) * is + (x + R); };
+    const auto H = [&](int y) { return h + static_cast<std::ptrdiff_t>(y - (ty - R)) * tw; };
+    const float init = Max ? -INFINITY : INFINITY;
+    for (int y = ty; y < ty + th; ++y) std::fill(out + y * os + tx, out + y * os + tx + tw, init);
+    int d = R;
+    for (int w = 0; w <= half[0]; ++w) {
+        for (int r = 0; r < rows; ++r) {
+            const int y = ty - R + r;
+            if (w == 0) std::copy(I(tx, y), I(tx, y) + tw, H(y));
+            else widen<Max>(H(y), I(tx - w, y), I(tx + w, y), tw);
+        }
+        while (d >= 0 && half[d] == w) {
+            for (int y = ty; y < ty + th; ++y) {
+                merge<Max>(out + y * os + tx, H(y + d), tw);
+                if (d > 0) merge<Max>(out + y * os + tx, H(y - d), tw);
+            }
+            --d;
+        }
+    }
+}
+
 }  // namespace
+
+void morphologyPlane(const float* in, std::ptrdiff_t inStride, float* out, std::ptrdiff_t outStride, int w, int h,
+                     double radius, bool maximum) {
+    if (w <= 0 || h <= 0) return;
+    const std::vector<int> half = chordHalfWidths(std::max(radius, 0.0));
+    const int R = static_cast<int>(half.size()) - 1;
+    constexpr int kSide = 256;
+    const int tilesX = (w + kSide - 1) / kSide, tilesY = (h + kSide - 1) / kSide;
+    parallelFor(0, tilesX * tilesY, 1, [&](int t0, int t1) {
+        std::vector<float> hbuf(static_cast<std::size_t>(kSide + 2 * R) * kSide);
+        for (int t = t0; t < t1; ++t) {
+            const int tx = (t % tilesX) * kSide, ty = (t / tilesX) * kSide;
+            const int tw = std::min(kSide, w - tx), th = std::min(kSide, h - ty);
+            if (maximum) planeTile<true>(in, inStride, out, outStride, tx, ty, tw, th, half, hbuf.data());
+            else planeTile<false>(in, inStride, out, outStride, tx, ty, tw, th, half, hbuf.data());
+        }
+    });
+}
 
 Image morphologyMaximum(const Image& input, double radius) { return morphology(input, radius, true); }
 Image morphologyMinimum(const Image& input, double radius) { return morphology(input, radius, false); }

@@ -15,4 +15,11 @@ Image morphologyMaximum(const Image& input, double radius = 0.0);
 // Erosion: the smallest value over the disk (bright areas shrink).
 Image morphologyMinimum(const Image& input, double radius = 0.0);
 
+// The same disk on one channel of plain rows, for engines that work a plane
+// at a time: fills out (w × h, rows outStride floats apart) from in, whose
+// first pixel is out's (−R, −R) with R = floor(radius), so in covers out
+// grown by R on every side. Spread over the cores.
+void morphologyPlane(const float* in, std::ptrdiff_t inStride, float* out, std::ptrdiff_t outStride, int w, int h,
+                     double radius, bool maximum);
+
 }  // namespace qf::imaging::filters

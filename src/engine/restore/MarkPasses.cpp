@@ -1,0 +1,451 @@
+#include "engine/restore/MarkPasses.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "engine/restore/RestoreKernels.h"
+#include "imaging/Kernel.h"
+#include "imaging/Parallel.h"
+#include "imaging/filters/Morphology.h"
+
+namespace qf::Restorer {
+
+using imaging::Image;
+using imaging::IRect;
+using imaging::Pixel;
+using imaging::Rect;
+using imaging::Sampler;
+
+namespace {
+
+// One channel over a rectangle of graph pixels.
+// Its values start unset: every user writes all of them first.
+struct Plane {
+    IRect rect;
+    std::unique_ptr<float[]> v;
+    explicit Plane(const IRect& r) : rect(r), v(new float[static_cast<std::size_t>(std::max(r.area(), 1LL))]) {}
+    float* data() { return v.get(); }
+    float* row(int y) { return v.get() + static_cast<std::ptrdiff_t>(y - rect.y) * rect.w; }
+    const float* row(int y) const { return v.get() + static_cast<std::ptrdiff_t>(y - rect.y) * rect.w; }
+    float at(int x, int y) const { return row(y)[x - rect.x]; }
+};
+
+// The pixel of `in` at (x, y), with coordinates outside what it holds moved
+// to its nearest edge (an image clamped to its extent).
+const Pixel& clampedPixel(const Sampler& in, int x, int y) {
+    const IRect& r = in.region();
+    return *in.pixels(std::clamp(x, r.x0(), r.x1() - 1), std::clamp(y, r.y0(), r.y1() - 1));
+}
+
+int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+int reachOf(double sigma) { return static_cast<int>(std::ceil(3 * sigma)); }
+
+// The sampled, normalised Gaussian of standard deviation sigma over ±reachOf(sigma).
+std::vector<float> gaussianTaps(double sigma) {
+    const int n = reachOf(sigma);
+    std::vector<float> w(2 * n + 1);
+    double sum = 0;
+    for (int i = -n; i <= n; ++i) sum += w[i + n] = float(std::exp(-0.5 * i * i / (sigma * sigma)));
+    for (float& t : w) t = float(t / sum);
+    return w;
+}
+
+// `in` blurred by sigma over `out` (in must cover out grown by the reach).
+Plane blurred(const Plane& in, const IRect& out, double sigma) {
+    const std::vector<float> w = gaussianTaps(sigma);
+    const int n = reachOf(sigma);
+    Plane across(IRect{out.x, out.y - n, out.w, out.h + 2 * n}), result(out);
+    imaging::parallelFor(across.rect.y0(), across.rect.y1(), 16, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const float* src = in.row(y) + (out.x - n - in.rect.x);
+            float* dst = across.row(y);
+            std::fill(dst, dst + out.w, 0.0f);
+            for (int k = 0; k <= 2 * n; ++k) {
+                const float t = w[k];
+                const float* s = src + k;
+                for (int x = 0; x < out.w; ++x) dst[x] += t * s[x];
+            }
+        }
+    });
+    imaging::parallelFor(out.y0(), out.y1(), 16, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            float* dst = result.row(y);
+            std::fill(dst, dst + out.w, 0.0f);
+            for (int k = -n; k <= n; ++k) {
+                const float* src = across.row(y + k);
+                const float t = w[k + n];
+                for (int x = 0; x < out.w; ++x) dst[x] += t * src[x];
+            }
+        }
+    });
+    return result;
+}
+
+// The disk morphology of `in` over `out` (in covers out grown by floor(radius)).
+Plane morphed(const Plane& in, const IRect& out, double radius, bool maximum) {
+    Plane result(out);
+    const int r = static_cast<int>(std::floor(radius));
+    imaging::filters::morphologyPlane(in.row(out.y - r) + (out.x - r - in.rect.x), in.rect.w, result.data(), out.w,
+                                      out.w, out.h, radius, maximum);
+    return result;
+}
+
+// The mean of `key` along direction `angle` over ±reach for every pixel of
+// `out`'s rectangle, folded into `along` (largest so far) and `across`
+// (smallest). The pixels are taken as the discrete lines of the direction:
+// along its major axis u, line k holds (u, k + round(t·u)) with t the slope,
+// so each pixel lies on one line and a running sum walks each line once.
+void directionalMean(const Plane& key, Plane& along, Plane& across, double angle, double reach) {
+    const IRect& A = along.rect;
+    const IRect& K = key.rect;
+    const double c = std::cos(angle), s = std::sin(angle);
+    const bool xMajor = std::abs(c) >= std::abs(s);
+    const double t = xMajor ? s / c : c / s;
+    const int n = std::max(1, static_cast<int>(std::lround(reach * std::max(std::abs(c), std::abs(s)))));
+    const int u0 = xMajor ? A.x0() : A.y0(), u1 = xMajor ? A.x1() : A.y1();
+    const int v0 = xMajor ? A.y0() : A.x0(), v1 = xMajor ? A.y1() : A.x1();
+    // For every u a window reads: round(t·u), and where (u, k + round(t·u))
+    // lies in the key and in the outputs, less what k adds (k rows down
+    // when x is the major axis, k columns across when y is). The key covers
+    // the rectangle grown by more than the reach, so windows never leave it.
+    const int uFirst = u0 - n - 1, count = u1 + n + 2 - uFirst;
+    std::vector<int> rounded(count);
+    std::vector<std::ptrdiff_t> inKey(count), inOut(count);
+    for (int i = 0; i < count; ++i) {
+        const int u = uFirst + i, r = static_cast<int>(std::floor(t * u + 0.5));
+        rounded[i] = r;
+        inKey[i] = xMajor ? std::ptrdiff_t(r - K.y) * K.w + (u - K.x) : std::ptrdiff_t(u - K.y) * K.w + (r - K.x);
+        inOut[i] = xMajor ? std::ptrdiff_t(r - A.y) * A.w + (u - A.x) : std::ptrdiff_t(u - A.y) * A.w + (r - A.x);
+    }
+    const std::ptrdiff_t keyStep = xMajor ? K.w : 1, outStep = xMajor ? A.w : 1;
+    const int rLo = std::min(rounded[u0 - uFirst], rounded[u1 - 1 - uFirst]);
+    const int rHi = std::max(rounded[u0 - uFirst], rounded[u1 - 1 - uFirst]);
+    const float inv = 1.0f / float(2 * n + 1);
+    const float* keyBase = key.row(K.y);
+    float *hiBase = along.row(A.y), *loBase = across.row(A.y);
+    imaging::parallelFor(v0 - rHi, v1 - rLo, 64, [&](int k0, int k1) {
+        for (int k = k0; k < k1; ++k) {
+            // The stretch of line k that crosses the rectangle.
+            int ua = u0, ub = u1;
+            if (t != 0) {
+                const double a = (v0 - k - 1) / t, b = (v1 - k + 1) / t;
+                ua = std::max(u0, static_cast<int>(std::floor(std::min(a, b))));
+                ub = std::min(u1, static_cast<int>(std::ceil(std::max(a, b))) + 1);
+            }
+            if (ua >= ub) continue;
+            const float* line = keyBase + k * keyStep;
+            float *hi = hiBase + k * outStep, *lo = loBase + k * outStep;
+            const int* r = rounded.data() - uFirst;
+            const std::ptrdiff_t *ik = inKey.data() - uFirst, *io = inOut.data() - uFirst;
+            double sum = 0;
+            for (int u = ua - n; u <= ua + n; ++u) sum += line[ik[u]];
+            for (int u = ua; u < ub; ++u) {
+                const int v = k + r[u];
+                if (v >= v0 && v < v1) {
+                    const float mean = float(sum) * inv;
+                    hi[io[u]] = std::max(hi[io[u]], mean), lo[io[u]] = std::min(lo[io[u]], mean);
+                }
+                sum += line[ik[u + n + 1]] - line[ik[u - n]];
+            }
+        }
+    });
+}
+
+// The mark v at the photo's pixel (x, y) as the measured shapes keep it.
+float lone(const MarkShapes& m, int x, int y, float v) {
+    const double fx = std::clamp((x + 0.5 - m.x) * m.scale - 0.5, 0.0, m.width - 1.0);
+    const double fy = std::clamp((y + 0.5 - m.y) * m.scale - 0.5, 0.0, m.height - 1.0);
+    const int i = std::min(static_cast<int>(fx), std::max(m.width - 2, 0));
+    const int j = std::min(static_cast<int>(fy), std::max(m.height - 2, 0));
+    const int i1 = std::min(i + 1, m.width - 1), j1 = std::min(j + 1, m.height - 1);
+    const float tx = float(fx - i), ty = float(fy - j);
+    const auto at = [&](const std::vector<float>& p) {
+        const float* r0 = p.data() + std::size_t(j) * m.width;
+        const float* r1 = p.data() + std::size_t(j1) * m.width;
+        return (r0[i] * (1 - tx) + r0[i1] * tx) * (1 - ty) + (r1[i] * (1 - tx) + r1[i1] * tx) * ty;
+    };
+    return Kernels::loneMarkOf(v, at(m.line), at(m.crowd), 0.06f);
+}
+
+}  // namespace
+
+Image lineMeasure(const Image& key, double reach) {
+    if (!key || key.extent().isInfinite() || !(reach > 0)) return {};
+    const int margin = static_cast<int>(std::ceil(reach)) + 2;
+    const imaging::RegionKernel kernel("lineMeasure", 1, [reach, margin](const Sampler* in, Pixel* out,
+                                                                         std::ptrdiff_t stride, const IRect& A) {
+        const IRect M = A.outset(margin, margin);
+        Plane marks(M), along(A), across(A);
+        imaging::parallelFor(M.y0(), M.y1(), 16, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y)
+                for (int x = M.x0(); x < M.x1(); ++x) marks.row(y)[x - M.x] = clampedPixel(in[0], x, y).r;
+        });
+        std::fill(along.data(), along.data() + A.area(), -INFINITY);
+        std::fill(across.data(), across.data() + A.area(), INFINITY);
+        for (int i = 0; i < 8; ++i) directionalMean(marks, along, across, i * std::numbers::pi / 8, reach);
+        imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
+                const float *hi = along.row(y), *lo = across.row(y);
+                for (int x = 0; x < A.w; ++x) {
+                    const float v = Kernels::lineKeyOf(hi[x], lo[x]);
+                    o[x] = Pixel{v, v, v, 1};
+                }
+            }
+        });
+    });
+    return kernel.apply(key.extent(), {key}, [margin](int, const Rect& d) { return d.outsetBy(margin); });
+}
+
+Image markKey(const Image& image, const MarkPass& p) {
+    if (!image || image.extent().isInfinite()) return {};
+    // The blurred luminance holds nothing finer than its blur: its opening
+    // (closing) is worked out on a copy reduced by q, which a blur of 1.5 q
+    // or more loses nothing to, at a q-th of the radius: an eighth of the
+    // work at q = 2. A preview's blur is below that and keeps every pixel.
+    const int q = std::max(1, static_cast<int>(std::floor(p.s / 1.5)));
+    const double Rq = p.R / q;
+    const int rq = static_cast<int>(std::floor(Rq)), bs = reachOf(p.s);
+    const int reach = (2 * rq + 3) * q + bs;
+    const imaging::RegionKernel kernel("markKey", 1, [p, q, Rq, rq, bs](const Sampler* in, Pixel* out,
+                                                                      std::ptrdiff_t stride, const IRect& A) {
+        // The reduced cells under A with one more around for the bilinear
+        // read, and those the two morphologies read.
+        const IRect C = IRect::fromEdges(floorDiv(A.x0(), q) - 1, floorDiv(A.y0(), q) - 1, floorDiv(A.x1() - 1, q) + 2,
+                                         floorDiv(A.y1() - 1, q) + 2);
+        const IRect C1 = C.outset(rq, rq), C3 = C1.outset(rq, rq);
+        const IRect S{C3.x * q, C3.y * q, C3.w * q, C3.h * q}, L = S.outset(bs, bs);
+        Plane lum(L);
+        imaging::parallelFor(L.y0(), L.y1(), 16, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                float* d = lum.row(y);
+                for (int x = L.x0(); x < L.x1(); ++x) d[x - L.x] = imaging::luminance(clampedPixel(in[0], x, y));
+            }
+        });
+        const Plane soft = blurred(lum, S, p.s);
+        Plane cells(C3);
+        const float inv = 1.0f / float(q * q);
+        imaging::parallelFor(C3.y0(), C3.y1(), 8, [&](int j0, int j1) {
+            for (int j = j0; j < j1; ++j)
+                for (int i = C3.x0(); i < C3.x1(); ++i) {
+                    float sum = 0;
+                    for (int dy = 0; dy < q; ++dy) {
+                        const float* r = soft.row(j * q + dy) + (i * q - S.x);
+                        for (int dx = 0; dx < q; ++dx) sum += r[dx];
+                    }
+                    cells.row(j)[i - C3.x] = sum * inv;
+                }
+        });
+        // An opening takes the bright marks away, a closing the dark ones.
+        const Plane around = morphed(morphed(cells, C1, Rq, !p.bright), C, Rq, p.bright);
+        imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
+                const float* l = soft.row(y) + (A.x - S.x);
+                const float fy = (y + 0.5f) / q - 0.5f;
+                const int j = static_cast<int>(std::floor(fy));
+                const float ty = fy - j;
+                const float *u0 = around.row(j), *u1 = around.row(j + 1);
+                for (int x = 0; x < A.w; ++x) {
+                    const float fx = (A.x + x + 0.5f) / q - 0.5f;
+                    const int i = static_cast<int>(std::floor(fx)) - C.x;
+                    const float tx = fx - std::floor(fx);
+                    const float u = (u0[i] * (1 - tx) + u0[i + 1] * tx) * (1 - ty) + (u1[i] * (1 - tx) + u1[i + 1] * tx) * ty;
+                    float v = p.bright ? Kernels::brightKeyOf(l[x], u, 6, p.floor, p.level)
+                                       : Kernels::darkKeyOf(l[x], u, 6, p.floor, 10, p.level);
+                    if (p.shapes && v > 0) v = lone(*p.shapes, A.x + x, y, v);
+                    o[x] = Pixel{v, v, v, 1};
+                }
+            }
+        });
+    });
+    return kernel.apply(image.extent(), {image}, [reach](int, const Rect& d) { return d.outsetBy(reach); });
+}
+
+Image fillKeyedMarks(const Image& image, const Image& key, double R) {
+    if (!image || !key || image.extent().isInfinite()) return {};
+    const double grow = std::max(0.4 * R, 1.5), feather = 0.8, fillSigma = 1.5 * R + 1;
+    const int gi = static_cast<int>(std::floor(grow)), fr = reachOf(feather);
+    // The fill's wide blur runs on a copy reduced by f, at about 5 pixels.
+    const int f = std::max(1, static_cast<int>(std::floor(fillSigma / 5)));
+    const double reducedSigma = fillSigma / f;
+    const int Mf = reachOf(fillSigma) + 2 * f;
+    // The nearby patch whose grain a fill borrows, in whole pixels.
+    const double off = 2.5 * R + 2;
+    const int ox = static_cast<int>(std::lround(off)), oy = static_cast<int>(std::lround(0.6 * off));
+    constexpr float kGrain = 0.08f;
+    constexpr int kPatchReach = 4;  // of the patch's own blur, 1.2
+    // The key grown: on a wide grow, the largest of each gq × gq cell grown
+    // by a gq-th of the radius and one cell more, so it covers at least what
+    // the grow at full size would.
+    const int gq = std::max(1, gi / 8);
+    const double cellGrow = gq == 1 ? grow : grow / gq + 1;
+    const int cg = static_cast<int>(std::floor(cellGrow));
+    const imaging::RegionKernel kernel("fillMarks", 2, [=](const Sampler* in, Pixel* out, std::ptrdiff_t stride,
+                                                         const IRect& A) {
+        const Sampler &base = in[0], &keyIn = in[1];
+        const IRect U = A.outset(Mf, Mf), G = U.outset(fr, fr);
+        const IRect CG = IRect::fromEdges(floorDiv(G.x0(), gq), floorDiv(G.y0(), gq), floorDiv(G.x1() - 1, gq) + 1,
+                                          floorDiv(G.y1() - 1, gq) + 1);
+        const IRect CK = CG.outset(cg, cg);
+        Plane pooled(CK);
+        imaging::parallelFor(CK.y0(), CK.y1(), 8, [&](int j0, int j1) {
+            for (int j = j0; j < j1; ++j) {
+                float* d = pooled.row(j);
+                for (int i = CK.x0(); i < CK.x1(); ++i) {
+                    float v = 0;
+                    for (int dy = 0; dy < gq; ++dy)
+                        for (int dx = 0; dx < gq; ++dx) v = std::max(v, clampedPixel(keyIn, i * gq + dx, j * gq + dy).r);
+                    d[i - CK.x] = v;
+                }
+            }
+        });
+        const Plane grownCells = morphed(pooled, CG, cellGrow, true);
+        Plane grown(G);
+        imaging::parallelFor(G.y0(), G.y1(), 16, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                const float* c = grownCells.row(floorDiv(y, gq));
+                float* d = grown.row(y);
+                for (int x = G.x0(); x < G.x1(); ++x) d[x - G.x] = c[floorDiv(x, gq) - CG.x];
+            }
+        });
+        const Plane m = blurred(grown, U, feather);
+        std::vector<char> marked(A.h, 0);
+        std::atomic<bool> any{false};
+        imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) {
+                const float* r = m.row(y) + (A.x - U.x);
+                if (std::any_of(r, r + A.w, [](float v) { return v > 0; })) marked[y - A.y] = 1, any = true;
+            }
+        });
+        const auto copyRow = [&](int y) {
+            Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
+            std::copy(base.pixels(A.x, y), base.pixels(A.x, y) + A.w, o);
+        };
+        if (!any) {
+            imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
+                for (int y = y0; y < y1; ++y) copyRow(y);
+            });
+            return;
+        }
+        // The clean pixels (times how clean they are) and their weight,
+        // averaged f × f on a grid that does not move with the rectangle,
+        // then blurred.
+        const int gx0 = floorDiv(U.x0(), f) * f, gy0 = floorDiv(U.y0(), f) * f;
+        const int nw = (U.x1() - gx0 + f - 1) / f, nh = (U.y1() - gy0 + f - 1) / f;
+        cv::Mat sums(nh, nw, CV_32FC4), wide(nh, nw, CV_32FC4);
+        imaging::parallelFor(0, nh, 4, [&](int j0, int j1) {
+            for (int j = j0; j < j1; ++j) {
+                cv::Vec4f* cell = sums.ptr<cv::Vec4f>(j);
+                for (int i = 0; i < nw; ++i) {
+                    cv::Vec4f s(0, 0, 0, 0);
+                    for (int dy = 0; dy < f; ++dy) {
+                        const int y = std::clamp(gy0 + j * f + dy, U.y0(), U.y1() - 1);
+                        for (int dx = 0; dx < f; ++dx) {
+                            const int x = std::clamp(gx0 + i * f + dx, U.x0(), U.x1() - 1);
+                            const float keep = 1 - std::clamp(m.at(x, y), 0.0f, 1.0f);
+                            const Pixel& b = clampedPixel(base, x, y);
+                            s += cv::Vec4f(b.r * keep, b.g * keep, b.b * keep, keep);
+                        }
+                    }
+                    cell[i] = s * (1.0f / float(f * f));
+                }
+            }
+        });
+        const int taps = 2 * reachOf(reducedSigma) + 1;
+        imaging::parallelFor(0, nh, 32, [&](int j0, int j1) {
+            cv::Mat dst = wide.rowRange(j0, j1);
+            cv::GaussianBlur(sums.rowRange(j0, j1), dst, cv::Size(taps, taps), reducedSigma, reducedSigma,
+                             cv::BORDER_REPLICATE);
+        });
+        const auto filledAt = [&](int x, int y) {
+            const float fx = std::clamp((x + 0.5f - gx0) / f - 0.5f, 0.0f, float(nw - 1));
+            const float fy = std::clamp((y + 0.5f - gy0) / f - 0.5f, 0.0f, float(nh - 1));
+            const int i = std::min(int(fx), nw - 2 < 0 ? 0 : nw - 2), j = std::min(int(fy), nh - 2 < 0 ? 0 : nh - 2);
+            const float tx = nw > 1 ? fx - i : 0, ty = nh > 1 ? fy - j : 0;
+            const cv::Vec4f* r0 = wide.ptr<cv::Vec4f>(j);
+            const cv::Vec4f* r1 = wide.ptr<cv::Vec4f>(std::min(j + 1, nh - 1));
+            const int i1 = std::min(i + 1, nw - 1);
+            const cv::Vec4f v = (r0[i] * (1 - tx) + r0[i1] * tx) * (1 - ty) + (r1[i] * (1 - tx) + r1[i1] * tx) * ty;
+            const float d = std::max(v[3], 0.002f);
+            return Pixel{v[0] / d, v[1] / d, v[2] / d, 1};
+        };
+        const std::vector<float> patchTaps = gaussianTaps(1.2);
+        constexpr int kBlock = 16;
+        imaging::parallelFor(0, (A.h + kBlock - 1) / kBlock, 1, [&](int b0, int b1) {
+            std::vector<Pixel> patch, across, soft;
+            for (int b = b0; b < b1; ++b) {
+                const int y0 = A.y0() + b * kBlock, y1 = std::min(A.y1(), y0 + kBlock);
+                if (std::none_of(marked.begin() + (y0 - A.y), marked.begin() + (y1 - A.y), [](char c) { return c; })) {
+                    for (int y = y0; y < y1; ++y) copyRow(y);
+                    continue;
+                }
+                // The columns with marks in these rows; the rest is copied.
+                int c0 = A.w, c1 = 0;
+                for (int y = y0; y < y1; ++y) {
+                    const float* mr = m.row(y) + (A.x - U.x);
+                    int a = 0, e = A.w;
+                    while (a < e && !(mr[a] > 0)) ++a;
+                    while (e > a && !(mr[e - 1] > 0)) --e;
+                    if (a < e) c0 = std::min(c0, a), c1 = std::max(c1, e);
+                }
+                // The patch (x − ox, y + oy) under them, and its blur.
+                const int rows = y1 - y0, cw = c1 - c0, pw = cw + 2 * kPatchReach, ph = rows + 2 * kPatchReach;
+                patch.resize(std::size_t(pw) * ph), across.resize(std::size_t(cw) * ph), soft.resize(std::size_t(cw) * rows);
+                for (int r = 0; r < ph; ++r)
+                    for (int c = 0; c < pw; ++c)
+                        patch[std::size_t(r) * pw + c] =
+                            clampedPixel(base, A.x + c0 - kPatchReach + c - ox, y0 - kPatchReach + r + oy);
+                for (int r = 0; r < ph; ++r)
+                    for (int c = 0; c < cw; ++c) {
+                        Pixel s{0, 0, 0, 0};
+                        for (int k = 0; k <= 2 * kPatchReach; ++k) s = s + patch[std::size_t(r) * pw + c + k] * patchTaps[k];
+                        across[std::size_t(r) * cw + c] = s;
+                    }
+                for (int r = 0; r < rows; ++r)
+                    for (int c = 0; c < cw; ++c) {
+                        Pixel s{0, 0, 0, 0};
+                        for (int k = 0; k <= 2 * kPatchReach; ++k) s = s + across[std::size_t(r + k) * cw + c] * patchTaps[k];
+                        soft[std::size_t(r) * cw + c] = s;
+                    }
+                for (int y = y0; y < y1; ++y) {
+                    Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
+                    const Pixel* src = base.pixels(A.x, y);
+                    const float* mr = m.row(y) + (A.x - U.x);
+                    for (int c = 0; c < A.w; ++c) {
+                        const float k = std::clamp(mr[c], 0.0f, 1.0f);
+                        if (k <= 0 || c < c0 || c >= c1) {
+                            o[c] = src[c];
+                            continue;
+                        }
+                        // Only the clean part of the patch lends its grain: a
+                        // long mark lying along the shift sits under its own
+                        // patch, and its bright core between darker flanks
+                        // would come back as a faint line.
+                        const float keepThere = 1 - std::clamp(m.at(A.x + c - ox, y + oy), 0.0f, 1.0f);
+                        const Pixel& sp = patch[std::size_t(y - y0 + kPatchReach) * pw + c - c0 + kPatchReach];
+                        const Pixel& ss = soft[std::size_t(y - y0) * cw + c - c0];
+                        const Pixel fill = filledAt(A.x + c, y);
+                        const auto grain = [&](float low, float p, float q) {
+                            return std::max(low + std::clamp(keepThere * (p - q), -kGrain, kGrain), 0.0f);
+                        };
+                        const Pixel g{grain(fill.r, sp.r, ss.r), grain(fill.g, sp.g, ss.g), grain(fill.b, sp.b, ss.b), 1};
+                        o[c] = src[c] + (g - src[c]) * k;
+                    }
+                }
+            }
+        });
+    });
+    const int keyReach = Mf + fr + (cg + 1) * gq;
+    return kernel.apply(image.extent(), {image, key},
+                        [Mf, keyReach](int i, const Rect& d) { return d.outsetBy(i == 0 ? Mf : keyReach); });
+}
+
+}  // namespace qf::Restorer
