@@ -100,7 +100,7 @@ struct ProjectFile {
     // (under 200 KB). A longer one is refused as it is read, before it is
     // whole: a single text of hundreds of megabytes would otherwise be held
     // several times over only to be shortened or refused.
-    static constexpr std::size_t maxValueBytes = std::size_t(32) << 20;
+    static constexpr std::size_t maxValueBytes = 32'000'000;
     // A tab's name is its file's or its folder's name, which the system holds
     // to 255 bytes: a longer name read is shortened to this many characters
     // (ending in "…"), so that no tab or window title is handed megabytes.
