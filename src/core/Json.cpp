@@ -1,7 +1,6 @@
 #include "core/Json.h"
 #include "core/JsonParts.h"
 
-#include <cstdio>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -170,7 +169,6 @@ private:
 }  // namespace
 
 Json read(std::string_view text, const Json::parser_callback_t& watch) {
-    checkDepth(text);
     PartsBuilder builder(watch);
     Json::sax_parse(text.begin(), text.end(), &builder);
     return std::move(builder.root);
