@@ -6881,6 +6881,10 @@
       <translation>sky or bright window (base: none)</translation>
     </message>
     <message>
+      <source>có một giá trị dài hơn mọi giá trị một dự án có thể có (tối đa %@ byte).</source>
+      <translation>it has a value longer than any value a project can hold (at most %@ bytes).</translation>
+    </message>
+    <message>
       <source>có một đường dẫn dài hơn mọi đường dẫn hệ thống có thể có (tối đa %@ byte).</source>
       <translation>it has a path longer than any path the system can hold (at most %@ bytes).</translation>
     </message>

@@ -1,6 +1,7 @@
 #include "core/Json.h"
 #include "core/JsonParts.h"
 
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,12 @@ const Json* child(const Json& object, const char* key) {
 }
 
 namespace {
+
+[[noreturn]] void nestedTooDeeply(std::size_t position) {
+    throw Json::parse_error::create(
+        101, position, "syntax error while parsing value - nested deeper than " + std::to_string(kMaxDepth) + " levels",
+        nullptr);
+}
 
 // Throws a parse error at the first bracket past the nesting limit. Brackets
 // inside strings do not count; the scan follows the reader's own lexer, where
@@ -30,11 +37,7 @@ void checkDepth(std::string_view text) {
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth)
-                throw Json::parse_error::create(101, i + 1,
-                                                "syntax error while parsing value - nested deeper than " +
-                                                    std::to_string(kMaxDepth) + " levels",
-                                                nullptr);
+            if (++depth > kMaxDepth) nestedTooDeeply(i + 1);
         } else if (c == ']' || c == '}') {
             --depth;
         }
@@ -67,7 +70,9 @@ class PartsBuilder {
 public:
     using Event = Json::parse_event_t;
 
-    explicit PartsBuilder(const Json::parser_callback_t& watch) : watch_(watch) {}
+    // `met`, when given, is told of every part as the parser meets it.
+    explicit PartsBuilder(const Json::parser_callback_t& watch, std::function<void()> met = {})
+        : watch_(watch), met_(std::move(met)) {}
 
     Json root;
 
@@ -83,6 +88,7 @@ public:
     bool end_object() { return end(Event::object_end); }
     bool end_array() { return end(Event::array_end); }
     bool key(Json::string_t& name) {
+        if (met_) met_();
         // One string shown for every key: a document of millions of keys
         // would otherwise allocate a copy of each only to show it.
         keyShown_.get_ref<Json::string_t&>().assign(name);
@@ -130,11 +136,16 @@ private:
     // watcher says): reading it costs all the same, and a watcher that
     // counts what a document holds must see every value.
     bool value(Json&& v) {
+        if (met_) met_();
         if (watch_(depth(), Event::value, v) && placeKept()) place(std::move(v));
         return true;
     }
 
+    // Nested no deeper than kMaxDepth, as checkDepth holds a text, so that
+    // no recursive walk of the tree can exhaust the stack.
     bool start(Json&& empty, Event event) {
+        if (met_) met_();
+        if (open_.size() >= std::size_t(kMaxDepth)) nestedTooDeeply(0);
         Json shown;  // what nlohmann shows at a start: nothing yet
         const bool kept = watch_(depth(), event, shown) && placeKept();
         open_.push_back({std::move(empty), kept, {}, true});
@@ -142,6 +153,7 @@ private:
     }
 
     bool end(Event event) {
+        if (met_) met_();
         Open done = std::move(open_.back());
         open_.pop_back();
         if (done.kept && watch_(depth(), event, done.value) && placeKept()) place(std::move(done.value));
@@ -149,6 +161,7 @@ private:
     }
 
     const Json::parser_callback_t& watch_;
+    std::function<void()> met_;
     std::vector<Open> open_;
     Json keyShown_ = Json::string_t();
 };
@@ -156,9 +169,78 @@ private:
 }  // namespace
 
 Json read(std::string_view text, const Json::parser_callback_t& watch) {
-    checkDepth(text);
     PartsBuilder builder(watch);
     Json::sax_parse(text.begin(), text.end(), &builder);
+    return std::move(builder.root);
+}
+
+namespace {
+
+// The bytes of a document as the parser reads them, a buffer at a time,
+// counting those read since the parser last met a part.
+class PartBytes {
+public:
+    PartBytes(const ReadSome& next, std::size_t maxPartBytes) : next_(next), maxPartBytes_(maxPartBytes) {}
+
+    bool atEnd() { return at_ == end_ && !refill(); }
+    char current() const { return buffer_[at_]; }
+    void advance() {
+        ++at_;
+        if (++sincePart_ > maxPartBytes_) throw PartTooLong();
+    }
+    void partMet() { sincePart_ = 0; }
+
+    // An input iterator over the bytes, as nlohmann's parser reads a range.
+    class Iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = char;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const char*;
+        using reference = char;
+
+        explicit Iterator(PartBytes* bytes = nullptr) : bytes_(bytes) {}
+        char operator*() const { return bytes_->current(); }
+        Iterator& operator++() {
+            bytes_->advance();
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator was = *this;
+            ++*this;
+            return was;
+        }
+        friend bool operator==(const Iterator& a, const Iterator& b) { return a.done() == b.done(); }
+
+    private:
+        bool done() const { return !bytes_ || bytes_->atEnd(); }
+        PartBytes* bytes_;
+    };
+
+private:
+    bool refill() {
+        if (ended_) return false;
+        buffer_.resize(kBuffer);
+        end_ = next_(buffer_.data(), buffer_.size());
+        at_ = 0;
+        ended_ = end_ == 0;
+        return !ended_;
+    }
+
+    static constexpr std::size_t kBuffer = 1 << 16;
+    const ReadSome& next_;
+    std::size_t maxPartBytes_;
+    std::vector<char> buffer_;
+    std::size_t at_ = 0, end_ = 0, sincePart_ = 0;
+    bool ended_ = false;
+};
+
+}  // namespace
+
+Json read(const ReadSome& next, const Json::parser_callback_t& watch, std::size_t maxPartBytes) {
+    PartBytes bytes(next, maxPartBytes);
+    PartsBuilder builder(watch, [&bytes] { bytes.partMet(); });
+    Json::sax_parse(PartBytes::Iterator(&bytes), PartBytes::Iterator(), &builder);
     return std::move(builder.root);
 }
 

@@ -5,11 +5,13 @@
 // the opened descriptor before a byte is read, so a pipe, a device or a
 // folder is never read, and a huge file costs nothing but the refusal. Any
 // thread.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
 #include "core/AtomicFile.h"
+#include "core/UniqueFd.h"
 
 namespace qf {
 
@@ -29,5 +31,27 @@ struct FileReadError : FileError {
 // The whole file when it is a regular file of at most maxBytes (links
 // followed). Throws FileReadError saying which of the above stopped it.
 std::string readRegularFile(const std::filesystem::path& path, std::uintmax_t maxBytes);
+
+// The same file read a part at a time, for a reader that may stop early: a
+// document refused at its start costs no reading of the rest. Opening throws
+// as readRegularFile does; so does a read that fails or passes maxBytes (a
+// file that grows while it is read).
+class RegularFileReader {
+public:
+    RegularFileReader(const std::filesystem::path& path, std::uintmax_t maxBytes);
+
+    // The size the file had when opened.
+    std::uintmax_t size() const { return size_; }
+    // Up to `capacity` next bytes into `into`; 0 at the end of the file.
+    std::size_t read(char* into, std::size_t capacity);
+
+private:
+    FileReadError failure(FileReadError::Kind kind, const std::string& what, int error = 0) const;
+
+    std::filesystem::path path_;
+    std::uintmax_t maxBytes_;
+    UniqueFd fd_;
+    std::uintmax_t size_ = 0, read_ = 0;
+};
 
 }  // namespace qf

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/Json.h"
+#include "core/JsonParts.h"
 
 using namespace qf::json;
 
@@ -110,15 +111,33 @@ TEST(Json, ReadersRefuseNestingPastTheLimit) {
         // Brackets inside strings (escaped quotes included) are not nesting.
         {"[\"" + std::string(1000, '[') + "\\\"" + std::string(1000, '{') + "\"]", true},
     };
+    // The readers that show each part to a watcher, over the text and over
+    // bytes read as they are needed.
+    const Json::parser_callback_t watch = [](int, Json::parse_event_t, Json&) { return true; };
+    const auto streamed = [&](const std::string& text) {
+        std::size_t at = 0;
+        return read(
+            [&](char* into, std::size_t capacity) {
+                const std::size_t n = std::min(capacity, text.size() - at);
+                std::copy_n(text.data() + at, n, into);
+                at += n;
+                return n;
+            },
+            watch, text.size());
+    };
     for (const Case& c : cases) {
         EXPECT_EQ(parse(c.text).has_value(), c.accepted) << c.text.substr(0, 40);
         if (c.accepted) {
             EXPECT_NO_THROW(read(c.text));
             EXPECT_NO_THROW(readOrdered(c.text));
+            EXPECT_NO_THROW(read(c.text, watch));
+            EXPECT_NO_THROW(streamed(c.text));
         } else {
             // The reader's usual error, so every caller reports it as bad JSON.
             EXPECT_THROW(read(c.text), Json::parse_error);
             EXPECT_THROW(readOrdered(c.text), OrderedJson::parse_error);
+            EXPECT_THROW(read(c.text, watch), Json::parse_error);
+            EXPECT_THROW(streamed(c.text), Json::parse_error);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <random>
 
@@ -288,6 +289,57 @@ TEST(Healer, SpotsCoveringThePhotoKeepItsColours) {
             EXPECT_GT(after.mean, 0.5 * before.mean);
             EXPECT_GT(after.rows.front(), 0.8 * after.rows[after.rows.size() * 3 / 16]);
         }
+    }
+}
+
+// Whether a fill's surroundings run thin is judged on a probe of the frame at
+// most 256 pixels on its long edge, here 8 to 32 times smaller than the
+// frame. Rows of overlapping spots of one brush across the whole width (a
+// retouched mass) leave clean pixels only above and below them, about three
+// and a half blur radii from the middle row: at full size the blur there
+// finds under half a percent of its reach clean, a third of the weight below
+// which the fill gives way to the wider averages, and on the probe a trace
+// well above nothing. The check finds it thin at every size, however little
+// the probe still sees; a few spots with clean pixels all around are not.
+TEST(Healer, ThinSurroundingsAreFoundOnAProbeManyTimesSmallerThanTheFrame) {
+    constexpr double kRadius = 0.04;
+    const auto rows = [](int w, int h, int count) {
+        QList<BrushStroke> list;
+        const double R = kRadius * w, spacing = 100.0 / 2048 * w;
+        for (int j = 0; j < count; ++j)
+            for (double x = R; x <= w - R; x += R / 2) {
+                BrushStroke s;
+                s.points = {{x / w, (h / 2.0 + (j - (count - 1) / 2.0) * spacing) / h}};
+                s.radius = kRadius;
+                list.push_back(s);
+            }
+        return list;
+    };
+    const auto few = [](int, int, int) {
+        QList<BrushStroke> list;
+        for (const NPoint p : {NPoint{0.2, 0.3}, NPoint{0.5, 0.6}, NPoint{0.8, 0.4}}) {
+            BrushStroke s;
+            s.points = {p};
+            s.radius = kRadius;
+            list.push_back(s);
+        }
+        return list;
+    };
+    const struct {
+        int w, h;
+        std::function<QList<BrushStroke>(int, int, int)> layout;
+        int count;
+        bool thin;
+    } cases[] = {
+        {2048, 1365, rows, 7, true},  {4096, 2731, rows, 7, true}, {6000, 4000, rows, 7, true},
+        {2048, 1365, few, 3, false}, {6000, 4000, few, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " × " << c.h << ", " << c.count << (c.thin ? " rows" : " spots"));
+        // Only the frame counts: no pixels are made.
+        const Image frame = Image::constantColor(qf::imaging::Color::white()).cropped(Rect{0, 0, double(c.w), double(c.h)});
+        const double r = c.w * kRadius * 1.6;  // the blur radius of a fill of this brush
+        EXPECT_EQ(Healer::surroundingsRunThin(c.layout(c.w, c.h, c.count), r, frame), c.thin);
     }
 }
 

@@ -550,3 +550,77 @@ TEST(ProjectFile, ReadsOnlyRegularFilesUpToTheCap) {
         }
     }
 }
+
+namespace {
+
+// Bytes this process has read from files so far (read calls of every thread).
+std::uint64_t bytesReadByThisProcess() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+
+}  // namespace
+
+// A file refused at a line is read no further than where the line is
+// passed: a 200 MB file whose start already crosses one costs the reading of
+// that start, not the whole file held in memory and parsed. The
+// rest of each file here is a hole (no disk), read as zero bytes by a reader
+// that goes on. A long text within the line still opens.
+TEST(ProjectFile, AFileRefusedAtALineIsReadNoFurther) {
+    qftest::TempDir dir;
+    const std::string start = R"({"version":1,"name":"x","edits":{},"showGrid":true,"minRating":0,"hidePairs":false,)";
+    const auto line = [](std::size_t n) { return qf::formatInteger(static_cast<long long>(n)); };
+    const struct {
+        const char* name;
+        std::function<std::string()> head;
+        std::optional<QString> line;  // nothing: a whole file that opens
+    } cases[] = {
+        {"a text longer than any value of a project",
+         [&] { return start + R"("ratings":{},"meta":{"/p/a.jpg":{"caption":")" + std::string(ProjectFile::maxValueBytes + 1, 'a'); },
+         line(ProjectFile::maxValueBytes)},
+        {"more photos than a project holds",
+         [&] {
+             std::string text = start + R"("ratings":{)";
+             for (std::size_t i = 0; i <= ProjectFile::maxPhotoRecords; ++i) text += "\"/p/" + std::to_string(i) + "\":1,";
+             return text;
+         },
+         line(ProjectFile::maxPhotoRecords)},
+        {"a photo's record of more values than any",
+         [&] {
+             std::string text = start + R"("ratings":{},"meta":{"/p/a.jpg":{"later":[)";
+             for (std::size_t i = 0; i <= ProjectFile::maxValuesInRecord; ++i) text += "0,";
+             return text;
+         },
+         line(ProjectFile::maxValuesInRecord)},
+        {"a caption of a megabyte",
+         [&] { return start + R"("ratings":{},"meta":{"/p/a.jpg":{"caption":")" + std::string(1 << 20, 'a') + "\"}}}"; },
+         std::nullopt},
+    };
+    constexpr off_t kFileBytes = off_t(200) << 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dir / "big.qfproj";
+        qf::writeFileAtomically(path, c.head());
+        if (c.line) ASSERT_EQ(::truncate(path.c_str(), kFileBytes), 0);
+        const std::uint64_t before = bytesReadByThisProcess();
+        try {
+            const ProjectFile p = ProjectFile::read(path);
+            EXPECT_FALSE(c.line.has_value()) << "opened";
+            ASSERT_TRUE(p.meta);
+            EXPECT_EQ(p.meta->value("/p/a.jpg").caption.size(), qf::PhotoMeta::maxTextChars);
+        } catch (const qf::ProjectTooLarge& e) {
+            ASSERT_TRUE(c.line.has_value()) << e.sentence.toStdString();
+            EXPECT_TRUE(e.sentence.contains(QString::fromUtf8("quá lớn"))) << e.sentence.toStdString();
+            EXPECT_TRUE(e.sentence.contains(*c.line)) << e.sentence.toStdString();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "refused for another cause: " << e.what();
+        }
+        const std::uint64_t read = bytesReadByThisProcess() - before;
+        if (c.line) EXPECT_LT(read, std::uint64_t(kFileBytes) / 4) << "bytes read of a 200 MB file";
+        else EXPECT_GE(read, std::uint64_t(fs::file_size(path)));
+    }
+}

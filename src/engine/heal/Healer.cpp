@@ -299,7 +299,7 @@ Image averageWithin(const Image& image, Weight&& weight, double r, const Rect& e
 // radius); the margin covers what its scale blurs away.
 constexpr double kProbeMargin = 4;
 
-bool surroundingsRunThin(const Image& keep, double r, const Rect& e) {
+bool thinOnTheProbe(const Image& keep, double r, const Rect& e) {
     const Probe p = probeOf(e);
     const Rect inside{0, 0, std::max(1.0, std::floor(p.extent.width)), std::max(1.0, std::floor(p.extent.height))};
     const Image weight = keep ? filters::gaussianBlur(keep, std::max(r * p.scale, 0.0)) : Image();
@@ -314,6 +314,17 @@ bool surroundingsRunThin(const Image& keep, double r, const Rect& e) {
             if (kr[4 * x] < 0.999f && wr[4 * x] < kProbeMargin * kThinWeight) return true;
     }
     return false;
+}
+
+// White where no stroke of `all` lies, over `on`.
+Image keepOn(const MaskLayer& all, const Rect& on, const Image& image) {
+    return outside(MaskBuilder::mask(all, on, image));
+}
+
+// The same on the probe of the image's frame, held as pixels.
+Image keepOnTheProbe(const MaskLayer& all, const Image& image) {
+    const Image drawn = keepOn(all, probeOf(image.extent()).extent, image);
+    return probeContext().materialize(drawn, imaging::PixelFormat::RGBAf).orElse(drawn);
 }
 
 // A clone source's offset in whole pixels (x, y up). A shift by a fraction
@@ -367,6 +378,12 @@ std::string inpaintingKey(const QList<BrushStroke>& strokes, qsizetype count, co
     return key;
 }
 
+bool surroundingsRunThin(const QList<BrushStroke>& strokes, double r, const Image& image) {
+    const Rect e = image.extent();
+    if (strokes.isEmpty() || e.isEmpty() || e.isInfinite()) return false;
+    return thinOnTheProbe(keepOnTheProbe(layerOf(strokes, kAllFactor, 0), image), r, e);
+}
+
 bool usesInpainter() { return Inpainter::isInstalled() && Settings::shared().boolValue("heal.ai", true); }
 
 Image apply(const QList<BrushStroke>& strokes, const Image& image) {
@@ -390,17 +407,13 @@ Image apply(const QList<BrushStroke>& strokes, const Image& image) {
     // reads (shiftedSource).
     const Image unhealed = opaque(image);
     std::vector<std::pair<double, Image>> fills, sources;
-    const auto keepOn = [&](const Rect& on) { return outside(MaskBuilder::mask(all, on, image)); };
-    const auto keep = [&] { return keepOn(e); };
+    const auto keep = [&] { return keepOn(all, e, image); };
     // The keep mask on the probe, drawn once for all the radii that ask
     // whether their surroundings run thin.
     Image probeKeep;
     const auto runsThin = [&](double r) {
-        if (!probeKeep) {
-            const Image drawn = keepOn(probeOf(e).extent);
-            probeKeep = probeContext().materialize(drawn, imaging::PixelFormat::RGBAf).orElse(drawn);
-        }
-        return surroundingsRunThin(probeKeep, r, e);
+        if (!probeKeep) probeKeep = keepOnTheProbe(all, image);
+        return thinOnTheProbe(probeKeep, r, e);
     };
     // The surroundings' sums on the probe, made once for all the radii whose
     // surroundings run thin. The wider averages weigh each pixel by how much

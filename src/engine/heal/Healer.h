@@ -44,6 +44,12 @@ std::optional<NPoint> chooseSource(const BrushStroke& stroke, const imaging::Bit
 // as "WxH" and one "|hash" per stroke.
 std::string inpaintingKey(const QList<BrushStroke>& strokes, qsizetype count, const imaging::Rect& extent);
 
+// Whether, somewhere under the strokes, the surroundings' average colour of
+// a blur of radius r (pixels) rests on too few clean pixels and gives way to
+// the wider averages, as apply() judges it for the strokes' fills on the
+// image.
+bool surroundingsRunThin(const QList<BrushStroke>& strokes, double r, const imaging::Image& image);
+
 // Whether strokes go to the inpainter.
 bool usesInpainter();
 

@@ -430,21 +430,45 @@ ProjectFile ProjectFile::fromJson(const Json& doc) {
     return fromParts(doc, std::move(records));
 }
 
-ProjectFile ProjectFile::decode(const std::string& text) {
+namespace {
+
+// A document read from `next` as the parser needs it, each record let go
+// once read, stopped at the first line it crosses.
+ProjectFile decodeFrom(const json::ReadSome& next) {
     Records records;
     RecordStream stream(records);
     Json doc;
     try {
-        doc = json::read(text, [&stream](int depth, Json::parse_event_t event, Json& parsed) {
-            return stream.see(depth, event, parsed);
-        });
+        doc = json::read(
+            next,
+            [&stream](int depth, Json::parse_event_t event, Json& parsed) { return stream.see(depth, event, parsed); },
+            ProjectFile::maxValueBytes);
+    } catch (const json::PartTooLong&) {
+        tooLarge("a value is longer than any a project holds",
+                 fill(qfTr("có một giá trị dài hơn mọi giá trị một dự án có thể có (tối đa %@ byte)."),
+                      {formatInteger(static_cast<long long>(ProjectFile::maxValueBytes))}));
     } catch (const Json::exception&) {
         reject("the file is not valid JSON");
     }
     return fromParts(doc, std::move(records));
 }
 
-ProjectFile ProjectFile::read(const std::filesystem::path& path) { return decode(readRegularFile(path, maxFileBytes)); }
+}  // namespace
+
+ProjectFile ProjectFile::decode(const std::string& text) {
+    std::size_t at = 0;
+    return decodeFrom([&](char* into, std::size_t capacity) {
+        const std::size_t n = std::min(capacity, text.size() - at);
+        std::copy_n(text.data() + at, n, into);
+        at += n;
+        return n;
+    });
+}
+
+ProjectFile ProjectFile::read(const std::filesystem::path& path) {
+    RegularFileReader file(path, maxFileBytes);
+    return decodeFrom([&file](char* into, std::size_t capacity) { return file.read(into, capacity); });
+}
 
 bool ProjectFile::isProjectPath(const QString& path) {
     return QFileInfo(path).suffix().compare(QLatin1String(fileExtension), Qt::CaseInsensitive) == 0;

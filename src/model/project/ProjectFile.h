@@ -63,7 +63,10 @@ struct ProjectFile {
     // tenth with a label or a snapshot, a fifth with titles and keywords) is
     // 56 MB on disk and about 27 000 records, 11 000 of them recipes; the lines
     // sit far above that. The size is checked on the opened file before a
-    // byte is read, the counts before a record is unpacked.
+    // byte is read, the counts before a record is unpacked. The lines for
+    // photos allow ten times that project, well past this size, so the size
+    // alone cannot tell a hostile file from an honest one: the file is read
+    // as it is parsed, and a file refused at a line is read no further.
     static constexpr std::uintmax_t maxFileBytes = std::uintmax_t(256) << 20;
     static constexpr std::size_t maxPhotoRecords = 100'000;  // photos in each map (edits, ratings, flags, …)
     static constexpr std::size_t maxSnapshots = 100'000;     // in all
@@ -90,6 +93,14 @@ struct ProjectFile {
     // texts and 30 keywords each holds half a million texts.
     static constexpr std::size_t maxValues = 48'000'000;
     static constexpr std::size_t maxTexts = 4'000'000;
+    // No one value of a project is longer than this many bytes as written
+    // (a text with its escapes, a key, a number, or spaces between them): its
+    // longest texts are a photo's path (4096 bytes, 25 KB as JSON at most)
+    // and a text of the metadata form, read back to 32 767 characters
+    // (under 200 KB). A longer one is refused as it is read, before it is
+    // whole: a single text of hundreds of megabytes would otherwise be held
+    // several times over only to be shortened or refused.
+    static constexpr std::size_t maxValueBytes = 32'000'000;
     // A tab's name is its file's or its folder's name, which the system holds
     // to 255 bytes: a longer name read is shortened to this many characters
     // (ending in "…"), so that no tab or window title is handed megabytes.
@@ -107,13 +118,14 @@ struct ProjectFile {
     void write(const std::filesystem::path& path) const;
 
     // Throw ProjectFileError saying what is wrong (ProjectTooLarge when the
-    // document holds more than a project may). decode() reads the text a
-    // photo's record at a time, never the whole tree.
+    // document holds more than a project may). decode() and read() read the
+    // document a photo's record at a time, never the whole tree.
     static ProjectFile fromJson(const json::Json& document);
     static ProjectFile decode(const std::string& text);
     // Throws FileReadError (a FileError) when the file cannot be read or is
     // not a regular file of at most maxFileBytes, ProjectFileError when it is
-    // not a project this program can open.
+    // not a project this program can open. The file is read only as far as
+    // the parse goes: a file refused at a line is read no further.
     static ProjectFile read(const std::filesystem::path& path);
 
     // True when the path's extension is "qfproj", in any letter case.
