@@ -6,14 +6,25 @@
 #include <libsecret/secret.h>
 #pragma pop_macro("signals")
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace qf::KeyVault {
 
 namespace {
 
 // Items are found by these two attributes; the service names the program.
-constexpr const char* kService = "io.quillframe.Quillframe";
+// QUILLFRAME_KEY_SERVICE names another one: test programs running side by
+// side on one keyring each take their own, so one's stored key is never
+// another's.
+const char* service() {
+    static const std::string name = [] {
+        const char* other = std::getenv("QUILLFRAME_KEY_SERVICE");
+        return std::string(other && *other ? other : "io.quillframe.Quillframe");
+    }();
+    return name.c_str();
+}
 
 const SecretSchema* schema() {
     static const SecretSchema s = {"io.quillframe.Quillframe.Key",
@@ -36,7 +47,7 @@ struct ErrorFree {
 std::optional<QString> get(const QString& account) {
     const QByteArray name = account.toUtf8();
     GError* raw = nullptr;
-    gchar* secret = secret_password_lookup_sync(schema(), nullptr, &raw, "service", kService, "account",
+    gchar* secret = secret_password_lookup_sync(schema(), nullptr, &raw, "service", service(), "account",
                                                 name.constData(), nullptr);
     std::unique_ptr<GError, ErrorFree> error(raw);
     if (error || !secret) {
@@ -54,7 +65,7 @@ bool set(const std::optional<QString>& value, const QString& account) {
     const QString trimmed = value ? value->trimmed() : QString();
     GError* raw = nullptr;
     if (trimmed.isEmpty()) {
-        secret_password_clear_sync(schema(), nullptr, &raw, "service", kService, "account", name.constData(),
+        secret_password_clear_sync(schema(), nullptr, &raw, "service", service(), "account", name.constData(),
                                    nullptr);
         std::unique_ptr<GError, ErrorFree> error(raw);
         return !error;
@@ -64,7 +75,7 @@ bool set(const std::optional<QString>& value, const QString& account) {
     const QByteArray label = QStringLiteral("Quillframe: %1").arg(account).toUtf8();
     const gboolean stored =
         secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(), secret.constData(),
-                                   nullptr, &raw, "service", kService, "account", name.constData(), nullptr);
+                                   nullptr, &raw, "service", service(), "account", name.constData(), nullptr);
     std::unique_ptr<GError, ErrorFree> error(raw);
     return stored && !error;
 }

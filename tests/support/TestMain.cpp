@@ -1,5 +1,5 @@
 // Every test program runs with its own empty XDG folders, so no test reads or
-// writes the user's settings or data, and with an application object so Qt
+// writes the user's settings, data or keys, and with an application object so Qt
 // event loops, fonts and painters work (offscreen when there is no display).
 #include <gtest/gtest.h>
 
@@ -16,6 +16,9 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", (base + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (base + "/data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (base + "/cache").c_str(), 1);
+    // Test programs run side by side on one keyring: each stores its keys
+    // under a service of its own.
+    setenv("QUILLFRAME_KEY_SERVICE", ("io.quillframe.Quillframe.test-" + std::to_string(::getpid())).c_str(), 1);
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     QApplication app(argc, argv);
