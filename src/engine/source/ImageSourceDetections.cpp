@@ -318,7 +318,7 @@ void ImageSource::prepareDetections(const Adjustments& recipe) {
     if (people)
         jobs.push_back([this, &recipe] {
             personMask(Image());
-            for (const ClothesRecolor& garment : recipe.portrait.clothes) clothesMask(garment, recipe);
+            if (!recipe.portrait.clothes.isEmpty()) clothesMasks(recipe.portrait.clothes, recipe);
         });
     if (poses) jobs.push_back([this] { bodies(); });
     if (subject) jobs.push_back([this] { subjectInstances(); });
