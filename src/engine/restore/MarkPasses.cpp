@@ -12,6 +12,7 @@
 #include "engine/restore/RestoreKernels.h"
 #include "imaging/Kernel.h"
 #include "imaging/Parallel.h"
+#include "imaging/filters/GaussianKernels.h"
 #include "imaging/filters/Morphology.h"
 
 namespace qf::Restorer {
@@ -45,44 +46,36 @@ const Pixel& clampedPixel(const Sampler& in, int x, int y) {
 
 int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-int reachOf(double sigma) { return static_cast<int>(std::ceil(3 * sigma)); }
+int reachOf(double sigma) { return imaging::detail::gaussianMargin(sigma); }
 
 // The sampled, normalised Gaussian of standard deviation sigma over ±reachOf(sigma).
 std::vector<float> gaussianTaps(double sigma) {
     const int n = reachOf(sigma);
+    const std::vector<float> half = imaging::detail::gaussianWeights(sigma, n);
     std::vector<float> w(2 * n + 1);
-    double sum = 0;
-    for (int i = -n; i <= n; ++i) sum += w[i + n] = float(std::exp(-0.5 * i * i / (sigma * sigma)));
-    for (float& t : w) t = float(t / sum);
+    for (int k = 0; k <= n; ++k) w[n + k] = w[n - k] = half[k];
     return w;
 }
 
-// `in` blurred by sigma over `out` (in must cover out grown by the reach).
+// `in` blurred by sigma over `out` (in must cover out grown by the reach),
+// with the imaging library's own separable taps.
 Plane blurred(const Plane& in, const IRect& out, double sigma) {
-    const std::vector<float> w = gaussianTaps(sigma);
     const int n = reachOf(sigma);
+    const std::vector<float> w = imaging::detail::gaussianWeights(sigma, n);
     Plane across(IRect{out.x, out.y - n, out.w, out.h + 2 * n}), result(out);
     imaging::parallelFor(across.rect.y0(), across.rect.y1(), 16, [&](int y0, int y1) {
+        std::vector<const float*> taps(2 * n + 1);
         for (int y = y0; y < y1; ++y) {
             const float* src = in.row(y) + (out.x - n - in.rect.x);
-            float* dst = across.row(y);
-            std::fill(dst, dst + out.w, 0.0f);
-            for (int k = 0; k <= 2 * n; ++k) {
-                const float t = w[k];
-                const float* s = src + k;
-                for (int x = 0; x < out.w; ++x) dst[x] += t * s[x];
-            }
+            for (int k = 0; k <= 2 * n; ++k) taps[k] = src + k;
+            imaging::detail::gaussianTaps(taps.data(), n, w.data(), across.row(y), out.w);
         }
     });
     imaging::parallelFor(out.y0(), out.y1(), 16, [&](int y0, int y1) {
+        std::vector<const float*> taps(2 * n + 1);
         for (int y = y0; y < y1; ++y) {
-            float* dst = result.row(y);
-            std::fill(dst, dst + out.w, 0.0f);
-            for (int k = -n; k <= n; ++k) {
-                const float* src = across.row(y + k);
-                const float t = w[k + n];
-                for (int x = 0; x < out.w; ++x) dst[x] += t * src[x];
-            }
+            for (int k = 0; k <= 2 * n; ++k) taps[k] = across.row(y - n + k);
+            imaging::detail::gaussianTaps(taps.data(), n, w.data(), result.row(y), out.w);
         }
     });
     return result;
