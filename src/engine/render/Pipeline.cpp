@@ -187,7 +187,8 @@ Image Pipeline::apply(const Adjustments& recipe, const Image& base, bool isRAW, 
 
     if (!a.restore.isNeutral()) {
         step("restore");
-        replace(img, Restorer::apply(a.restore, img, LE, skin));
+        // The skin as far as it reaches: the face clarity works only there.
+        replace(img, Restorer::apply(a.restore, img, LE, faces ? skin.cropped(faces->supportOf(skin).integral()) : skin));
     }
     if (a.lens.purple > 0 || a.lens.green > 0) {
         step("defringe", Defringe::edgeRadius(LE));

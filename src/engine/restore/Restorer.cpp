@@ -246,10 +246,13 @@ Image restore(const RestoreOld& r, const Image& input, double LE, const Image& f
 
     if (r.contrast > 0) img = applyTone(img, {1, 1, 1}, static_cast<float>(r.contrast / 100 * 0.8), E);
 
-    if (r.faces > 0 && faces) {
+    // Outside the mask's extent the blend keeps the image as it is: the
+    // sharpened copy is asked for only inside it.
+    const Rect S = faces ? faces.extent().intersected(E) : Rect();
+    if (r.faces > 0 && faces && !S.isEmpty()) {
         const double s = r.faces / 100;
         const Image a = filters::unsharpMask(img, std::max(0.006 * LE, 2.0), 0.9 * s).cropped(E);
-        const Image b = a ? filters::unsharpMask(a, std::max(0.0012 * LE, 1.0), 0.6 * s).cropped(E) : Image();
+        const Image b = a ? filters::unsharpMask(a, std::max(0.0012 * LE, 1.0), 0.6 * s).cropped(S) : Image();
         if (b) img = PR::blend(b, img, faces);
     }
 

@@ -22,7 +22,9 @@ namespace qf::Restorer {
 inline constexpr std::array<float, 3> sepiaTint{1.22f, 0.97f, 0.68f};
 
 // The whole restoration. `faces` is a grey mask over the skin of detected
-// faces, or a null image. Neutral settings (and a null image) give the input back.
+// faces, or a null image; the face clarity is worked out only inside its
+// extent (a mask cropped to where it may differ from black keeps that work
+// to the faces). Neutral settings (and a null image) give the input back.
 imaging::Image restore(const RestoreOld& settings, const imaging::Image& image, double longEdge,
                        const imaging::Image& faces);
 

@@ -1,5 +1,6 @@
 #include "imaging/filters/Sharpen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -83,13 +84,15 @@ public:
                     float lp = lum[static_cast<std::size_t>(y - lr.y0()) * lr.w + (x - lr.x0())];
                     f4 acc{0, 0, 0, 0};
                     float wsum = 0;
+                    // A neighbour a full step or more apart weighs 0: adding
+                    // it changes neither sum, and no branch on noisy
+                    // luminance mispredicts.
                     for (int dy = -2; dy <= 2; ++dy) {
                         const float* lrow = lum.data() + static_cast<std::size_t>(y + dy - lr.y0()) * lr.w;
                         const float* prow = v.row(y + dy);
                         for (int dx = -2; dx <= 2; ++dx) {
                             float d = std::fabs(lrow[x + dx - lr.x0()] - lp) * inv;
-                            if (d >= 1) continue;
-                            float w = spatial_[(dy + 2) * 5 + dx + 2] * (1 - d);
+                            float w = spatial_[(dy + 2) * 5 + dx + 2] * std::max(1 - d, 0.0f);
                             acc += w * load4(prow + 4 * (x + dx - v.rect.x));
                             wsum += w;
                         }
