@@ -115,7 +115,9 @@ constexpr double kLuminanceNodeUpTo = 8.0;
 // Luminance sharpening with a small blur, in one node fused into the
 // per-pixel chain that reads it: the luminance of a blur is the blur of the
 // luminance, so only one plane is blurred (a quarter of the work of blurring
-// the colours) and neither a blurred nor a sharpened image is buffered. Its
+// the colours) and neither a blurred nor a sharpened image is buffered.
+// With a noise level (noiseReduction's sharpening) the detail is faded in
+// only where it exceeds that level on the sRGB-encoded scale. Its
 // input (a clamped image: edges repeated) is read a row at a time, so the
 // renderer computes it as it goes instead of holding it: each row's
 // horizontally blurred luminance is kept for the rows after it in the task
@@ -123,8 +125,9 @@ constexpr double kLuminanceNodeUpTo = 8.0;
 // sharpened (a ring of m + 1).
 class SharpenLuminanceNode final : public Node {
 public:
-    SharpenLuminanceNode(const NodePtr& clamped, Rect extent, float sharpness, double sigma)
-        : Node(extent, {clamped}), k_(sharpness), m_(gaussianMargin(sigma)), w_(gaussianWeights(sigma, m_)) {}
+    SharpenLuminanceNode(const NodePtr& clamped, Rect extent, float sharpness, double sigma, float noise = 0)
+        : Node(extent, {clamped}), k_(sharpness), noise_(noise), m_(gaussianMargin(sigma)),
+          w_(gaussianWeights(sigma, m_)) {}
     NodeKind kind() const override { return NodeKind::Sampler; }
     const char* name() const override { return "sharpenLuminance"; }
     IRect inputRoi(int, const IRect& out) const override { return out.outset(m_, m_); }
@@ -178,6 +181,16 @@ public:
         if (seg->colourTag[slot(y, C)] != y) keepColours(y, in.row(y, x0 - m, n + 2 * m, st->scratch.data()));
         const float* c = colourRow(y);
         const float* b = st->blurred.data();
+        if (noise_ > 0) {
+            for (int x = 0; x < n; ++x) {
+                f4 px = load4(c + 4 * x);
+                float ls = luma(px), lb = b[x];
+                float gate = smoothstep(0.5f * noise_, noise_, std::fabs(perceptual(ls) - perceptual(lb)));
+                float d = k_ * gate * (ls - lb);
+                store4(out + 4 * x, px + f4{d, d, d, 0});
+            }
+            return;
+        }
         for (int x = 0; x < n; ++x) {
             f4 px = load4(c + 4 * x);
             float d = k_ * (luma(px) - b[x]);
@@ -200,7 +213,7 @@ private:
         std::vector<const float*> taps;
     };
 
-    float k_;
+    float k_, noise_;
     int m_;
     std::vector<float> w_;
 };
@@ -252,6 +265,10 @@ Image noiseReduction(const Image& input, double noiseLevel, double sharpness) {
     }
     if (sharpness == 0) return smooth;
     float k = static_cast<float>(sharpness), n = static_cast<float>(noiseLevel);
+    // The detail against a one-pixel blur is luminance only: one plane
+    // blurred as it is read, no blurred copy of the colours held.
+    if (n > 0 && !input.extent().isInfinite() && !input.extent().isEmpty())
+        return Image(std::make_shared<SharpenLuminanceNode>(smooth.clampedToExtent().node(), input.extent(), k, 1.0, n));
     Image blurred = gaussianBlurKeepingEdges(smooth, 1.0);
     return Image(makePointwise("noiseSharpen", input.extent(), {smooth.node(), blurred.node()},
                                perPixel2([k, n](f4 s, f4 b) {
