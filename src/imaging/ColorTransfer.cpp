@@ -22,7 +22,7 @@ double decodeExact(double v) {
     return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
 }
 
-OctaveTable::OctaveTable(int low, int high, double (*f)(double)) {
+OctaveTable::OctaveTable(int low, int high, const std::function<double(double)>& f) {
     int count = (high - low) << kSegmentBits;
     values_.resize(count + 1);
     for (int i = 0; i <= count; ++i) {

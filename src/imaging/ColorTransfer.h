@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace qf::imaging::srgb {
@@ -19,13 +20,14 @@ double decodeExact(double encoded);
 
 // A curve sampled at 256 points per octave of the float's value, read back
 // by linear interpolation between neighbouring samples: the index is the top
-// bits of the float's exponent and mantissa, so no log or pow is needed.
+// bits of the float's exponent and mantissa, so no log or pow is needed (a
+// power x^g is read within about 5e-6 of itself, g up to 2.2).
 class OctaveTable {
 public:
     typedef float f4 __attribute__((vector_size(16)));
     typedef std::uint32_t u4 __attribute__((vector_size(16)));
 
-    OctaveTable(int lowOctave, int highOctave, double (*f)(double));
+    OctaveTable(int lowOctave, int highOctave, const std::function<double(double)>& f);
     // Four values at once (each within the table's range).
     f4 lookup4(f4 v) const {
         u4 bits;
