@@ -77,27 +77,37 @@ public:
             }
         });
         const float inv = 1.0f / (2 * noise_);
+        // Tap by tap over a stretch of a row: the weights of one tap for the
+        // whole stretch at once (a loop the compiler vectorises), then their
+        // sums. Each pixel still adds its taps in the same order, so the
+        // sums are those of a pixel-by-pixel loop; a neighbour a full step
+        // or more apart weighs 0 and changes neither.
+        constexpr int kStretch = 256;
         parallelFor(area.y0(), area.y1(), std::max(1, 2048 / std::max(1, area.w)), [&](int y0, int y1) {
+            alignas(16) float weight[kStretch], wsum[kStretch];
+            alignas(16) f4 acc[kStretch];
             for (int y = y0; y < y1; ++y) {
-                float* o = out.at(area.x0(), y);
-                for (int x = area.x0(); x < area.x1(); ++x) {
-                    float lp = lum[static_cast<std::size_t>(y - lr.y0()) * lr.w + (x - lr.x0())];
-                    f4 acc{0, 0, 0, 0};
-                    float wsum = 0;
-                    // A neighbour a full step or more apart weighs 0: adding
-                    // it changes neither sum, and no branch on noisy
-                    // luminance mispredicts.
+                const float* lc = lum.data() + static_cast<std::size_t>(y - lr.y0()) * lr.w + (area.x0() - lr.x0());
+                for (int s0 = 0; s0 < area.w; s0 += kStretch) {
+                    const int n = std::min(kStretch, area.w - s0);
+                    for (int i = 0; i < n; ++i) acc[i] = f4{0, 0, 0, 0}, wsum[i] = 0;
+                    const float* lp = lc + s0;
                     for (int dy = -2; dy <= 2; ++dy) {
-                        const float* lrow = lum.data() + static_cast<std::size_t>(y + dy - lr.y0()) * lr.w;
-                        const float* prow = v.row(y + dy);
+                        const float* lrow = lum.data() + static_cast<std::size_t>(y + dy - lr.y0()) * lr.w +
+                                            (area.x0() + s0 - lr.x0());
+                        const float* prow = v.row(y + dy) + 4 * static_cast<std::ptrdiff_t>(area.x0() + s0 - v.rect.x);
                         for (int dx = -2; dx <= 2; ++dx) {
-                            float d = std::fabs(lrow[x + dx - lr.x0()] - lp) * inv;
-                            float w = spatial_[(dy + 2) * 5 + dx + 2] * std::max(1 - d, 0.0f);
-                            acc += w * load4(prow + 4 * (x + dx - v.rect.x));
-                            wsum += w;
+                            const float sp = spatial_[(dy + 2) * 5 + dx + 2];
+                            const float* ln = lrow + dx;
+                            for (int i = 0; i < n; ++i)
+                                weight[i] = sp * std::max(1 - std::fabs(ln[i] - lp[i]) * inv, 0.0f);
+                            const float* pp = prow + 4 * dx;
+                            for (int i = 0; i < n; ++i) acc[i] += weight[i] * load4(pp + 4 * i);
+                            for (int i = 0; i < n; ++i) wsum[i] += weight[i];
                         }
                     }
-                    store4(o + 4 * (x - area.x0()), acc / wsum);
+                    float* o = out.at(area.x0() + s0, y);
+                    for (int i = 0; i < n; ++i) store4(o + 4 * i, acc[i] / wsum[i]);
                 }
             }
         });
