@@ -21,11 +21,15 @@ float lum709(float r, float g, float b) { return imaging::luminance({r, g, b, 1}
 float lum601(float r, float g, float b) { return 0.299f * r + 0.587f * g + 0.114f * b; }
 float enc(float v) { return std::pow(std::max(v, 0.0f), kInvGamma); }
 
-// The element at the truncated index p·(n − 1) of an already sorted list.
-double sortedAt(const std::vector<float>& sorted, double p) {
-    if (sorted.empty()) return 0;
-    const long n = static_cast<long>(sorted.size());
-    return sorted[std::clamp(static_cast<long>((n - 1) * p), 0L, n - 1)];
+// The element that would stand at the truncated index p·(n − 1) were the
+// list sorted, put there (the list is reordered around it, not sorted: a
+// selection is linear where a sort is not).
+double selectedAt(std::vector<float>& values, double p) {
+    if (values.empty()) return 0;
+    const long n = static_cast<long>(values.size());
+    const auto at = values.begin() + std::clamp(static_cast<long>((n - 1) * p), 0L, n - 1);
+    std::nth_element(values.begin(), at, values.end());
+    return *at;
 }
 
 }  // namespace
@@ -60,10 +64,7 @@ std::optional<PixelCopy> pixels(const Image& image, int longEdge, double soften)
     return out;
 }
 
-double percentile(std::vector<float> values, double p) {
-    std::sort(values.begin(), values.end());
-    return sortedAt(values, p);
-}
+double percentile(std::vector<float> values, double p) { return selectedAt(values, p); }
 
 std::optional<RestoreAnalysis> analyse(const Image& image) {
     const auto copy = pixels(image, 256, 1.5);
@@ -83,10 +84,9 @@ std::optional<RestoreAnalysis> analyse(const Image& image) {
     RestoreAnalysis a;
     double range[3];
     for (int c = 0; c < 3; ++c) {
-        std::vector<float> sorted = ch[c];
-        std::sort(sorted.begin(), sorted.end());
-        a.lo[c] = sortedAt(sorted, 0.005);
-        a.hi[c] = sortedAt(sorted, 0.995);
+        std::vector<float> values = ch[c];
+        a.lo[c] = selectedAt(values, 0.005);
+        a.hi[c] = selectedAt(values, 0.995);
         range[c] = std::max(a.hi[c] - a.lo[c], 0.02);
     }
     a.spread = std::pow(std::max(percentile(lum, 0.99), 0.0), 1 / 2.2) -
