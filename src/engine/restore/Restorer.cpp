@@ -201,7 +201,9 @@ Image smoothGrain(const Image& image, double k, double L) {
     const Image soft = PR::blur(nr, std::max((k + 0.5) * L * 0.0015, 1.0));
     const Image flat = Kernels::flatArea(4).apply(E, {soft, PR::blur(nr, std::max(0.004 * L, 2.0))});
     if (!flat) return nr;
-    const Image mask = PR::scaled(PR::blur(flat, 1), 0.9 * k);
+    // The grey mask blurred on one plane as it is read: no flatness or
+    // blurred frame is held.
+    const Image mask = PR::scaled(filters::blurredLuminance(flat, 1).orElse(flat), 0.9 * k);
     return PR::blend(soft, nr, mask);
 }
 

@@ -127,7 +127,8 @@ constexpr double kLuminanceNodeUpTo = 8.0;
 // luminance, so only one plane is blurred (a quarter of the work of blurring
 // the colours) and neither a blurred nor a sharpened image is buffered.
 // With a noise level (noiseReduction's sharpening) the detail is faded in
-// only where it exceeds that level on the sRGB-encoded scale. Its
+// only where it exceeds that level on the sRGB-encoded scale. As `blurred`,
+// the node gives the blurred luminance itself as an opaque grey. Its
 // input (a clamped image: edges repeated) is read a row at a time, so the
 // renderer computes it as it goes instead of holding it: each row's
 // horizontally blurred luminance is kept for the rows after it in the task
@@ -135,11 +136,12 @@ constexpr double kLuminanceNodeUpTo = 8.0;
 // sharpened (a ring of m + 1).
 class SharpenLuminanceNode final : public Node {
 public:
-    SharpenLuminanceNode(const NodePtr& clamped, Rect extent, float sharpness, double sigma, float noise = 0)
-        : Node(extent, {clamped}), k_(sharpness), noise_(noise), m_(gaussianMargin(sigma)),
+    SharpenLuminanceNode(const NodePtr& clamped, Rect extent, float sharpness, double sigma, float noise = 0,
+                         bool blurred = false)
+        : Node(extent, {clamped}), k_(sharpness), noise_(noise), blurred_(blurred), m_(gaussianMargin(sigma)),
           w_(gaussianWeights(sigma, m_)) {}
     NodeKind kind() const override { return NodeKind::Sampler; }
-    const char* name() const override { return "sharpenLuminance"; }
+    const char* name() const override { return blurred_ ? "blurredLuminance" : "sharpenLuminance"; }
     IRect inputRoi(int, const IRect& out) const override { return out.outset(m_, m_); }
     bool streamsInput() const override { return true; }
 
@@ -178,7 +180,7 @@ public:
             const int s = slot(r, R);
             if (seg->tag[s] == r) continue;
             const float* p = in.row(r, x0 - m, n + 2 * m, st->scratch.data());
-            keepColours(r, p);
+            if (!blurred_) keepColours(r, p);
             float* l = st->lum.data();
             for (int x = 0; x < n + 2 * m; ++x) l[x] = luma(load4(p + 4 * x));
             for (int k = 0; k <= 2 * m; ++k) st->taps[k] = l + k;
@@ -187,6 +189,13 @@ public:
         }
         for (int k = 0; k <= 2 * m; ++k) st->taps[k] = seg->rows.data() + static_cast<std::size_t>(slot(y - m + k, R)) * n;
         gaussianTaps(st->taps.data(), m, w_.data(), st->blurred.data(), n);
+        if (blurred_) {
+            for (int x = 0; x < n; ++x) {
+                const float b = st->blurred[x];
+                store4(out + 4 * x, f4{b, b, b, 1});
+            }
+            return;
+        }
         // Row y's colours were read with it (at most m rows ago).
         if (seg->colourTag[slot(y, C)] != y) keepColours(y, in.row(y, x0 - m, n + 2 * m, st->scratch.data()));
         const float* c = colourRow(y);
@@ -224,6 +233,7 @@ private:
     };
 
     float k_, noise_;
+    bool blurred_;
     int m_;
     std::vector<float> w_;
 };
@@ -257,6 +267,18 @@ Image sharpenLuminance(const Image& input, double sharpness, double radius) {
                                perPixel2([k](f4 s, f4 b) {
                                    float d = k * (luma(s) - luma(b));
                                    return s + f4{d, d, d, 0};
+                               })));
+}
+
+Image blurredLuminance(const Image& input, double radius) {
+    if (!input || !std::isfinite(radius) || radius < 0) return {};
+    const Rect e = input.extent();
+    if (radius < kLuminanceNodeUpTo && !e.isInfinite() && !e.isEmpty())
+        return Image(std::make_shared<SharpenLuminanceNode>(input.clampedToExtent().node(), e, 0.0f, radius, 0.0f, true));
+    Image blurred = radius == 0 ? input : gaussianBlurKeepingEdges(input, radius);
+    return Image(makePointwise("blurredLuminance", e, {blurred.node()}, perPixel1([](f4 b) {
+                                   float l = luma(b);
+                                   return f4{l, l, l, 1};
                                })));
 }
 

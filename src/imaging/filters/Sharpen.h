@@ -14,6 +14,11 @@ Image unsharpMask(const Image& input, double radius = 2.5, double intensity = 0.
 // the given radius; colour differences (chroma) are left as they were.
 Image sharpenLuminance(const Image& input, double sharpness = 0.4, double radius = 1.69);
 
+// The Rec. 709 luminance of a Gaussian blur of the given radius (edges
+// repeated), as an opaque grey: for small radii one plane is blurred as it
+// is read, with no blurred frame held (a grey mask loses nothing by it).
+Image blurredLuminance(const Image& input, double radius);
+
 // Gradient magnitude per channel: the 3 × 3 Sobel derivatives scaled to
 // units per pixel (a unit step gives 0.5 on the two pixels beside it),
 // sqrt(gx² + gy²) · intensity; alpha 1 inside the extent.
