@@ -92,8 +92,11 @@ Image vibrance(const Image& input, double amount) {
         if (amt > 0) {
             // Hue in degrees (HSV).
             float d = mx - mn, h;
-            if (mx == c[0]) h = 60 * std::fmod((c[1] - c[2]) / d + 6, 6.0f);
-            else if (mx == c[1]) h = 60 * ((c[2] - c[0]) / d + 2);
+            // (g − b)/d + 6 lies in 5..7, where fmod by 6 is one exact subtraction.
+            if (mx == c[0]) {
+                const float t = (c[1] - c[2]) / d + 6;
+                h = 60 * (t >= 6 ? t - 6 : t);
+            } else if (mx == c[1]) h = 60 * ((c[2] - c[0]) / d + 2);
             else h = 60 * ((c[0] - c[1]) / d + 4);
             float dist = std::fabs(h - 25);
             dist = std::min(dist, 360 - dist);
