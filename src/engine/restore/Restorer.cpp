@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <numbers>
 #include <optional>
 
@@ -212,10 +213,16 @@ Image restore(const RestoreOld& r, const Image& input, double LE, const Image& f
     const Rect E = input.extent();
     const bool colour = r.tone == RestoreOld::Tone::colour;
 
-    std::optional<RestoreAnalysis> A;
-    if (r.amount > 0 || (r.yellow > 0 && colour)) A = analyse(input);
+    // The colour analysis reads a small copy of the input on its own thread
+    // while the marks' shapes are measured on another copy: neither waits
+    // for the other before the chain is built.
+    std::future<std::optional<RestoreAnalysis>> analysing;
+    if (r.amount > 0 || (r.yellow > 0 && colour))
+        analysing = std::async(r.scratches > 0 ? std::launch::async : std::launch::deferred,
+                               [&input] { return analyse(input); });
 
     Image img = r.scratches > 0 ? removeMarks(input, r, LE).orElse(input) : input;
+    const std::optional<RestoreAnalysis> A = analysing.valid() ? analysing.get() : std::nullopt;
 
     if (A && r.amount > 0) {
         filters::ColorMatrix m;
