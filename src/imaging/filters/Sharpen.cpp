@@ -201,7 +201,22 @@ public:
         const float* c = colourRow(y);
         const float* b = st->blurred.data();
         if (noise_ > 0) {
-            for (int x = 0; x < n; ++x) {
+            // The two luminances of four pixels encoded at once (the same
+            // values as one by one).
+            const srgb::Curves& cv = srgb::curves();
+            const f4 zero{0, 0, 0, 0}, one{1, 1, 1, 1};
+            int x = 0;
+            for (; x + 4 <= n; x += 4) {
+                f4 px[4], ls, lb;
+                for (int k = 0; k < 4; ++k) px[k] = load4(c + 4 * (x + k)), ls[k] = luma(px[k]), lb[k] = b[x + k];
+                const f4 es = cv.encode4(vclamp(ls, zero, one)), eb = cv.encode4(vclamp(lb, zero, one));
+                for (int k = 0; k < 4; ++k) {
+                    float gate = smoothstep(0.5f * noise_, noise_, std::fabs(es[k] - eb[k]));
+                    float d = k_ * gate * (ls[k] - lb[k]);
+                    store4(out + 4 * (x + k), px[k] + f4{d, d, d, 0});
+                }
+            }
+            for (; x < n; ++x) {
                 f4 px = load4(c + 4 * x);
                 float ls = luma(px), lb = b[x];
                 float gate = smoothstep(0.5f * noise_, noise_, std::fabs(perceptual(ls) - perceptual(lb)));
