@@ -1,10 +1,12 @@
 // Defining properties of the blurs and of circular morphology.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
 #include "GraphTestSupport.h"
+#include "imaging/ColorTransfer.h"
 #include "imaging/Filters.h"
 #include "imaging/filters/GaussianKernels.h"
 
@@ -144,6 +146,40 @@ TEST(SharpenLuminance, AddsTheLuminanceDetailOfTheBlurInEveryWindowOfAWideImage)
             }
             EXPECT_LT(worst, tolerance) << sigma << " at " << window.x << "," << window.y;
         }
+    }
+}
+
+// The one-plane streaming paths that stand in for a four-channel blur: noise
+// reduction's gated sharpening against a one-pixel blur of its smoothed
+// image, and the blurred luminance of a grey mask. Each must give what the
+// blur of the whole image gives, in every window.
+TEST(LuminanceBlurPaths, MatchTheBlurOfTheWholeImageInEveryWindow) {
+    Image src = noise(2300, 260, 11);
+    const float level = 0.05f, k = 0.4f;
+    const auto luma = [](const Pixel& p) { return 0.2126f * p.r + 0.7152f * p.g + 0.0722f * p.b; };
+    const auto encoded = [](float l) { return float(srgb::encodeExact(std::clamp(l, 0.0f, 1.0f))); };
+    Image smooth = filters::noiseReduction(src, level, 0);
+    Image reduced = filters::noiseReduction(src, level, k);
+    Image grey = filters::blurredLuminance(src, 1.5);
+    for (Rect window : {Rect{0, 0, 2300, 260}, Rect{1013, 37, 1200, 201}, Rect{2290, 250, 30, 30}}) {
+        Pixels s = render(smooth, window), b = render(filters::gaussianBlurKeepingEdges(smooth, 1), window);
+        Pixels got = render(reduced, window);
+        Pixels g = render(grey, window), gb = render(filters::gaussianBlurKeepingEdges(src, 1.5), window);
+        double worst = 0, worstGrey = 0;
+        for (std::size_t i = 0; i < got.px.size(); ++i) {
+            const Pixel& p = s.px[i];
+            if (p.a == 0) continue;  // outside the image
+            const float ls = luma(p), lb = luma(b.px[i]);
+            const float t = std::clamp((std::abs(encoded(ls) - encoded(lb)) - 0.5f * level) / (0.5f * level), 0.0f, 1.0f);
+            const float d = k * t * t * (3 - 2 * t) * (ls - lb);
+            worst = std::max({worst, double(std::abs(got.px[i].r - (p.r + d))), double(std::abs(got.px[i].g - (p.g + d))),
+                              double(std::abs(got.px[i].b - (p.b + d))), double(std::abs(got.px[i].a - p.a))});
+            const float l = luma(gb.px[i]);
+            worstGrey = std::max({worstGrey, double(std::abs(g.px[i].r - l)), double(std::abs(g.px[i].b - l)),
+                                  double(std::abs(g.px[i].a - 1))});
+        }
+        EXPECT_LT(worst, 1e-4) << window.x << "," << window.y;
+        EXPECT_LT(worstGrey, 1e-5) << window.x << "," << window.y;
     }
 }
 
