@@ -11,6 +11,7 @@
 #include "engine/restore/RestoreAnalysis.h"
 #include "engine/restore/RestoreKernels.h"
 #include "imaging/Filters.h"
+#include "imaging/MemoryShortfall.h"
 
 namespace qf::Restorer {
 
@@ -215,14 +216,25 @@ Image restore(const RestoreOld& r, const Image& input, double LE, const Image& f
 
     // The colour analysis reads a small copy of the input on its own thread
     // while the marks' shapes are measured on another copy: neither waits
-    // for the other before the chain is built.
-    std::future<std::optional<RestoreAnalysis>> analysing;
+    // for the other before the chain is built. Its copy failing for want of
+    // memory is told on this thread, as though it had been made here.
+    struct Analysed {
+        std::optional<RestoreAnalysis> analysis;
+        bool shortOfMemory = false;
+    };
+    std::future<Analysed> analysing;
     if (r.amount > 0 || (r.yellow > 0 && colour))
-        analysing = std::async(r.scratches > 0 ? std::launch::async : std::launch::deferred,
-                               [&input] { return analyse(input); });
+        analysing = std::async(r.scratches > 0 ? std::launch::async : std::launch::deferred, [&input] {
+            const imaging::MemoryShortfall shortfall;
+            Analysed out{analyse(input)};
+            out.shortOfMemory = shortfall.happened();
+            return out;
+        });
 
     Image img = r.scratches > 0 ? removeMarks(input, r, LE).orElse(input) : input;
-    const std::optional<RestoreAnalysis> A = analysing.valid() ? analysing.get() : std::nullopt;
+    const Analysed analysed = analysing.valid() ? analysing.get() : Analysed{};
+    if (analysed.shortOfMemory) imaging::MemoryShortfall::record();
+    const std::optional<RestoreAnalysis>& A = analysed.analysis;
 
     if (A && r.amount > 0) {
         filters::ColorMatrix m;
