@@ -188,7 +188,8 @@ Image Pipeline::apply(const Adjustments& recipe, const Image& base, bool isRAW, 
     if (!a.restore.isNeutral()) {
         step("restore");
         // The skin as far as it reaches: the face clarity works only there.
-        replace(img, Restorer::apply(a.restore, img, LE, faces ? skin.cropped(faces->supportOf(skin).integral()) : skin));
+        const Image skinReach = faces ? skin.cropped(faces->supportOf(skin).integral()) : skin;
+        replace(img, Restorer::apply(a.restore, img, LE, skinReach));
     }
     if (a.lens.purple > 0 || a.lens.green > 0) {
         step("defringe", Defringe::edgeRadius(LE));

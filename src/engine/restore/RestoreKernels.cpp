@@ -53,7 +53,8 @@ ColorKernel restoreTone(std::array<float, 3> gam, float bend) {
     auto tables = std::make_shared<ToneTables>();
     for (int i = 0; i < 3; ++i)
         if (gam[i] != 1)
-            tables->power[i].emplace(kLowOctave, kHighOctave, [g = double(gam[i])](double x) { return std::pow(x, g); });
+            tables->power[i].emplace(kLowOctave, kHighOctave,
+                                     [g = double(gam[i])](double x) { return std::pow(x, g); });
     if (bend != 0)
         tables->bent.emplace(kLowOctave, kHighOctave, [bend](double l) { return double(bent(float(l), bend)); });
     return ColorKernel::perPixel<1>("restoreTone", [gam, bend, plain, tables](Point, const Pixel& px) {

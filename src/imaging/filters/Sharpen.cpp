@@ -299,7 +299,8 @@ Image blurredLuminance(const Image& input, double radius) {
     if (!input || !std::isfinite(radius) || radius < 0) return {};
     const Rect e = input.extent();
     if (radius < kLuminanceNodeUpTo && !e.isInfinite() && !e.isEmpty())
-        return Image(std::make_shared<SharpenLuminanceNode>(input.clampedToExtent().node(), e, 0.0f, radius, 0.0f, true));
+        return Image(
+            std::make_shared<SharpenLuminanceNode>(input.clampedToExtent().node(), e, 0.0f, radius, 0.0f, true));
     Image blurred = radius == 0 ? input : gaussianBlurKeepingEdges(input, radius);
     return Image(makePointwise("blurredLuminance", e, {blurred.node()}, perPixel1([](f4 b) {
                                    float l = luma(b);
@@ -325,7 +326,8 @@ Image noiseReduction(const Image& input, double noiseLevel, double sharpness) {
     // The detail against a one-pixel blur is luminance only: one plane
     // blurred as it is read, no blurred copy of the colours held.
     if (n > 0 && !input.extent().isInfinite() && !input.extent().isEmpty())
-        return Image(std::make_shared<SharpenLuminanceNode>(smooth.clampedToExtent().node(), input.extent(), k, 1.0, n));
+        return Image(
+            std::make_shared<SharpenLuminanceNode>(smooth.clampedToExtent().node(), input.extent(), k, 1.0, n));
     Image blurred = gaussianBlurKeepingEdges(smooth, 1.0);
     return Image(makePointwise("noiseSharpen", input.extent(), {smooth.node(), blurred.node()},
                                perPixel2([k, n](f4 s, f4 b) {
