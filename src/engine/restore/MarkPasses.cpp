@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "engine/restore/RestoreKernels.h"
@@ -14,6 +15,7 @@
 #include "imaging/Parallel.h"
 #include "imaging/filters/GaussianKernels.h"
 #include "imaging/filters/Morphology.h"
+#include "imaging/graph/BufferPool.h"
 
 namespace qf::Restorer {
 
@@ -25,12 +27,15 @@ using imaging::Sampler;
 
 namespace {
 
-// One channel over a rectangle of graph pixels.
+// One channel over a rectangle of graph pixels, in memory the renders' pool
+// hands back call after call (a fresh frame-sized plane costs its page
+// faults again in every band).
 // Its values start unset: every user writes all of them first.
 struct Plane {
     IRect rect;
-    std::unique_ptr<float[]> v;
-    explicit Plane(const IRect& r) : rect(r), v(new float[static_cast<std::size_t>(std::max(r.area(), 1LL))]) {}
+    imaging::detail::PooledFloats v;
+    explicit Plane(const IRect& r)
+        : rect(r), v(imaging::detail::acquireFloats(static_cast<std::size_t>(std::max(r.area(), 1LL)))) {}
     float* data() { return v.get(); }
     float* row(int y) { return v.get() + static_cast<std::ptrdiff_t>(y - rect.y) * rect.w; }
     const float* row(int y) const { return v.get() + static_cast<std::ptrdiff_t>(y - rect.y) * rect.w; }
@@ -197,32 +202,48 @@ Image lineMeasure(const Image& key, double reach) {
     return kernel.apply(key.extent(), {key}, [margin](int, const Rect& d) { return d.outsetBy(margin); });
 }
 
-Image markKey(const Image& image, const MarkPass& p) {
-    if (!image || image.extent().isInfinite()) return {};
-    // The blurred luminance holds nothing finer than its blur: its opening
-    // (closing) is worked out on a copy reduced by q, which a blur of 1.5 q
-    // or more loses nothing to, at a q-th of the radius: an eighth of the
-    // work at q = 2. A preview's blur is below that and keeps every pixel.
+namespace {
+
+// How far markKey reads: its luminance's blur, and its opening (closing)
+// worked out on a copy reduced by q. The blurred luminance holds nothing
+// finer than its blur: a blur of 1.5 q or more loses nothing to the copy,
+// at a q-th of the radius (an eighth of the work at q = 2). A preview's blur
+// is below that and keeps every pixel.
+struct KeyReach {
+    int q, rq, bs, reach;
+    double Rq;
+};
+KeyReach keyReachOf(const MarkPass& p) {
     const int q = std::max(1, static_cast<int>(std::floor(p.s / 1.5)));
     const double Rq = p.R / q;
     const int rq = static_cast<int>(std::floor(Rq)), bs = reachOf(p.s);
-    const int reach = (2 * rq + 3) * q + bs;
-    const imaging::RegionKernel kernel("markKey", 1, [p, q, Rq, rq, bs](const Sampler* in, Pixel* out,
-                                                                      std::ptrdiff_t stride, const IRect& A) {
-        // The reduced cells under A with one more around for the bilinear
-        // read, and those the two morphologies read.
-        const IRect C = IRect::fromEdges(floorDiv(A.x0(), q) - 1, floorDiv(A.y0(), q) - 1, floorDiv(A.x1() - 1, q) + 2,
-                                         floorDiv(A.y1() - 1, q) + 2);
-        const IRect C1 = C.outset(rq, rq), C3 = C1.outset(rq, rq);
-        const IRect S{C3.x * q, C3.y * q, C3.w * q, C3.h * q}, L = S.outset(bs, bs);
+    return {q, rq, bs, (2 * rq + 3) * q + bs, Rq};
+}
+
+// The key of `in` over A (in reads at least A grown by the reach, or to the
+// frame's edge).
+Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyReach& k) {
+    const int q = k.q, rq = k.rq, bs = k.bs;
+    const double Rq = k.Rq;
+    // The reduced cells under A with one more around for the bilinear
+    // read, and those the two morphologies read.
+    const IRect C = IRect::fromEdges(floorDiv(A.x0(), q) - 1, floorDiv(A.y0(), q) - 1, floorDiv(A.x1() - 1, q) + 2,
+                                     floorDiv(A.y1() - 1, q) + 2);
+    const IRect C1 = C.outset(rq, rq), C3 = C1.outset(rq, rq);
+    const IRect S{C3.x * q, C3.y * q, C3.w * q, C3.h * q}, L = S.outset(bs, bs);
+    std::optional<Plane> soft;
+    {
         Plane lum(L);
         imaging::parallelFor(L.y0(), L.y1(), 16, [&](int y0, int y1) {
             for (int y = y0; y < y1; ++y) {
                 float* d = lum.row(y);
-                for (int x = L.x0(); x < L.x1(); ++x) d[x - L.x] = imaging::luminance(clampedPixel(in[0], x, y));
+                for (int x = L.x0(); x < L.x1(); ++x) d[x - L.x] = imaging::luminance(clampedPixel(in, x, y));
             }
         });
-        const Plane soft = blurred(lum, S, p.s);
+        soft.emplace(blurred(lum, S, p.s));
+    }
+    std::optional<Plane> around;
+    {
         Plane cells(C3);
         const float inv = 1.0f / float(q * q);
         imaging::parallelFor(C3.y0(), C3.y1(), 8, [&](int j0, int j1) {
@@ -230,215 +251,322 @@ Image markKey(const Image& image, const MarkPass& p) {
                 for (int i = C3.x0(); i < C3.x1(); ++i) {
                     float sum = 0;
                     for (int dy = 0; dy < q; ++dy) {
-                        const float* r = soft.row(j * q + dy) + (i * q - S.x);
+                        const float* r = soft->row(j * q + dy) + (i * q - S.x);
                         for (int dx = 0; dx < q; ++dx) sum += r[dx];
                     }
                     cells.row(j)[i - C3.x] = sum * inv;
                 }
         });
         // An opening takes the bright marks away, a closing the dark ones.
-        const Plane around = morphed(morphed(cells, C1, Rq, !p.bright), C, Rq, p.bright);
+        around.emplace(morphed(morphed(cells, C1, Rq, !p.bright), C, Rq, p.bright));
+    }
+    Plane key(A);
+    imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            float* o = key.row(y);
+            const float* l = soft->row(y) + (A.x - S.x);
+            const float fy = (y + 0.5f) / q - 0.5f;
+            const int j = static_cast<int>(std::floor(fy));
+            const float ty = fy - j;
+            const float *u0 = around->row(j), *u1 = around->row(j + 1);
+            for (int x = 0; x < A.w; ++x) {
+                const float fx = (A.x + x + 0.5f) / q - 0.5f;
+                const int i = static_cast<int>(std::floor(fx)) - C.x;
+                const float tx = fx - std::floor(fx);
+                const float u = (u0[i] * (1 - tx) + u0[i + 1] * tx) * (1 - ty) + (u1[i] * (1 - tx) + u1[i + 1] * tx) * ty;
+                float v = p.bright ? Kernels::brightKeyOf(l[x], u, 6, p.floor, p.level)
+                                   : Kernels::darkKeyOf(l[x], u, 6, p.floor, 10, p.level);
+                if (p.shapes && v > 0) v = lone(*p.shapes, A.x + x, y, v);
+                o[x] = v;
+            }
+        }
+    });
+    return key;
+}
+
+}  // namespace
+
+Image markKey(const Image& image, const MarkPass& p) {
+    if (!image || image.extent().isInfinite()) return {};
+    const KeyReach k = keyReachOf(p);
+    const imaging::RegionKernel kernel("markKey", 1, [p, k](const Sampler* in, Pixel* out, std::ptrdiff_t stride,
+                                                          const IRect& A) {
+        const Plane key = keyOver(in[0], A, p, k);
         imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
             for (int y = y0; y < y1; ++y) {
                 Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
-                const float* l = soft.row(y) + (A.x - S.x);
-                const float fy = (y + 0.5f) / q - 0.5f;
-                const int j = static_cast<int>(std::floor(fy));
-                const float ty = fy - j;
-                const float *u0 = around.row(j), *u1 = around.row(j + 1);
-                for (int x = 0; x < A.w; ++x) {
-                    const float fx = (A.x + x + 0.5f) / q - 0.5f;
-                    const int i = static_cast<int>(std::floor(fx)) - C.x;
-                    const float tx = fx - std::floor(fx);
-                    const float u = (u0[i] * (1 - tx) + u0[i + 1] * tx) * (1 - ty) + (u1[i] * (1 - tx) + u1[i + 1] * tx) * ty;
-                    float v = p.bright ? Kernels::brightKeyOf(l[x], u, 6, p.floor, p.level)
-                                       : Kernels::darkKeyOf(l[x], u, 6, p.floor, 10, p.level);
-                    if (p.shapes && v > 0) v = lone(*p.shapes, A.x + x, y, v);
-                    o[x] = Pixel{v, v, v, 1};
-                }
+                const float* v = key.row(y);
+                for (int x = 0; x < A.w; ++x) o[x] = Pixel{v[x], v[x], v[x], 1};
             }
         });
     });
-    return kernel.apply(image.extent(), {image}, [reach](int, const Rect& d) { return d.outsetBy(reach); });
+    return kernel.apply(image.extent(), {image}, [reach = k.reach](int, const Rect& d) { return d.outsetBy(reach); });
 }
 
-Image fillKeyedMarks(const Image& image, const Image& key, double R) {
-    if (!image || !key || image.extent().isInfinite()) return {};
-    const double grow = std::max(0.4 * R, 1.5), feather = 0.8, fillSigma = 1.5 * R + 1;
-    const int gi = static_cast<int>(std::floor(grow)), fr = reachOf(feather);
+namespace {
+
+// How a fill reads around each pixel, from the mark radius R.
+struct FillReach {
+    double grow, feather = 0.8, fillSigma;
+    int gi, fr;
     // The fill's wide blur runs on a copy reduced by f, at about 5 pixels.
-    const int f = std::max(1, static_cast<int>(std::floor(fillSigma / 5)));
-    const double reducedSigma = fillSigma / f;
-    const int Mf = reachOf(fillSigma) + 2 * f;
+    int f;
+    double reducedSigma;
+    int Mf;
     // The nearby patch whose grain a fill borrows, in whole pixels.
-    const double off = 2.5 * R + 2;
-    const int ox = static_cast<int>(std::lround(off)), oy = static_cast<int>(std::lround(0.6 * off));
-    constexpr float kGrain = 0.08f;
-    constexpr int kPatchReach = 4;  // of the patch's own blur, 1.2
+    int ox, oy;
     // The key grown: on a wide grow, the largest of each gq × gq cell grown
     // by a gq-th of the radius and one cell more, so it covers at least what
     // the grow at full size would.
-    const int gq = std::max(1, gi / 8);
-    const double cellGrow = gq == 1 ? grow : grow / gq + 1;
-    const int cg = static_cast<int>(std::floor(cellGrow));
-    const imaging::RegionKernel kernel("fillMarks", 2, [=](const Sampler* in, Pixel* out, std::ptrdiff_t stride,
-                                                         const IRect& A) {
-        const Sampler &base = in[0], &keyIn = in[1];
-        const IRect U = A.outset(Mf, Mf), G = U.outset(fr, fr);
-        const IRect CG = IRect::fromEdges(floorDiv(G.x0(), gq), floorDiv(G.y0(), gq), floorDiv(G.x1() - 1, gq) + 1,
-                                          floorDiv(G.y1() - 1, gq) + 1);
-        const IRect CK = CG.outset(cg, cg);
-        Plane pooled(CK);
-        imaging::parallelFor(CK.y0(), CK.y1(), 8, [&](int j0, int j1) {
-            for (int j = j0; j < j1; ++j) {
-                float* d = pooled.row(j);
-                for (int i = CK.x0(); i < CK.x1(); ++i) {
-                    float v = 0;
-                    for (int dy = 0; dy < gq; ++dy)
-                        for (int dx = 0; dx < gq; ++dx) v = std::max(v, clampedPixel(keyIn, i * gq + dx, j * gq + dy).r);
-                    d[i - CK.x] = v;
-                }
+    int gq;
+    double cellGrow;
+    int cg;
+    // How far around a pixel the key is read.
+    int keyReach;
+};
+FillReach fillReachOf(double R) {
+    FillReach r;
+    r.grow = std::max(0.4 * R, 1.5), r.fillSigma = 1.5 * R + 1;
+    r.gi = static_cast<int>(std::floor(r.grow)), r.fr = reachOf(r.feather);
+    r.f = std::max(1, static_cast<int>(std::floor(r.fillSigma / 5)));
+    r.reducedSigma = r.fillSigma / r.f;
+    r.Mf = reachOf(r.fillSigma) + 2 * r.f;
+    const double off = 2.5 * R + 2;
+    r.ox = static_cast<int>(std::lround(off)), r.oy = static_cast<int>(std::lround(0.6 * off));
+    r.gq = std::max(1, r.gi / 8);
+    r.cellGrow = r.gq == 1 ? r.grow : r.grow / r.gq + 1;
+    r.cg = static_cast<int>(std::floor(r.cellGrow));
+    r.keyReach = r.Mf + r.fr + (r.cg + 1) * r.gq;
+    return r;
+}
+
+// The cells the fill of A grows its key on: the key grown for A's fill
+// reads them over CG, and they read the key through keyAt(x, y) over A grown
+// by keyReach (clamped to what holds it).
+struct FillCells {
+    IRect U, G, CG;
+};
+FillCells fillCellsOf(const IRect& A, const FillReach& fp) {
+    const IRect U = A.outset(fp.Mf, fp.Mf), G = U.outset(fp.fr, fp.fr);
+    return {U, G,
+            IRect::fromEdges(floorDiv(G.x0(), fp.gq), floorDiv(G.y0(), fp.gq), floorDiv(G.x1() - 1, fp.gq) + 1,
+                             floorDiv(G.y1() - 1, fp.gq) + 1)};
+}
+template <class KeyAt>
+Plane pooledKey(const KeyAt& keyAt, const IRect& A, const FillReach& fp) {
+    const int gq = fp.gq, cg = fp.cg;
+    const IRect CK = fillCellsOf(A, fp).CG.outset(cg, cg);
+    Plane pooled(CK);
+    imaging::parallelFor(CK.y0(), CK.y1(), 8, [&](int j0, int j1) {
+        for (int j = j0; j < j1; ++j) {
+            float* d = pooled.row(j);
+            for (int i = CK.x0(); i < CK.x1(); ++i) {
+                float v = 0;
+                for (int dy = 0; dy < gq; ++dy)
+                    for (int dx = 0; dx < gq; ++dx) v = std::max(v, keyAt(i * gq + dx, j * gq + dy));
+                d[i - CK.x] = v;
             }
-        });
-        const Plane grownCells = morphed(pooled, CG, cellGrow, true);
-        Plane grown(G);
+        }
+    });
+    return pooled;
+}
+
+// The fill of A: `base` read over A grown by Mf, the key's cells as
+// pooledKey made them (let go of as soon as they are grown).
+void fillOver(const Sampler& base, Plane pooledCells, Pixel* out, std::ptrdiff_t stride, const IRect& A,
+              const FillReach& fp) {
+    const int f = fp.f, ox = fp.ox, oy = fp.oy, gq = fp.gq;
+    const double feather = fp.feather, reducedSigma = fp.reducedSigma;
+    constexpr float kGrain = 0.08f;
+    constexpr int kPatchReach = 4;  // of the patch's own blur, 1.2
+    const auto [U, G, CG] = fillCellsOf(A, fp);
+    // Each plane is let go of once the next is made from it.
+    std::optional<Plane> grown;
+    {
+        const Plane grownCells = [&] {
+            const Plane pooled = std::move(pooledCells);
+            return morphed(pooled, CG, fp.cellGrow, true);
+        }();
+        grown.emplace(G);
         imaging::parallelFor(G.y0(), G.y1(), 16, [&](int y0, int y1) {
             for (int y = y0; y < y1; ++y) {
                 const float* c = grownCells.row(floorDiv(y, gq));
-                float* d = grown.row(y);
+                float* d = grown->row(y);
                 for (int x = G.x0(); x < G.x1(); ++x) d[x - G.x] = c[floorDiv(x, gq) - CG.x];
             }
         });
-        const Plane m = blurred(grown, U, feather);
-        std::vector<char> marked(A.h, 0);
-        std::atomic<bool> any{false};
-        imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
-            for (int y = y0; y < y1; ++y) {
-                const float* r = m.row(y) + (A.x - U.x);
-                if (std::any_of(r, r + A.w, [](float v) { return v > 0; })) marked[y - A.y] = 1, any = true;
-            }
-        });
-        const auto copyRow = [&](int y) {
-            Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
-            std::copy(base.pixels(A.x, y), base.pixels(A.x, y) + A.w, o);
-        };
-        if (!any) {
-            imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
-                for (int y = y0; y < y1; ++y) copyRow(y);
-            });
-            return;
+    }
+    const Plane m = blurred(*grown, U, feather);
+    grown.reset();
+    std::vector<char> marked(A.h, 0);
+    std::atomic<bool> any{false};
+    imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const float* r = m.row(y) + (A.x - U.x);
+            if (std::any_of(r, r + A.w, [](float v) { return v > 0; })) marked[y - A.y] = 1, any = true;
         }
-        // The clean pixels (times how clean they are) and their weight,
-        // averaged f × f on a grid that does not move with the rectangle,
-        // then blurred.
-        const int gx0 = floorDiv(U.x0(), f) * f, gy0 = floorDiv(U.y0(), f) * f;
-        const int nw = (U.x1() - gx0 + f - 1) / f, nh = (U.y1() - gy0 + f - 1) / f;
-        cv::Mat sums(nh, nw, CV_32FC4), wide(nh, nw, CV_32FC4);
-        imaging::parallelFor(0, nh, 4, [&](int j0, int j1) {
-            for (int j = j0; j < j1; ++j) {
-                cv::Vec4f* cell = sums.ptr<cv::Vec4f>(j);
-                for (int i = 0; i < nw; ++i) {
-                    cv::Vec4f s(0, 0, 0, 0);
-                    for (int dy = 0; dy < f; ++dy) {
-                        const int y = std::clamp(gy0 + j * f + dy, U.y0(), U.y1() - 1);
-                        for (int dx = 0; dx < f; ++dx) {
-                            const int x = std::clamp(gx0 + i * f + dx, U.x0(), U.x1() - 1);
-                            const float keep = 1 - std::clamp(m.at(x, y), 0.0f, 1.0f);
-                            const Pixel& b = clampedPixel(base, x, y);
-                            s += cv::Vec4f(b.r * keep, b.g * keep, b.b * keep, keep);
-                        }
-                    }
-                    cell[i] = s * (1.0f / float(f * f));
-                }
-            }
-        });
-        const int taps = 2 * reachOf(reducedSigma) + 1;
-        imaging::parallelFor(0, nh, 32, [&](int j0, int j1) {
-            cv::Mat dst = wide.rowRange(j0, j1);
-            cv::GaussianBlur(sums.rowRange(j0, j1), dst, cv::Size(taps, taps), reducedSigma, reducedSigma,
-                             cv::BORDER_REPLICATE);
-        });
-        const auto filledAt = [&](int x, int y) {
-            const float fx = std::clamp((x + 0.5f - gx0) / f - 0.5f, 0.0f, float(nw - 1));
-            const float fy = std::clamp((y + 0.5f - gy0) / f - 0.5f, 0.0f, float(nh - 1));
-            const int i = std::min(int(fx), nw - 2 < 0 ? 0 : nw - 2), j = std::min(int(fy), nh - 2 < 0 ? 0 : nh - 2);
-            const float tx = nw > 1 ? fx - i : 0, ty = nh > 1 ? fy - j : 0;
-            const cv::Vec4f* r0 = wide.ptr<cv::Vec4f>(j);
-            const cv::Vec4f* r1 = wide.ptr<cv::Vec4f>(std::min(j + 1, nh - 1));
-            const int i1 = std::min(i + 1, nw - 1);
-            const cv::Vec4f v = (r0[i] * (1 - tx) + r0[i1] * tx) * (1 - ty) + (r1[i] * (1 - tx) + r1[i1] * tx) * ty;
-            const float d = std::max(v[3], 0.002f);
-            return Pixel{v[0] / d, v[1] / d, v[2] / d, 1};
-        };
-        const std::vector<float> patchTaps = gaussianTaps(1.2);
-        constexpr int kBlock = 16;
-        imaging::parallelFor(0, (A.h + kBlock - 1) / kBlock, 1, [&](int b0, int b1) {
-            std::vector<Pixel> patch, across, soft;
-            for (int b = b0; b < b1; ++b) {
-                const int y0 = A.y0() + b * kBlock, y1 = std::min(A.y1(), y0 + kBlock);
-                if (std::none_of(marked.begin() + (y0 - A.y), marked.begin() + (y1 - A.y), [](char c) { return c; })) {
-                    for (int y = y0; y < y1; ++y) copyRow(y);
-                    continue;
-                }
-                // The columns with marks in these rows; the rest is copied.
-                int c0 = A.w, c1 = 0;
-                for (int y = y0; y < y1; ++y) {
-                    const float* mr = m.row(y) + (A.x - U.x);
-                    int a = 0, e = A.w;
-                    while (a < e && !(mr[a] > 0)) ++a;
-                    while (e > a && !(mr[e - 1] > 0)) --e;
-                    if (a < e) c0 = std::min(c0, a), c1 = std::max(c1, e);
-                }
-                // The patch (x − ox, y + oy) under them, and its blur.
-                const int rows = y1 - y0, cw = c1 - c0, pw = cw + 2 * kPatchReach, ph = rows + 2 * kPatchReach;
-                patch.resize(std::size_t(pw) * ph), across.resize(std::size_t(cw) * ph), soft.resize(std::size_t(cw) * rows);
-                for (int r = 0; r < ph; ++r)
-                    for (int c = 0; c < pw; ++c)
-                        patch[std::size_t(r) * pw + c] =
-                            clampedPixel(base, A.x + c0 - kPatchReach + c - ox, y0 - kPatchReach + r + oy);
-                for (int r = 0; r < ph; ++r)
-                    for (int c = 0; c < cw; ++c) {
-                        Pixel s{0, 0, 0, 0};
-                        for (int k = 0; k <= 2 * kPatchReach; ++k) s = s + patch[std::size_t(r) * pw + c + k] * patchTaps[k];
-                        across[std::size_t(r) * cw + c] = s;
-                    }
-                for (int r = 0; r < rows; ++r)
-                    for (int c = 0; c < cw; ++c) {
-                        Pixel s{0, 0, 0, 0};
-                        for (int k = 0; k <= 2 * kPatchReach; ++k) s = s + across[std::size_t(r + k) * cw + c] * patchTaps[k];
-                        soft[std::size_t(r) * cw + c] = s;
-                    }
-                for (int y = y0; y < y1; ++y) {
-                    Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
-                    const Pixel* src = base.pixels(A.x, y);
-                    const float* mr = m.row(y) + (A.x - U.x);
-                    for (int c = 0; c < A.w; ++c) {
-                        const float k = std::clamp(mr[c], 0.0f, 1.0f);
-                        if (k <= 0 || c < c0 || c >= c1) {
-                            o[c] = src[c];
-                            continue;
-                        }
-                        // Only the clean part of the patch lends its grain: a
-                        // long mark lying along the shift sits under its own
-                        // patch, and its bright core between darker flanks
-                        // would come back as a faint line.
-                        const float keepThere = 1 - std::clamp(m.at(A.x + c - ox, y + oy), 0.0f, 1.0f);
-                        const Pixel& sp = patch[std::size_t(y - y0 + kPatchReach) * pw + c - c0 + kPatchReach];
-                        const Pixel& ss = soft[std::size_t(y - y0) * cw + c - c0];
-                        const Pixel fill = filledAt(A.x + c, y);
-                        const auto grain = [&](float low, float p, float q) {
-                            return std::max(low + std::clamp(keepThere * (p - q), -kGrain, kGrain), 0.0f);
-                        };
-                        const Pixel g{grain(fill.r, sp.r, ss.r), grain(fill.g, sp.g, ss.g), grain(fill.b, sp.b, ss.b), 1};
-                        o[c] = src[c] + (g - src[c]) * k;
-                    }
-                }
-            }
-        });
     });
-    const int keyReach = Mf + fr + (cg + 1) * gq;
-    return kernel.apply(image.extent(), {image, key},
-                        [Mf, keyReach](int i, const Rect& d) { return d.outsetBy(i == 0 ? Mf : keyReach); });
+    const auto copyRow = [&](int y) {
+        Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
+        std::copy(base.pixels(A.x, y), base.pixels(A.x, y) + A.w, o);
+    };
+    if (!any) {
+        imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) copyRow(y);
+        });
+        return;
+    }
+    // The clean pixels (times how clean they are) and their weight,
+    // averaged f × f on a grid that does not move with the rectangle,
+    // then blurred.
+    const int gx0 = floorDiv(U.x0(), f) * f, gy0 = floorDiv(U.y0(), f) * f;
+    const int nw = (U.x1() - gx0 + f - 1) / f, nh = (U.y1() - gy0 + f - 1) / f;
+    cv::Mat sums(nh, nw, CV_32FC4), wide(nh, nw, CV_32FC4);
+    imaging::parallelFor(0, nh, 4, [&](int j0, int j1) {
+        for (int j = j0; j < j1; ++j) {
+            cv::Vec4f* cell = sums.ptr<cv::Vec4f>(j);
+            for (int i = 0; i < nw; ++i) {
+                cv::Vec4f s(0, 0, 0, 0);
+                for (int dy = 0; dy < f; ++dy) {
+                    const int y = std::clamp(gy0 + j * f + dy, U.y0(), U.y1() - 1);
+                    for (int dx = 0; dx < f; ++dx) {
+                        const int x = std::clamp(gx0 + i * f + dx, U.x0(), U.x1() - 1);
+                        const float keep = 1 - std::clamp(m.at(x, y), 0.0f, 1.0f);
+                        const Pixel& b = clampedPixel(base, x, y);
+                        s += cv::Vec4f(b.r * keep, b.g * keep, b.b * keep, keep);
+                    }
+                }
+                cell[i] = s * (1.0f / float(f * f));
+            }
+        }
+    });
+    const int taps = 2 * reachOf(reducedSigma) + 1;
+    imaging::parallelFor(0, nh, 32, [&](int j0, int j1) {
+        cv::Mat dst = wide.rowRange(j0, j1);
+        cv::GaussianBlur(sums.rowRange(j0, j1), dst, cv::Size(taps, taps), reducedSigma, reducedSigma,
+                         cv::BORDER_REPLICATE);
+    });
+    const auto filledAt = [&](int x, int y) {
+        const float fx = std::clamp((x + 0.5f - gx0) / f - 0.5f, 0.0f, float(nw - 1));
+        const float fy = std::clamp((y + 0.5f - gy0) / f - 0.5f, 0.0f, float(nh - 1));
+        const int i = std::min(int(fx), nw - 2 < 0 ? 0 : nw - 2), j = std::min(int(fy), nh - 2 < 0 ? 0 : nh - 2);
+        const float tx = nw > 1 ? fx - i : 0, ty = nh > 1 ? fy - j : 0;
+        const cv::Vec4f* r0 = wide.ptr<cv::Vec4f>(j);
+        const cv::Vec4f* r1 = wide.ptr<cv::Vec4f>(std::min(j + 1, nh - 1));
+        const int i1 = std::min(i + 1, nw - 1);
+        const cv::Vec4f v = (r0[i] * (1 - tx) + r0[i1] * tx) * (1 - ty) + (r1[i] * (1 - tx) + r1[i1] * tx) * ty;
+        const float d = std::max(v[3], 0.002f);
+        return Pixel{v[0] / d, v[1] / d, v[2] / d, 1};
+    };
+    const std::vector<float> patchTaps = gaussianTaps(1.2);
+    constexpr int kBlock = 16;
+    imaging::parallelFor(0, (A.h + kBlock - 1) / kBlock, 1, [&](int b0, int b1) {
+        std::vector<Pixel> patch, across, soft;
+        for (int b = b0; b < b1; ++b) {
+            const int y0 = A.y0() + b * kBlock, y1 = std::min(A.y1(), y0 + kBlock);
+            if (std::none_of(marked.begin() + (y0 - A.y), marked.begin() + (y1 - A.y), [](char c) { return c; })) {
+                for (int y = y0; y < y1; ++y) copyRow(y);
+                continue;
+            }
+            // The columns with marks in these rows; the rest is copied.
+            int c0 = A.w, c1 = 0;
+            for (int y = y0; y < y1; ++y) {
+                const float* mr = m.row(y) + (A.x - U.x);
+                int a = 0, e = A.w;
+                while (a < e && !(mr[a] > 0)) ++a;
+                while (e > a && !(mr[e - 1] > 0)) --e;
+                if (a < e) c0 = std::min(c0, a), c1 = std::max(c1, e);
+            }
+            // The patch (x − ox, y + oy) under them, and its blur.
+            const int rows = y1 - y0, cw = c1 - c0, pw = cw + 2 * kPatchReach, ph = rows + 2 * kPatchReach;
+            patch.resize(std::size_t(pw) * ph), across.resize(std::size_t(cw) * ph), soft.resize(std::size_t(cw) * rows);
+            for (int r = 0; r < ph; ++r)
+                for (int c = 0; c < pw; ++c)
+                    patch[std::size_t(r) * pw + c] =
+                        clampedPixel(base, A.x + c0 - kPatchReach + c - ox, y0 - kPatchReach + r + oy);
+            for (int r = 0; r < ph; ++r)
+                for (int c = 0; c < cw; ++c) {
+                    Pixel s{0, 0, 0, 0};
+                    for (int k = 0; k <= 2 * kPatchReach; ++k) s = s + patch[std::size_t(r) * pw + c + k] * patchTaps[k];
+                    across[std::size_t(r) * cw + c] = s;
+                }
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < cw; ++c) {
+                    Pixel s{0, 0, 0, 0};
+                    for (int k = 0; k <= 2 * kPatchReach; ++k) s = s + across[std::size_t(r + k) * cw + c] * patchTaps[k];
+                    soft[std::size_t(r) * cw + c] = s;
+                }
+            for (int y = y0; y < y1; ++y) {
+                Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
+                const Pixel* src = base.pixels(A.x, y);
+                const float* mr = m.row(y) + (A.x - U.x);
+                for (int c = 0; c < A.w; ++c) {
+                    const float k = std::clamp(mr[c], 0.0f, 1.0f);
+                    if (k <= 0 || c < c0 || c >= c1) {
+                        o[c] = src[c];
+                        continue;
+                    }
+                    // Only the clean part of the patch lends its grain: a
+                    // long mark lying along the shift sits under its own
+                    // patch, and its bright core between darker flanks
+                    // would come back as a faint line.
+                    const float keepThere = 1 - std::clamp(m.at(A.x + c - ox, y + oy), 0.0f, 1.0f);
+                    const Pixel& sp = patch[std::size_t(y - y0 + kPatchReach) * pw + c - c0 + kPatchReach];
+                    const Pixel& ss = soft[std::size_t(y - y0) * cw + c - c0];
+                    const Pixel fill = filledAt(A.x + c, y);
+                    const auto grain = [&](float low, float p, float q) {
+                        return std::max(low + std::clamp(keepThere * (p - q), -kGrain, kGrain), 0.0f);
+                    };
+                    const Pixel g{grain(fill.r, sp.r, ss.r), grain(fill.g, sp.g, ss.g), grain(fill.b, sp.b, ss.b), 1};
+                    o[c] = src[c] + (g - src[c]) * k;
+                }
+            }
+        }
+    });
+}
+
+// Reads a plane clamped to its rectangle, as a key image's sampler is read.
+struct PlaneAt {
+    const Plane& plane;
+    float operator()(int x, int y) const {
+        const IRect& r = plane.rect;
+        return plane.at(std::clamp(x, r.x0(), r.x1() - 1), std::clamp(y, r.y0(), r.y1() - 1));
+    }
+};
+
+}  // namespace
+
+Image fillKeyedMarks(const Image& image, const Image& key, double R) {
+    if (!image || !key || image.extent().isInfinite()) return {};
+    const FillReach fp = fillReachOf(R);
+    const imaging::RegionKernel kernel("fillMarks", 2, [fp](const Sampler* in, Pixel* out, std::ptrdiff_t stride,
+                                                          const IRect& A) {
+        const Sampler& keyIn = in[1];
+        fillOver(in[0], pooledKey([&keyIn](int x, int y) { return clampedPixel(keyIn, x, y).r; }, A, fp), out, stride,
+                 A, fp);
+    });
+    return kernel.apply(image.extent(), {image, key}, [Mf = fp.Mf, keyReach = fp.keyReach](int i, const Rect& d) {
+        return d.outsetBy(i == 0 ? Mf : keyReach);
+    });
+}
+
+Image markPass(const Image& image, const MarkPass& p, double R) {
+    if (!image || image.extent().isInfinite()) return {};
+    const KeyReach k = keyReachOf(p);
+    const FillReach fp = fillReachOf(R);
+    const IRect frame = IRect::covering(image.extent());
+    const imaging::RegionKernel kernel("markPass", 1, [p, k, fp, frame](const Sampler* in, Pixel* out,
+                                                                      std::ptrdiff_t stride, const IRect& A) {
+        // The key over all the fill reads of it, as the key image would be
+        // made available to it: within the frame, clamped at its edges.
+        Plane cells = [&] {
+            const Plane key = keyOver(in[0], A.outset(fp.keyReach, fp.keyReach).intersected(frame), p, k);
+            return pooledKey(PlaneAt{key}, A, fp);
+        }();
+        fillOver(in[0], std::move(cells), out, stride, A, fp);
+    });
+    const int reach = std::max(fp.Mf, fp.keyReach + k.reach);
+    return kernel.apply(image.extent(), {image}, [reach](int, const Rect& d) { return d.outsetBy(reach); });
 }
 
 }  // namespace qf::Restorer
