@@ -62,25 +62,33 @@ std::vector<float> gaussianTaps(double sigma) {
     return w;
 }
 
-// `in` blurred by sigma over `out` (in must cover out grown by the reach),
-// with the imaging library's own separable taps.
-Plane blurred(const Plane& in, const IRect& out, double sigma) {
+// A one-channel picture blurred by sigma over `out`, with the imaging
+// library's own separable taps: rowOf(y, scratch) gives row y of the picture
+// from column out.x − reach on (out.w + 2·reach values, in scratch or in
+// memory that holds them). Stretches of rows are worked across into a
+// thread's own rows, then down, so no frame-sized picture but the result is
+// ever held (nor the picture itself, where rowOf works its rows out).
+template <class RowOf>
+Plane blurredRows(const RowOf& rowOf, const IRect& out, double sigma) {
     const int n = reachOf(sigma);
     const std::vector<float> w = imaging::detail::gaussianWeights(sigma, n);
-    Plane across(IRect{out.x, out.y - n, out.w, out.h + 2 * n}), result(out);
-    imaging::parallelFor(across.rect.y0(), across.rect.y1(), 16, [&](int y0, int y1) {
+    Plane result(out);
+    const int rows = std::max(128, 8 * n);
+    imaging::parallelFor(0, (out.h + rows - 1) / rows, 1, [&](int b0, int b1) {
+        std::vector<float> across(std::size_t(rows + 2 * n) * out.w), scratch(std::size_t(out.w) + 2 * n);
         std::vector<const float*> taps(2 * n + 1);
-        for (int y = y0; y < y1; ++y) {
-            const float* src = in.row(y) + (out.x - n - in.rect.x);
-            for (int k = 0; k <= 2 * n; ++k) taps[k] = src + k;
-            imaging::detail::gaussianTaps(taps.data(), n, w.data(), across.row(y), out.w);
-        }
-    });
-    imaging::parallelFor(out.y0(), out.y1(), 16, [&](int y0, int y1) {
-        std::vector<const float*> taps(2 * n + 1);
-        for (int y = y0; y < y1; ++y) {
-            for (int k = 0; k <= 2 * n; ++k) taps[k] = across.row(y - n + k);
-            imaging::detail::gaussianTaps(taps.data(), n, w.data(), result.row(y), out.w);
+        for (int b = b0; b < b1; ++b) {
+            const int y0 = out.y0() + b * rows, y1 = std::min(out.y1(), y0 + rows);
+            for (int y = y0 - n; y < y1 + n; ++y) {
+                const float* src = rowOf(y, scratch.data());
+                for (int k = 0; k <= 2 * n; ++k) taps[k] = src + k;
+                imaging::detail::gaussianTaps(taps.data(), n, w.data(), across.data() + std::size_t(y - y0 + n) * out.w,
+                                              out.w);
+            }
+            for (int y = y0; y < y1; ++y) {
+                for (int k = 0; k <= 2 * n; ++k) taps[k] = across.data() + std::size_t(y - y0 + k) * out.w;
+                imaging::detail::gaussianTaps(taps.data(), n, w.data(), result.row(y), out.w);
+            }
         }
     });
     return result;
@@ -231,17 +239,13 @@ Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyRea
                                      floorDiv(A.y1() - 1, q) + 2);
     const IRect C1 = C.outset(rq, rq), C3 = C1.outset(rq, rq);
     const IRect S{C3.x * q, C3.y * q, C3.w * q, C3.h * q}, L = S.outset(bs, bs);
-    std::optional<Plane> soft;
-    {
-        Plane lum(L);
-        imaging::parallelFor(L.y0(), L.y1(), 16, [&](int y0, int y1) {
-            for (int y = y0; y < y1; ++y) {
-                float* d = lum.row(y);
-                for (int x = L.x0(); x < L.x1(); ++x) d[x - L.x] = imaging::luminance(clampedPixel(in, x, y));
-            }
-        });
-        soft.emplace(blurred(lum, S, p.s));
-    }
+    // The luminance is worked out row by row as the blur reads it.
+    const std::optional<Plane> soft = blurredRows(
+        [&](int y, float* scratch) {
+            for (int x = L.x0(); x < L.x1(); ++x) scratch[x - L.x] = imaging::luminance(clampedPixel(in, x, y));
+            return scratch;
+        },
+        S, p.s);
     std::optional<Plane> around;
     {
         Plane cells(C3);
@@ -380,24 +384,19 @@ void fillOver(const Sampler& base, Plane pooledCells, Pixel* out, std::ptrdiff_t
     constexpr float kGrain = 0.08f;
     constexpr int kPatchReach = 4;  // of the patch's own blur, 1.2
     const auto [U, G, CG] = fillCellsOf(A, fp);
-    // Each plane is let go of once the next is made from it.
-    std::optional<Plane> grown;
-    {
-        const Plane grownCells = [&] {
-            const Plane pooled = std::move(pooledCells);
-            return morphed(pooled, CG, fp.cellGrow, true);
-        }();
-        grown.emplace(G);
-        imaging::parallelFor(G.y0(), G.y1(), 16, [&](int y0, int y1) {
-            for (int y = y0; y < y1; ++y) {
-                const float* c = grownCells.row(floorDiv(y, gq));
-                float* d = grown->row(y);
-                for (int x = G.x0(); x < G.x1(); ++x) d[x - G.x] = c[floorDiv(x, gq) - CG.x];
-            }
-        });
-    }
-    const Plane m = blurred(*grown, U, feather);
-    grown.reset();
+    // The key's cells grown, let go of once they are; the grown key is
+    // brought to full size row by row as the feather reads it.
+    const Plane grownCells = [&] {
+        const Plane pooled = std::move(pooledCells);
+        return morphed(pooled, CG, fp.cellGrow, true);
+    }();
+    const Plane m = blurredRows(
+        [&](int y, float* scratch) {
+            const float* c = grownCells.row(floorDiv(y, gq));
+            for (int x = G.x0(); x < G.x1(); ++x) scratch[x - G.x] = c[floorDiv(x, gq) - CG.x];
+            return scratch;
+        },
+        U, feather);
     std::vector<char> marked(A.h, 0);
     std::atomic<bool> any{false};
     imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {

@@ -79,13 +79,15 @@ Image settledSmall(const Image& image, imaging::PixelFormat format, imaging::Enc
     return Image::fromBitmap(std::move(*bm)).translated(e.x, e.y);
 }
 
-// The first pass's result on a photo larger than the preview, held in
-// memory (counted against the bound of the renders that follow): the second
-// pass and every step after it read it far around each pixel, and in the
-// bands of a full-size render they would otherwise work the first pass out
-// again over the overlaps of their reach and its own.
+// The first pass's result on a photo too large for both passes' frames to
+// fit the render's memory bound together, held in memory (counted against
+// the bound of the renders that follow): the second pass and every step
+// after it read it far around each pixel, and in the bands such a render is
+// made in they would otherwise work the first pass out again over the
+// overlaps of their reach and its own.
 Image heldFrame(const Image& image) {
-    if (image.extent().isInfinite()) return image;
+    const Rect E = image.extent();
+    if (E.isInfinite() || 2 * 16 * E.width * E.height <= double(context().memoryBound())) return image;
     return context().hold(image, imaging::PixelFormat::RGBAh).orElse(image);
 }
 
@@ -167,8 +169,7 @@ Image removeMarks(const Image& image, const RestoreOld& r, double L) {
                             m.R)
                 .orElse(base);
         };
-        const Image result1 = pass(image, true);
-        return pass(std::max(E.width, E.height) > kShapeEdge ? heldFrame(result1) : result1, false);
+        return pass(heldFrame(pass(image, true)), false);
     }
 
     Image result1 = image;
