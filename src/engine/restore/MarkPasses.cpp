@@ -136,30 +136,48 @@ void directionalMean(const Plane& key, Plane& along, Plane& across, double angle
     const float inv = 1.0f / float(2 * n + 1);
     const float* keyBase = key.row(K.y);
     float *hiBase = along.row(A.y), *loBase = across.row(A.y);
+    const int* r = rounded.data() - uFirst;
+    const std::ptrdiff_t *ik = inKey.data() - uFirst, *io = inOut.data() - uFirst;
+    // Neighbouring lines are walked side by side, a step of each in turn:
+    // at one u they lie next to each other across the major axis, so their
+    // pixels share cache lines that one line walked alone would have lost
+    // before its neighbour came back to them (along a column, every step
+    // is a row of its own). Each line still sums in its own order.
+    constexpr int kSide = 16;
     imaging::parallelFor(v0 - rHi, v1 - rLo, 64, [&](int k0, int k1) {
-        for (int k = k0; k < k1; ++k) {
-            // The stretch of line k that crosses the rectangle.
-            int ua = u0, ub = u1;
-            if (t != 0) {
-                const double a = (v0 - k - 1) / t, b = (v1 - k + 1) / t;
-                ua = std::max(u0, static_cast<int>(std::floor(std::min(a, b))));
-                ub = std::min(u1, static_cast<int>(std::ceil(std::max(a, b))) + 1);
-            }
-            if (ua >= ub) continue;
-            const float* line = keyBase + k * keyStep;
-            float *hi = hiBase + k * outStep, *lo = loBase + k * outStep;
-            const int* r = rounded.data() - uFirst;
-            const std::ptrdiff_t *ik = inKey.data() - uFirst, *io = inOut.data() - uFirst;
-            double sum = 0;
-            for (int u = ua - n; u <= ua + n; ++u) sum += line[ik[u]];
-            for (int u = ua; u < ub; ++u) {
-                const int v = k + r[u];
-                if (v >= v0 && v < v1) {
-                    const float mean = float(sum) * inv;
-                    hi[io[u]] = std::max(hi[io[u]], mean), lo[io[u]] = std::min(lo[io[u]], mean);
+        for (int kb = k0; kb < k1; kb += kSide) {
+            const int count = std::min(kSide, k1 - kb);
+            int ua[kSide], ub[kSide];
+            double sum[kSide];
+            int uMin = u1, uMax = u0;
+            for (int j = 0; j < count; ++j) {
+                const int k = kb + j;
+                // The stretch of line k that crosses the rectangle.
+                ua[j] = u0, ub[j] = u1;
+                if (t != 0) {
+                    const double a = (v0 - k - 1) / t, b = (v1 - k + 1) / t;
+                    ua[j] = std::max(u0, static_cast<int>(std::floor(std::min(a, b))));
+                    ub[j] = std::min(u1, static_cast<int>(std::ceil(std::max(a, b))) + 1);
                 }
-                sum += line[ik[u + n + 1]] - line[ik[u - n]];
+                if (ua[j] >= ub[j]) continue;
+                uMin = std::min(uMin, ua[j]), uMax = std::max(uMax, ub[j]);
+                const float* line = keyBase + k * keyStep;
+                sum[j] = 0;
+                for (int u = ua[j] - n; u <= ua[j] + n; ++u) sum[j] += line[ik[u]];
             }
+            for (int u = uMin; u < uMax; ++u)
+                for (int j = 0; j < count; ++j) {
+                    if (u < ua[j] || u >= ub[j]) continue;
+                    const int k = kb + j;
+                    const float* line = keyBase + k * keyStep;
+                    const int v = k + r[u];
+                    if (v >= v0 && v < v1) {
+                        float *hi = hiBase + k * outStep, *lo = loBase + k * outStep;
+                        const float mean = float(sum[j]) * inv;
+                        hi[io[u]] = std::max(hi[io[u]], mean), lo[io[u]] = std::min(lo[io[u]], mean);
+                    }
+                    sum[j] += line[ik[u + n + 1]] - line[ik[u - n]];
+                }
         }
     });
 }
