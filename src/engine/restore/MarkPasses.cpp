@@ -485,57 +485,64 @@ void fillOver(const Sampler& base, Plane pooledCells, Pixel* out, std::ptrdiff_t
                 for (int y = y0; y < y1; ++y) copyRow(y);
                 continue;
             }
-            // The columns with marks in these rows; the rest is copied.
-            int c0 = A.w, c1 = 0;
-            for (int y = y0; y < y1; ++y) {
-                const float* mr = m.row(y) + (A.x - U.x);
-                int a = 0, e = A.w;
-                while (a < e && !(mr[a] > 0)) ++a;
-                while (e > a && !(mr[e - 1] > 0)) --e;
-                if (a < e) c0 = std::min(c0, a), c1 = std::max(c1, e);
-            }
-            // The patch (x − ox, y + oy) under them, and its blur.
-            const int rows = y1 - y0, cw = c1 - c0, pw = cw + 2 * kPatchReach, ph = rows + 2 * kPatchReach;
-            patch.resize(std::size_t(pw) * ph), across.resize(std::size_t(cw) * ph), soft.resize(std::size_t(cw) * rows);
-            for (int r = 0; r < ph; ++r)
-                for (int c = 0; c < pw; ++c)
-                    patch[std::size_t(r) * pw + c] =
-                        clampedPixel(base, A.x + c0 - kPatchReach + c - ox, y0 - kPatchReach + r + oy);
-            for (int r = 0; r < ph; ++r)
-                for (int c = 0; c < cw; ++c) {
-                    Pixel s{0, 0, 0, 0};
-                    for (int k = 0; k <= 2 * kPatchReach; ++k) s = s + patch[std::size_t(r) * pw + c + k] * patchTaps[k];
-                    across[std::size_t(r) * cw + c] = s;
+            // The rows are copied, then the marked columns of each stretch
+            // of kTile columns in them filled: only their patches are
+            // blurred, not every column between a row's first mark and its
+            // last.
+            for (int y = y0; y < y1; ++y) copyRow(y);
+            constexpr int kTile = 64;
+            for (int t0 = 0; t0 < A.w; t0 += kTile) {
+                const int t1 = std::min(A.w, t0 + kTile);
+                int c0 = t1, c1 = t0;
+                for (int y = y0; y < y1; ++y) {
+                    const float* mr = m.row(y) + (A.x - U.x);
+                    int a = t0, e = t1;
+                    while (a < e && !(mr[a] > 0)) ++a;
+                    while (e > a && !(mr[e - 1] > 0)) --e;
+                    if (a < e) c0 = std::min(c0, a), c1 = std::max(c1, e);
                 }
-            for (int r = 0; r < rows; ++r)
-                for (int c = 0; c < cw; ++c) {
-                    Pixel s{0, 0, 0, 0};
-                    for (int k = 0; k <= 2 * kPatchReach; ++k) s = s + across[std::size_t(r + k) * cw + c] * patchTaps[k];
-                    soft[std::size_t(r) * cw + c] = s;
-                }
-            for (int y = y0; y < y1; ++y) {
-                Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
-                const Pixel* src = base.pixels(A.x, y);
-                const float* mr = m.row(y) + (A.x - U.x);
-                for (int c = 0; c < A.w; ++c) {
-                    const float k = std::clamp(mr[c], 0.0f, 1.0f);
-                    if (k <= 0 || c < c0 || c >= c1) {
-                        o[c] = src[c];
-                        continue;
+                if (c0 >= c1) continue;
+                // The patch (x − ox, y + oy) under them, and its blur.
+                const int rows = y1 - y0, cw = c1 - c0, pw = cw + 2 * kPatchReach, ph = rows + 2 * kPatchReach;
+                patch.resize(std::size_t(pw) * ph), across.resize(std::size_t(cw) * ph),
+                    soft.resize(std::size_t(cw) * rows);
+                for (int r = 0; r < ph; ++r)
+                    for (int c = 0; c < pw; ++c)
+                        patch[std::size_t(r) * pw + c] =
+                            clampedPixel(base, A.x + c0 - kPatchReach + c - ox, y0 - kPatchReach + r + oy);
+                for (int r = 0; r < ph; ++r)
+                    for (int c = 0; c < cw; ++c) {
+                        Pixel s{0, 0, 0, 0};
+                        for (int k = 0; k <= 2 * kPatchReach; ++k) s = s + patch[std::size_t(r) * pw + c + k] * patchTaps[k];
+                        across[std::size_t(r) * cw + c] = s;
                     }
-                    // Only the clean part of the patch lends its grain: a
-                    // long mark lying along the shift sits under its own
-                    // patch, and its bright core between darker flanks
-                    // would come back as a faint line.
-                    const float keepThere = 1 - std::clamp(m.at(A.x + c - ox, y + oy), 0.0f, 1.0f);
-                    const Pixel& sp = patch[std::size_t(y - y0 + kPatchReach) * pw + c - c0 + kPatchReach];
-                    const Pixel& ss = soft[std::size_t(y - y0) * cw + c - c0];
-                    const Pixel fill = filledAt(A.x + c, y);
-                    const auto grain = [&](float low, float p, float q) {
-                        return std::max(low + std::clamp(keepThere * (p - q), -kGrain, kGrain), 0.0f);
-                    };
-                    const Pixel g{grain(fill.r, sp.r, ss.r), grain(fill.g, sp.g, ss.g), grain(fill.b, sp.b, ss.b), 1};
-                    o[c] = src[c] + (g - src[c]) * k;
+                for (int r = 0; r < rows; ++r)
+                    for (int c = 0; c < cw; ++c) {
+                        Pixel s{0, 0, 0, 0};
+                        for (int k = 0; k <= 2 * kPatchReach; ++k) s = s + across[std::size_t(r + k) * cw + c] * patchTaps[k];
+                        soft[std::size_t(r) * cw + c] = s;
+                    }
+                for (int y = y0; y < y1; ++y) {
+                    Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
+                    const Pixel* src = base.pixels(A.x, y);
+                    const float* mr = m.row(y) + (A.x - U.x);
+                    for (int c = c0; c < c1; ++c) {
+                        const float k = std::clamp(mr[c], 0.0f, 1.0f);
+                        if (k <= 0) continue;
+                        // Only the clean part of the patch lends its grain: a
+                        // long mark lying along the shift sits under its own
+                        // patch, and its bright core between darker flanks
+                        // would come back as a faint line.
+                        const float keepThere = 1 - std::clamp(m.at(A.x + c - ox, y + oy), 0.0f, 1.0f);
+                        const Pixel& sp = patch[std::size_t(y - y0 + kPatchReach) * pw + c - c0 + kPatchReach];
+                        const Pixel& ss = soft[std::size_t(y - y0) * cw + c - c0];
+                        const Pixel fill = filledAt(A.x + c, y);
+                        const auto grain = [&](float low, float p, float q) {
+                            return std::max(low + std::clamp(keepThere * (p - q), -kGrain, kGrain), 0.0f);
+                        };
+                        const Pixel g{grain(fill.r, sp.r, ss.r), grain(fill.g, sp.g, ss.g), grain(fill.b, sp.b, ss.b), 1};
+                        o[c] = src[c] + (g - src[c]) * k;
+                    }
                 }
             }
         }
