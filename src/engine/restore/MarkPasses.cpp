@@ -282,6 +282,14 @@ Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyRea
         // An opening takes the bright marks away, a closing the dark ones.
         around.emplace(morphed(morphed(cells, C1, Rq, !p.bright), C, Rq, p.bright));
     }
+    // Where each column reads the reduced cells, the same on every row.
+    std::vector<int> cellOf(A.w);
+    std::vector<float> towardNext(A.w);
+    for (int x = 0; x < A.w; ++x) {
+        const float fx = (A.x + x + 0.5f) / q - 0.5f;
+        cellOf[x] = static_cast<int>(std::floor(fx)) - C.x;
+        towardNext[x] = fx - std::floor(fx);
+    }
     Plane key(A);
     imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
@@ -292,9 +300,8 @@ Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyRea
             const float ty = fy - j;
             const float *u0 = around->row(j), *u1 = around->row(j + 1);
             for (int x = 0; x < A.w; ++x) {
-                const float fx = (A.x + x + 0.5f) / q - 0.5f;
-                const int i = static_cast<int>(std::floor(fx)) - C.x;
-                const float tx = fx - std::floor(fx);
+                const int i = cellOf[x];
+                const float tx = towardNext[x];
                 const float u = (u0[i] * (1 - tx) + u0[i + 1] * tx) * (1 - ty) + (u1[i] * (1 - tx) + u1[i + 1] * tx) * ty;
                 float v = p.bright ? Kernels::brightKeyOf(l[x], u, 6, p.floor, p.level)
                                    : Kernels::darkKeyOf(l[x], u, 6, p.floor, 10, p.level);
@@ -439,20 +446,39 @@ void fillOver(const Sampler& base, Plane pooledCells, Pixel* out, std::ptrdiff_t
     const int gx0 = floorDiv(U.x0(), f) * f, gy0 = floorDiv(U.y0(), f) * f;
     const int nw = (U.x1() - gx0 + f - 1) / f, nh = (U.y1() - gy0 + f - 1) / f;
     cv::Mat sums(nh, nw, CV_32FC4), wide(nh, nw, CV_32FC4);
+    // The columns each cell reads, from the left of U and of what base
+    // holds (clamped to each as clampedPixel clamps), the same on every row.
+    const IRect& held = base.region();
+    std::vector<int> inU(std::size_t(nw) * f), inBase(inU.size());
+    for (std::size_t c = 0; c < inU.size(); ++c) {
+        const int x = std::clamp(gx0 + int(c), U.x0(), U.x1() - 1);
+        inU[c] = x - U.x, inBase[c] = std::clamp(x, held.x0(), held.x1() - 1) - held.x;
+    }
     imaging::parallelFor(0, nh, 4, [&](int j0, int j1) {
         for (int j = j0; j < j1; ++j) {
             cv::Vec4f* cell = sums.ptr<cv::Vec4f>(j);
+            const float* mRows[64];
+            const Pixel* bRows[64];
+            std::vector<const float*> mMore;
+            std::vector<const Pixel*> bMore;
+            if (f > 64) mMore.resize(f), bMore.resize(f);
+            const float** mr = f > 64 ? mMore.data() : mRows;
+            const Pixel** br = f > 64 ? bMore.data() : bRows;
+            for (int dy = 0; dy < f; ++dy) {
+                const int y = std::clamp(gy0 + j * f + dy, U.y0(), U.y1() - 1);
+                mr[dy] = m.row(y);
+                br[dy] = base.pixels(held.x, std::clamp(y, held.y0(), held.y1() - 1));
+            }
             for (int i = 0; i < nw; ++i) {
                 cv::Vec4f s(0, 0, 0, 0);
-                for (int dy = 0; dy < f; ++dy) {
-                    const int y = std::clamp(gy0 + j * f + dy, U.y0(), U.y1() - 1);
+                const int* cu = inU.data() + std::size_t(i) * f;
+                const int* cb = inBase.data() + std::size_t(i) * f;
+                for (int dy = 0; dy < f; ++dy)
                     for (int dx = 0; dx < f; ++dx) {
-                        const int x = std::clamp(gx0 + i * f + dx, U.x0(), U.x1() - 1);
-                        const float keep = 1 - std::clamp(m.at(x, y), 0.0f, 1.0f);
-                        const Pixel& b = clampedPixel(base, x, y);
+                        const float keep = 1 - std::clamp(mr[dy][cu[dx]], 0.0f, 1.0f);
+                        const Pixel& b = br[dy][cb[dx]];
                         s += cv::Vec4f(b.r * keep, b.g * keep, b.b * keep, keep);
                     }
-                }
                 cell[i] = s * (1.0f / float(f * f));
             }
         }
