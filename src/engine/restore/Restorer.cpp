@@ -10,6 +10,7 @@
 #include "engine/restore/RestoreAnalysis.h"
 #include "engine/restore/RestoreKernels.h"
 #include "imaging/Filters.h"
+#include "imaging/Parallel.h"
 
 namespace qf::Restorer {
 
@@ -120,12 +121,14 @@ Image removeMarksMeasuredSmall(const Image& image, const RestoreOld& r, double L
         auto planes = std::make_shared<MarkShapes>();
         planes->width = bm->width, planes->height = bm->height, planes->scale = k, planes->x = E.x, planes->y = E.y;
         planes->line.resize(std::size_t(bm->width) * bm->height), planes->crowd.resize(planes->line.size());
-        for (int row = 0; row < bm->height; ++row) {
-            // The bitmap's top row is the copy's highest.
-            const float* px = bm->row<float>(row);
-            const std::size_t j = std::size_t(bm->height - 1 - row) * bm->width;
-            for (int i = 0; i < bm->width; ++i) planes->line[j + i] = px[4 * i], planes->crowd[j + i] = px[4 * i + 1];
-        }
+        imaging::parallelFor(0, bm->height, 64, [&](int r0, int r1) {
+            for (int row = r0; row < r1; ++row) {
+                // The bitmap's top row is the copy's highest.
+                const float* px = bm->row<float>(row);
+                const std::size_t j = std::size_t(bm->height - 1 - row) * bm->width;
+                for (int i = 0; i < bm->width; ++i) planes->line[j + i] = px[4 * i], planes->crowd[j + i] = px[4 * i + 1];
+            }
+        });
         return {Image::fromBitmap(std::move(*bm)).translated(e.x, e.y), planes};
     };
 
