@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <future>
 #include <system_error>
 
@@ -167,9 +166,11 @@ Image SkinGrid::enlarged(const Image& m) const {
 
 namespace {
 
-// The sigma of the melasma's wide neighbourhood, as a fraction of the long
-// edge.
-constexpr double kMelasmaWide = 0.02;
+// The sigmas of the skin means freckles and melasma compare with, as
+// fractions of the long edge.
+constexpr double kFrecklesWide = 0.006, kMelasmaWide = 0.02;
+// The sigma of the smoothing's wide blur, likewise.
+constexpr double kSmoothWide = 0.003;
 
 // The long edge the skin masks' readings of the image are made at: the
 // preview's. They are soft (blurred over a few preview pixels at least), so
@@ -246,7 +247,8 @@ SkinReadings skinReadings(const Image& image, const Image& person, double L, con
     // after them average: a noisy skin reads as it does at full size.
     SkinGrid grid;
     grid.frame = E, grid.factor = f;
-    const Rect& w = grid.w = Rect{0, 0, std::max(1.0, std::floor(E.width / f)), std::max(1.0, std::floor(E.height / f))};
+    grid.w = Rect{0, 0, std::max(1.0, std::floor(E.width / f)), std::max(1.0, std::floor(E.height / f))};
+    const Rect& w = grid.w;
     const auto reduced = [&](const Image& m) { return grid.reduced(m); };
     const double kx = E.width / w.width, ky = E.height / w.height;
     const auto onGrid = [&](const Rect& r) { return grid.onGrid(r); };
@@ -275,7 +277,7 @@ SkinReadings skinReadings(const Image& image, const Image& person, double L, con
         if (packed && !H.isEmpty()) {
             static const imaging::Context context;
             std::optional<imaging::Bitmap> pixels =
-                context.render(packed, H, imaging::PixelFormat::RGBAf, imaging::Encoding::linearSRGB, true);
+                context.render(packed, H, imaging::PixelFormat::RGBAh, imaging::Encoding::linearSRGB, true);
             if (pixels) held = Image::fromBitmap(std::move(*pixels)).translated(H.x, H.y).clampedToExtent().cropped(w);
         }
         colour = run(Kernels::colourOfPacked(), w, {held});
@@ -286,21 +288,22 @@ SkinReadings skinReadings(const Image& image, const Image& person, double L, con
     if (reach > 0) grid.colour = colour;
     out.grid = grid;
     const auto up = [&](const Image& m) { return m ? enlarged(m, kx, ky, E) : Image(); };
-    std::future<Image> body, key;
-    imaging::IRect lit;
-    const auto aside = [](std::function<Image()> work) {
+    // The key (over the faces alone) is read beside the others; the body
+    // skin, which reads the person mask at full size, and flatness one
+    // after the other, so that their buffers are not held at once.
+    std::future<Image> key;
+    if (small.key) {
+        const auto work = [&] { return heldOnGrid(small.key, w, keyArea); };
         try {
-            return std::async(std::launch::async, std::move(work));
+            key = std::async(std::launch::async, work);
         } catch (const std::system_error&) {
-            return std::async(std::launch::deferred, std::move(work));
+            key = std::async(std::launch::deferred, work);
         }
-    };
-    if (small.body) body = aside([&] { return heldOnGrid(small.body, w, bodyArea, &lit); });
-    if (small.key) key = aside([&] { return heldOnGrid(small.key, w, keyArea); });
+    }
     if (small.flat && flat) out.flat = up(heldOnGrid(small.flat, w, flatArea));
-    if (key.valid()) out.key = up(key.get());
-    if (body.valid()) {
-        out.body = up(body.get());
+    if (small.body) {
+        imaging::IRect lit;
+        out.body = up(heldOnGrid(small.body, w, bodyArea, &lit));
         // The enlargement blends neighbouring grid pixels: a frame pixel
         // more than a grid pixel away from the lit part stays black.
         out.bodySupport = lit.w > 0 && lit.h > 0
@@ -310,6 +313,7 @@ SkinReadings skinReadings(const Image& image, const Image& person, double L, con
                                     .intersected(E)
                               : Rect();
     }
+    if (key.valid()) out.key = up(key.get());
     return out;
 }
 
@@ -320,11 +324,14 @@ SkinAreas skinAreas(const Portrait& p, const Image& image, const FaceMasks& mask
     const Rect faceSupport = masks.faceSkin ? masks.supportOf(masks.faceSkin) : Rect();
     const bool painted =
         std::any_of(p.skinBrush.begin(), p.skinBrush.end(), [](const BrushStroke& s) { return !s.erase; });
-    // The melasma's wide neighbourhood is read on the grid (below), as far
-    // as its blur reaches around the skin.
+    // The smoothing's wide blur and the skin means of freckles and melasma
+    // are read on the grid (apply), as far as their blurs reach around the
+    // skin.
+    const double reach = std::max({p.smooth > 0 ? 3 * kSmoothWide : 0, p.freckles > 0 ? 3 * kFrecklesWide : 0,
+                                   p.melasma > 0 ? 3 * kMelasmaWide : 0});
     const SkinReadings read = skinReadings(image, p.bodySkin ? masks.person : Image(), L, faceSupport,
                                            masks.person ? masks.supportOf(masks.person) : Rect(), painted,
-                                           p.smooth > 0, p.melasma > 0 ? 3 * kMelasmaWide : 0);
+                                           p.smooth > 0, reach);
     const Image& body = read.body;
     const Image& key = read.key;
     Image face0;
@@ -352,16 +359,23 @@ SkinAreas skinAreas(const Portrait& p, const Image& image, const FaceMasks& mask
 
 namespace {
 
+// `grid`: the skin readings' grid, on which (when it holds the image) the
+// wide blur is read: the stage is the chain's first, so `current` is what
+// the grid averaged.
 Image smoothStage(const Portrait& p, const Image& current, const Image& smooth, const Rect& S, double L,
-                  Rect& changed) {
+                  const SkinGrid& grid, Rect& changed) {
     if (!(p.smooth > 0) || !smooth) return current;
     const Rect E = current.extent();
+    Image low;
+    if (grid.colour)
+        low = grid.enlarged(heldOnGrid(blur(grid.colour, kSmoothWide * L / grid.factor), grid.w, grid.onGrid(S)));
+    if (!low) low = blur(current, kSmoothWide * L);
     Image m = smooth;
     if (p.keepNatural)
         if (const Image k = run(Kernels::darkKey(8, 0.05f, 0.6f), E, {current, blur(current, 0.004 * L)}))
             m = times(m, inverted(blur(k, 0.0008 * L)));
     const double keep = p.pores <= 0 ? 0 : std::min(p.pores / 100, 1.0) * 1.15;
-    const Image x = run(Kernels::detailMix(keep), E, {current, blur(current, 0.003 * L), blur(current, 0.0007 * L)});
+    const Image x = run(Kernels::detailMix(keep), E, {current, low, blur(current, 0.0007 * L)});
     return through(current, x, scaled(m, p.smooth * 0.6 / 100), S, changed);
 }
 
@@ -457,27 +471,33 @@ Image apply(const Portrait& p, const Image& image, const FaceMasks& masks, doubl
     Image current = image;
     Rect changed;  // where the stages changed the image
 
-    current = smoothStage(p, current, skin.smooth, smoothS, L, changed);
+    current = smoothStage(p, current, skin.smooth, smoothS, L, skin.grid, changed);
     current = wrinkleStage(p, current, skin.face, faceS, L, changed);
+    // The mean of the skin around each pixel (blurInside over skin.all, of
+    // sigma k × L) that freckles and melasma compare with. On a frame larger
+    // than the preview it is read on the skin readings' grid from the
+    // chain's input, held and brought up smoothly, rather than from the
+    // image the stages before left (they move fine detail, hardly that
+    // mean): its reach then no longer widens the margins of every band and
+    // stage before it.
+    Image allOnGrid;
+    const auto skinMean = [&](double k) {
+        Image m;
+        if (const SkinGrid& g = skin.grid; g.colour) {
+            if (!allOnGrid) allOnGrid = heldOnGrid(g.reduced(skin.all), g.w, g.onGrid(allS));
+            m = g.enlarged(heldOnGrid(blurInside(g.colour, allOnGrid, k * L / g.factor), g.w, g.onGrid(allS)));
+        }
+        return m ? m : blurInside(current, skin.all, k * L);
+    };
     if (p.freckles > 0 && skin.all) {
-        const Image around = blurInside(current, skin.all, 0.006 * L);
+        const Image around = skinMean(kFrecklesWide);
         const Image k = run(Kernels::darkKey(8, 0.04f, 0.4f), E, {current, around});
         const Image x = run(Kernels::detailMix(1.0), E, {current, around, blur(current, 0.0012 * L)});
         current = spotStage(current, skin.all, k, x, p.freckles / 100, allS, changed);
     }
     if (p.melasma > 0 && skin.all) {
         const Image a = blurInside(current, skin.all, 0.004 * L);
-        // The wide neighbourhood the patches are evened to is the skin's
-        // mean over a wide blur: on a frame larger than the preview it is
-        // read on the skin readings' grid from the chain's input, held and
-        // brought up smoothly, rather than from the image the stages before
-        // left (they move fine detail, hardly that mean). Its reach then no
-        // longer widens the margins of every band and stage before it.
-        Image b;
-        if (const SkinGrid& g = skin.grid; g.colour)
-            b = g.enlarged(heldOnGrid(blurInside(g.colour, g.reduced(skin.all), kMelasmaWide * L / g.factor), g.w,
-                                      g.onGrid(allS)));
-        if (!b) b = blurInside(current, skin.all, kMelasmaWide * L);
+        const Image b = skinMean(kMelasmaWide);
         const Image k = run(Kernels::darkKey(8, 0.02f, 0.15f), E, {a, b});
         const Image x = run(Kernels::detailMix(1.0), E, {current, b, a});
         current = spotStage(current, skin.all, k, x, p.melasma * 0.9 / 100, allS, changed);
