@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <system_error>
 
@@ -288,19 +289,17 @@ SkinReadings skinReadings(const Image& image, const Image& person, double L, con
     if (reach > 0) grid.colour = colour;
     out.grid = grid;
     const auto up = [&](const Image& m) { return m ? enlarged(m, kx, ky, E) : Image(); };
-    // The key (over the faces alone) is read beside the others; the body
-    // skin, which reads the person mask at full size, and flatness one
-    // after the other, so that their buffers are not held at once.
-    std::future<Image> key;
-    if (small.key) {
-        const auto work = [&] { return heldOnGrid(small.key, w, keyArea); };
+    // The three readings work on the grid alone, side by side.
+    const auto aside = [](const std::function<Image()>& work) {
         try {
-            key = std::async(std::launch::async, work);
+            return std::async(std::launch::async, work);
         } catch (const std::system_error&) {
-            key = std::async(std::launch::deferred, work);
+            return std::async(std::launch::deferred, work);
         }
-    }
-    if (small.flat && flat) out.flat = up(heldOnGrid(small.flat, w, flatArea));
+    };
+    std::future<Image> key, flatness;
+    if (small.key) key = aside([&] { return heldOnGrid(small.key, w, keyArea); });
+    if (small.flat && flat) flatness = aside([&] { return heldOnGrid(small.flat, w, flatArea); });
     if (small.body) {
         imaging::IRect lit;
         out.body = up(heldOnGrid(small.body, w, bodyArea, &lit));
@@ -313,6 +312,7 @@ SkinReadings skinReadings(const Image& image, const Image& person, double L, con
                                     .intersected(E)
                               : Rect();
     }
+    if (flatness.valid()) out.flat = up(flatness.get());
     if (key.valid()) out.key = up(key.get());
     return out;
 }
