@@ -11,8 +11,8 @@
 // stage renders in bands within a bound of less than a frame, and a garment
 // changes only its own part of the frame. The skin mask is black outside
 // the support it names. On a frame larger than the preview the skin stages
-// keep to the skin and read it once, and the face fixes blur only around
-// their parts.
+// keep to the skin and read it once, read skin painted anywhere as over the
+// whole frame, and the face fixes blur only around their parts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -931,6 +931,50 @@ TEST(SkinStages, OnAFrameLargerThanThePreviewTheyKeepToTheSkinAndReadItOnce) {
     EXPECT_GT(rendertest::average(out, middle).r, rendertest::average(f.frame, middle).r);
     const Rect grey{1000, 250, 400, 400};
     EXPECT_LT(largestDifference(floats(out, grey), floats(f.frame, grey)), 1e-6f);
+}
+
+// On a frame larger than the preview the smoothing's wide blur and the skin
+// means freckles and melasma compare with are read on the skin readings'
+// grid, held around the skin: skin painted far from the person is read
+// there as well, and the result matches the chain with no supports known
+// (the grid held whole).
+TEST(SkinStages, OnAFrameLargerThanThePreviewSkinPaintedAwayFromThePersonIsReadAsOnTheWholeFrame) {
+    LargeSkinFrame f;
+    // Far from the person: a lighter part with dark spots, which the skin
+    // painted over it loses only when its means are read there.
+    const Rect light{150, 250, 500, 400};
+    f.frame = rendertest::imageOf(LargeSkinFrame::W, LargeSkinFrame::H, [light](int x, int y) {
+        const float t = 1 + 0.12f * (float((x * 7919 + y * 104729) % 17) / 16 - 0.5f);
+        if (x < light.minX() || x >= light.maxX() || y < light.minY() || y >= light.maxY())
+            return imaging::Pixel{0.2f * t, 0.2f * t, 0.2f * t, 1};
+        const int dx = x % 40 - 20, dy = y % 40 - 20;
+        const float v = dx * dx + dy * dy < 64 ? 0.3f : 0.5f;
+        return imaging::Pixel{v * t, 0.8f * v * t, 0.7f * v * t, 1};
+    });
+    const Rect narrow{2800, 0, 800, double(LargeSkinFrame::H)};
+    f.masks.person = rendertest::imageOf(LargeSkinFrame::W, LargeSkinFrame::H, [narrow](int x, int y) {
+        const bool in = x >= narrow.minX() && x < narrow.maxX() && y >= narrow.minY() && y < narrow.maxY();
+        return in ? imaging::Pixel{1, 1, 1, 1} : imaging::Pixel{0, 0, 0, 1};
+    });
+    f.masks.skin = f.masks.person;
+    f.masks.supports[0] = f.masks.supports[9] = narrow;
+    FaceMasks whole = f.masks;
+    whole.supports = {};
+    const Rect E = f.frame.extent();
+    const double L = LargeSkinFrame::W;
+    for (const bool smoothing : {false, true}) {
+        Portrait p;
+        p.freckles = 100, p.melasma = 100, p.smooth = smoothing ? 100 : 0;
+        BrushStroke s;
+        s.points = {{0.06, 0.5}, {0.1, 0.5}};
+        s.radius = 0.03;
+        p.skinBrush = {s};
+        const Image kept = PortraitRetouch::apply(p, f.frame, f.masks, L);
+        EXPECT_LT(largestDifference(floats(kept, E), floats(PortraitRetouch::apply(p, f.frame, whole, L), E)), 2e-3f)
+            << smoothing;
+        const Rect painted{0.07 * L, 400, 0.02 * L, 100};
+        EXPECT_GT(largestDifference(floats(kept, painted), floats(f.frame, painted)), 0.02f) << smoothing;
+    }
 }
 
 // The quick face fixes blend only inside their part masks: on a large frame

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "SyntheticPrints.h"
 #include "engine/render/StageEngines.h"
+#include "engine/restore/MarkPasses.h"
 #include "engine/restore/RestoreAnalysis.h"
 #include "engine/restore/Restorer.h"
 
@@ -304,4 +306,30 @@ TEST(Restorer, AScanSeveralTimesThePreviewLosesTheMarksThePreviewLoses) {
             EXPECT_LT(left[0][i], 0.1) << "the preview, mark " << i;
         EXPECT_NEAR(left[1][i], left[0][i], 0.15) << "the scan, mark " << i;
     }
+}
+
+// A pass worked out as one step, its key made inside the fill, gives what
+// the key image and the fill reading it give, in the bands of a render held
+// to a small bound as over the whole frame: the key must cover all the fill
+// reads of it, clamped at the frame's edges as the key image is.
+TEST(Restorer, AMarkPassGivesItsKeyAndFillInBandsAndWhole) {
+    // Brightened, so the render holds what the pass reads rather than reading
+    // the print's pixels in place.
+    const Image aged = qf::imaging::filters::exposureAdjust(oldPrint(900, 600, 80).aged, 0.2);
+    for (const bool bright : {true, false})
+        for (const double s : {0.8, 3.2}) {  // the key's morphology at full size, and on a copy reduced by 2
+            const qf::Restorer::MarkPass pass{.bright = bright, .R = 9, .s = s, .floor = 0.1f};
+            const Pixels separate = read(R::fillKeyedMarks(aged, R::markKey(aged, pass), pass.R));
+            for (const std::size_t bound : {std::size_t(0), std::size_t(6) << 20}) {
+                std::optional<qf::imaging::Context::MemoryCap> cap;
+                if (bound) cap.emplace(bound);
+                qf::imaging::RenderStats stats;
+                const Pixels one = read(R::markPass(aged, pass, pass.R), &stats);
+                ASSERT_EQ(one.v.size(), separate.v.size());
+                if (bound) EXPECT_GT(stats.bands, 1);
+                float worst = 0;
+                for (std::size_t i = 0; i < one.v.size(); ++i) worst = std::max(worst, std::abs(one.v[i] - separate.v[i]));
+                EXPECT_LT(worst, 1e-6f) << (bright ? "bright" : "dark") << ", blur " << s << ", bound " << bound;
+            }
+        }
 }

@@ -104,28 +104,56 @@ GeneralKernel remap(double scale) { return warp("remap", 2, scale); }
 
 GeneralKernel remapKeep(double scale) { return warp("remapKeep", 3, scale); }
 
+namespace {
+
+// The skin-tone weight of one pixel (skinTone's).
+struct ToneOf {
+    Encoder encode;
+    float operator()(const Pixel& p) const {
+        const Encoded c{encode(p.r), encode(p.g), encode(p.b)};
+        const float cb = c.cb(), cr = c.cr(), y = c.luma();
+        const float a = smoothstep(0.27f, 0.31f, cb) * (1 - smoothstep(0.50f, 0.54f, cb));
+        const float b = smoothstep(0.51f, 0.54f, cr) * (1 - smoothstep(0.66f, 0.70f, cr));
+        const float ab = a * b;
+        if (ab == 0 && y == y) return 0;
+        return ab * smoothstep(0.08f, 0.16f, y) * (1 - smoothstep(0.97f, 1.0f, y));
+    }
+};
+
+}  // namespace
+
 const ColorKernel& skinTone() {
     // Read over the whole skin of a large frame at full size: a span at a
     // time with the encoder at hand, and a pixel whose chroma falls outside
     // the windows (most of a frame) is black without its luma window, as
     // the product gives for any luma that is a number.
     static const ColorKernel kernel("skinTone", 1, [](const Pixel* const* in, Pixel* out, int count, int, int) {
-        static const Encoder encode;
+        static const ToneOf tone;
+        for (int i = 0; i < count; ++i) out[i] = grey(tone(in[0][i]));
+    });
+    return kernel;
+}
+
+const ColorKernel& withSkinTone() {
+    static const ColorKernel kernel("withSkinTone", 1, [](const Pixel* const* in, Pixel* out, int count, int, int) {
+        static const ToneOf tone;
         for (int i = 0; i < count; ++i) {
             const Pixel& p = in[0][i];
-            const Encoded c{encode(p.r), encode(p.g), encode(p.b)};
-            const float cb = c.cb(), cr = c.cr(), y = c.luma();
-            const float a = smoothstep(0.27f, 0.31f, cb) * (1 - smoothstep(0.50f, 0.54f, cb));
-            const float b = smoothstep(0.51f, 0.54f, cr) * (1 - smoothstep(0.66f, 0.70f, cr));
-            const float ab = a * b;
-            if (ab == 0 && y == y) {
-                out[i] = grey(0);
-                continue;
-            }
-            const float l = smoothstep(0.08f, 0.16f, y) * (1 - smoothstep(0.97f, 1.0f, y));
-            out[i] = grey(ab * l);
+            out[i] = {p.r, p.g, p.b, tone(p)};
         }
     });
+    return kernel;
+}
+
+const ColorKernel& colourOfPacked() {
+    static const ColorKernel kernel = ColorKernel::perPixel<1>(
+        "colourOfPacked", [](Point, const Pixel& p) { return Pixel{p.r, p.g, p.b, 1.0f}; });
+    return kernel;
+}
+
+const ColorKernel& toneOfPacked() {
+    static const ColorKernel kernel =
+        ColorKernel::perPixel<1>("toneOfPacked", [](Point, const Pixel& p) { return grey(p.a); });
     return kernel;
 }
 

@@ -25,6 +25,13 @@ imaging::GeneralKernel remapKeep(double scale);
 
 // (p): skin-tone weight from Cb, Cr and luma windows.
 const imaging::ColorKernel& skinTone();
+// (p): p's colour with its skin-tone weight in place of its alpha, a
+// packing that averages as its two parts would (one read of the image for
+// both); colourOfPacked gives the colour back (opaque), toneOfPacked the
+// weight (as skinTone's grey).
+const imaging::ColorKernel& withSkinTone();
+const imaging::ColorKernel& colourOfPacked();
+const imaging::ColorKernel& toneOfPacked();
 // (p): target chromaticity at p's luminance × 2^light.
 imaging::ColorKernel recolor(const imaging::Color& target, double light);
 // (p, a, w): recolor with light moved so that the luminance mean a.rgb / w.r

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <future>
+#include <system_error>
 
 #include "engine/portrait/PortraitBrush.h"
 #include "engine/portrait/PortraitKernels.h"
@@ -144,7 +147,31 @@ Image bodySkin(const Image& image, const Image& person) {
     return t ? bodySkinOf(t, person) : Image();
 }
 
+Image SkinGrid::reduced(const Image& m) const {
+    return m ? filters::blockAverage(m.translated(-frame.minX(), -frame.minY()), factor).cropped(w) : Image();
+}
+
+Rect SkinGrid::onGrid(const Rect& r) const {
+    if (r.isInfinite()) return w;
+    if (r.isEmpty()) return Rect();
+    const double kx = frame.width / w.width, ky = frame.height / w.height;
+    const Rect g =
+        Rect::fromEdges(std::floor((r.minX() - frame.minX()) / kx) - 2, std::floor((r.minY() - frame.minY()) / ky) - 2,
+                        std::ceil((r.maxX() - frame.minX()) / kx) + 2, std::ceil((r.maxY() - frame.minY()) / ky) + 2);
+    return g.intersected(w);
+}
+
+Image SkinGrid::enlarged(const Image& m) const {
+    return m ? PortraitRetouch::enlarged(m, frame.width / w.width, frame.height / w.height, frame) : Image();
+}
+
 namespace {
+
+// The sigmas of the skin means freckles and melasma compare with, as
+// fractions of the long edge.
+constexpr double kFrecklesWide = 0.006, kMelasmaWide = 0.02;
+// The sigma of the smoothing's wide blur, likewise.
+constexpr double kSmoothWide = 0.003;
 
 // The long edge the skin masks' readings of the image are made at: the
 // preview's. They are soft (blurred over a few preview pixels at least), so
@@ -154,10 +181,13 @@ constexpr double kSkinReadingEdge = 2400;
 
 // What the skin masks read of the image: the body skin (when asked), the
 // skin-tone key and where the image is flat; with where the body skin may
-// differ from black (infinite when not known).
+// differ from black (infinite when not known), and the grid they were read
+// on with the image averaged onto it (absent on a frame no larger than
+// twice the preview's, read at its own size).
 struct SkinReadings {
     Image body, key, flat;
     Rect bodySupport = Rect::infinite();
+    SkinGrid grid;
 };
 
 // The readings of `image`, whose skin-tone weights are `tone`.
@@ -206,36 +236,73 @@ Image heldOnGrid(const Image& m, const Rect& w, const Rect& area, imaging::IRect
 // person is for the body skin, the two together for flatness, or all of
 // it when `painted`: strokes may add skin anywhere), so the render does not
 // work them out again in every band and stage, nor off the skin. Flatness
-// is held only when `flat` asks for it (the smoothing reads it).
+// is held only when `flat` asks for it (the smoothing reads it). With
+// `reach` (a fraction of the long edge) the image averaged onto the grid is
+// kept in the readings' grid, held that far around the skin.
 SkinReadings skinReadings(const Image& image, const Image& person, double L, const Rect& faceSupport,
-                          const Rect& personSupport, bool painted, bool flat) {
+                          const Rect& personSupport, bool painted, bool flat, double reach) {
     const Rect E = image.extent();
-    const Image tone = run(Kernels::skinTone(), E, {image});
     const int f = E.isInfinite() || E.isEmpty() ? 1 : int(std::floor(L / kSkinReadingEdge));
-    if (f < 2) return skinReadingsAt(image, tone, person, L);
+    if (f < 2) return skinReadingsAt(image, run(Kernels::skinTone(), E, {image}), person, L);
     // The weights are taken at full size and then averaged, as the blurs
     // after them average: a noisy skin reads as it does at full size.
-    const Rect w{0, 0, std::max(1.0, std::floor(E.width / f)), std::max(1.0, std::floor(E.height / f))};
-    const auto reduced = [&](const Image& m) {
-        return m ? filters::blockAverage(m.translated(-E.minX(), -E.minY()), f).cropped(w) : Image();
-    };
-    const SkinReadings small = skinReadingsAt(reduced(image), reduced(tone), reduced(person), L / f);
+    SkinGrid grid;
+    grid.frame = E, grid.factor = f;
+    grid.w = Rect{0, 0, std::max(1.0, std::floor(E.width / f)), std::max(1.0, std::floor(E.height / f))};
+    const Rect& w = grid.w;
+    const auto reduced = [&](const Image& m) { return grid.reduced(m); };
     const double kx = E.width / w.width, ky = E.height / w.height;
-    // A frame rectangle on the grid, with the two grid pixels the smooth
-    // enlargement reads beside each frame pixel; the whole grid when not
-    // known.
-    const auto onGrid = [&](const Rect& r) {
-        if (r.isInfinite()) return w;
-        if (r.isEmpty()) return Rect();
-        const Rect g = Rect::fromEdges(std::floor((r.minX() - E.minX()) / kx) - 2, std::floor((r.minY() - E.minY()) / ky) - 2,
-                                       std::ceil((r.maxX() - E.minX()) / kx) + 2, std::ceil((r.maxY() - E.minY()) / ky) + 2);
-        return g.intersected(w);
-    };
+    const auto onGrid = [&](const Rect& r) { return grid.onGrid(r); };
+    // Where each reading is held: the body skin where the person is, the
+    // key over the faces, flatness over the skin (all of it when `painted`:
+    // strokes may add skin anywhere; the body skin lies inside the person).
+    const Rect bodyArea = person ? onGrid(personSupport) : Rect();
+    const Rect keyArea = onGrid(faceSupport);
+    const Rect flatArea = !flat ? Rect() : painted ? w : keyArea.united(bodyArea);
+    // The image and its skin-tone weights are read at full size once, in
+    // one pass, averaged onto the grid and held there over what the
+    // readings reach (the blurs and erosion of skinReadingsAt, at most
+    // 0.025 of the long edge, or `reach` when more): the three readings
+    // then work on the grid alone, side by side, instead of each reading
+    // the frame again.
+    Image colour, tone;
+    {
+        const double Lg = L / f;
+        // A wider reach is asked for over all of the skin, which strokes
+        // may paint anywhere.
+        const Rect need = bodyArea.united(keyArea).united(flatArea).united(painted && reach > 0 ? w : Rect());
+        const Rect H =
+            need.isEmpty() ? Rect() : need.outsetBy(std::ceil(std::max(0.025, reach) * Lg) + 4).intersected(w);
+        const Image packed = reduced(run(Kernels::withSkinTone(), E, {image}));
+        Image held = packed;
+        if (packed && !H.isEmpty()) {
+            static const imaging::Context context;
+            std::optional<imaging::Bitmap> pixels =
+                context.render(packed, H, imaging::PixelFormat::RGBAh, imaging::Encoding::linearSRGB, true);
+            if (pixels) held = Image::fromBitmap(std::move(*pixels)).translated(H.x, H.y).clampedToExtent().cropped(w);
+        }
+        colour = run(Kernels::colourOfPacked(), w, {held});
+        tone = run(Kernels::toneOfPacked(), w, {held});
+    }
+    const SkinReadings small = skinReadingsAt(colour, tone, reduced(person), L / f);
     SkinReadings out;
+    if (reach > 0) grid.colour = colour;
+    out.grid = grid;
     const auto up = [&](const Image& m) { return m ? enlarged(m, kx, ky, E) : Image(); };
+    // The three readings work on the grid alone, side by side.
+    const auto aside = [](const std::function<Image()>& work) {
+        try {
+            return std::async(std::launch::async, work);
+        } catch (const std::system_error&) {
+            return std::async(std::launch::deferred, work);
+        }
+    };
+    std::future<Image> key, flatness;
+    if (small.key) key = aside([&] { return heldOnGrid(small.key, w, keyArea); });
+    if (small.flat && flat) flatness = aside([&] { return heldOnGrid(small.flat, w, flatArea); });
     if (small.body) {
         imaging::IRect lit;
-        out.body = up(heldOnGrid(small.body, w, onGrid(personSupport), &lit));
+        out.body = up(heldOnGrid(small.body, w, bodyArea, &lit));
         // The enlargement blends neighbouring grid pixels: a frame pixel
         // more than a grid pixel away from the lit part stays black.
         out.bodySupport = lit.w > 0 && lit.h > 0
@@ -245,13 +312,8 @@ SkinReadings skinReadings(const Image& image, const Image& person, double L, con
                                     .intersected(E)
                               : Rect();
     }
-    if (small.key) out.key = up(heldOnGrid(small.key, w, onGrid(faceSupport)));
-    if (small.flat && flat) {
-        const Rect skin = painted    ? Rect::infinite()
-                          : out.body ? faceSupport.united(out.bodySupport)
-                                     : faceSupport;
-        out.flat = up(heldOnGrid(small.flat, w, onGrid(skin)));
-    }
+    if (flatness.valid()) out.flat = up(flatness.get());
+    if (key.valid()) out.key = up(key.get());
     return out;
 }
 
@@ -262,9 +324,14 @@ SkinAreas skinAreas(const Portrait& p, const Image& image, const FaceMasks& mask
     const Rect faceSupport = masks.faceSkin ? masks.supportOf(masks.faceSkin) : Rect();
     const bool painted =
         std::any_of(p.skinBrush.begin(), p.skinBrush.end(), [](const BrushStroke& s) { return !s.erase; });
+    // The smoothing's wide blur and the skin means of freckles and melasma
+    // are read on the grid (apply), as far as their blurs reach around the
+    // skin.
+    const double reach = std::max({p.smooth > 0 ? 3 * kSmoothWide : 0, p.freckles > 0 ? 3 * kFrecklesWide : 0,
+                                   p.melasma > 0 ? 3 * kMelasmaWide : 0});
     const SkinReadings read = skinReadings(image, p.bodySkin ? masks.person : Image(), L, faceSupport,
                                            masks.person ? masks.supportOf(masks.person) : Rect(), painted,
-                                           p.smooth > 0);
+                                           p.smooth > 0, reach);
     const Image& body = read.body;
     const Image& key = read.key;
     Image face0;
@@ -279,6 +346,7 @@ SkinAreas skinAreas(const Portrait& p, const Image& image, const FaceMasks& mask
     for (const BrushStroke& s : p.skinBrush)
         if (s.erase) erasing.push_back(s);
     out.face = refined(face0, erasing, E);
+    out.grid = read.grid;
     // Erasing only darkens a mask; painting and the body skin may reach anywhere.
     if (face0) out.faceSupport = faceSupport;
     if (erasing.size() == p.skinBrush.size()) {
@@ -291,16 +359,23 @@ SkinAreas skinAreas(const Portrait& p, const Image& image, const FaceMasks& mask
 
 namespace {
 
+// `grid`: the skin readings' grid, on which (when it holds the image) the
+// wide blur is read: the stage is the chain's first, so `current` is what
+// the grid averaged.
 Image smoothStage(const Portrait& p, const Image& current, const Image& smooth, const Rect& S, double L,
-                  Rect& changed) {
+                  const SkinGrid& grid, Rect& changed) {
     if (!(p.smooth > 0) || !smooth) return current;
     const Rect E = current.extent();
+    Image low;
+    if (grid.colour)
+        low = grid.enlarged(heldOnGrid(blur(grid.colour, kSmoothWide * L / grid.factor), grid.w, grid.onGrid(S)));
+    if (!low) low = blur(current, kSmoothWide * L);
     Image m = smooth;
     if (p.keepNatural)
         if (const Image k = run(Kernels::darkKey(8, 0.05f, 0.6f), E, {current, blur(current, 0.004 * L)}))
             m = times(m, inverted(blur(k, 0.0008 * L)));
     const double keep = p.pores <= 0 ? 0 : std::min(p.pores / 100, 1.0) * 1.15;
-    const Image x = run(Kernels::detailMix(keep), E, {current, blur(current, 0.003 * L), blur(current, 0.0007 * L)});
+    const Image x = run(Kernels::detailMix(keep), E, {current, low, blur(current, 0.0007 * L)});
     return through(current, x, scaled(m, p.smooth * 0.6 / 100), S, changed);
 }
 
@@ -396,17 +471,33 @@ Image apply(const Portrait& p, const Image& image, const FaceMasks& masks, doubl
     Image current = image;
     Rect changed;  // where the stages changed the image
 
-    current = smoothStage(p, current, skin.smooth, smoothS, L, changed);
+    current = smoothStage(p, current, skin.smooth, smoothS, L, skin.grid, changed);
     current = wrinkleStage(p, current, skin.face, faceS, L, changed);
+    // The mean of the skin around each pixel (blurInside over skin.all, of
+    // sigma k × L) that freckles and melasma compare with. On a frame larger
+    // than the preview it is read on the skin readings' grid from the
+    // chain's input, held and brought up smoothly, rather than from the
+    // image the stages before left (they move fine detail, hardly that
+    // mean): its reach then no longer widens the margins of every band and
+    // stage before it.
+    Image allOnGrid;
+    const auto skinMean = [&](double k) {
+        Image m;
+        if (const SkinGrid& g = skin.grid; g.colour) {
+            if (!allOnGrid) allOnGrid = heldOnGrid(g.reduced(skin.all), g.w, g.onGrid(allS));
+            m = g.enlarged(heldOnGrid(blurInside(g.colour, allOnGrid, k * L / g.factor), g.w, g.onGrid(allS)));
+        }
+        return m ? m : blurInside(current, skin.all, k * L);
+    };
     if (p.freckles > 0 && skin.all) {
-        const Image around = blurInside(current, skin.all, 0.006 * L);
+        const Image around = skinMean(kFrecklesWide);
         const Image k = run(Kernels::darkKey(8, 0.04f, 0.4f), E, {current, around});
         const Image x = run(Kernels::detailMix(1.0), E, {current, around, blur(current, 0.0012 * L)});
         current = spotStage(current, skin.all, k, x, p.freckles / 100, allS, changed);
     }
     if (p.melasma > 0 && skin.all) {
         const Image a = blurInside(current, skin.all, 0.004 * L);
-        const Image b = blurInside(current, skin.all, 0.02 * L);
+        const Image b = skinMean(kMelasmaWide);
         const Image k = run(Kernels::darkKey(8, 0.02f, 0.15f), E, {a, b});
         const Image x = run(Kernels::detailMix(1.0), E, {current, b, a});
         current = spotStage(current, skin.all, k, x, p.melasma * 0.9 / 100, allS, changed);

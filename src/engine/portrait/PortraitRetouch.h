@@ -19,6 +19,24 @@
 
 namespace qf::PortraitRetouch {
 
+// The grid a large frame's skin readings are made on: whole frame pixels,
+// `factor` to a grid pixel, the grid `w` at the origin, with the image
+// averaged onto it (held where the skin is read). No colour on a frame no
+// larger than twice the preview's, which is read at its own size.
+struct SkinGrid {
+    imaging::Rect frame, w;
+    int factor = 1;
+    imaging::Image colour;
+    // `m` (over the frame) averaged onto the grid.
+    imaging::Image reduced(const imaging::Image& m) const;
+    // A frame rectangle on the grid, with the two grid pixels the smooth
+    // enlargement reads beside each frame pixel; the whole grid when
+    // infinite.
+    imaging::Rect onGrid(const imaging::Rect& r) const;
+    // A grid image brought up smoothly over the frame.
+    imaging::Image enlarged(const imaging::Image& m) const;
+};
+
 struct SkinAreas {
     imaging::Image all;     // face and body skin, widened by paint strokes
     imaging::Image smooth;  // all, kept to flat skin (larger than a preview: only when smoothing)
@@ -28,6 +46,7 @@ struct SkinAreas {
     // not known.
     imaging::Rect allSupport = imaging::Rect::infinite();
     imaging::Rect faceSupport = imaging::Rect::infinite();
+    SkinGrid grid;  // where the readings were made
 };
 
 // The three skin masks of the image.

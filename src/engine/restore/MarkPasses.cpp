@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "engine/restore/RestoreKernels.h"
@@ -14,6 +15,7 @@
 #include "imaging/Parallel.h"
 #include "imaging/filters/GaussianKernels.h"
 #include "imaging/filters/Morphology.h"
+#include "imaging/graph/BufferPool.h"
 
 namespace qf::Restorer {
 
@@ -25,12 +27,15 @@ using imaging::Sampler;
 
 namespace {
 
-// One channel over a rectangle of graph pixels.
+// One channel over a rectangle of graph pixels, in memory the renders' pool
+// hands back call after call (a fresh frame-sized plane costs its page
+// faults again in every band).
 // Its values start unset: every user writes all of them first.
 struct Plane {
     IRect rect;
-    std::unique_ptr<float[]> v;
-    explicit Plane(const IRect& r) : rect(r), v(new float[static_cast<std::size_t>(std::max(r.area(), 1LL))]) {}
+    imaging::detail::PooledFloats v;
+    explicit Plane(const IRect& r)
+        : rect(r), v(imaging::detail::acquireFloats(static_cast<std::size_t>(std::max(r.area(), 1LL)))) {}
     float* data() { return v.get(); }
     float* row(int y) { return v.get() + static_cast<std::ptrdiff_t>(y - rect.y) * rect.w; }
     const float* row(int y) const { return v.get() + static_cast<std::ptrdiff_t>(y - rect.y) * rect.w; }
@@ -57,25 +62,33 @@ std::vector<float> gaussianTaps(double sigma) {
     return w;
 }
 
-// `in` blurred by sigma over `out` (in must cover out grown by the reach),
-// with the imaging library's own separable taps.
-Plane blurred(const Plane& in, const IRect& out, double sigma) {
+// A one-channel picture blurred by sigma over `out`, with the imaging
+// library's own separable taps: rowOf(y, scratch) gives row y of the picture
+// from column out.x − reach on (out.w + 2·reach values, in scratch or in
+// memory that holds them). Stretches of rows are worked across into a
+// thread's own rows, then down, so no frame-sized picture but the result is
+// ever held (nor the picture itself, where rowOf works its rows out).
+template <class RowOf>
+Plane blurredRows(const RowOf& rowOf, const IRect& out, double sigma) {
     const int n = reachOf(sigma);
     const std::vector<float> w = imaging::detail::gaussianWeights(sigma, n);
-    Plane across(IRect{out.x, out.y - n, out.w, out.h + 2 * n}), result(out);
-    imaging::parallelFor(across.rect.y0(), across.rect.y1(), 16, [&](int y0, int y1) {
+    Plane result(out);
+    const int rows = std::max(128, 8 * n);
+    imaging::parallelFor(0, (out.h + rows - 1) / rows, 1, [&](int b0, int b1) {
+        std::vector<float> across(std::size_t(rows + 2 * n) * out.w), scratch(std::size_t(out.w) + 2 * n);
         std::vector<const float*> taps(2 * n + 1);
-        for (int y = y0; y < y1; ++y) {
-            const float* src = in.row(y) + (out.x - n - in.rect.x);
-            for (int k = 0; k <= 2 * n; ++k) taps[k] = src + k;
-            imaging::detail::gaussianTaps(taps.data(), n, w.data(), across.row(y), out.w);
-        }
-    });
-    imaging::parallelFor(out.y0(), out.y1(), 16, [&](int y0, int y1) {
-        std::vector<const float*> taps(2 * n + 1);
-        for (int y = y0; y < y1; ++y) {
-            for (int k = 0; k <= 2 * n; ++k) taps[k] = across.row(y - n + k);
-            imaging::detail::gaussianTaps(taps.data(), n, w.data(), result.row(y), out.w);
+        for (int b = b0; b < b1; ++b) {
+            const int y0 = out.y0() + b * rows, y1 = std::min(out.y1(), y0 + rows);
+            for (int y = y0 - n; y < y1 + n; ++y) {
+                const float* src = rowOf(y, scratch.data());
+                for (int k = 0; k <= 2 * n; ++k) taps[k] = src + k;
+                imaging::detail::gaussianTaps(taps.data(), n, w.data(), across.data() + std::size_t(y - y0 + n) * out.w,
+                                              out.w);
+            }
+            for (int y = y0; y < y1; ++y) {
+                for (int k = 0; k <= 2 * n; ++k) taps[k] = across.data() + std::size_t(y - y0 + k) * out.w;
+                imaging::detail::gaussianTaps(taps.data(), n, w.data(), result.row(y), out.w);
+            }
         }
     });
     return result;
@@ -123,30 +136,48 @@ void directionalMean(const Plane& key, Plane& along, Plane& across, double angle
     const float inv = 1.0f / float(2 * n + 1);
     const float* keyBase = key.row(K.y);
     float *hiBase = along.row(A.y), *loBase = across.row(A.y);
+    const int* r = rounded.data() - uFirst;
+    const std::ptrdiff_t *ik = inKey.data() - uFirst, *io = inOut.data() - uFirst;
+    // Neighbouring lines are walked side by side, a step of each in turn:
+    // at one u they lie next to each other across the major axis, so their
+    // pixels share cache lines that one line walked alone would have lost
+    // before its neighbour came back to them (along a column, every step
+    // is a row of its own). Each line still sums in its own order.
+    constexpr int kSide = 16;
     imaging::parallelFor(v0 - rHi, v1 - rLo, 64, [&](int k0, int k1) {
-        for (int k = k0; k < k1; ++k) {
-            // The stretch of line k that crosses the rectangle.
-            int ua = u0, ub = u1;
-            if (t != 0) {
-                const double a = (v0 - k - 1) / t, b = (v1 - k + 1) / t;
-                ua = std::max(u0, static_cast<int>(std::floor(std::min(a, b))));
-                ub = std::min(u1, static_cast<int>(std::ceil(std::max(a, b))) + 1);
-            }
-            if (ua >= ub) continue;
-            const float* line = keyBase + k * keyStep;
-            float *hi = hiBase + k * outStep, *lo = loBase + k * outStep;
-            const int* r = rounded.data() - uFirst;
-            const std::ptrdiff_t *ik = inKey.data() - uFirst, *io = inOut.data() - uFirst;
-            double sum = 0;
-            for (int u = ua - n; u <= ua + n; ++u) sum += line[ik[u]];
-            for (int u = ua; u < ub; ++u) {
-                const int v = k + r[u];
-                if (v >= v0 && v < v1) {
-                    const float mean = float(sum) * inv;
-                    hi[io[u]] = std::max(hi[io[u]], mean), lo[io[u]] = std::min(lo[io[u]], mean);
+        for (int kb = k0; kb < k1; kb += kSide) {
+            const int count = std::min(kSide, k1 - kb);
+            int ua[kSide], ub[kSide];
+            double sum[kSide];
+            int uMin = u1, uMax = u0;
+            for (int j = 0; j < count; ++j) {
+                const int k = kb + j;
+                // The stretch of line k that crosses the rectangle.
+                ua[j] = u0, ub[j] = u1;
+                if (t != 0) {
+                    const double a = (v0 - k - 1) / t, b = (v1 - k + 1) / t;
+                    ua[j] = std::max(u0, static_cast<int>(std::floor(std::min(a, b))));
+                    ub[j] = std::min(u1, static_cast<int>(std::ceil(std::max(a, b))) + 1);
                 }
-                sum += line[ik[u + n + 1]] - line[ik[u - n]];
+                if (ua[j] >= ub[j]) continue;
+                uMin = std::min(uMin, ua[j]), uMax = std::max(uMax, ub[j]);
+                const float* line = keyBase + k * keyStep;
+                sum[j] = 0;
+                for (int u = ua[j] - n; u <= ua[j] + n; ++u) sum[j] += line[ik[u]];
             }
+            for (int u = uMin; u < uMax; ++u)
+                for (int j = 0; j < count; ++j) {
+                    if (u < ua[j] || u >= ub[j]) continue;
+                    const int k = kb + j;
+                    const float* line = keyBase + k * keyStep;
+                    const int v = k + r[u];
+                    if (v >= v0 && v < v1) {
+                        float *hi = hiBase + k * outStep, *lo = loBase + k * outStep;
+                        const float mean = float(sum[j]) * inv;
+                        hi[io[u]] = std::max(hi[io[u]], mean), lo[io[u]] = std::min(lo[io[u]], mean);
+                    }
+                    sum[j] += line[ik[u + n + 1]] - line[ik[u - n]];
+                }
         }
     });
 }
@@ -197,32 +228,44 @@ Image lineMeasure(const Image& key, double reach) {
     return kernel.apply(key.extent(), {key}, [margin](int, const Rect& d) { return d.outsetBy(margin); });
 }
 
-Image markKey(const Image& image, const MarkPass& p) {
-    if (!image || image.extent().isInfinite()) return {};
-    // The blurred luminance holds nothing finer than its blur: its opening
-    // (closing) is worked out on a copy reduced by q, which a blur of 1.5 q
-    // or more loses nothing to, at a q-th of the radius: an eighth of the
-    // work at q = 2. A preview's blur is below that and keeps every pixel.
+namespace {
+
+// How far markKey reads: its luminance's blur, and its opening (closing)
+// worked out on a copy reduced by q. The blurred luminance holds nothing
+// finer than its blur: a blur of 1.5 q or more loses nothing to the copy,
+// at a q-th of the radius (an eighth of the work at q = 2). A preview's blur
+// is below that and keeps every pixel.
+struct KeyReach {
+    int q, rq, bs, reach;
+    double Rq;
+};
+KeyReach keyReachOf(const MarkPass& p) {
     const int q = std::max(1, static_cast<int>(std::floor(p.s / 1.5)));
     const double Rq = p.R / q;
     const int rq = static_cast<int>(std::floor(Rq)), bs = reachOf(p.s);
-    const int reach = (2 * rq + 3) * q + bs;
-    const imaging::RegionKernel kernel("markKey", 1, [p, q, Rq, rq, bs](const Sampler* in, Pixel* out,
-                                                                      std::ptrdiff_t stride, const IRect& A) {
-        // The reduced cells under A with one more around for the bilinear
-        // read, and those the two morphologies read.
-        const IRect C = IRect::fromEdges(floorDiv(A.x0(), q) - 1, floorDiv(A.y0(), q) - 1, floorDiv(A.x1() - 1, q) + 2,
-                                         floorDiv(A.y1() - 1, q) + 2);
-        const IRect C1 = C.outset(rq, rq), C3 = C1.outset(rq, rq);
-        const IRect S{C3.x * q, C3.y * q, C3.w * q, C3.h * q}, L = S.outset(bs, bs);
-        Plane lum(L);
-        imaging::parallelFor(L.y0(), L.y1(), 16, [&](int y0, int y1) {
-            for (int y = y0; y < y1; ++y) {
-                float* d = lum.row(y);
-                for (int x = L.x0(); x < L.x1(); ++x) d[x - L.x] = imaging::luminance(clampedPixel(in[0], x, y));
-            }
-        });
-        const Plane soft = blurred(lum, S, p.s);
+    return {q, rq, bs, (2 * rq + 3) * q + bs, Rq};
+}
+
+// The key of `in` over A (in reads at least A grown by the reach, or to the
+// frame's edge).
+Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyReach& k) {
+    const int q = k.q, rq = k.rq, bs = k.bs;
+    const double Rq = k.Rq;
+    // The reduced cells under A with one more around for the bilinear
+    // read, and those the two morphologies read.
+    const IRect C = IRect::fromEdges(floorDiv(A.x0(), q) - 1, floorDiv(A.y0(), q) - 1, floorDiv(A.x1() - 1, q) + 2,
+                                     floorDiv(A.y1() - 1, q) + 2);
+    const IRect C1 = C.outset(rq, rq), C3 = C1.outset(rq, rq);
+    const IRect S{C3.x * q, C3.y * q, C3.w * q, C3.h * q}, L = S.outset(bs, bs);
+    // The luminance is worked out row by row as the blur reads it.
+    const std::optional<Plane> soft = blurredRows(
+        [&](int y, float* scratch) {
+            for (int x = L.x0(); x < L.x1(); ++x) scratch[x - L.x] = imaging::luminance(clampedPixel(in, x, y));
+            return scratch;
+        },
+        S, p.s);
+    std::optional<Plane> around;
+    {
         Plane cells(C3);
         const float inv = 1.0f / float(q * q);
         imaging::parallelFor(C3.y0(), C3.y1(), 8, [&](int j0, int j1) {
@@ -230,168 +273,265 @@ Image markKey(const Image& image, const MarkPass& p) {
                 for (int i = C3.x0(); i < C3.x1(); ++i) {
                     float sum = 0;
                     for (int dy = 0; dy < q; ++dy) {
-                        const float* r = soft.row(j * q + dy) + (i * q - S.x);
+                        const float* r = soft->row(j * q + dy) + (i * q - S.x);
                         for (int dx = 0; dx < q; ++dx) sum += r[dx];
                     }
                     cells.row(j)[i - C3.x] = sum * inv;
                 }
         });
         // An opening takes the bright marks away, a closing the dark ones.
-        const Plane around = morphed(morphed(cells, C1, Rq, !p.bright), C, Rq, p.bright);
+        around.emplace(morphed(morphed(cells, C1, Rq, !p.bright), C, Rq, p.bright));
+    }
+    // Where each column reads the reduced cells, the same on every row.
+    std::vector<int> cellOf(A.w);
+    std::vector<float> towardNext(A.w);
+    for (int x = 0; x < A.w; ++x) {
+        const float fx = (A.x + x + 0.5f) / q - 0.5f;
+        cellOf[x] = static_cast<int>(std::floor(fx)) - C.x;
+        towardNext[x] = fx - std::floor(fx);
+    }
+    Plane key(A);
+    imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            float* o = key.row(y);
+            const float* l = soft->row(y) + (A.x - S.x);
+            const float fy = (y + 0.5f) / q - 0.5f;
+            const int j = static_cast<int>(std::floor(fy));
+            const float ty = fy - j;
+            const float *u0 = around->row(j), *u1 = around->row(j + 1);
+            for (int x = 0; x < A.w; ++x) {
+                const int i = cellOf[x];
+                const float tx = towardNext[x];
+                const float u = (u0[i] * (1 - tx) + u0[i + 1] * tx) * (1 - ty) + (u1[i] * (1 - tx) + u1[i + 1] * tx) * ty;
+                float v = p.bright ? Kernels::brightKeyOf(l[x], u, 6, p.floor, p.level)
+                                   : Kernels::darkKeyOf(l[x], u, 6, p.floor, 10, p.level);
+                if (p.shapes && v > 0) v = lone(*p.shapes, A.x + x, y, v);
+                o[x] = v;
+            }
+        }
+    });
+    return key;
+}
+
+}  // namespace
+
+Image markKey(const Image& image, const MarkPass& p) {
+    if (!image || image.extent().isInfinite()) return {};
+    const KeyReach k = keyReachOf(p);
+    const imaging::RegionKernel kernel("markKey", 1, [p, k](const Sampler* in, Pixel* out, std::ptrdiff_t stride,
+                                                          const IRect& A) {
+        const Plane key = keyOver(in[0], A, p, k);
         imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
             for (int y = y0; y < y1; ++y) {
                 Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
-                const float* l = soft.row(y) + (A.x - S.x);
-                const float fy = (y + 0.5f) / q - 0.5f;
-                const int j = static_cast<int>(std::floor(fy));
-                const float ty = fy - j;
-                const float *u0 = around.row(j), *u1 = around.row(j + 1);
-                for (int x = 0; x < A.w; ++x) {
-                    const float fx = (A.x + x + 0.5f) / q - 0.5f;
-                    const int i = static_cast<int>(std::floor(fx)) - C.x;
-                    const float tx = fx - std::floor(fx);
-                    const float u = (u0[i] * (1 - tx) + u0[i + 1] * tx) * (1 - ty) + (u1[i] * (1 - tx) + u1[i + 1] * tx) * ty;
-                    float v = p.bright ? Kernels::brightKeyOf(l[x], u, 6, p.floor, p.level)
-                                       : Kernels::darkKeyOf(l[x], u, 6, p.floor, 10, p.level);
-                    if (p.shapes && v > 0) v = lone(*p.shapes, A.x + x, y, v);
-                    o[x] = Pixel{v, v, v, 1};
-                }
+                const float* v = key.row(y);
+                for (int x = 0; x < A.w; ++x) o[x] = Pixel{v[x], v[x], v[x], 1};
             }
         });
     });
-    return kernel.apply(image.extent(), {image}, [reach](int, const Rect& d) { return d.outsetBy(reach); });
+    return kernel.apply(image.extent(), {image}, [reach = k.reach](int, const Rect& d) { return d.outsetBy(reach); });
 }
 
-Image fillKeyedMarks(const Image& image, const Image& key, double R) {
-    if (!image || !key || image.extent().isInfinite()) return {};
-    const double grow = std::max(0.4 * R, 1.5), feather = 0.8, fillSigma = 1.5 * R + 1;
-    const int gi = static_cast<int>(std::floor(grow)), fr = reachOf(feather);
+namespace {
+
+// How a fill reads around each pixel, from the mark radius R.
+struct FillReach {
+    double grow, feather = 0.8, fillSigma;
+    int gi, fr;
     // The fill's wide blur runs on a copy reduced by f, at about 5 pixels.
-    const int f = std::max(1, static_cast<int>(std::floor(fillSigma / 5)));
-    const double reducedSigma = fillSigma / f;
-    const int Mf = reachOf(fillSigma) + 2 * f;
+    int f;
+    double reducedSigma;
+    int Mf;
     // The nearby patch whose grain a fill borrows, in whole pixels.
-    const double off = 2.5 * R + 2;
-    const int ox = static_cast<int>(std::lround(off)), oy = static_cast<int>(std::lround(0.6 * off));
-    constexpr float kGrain = 0.08f;
-    constexpr int kPatchReach = 4;  // of the patch's own blur, 1.2
+    int ox, oy;
     // The key grown: on a wide grow, the largest of each gq × gq cell grown
     // by a gq-th of the radius and one cell more, so it covers at least what
     // the grow at full size would.
-    const int gq = std::max(1, gi / 8);
-    const double cellGrow = gq == 1 ? grow : grow / gq + 1;
-    const int cg = static_cast<int>(std::floor(cellGrow));
-    const imaging::RegionKernel kernel("fillMarks", 2, [=](const Sampler* in, Pixel* out, std::ptrdiff_t stride,
-                                                         const IRect& A) {
-        const Sampler &base = in[0], &keyIn = in[1];
-        const IRect U = A.outset(Mf, Mf), G = U.outset(fr, fr);
-        const IRect CG = IRect::fromEdges(floorDiv(G.x0(), gq), floorDiv(G.y0(), gq), floorDiv(G.x1() - 1, gq) + 1,
-                                          floorDiv(G.y1() - 1, gq) + 1);
-        const IRect CK = CG.outset(cg, cg);
-        Plane pooled(CK);
-        imaging::parallelFor(CK.y0(), CK.y1(), 8, [&](int j0, int j1) {
-            for (int j = j0; j < j1; ++j) {
-                float* d = pooled.row(j);
-                for (int i = CK.x0(); i < CK.x1(); ++i) {
-                    float v = 0;
-                    for (int dy = 0; dy < gq; ++dy)
-                        for (int dx = 0; dx < gq; ++dx) v = std::max(v, clampedPixel(keyIn, i * gq + dx, j * gq + dy).r);
-                    d[i - CK.x] = v;
-                }
+    int gq;
+    double cellGrow;
+    int cg;
+    // How far around a pixel the key is read.
+    int keyReach;
+};
+FillReach fillReachOf(double R) {
+    FillReach r;
+    r.grow = std::max(0.4 * R, 1.5), r.fillSigma = 1.5 * R + 1;
+    r.gi = static_cast<int>(std::floor(r.grow)), r.fr = reachOf(r.feather);
+    r.f = std::max(1, static_cast<int>(std::floor(r.fillSigma / 5)));
+    r.reducedSigma = r.fillSigma / r.f;
+    r.Mf = reachOf(r.fillSigma) + 2 * r.f;
+    const double off = 2.5 * R + 2;
+    r.ox = static_cast<int>(std::lround(off)), r.oy = static_cast<int>(std::lround(0.6 * off));
+    r.gq = std::max(1, r.gi / 8);
+    r.cellGrow = r.gq == 1 ? r.grow : r.grow / r.gq + 1;
+    r.cg = static_cast<int>(std::floor(r.cellGrow));
+    r.keyReach = r.Mf + r.fr + (r.cg + 1) * r.gq;
+    return r;
+}
+
+// The cells the fill of A grows its key on: the key grown for A's fill
+// reads them over CG, and they read the key through keyAt(x, y) over A grown
+// by keyReach (clamped to what holds it).
+struct FillCells {
+    IRect U, G, CG;
+};
+FillCells fillCellsOf(const IRect& A, const FillReach& fp) {
+    const IRect U = A.outset(fp.Mf, fp.Mf), G = U.outset(fp.fr, fp.fr);
+    return {U, G,
+            IRect::fromEdges(floorDiv(G.x0(), fp.gq), floorDiv(G.y0(), fp.gq), floorDiv(G.x1() - 1, fp.gq) + 1,
+                             floorDiv(G.y1() - 1, fp.gq) + 1)};
+}
+template <class KeyAt>
+Plane pooledKey(const KeyAt& keyAt, const IRect& A, const FillReach& fp) {
+    const int gq = fp.gq, cg = fp.cg;
+    const IRect CK = fillCellsOf(A, fp).CG.outset(cg, cg);
+    Plane pooled(CK);
+    imaging::parallelFor(CK.y0(), CK.y1(), 8, [&](int j0, int j1) {
+        for (int j = j0; j < j1; ++j) {
+            float* d = pooled.row(j);
+            for (int i = CK.x0(); i < CK.x1(); ++i) {
+                float v = 0;
+                for (int dy = 0; dy < gq; ++dy)
+                    for (int dx = 0; dx < gq; ++dx) v = std::max(v, keyAt(i * gq + dx, j * gq + dy));
+                d[i - CK.x] = v;
             }
-        });
-        const Plane grownCells = morphed(pooled, CG, cellGrow, true);
-        Plane grown(G);
-        imaging::parallelFor(G.y0(), G.y1(), 16, [&](int y0, int y1) {
-            for (int y = y0; y < y1; ++y) {
-                const float* c = grownCells.row(floorDiv(y, gq));
-                float* d = grown.row(y);
-                for (int x = G.x0(); x < G.x1(); ++x) d[x - G.x] = c[floorDiv(x, gq) - CG.x];
-            }
-        });
-        const Plane m = blurred(grown, U, feather);
-        std::vector<char> marked(A.h, 0);
-        std::atomic<bool> any{false};
-        imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
-            for (int y = y0; y < y1; ++y) {
-                const float* r = m.row(y) + (A.x - U.x);
-                if (std::any_of(r, r + A.w, [](float v) { return v > 0; })) marked[y - A.y] = 1, any = true;
-            }
-        });
-        const auto copyRow = [&](int y) {
-            Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
-            std::copy(base.pixels(A.x, y), base.pixels(A.x, y) + A.w, o);
-        };
-        if (!any) {
-            imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
-                for (int y = y0; y < y1; ++y) copyRow(y);
-            });
-            return;
         }
-        // The clean pixels (times how clean they are) and their weight,
-        // averaged f × f on a grid that does not move with the rectangle,
-        // then blurred.
-        const int gx0 = floorDiv(U.x0(), f) * f, gy0 = floorDiv(U.y0(), f) * f;
-        const int nw = (U.x1() - gx0 + f - 1) / f, nh = (U.y1() - gy0 + f - 1) / f;
-        cv::Mat sums(nh, nw, CV_32FC4), wide(nh, nw, CV_32FC4);
-        imaging::parallelFor(0, nh, 4, [&](int j0, int j1) {
-            for (int j = j0; j < j1; ++j) {
-                cv::Vec4f* cell = sums.ptr<cv::Vec4f>(j);
-                for (int i = 0; i < nw; ++i) {
-                    cv::Vec4f s(0, 0, 0, 0);
-                    for (int dy = 0; dy < f; ++dy) {
-                        const int y = std::clamp(gy0 + j * f + dy, U.y0(), U.y1() - 1);
-                        for (int dx = 0; dx < f; ++dx) {
-                            const int x = std::clamp(gx0 + i * f + dx, U.x0(), U.x1() - 1);
-                            const float keep = 1 - std::clamp(m.at(x, y), 0.0f, 1.0f);
-                            const Pixel& b = clampedPixel(base, x, y);
-                            s += cv::Vec4f(b.r * keep, b.g * keep, b.b * keep, keep);
-                        }
-                    }
-                    cell[i] = s * (1.0f / float(f * f));
-                }
+    });
+    return pooled;
+}
+
+// The fill of A: `base` read over A grown by Mf, the key's cells as
+// pooledKey made them (let go of as soon as they are grown).
+void fillOver(const Sampler& base, Plane pooledCells, Pixel* out, std::ptrdiff_t stride, const IRect& A,
+              const FillReach& fp) {
+    const int f = fp.f, ox = fp.ox, oy = fp.oy, gq = fp.gq;
+    const double feather = fp.feather, reducedSigma = fp.reducedSigma;
+    constexpr float kGrain = 0.08f;
+    constexpr int kPatchReach = 4;  // of the patch's own blur, 1.2
+    const auto [U, G, CG] = fillCellsOf(A, fp);
+    // The key's cells grown, let go of once they are; the grown key is
+    // brought to full size row by row as the feather reads it.
+    const Plane grownCells = [&] {
+        const Plane pooled = std::move(pooledCells);
+        return morphed(pooled, CG, fp.cellGrow, true);
+    }();
+    const Plane m = blurredRows(
+        [&](int y, float* scratch) {
+            const float* c = grownCells.row(floorDiv(y, gq));
+            for (int x = G.x0(); x < G.x1(); ++x) scratch[x - G.x] = c[floorDiv(x, gq) - CG.x];
+            return scratch;
+        },
+        U, feather);
+    std::vector<char> marked(A.h, 0);
+    std::atomic<bool> any{false};
+    imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const float* r = m.row(y) + (A.x - U.x);
+            if (std::any_of(r, r + A.w, [](float v) { return v > 0; })) marked[y - A.y] = 1, any = true;
+        }
+    });
+    const auto copyRow = [&](int y) {
+        Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
+        std::copy(base.pixels(A.x, y), base.pixels(A.x, y) + A.w, o);
+    };
+    if (!any) {
+        imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
+            for (int y = y0; y < y1; ++y) copyRow(y);
+        });
+        return;
+    }
+    // The clean pixels (times how clean they are) and their weight,
+    // averaged f × f on a grid that does not move with the rectangle,
+    // then blurred.
+    const int gx0 = floorDiv(U.x0(), f) * f, gy0 = floorDiv(U.y0(), f) * f;
+    const int nw = (U.x1() - gx0 + f - 1) / f, nh = (U.y1() - gy0 + f - 1) / f;
+    cv::Mat sums(nh, nw, CV_32FC4), wide(nh, nw, CV_32FC4);
+    // The columns each cell reads, from the left of U and of what base
+    // holds (clamped to each as clampedPixel clamps), the same on every row.
+    const IRect& held = base.region();
+    std::vector<int> inU(std::size_t(nw) * f), inBase(inU.size());
+    for (std::size_t c = 0; c < inU.size(); ++c) {
+        const int x = std::clamp(gx0 + int(c), U.x0(), U.x1() - 1);
+        inU[c] = x - U.x, inBase[c] = std::clamp(x, held.x0(), held.x1() - 1) - held.x;
+    }
+    imaging::parallelFor(0, nh, 4, [&](int j0, int j1) {
+        for (int j = j0; j < j1; ++j) {
+            cv::Vec4f* cell = sums.ptr<cv::Vec4f>(j);
+            const float* mRows[64];
+            const Pixel* bRows[64];
+            std::vector<const float*> mMore;
+            std::vector<const Pixel*> bMore;
+            if (f > 64) mMore.resize(f), bMore.resize(f);
+            const float** mr = f > 64 ? mMore.data() : mRows;
+            const Pixel** br = f > 64 ? bMore.data() : bRows;
+            for (int dy = 0; dy < f; ++dy) {
+                const int y = std::clamp(gy0 + j * f + dy, U.y0(), U.y1() - 1);
+                mr[dy] = m.row(y);
+                br[dy] = base.pixels(held.x, std::clamp(y, held.y0(), held.y1() - 1));
             }
-        });
-        const int taps = 2 * reachOf(reducedSigma) + 1;
-        imaging::parallelFor(0, nh, 32, [&](int j0, int j1) {
-            cv::Mat dst = wide.rowRange(j0, j1);
-            cv::GaussianBlur(sums.rowRange(j0, j1), dst, cv::Size(taps, taps), reducedSigma, reducedSigma,
-                             cv::BORDER_REPLICATE);
-        });
-        const auto filledAt = [&](int x, int y) {
-            const float fx = std::clamp((x + 0.5f - gx0) / f - 0.5f, 0.0f, float(nw - 1));
-            const float fy = std::clamp((y + 0.5f - gy0) / f - 0.5f, 0.0f, float(nh - 1));
-            const int i = std::min(int(fx), nw - 2 < 0 ? 0 : nw - 2), j = std::min(int(fy), nh - 2 < 0 ? 0 : nh - 2);
-            const float tx = nw > 1 ? fx - i : 0, ty = nh > 1 ? fy - j : 0;
-            const cv::Vec4f* r0 = wide.ptr<cv::Vec4f>(j);
-            const cv::Vec4f* r1 = wide.ptr<cv::Vec4f>(std::min(j + 1, nh - 1));
-            const int i1 = std::min(i + 1, nw - 1);
-            const cv::Vec4f v = (r0[i] * (1 - tx) + r0[i1] * tx) * (1 - ty) + (r1[i] * (1 - tx) + r1[i1] * tx) * ty;
-            const float d = std::max(v[3], 0.002f);
-            return Pixel{v[0] / d, v[1] / d, v[2] / d, 1};
-        };
-        const std::vector<float> patchTaps = gaussianTaps(1.2);
-        constexpr int kBlock = 16;
-        imaging::parallelFor(0, (A.h + kBlock - 1) / kBlock, 1, [&](int b0, int b1) {
-            std::vector<Pixel> patch, across, soft;
-            for (int b = b0; b < b1; ++b) {
-                const int y0 = A.y0() + b * kBlock, y1 = std::min(A.y1(), y0 + kBlock);
-                if (std::none_of(marked.begin() + (y0 - A.y), marked.begin() + (y1 - A.y), [](char c) { return c; })) {
-                    for (int y = y0; y < y1; ++y) copyRow(y);
-                    continue;
-                }
-                // The columns with marks in these rows; the rest is copied.
-                int c0 = A.w, c1 = 0;
+            for (int i = 0; i < nw; ++i) {
+                cv::Vec4f s(0, 0, 0, 0);
+                const int* cu = inU.data() + std::size_t(i) * f;
+                const int* cb = inBase.data() + std::size_t(i) * f;
+                for (int dy = 0; dy < f; ++dy)
+                    for (int dx = 0; dx < f; ++dx) {
+                        const float keep = 1 - std::clamp(mr[dy][cu[dx]], 0.0f, 1.0f);
+                        const Pixel& b = br[dy][cb[dx]];
+                        s += cv::Vec4f(b.r * keep, b.g * keep, b.b * keep, keep);
+                    }
+                cell[i] = s * (1.0f / float(f * f));
+            }
+        }
+    });
+    const int taps = 2 * reachOf(reducedSigma) + 1;
+    imaging::parallelFor(0, nh, 32, [&](int j0, int j1) {
+        cv::Mat dst = wide.rowRange(j0, j1);
+        cv::GaussianBlur(sums.rowRange(j0, j1), dst, cv::Size(taps, taps), reducedSigma, reducedSigma,
+                         cv::BORDER_REPLICATE);
+    });
+    const auto filledAt = [&](int x, int y) {
+        const float fx = std::clamp((x + 0.5f - gx0) / f - 0.5f, 0.0f, float(nw - 1));
+        const float fy = std::clamp((y + 0.5f - gy0) / f - 0.5f, 0.0f, float(nh - 1));
+        const int i = std::min(int(fx), nw - 2 < 0 ? 0 : nw - 2), j = std::min(int(fy), nh - 2 < 0 ? 0 : nh - 2);
+        const float tx = nw > 1 ? fx - i : 0, ty = nh > 1 ? fy - j : 0;
+        const cv::Vec4f* r0 = wide.ptr<cv::Vec4f>(j);
+        const cv::Vec4f* r1 = wide.ptr<cv::Vec4f>(std::min(j + 1, nh - 1));
+        const int i1 = std::min(i + 1, nw - 1);
+        const cv::Vec4f v = (r0[i] * (1 - tx) + r0[i1] * tx) * (1 - ty) + (r1[i] * (1 - tx) + r1[i1] * tx) * ty;
+        const float d = std::max(v[3], 0.002f);
+        return Pixel{v[0] / d, v[1] / d, v[2] / d, 1};
+    };
+    const std::vector<float> patchTaps = gaussianTaps(1.2);
+    constexpr int kBlock = 16;
+    imaging::parallelFor(0, (A.h + kBlock - 1) / kBlock, 1, [&](int b0, int b1) {
+        std::vector<Pixel> patch, across, soft;
+        for (int b = b0; b < b1; ++b) {
+            const int y0 = A.y0() + b * kBlock, y1 = std::min(A.y1(), y0 + kBlock);
+            if (std::none_of(marked.begin() + (y0 - A.y), marked.begin() + (y1 - A.y), [](char c) { return c; })) {
+                for (int y = y0; y < y1; ++y) copyRow(y);
+                continue;
+            }
+            // The rows are copied, then the marked columns of each stretch
+            // of kTile columns in them filled: only their patches are
+            // blurred, not every column between a row's first mark and its
+            // last.
+            for (int y = y0; y < y1; ++y) copyRow(y);
+            constexpr int kTile = 64;
+            for (int t0 = 0; t0 < A.w; t0 += kTile) {
+                const int t1 = std::min(A.w, t0 + kTile);
+                int c0 = t1, c1 = t0;
                 for (int y = y0; y < y1; ++y) {
                     const float* mr = m.row(y) + (A.x - U.x);
-                    int a = 0, e = A.w;
+                    int a = t0, e = t1;
                     while (a < e && !(mr[a] > 0)) ++a;
                     while (e > a && !(mr[e - 1] > 0)) --e;
                     if (a < e) c0 = std::min(c0, a), c1 = std::max(c1, e);
                 }
+                if (c0 >= c1) continue;
                 // The patch (x − ox, y + oy) under them, and its blur.
                 const int rows = y1 - y0, cw = c1 - c0, pw = cw + 2 * kPatchReach, ph = rows + 2 * kPatchReach;
-                patch.resize(std::size_t(pw) * ph), across.resize(std::size_t(cw) * ph), soft.resize(std::size_t(cw) * rows);
+                patch.resize(std::size_t(pw) * ph), across.resize(std::size_t(cw) * ph),
+                    soft.resize(std::size_t(cw) * rows);
                 for (int r = 0; r < ph; ++r)
                     for (int c = 0; c < pw; ++c)
                         patch[std::size_t(r) * pw + c] =
@@ -412,12 +552,9 @@ Image fillKeyedMarks(const Image& image, const Image& key, double R) {
                     Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
                     const Pixel* src = base.pixels(A.x, y);
                     const float* mr = m.row(y) + (A.x - U.x);
-                    for (int c = 0; c < A.w; ++c) {
+                    for (int c = c0; c < c1; ++c) {
                         const float k = std::clamp(mr[c], 0.0f, 1.0f);
-                        if (k <= 0 || c < c0 || c >= c1) {
-                            o[c] = src[c];
-                            continue;
-                        }
+                        if (k <= 0) continue;
                         // Only the clean part of the patch lends its grain: a
                         // long mark lying along the shift sits under its own
                         // patch, and its bright core between darker flanks
@@ -434,11 +571,52 @@ Image fillKeyedMarks(const Image& image, const Image& key, double R) {
                     }
                 }
             }
-        });
+        }
     });
-    const int keyReach = Mf + fr + (cg + 1) * gq;
-    return kernel.apply(image.extent(), {image, key},
-                        [Mf, keyReach](int i, const Rect& d) { return d.outsetBy(i == 0 ? Mf : keyReach); });
+}
+
+// Reads a plane clamped to its rectangle, as a key image's sampler is read.
+struct PlaneAt {
+    const Plane& plane;
+    float operator()(int x, int y) const {
+        const IRect& r = plane.rect;
+        return plane.at(std::clamp(x, r.x0(), r.x1() - 1), std::clamp(y, r.y0(), r.y1() - 1));
+    }
+};
+
+}  // namespace
+
+Image fillKeyedMarks(const Image& image, const Image& key, double R) {
+    if (!image || !key || image.extent().isInfinite()) return {};
+    const FillReach fp = fillReachOf(R);
+    const imaging::RegionKernel kernel("fillMarks", 2, [fp](const Sampler* in, Pixel* out, std::ptrdiff_t stride,
+                                                          const IRect& A) {
+        const Sampler& keyIn = in[1];
+        fillOver(in[0], pooledKey([&keyIn](int x, int y) { return clampedPixel(keyIn, x, y).r; }, A, fp), out, stride,
+                 A, fp);
+    });
+    return kernel.apply(image.extent(), {image, key}, [Mf = fp.Mf, keyReach = fp.keyReach](int i, const Rect& d) {
+        return d.outsetBy(i == 0 ? Mf : keyReach);
+    });
+}
+
+Image markPass(const Image& image, const MarkPass& p, double R) {
+    if (!image || image.extent().isInfinite()) return {};
+    const KeyReach k = keyReachOf(p);
+    const FillReach fp = fillReachOf(R);
+    const IRect frame = IRect::covering(image.extent());
+    const imaging::RegionKernel kernel("markPass", 1, [p, k, fp, frame](const Sampler* in, Pixel* out,
+                                                                      std::ptrdiff_t stride, const IRect& A) {
+        // The key over all the fill reads of it, as the key image would be
+        // made available to it: within the frame, clamped at its edges.
+        Plane cells = [&] {
+            const Plane key = keyOver(in[0], A.outset(fp.keyReach, fp.keyReach).intersected(frame), p, k);
+            return pooledKey(PlaneAt{key}, A, fp);
+        }();
+        fillOver(in[0], std::move(cells), out, stride, A, fp);
+    });
+    const int reach = std::max(fp.Mf, fp.keyReach + k.reach);
+    return kernel.apply(image.extent(), {image}, [reach](int, const Rect& d) { return d.outsetBy(reach); });
 }
 
 }  // namespace qf::Restorer

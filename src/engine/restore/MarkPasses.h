@@ -44,6 +44,11 @@ imaging::Image markKey(const imaging::Image& image, const MarkPass& pass);
 // patch's clean part.
 imaging::Image fillKeyedMarks(const imaging::Image& image, const imaging::Image& key, double R);
 
+// One whole pass, the same as fillKeyedMarks(image, markKey(image, pass), R)
+// over any rectangle, with the key worked out inside it as one channel, not
+// held as an image of its own between the two steps.
+imaging::Image markPass(const imaging::Image& image, const MarkPass& pass, double R);
+
 // How line-like each place of a mark mask is, as an opaque grey: the mask
 // averaged along segments of half-length `reach` in eight directions (i·π/8),
 // and lineKey of the largest and smallest of those means. The means run

@@ -12,6 +12,7 @@
 #include "engine/restore/RestoreKernels.h"
 #include "imaging/Filters.h"
 #include "imaging/MemoryShortfall.h"
+#include "imaging/Parallel.h"
 
 namespace qf::Restorer {
 
@@ -81,6 +82,18 @@ Image settledSmall(const Image& image, imaging::PixelFormat format, imaging::Enc
     return Image::fromBitmap(std::move(*bm)).translated(e.x, e.y);
 }
 
+// The first pass's result on a photo too large for both passes' frames to
+// fit the render's memory bound together, held in memory (counted against
+// the bound of the renders that follow): the second pass and every step
+// after it read it far around each pixel, and in the bands such a render is
+// made in they would otherwise work the first pass out again over the
+// overlaps of their reach and its own.
+Image heldFrame(const Image& image) {
+    const Rect E = image.extent();
+    if (E.isInfinite() || 2 * 16 * E.width * E.height <= double(context().memoryBound())) return image;
+    return context().hold(image, imaging::PixelFormat::RGBAh).orElse(image);
+}
+
 // The marks removed from a photo larger than the preview: the shapes of its
 // marks (line-like or lone, which reads the frame along eight directions far
 // around each mark) are measured once on a copy of the preview's size and
@@ -110,18 +123,22 @@ Image removeMarksMeasuredSmall(const Image& image, const RestoreOld& r, double L
         auto planes = std::make_shared<MarkShapes>();
         planes->width = bm->width, planes->height = bm->height, planes->scale = k, planes->x = E.x, planes->y = E.y;
         planes->line.resize(std::size_t(bm->width) * bm->height), planes->crowd.resize(planes->line.size());
-        for (int row = 0; row < bm->height; ++row) {
-            // The bitmap's top row is the copy's highest.
-            const float* px = bm->row<float>(row);
-            const std::size_t j = std::size_t(bm->height - 1 - row) * bm->width;
-            for (int i = 0; i < bm->width; ++i) planes->line[j + i] = px[4 * i], planes->crowd[j + i] = px[4 * i + 1];
-        }
+        imaging::parallelFor(0, bm->height, 64, [&](int r0, int r1) {
+            for (int row = r0; row < r1; ++row) {
+                // The bitmap's top row is the copy's highest.
+                const float* px = bm->row<float>(row);
+                const std::size_t j = std::size_t(bm->height - 1 - row) * bm->width;
+                for (int i = 0; i < bm->width; ++i) planes->line[j + i] = px[4 * i], planes->crowd[j + i] = px[4 * i + 1];
+            }
+        });
         return {Image::fromBitmap(std::move(*bm)).translated(e.x, e.y), planes};
     };
 
     // Nothing when a measure cannot be made: the marks are then removed at
-    // full size throughout.
-    const Image key1s = brightMarks(small, ms.floor, ms.R, ms.s);
+    // full size throughout. The first key is settled: its measures and the
+    // copy's own fill both read it.
+    const Image key1s = settledSmall(brightMarks(small, ms.floor, ms.R, ms.s), imaging::PixelFormat::RGBAf,
+                                     imaging::Encoding::raw);
     const Measured shapes1 = measured(key1s);
     if (key1s && !shapes1.image) return {};
     const Image result1s = key1s ? fillMarks(small, key1s, true, ms.R, Ls, shapes1.image) : small;
@@ -131,16 +148,14 @@ Image removeMarksMeasuredSmall(const Image& image, const RestoreOld& r, double L
 
     // At full size the keys keep only the marks the shapes keep, as they
     // are found.
-    const auto keyed = [&](const Image& base, bool bright, const Measured& shapes) {
-        return markKey(base, {.bright = bright, .R = m.R, .s = m.s, .floor = m.floor, .level = kMarkLevel,
-                              .shapes = shapes.planes});
+    const auto pass = [&](const Image& base, bool bright, const Measured& shapes) {
+        return markPass(base, {.bright = bright, .R = m.R, .s = m.s, .floor = m.floor, .level = kMarkLevel,
+                               .shapes = shapes.planes},
+                        m.R)
+            .orElse(base);
     };
-    Image result1 = image;
-    if (shapes1.planes)
-        if (const Image key = keyed(image, true, shapes1)) result1 = fillKeyedMarks(image, key, m.R).orElse(image);
-    if (!shapes2.planes) return result1;
-    const Image key = keyed(result1, false, shapes2);
-    return key ? fillKeyedMarks(result1, key, m.R).orElse(result1) : result1;
+    const Image result1 = shapes1.planes ? heldFrame(pass(image, true, shapes1)) : image;
+    return shapes2.planes ? pass(result1, false, shapes2) : result1;
 }
 
 }  // namespace
@@ -151,6 +166,16 @@ Image removeMarks(const Image& image, const RestoreOld& r, double L) {
     if (r.protectDetail && std::max(E.width, E.height) > kShapeEdge && !E.isInfinite())
         if (const Image out = removeMarksMeasuredSmall(image, r, L)) return out;
     const MarkScale m = markScale(r, L);
+    if (!r.protectDetail) {
+        // No shape measure comes between a pass's key and its fill.
+        const auto pass = [&](const Image& base, bool bright) {
+            return markPass(base, {.bright = bright, .R = m.R, .s = m.s, .floor = m.floor, .level = kMarkLevel,
+                                   .shapes = {}},
+                            m.R)
+                .orElse(base);
+        };
+        return pass(heldFrame(pass(image, true)), false);
+    }
 
     Image result1 = image;
     if (const Image key = brightMarks(image, m.floor, m.R, m.s))

@@ -30,7 +30,9 @@ imaging::Image restore(const RestoreOld& settings, const imaging::Image& image, 
 
 // Bright marks, then dark marks, filled from their clean surroundings with a
 // nearby patch's grain put back. On an image larger than the editor's
-// preview the marks' shapes are measured on a copy of the preview's size.
+// preview the marks' shapes are measured on a copy of the preview's size,
+// and on one too large for both passes to fit one render's memory bound the
+// first pass's result is held in memory (half floats) for the second.
 imaging::Image removeMarks(const imaging::Image& image, const RestoreOld& settings, double longEdge);
 
 // The mark mask (white = mark) with only line-like and isolated marks left:
