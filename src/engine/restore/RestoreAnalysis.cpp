@@ -52,8 +52,17 @@ std::optional<PixelCopy> pixels(const Image& image, int longEdge, double soften)
     PixelCopy out;
     out.w = std::max(static_cast<int>(img.extent().width), 1);
     out.h = std::max(static_cast<int>(img.extent().height), 1);
-    auto bm = context().render(img, Rect{0, 0, double(out.w), double(out.h)}, imaging::PixelFormat::RGBAf,
-                               imaging::Encoding::linearSRGB, true);
+    // A small copy of a large photo reads the whole frame: made in bands of
+    // its rows, it holds a stretch of the frame at a time instead of all of
+    // it in working values (most of a gigabyte at 48 megapixels).
+    static const imaging::Context banded = [] {
+        imaging::Context c;
+        c.setMemoryBound(std::size_t(256) << 20);
+        return c;
+    }();
+    const imaging::Context& ctx = s < 1 ? banded : context();
+    auto bm = ctx.render(img, Rect{0, 0, double(out.w), double(out.h)}, imaging::PixelFormat::RGBAf,
+                         imaging::Encoding::linearSRGB, true);
     if (!bm) return std::nullopt;
     out.px.resize(static_cast<std::size_t>(out.w) * out.h * 4);
     for (int y = 0; y < out.h; ++y) {
