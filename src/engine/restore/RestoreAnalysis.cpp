@@ -54,13 +54,18 @@ std::optional<PixelCopy> pixels(const Image& image, int longEdge, double soften)
     out.h = std::max(static_cast<int>(img.extent().height), 1);
     // A small copy of a large photo reads the whole frame: made in bands of
     // its rows, it holds a stretch of the frame at a time instead of all of
-    // it in working values (most of a gigabyte at 48 megapixels).
+    // it in working values (most of a gigabyte at 48 megapixels). The bound
+    // is a limit, so it is set only where a few rows of the copy (each
+    // reading about 6 / s rows of the frame) fit well inside it; a wider
+    // frame is copied as before.
+    constexpr std::size_t kBandBound = std::size_t(256) << 20;
     static const imaging::Context banded = [] {
         imaging::Context c;
-        c.setMemoryBound(std::size_t(256) << 20);
+        c.setMemoryBound(kBandBound);
         return c;
     }();
-    const imaging::Context& ctx = s < 1 ? banded : context();
+    const double rowBytes = e.width * 16 * (6 / s + 2);
+    const imaging::Context& ctx = s < 1 && 4 * rowBytes <= double(kBandBound) ? banded : context();
     auto bm = ctx.render(img, Rect{0, 0, double(out.w), double(out.h)}, imaging::PixelFormat::RGBAf,
                          imaging::Encoding::linearSRGB, true);
     if (!bm) return std::nullopt;
