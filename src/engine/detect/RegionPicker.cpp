@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/detect/MaskBitmaps.h"
@@ -19,6 +20,8 @@ namespace filters = imaging::filters;
 namespace {
 
 constexpr double kWorkEdge = 640;
+// A tap on a people mask byte this high lies inside a person.
+constexpr std::uint8_t kInAPerson = 128;
 
 struct Feature {
     float f0 = 0, f1 = 0, f2 = 0;
@@ -27,6 +30,13 @@ struct Feature {
 Feature featureOf(float r, float g, float b) {
     const float m = std::max({r, g, b, 0.08f});
     return {0.25f * (0.3f * r + 0.59f * g + 0.11f * b), 0.5f * (r - g) / m, 0.5f * ((r + g) / 2 - b) / m};
+}
+
+// The pixel a tap seeds its fill from, rows from the top.
+std::pair<int, int> seedOf(const NPoint& point, int W, int H) {
+    auto clampIndex = [](double v, int size) { return std::clamp(int(std::trunc(v)), 0, size - 1); };
+    return {clampIndex(std::isfinite(point.x) ? point.x * W : 0, W),
+            clampIndex(std::isfinite(point.y) ? point.y * H : 0, H)};
 }
 
 float distance(const Feature& a, const Feature& b) {
@@ -62,9 +72,7 @@ std::vector<std::uint8_t> fill(const std::uint8_t* rgba, int W, int H, const std
         skin[i] = isSkin(r, g, b) ? 1 : 0;
     }
 
-    auto clampIndex = [](double v, int size) { return std::clamp(int(std::trunc(v)), 0, size - 1); };
-    const int sx = clampIndex(std::isfinite(point.x) ? point.x * W : 0, W);
-    const int sy = clampIndex(std::isfinite(point.y) ? point.y * H : 0, H);
+    const auto [sx, sy] = seedOf(point, W, H);
 
     // The seed colour: the mean over the 5 × 5 window, clipped to the picture.
     Feature seed;
@@ -79,7 +87,7 @@ std::vector<std::uint8_t> fill(const std::uint8_t* rgba, int W, int H, const std
 
     const std::size_t seedIndex = std::size_t(sy) * W + sx;
     // A tap outside every person fills freely.
-    const bool gated = people && people[seedIndex] >= 128;
+    const bool gated = people && people[seedIndex] >= kInAPerson;
     const bool seedSkin = skin[seedIndex] != 0;
     const float t = float(0.05 + 0.22 * (std::isfinite(tolerance) ? tolerance : 0) / 100.0);
     const bool chromatic = std::abs(seed.f1) + std::abs(seed.f2) >= 0.12f;
@@ -137,13 +145,23 @@ std::vector<Image> masks(const Image& image, const std::vector<Tap>& taps, const
     }
     if (!pixels) return out;
 
+    // A fill reads the people mask only when its tap lies inside a person:
+    // the mask is read at the taps first, and rendered whole only when one
+    // of them is. Feathered at the preview's size, the whole mask took
+    // several times as long as the fills themselves.
     std::optional<Bitmap> personBytes;
     if (people) {
         const Rect pe = people.extent();
         if (!pe.isEmpty() && !pe.isInfinite()) {
             const Image fittedPeople = people.translated(-pe.x, -pe.y)
                                            .transformed(imaging::AffineTransform::scale(W / pe.width, H / pe.height));
-            personBytes = maskbits::renderGrey(fittedPeople, work, context);
+            const bool inAPerson = std::any_of(taps.begin(), taps.end(), [&](const Tap& tap) {
+                const auto [sx, sy] = seedOf(tap.point, W, H);
+                const std::optional<Bitmap> seed =
+                    maskbits::renderGrey(fittedPeople, Rect{double(sx), double(H - 1 - sy), 1, 1}, context);
+                return !seed || seed->bytes.empty() || seed->bytes.front() >= kInAPerson;
+            });
+            if (inAPerson) personBytes = maskbits::renderGrey(fittedPeople, work, context);
         }
     }
 
