@@ -2,6 +2,8 @@
 // saturation and, optionally, a target brightness.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "engine/portrait/PortraitRetouch.h"
 #include "imaging/Context.h"
 #include "imaging/Filters.h"
+#include "imaging/Parallel.h"
 
 namespace qf::PortraitRetouch {
 
@@ -193,6 +196,59 @@ const imaging::Context& copyContext() {
     return context;
 }
 
+// An image held in memory (16-bit half float, as a held image is) that the
+// garments are pasted into one after another: each garment's part is
+// rendered once (on every core) and written over the held pixels in place,
+// so the garments after it and the render read one image, with no blend
+// left for each garment to work out over the whole frame, and no garment's
+// pixels held beside it.
+class PastedFrame {
+public:
+    explicit PastedFrame(const Image& image) { hold(image); }
+    // No image when the pixels could not be held.
+    const Image& image() const { return image_; }
+
+    // `next`, which differs from the held image only inside `part`, written
+    // in: only that part is rendered, unless it covers most of the image (or
+    // an unknown part), when the whole of `next` is held instead. False,
+    // leaving the held image as it was, when `next` cannot be rendered.
+    bool paste(const Image& next, const Rect& part) {
+        if (!image_ || next.isSameAs(image_)) return bool(image_);
+        const Rect E = image_.extent();
+        if (part.isInfinite() || 2 * part.width * part.height > E.width * E.height) return hold(next);
+        const Rect P = part.intersected(E).integral().intersected(E);
+        if (P.isEmpty()) return true;
+        const std::optional<imaging::Bitmap> patch =
+            copyContext().render(next, P, kFormat, imaging::Encoding::linearSRGB, true);
+        if (!patch || patch->rowBytes() > pixels_->rowBytes()) return false;
+        // Rows from the top.
+        const int top = int(E.maxY() - P.maxY());
+        const std::size_t left = std::size_t(P.minX() - E.minX()) * (pixels_->rowBytes() / std::size_t(E.width));
+        imaging::parallelFor(0, patch->height, 64, [&](int from, int to) {
+            for (int y = from; y < to; ++y)
+                std::memcpy(pixels_->row<std::uint8_t>(top + y) + left, patch->row<std::uint8_t>(y),
+                            patch->rowBytes());
+        });
+        return true;
+    }
+
+private:
+    static constexpr imaging::PixelFormat kFormat = imaging::PixelFormat::RGBAh;
+
+    bool hold(const Image& image) {
+        imaging::Bitmap* pixels = nullptr;
+        const Image held = copyContext().hold(image, kFormat, pixels);
+        // Pasting writes whole pixels: the held pixels must be the image's own.
+        const Rect e = held ? held.extent() : Rect();
+        if (!pixels || e != image.extent() || pixels->width != e.width || pixels->height != e.height) return false;
+        image_ = held, pixels_ = pixels;
+        return true;
+    }
+
+    Image image_;
+    imaging::Bitmap* pixels_ = nullptr;  // image_'s own pixels
+};
+
 // The part of the copy `e` (the frame `E` reduced by `f`, at the origin) a
 // garment's reading on it covers: where its area may differ from black on
 // the copy, and where it may on the frame (`onFrame`) brought down to the
@@ -229,16 +285,17 @@ std::vector<ReadOnACopy> readOnACopy(const Portrait& p, const std::vector<Image>
                                      std::size_t upTo) {
     const imaging::Context& context = copyContext();
     const Rect E = image.extent();
-    Image small = context.materialize(filters::blockAverage(image.translated(-E.minX(), -E.minY()), f)
-                                          .cropped(Rect{0, 0, std::floor(E.width / f), std::floor(E.height / f)}));
-    if (!small) return {};
-    const Rect e = small.extent();
+    PastedFrame copy(filters::blockAverage(image.translated(-E.minX(), -E.minY()), f)
+                         .cropped(Rect{0, 0, std::floor(E.width / f), std::floor(E.height / f)}));
+    if (!copy.image()) return {};
+    const Rect e = copy.image().extent();
     auto constant = [](const imaging::Pixel& v) { return Image::constantColor({v.r, v.g, v.b, 1}); };
     std::vector<ReadOnACopy> read(upTo);
     Rect unused;
     for (std::size_t i = 0; i < upTo; ++i) {
         const ClothesRecolor& g = p.clothes[qsizetype(i)];
         if (!(g.color.amount > 0)) continue;
+        const Image small = copy.image();
         const Image m = clothShape(g, regions[i], small, L / f);
         if (!m) continue;
         // Outside its part the garment's area is black: its pattern is not
@@ -258,28 +315,9 @@ std::vector<ReadOnACopy> readOnACopy(const Portrait& p, const std::vector<Image>
                 r.w = constant(*weight);
             }
         }
-        if (i + 1 < upTo)
-            small = context.materialize(recoloured(g, small, inside, r.a, r.w, S, unused)).orElse(small);
+        if (i + 1 < upTo) copy.paste(recoloured(g, small, inside, r.a, r.w, S, unused), S);
     }
     return read;
-}
-
-// `next`, which differs from `current` only inside `S`, with its pixels
-// there rendered once (on every core) and held in full float, as the render
-// would have worked them out: the garments after it read them instead of
-// working this one out again, and no frame-sized step stays between two
-// garments for a render to hold. A garment over most of the frame (or over
-// an unknown part) holds the whole frame instead. `next` itself when the
-// pixels cannot be held.
-Image heldGarment(const Image& next, const Image& current, const Rect& S) {
-    if (next.isSameAs(current)) return current;
-    const Rect E = current.extent();
-    const Rect part = S.intersected(E);
-    if (part.isInfinite() || 2 * part.width * part.height > E.width * E.height)
-        return copyContext().hold(next, imaging::PixelFormat::RGBAf).orElse(next);
-    const Image patch = copyContext().hold(next.cropped(part), imaging::PixelFormat::RGBAf);
-    if (!patch) return next;
-    return blend(patch, current, white(part)).orElse(next);
 }
 
 }  // namespace
@@ -315,11 +353,14 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
     std::vector<ReadOnACopy> read;
     bool working = false;  // a garment changes some part of the frame
     for (std::size_t i = 0; i < n; ++i) working |= p.clothes[qsizetype(i)].color.amount > 0 && !supports[i].isEmpty();
+    std::optional<PastedFrame> frame;
     if (f > 1 && working) {
         // The copy, each garment and the render read the stage's input, the
         // heals and the retouch before it: held in memory once, it is not
-        // worked out again for each of them.
-        current = copyContext().hold(image).orElse(image);
+        // worked out again for each of them. The garments are pasted into it.
+        frame.emplace(image);
+        if (frame->image()) current = frame->image();
+        else frame.reset();
         if (upTo > 0) read = readOnACopy(p, regions, supports, current, L, f, upTo);
     }
     for (std::size_t i = 0; i < n; ++i) {
@@ -339,12 +380,14 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
         }
         if (!area) continue;
         // On a frame larger than the preview only the garment's own part is
-        // worked out, at once and on every core: the rest of the frame
-        // passes through.
-        if (f > 1) {
-            current = heldGarment(recoloured(g, current, area, a, w, supports[i], changed), current, supports[i]);
+        // worked out, at once and on every core, and pasted into the held
+        // frame: the rest of the frame passes through.
+        const Image next = recoloured(g, current, area, a, w, f > 1 ? supports[i] : Rect::infinite(), changed);
+        if (frame && frame->paste(next, supports[i])) {
+            current = frame->image();
         } else {
-            current = recoloured(g, current, area, a, w, Rect::infinite(), changed);
+            frame.reset();  // what is held stays as the garments before left it
+            current = next;
         }
     }
     return current;
