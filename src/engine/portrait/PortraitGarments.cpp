@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -275,50 +277,98 @@ struct ReadOnACopy {
     Image a, w, pattern;
 };
 
-// The garments up to `upTo` on a copy of `image` reduced by `f`, each on the
-// copy the ones before it recoloured; the copy and each garment's area on it
-// are rendered once, and only over the garment's own part of the copy, so
-// the work is the garments' and not the square of their count, nor a whole
-// copy for each. Empty when the copy cannot be rendered.
-std::vector<ReadOnACopy> readOnACopy(const Portrait& p, const std::vector<Image>& regions,
-                                     const std::vector<Rect>& supports, const Image& image, double L, int f,
-                                     std::size_t upTo) {
-    const imaging::Context& context = copyContext();
+// The copy of `image` reduced by `f` the garments are read on, at the origin.
+PastedFrame copyOf(const Image& image, int f) {
     const Rect E = image.extent();
-    PastedFrame copy(filters::blockAverage(image.translated(-E.minX(), -E.minY()), f)
-                         .cropped(Rect{0, 0, std::floor(E.width / f), std::floor(E.height / f)}));
-    if (!copy.image()) return {};
+    return PastedFrame(filters::blockAverage(image.translated(-E.minX(), -E.minY()), f)
+                           .cropped(Rect{0, 0, std::floor(E.width / f), std::floor(E.height / f)}));
+}
+
+// The garments up to `upTo` read on `copy` (the frame `E` reduced by `f`),
+// each on the copy the ones before it recoloured, each handed to `ready` with
+// its index as soon as it is read; each garment's area on the copy is
+// rendered once, and only over the garment's own part of the copy, so the
+// work is the garments' and not the square of their count, nor a whole copy
+// for each.
+void readOnACopy(const Portrait& p, const std::vector<Image>& regions, const std::vector<Rect>& supports,
+                 PastedFrame& copy, const Rect& E, double L, int f, std::size_t upTo,
+                 const std::function<void(std::size_t, const ReadOnACopy&)>& ready) {
+    const imaging::Context& context = copyContext();
     const Rect e = copy.image().extent();
     auto constant = [](const imaging::Pixel& v) { return Image::constantColor({v.r, v.g, v.b, 1}); };
-    std::vector<ReadOnACopy> read(upTo);
     Rect unused;
     for (std::size_t i = 0; i < upTo; ++i) {
+        ReadOnACopy r;
         const ClothesRecolor& g = p.clothes[qsizetype(i)];
-        if (!(g.color.amount > 0)) continue;
         const Image small = copy.image();
-        const Image m = clothShape(g, regions[i], small, L / f);
-        if (!m) continue;
+        const Image m = g.color.amount > 0 ? clothShape(g, regions[i], small, L / f) : Image();
         // Outside its part the garment's area is black: its pattern is not
         // read there, and its means add nothing from there.
-        const Rect S = copyPart(g, regions[i], e, supports[i], E, L, f);
-        if (S.isEmpty()) continue;
-        ReadOnACopy& r = read[i];
-        if (const Image pattern = patternKept(g, m, small, L / f)) r.pattern = context.materialize(pattern.cropped(S));
-        const Image inside = context.materialize(areaOf(g, m, r.pattern, small).cropped(S));
-        if (!inside) continue;
-        if (g.tone) {
-            // Averaged over the whole copy, as the frame's own render would.
-            const auto sum = context.averagePixel(times(small.cropped(S), inside), e),
-                       weight = context.averagePixel(inside, e);
-            if (sum && weight) {
-                r.a = constant(*sum);
-                r.w = constant(*weight);
+        const Rect S = m ? copyPart(g, regions[i], e, supports[i], E, L, f) : Rect();
+        if (!S.isEmpty()) {
+            if (const Image pattern = patternKept(g, m, small, L / f))
+                r.pattern = context.materialize(pattern.cropped(S));
+            if (const Image inside = context.materialize(areaOf(g, m, r.pattern, small).cropped(S))) {
+                if (g.tone) {
+                    // Averaged over the whole copy, as the frame's own render would.
+                    const auto sum = context.averagePixel(times(small.cropped(S), inside), e),
+                               weight = context.averagePixel(inside, e);
+                    if (sum && weight) {
+                        r.a = constant(*sum);
+                        r.w = constant(*weight);
+                    }
+                }
+                ready(i, r);
+                if (i + 1 < upTo) copy.paste(recoloured(g, small, inside, r.a, r.w, S, unused), S);
+                continue;
             }
         }
-        if (i + 1 < upTo) copy.paste(recoloured(g, small, inside, r.a, r.w, S, unused), S);
+        ready(i, r);
     }
-    return read;
 }
+
+// The readings of the garments up to `upTo` on a copy, worked out on a
+// thread of their own beside the garments at full size, each handed on as
+// soon as it is read: a garment at full size waits only for its own.
+class CopyReadings {
+public:
+    CopyReadings(const Portrait& p, const std::vector<Image>& regions, const std::vector<Rect>& supports,
+                 PastedFrame copy, const Rect& E, double L, int f, std::size_t upTo)
+        : read_(upTo) {
+        for (std::promise<ReadOnACopy>& r : read_) got_.push_back(r.get_future());
+        work_ = [this, &p, &regions, &supports, copy = std::move(copy), E, L, f, upTo]() mutable {
+            std::size_t handed = 0;
+            try {
+                readOnACopy(p, regions, supports, copy, E, L, f, upTo, [&](std::size_t i, const ReadOnACopy& r) {
+                    read_[i].set_value(r);
+                    handed = i + 1;
+                });
+            } catch (...) {
+                for (std::size_t i = handed; i < read_.size(); ++i) read_[i].set_exception(std::current_exception());
+            }
+        };
+        try {
+            running_ = std::async(std::launch::async, [this] { work_(); });
+        } catch (const std::system_error&) {
+            work_();
+        }
+    }
+    ~CopyReadings() {
+        if (running_.valid()) running_.wait();
+    }
+    CopyReadings(const CopyReadings&) = delete;
+    CopyReadings& operator=(const CopyReadings&) = delete;
+
+    std::size_t size() const { return got_.size(); }
+    // Garment i's reading, once it is read; what reading it threw is thrown on.
+    ReadOnACopy operator[](std::size_t i) { return got_[i].get(); }
+
+private:
+    std::vector<std::promise<ReadOnACopy>> read_;
+    std::vector<std::future<ReadOnACopy>> got_;
+    std::function<void()> work_;
+    std::future<void> running_;
+};
 
 }  // namespace
 
@@ -350,7 +400,7 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
             if (p.clothes[qsizetype(i)].color.amount > 0)
                 supports[i] = areaSupport(p.clothes[qsizetype(i)], regions[i], E, L);
     Image current = image;
-    std::vector<ReadOnACopy> read;
+    std::optional<CopyReadings> read;
     bool working = false;  // a garment changes some part of the frame
     for (std::size_t i = 0; i < n; ++i) working |= p.clothes[qsizetype(i)].color.amount > 0 && !supports[i].isEmpty();
     std::optional<PastedFrame> frame;
@@ -361,16 +411,20 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
         frame.emplace(image);
         if (frame->image()) current = frame->image();
         else frame.reset();
-        if (upTo > 0) read = readOnACopy(p, regions, supports, current, L, f, upTo);
+        // The copy is made before any garment is pasted into the frame.
+        if (upTo > 0)
+            if (PastedFrame copy = copyOf(current, f); copy.image())
+                read.emplace(p, regions, supports, std::move(copy), E, L, f, upTo);
     }
     for (std::size_t i = 0; i < n; ++i) {
         const ClothesRecolor& g = p.clothes[qsizetype(i)];
         if (!(g.color.amount > 0)) continue;
         Image area, a, w;
-        if (i < read.size()) {
-            const Image pattern = read[i].pattern ? enlarged(read[i].pattern, f, f, E) : Image();
+        if (read && i < read->size()) {
+            const ReadOnACopy r = (*read)[i];
+            const Image pattern = r.pattern ? enlarged(r.pattern, f, f, E) : Image();
             area = areaOf(g, clothShape(g, regions[i], current, L), pattern, current);
-            a = read[i].a, w = read[i].w;
+            a = r.a, w = r.w;
         } else {
             area = clothArea(g, regions[i], current, L);
             if (area && g.tone) {
