@@ -211,7 +211,12 @@ Image Context::materialize(const Image& image, PixelFormat format) const { retur
 
 Image Context::hold(const Image& image, PixelFormat format) const { return rendered(image, format, true); }
 
-Image Context::rendered(const Image& image, PixelFormat format, bool held) const {
+Image Context::hold(const Image& image, PixelFormat format, Bitmap*& pixels) const {
+    return rendered(image, format, true, &pixels);
+}
+
+Image Context::rendered(const Image& image, PixelFormat format, bool held, Bitmap** writable) const {
+    if (writable) *writable = nullptr;
     if (!image) return {};
     Rect e = image.extent();
     auto r = pixels(e.integral());
@@ -226,11 +231,13 @@ Image Context::rendered(const Image& image, PixelFormat format, bool held) const
         gHeldBytes -= bytes;
         return {};
     }
-    const std::shared_ptr<const Bitmap> pixels(new Bitmap(std::move(*bm)), [bytes](const Bitmap* b) {
+    const std::shared_ptr<Bitmap> pixels(new Bitmap(std::move(*bm)), [bytes](const Bitmap* b) {
         gHeldBytes -= bytes;
         delete b;
     });
-    return Image::fromBitmap(pixels).translated(r->x, r->y).cropped(e);
+    const Image out = Image::fromBitmap(std::shared_ptr<const Bitmap>(pixels)).translated(r->x, r->y).cropped(e);
+    if (writable && out) *writable = pixels.get();
+    return out;
 }
 
 }  // namespace qf::imaging

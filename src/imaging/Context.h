@@ -92,12 +92,17 @@ public:
     // to a quarter of itself), so what is held and what the next render
     // holds stay within it together.
     Image hold(const Image& image, PixelFormat format = PixelFormat::RGBAh) const;
+    // The same, with the held pixels themselves (`pixels`, null when nothing
+    // is held), which the caller may write between renders of the image,
+    // never while one reads it.
+    Image hold(const Image& image, PixelFormat format, Bitmap*& pixels) const;
 
 private:
     std::size_t boundOfRender() const;
     detail::BoundKind kindOfBound() const;
-    // materialize, and with `held` hold.
-    Image rendered(const Image& image, PixelFormat format, bool held) const;
+    // materialize, and with `held` hold; `pixels`, when given, receives the
+    // pixels held.
+    Image rendered(const Image& image, PixelFormat format, bool held, Bitmap** pixels = nullptr) const;
     std::size_t memoryBound_ = kDefaultMemoryBound;
 };
 

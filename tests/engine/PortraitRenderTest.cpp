@@ -825,6 +825,50 @@ TEST(GarmentStage, OnAFrameLargerThanThePreviewAGarmentChangesOnlyItsOwnPart) {
     }
 }
 
+// On a frame larger than the preview each garment is pasted into the held
+// frame over its own part: the stage gives the picture the garments give
+// worked out over the whole frame, each on the one before (their parts
+// overlap), on a frame off the origin.
+TEST(GarmentStage, OnAFrameLargerThanThePreviewThePastedGarmentsMatchTheWholeFrame) {
+    auto box = [](int x0, int y0, int x1, int y1) {
+        return rendertest::imageOf(640, 640, [=](int x, int y) {
+            const float v = x >= x0 && x < x1 && y >= y0 && y < y1 ? 1.0f : 0.0f;
+            return imaging::Pixel{v, v, v, 1};
+        });
+    };
+    constexpr int W = 5000, H = 2000;
+    const Image frame = rendertest::imageOf(W, H, [](int x, int y) {
+                            return imaging::Pixel{0.05f + 0.15f * float(x) / float(W), 0.2f,
+                                                  0.35f - 0.1f * float(y) / float(H), 1};
+                        }).translated(100, 50);
+    const Rect E = frame.extent();
+    FaceMasks masks;
+    masks.info = PortraitInfo{};
+    masks.info->clothes = {box(25, 50, 200, 300), box(150, 200, 400, 500)};
+    Portrait p;
+    for (const double hue : {200.0, 40.0}) {
+        ClothesRecolor g;  // no tone nor pattern: nothing is read on a copy
+        g.point = {0.2, 0.4};
+        g.keepPattern = false;
+        g.color = {hue, 80, 10};
+        p.clothes.push_back(g);
+    }
+    Rect changed;
+    const Image out = PortraitRetouch::garmentStage(p, frame, masks, W, changed);
+    // Each garment over the whole frame, as the stage recolours it.
+    Image expected = frame;
+    for (qsizetype i = 0; i < p.clothes.size(); ++i) {
+        const ClothesRecolor& g = p.clothes[i];
+        const Image area = PortraitRetouch::clothArea(g, masks.info->clothes[std::size_t(i)], expected, W);
+        const double s = std::clamp((g.saturation / 100 + 1) * 0.8, 0.0, 1.0);
+        const Image x = Kernels::recolor(Kernels::rgb(g.color.hue, s), g.color.lightness / 100).apply(E, {expected});
+        expected = PortraitRetouch::blend(x, expected, PortraitRetouch::scaled(area, g.color.amount / 100));
+    }
+    // The held frame keeps 16-bit half floats.
+    EXPECT_LT(largestDifference(floats(out, E), floats(expected, E)), 2e-3f);
+    EXPECT_GT(largestDifference(floats(frame, E), floats(expected, E)), 0.05f);
+}
+
 // The skin mask of the faces knows where it may differ from black (the even
 // skin and the skin kept from clarity are then worked out only there), and
 // it is black outside that part, with the face parts and without.

@@ -91,6 +91,18 @@ TEST(RegionPicker, InsideATappedPersonTheFillStaysInThePerson) {
     const Image outside = RegionPicker::mask(picture, NPoint{0.4, 0.3}, 40, context, person);
     EXPECT_GT(at(outside, 120, 140), 0.95f);
     EXPECT_GT(at(outside, 250, 140), 0.95f);
+
+    // A person over the top rows only, on a mask half the picture's size: the
+    // tap is looked up in it where the fill reads it (rows from the top).
+    Bitmap top = qf::maskbits::black(W / 2, H / 2);
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < W / 2; ++x) top.row<std::uint8_t>(y)[x] = 255;
+    const Image upper = RegionPicker::mask(picture, NPoint{0.15, 0.1}, 40, context, qf::maskbits::imageOf(top));
+    EXPECT_GT(at(upper, 120, 100), 0.95f);
+    EXPECT_LT(at(upper, 120, 200), 0.05f);
+    const Image lower = RegionPicker::mask(picture, NPoint{0.15, 0.4}, 40, context, qf::maskbits::imageOf(top));
+    EXPECT_GT(at(lower, 120, 100), 0.95f);
+    EXPECT_GT(at(lower, 120, 200), 0.95f);
 }
 
 // The garments of one recipe are picked together, reading the picture and

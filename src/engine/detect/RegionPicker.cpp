@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/detect/MaskBitmaps.h"
@@ -19,6 +20,8 @@ namespace filters = imaging::filters;
 namespace {
 
 constexpr double kWorkEdge = 640;
+// A tap on a people mask byte this high lies inside a person.
+constexpr std::uint8_t kInAPerson = 128;
 
 struct Feature {
     float f0 = 0, f1 = 0, f2 = 0;
@@ -27,6 +30,13 @@ struct Feature {
 Feature featureOf(float r, float g, float b) {
     const float m = std::max({r, g, b, 0.08f});
     return {0.25f * (0.3f * r + 0.59f * g + 0.11f * b), 0.5f * (r - g) / m, 0.5f * ((r + g) / 2 - b) / m};
+}
+
+// The pixel a tap seeds its fill from, rows from the top.
+std::pair<int, int> seedOf(const NPoint& point, int W, int H) {
+    auto clampIndex = [](double v, int size) { return std::clamp(int(std::trunc(v)), 0, size - 1); };
+    return {clampIndex(std::isfinite(point.x) ? point.x * W : 0, W),
+            clampIndex(std::isfinite(point.y) ? point.y * H : 0, H)};
 }
 
 float distance(const Feature& a, const Feature& b) {
@@ -62,9 +72,7 @@ std::vector<std::uint8_t> fill(const std::uint8_t* rgba, int W, int H, const std
         skin[i] = isSkin(r, g, b) ? 1 : 0;
     }
 
-    auto clampIndex = [](double v, int size) { return std::clamp(int(std::trunc(v)), 0, size - 1); };
-    const int sx = clampIndex(std::isfinite(point.x) ? point.x * W : 0, W);
-    const int sy = clampIndex(std::isfinite(point.y) ? point.y * H : 0, H);
+    const auto [sx, sy] = seedOf(point, W, H);
 
     // The seed colour: the mean over the 5 × 5 window, clipped to the picture.
     Feature seed;
@@ -79,7 +87,7 @@ std::vector<std::uint8_t> fill(const std::uint8_t* rgba, int W, int H, const std
 
     const std::size_t seedIndex = std::size_t(sy) * W + sx;
     // A tap outside every person fills freely.
-    const bool gated = people && people[seedIndex] >= 128;
+    const bool gated = people && people[seedIndex] >= kInAPerson;
     const bool seedSkin = skin[seedIndex] != 0;
     const float t = float(0.05 + 0.22 * (std::isfinite(tolerance) ? tolerance : 0) / 100.0);
     const bool chromatic = std::abs(seed.f1) + std::abs(seed.f2) >= 0.12f;
@@ -137,21 +145,54 @@ std::vector<Image> masks(const Image& image, const std::vector<Tap>& taps, const
     }
     if (!pixels) return out;
 
-    std::optional<Bitmap> personBytes;
+    // A fill reads the people mask only when its tap lies inside a person,
+    // and then only next to what it selects, which lies within what the same
+    // fill selects without the mask (the mask only stops it): the mask is
+    // read at the taps first, and rendered only around that fill for a tap
+    // inside a person. Feathered at the preview's size, the whole mask took
+    // several times as long as the fills themselves.
+    Image fittedPeople;
     if (people) {
         const Rect pe = people.extent();
-        if (!pe.isEmpty() && !pe.isInfinite()) {
-            const Image fittedPeople = people.translated(-pe.x, -pe.y)
-                                           .transformed(imaging::AffineTransform::scale(W / pe.width, H / pe.height));
-            personBytes = maskbits::renderGrey(fittedPeople, work, context);
-        }
+        if (!pe.isEmpty() && !pe.isInfinite())
+            fittedPeople = people.translated(-pe.x, -pe.y)
+                               .transformed(imaging::AffineTransform::scale(W / pe.width, H / pe.height));
     }
+    // The people mask over the rows (from the top) and columns that `selected`
+    // reaches and one pixel around, black elsewhere; empty when it cannot be
+    // rendered.
+    auto peopleAround = [&](const std::vector<std::uint8_t>& selected) {
+        int x0 = W, x1 = -1, y0 = H, y1 = -1;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                if (selected[std::size_t(y) * W + x])
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        std::vector<std::uint8_t> bytes;
+        x0 = std::max(x0 - 1, 0), x1 = std::min(x1 + 1, W - 1), y0 = std::max(y0 - 1, 0), y1 = std::min(y1 + 1, H - 1);
+        if (x1 < x0 || y1 < y0) return bytes;
+        const std::optional<Bitmap> part = maskbits::renderGrey(
+            fittedPeople, Rect{double(x0), double(H - 1 - y1), double(x1 - x0 + 1), double(y1 - y0 + 1)}, context);
+        if (!part || part->width != x1 - x0 + 1 || part->height != y1 - y0 + 1) return bytes;
+        bytes.assign(std::size_t(W) * H, 0);
+        for (int y = y0; y <= y1; ++y)
+            std::copy_n(part->row<std::uint8_t>(y - y0), part->width, bytes.data() + std::size_t(y) * W + x0);
+        return bytes;
+    };
 
     imaging::parallelFor(0, int(taps.size()), 1, [&](int from, int to) {
         for (int i = from; i < to; ++i) {
+            const Tap& tap = taps[std::size_t(i)];
             Bitmap selection(W, H, imaging::PixelFormat::Gray8, imaging::Encoding::raw);
-            selection.bytes = fill(pixels->bytes.data(), W, H, personBytes ? personBytes->bytes.data() : nullptr,
-                                   taps[std::size_t(i)].point, taps[std::size_t(i)].tolerance);
+            selection.bytes = fill(pixels->bytes.data(), W, H, nullptr, tap.point, tap.tolerance);
+            if (fittedPeople) {
+                const auto [sx, sy] = seedOf(tap.point, W, H);
+                const std::optional<Bitmap> seed =
+                    maskbits::renderGrey(fittedPeople, Rect{double(sx), double(H - 1 - sy), 1, 1}, context);
+                const bool inAPerson = !seed || seed->bytes.empty() || seed->bytes.front() >= kInAPerson;
+                if (inAPerson)
+                    if (const std::vector<std::uint8_t> around = peopleAround(selection.bytes); !around.empty())
+                        selection.bytes = fill(pixels->bytes.data(), W, H, around.data(), tap.point, tap.tolerance);
+            }
 
             // A closing fills small gaps and notches, then a light blur softens the edge.
             const Image raw = maskbits::imageOf(std::move(selection));

@@ -2,6 +2,10 @@
 // saturation and, optionally, a target brightness.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -9,6 +13,7 @@
 #include "engine/portrait/PortraitRetouch.h"
 #include "imaging/Context.h"
 #include "imaging/Filters.h"
+#include "imaging/Parallel.h"
 
 namespace qf::PortraitRetouch {
 
@@ -193,6 +198,59 @@ const imaging::Context& copyContext() {
     return context;
 }
 
+// An image held in memory (16-bit half float, as a held image is) that the
+// garments are pasted into one after another: each garment's part is
+// rendered once (on every core) and written over the held pixels in place,
+// so the garments after it and the render read one image, with no blend
+// left for each garment to work out over the whole frame, and no garment's
+// pixels held beside it.
+class PastedFrame {
+public:
+    explicit PastedFrame(const Image& image) { hold(image); }
+    // No image when the pixels could not be held.
+    const Image& image() const { return image_; }
+
+    // `next`, which differs from the held image only inside `part`, written
+    // in: only that part is rendered, unless it covers most of the image (or
+    // an unknown part), when the whole of `next` is held instead. False,
+    // leaving the held image as it was, when `next` cannot be rendered.
+    bool paste(const Image& next, const Rect& part) {
+        if (!image_ || next.isSameAs(image_)) return bool(image_);
+        const Rect E = image_.extent();
+        if (part.isInfinite() || 2 * part.width * part.height > E.width * E.height) return hold(next);
+        const Rect P = part.intersected(E).integral().intersected(E);
+        if (P.isEmpty()) return true;
+        const std::optional<imaging::Bitmap> patch =
+            copyContext().render(next, P, kFormat, imaging::Encoding::linearSRGB, true);
+        if (!patch || patch->rowBytes() > pixels_->rowBytes()) return false;
+        // Rows from the top.
+        const int top = int(E.maxY() - P.maxY());
+        const std::size_t left = std::size_t(P.minX() - E.minX()) * (pixels_->rowBytes() / std::size_t(E.width));
+        imaging::parallelFor(0, patch->height, 64, [&](int from, int to) {
+            for (int y = from; y < to; ++y)
+                std::memcpy(pixels_->row<std::uint8_t>(top + y) + left, patch->row<std::uint8_t>(y),
+                            patch->rowBytes());
+        });
+        return true;
+    }
+
+private:
+    static constexpr imaging::PixelFormat kFormat = imaging::PixelFormat::RGBAh;
+
+    bool hold(const Image& image) {
+        imaging::Bitmap* pixels = nullptr;
+        const Image held = copyContext().hold(image, kFormat, pixels);
+        // Pasting writes whole pixels: the held pixels must be the image's own.
+        const Rect e = held ? held.extent() : Rect();
+        if (!pixels || e != image.extent() || pixels->width != e.width || pixels->height != e.height) return false;
+        image_ = held, pixels_ = pixels;
+        return true;
+    }
+
+    Image image_;
+    imaging::Bitmap* pixels_ = nullptr;  // image_'s own pixels
+};
+
 // The part of the copy `e` (the frame `E` reduced by `f`, at the origin) a
 // garment's reading on it covers: where its area may differ from black on
 // the copy, and where it may on the frame (`onFrame`) brought down to the
@@ -219,68 +277,98 @@ struct ReadOnACopy {
     Image a, w, pattern;
 };
 
-// The garments up to `upTo` on a copy of `image` reduced by `f`, each on the
-// copy the ones before it recoloured; the copy and each garment's area on it
-// are rendered once, and only over the garment's own part of the copy, so
-// the work is the garments' and not the square of their count, nor a whole
-// copy for each. Empty when the copy cannot be rendered.
-std::vector<ReadOnACopy> readOnACopy(const Portrait& p, const std::vector<Image>& regions,
-                                     const std::vector<Rect>& supports, const Image& image, double L, int f,
-                                     std::size_t upTo) {
-    const imaging::Context& context = copyContext();
+// The copy of `image` reduced by `f` the garments are read on, at the origin.
+PastedFrame copyOf(const Image& image, int f) {
     const Rect E = image.extent();
-    Image small = context.materialize(filters::blockAverage(image.translated(-E.minX(), -E.minY()), f)
-                                          .cropped(Rect{0, 0, std::floor(E.width / f), std::floor(E.height / f)}));
-    if (!small) return {};
-    const Rect e = small.extent();
-    auto constant = [](const imaging::Pixel& v) { return Image::constantColor({v.r, v.g, v.b, 1}); };
-    std::vector<ReadOnACopy> read(upTo);
-    Rect unused;
-    for (std::size_t i = 0; i < upTo; ++i) {
-        const ClothesRecolor& g = p.clothes[qsizetype(i)];
-        if (!(g.color.amount > 0)) continue;
-        const Image m = clothShape(g, regions[i], small, L / f);
-        if (!m) continue;
-        // Outside its part the garment's area is black: its pattern is not
-        // read there, and its means add nothing from there.
-        const Rect S = copyPart(g, regions[i], e, supports[i], E, L, f);
-        if (S.isEmpty()) continue;
-        ReadOnACopy& r = read[i];
-        if (const Image pattern = patternKept(g, m, small, L / f)) r.pattern = context.materialize(pattern.cropped(S));
-        const Image inside = context.materialize(areaOf(g, m, r.pattern, small).cropped(S));
-        if (!inside) continue;
-        if (g.tone) {
-            // Averaged over the whole copy, as the frame's own render would.
-            const auto sum = context.averagePixel(times(small.cropped(S), inside), e),
-                       weight = context.averagePixel(inside, e);
-            if (sum && weight) {
-                r.a = constant(*sum);
-                r.w = constant(*weight);
-            }
-        }
-        if (i + 1 < upTo)
-            small = context.materialize(recoloured(g, small, inside, r.a, r.w, S, unused)).orElse(small);
-    }
-    return read;
+    return PastedFrame(filters::blockAverage(image.translated(-E.minX(), -E.minY()), f)
+                           .cropped(Rect{0, 0, std::floor(E.width / f), std::floor(E.height / f)}));
 }
 
-// `next`, which differs from `current` only inside `S`, with its pixels
-// there rendered once (on every core) and held in full float, as the render
-// would have worked them out: the garments after it read them instead of
-// working this one out again, and no frame-sized step stays between two
-// garments for a render to hold. A garment over most of the frame (or over
-// an unknown part) holds the whole frame instead. `next` itself when the
-// pixels cannot be held.
-Image heldGarment(const Image& next, const Image& current, const Rect& S) {
-    if (next.isSameAs(current)) return current;
-    const Rect E = current.extent();
-    const Rect part = S.intersected(E);
-    if (part.isInfinite() || 2 * part.width * part.height > E.width * E.height)
-        return copyContext().hold(next, imaging::PixelFormat::RGBAf).orElse(next);
-    const Image patch = copyContext().hold(next.cropped(part), imaging::PixelFormat::RGBAf);
-    if (!patch) return next;
-    return blend(patch, current, white(part)).orElse(next);
+// The garments up to `upTo` read on `copy` (the frame `E` reduced by `f`),
+// each on the copy the ones before it recoloured, each handed to `ready` with
+// its index as soon as it is read; each garment's area on the copy is
+// rendered once, and only over the garment's own part of the copy, so the
+// work is the garments' and not the square of their count, nor a whole copy
+// for each.
+void readOnACopy(const Portrait& p, const std::vector<Image>& regions, const std::vector<Rect>& supports,
+                 PastedFrame& copy, const Rect& E, double L, int f, std::size_t upTo,
+                 const std::function<void(std::size_t, const ReadOnACopy&)>& ready) {
+    const imaging::Context& context = copyContext();
+    const Rect e = copy.image().extent();
+    auto constant = [](const imaging::Pixel& v) { return Image::constantColor({v.r, v.g, v.b, 1}); };
+    Rect unused;
+    for (std::size_t i = 0; i < upTo; ++i) {
+        ReadOnACopy r;
+        const ClothesRecolor& g = p.clothes[qsizetype(i)];
+        const Image small = copy.image();
+        const Image m = g.color.amount > 0 ? clothShape(g, regions[i], small, L / f) : Image();
+        // Outside its part the garment's area is black: its pattern is not
+        // read there, and its means add nothing from there.
+        const Rect S = m ? copyPart(g, regions[i], e, supports[i], E, L, f) : Rect();
+        if (!S.isEmpty()) {
+            if (const Image pattern = patternKept(g, m, small, L / f))
+                r.pattern = context.materialize(pattern.cropped(S));
+            if (const Image inside = context.materialize(areaOf(g, m, r.pattern, small).cropped(S))) {
+                if (g.tone) {
+                    // Averaged over the whole copy, as the frame's own render would.
+                    const auto sum = context.averagePixel(times(small.cropped(S), inside), e),
+                               weight = context.averagePixel(inside, e);
+                    if (sum && weight) {
+                        r.a = constant(*sum);
+                        r.w = constant(*weight);
+                    }
+                }
+                ready(i, r);
+                if (i + 1 < upTo) copy.paste(recoloured(g, small, inside, r.a, r.w, S, unused), S);
+                continue;
+            }
+        }
+        ready(i, r);
+    }
 }
+
+// The readings of the garments up to `upTo` on a copy, worked out on a
+// thread of their own beside the garments at full size, each handed on as
+// soon as it is read: a garment at full size waits only for its own.
+class CopyReadings {
+public:
+    CopyReadings(const Portrait& p, const std::vector<Image>& regions, const std::vector<Rect>& supports,
+                 PastedFrame copy, const Rect& E, double L, int f, std::size_t upTo)
+        : read_(upTo) {
+        for (std::promise<ReadOnACopy>& r : read_) got_.push_back(r.get_future());
+        work_ = [this, &p, &regions, &supports, copy = std::move(copy), E, L, f, upTo]() mutable {
+            std::size_t handed = 0;
+            try {
+                readOnACopy(p, regions, supports, copy, E, L, f, upTo, [&](std::size_t i, const ReadOnACopy& r) {
+                    read_[i].set_value(r);
+                    handed = i + 1;
+                });
+            } catch (...) {
+                for (std::size_t i = handed; i < read_.size(); ++i) read_[i].set_exception(std::current_exception());
+            }
+        };
+        try {
+            running_ = std::async(std::launch::async, [this] { work_(); });
+        } catch (const std::system_error&) {
+            work_();
+        }
+    }
+    ~CopyReadings() {
+        if (running_.valid()) running_.wait();
+    }
+    CopyReadings(const CopyReadings&) = delete;
+    CopyReadings& operator=(const CopyReadings&) = delete;
+
+    std::size_t size() const { return got_.size(); }
+    // Garment i's reading, once it is read; what reading it threw is thrown on.
+    ReadOnACopy operator[](std::size_t i) { return got_[i].get(); }
+
+private:
+    std::vector<std::promise<ReadOnACopy>> read_;
+    std::vector<std::future<ReadOnACopy>> got_;
+    std::function<void()> work_;
+    std::future<void> running_;
+};
 
 }  // namespace
 
@@ -312,24 +400,31 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
             if (p.clothes[qsizetype(i)].color.amount > 0)
                 supports[i] = areaSupport(p.clothes[qsizetype(i)], regions[i], E, L);
     Image current = image;
-    std::vector<ReadOnACopy> read;
+    std::optional<CopyReadings> read;
     bool working = false;  // a garment changes some part of the frame
     for (std::size_t i = 0; i < n; ++i) working |= p.clothes[qsizetype(i)].color.amount > 0 && !supports[i].isEmpty();
+    std::optional<PastedFrame> frame;
     if (f > 1 && working) {
         // The copy, each garment and the render read the stage's input, the
         // heals and the retouch before it: held in memory once, it is not
-        // worked out again for each of them.
-        current = copyContext().hold(image).orElse(image);
-        if (upTo > 0) read = readOnACopy(p, regions, supports, current, L, f, upTo);
+        // worked out again for each of them. The garments are pasted into it.
+        frame.emplace(image);
+        if (frame->image()) current = frame->image();
+        else frame.reset();
+        // The copy is made before any garment is pasted into the frame.
+        if (upTo > 0)
+            if (PastedFrame copy = copyOf(current, f); copy.image())
+                read.emplace(p, regions, supports, std::move(copy), E, L, f, upTo);
     }
     for (std::size_t i = 0; i < n; ++i) {
         const ClothesRecolor& g = p.clothes[qsizetype(i)];
         if (!(g.color.amount > 0)) continue;
         Image area, a, w;
-        if (i < read.size()) {
-            const Image pattern = read[i].pattern ? enlarged(read[i].pattern, f, f, E) : Image();
+        if (read && i < read->size()) {
+            const ReadOnACopy r = (*read)[i];
+            const Image pattern = r.pattern ? enlarged(r.pattern, f, f, E) : Image();
             area = areaOf(g, clothShape(g, regions[i], current, L), pattern, current);
-            a = read[i].a, w = read[i].w;
+            a = r.a, w = r.w;
         } else {
             area = clothArea(g, regions[i], current, L);
             if (area && g.tone) {
@@ -339,12 +434,14 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
         }
         if (!area) continue;
         // On a frame larger than the preview only the garment's own part is
-        // worked out, at once and on every core: the rest of the frame
-        // passes through.
-        if (f > 1) {
-            current = heldGarment(recoloured(g, current, area, a, w, supports[i], changed), current, supports[i]);
+        // worked out, at once and on every core, and pasted into the held
+        // frame: the rest of the frame passes through.
+        const Image next = recoloured(g, current, area, a, w, f > 1 ? supports[i] : Rect::infinite(), changed);
+        if (frame && frame->paste(next, supports[i])) {
+            current = frame->image();
         } else {
-            current = recoloured(g, current, area, a, w, Rect::infinite(), changed);
+            frame.reset();  // what is held stays as the garments before left it
+            current = next;
         }
     }
     return current;
