@@ -230,19 +230,23 @@ Image apply(const std::vector<Push>& list, const Image& image, const Image& keep
     const imaging::GeneralKernel::RoiFunction roi = [=](int input, const Rect& dest) {
         return input == 0 ? grownBy(dest, margin) : grownBy(dest, kKeepReach);
     };
+    // The kernel is laid over the frame and cut to where it resamples: a
+    // render then holds the warped pixels over that part alone, where a
+    // kernel of that extent read by the blend over the frame would be held
+    // over all of it.
     Image out;
     if (keep) {
         const imaging::GeneralKernel k = Kernels::remapKeep(L);
-        if (k.isValid()) out = k.apply(S, {image.clampedToExtent(), placed, keep.clampedToExtent()}, roi);
+        if (k.isValid()) out = k.apply(E, {image.clampedToExtent(), placed, keep.clampedToExtent()}, roi);
     }
     if (!out) {
         const imaging::GeneralKernel k = Kernels::remap(L);
         if (!k.isValid()) return image;
-        out = k.apply(S, {image.clampedToExtent(), placed}, roi);
+        out = k.apply(E, {image.clampedToExtent(), placed}, roi);
     }
     if (!out) return image;
     const Image inside = Image::constantColor(imaging::Color::white()).cropped(S);
-    return imaging::filters::blendWithMask(out, image, inside).orElse(image).cropped(E);
+    return imaging::filters::blendWithMask(out.cropped(S), image, inside).orElse(image).cropped(E);
 }
 
 int fieldBuilds() { return builds.load(); }

@@ -277,6 +277,16 @@ std::optional<FaceMasks> ImageSource::faceMask(const Image& image, bool parts, c
 
 namespace {
 
+// Whether the portrait reads the faces' part masks: its warps read only
+// the landmarks, so a portrait that only reshapes has the faces found but
+// no part masks drawn at the photo's size.
+bool readsParts(const Portrait& p) {
+    Portrait drawn = p;
+    drawn.nose = drawn.faceSlim = drawn.chin = drawn.forehead = drawn.mouthWidth = drawn.noseLength = 0;
+    drawn.eyeDistance = drawn.enlargeEyes = drawn.gaze = 0;
+    return drawn.needsFaces();
+}
+
 bool needsFaces(const Adjustments& recipe) {
     return recipe.skinEven > 0 || retouchOn(recipe.retouch) || recipe.texture > 0 ||
            recipe.clarity + 0.4 * recipe.dehaze > 0 || recipe.portrait.needsFaces() || recipe.restore.faces > 0;
@@ -291,7 +301,7 @@ void ImageSource::prepareDetections(const Adjustments& recipe) {
     // What the render will ask of the detections, as facesIfNeeded,
     // portraitInfo, maskIfNeeded and subjectIfNeeded ask it.
     const bool faces = needsFaces(recipe) || (portraitOn && (p.needsWarp() || donorSetIn(p)));
-    const bool parts = needsFaces(recipe) && (retouchOn(recipe.retouch) || p.needsFaces());
+    const bool parts = needsFaces(recipe) && (retouchOn(recipe.retouch) || readsParts(p));
     const bool people = !recipe.people.isNeutral() || !recipe.background.isNeutral() ||
                         (portraitOn && (p.needsPeople() || !p.clothes.isEmpty()));
     const bool poses = portraitOn && bodySettingOn(p);
@@ -356,7 +366,7 @@ std::optional<FaceMasks> ImageSource::facesIfNeeded(const Adjustments& recipe, c
     if ((!needFaces && !portraitOn) || !usable(base)) return std::nullopt;
 
     std::optional<FaceMasks> masks;
-    if (needFaces) masks = faceMask(base, quickFixes || p.needsFaces(), p.only);
+    if (needFaces) masks = faceMask(base, quickFixes || readsParts(p), p.only);
     if (masks) masks->maker = maker_;
     if (!portraitOn) return masks;
 
