@@ -27,9 +27,9 @@ constexpr double kOnPersonShare = 0.04;
 
 }  // namespace
 
-std::optional<Bitmap> computeBitmap(const Bitmap& analysis) {
+std::optional<Bitmap> computeBitmap(const Bitmap& analysis, vision::VisionSession::FaceSearch faces) {
     if (analysis.empty()) return std::nullopt;
-    vision::VisionSession session(analysis);
+    vision::VisionSession session(analysis, {}, std::move(faces));
     const int w = session.width(), h = session.height();
     if (w <= 0 || h <= 0) return std::nullopt;
 
@@ -59,10 +59,10 @@ std::optional<Bitmap> computeBitmap(const Bitmap& analysis) {
     return out;
 }
 
-Image compute(const Image& image, const imaging::Context& context) {
+Image compute(const Image& image, const imaging::Context& context, vision::VisionSession::FaceSearch faces) {
     const std::optional<Bitmap> analysis = maskbits::analysisBitmap(image, context, analysisLongEdge);
     if (!analysis) return {};
-    std::optional<Bitmap> mask = computeBitmap(*analysis);
+    std::optional<Bitmap> mask = computeBitmap(*analysis, std::move(faces));
     if (!mask) return {};
     return maskbits::imageOf(std::move(*mask));
 }
@@ -74,7 +74,7 @@ constexpr double kFeatherEdge = 2400;
 
 }  // namespace
 
-Image fitted(const Image& mask, const Rect& rect, bool feather) {
+Image fitted(const Image& mask, const Rect& rect, bool feather, const Work& then) {
     if (!mask) return {};
     const Rect e = mask.extent();
     if (e.isEmpty() || e.isInfinite() || rect.isEmpty() || rect.isInfinite()) return mask.cropped(rect);
@@ -91,7 +91,8 @@ Image fitted(const Image& mask, const Rect& rect, bool feather) {
     return workedCoarse(placed, rect, kFeatherEdge, [&](const Image& m, double scale) {
         const Image clamped = m.clampedToExtent();
         const Image eroded = filters::morphologyMinimum(clamped, std::max(0.0015 * longSide, 1.0) / scale).orElse(clamped);
-        return filters::gaussianBlur(eroded, 0.0018 * longSide / scale).orElse(eroded).cropped(m.extent());
+        const Image soft = filters::gaussianBlur(eroded, 0.0018 * longSide / scale).orElse(eroded).cropped(m.extent());
+        return then ? then(soft, scale) : soft;
     }).cropped(rect);
 }
 

@@ -40,6 +40,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/detect/PersonMask.h"
 #include "engine/render/ColorLUT.h"
 #include "engine/render/FaceMasks.h"
 #include "engine/source/PhotoInfo.h"
@@ -51,6 +52,7 @@
 #include "imaging/raw/RawDecoder.h"
 #include "recipe/Adjustments.h"
 #include "platform/vision/BodyPose.h"
+#include "platform/vision/FaceDetector.h"
 #include "platform/vision/FaceShape.h"
 
 namespace qf {
@@ -198,8 +200,9 @@ public:
     // export finds them while its base develops.
     void prepareDetections(const Adjustments& recipe);
 
-    // The people mask fitted (feathered) to the image's extent, or null.
-    imaging::Image personMask(const imaging::Image& image);
+    // The people mask fitted (feathered) to the image's extent, or null;
+    // `then` works it further on the feather's grid (PersonMask::fitted).
+    imaging::Image personMask(const imaging::Image& image, const PersonMask::Work& then = {});
     // Where personMask(image) may differ from black; nothing when unknown.
     std::optional<imaging::Rect> personSupport(const imaging::Rect& extent);
     // The skin mask over every face and, with `parts`, the part masks of the
@@ -248,6 +251,7 @@ public:
     // nothing).
     struct DetectionRuns {
         int people = 0;
+        int faceSearches = 0;  // the face rectangles, shared by the faces and the people mask
         int faces = 0;
         int parts = 0;
         int bodies = 0;
@@ -314,6 +318,10 @@ private:
     imaging::Image neutralPreview();
     std::optional<imaging::Bitmap> detectionBitmap();
     const std::vector<vision::FaceShape>& facesLocked();  // faceLock_ held
+    // The face candidates of the detection bitmap (`bitmap` when the caller
+    // has it at hand), searched for once: the faces' landmarks and the
+    // people mask both start from them.
+    std::vector<vision::FaceRect> faceRectangles(const imaging::Bitmap* bitmap = nullptr);
     // `support`, when given, receives where the mask may differ from black.
     imaging::Image skinMask(const std::vector<vision::FaceShape>& faces, const imaging::Rect& extent,
                             imaging::Rect* support = nullptr) const;
@@ -329,6 +337,8 @@ private:
     std::optional<std::shared_ptr<const SubjectInstances>> instancesCache_;
     // The last cut-out mask (null when none) and the kept-instance flags it was made for.
     std::optional<std::pair<std::vector<bool>, imaging::Image>> cutCache_;
+    mutable std::mutex rectsLock_;  // rectsCache_, held through the search
+    std::optional<std::vector<vision::FaceRect>> rectsCache_;
     mutable std::mutex faceLock_;  // faceCache_, partsCache_
     // Faces of the neutral preview; an empty list once detection found none.
     std::optional<std::vector<vision::FaceShape>> faceCache_;

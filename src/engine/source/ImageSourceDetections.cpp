@@ -145,20 +145,22 @@ Image ImageSource::maskIfNeeded(const Adjustments& recipe, const Image& base) {
     return personMask(base);
 }
 
-Image ImageSource::personMask(const Image& image) {
+Image ImageSource::personMask(const Image& image, const PersonMask::Work& then) {
     Image mask;
     {
         const std::lock_guard hold(peopleLock_);
         if (!maskCache_) {
             const Image preview = neutralPreview();
-            maskCache_ = preview ? PersonMask::compute(preview, context_) : Image();
+            // The faces are those the face detection finds (one search for
+            // both), asked for once the people mask needs them.
+            maskCache_ = preview ? PersonMask::compute(preview, context_, [this] { return faceRectangles(); }) : Image();
             const std::lock_guard count(runsLock_);
             ++runs_.people;
         }
         mask = *maskCache_;
     }
     if (!mask || !usable(image)) return {};
-    return PersonMask::fitted(mask, image.extent(), true);
+    return PersonMask::fitted(mask, image.extent(), true, then);
 }
 
 std::optional<Rect> ImageSource::personSupport(const Rect& e) {
@@ -183,10 +185,30 @@ std::optional<Rect> ImageSource::personSupport(const Rect& e) {
 
 // Faces.
 
+std::vector<vision::FaceRect> ImageSource::faceRectangles(const imaging::Bitmap* bitmap) {
+    const std::lock_guard hold(rectsLock_);
+    if (!rectsCache_) {
+        std::vector<vision::FaceRect> found;
+        std::optional<imaging::Bitmap> made;
+        if (!bitmap && (made = detectionBitmap())) bitmap = &*made;
+        if (bitmap) {
+            try {
+                found = vision::detectFaceRectangles(*bitmap);
+            } catch (const std::exception&) {
+                // Nothing found, as when the search fails inside the detector.
+            }
+        }
+        rectsCache_ = std::move(found);
+        const std::lock_guard count(runsLock_);
+        ++runs_.faceSearches;
+    }
+    return *rectsCache_;
+}
+
 const std::vector<FaceShape>& ImageSource::facesLocked() {
     if (!faceCache_) {
         const std::optional<imaging::Bitmap> bitmap = detectionBitmap();
-        faceCache_ = bitmap ? FaceParts::detect(*bitmap) : std::vector<FaceShape>{};
+        faceCache_ = bitmap ? FaceParts::detect(*bitmap, faceRectangles(&*bitmap)) : std::vector<FaceShape>{};
         const std::lock_guard count(runsLock_);
         ++runs_.faces;
     }
@@ -432,16 +454,15 @@ PortraitInfo ImageSource::portraitInfo(const Adjustments& recipe, const Image& b
             if (keepCache_ && keepCache_->first == size) info.keep = keepCache_->second.translated(e.x, e.y);
         }
         if (!info.keep)
-            if (const Image people = personMask(base)) {
-                // Grown and blurred on a grid about the preview's size: the
-                // people mask is soft, and growing it at full size cost
-                // seconds on a large photo.
-                const Image keep = workedCoarse(people, e, 2400, [L](const Image& m, double scale) {
+            // Grown and blurred on the grid about the preview's size where the
+            // people mask is feathered: the mask is soft, and growing it at
+            // full size cost seconds on a large photo.
+            if (const Image keep = personMask(base, [L](const Image& m, double scale) {
                     const Image clamped = m.clampedToExtent();
                     const Image grown =
                         filters::morphologyMaximum(clamped, std::max(0.004 * L, 1.0) / scale).orElse(clamped);
                     return filters::gaussianBlur(grown, 0.006 * L / scale).orElse(grown).cropped(m.extent());
-                });
+                })) {
                 const Rect frame{0, 0, e.width, e.height};
                 Rect at = frame;
                 if (!whole) {
