@@ -105,8 +105,9 @@ const std::vector<HumanRect>& VisionSession::humanRectangles() {
 
 const PersonSegmentation& VisionSession::personSegmentation() {
     State& s = *state_;
-    const auto& rects = faceRectangles();
+    // The bodies first: their search runs beside the faces' (see above).
     const auto& humans = humanRectangles();
+    const auto& rects = faceRectangles();
     std::call_once(s.peopleOnce, [&] { guarded([&] { s.people = segmentPeople(s.rgba, rects, humans); }); });
     return s.people;
 }
