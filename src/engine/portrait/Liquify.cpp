@@ -218,16 +218,18 @@ Image apply(const std::vector<Push>& list, const Image& image, const Image& keep
     // A field of zeros moves nothing.
     if (b->support.empty()) return image;
     const Rect fe = b->image.extent();
-    const double sx = E.width / fe.width, sy = E.height / fe.height;
-    const Image placed = b->image.transformed(imaging::AffineTransform::scale(sx, sy)).translated(E.x, E.y);
-    if (!placed) return image;
     // Only where the stretched field moves anything is the image resampled.
     const Rect S = resampled(*b, E);
     if (S.isEmpty()) return image;
-    // Bilinear reads reach one pixel beyond the displaced position.
+    // Bilinear reads reach one pixel beyond the displaced position. The
+    // kernels read the field at its own size, as stretched over the frame:
+    // the part of it under the destination, and a pixel around.
     const double margin = b->reach * L + 2;
+    const double fx = fe.width / E.width, fy = fe.height / E.height;
     auto grownBy = [](const Rect& r, double m) { return Rect{r.x - m, r.y - m, r.width + 2 * m, r.height + 2 * m}; };
     const imaging::GeneralKernel::RoiFunction roi = [=](int input, const Rect& dest) {
+        if (input == 1)
+            return grownBy(Rect{(dest.x - E.x) * fx, (dest.y - E.y) * fy, dest.width * fx, dest.height * fy}, 1);
         return input == 0 ? grownBy(dest, margin) : grownBy(dest, kKeepReach);
     };
     // The kernel is laid over the frame and cut to where it resamples: a
@@ -236,13 +238,13 @@ Image apply(const std::vector<Push>& list, const Image& image, const Image& keep
     // over all of it.
     Image out;
     if (keep) {
-        const imaging::GeneralKernel k = Kernels::remapKeep(L);
-        if (k.isValid()) out = k.apply(E, {image.clampedToExtent(), placed, keep.clampedToExtent()}, roi);
+        const imaging::GeneralKernel k = Kernels::remapStretched(L, E, fe.width, fe.height, true);
+        if (k.isValid()) out = k.apply(E, {image.clampedToExtent(), b->image, keep.clampedToExtent()}, roi);
     }
     if (!out) {
-        const imaging::GeneralKernel k = Kernels::remap(L);
+        const imaging::GeneralKernel k = Kernels::remapStretched(L, E, fe.width, fe.height, false);
         if (!k.isValid()) return image;
-        out = k.apply(E, {image.clampedToExtent(), placed}, roi);
+        out = k.apply(E, {image.clampedToExtent(), b->image}, roi);
     }
     if (!out) return image;
     const Image inside = Image::constantColor(imaging::Color::white()).cropped(S);

@@ -15,6 +15,7 @@ using imaging::GeneralKernel;
 using imaging::luminance;
 using imaging::Pixel;
 using imaging::Point;
+using imaging::Rect;
 using imaging::Sampler;
 
 namespace {
@@ -79,17 +80,28 @@ Encoded encoded(const Pixel& p) {
 
 Pixel floored(float r, float g, float b, float a) { return {std::max(r, 0.0f), std::max(g, 0.0f), std::max(b, 0.0f), a}; }
 
-GeneralKernel warp(const char* name, int inputs, double scale) {
+// Where the field is read for a frame pixel: at the pixel itself, or
+// (stretched) at the pixel's centre taken back onto the small field.
+struct FieldRead {
+    bool stretched = false;
+    double fx = 1, fy = 1, ox = 0, oy = 0;
+};
+
+GeneralKernel warp(const char* name, int inputs, double scale, FieldRead field = {}) {
     if (!std::isfinite(scale)) return {};
+    if (field.stretched && !(std::isfinite(field.fx) && std::isfinite(field.fy) && std::isfinite(field.ox) &&
+                             std::isfinite(field.oy)))
+        return {};
     const double s = scale;
-    return GeneralKernel(name, inputs, [s, inputs](const Sampler* in, Pixel* out, int count, int x0, int y) {
+    return GeneralKernel(name, inputs, [s, inputs, field](const Sampler* in, Pixel* out, int count, int x0, int y) {
         // The field, the keep mask and an unmoved pixel are read at the
         // pixel's own centre, where a bilinear sample is the pixel itself:
         // read whole, a row at a time.
         const double cy = y + 0.5;
+        const double fy = (cy - field.oy) * field.fy;
         for (int i = 0; i < count; ++i) {
             const int px = x0 + i;
-            const Pixel d = in[1].read(px, y);
+            const Pixel d = field.stretched ? in[1].sample((px + 0.5 - field.ox) * field.fx, fy) : in[1].read(px, y);
             double k = s;
             if (inputs == 3) k *= std::clamp(in[2].read(px, y).r, 0.0f, 1.0f);
             const double cx = px + 0.5, X = cx + d.r * k, Y = cy + d.g * k;
@@ -103,6 +115,15 @@ GeneralKernel warp(const char* name, int inputs, double scale) {
 GeneralKernel remap(double scale) { return warp("remap", 2, scale); }
 
 GeneralKernel remapKeep(double scale) { return warp("remapKeep", 3, scale); }
+
+GeneralKernel remapStretched(double scale, const Rect& frame, double fieldWidth, double fieldHeight, bool keep) {
+    if (!(frame.width > 0 && frame.height > 0 && fieldWidth > 0 && fieldHeight > 0)) return {};
+    // The stretch's own inverse, as the stretched image reads its input.
+    const imaging::AffineTransform back =
+        imaging::AffineTransform::scale(frame.width / fieldWidth, frame.height / fieldHeight).inverted();
+    const FieldRead field{true, back.a, back.d, frame.x, frame.y};
+    return keep ? warp("remapKeep", 3, scale, field) : warp("remap", 2, scale, field);
+}
 
 const ColorKernel& skinTone() {
     // Read over the whole skin of a large frame at full size: a span at a

@@ -22,6 +22,12 @@ namespace qf::Kernels {
 // the image sampled at p + field(p).rg × scale [× keep(p).r].
 imaging::GeneralKernel remap(double scale);
 imaging::GeneralKernel remapKeep(double scale);
+// The same with the field at its own size (its extent at the origin), the
+// field stretched over `frame` (fieldWidth × fieldHeight onto it) read
+// bilinearly where the stretched field would be read: the large frame's
+// field is never made.
+imaging::GeneralKernel remapStretched(double scale, const imaging::Rect& frame, double fieldWidth,
+                                      double fieldHeight, bool keep);
 
 // (p): skin-tone weight from Cb, Cr and luma windows.
 const imaging::ColorKernel& skinTone();
