@@ -74,7 +74,11 @@ constexpr double kFeatherEdge = 2400;
 
 }  // namespace
 
-Image fitted(const Image& mask, const Rect& rect, bool feather, const Work& then) {
+namespace {
+
+// fitted() and fittedOnGrid(): the feathered mask brought up to the
+// rectangle, or left on its grid.
+Image fittedAs(const Image& mask, const Rect& rect, bool feather, const Work& then, bool onGrid) {
     if (!mask) return {};
     const Rect e = mask.extent();
     if (e.isEmpty() || e.isInfinite() || rect.isEmpty() || rect.isInfinite()) return mask.cropped(rect);
@@ -88,12 +92,25 @@ Image fitted(const Image& mask, const Rect& rect, bool feather, const Work& then
     // The matte comes from a small analysis copy: on a frame larger than the
     // preview it is eroded and feathered on a grid about the preview's size,
     // where the same soft edge costs a fraction of the work at full size.
-    return workedCoarse(placed, rect, kFeatherEdge, [&](const Image& m, double scale) {
+    const auto work = [&](const Image& m, double scale) {
         const Image clamped = m.clampedToExtent();
         const Image eroded = filters::morphologyMinimum(clamped, std::max(0.0015 * longSide, 1.0) / scale).orElse(clamped);
         const Image soft = filters::gaussianBlur(eroded, 0.0018 * longSide / scale).orElse(eroded).cropped(m.extent());
         return then ? then(soft, scale) : soft;
-    }).cropped(rect);
+    };
+    if (onGrid) {
+        const Image grid = workedOnCoarseGrid(placed, rect, kFeatherEdge, work);
+        return grid && grid.extent() == placed.extent() ? grid.cropped(rect) : grid;
+    }
+    return workedCoarse(placed, rect, kFeatherEdge, work).cropped(rect);
+}
+
+}  // namespace
+
+Image fitted(const Image& mask, const Rect& rect, bool feather) { return fittedAs(mask, rect, feather, {}, false); }
+
+Image fittedOnGrid(const Image& mask, const Rect& rect, const Work& then) {
+    return fittedAs(mask, rect, true, then, true);
 }
 
 double coverage(const Image& mask, const imaging::Context& context) {

@@ -40,19 +40,22 @@ imaging::Image compute(const imaging::Image& image, const imaging::Context& cont
 std::optional<imaging::Bitmap> computeBitmap(const imaging::Bitmap& analysis,
                                              vision::VisionSession::FaceSearch faces = {});
 
-// More work on a feathered mask (below): the mask on its grid and how many
-// pixels of the rectangle one grid pixel spans.
-using Work = std::function<imaging::Image(const imaging::Image& mask, double scale)>;
-
 // The mask stretched onto `rect` (each direction on its own). With
 // `feather`, eroded by max(0.0015 L, 1) px and blurred with sigma 0.0018 L
-// (L = the rectangle's long side) so preview and full size look alike;
-// on a rectangle larger than the preview this is worked on a grid about
-// the preview's size, and `then` (when given) works the feathered mask
-// further on that grid before it is brought up to the rectangle, rather
-// than on the mask brought up and reduced again.
-// Null only for a null mask.
-imaging::Image fitted(const imaging::Image& mask, const imaging::Rect& rect, bool feather, const Work& then = {});
+// (L = the rectangle's long side) so preview and full size look alike; on
+// a rectangle larger than the preview that is worked on a grid about the
+// preview's size and brought up. Null only for a null mask.
+imaging::Image fitted(const imaging::Image& mask, const imaging::Rect& rect, bool feather);
+
+// More work on the feathered mask on its grid: the mask there and how
+// many pixels of the rectangle one grid pixel spans.
+using Work = std::function<imaging::Image(const imaging::Image& mask, double scale)>;
+
+// The feathered mask, worked further by `then` (when given), left on the
+// grid it was worked on, at the origin, for a reader to stretch onto
+// `rect` (the fitted mask over `rect` itself when the rectangle is small
+// enough to need no grid): a large frame's copy is never made.
+imaging::Image fittedOnGrid(const imaging::Image& mask, const imaging::Rect& rect, const Work& then = {});
 
 // The mean of the mask over its extent, 0..1 (0 when it cannot be formed).
 double coverage(const imaging::Image& mask, const imaging::Context& context);

@@ -225,12 +225,16 @@ Image apply(const std::vector<Push>& list, const Image& image, const Image& keep
     // kernels read the field at its own size, as stretched over the frame:
     // the part of it under the destination, and a pixel around.
     const double margin = b->reach * L + 2;
-    const double fx = fe.width / E.width, fy = fe.height / E.height;
     auto grownBy = [](const Rect& r, double m) { return Rect{r.x - m, r.y - m, r.width + 2 * m, r.height + 2 * m}; };
+    // A destination rectangle of the frame on an extent stretched onto it.
+    auto onto = [E](const Rect& dest, const Rect& from) {
+        const double kx = from.width / E.width, ky = from.height / E.height;
+        return Rect{from.x + (dest.x - E.x) * kx, from.y + (dest.y - E.y) * ky, dest.width * kx, dest.height * ky};
+    };
+    const Rect ke = keep ? keep.extent() : Rect();
     const imaging::GeneralKernel::RoiFunction roi = [=](int input, const Rect& dest) {
-        if (input == 1)
-            return grownBy(Rect{(dest.x - E.x) * fx, (dest.y - E.y) * fy, dest.width * fx, dest.height * fy}, 1);
-        return input == 0 ? grownBy(dest, margin) : grownBy(dest, kKeepReach);
+        if (input == 0) return grownBy(dest, margin);
+        return grownBy(onto(dest, input == 1 ? fe : ke), kKeepReach);
     };
     // The kernel is laid over the frame and cut to where it resamples: a
     // render then holds the warped pixels over that part alone, where a
@@ -238,11 +242,11 @@ Image apply(const std::vector<Push>& list, const Image& image, const Image& keep
     // over all of it.
     Image out;
     if (keep) {
-        const imaging::GeneralKernel k = Kernels::remapStretched(L, E, fe.width, fe.height, true);
+        const imaging::GeneralKernel k = Kernels::remapStretched(L, E, fe, ke);
         if (k.isValid()) out = k.apply(E, {image.clampedToExtent(), b->image, keep.clampedToExtent()}, roi);
     }
     if (!out) {
-        const imaging::GeneralKernel k = Kernels::remapStretched(L, E, fe.width, fe.height, false);
+        const imaging::GeneralKernel k = Kernels::remapStretched(L, E, fe, std::nullopt);
         if (!k.isValid()) return image;
         out = k.apply(E, {image.clampedToExtent(), b->image}, roi);
     }

@@ -40,7 +40,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/detect/PersonMask.h"
 #include "engine/render/ColorLUT.h"
 #include "engine/render/FaceMasks.h"
 #include "engine/source/PhotoInfo.h"
@@ -200,9 +199,8 @@ public:
     // export finds them while its base develops.
     void prepareDetections(const Adjustments& recipe);
 
-    // The people mask fitted (feathered) to the image's extent, or null;
-    // `then` works it further on the feather's grid (PersonMask::fitted).
-    imaging::Image personMask(const imaging::Image& image, const PersonMask::Work& then = {});
+    // The people mask fitted (feathered) to the image's extent, or null.
+    imaging::Image personMask(const imaging::Image& image);
     // Where personMask(image) may differ from black; nothing when unknown.
     std::optional<imaging::Rect> personSupport(const imaging::Rect& extent);
     // The skin mask over every face and, with `parts`, the part masks of the
@@ -322,6 +320,13 @@ private:
     // has it at hand), searched for once: the faces' landmarks and the
     // people mask both start from them.
     std::vector<vision::FaceRect> faceRectangles(const imaging::Bitmap* bitmap = nullptr);
+    // The people mask in its analysis frame (maskCache_), found once.
+    imaging::Image peopleAnalysed();
+    // The people mask, feathered and worked further by `then`, on its
+    // grid for a frame of extent `e` (PersonMask::fittedOnGrid); null when
+    // there is none.
+    imaging::Image peopleOnGrid(const imaging::Rect& e,
+                                const std::function<imaging::Image(const imaging::Image&, double)>& then);
     // `support`, when given, receives where the mask may differ from black.
     imaging::Image skinMask(const std::vector<vision::FaceShape>& faces, const imaging::Rect& extent,
                             imaging::Rect* support = nullptr) const;
