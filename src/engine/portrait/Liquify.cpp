@@ -208,7 +208,7 @@ Rect keepArea(const std::vector<Push>& list, const Rect& E) {
     return S.isEmpty() ? Rect() : S.outsetBy(kKeepReach);
 }
 
-Image apply(const std::vector<Push>& list, const Image& image, const Image& keep) {
+Image apply(const std::vector<Push>& list, const Image& image, const Image& keep, const Image& again) {
     if (list.empty() || !image) return image;
     const Rect E = image.extent();
     if (E.isEmpty() || E.isInfinite()) return image;
@@ -240,15 +240,16 @@ Image apply(const std::vector<Push>& list, const Image& image, const Image& keep
     // render then holds the warped pixels over that part alone, where a
     // kernel of that extent read by the blend over the frame would be held
     // over all of it.
+    const Image from = again && again.extent() == E ? again : image;
     Image out;
     if (keep) {
         const imaging::GeneralKernel k = Kernels::remapStretched(L, E, fe, ke);
-        if (k.isValid()) out = k.apply(E, {image.clampedToExtent(), b->image, keep.clampedToExtent()}, roi);
+        if (k.isValid()) out = k.apply(E, {from.clampedToExtent(), b->image, keep.clampedToExtent()}, roi);
     }
     if (!out) {
         const imaging::GeneralKernel k = Kernels::remapStretched(L, E, fe, std::nullopt);
         if (!k.isValid()) return image;
-        out = k.apply(E, {image.clampedToExtent(), b->image}, roi);
+        out = k.apply(E, {from.clampedToExtent(), b->image}, roi);
     }
     if (!out) return image;
     const Image inside = Image::constantColor(imaging::Color::white()).cropped(S);
