@@ -295,6 +295,23 @@ TEST_F(Detections, ThePeopleMaskFollowsTheBase) {
     EXPECT_EQ(source->detectionRuns().people, 1);
 }
 
+TEST_F(Detections, TheFacesAndThePeopleMaskShareOneFaceSearch) {
+    PORTRAIT_OR_SKIP(source);
+    const Image base = source->previewBase(Adjustments::neutral());
+    auto runs = [&] { return source->detectionRuns(); };
+    // The people mask alone looks for the faces it judges people by …
+    ASSERT_TRUE(source->personMask(base));
+    EXPECT_EQ(runs().faceSearches, 1);
+    EXPECT_EQ(runs().faces, 0);
+    // … and the faces' landmarks start from those candidates.
+    ASSERT_TRUE(source->faceMask(base, false, {}));
+    ASSERT_EQ(source->faceCache()->size(), 1u);
+    EXPECT_EQ(runs().faceSearches, 1);
+    EXPECT_EQ(runs().faces, 1);
+    const FaceShape f = source->faceCache()->front();
+    EXPECT_GT(maskAt(source->personMask(base), {f.box.midX(), f.box.midY()}), 0.8f);
+}
+
 TEST_F(Detections, APhotoWithoutPeople) {
     QF_SHARED_FILE_OR_SKIP(file, "jpeg/DSCN0010.jpg");  // a hillside with houses and trees, nobody in it
     const auto source = open(file);
@@ -449,6 +466,7 @@ TEST_F(Detections, SeveralThreadsShareEachDetection) {
     EXPECT_EQ(failures.load(), 0);
     const ImageSource::DetectionRuns runs = source->detectionRuns();
     EXPECT_EQ(runs.people, 1);
+    EXPECT_EQ(runs.faceSearches, 1);
     EXPECT_EQ(runs.faces, 1);
     EXPECT_EQ(runs.instances, 1);
     EXPECT_EQ(runs.bodies, 1);

@@ -455,6 +455,18 @@ TEST_F(PortraitRenderTest, TheWarpKeptToItsFieldMatchesTheWholeFrame) {
     EXPECT_LT(largestDifference(warped, floats(wholeFrame, E)), 1e-5f);
     EXPECT_GT(largestDifference(warped, floats(base, E)), 0.05f);
     EXPECT_LT(largestDifference(floats(Liquify::apply(pushes, base, keep), E), floats(wholeFrameKeep, E)), 1e-5f);
+
+    // A keep mask on a grid a third of the frame's size (at the origin, as
+    // a large frame's is held) is read where the grid brought up over the
+    // frame would be: the same warp.
+    const Rect grid{0, 0, std::round(E.width / 3), std::round(E.height / 3)};
+    const Image small = imaging::filters::linearGradient({0, 0}, {grid.maxX(), grid.maxY()}, imaging::Color::white(),
+                                                         imaging::Color::black())
+                            .cropped(grid);
+    const Image broughtUp = PortraitRetouch::enlarged(small, E.width / grid.width, E.height / grid.height, E);
+    const Bitmap keptOnGrid = floats(Liquify::apply(pushes, base, small), E);
+    EXPECT_LT(largestDifference(keptOnGrid, floats(Liquify::apply(pushes, base, broughtUp), E)), 1e-5f);
+    EXPECT_GT(largestDifference(keptOnGrid, warped), 0.02f);  // the grid's keep holds something still
 }
 
 namespace {

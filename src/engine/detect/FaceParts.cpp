@@ -194,9 +194,18 @@ RasterSize rasterSize(const Rect& extent) {
 
 std::vector<FaceShape> detect(const Bitmap& bitmap) {
     if (bitmap.empty()) return {};
+    try {
+        return detect(bitmap, vision::detectFaceRectangles(bitmap));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::vector<FaceShape> detect(const Bitmap& bitmap, const std::vector<vision::FaceRect>& candidates) {
+    if (bitmap.empty()) return {};
     std::vector<FaceShape> faces;
     try {
-        faces = vision::detectFaceLandmarks(bitmap);
+        faces = vision::detectFaceLandmarks(bitmap, candidates);
     } catch (const std::exception&) {
         return {};
     }

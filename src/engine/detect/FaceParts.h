@@ -38,6 +38,7 @@
 #include "imaging/Bitmap.h"
 #include "imaging/Image.h"
 #include "imaging/Rect.h"
+#include "platform/vision/FaceDetector.h"
 #include "platform/vision/FaceShape.h"
 
 namespace qf::FaceParts {
@@ -48,6 +49,9 @@ inline constexpr double minimumFaceWidth = 0.01;
 // The faces of the bitmap with their landmarks, in the detector's order;
 // empty when nothing was found or detection failed.
 std::vector<vision::FaceShape> detect(const imaging::Bitmap& bitmap);
+// The same from the candidates of a face search already made on the
+// picture (vision::detectFaceRectangles).
+std::vector<vision::FaceShape> detect(const imaging::Bitmap& bitmap, const std::vector<vision::FaceRect>& candidates);
 
 // The per-part masks of the faces over `extent`, with `skin` as the skin
 // mask. A non-finite or empty extent gives every drawn mask absent.

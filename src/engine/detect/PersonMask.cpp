@@ -27,9 +27,9 @@ constexpr double kOnPersonShare = 0.04;
 
 }  // namespace
 
-std::optional<Bitmap> computeBitmap(const Bitmap& analysis) {
+std::optional<Bitmap> computeBitmap(const Bitmap& analysis, vision::VisionSession::FaceSearch faces) {
     if (analysis.empty()) return std::nullopt;
-    vision::VisionSession session(analysis);
+    vision::VisionSession session(analysis, {}, std::move(faces));
     const int w = session.width(), h = session.height();
     if (w <= 0 || h <= 0) return std::nullopt;
 
@@ -59,10 +59,10 @@ std::optional<Bitmap> computeBitmap(const Bitmap& analysis) {
     return out;
 }
 
-Image compute(const Image& image, const imaging::Context& context) {
+Image compute(const Image& image, const imaging::Context& context, vision::VisionSession::FaceSearch faces) {
     const std::optional<Bitmap> analysis = maskbits::analysisBitmap(image, context, analysisLongEdge);
     if (!analysis) return {};
-    std::optional<Bitmap> mask = computeBitmap(*analysis);
+    std::optional<Bitmap> mask = computeBitmap(*analysis, std::move(faces));
     if (!mask) return {};
     return maskbits::imageOf(std::move(*mask));
 }
@@ -74,7 +74,11 @@ constexpr double kFeatherEdge = 2400;
 
 }  // namespace
 
-Image fitted(const Image& mask, const Rect& rect, bool feather) {
+namespace {
+
+// fitted() and fittedOnGrid(): the feathered mask brought up to the
+// rectangle, or left on its grid.
+Image fittedAs(const Image& mask, const Rect& rect, bool feather, const Work& then, bool onGrid) {
     if (!mask) return {};
     const Rect e = mask.extent();
     if (e.isEmpty() || e.isInfinite() || rect.isEmpty() || rect.isInfinite()) return mask.cropped(rect);
@@ -88,11 +92,25 @@ Image fitted(const Image& mask, const Rect& rect, bool feather) {
     // The matte comes from a small analysis copy: on a frame larger than the
     // preview it is eroded and feathered on a grid about the preview's size,
     // where the same soft edge costs a fraction of the work at full size.
-    return workedCoarse(placed, rect, kFeatherEdge, [&](const Image& m, double scale) {
+    const auto work = [&](const Image& m, double scale) {
         const Image clamped = m.clampedToExtent();
         const Image eroded = filters::morphologyMinimum(clamped, std::max(0.0015 * longSide, 1.0) / scale).orElse(clamped);
-        return filters::gaussianBlur(eroded, 0.0018 * longSide / scale).orElse(eroded).cropped(m.extent());
-    }).cropped(rect);
+        const Image soft = filters::gaussianBlur(eroded, 0.0018 * longSide / scale).orElse(eroded).cropped(m.extent());
+        return then ? then(soft, scale) : soft;
+    };
+    if (onGrid) {
+        const Image grid = workedOnCoarseGrid(placed, rect, kFeatherEdge, work);
+        return grid && grid.extent() == placed.extent() ? grid.cropped(rect) : grid;
+    }
+    return workedCoarse(placed, rect, kFeatherEdge, work).cropped(rect);
+}
+
+}  // namespace
+
+Image fitted(const Image& mask, const Rect& rect, bool feather) { return fittedAs(mask, rect, feather, {}, false); }
+
+Image fittedOnGrid(const Image& mask, const Rect& rect, const Work& then) {
+    return fittedAs(mask, rect, true, then, true);
 }
 
 double coverage(const Image& mask, const imaging::Context& context) {

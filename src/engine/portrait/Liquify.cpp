@@ -208,7 +208,7 @@ Rect keepArea(const std::vector<Push>& list, const Rect& E) {
     return S.isEmpty() ? Rect() : S.outsetBy(kKeepReach);
 }
 
-Image apply(const std::vector<Push>& list, const Image& image, const Image& keep) {
+Image apply(const std::vector<Push>& list, const Image& image, const Image& keep, const Image& again) {
     if (list.empty() || !image) return image;
     const Rect E = image.extent();
     if (E.isEmpty() || E.isInfinite()) return image;
@@ -218,31 +218,42 @@ Image apply(const std::vector<Push>& list, const Image& image, const Image& keep
     // A field of zeros moves nothing.
     if (b->support.empty()) return image;
     const Rect fe = b->image.extent();
-    const double sx = E.width / fe.width, sy = E.height / fe.height;
-    const Image placed = b->image.transformed(imaging::AffineTransform::scale(sx, sy)).translated(E.x, E.y);
-    if (!placed) return image;
     // Only where the stretched field moves anything is the image resampled.
     const Rect S = resampled(*b, E);
     if (S.isEmpty()) return image;
-    // Bilinear reads reach one pixel beyond the displaced position.
+    // Bilinear reads reach one pixel beyond the displaced position. The
+    // kernels read the field at its own size, as stretched over the frame:
+    // the part of it under the destination, and a pixel around.
     const double margin = b->reach * L + 2;
     auto grownBy = [](const Rect& r, double m) { return Rect{r.x - m, r.y - m, r.width + 2 * m, r.height + 2 * m}; };
-    const imaging::GeneralKernel::RoiFunction roi = [=](int input, const Rect& dest) {
-        return input == 0 ? grownBy(dest, margin) : grownBy(dest, kKeepReach);
+    // A destination rectangle of the frame on an extent stretched onto it.
+    auto onto = [E](const Rect& dest, const Rect& from) {
+        const double kx = from.width / E.width, ky = from.height / E.height;
+        return Rect{from.x + (dest.x - E.x) * kx, from.y + (dest.y - E.y) * ky, dest.width * kx, dest.height * ky};
     };
+    const Rect ke = keep ? keep.extent() : Rect();
+    const imaging::GeneralKernel::RoiFunction roi = [=](int input, const Rect& dest) {
+        if (input == 0) return grownBy(dest, margin);
+        return grownBy(onto(dest, input == 1 ? fe : ke), kKeepReach);
+    };
+    // The kernel is laid over the frame and cut to where it resamples: a
+    // render then holds the warped pixels over that part alone, where a
+    // kernel of that extent read by the blend over the frame would be held
+    // over all of it.
+    const Image from = again && again.extent() == E ? again : image;
     Image out;
     if (keep) {
-        const imaging::GeneralKernel k = Kernels::remapKeep(L);
-        if (k.isValid()) out = k.apply(S, {image.clampedToExtent(), placed, keep.clampedToExtent()}, roi);
+        const imaging::GeneralKernel k = Kernels::remapStretched(L, E, fe, ke);
+        if (k.isValid()) out = k.apply(E, {from.clampedToExtent(), b->image, keep.clampedToExtent()}, roi);
     }
     if (!out) {
-        const imaging::GeneralKernel k = Kernels::remap(L);
+        const imaging::GeneralKernel k = Kernels::remapStretched(L, E, fe, std::nullopt);
         if (!k.isValid()) return image;
-        out = k.apply(S, {image.clampedToExtent(), placed}, roi);
+        out = k.apply(E, {from.clampedToExtent(), b->image}, roi);
     }
     if (!out) return image;
     const Image inside = Image::constantColor(imaging::Color::white()).cropped(S);
-    return imaging::filters::blendWithMask(out, image, inside).orElse(image).cropped(E);
+    return imaging::filters::blendWithMask(out.cropped(S), image, inside).orElse(image).cropped(E);
 }
 
 int fieldBuilds() { return builds.load(); }

@@ -76,8 +76,16 @@ imaging::Rect keepArea(const std::vector<Push>& pushes, const imaging::Rect& ext
 imaging::Image field(const std::vector<Push>& pushes, double aspect);
 
 // The image warped by the pushes; `keep` (optional grey mask) scales the
-// displacement per pixel. The input itself for an empty list.
-imaging::Image apply(const std::vector<Push>& pushes, const imaging::Image& image, const imaging::Image& keep = {});
+// displacement per pixel. The keep mask is stretched onto the image's
+// extent from its own (a grid smaller than a large frame is read where the
+// stretched grid would be); one over the image's extent is read as it is.
+// The input itself for an empty list. `again`, when given, is the same
+// picture as `image` made by a graph of its own, read where the warp
+// resamples while `image` is read where it passes through: a render holds
+// an image read both ways over all the frame, and this one only over the
+// part the warp reads.
+imaging::Image apply(const std::vector<Push>& pushes, const imaging::Image& image, const imaging::Image& keep = {},
+                     const imaging::Image& again = {});
 
 // How many fields have been built (not found in the cache) in this process.
 int fieldBuilds();

@@ -15,6 +15,7 @@ using imaging::GeneralKernel;
 using imaging::luminance;
 using imaging::Pixel;
 using imaging::Point;
+using imaging::Rect;
 using imaging::Sampler;
 
 namespace {
@@ -79,19 +80,47 @@ Encoded encoded(const Pixel& p) {
 
 Pixel floored(float r, float g, float b, float a) { return {std::max(r, 0.0f), std::max(g, 0.0f), std::max(b, 0.0f), a}; }
 
-GeneralKernel warp(const char* name, int inputs, double scale) {
+// Where an input is read for a frame pixel: at the pixel itself, or
+// (stretched over the frame from a smaller extent) bilinearly at the
+// pixel's centre taken back onto that extent, as the stretched image would
+// read it.
+struct Stretch {
+    bool on = false;
+    double fx = 1, fy = 1;  // input pixels per frame pixel
+    double ox = 0, oy = 0;  // the frame's corner
+    double tx = 0, ty = 0;  // the input's corner
+
+    static std::optional<Stretch> of(const Rect& frame, const Rect& from) {
+        if (from == frame) return Stretch{};
+        if (!(frame.width > 0 && frame.height > 0 && from.width > 0 && from.height > 0)) return std::nullopt;
+        // The stretch's own inverse, as the stretched image reads its input.
+        const imaging::AffineTransform back =
+            imaging::AffineTransform::scale(frame.width / from.width, frame.height / from.height).inverted();
+        const Stretch s{true, back.a, back.d, frame.x, frame.y, from.x, from.y};
+        if (!(std::isfinite(s.fx) && std::isfinite(s.fy) && std::isfinite(s.ox) && std::isfinite(s.oy) &&
+              std::isfinite(s.tx) && std::isfinite(s.ty)))
+            return std::nullopt;
+        return s;
+    }
+    Pixel read(const Sampler& in, int px, int y) const {
+        if (!on) return in.read(px, y);
+        return in.sample(tx + (px + 0.5 - ox) * fx, ty + (y + 0.5 - oy) * fy);
+    }
+};
+
+GeneralKernel warp(const char* name, int inputs, double scale, Stretch field = {}, Stretch keep = {}) {
     if (!std::isfinite(scale)) return {};
     const double s = scale;
-    return GeneralKernel(name, inputs, [s, inputs](const Sampler* in, Pixel* out, int count, int x0, int y) {
+    return GeneralKernel(name, inputs, [s, inputs, field, keep](const Sampler* in, Pixel* out, int count, int x0, int y) {
         // The field, the keep mask and an unmoved pixel are read at the
         // pixel's own centre, where a bilinear sample is the pixel itself:
         // read whole, a row at a time.
         const double cy = y + 0.5;
         for (int i = 0; i < count; ++i) {
             const int px = x0 + i;
-            const Pixel d = in[1].read(px, y);
+            const Pixel d = field.read(in[1], px, y);
             double k = s;
-            if (inputs == 3) k *= std::clamp(in[2].read(px, y).r, 0.0f, 1.0f);
+            if (inputs == 3) k *= std::clamp(keep.read(in[2], px, y).r, 0.0f, 1.0f);
             const double cx = px + 0.5, X = cx + d.r * k, Y = cy + d.g * k;
             out[i] = std::isfinite(X) && std::isfinite(Y) ? in[0].sample(X, Y) : in[0].read(px, y);
         }
@@ -103,6 +132,14 @@ GeneralKernel warp(const char* name, int inputs, double scale) {
 GeneralKernel remap(double scale) { return warp("remap", 2, scale); }
 
 GeneralKernel remapKeep(double scale) { return warp("remapKeep", 3, scale); }
+
+GeneralKernel remapStretched(double scale, const Rect& frame, const Rect& field, const std::optional<Rect>& keep) {
+    const std::optional<Stretch> f = Stretch::of(frame, field);
+    if (!f) return {};
+    if (!keep) return warp("remap", 2, scale, *f);
+    const std::optional<Stretch> k = Stretch::of(frame, *keep);
+    return k ? warp("remapKeep", 3, scale, *f, *k) : GeneralKernel();
+}
 
 namespace {
 

@@ -11,6 +11,8 @@
 // Masks are read from their red channel; mask outputs are (v, v, v, 1).
 // darkKey, brightKey, flatArea (RestoreKernels.h) and normDiv (Kernels.h)
 // serve the portrait engines too.
+#include <optional>
+
 #include "engine/render/Kernels.h"
 #include "engine/restore/RestoreKernels.h"
 #include "imaging/Image.h"
@@ -22,6 +24,12 @@ namespace qf::Kernels {
 // the image sampled at p + field(p).rg × scale [× keep(p).r].
 imaging::GeneralKernel remap(double scale);
 imaging::GeneralKernel remapKeep(double scale);
+// The same over `frame` with the field (and the keep mask, when its extent
+// is given) over extents of their own, each stretched onto the frame: read
+// bilinearly where the stretched image would be read, so a small field or
+// mask serves a large frame without a frame-sized copy of it.
+imaging::GeneralKernel remapStretched(double scale, const imaging::Rect& frame, const imaging::Rect& field,
+                                      const std::optional<imaging::Rect>& keep);
 
 // (p): skin-tone weight from Cb, Cr and luma windows.
 const imaging::ColorKernel& skinTone();

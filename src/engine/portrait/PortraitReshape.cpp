@@ -197,8 +197,12 @@ Image PortraitRetouch::beforeGeometry(const Portrait& p, const Image& image, con
     if (!p.needsWarp()) return current;
     const imaging::Rect E = current.extent();
     const double aspect = E.width / std::max(E.height, 1.0);
-    current = Liquify::apply(Liquify::shapePushes(p, info->faces, info->bodies, aspect), current, info->keep);
-    return Liquify::apply(Liquify::freePushes(p, info->faces, info->bodies, aspect), current);
+    const std::vector<Liquify::Push> shape = Liquify::shapePushes(p, info->faces, info->bodies, aspect);
+    const Image shaped = Liquify::apply(shape, current, info->keep);
+    // The eyes' and legs' warp resamples a copy of the shaped picture made
+    // again, so the shaped picture is not held over the whole frame for it.
+    const Image again = shaped.isSameAs(current) ? Image() : Liquify::apply(shape, current, info->keep);
+    return Liquify::apply(Liquify::freePushes(p, info->faces, info->bodies, aspect), shaped, {}, again);
 }
 
 }  // namespace qf

@@ -445,7 +445,12 @@ Image apply(const Portrait& p, const Image& image, const FaceMasks& masks, doubl
     if (changedOut) *changedOut = Rect();
     if (!image || !(L > 0) || !std::isfinite(L)) return image;
     const Rect E = image.extent();
-    SkinAreas skin = skinAreas(p, image, masks, L);
+    // The skin is looked for only when a stage reads it: a portrait that
+    // only reshapes, or works on eyes, lips, hair or garments, does without
+    // (at full size its readings are rendered whole when they are made).
+    const bool skinRead = p.smooth > 0 || p.wrinkles > 0 || p.freckles > 0 || p.melasma > 0 ||
+                          p.skinWarmth != 0 || p.skinSaturation != 0 || (p.lensCast > 0 && masks.glasses);
+    SkinAreas skin = skinRead ? skinAreas(p, image, masks, L) : SkinAreas{};
     // The skin masks the sliders will read, worked out once, each with where
     // it is not black. On a frame larger than the preview, whose readings of
     // the image are held (skinReadings), they are rendered for this render

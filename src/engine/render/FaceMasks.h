@@ -22,7 +22,7 @@ struct PortraitInfo {
     std::vector<vision::BodyPose> bodies;
     std::optional<std::pair<imaging::Image, imaging::Image>> eyes;  // donor patch and its mask
     std::vector<imaging::Image> clothes;  // one per garment, in the portrait's order; null when none
-    imaging::Image keep;                  // area kept from warping; null when none
+    imaging::Image keep;                  // area kept from warping, stretched onto the frame; null when none
 };
 
 struct FaceMasks {

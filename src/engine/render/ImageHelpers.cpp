@@ -1,6 +1,7 @@
 #include "engine/render/ImageHelpers.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/render/Kernels.h"
 #include "imaging/Filters.h"
@@ -67,18 +68,36 @@ imaging::Image workingCopy(const imaging::Image& image, double longEdge) {
     return out;
 }
 
-imaging::Image workedCoarse(const imaging::Image& mask, const imaging::Rect& E, double edge,
-                            const std::function<imaging::Image(const imaging::Image&, double)>& work) {
-    if (!mask) return mask;
+namespace {
+
+// The mask worked on the grid, and whether a grid was used (else the mask
+// was worked at its own size).
+std::pair<imaging::Image, bool> workedOnGrid(const imaging::Image& mask, const imaging::Rect& E, double edge,
+                                             const std::function<imaging::Image(const imaging::Image&, double)>& work) {
+    if (!mask) return {mask, false};
     const int f = E.isInfinite() || E.isEmpty() ? 1 : int(std::floor(std::max(E.width, E.height) / edge));
-    if (f < 2) return work(mask, 1);
+    if (f < 2) return {work(mask, 1), false};
     const imaging::Rect w{0, 0, std::max(1.0, std::round(E.width / f)), std::max(1.0, std::round(E.height / f))};
     const double kx = E.width / w.width, ky = E.height / w.height;
     const imaging::Image small = mask.translated(-E.minX(), -E.minY())
                                      .transformed(imaging::AffineTransform::scale(1 / kx, 1 / ky))
                                      .cropped(w);
-    const imaging::Image worked = work(small, f);
-    return worked ? PortraitRetouch::enlarged(worked, kx, ky, E) : worked;
+    return {work(small, f), true};
+}
+
+}  // namespace
+
+imaging::Image workedOnCoarseGrid(const imaging::Image& mask, const imaging::Rect& E, double edge,
+                                  const std::function<imaging::Image(const imaging::Image&, double)>& work) {
+    return workedOnGrid(mask, E, edge, work).first;
+}
+
+imaging::Image workedCoarse(const imaging::Image& mask, const imaging::Rect& E, double edge,
+                            const std::function<imaging::Image(const imaging::Image&, double)>& work) {
+    const auto [worked, coarse] = workedOnGrid(mask, E, edge, work);
+    if (!worked || !coarse) return worked;
+    const imaging::Rect w = worked.extent();
+    return PortraitRetouch::enlarged(worked, E.width / w.width, E.height / w.height, E);
 }
 
 }  // namespace qf

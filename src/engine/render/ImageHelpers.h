@@ -54,5 +54,10 @@ imaging::Image workingCopy(const imaging::Image& image, double longEdge);
 // `work` crops what it returns to the extent of what it gets.
 imaging::Image workedCoarse(const imaging::Image& mask, const imaging::Rect& E, double edge,
                             const std::function<imaging::Image(const imaging::Image&, double)>& work);
+// The same left on its grid (at the origin), for a reader that stretches it
+// onto E itself; on a frame less than twice `edge` long, the worked mask
+// over E.
+imaging::Image workedOnCoarseGrid(const imaging::Image& mask, const imaging::Rect& E, double edge,
+                                  const std::function<imaging::Image(const imaging::Image&, double)>& work);
 
 }  // namespace qf

@@ -51,6 +51,7 @@
 #include "imaging/raw/RawDecoder.h"
 #include "recipe/Adjustments.h"
 #include "platform/vision/BodyPose.h"
+#include "platform/vision/FaceDetector.h"
 #include "platform/vision/FaceShape.h"
 
 namespace qf {
@@ -248,6 +249,7 @@ public:
     // nothing).
     struct DetectionRuns {
         int people = 0;
+        int faceSearches = 0;  // the face rectangles, shared by the faces and the people mask
         int faces = 0;
         int parts = 0;
         int bodies = 0;
@@ -314,6 +316,17 @@ private:
     imaging::Image neutralPreview();
     std::optional<imaging::Bitmap> detectionBitmap();
     const std::vector<vision::FaceShape>& facesLocked();  // faceLock_ held
+    // The face candidates of the detection bitmap (`bitmap` when the caller
+    // has it at hand), searched for once: the faces' landmarks and the
+    // people mask both start from them.
+    std::vector<vision::FaceRect> faceRectangles(const imaging::Bitmap* bitmap = nullptr);
+    // The people mask in its analysis frame (maskCache_), found once.
+    imaging::Image peopleAnalysed();
+    // The people mask, feathered and worked further by `then`, on its
+    // grid for a frame of extent `e` (PersonMask::fittedOnGrid); null when
+    // there is none.
+    imaging::Image peopleOnGrid(const imaging::Rect& e,
+                                const std::function<imaging::Image(const imaging::Image&, double)>& then);
     // `support`, when given, receives where the mask may differ from black.
     imaging::Image skinMask(const std::vector<vision::FaceShape>& faces, const imaging::Rect& extent,
                             imaging::Rect* support = nullptr) const;
@@ -329,6 +342,8 @@ private:
     std::optional<std::shared_ptr<const SubjectInstances>> instancesCache_;
     // The last cut-out mask (null when none) and the kept-instance flags it was made for.
     std::optional<std::pair<std::vector<bool>, imaging::Image>> cutCache_;
+    mutable std::mutex rectsLock_;  // rectsCache_, held through the search
+    std::optional<std::vector<vision::FaceRect>> rectsCache_;
     mutable std::mutex faceLock_;  // faceCache_, partsCache_
     // Faces of the neutral preview; an empty list once detection found none.
     std::optional<std::vector<vision::FaceShape>> faceCache_;

@@ -145,20 +145,29 @@ Image ImageSource::maskIfNeeded(const Adjustments& recipe, const Image& base) {
     return personMask(base);
 }
 
-Image ImageSource::personMask(const Image& image) {
-    Image mask;
-    {
-        const std::lock_guard hold(peopleLock_);
-        if (!maskCache_) {
-            const Image preview = neutralPreview();
-            maskCache_ = preview ? PersonMask::compute(preview, context_) : Image();
-            const std::lock_guard count(runsLock_);
-            ++runs_.people;
-        }
-        mask = *maskCache_;
+Image ImageSource::peopleAnalysed() {
+    const std::lock_guard hold(peopleLock_);
+    if (!maskCache_) {
+        const Image preview = neutralPreview();
+        // The faces are those the face detection finds (one search for
+        // both), asked for once the people mask needs them.
+        maskCache_ = preview ? PersonMask::compute(preview, context_, [this] { return faceRectangles(); }) : Image();
+        const std::lock_guard count(runsLock_);
+        ++runs_.people;
     }
+    return *maskCache_;
+}
+
+Image ImageSource::personMask(const Image& image) {
+    const Image mask = peopleAnalysed();
     if (!mask || !usable(image)) return {};
     return PersonMask::fitted(mask, image.extent(), true);
+}
+
+Image ImageSource::peopleOnGrid(const Rect& e, const PersonMask::Work& then) {
+    const Image mask = peopleAnalysed();
+    if (!mask || e.isEmpty() || e.isInfinite()) return {};
+    return PersonMask::fittedOnGrid(mask, e, then);
 }
 
 std::optional<Rect> ImageSource::personSupport(const Rect& e) {
@@ -183,10 +192,30 @@ std::optional<Rect> ImageSource::personSupport(const Rect& e) {
 
 // Faces.
 
+std::vector<vision::FaceRect> ImageSource::faceRectangles(const imaging::Bitmap* bitmap) {
+    const std::lock_guard hold(rectsLock_);
+    if (!rectsCache_) {
+        std::vector<vision::FaceRect> found;
+        std::optional<imaging::Bitmap> made;
+        if (!bitmap && (made = detectionBitmap())) bitmap = &*made;
+        if (bitmap) {
+            try {
+                found = vision::detectFaceRectangles(*bitmap);
+            } catch (const std::exception&) {
+                // Nothing found, as when the search fails inside the detector.
+            }
+        }
+        rectsCache_ = std::move(found);
+        const std::lock_guard count(runsLock_);
+        ++runs_.faceSearches;
+    }
+    return *rectsCache_;
+}
+
 const std::vector<FaceShape>& ImageSource::facesLocked() {
     if (!faceCache_) {
         const std::optional<imaging::Bitmap> bitmap = detectionBitmap();
-        faceCache_ = bitmap ? FaceParts::detect(*bitmap) : std::vector<FaceShape>{};
+        faceCache_ = bitmap ? FaceParts::detect(*bitmap, faceRectangles(&*bitmap)) : std::vector<FaceShape>{};
         const std::lock_guard count(runsLock_);
         ++runs_.faces;
     }
@@ -277,6 +306,16 @@ std::optional<FaceMasks> ImageSource::faceMask(const Image& image, bool parts, c
 
 namespace {
 
+// Whether the portrait reads the faces' part masks: its warps read only
+// the landmarks, so a portrait that only reshapes has the faces found but
+// no part masks drawn at the photo's size.
+bool readsParts(const Portrait& p) {
+    Portrait drawn = p;
+    drawn.nose = drawn.faceSlim = drawn.chin = drawn.forehead = drawn.mouthWidth = drawn.noseLength = 0;
+    drawn.eyeDistance = drawn.enlargeEyes = drawn.gaze = 0;
+    return drawn.needsFaces();
+}
+
 bool needsFaces(const Adjustments& recipe) {
     return recipe.skinEven > 0 || retouchOn(recipe.retouch) || recipe.texture > 0 ||
            recipe.clarity + 0.4 * recipe.dehaze > 0 || recipe.portrait.needsFaces() || recipe.restore.faces > 0;
@@ -291,7 +330,7 @@ void ImageSource::prepareDetections(const Adjustments& recipe) {
     // What the render will ask of the detections, as facesIfNeeded,
     // portraitInfo, maskIfNeeded and subjectIfNeeded ask it.
     const bool faces = needsFaces(recipe) || (portraitOn && (p.needsWarp() || donorSetIn(p)));
-    const bool parts = needsFaces(recipe) && (retouchOn(recipe.retouch) || p.needsFaces());
+    const bool parts = needsFaces(recipe) && (retouchOn(recipe.retouch) || readsParts(p));
     const bool people = !recipe.people.isNeutral() || !recipe.background.isNeutral() ||
                         (portraitOn && (p.needsPeople() || !p.clothes.isEmpty()));
     const bool poses = portraitOn && bodySettingOn(p);
@@ -356,7 +395,7 @@ std::optional<FaceMasks> ImageSource::facesIfNeeded(const Adjustments& recipe, c
     if ((!needFaces && !portraitOn) || !usable(base)) return std::nullopt;
 
     std::optional<FaceMasks> masks;
-    if (needFaces) masks = faceMask(base, quickFixes || p.needsFaces(), p.only);
+    if (needFaces) masks = faceMask(base, quickFixes || readsParts(p), p.only);
     if (masks) masks->maker = maker_;
     if (!portraitOn) return masks;
 
@@ -421,47 +460,56 @@ PortraitInfo ImageSource::portraitInfo(const Adjustments& recipe, const Image& b
             const std::lock_guard hold(portraitLock_);
             if (keepCache_ && keepCache_->first == size) info.keep = keepCache_->second.translated(e.x, e.y);
         }
-        if (!info.keep)
-            if (const Image people = personMask(base)) {
-                // Grown and blurred on a grid about the preview's size: the
-                // people mask is soft, and growing it at full size cost
-                // seconds on a large photo.
-                const Image keep = workedCoarse(people, e, 2400, [L](const Image& m, double scale) {
-                    const Image clamped = m.clampedToExtent();
-                    const Image grown =
-                        filters::morphologyMaximum(clamped, std::max(0.004 * L, 1.0) / scale).orElse(clamped);
-                    return filters::gaussianBlur(grown, 0.006 * L / scale).orElse(grown).cropped(m.extent());
-                });
-                const Rect frame{0, 0, e.width, e.height};
-                Rect at = frame;
-                if (!whole) {
-                    // The render chain warps the recipe as limited for it; a
-                    // margin of a few pixels covers its rounding.
-                    const Portrait limited = limitedForRender(p);
-                    at = Liquify::keepArea(Liquify::shapePushes(limited, info.faces, info.bodies, e.width / e.height),
-                                           frame)
-                             .outsetBy(8)
-                             .integral()
-                             .intersected(frame);
-                }
-                info.keep = keep;
-                if (at.isEmpty()) {
-                    info.keep = blackOver(e);  // the warp moves nothing: never read
-                } else if (std::optional<imaging::Bitmap> pixels = context_.render(
-                               keep.translated(-e.x, -e.y), at, imaging::PixelFormat::Gray8, imaging::Encoding::raw)) {
-                    // Rendered once (8 bits): the warp reads these pixels
-                    // instead of growing and blurring the people mask again.
-                    const Image kept = Image::fromBitmap(std::move(*pixels)).translated(at.x, at.y);
-                    if (kept) {
-                        info.keep = (at == frame ? kept : kept.composited(blackOver(frame)).cropped(frame))
-                                        .translated(e.x, e.y);
-                        if (whole && at == frame) {
-                            const std::lock_guard hold(portraitLock_);
-                            keepCache_ = std::make_pair(size, kept);
-                        }
+        // Grown and blurred on the grid about the preview's size where the
+        // people mask is feathered (the mask is soft, and growing it at full
+        // size cost seconds on a large photo), and left there: the warp
+        // stretches it onto the frame as it reads it.
+        const Rect frame{0, 0, e.width, e.height};
+        const Image grid = info.keep ? Image() : peopleOnGrid(frame, [L](const Image& m, double scale) {
+            const Image clamped = m.clampedToExtent();
+            const Image grown = filters::morphologyMaximum(clamped, std::max(0.004 * L, 1.0) / scale).orElse(clamped);
+            return filters::gaussianBlur(grown, 0.006 * L / scale).orElse(grown).cropped(m.extent());
+        });
+        if (grid) {
+            const Rect g = grid.extent();
+            Rect at = g;
+            if (!whole) {
+                // The render chain warps the recipe as limited for it; a
+                // margin of a few pixels covers its rounding. On the grid,
+                // with the two grid pixels a stretched read blends.
+                const Portrait limited = limitedForRender(p);
+                const Rect read =
+                    Liquify::keepArea(Liquify::shapePushes(limited, info.faces, info.bodies, e.width / e.height), frame)
+                        .outsetBy(8);
+                const double kx = frame.width / g.width, ky = frame.height / g.height;
+                at = read.isEmpty() ? Rect()
+                                    : Rect::fromEdges(std::floor(read.minX() / kx) - 2, std::floor(read.minY() / ky) - 2,
+                                                      std::ceil(read.maxX() / kx) + 2, std::ceil(read.maxY() / ky) + 2)
+                                          .intersected(g);
+            }
+            info.keep = grid.translated(e.x, e.y);
+            if (at.isEmpty()) {
+                info.keep = blackOver(e);  // the warp moves nothing: never read
+            } else if (std::optional<imaging::Bitmap> pixels = context_.render(
+                           grid, at, g == frame ? imaging::PixelFormat::Gray8 : imaging::PixelFormat::RGBAh,
+                           imaging::Encoding::raw)) {
+                // Rendered once: the warp reads these pixels instead of
+                // growing and blurring the people mask again. In 8 bits over
+                // the frame; a grid, whose steps each stretch over several
+                // frame pixels and move them by up to a tenth of the frame,
+                // in half floats.
+                const Image kept = Image::fromBitmap(std::move(*pixels)).translated(at.x, at.y);
+                if (kept) {
+                    // On a grid, at the origin: the warp stretches it onto the frame.
+                    const Image held = at == g ? kept : kept.composited(blackOver(g)).cropped(g);
+                    info.keep = g == frame ? held.translated(e.x, e.y) : held;
+                    if (whole && at == frame) {
+                        const std::lock_guard hold(portraitLock_);
+                        keepCache_ = std::make_pair(size, kept);
                     }
                 }
             }
+        }
     }
 
     if (donorSet && usable(base)) info.eyes = EyeDonor::place(p, base, allFaces, recipe, *this);

@@ -75,8 +75,12 @@ std::vector<FaceShape> faceLandmarks(const GreyPixels& grey, const std::vector<F
 }
 
 std::vector<FaceShape> detectFaceLandmarks(const imaging::Bitmap& bitmap, const FaceDetectOptions& options) {
+    return detectFaceLandmarks(bitmap, detectFaceRectangles(bitmap, options));
+}
+
+std::vector<FaceShape> detectFaceLandmarks(const imaging::Bitmap& bitmap, const std::vector<FaceRect>& candidates) {
     std::vector<FaceRect> faces;
-    for (const FaceRect& f : detectFaceRectangles(bitmap, options))
+    for (const FaceRect& f : candidates)
         if (f.confidence > faceDecisionConfidence) faces.push_back(f);
     // The grey copy serves only the landmarks: a photo without a face needs none.
     if (faces.empty()) return {};

@@ -31,6 +31,10 @@ namespace qf::vision {
 
 // The faces of the bitmap with their landmarks, ordered as the rectangles.
 std::vector<FaceShape> detectFaceLandmarks(const imaging::Bitmap& bitmap, const FaceDetectOptions& options = {});
+// The same from the candidates of a search already made on the bitmap (or
+// on another copy of the same picture: the boxes are normalised): the
+// candidates above faceDecisionConfidence, with their landmarks.
+std::vector<FaceShape> detectFaceLandmarks(const imaging::Bitmap& bitmap, const std::vector<FaceRect>& candidates);
 
 // Landmarks for faces found earlier (every given face is kept, whatever its
 // confidence), in the given order.

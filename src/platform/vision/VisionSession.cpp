@@ -31,6 +31,7 @@ struct VisionSession::State {
     imaging::Bitmap rgba;
     GreyPixels grey;
     FaceDetectOptions faceOptions;
+    FaceSearch faceSearch;
 
     std::once_flag rectsOnce, landmarksOnce, qualityOnce, humansOnce, peopleOnce, foregroundOnce;
     std::vector<FaceRect> rects;
@@ -42,11 +43,12 @@ struct VisionSession::State {
     const std::vector<BodyPose> poses;  // none: no pose model here
 };
 
-VisionSession::VisionSession(const imaging::Bitmap& bitmap, FaceDetectOptions faceOptions)
+VisionSession::VisionSession(const imaging::Bitmap& bitmap, FaceDetectOptions faceOptions, FaceSearch faceSearch)
     : state_(std::make_unique<State>()) {
     state_->rgba = toRgba8(bitmap);
     state_->grey = greyOf(Rgba8View(state_->rgba));
     state_->faceOptions = faceOptions;
+    state_->faceSearch = std::move(faceSearch);
 }
 
 VisionSession::~VisionSession() = default;
@@ -56,7 +58,9 @@ int VisionSession::height() const { return state_->rgba.height; }
 
 const std::vector<FaceRect>& VisionSession::faceRectangles() {
     State& s = *state_;
-    std::call_once(s.rectsOnce, [&] { guarded([&] { s.rects = detectFaceRectangles(s.rgba, s.faceOptions); }); });
+    std::call_once(s.rectsOnce, [&] {
+        guarded([&] { s.rects = s.faceSearch ? s.faceSearch() : detectFaceRectangles(s.rgba, s.faceOptions); });
+    });
     return s.rects;
 }
 
@@ -101,8 +105,9 @@ const std::vector<HumanRect>& VisionSession::humanRectangles() {
 
 const PersonSegmentation& VisionSession::personSegmentation() {
     State& s = *state_;
-    const auto& rects = faceRectangles();
+    // The bodies first: their search runs beside the faces' (see above).
     const auto& humans = humanRectangles();
+    const auto& rects = faceRectangles();
     std::call_once(s.peopleOnce, [&] { guarded([&] { s.people = segmentPeople(s.rgba, rects, humans); }); });
     return s.people;
 }

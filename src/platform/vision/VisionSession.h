@@ -13,6 +13,7 @@
 // Results follow the conventions of their modules: positions normalised with
 // the origin at the bottom left, masks as 8-bit grey bitmaps of the bitmap's
 // size with rows from the top.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -29,8 +30,14 @@ namespace qf::vision {
 
 class VisionSession {
 public:
+    // The candidates of a face search made elsewhere on the same picture
+    // (its boxes normalised, so another copy of the picture serves), asked
+    // for once, when the faces are first needed, instead of a search here.
+    using FaceSearch = std::function<std::vector<FaceRect>()>;
+
     // Takes the analysed bitmap (any pixel format; converted once to 8-bit sRGB).
-    explicit VisionSession(const imaging::Bitmap& bitmap, FaceDetectOptions faceOptions = {});
+    explicit VisionSession(const imaging::Bitmap& bitmap, FaceDetectOptions faceOptions = {},
+                           FaceSearch faceSearch = {});
     ~VisionSession();
     VisionSession(const VisionSession&) = delete;
     VisionSession& operator=(const VisionSession&) = delete;
