@@ -5,6 +5,7 @@
 #include <future>
 #include <numbers>
 #include <optional>
+#include <system_error>
 
 #include "engine/render/ImageHelpers.h"
 #include "engine/restore/MarkPasses.h"
@@ -88,9 +89,11 @@ Image settledSmall(const Image& image, imaging::PixelFormat format, imaging::Enc
 // after it read it far around each pixel, and in the bands such a render is
 // made in they would otherwise work the first pass out again over the
 // overlaps of their reach and its own.
+bool holdsFrame(const Rect& E) {
+    return !E.isInfinite() && 2 * 16 * E.width * E.height > double(context().memoryBound());
+}
 Image heldFrame(const Image& image) {
-    const Rect E = image.extent();
-    if (E.isInfinite() || 2 * 16 * E.width * E.height <= double(context().memoryBound())) return image;
+    if (!holdsFrame(image.extent())) return image;
     return context().hold(image, imaging::PixelFormat::RGBAh).orElse(image);
 }
 
@@ -141,10 +144,6 @@ Image removeMarksMeasuredSmall(const Image& image, const RestoreOld& r, double L
                                      imaging::Encoding::raw);
     const Measured shapes1 = measured(key1s);
     if (key1s && !shapes1.image) return {};
-    const Image result1s = key1s ? fillMarks(small, key1s, true, ms.R, Ls, shapes1.image) : small;
-    const Image key2s = darkMarks(result1s, ms.floor, ms.R, ms.s);
-    const Measured shapes2 = measured(key2s);
-    if (key2s && !shapes2.image) return {};
 
     // At full size the keys keep only the marks the shapes keep, as they
     // are found.
@@ -154,7 +153,39 @@ Image removeMarksMeasuredSmall(const Image& image, const RestoreOld& r, double L
                         m.R)
             .orElse(base);
     };
-    const Image result1 = shapes1.planes ? heldFrame(pass(image, true, shapes1)) : image;
+    // The full-size first pass needs only the first measures: where it is
+    // held (rendered now), it runs beside the copy's own first fill and the
+    // second measures, whose steps are small and leave cores idle between
+    // them, rather than after them. Its render failing for want of memory
+    // is told on this thread, as though it had been made here.
+    struct Held {
+        Image image;
+        bool shortOfMemory = false;
+    };
+    std::future<Held> held1;
+    if (shapes1.planes && holdsFrame(E)) {
+        try {
+            held1 = std::async(std::launch::async, [&] {
+                const imaging::MemoryShortfall shortfall;
+                Held out{heldFrame(pass(image, true, shapes1))};
+                out.shortOfMemory = shortfall.happened();
+                return out;
+            });
+        } catch (const std::system_error&) {
+        }
+    }
+    const Image result1s = key1s ? fillMarks(small, key1s, true, ms.R, Ls, shapes1.image) : small;
+    const Image key2s = darkMarks(result1s, ms.floor, ms.R, ms.s);
+    const Measured shapes2 = measured(key2s);
+    if (key2s && !shapes2.image) return {};
+    Image result1 = image;
+    if (held1.valid()) {
+        const Held held = held1.get();
+        if (held.shortOfMemory) imaging::MemoryShortfall::record();
+        result1 = held.image;
+    } else if (shapes1.planes) {
+        result1 = heldFrame(pass(image, true, shapes1));
+    }
     return shapes2.planes ? pass(result1, false, shapes2) : result1;
 }
 
