@@ -4,11 +4,14 @@
 #include <dlib/image_processing.h>
 #include <dlib/image_processing/frontal_face_detector.h>
 
+#include <tbb/task_group.h>
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -68,9 +71,9 @@ const Detector& singleLevelDetector() {
 // model is the one dlib's reader makes, member for member, in a fraction of
 // the time. Anything this reader does not expect throws, and the caller
 // falls back on dlib's reader.
-class ModelBytes {
+class ModelMap {
 public:
-    explicit ModelBytes(const std::string& path) {
+    explicit ModelMap(const std::string& path) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) throw std::runtime_error("unreadable");
         struct stat st {};
@@ -82,25 +85,40 @@ public:
         void* map = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
         ::close(fd);
         if (map == MAP_FAILED) throw std::runtime_error("unmappable");
-        begin_ = p_ = released_ = static_cast<const unsigned char*>(map);
-        end_ = begin_ + size_;
+        begin_ = released_ = static_cast<const unsigned char*>(map);
         ::madvise(map, size_, MADV_SEQUENTIAL | MADV_WILLNEED);
     }
-    ~ModelBytes() { ::munmap(const_cast<unsigned char*>(begin_), size_); }
-    ModelBytes(const ModelBytes&) = delete;
-    ModelBytes& operator=(const ModelBytes&) = delete;
+    ~ModelMap() { ::munmap(const_cast<unsigned char*>(begin_), size_); }
+    ModelMap(const ModelMap&) = delete;
+    ModelMap& operator=(const ModelMap&) = delete;
 
-    bool atEnd() const { return p_ == end_; }
+    const unsigned char* begin() const { return begin_; }
+    const unsigned char* end() const { return begin_ + size_; }
 
-    // The pages read so far leave the process's memory (the file stays in
-    // the page cache): the map is not held whole beside the model.
-    void release() {
+    // The pages before `upTo`, all read, leave the process's memory (the
+    // file stays in the page cache): the map is not held whole beside the
+    // model.
+    void release(const unsigned char* upTo) {
         static const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
-        const std::size_t done = std::size_t(p_ - released_) / page * page;
-        if (done < (8u << 20)) return;
+        const std::size_t done = std::size_t(upTo - released_) / page * page;
+        if (upTo <= released_ || done < (8u << 20)) return;
         ::madvise(const_cast<unsigned char*>(released_), done, MADV_DONTNEED);
         released_ += done;
     }
+
+private:
+    std::size_t size_ = 0;
+    const unsigned char* begin_ = nullptr;
+    const unsigned char* released_ = nullptr;
+};
+
+// Reads dlib's format from [p, end); anything it does not expect throws.
+class ModelBytes {
+public:
+    ModelBytes(const unsigned char* from, const unsigned char* end) : p_(from), end_(end) {}
+
+    bool atEnd() const { return p_ == end_; }
+    const unsigned char* at() const { return p_; }
 
     // dlib's integers: a control byte (size in the low bits, the sign in the
     // top bit for signed types), then the magnitude's bytes, least first.
@@ -133,17 +151,33 @@ public:
         return std::numeric_limits<float>::quiet_NaN();
     }
     void column(dlib::matrix<float, 0, 1>& m) {
-        std::int64_t rows = integer(8), cols = integer(8);
-        if (rows < 0 || cols < 0) rows = -rows, cols = -cols;
-        if (cols != 1 || std::uint64_t(rows) > left()) throw std::runtime_error("bad matrix");
-        m.set_size(long(rows));
-        for (long r = 0; r < long(rows); ++r) m(r) = number();
+        const long rows = columnRows();
+        m.set_size(rows);
+        for (long r = 0; r < rows; ++r) m(r) = number();
     }
     // A list's length, no more than the bytes left could hold.
     std::size_t length() {
         const std::uint64_t n = count();
         if (n > left()) throw std::runtime_error("bad length");
         return std::size_t(n);
+    }
+
+    void tree(dlib::impl::regression_tree& tree) {
+        tree.splits.resize(length());
+        for (dlib::impl::split_feature& s : tree.splits) {
+            s.idx1 = count();
+            s.idx2 = count();
+            s.thresh = number();
+        }
+        tree.leaf_values.resize(length());
+        for (auto& leaf : tree.leaf_values) column(leaf);
+    }
+    // Steps over a tree as tree() reads it, only its sizes worked out: a
+    // fraction of the reading, so that the trees are found on one thread
+    // and read on every core.
+    void skipTree() {
+        for (std::size_t n = length(); n > 0; --n) skipInteger(), skipInteger(), skipInteger(), skipInteger();
+        for (std::size_t n = length(); n > 0; --n) skipNumbers(columnRows());
     }
 
 private:
@@ -159,6 +193,33 @@ private:
         p_ += size;
         return v;
     }
+    // Any integer's bytes; whether they make the number expected is left to
+    // the reading.
+    void skipInteger() {
+        const unsigned size = byte() & 0x0F;
+        if (left() < size) throw std::runtime_error("short");
+        p_ += size;
+    }
+    // A number's two integers take at most 32 bytes, whatever their control
+    // bytes say: with that much left for each, no step needs its own check.
+    void skipNumbers(long n) {
+        if (std::uint64_t(n) * 32 <= left()) {
+            const unsigned char* p = p_;
+            for (; n > 0; --n) {
+                p += 1 + (*p & 0x0F);
+                p += 1 + (*p & 0x0F);
+            }
+            p_ = p;
+            return;
+        }
+        for (; n > 0; --n) skipInteger(), skipInteger();
+    }
+    long columnRows() {
+        std::int64_t rows = integer(8), cols = integer(8);
+        if (rows < 0 || cols < 0) rows = -rows, cols = -cols;
+        if (cols != 1 || std::uint64_t(rows) > left()) throw std::runtime_error("bad matrix");
+        return long(rows);
+    }
     static const std::array<float, 254>& powersOfTwo() {
         static const std::array<float, 254> table = [] {
             std::array<float, 254> t{};
@@ -168,36 +229,84 @@ private:
         return table;
     }
 
-    std::size_t size_ = 0;
-    const unsigned char* begin_ = nullptr;
-    const unsigned char* end_ = nullptr;
     const unsigned char* p_ = nullptr;
-    const unsigned char* released_ = nullptr;
+    const unsigned char* end_ = nullptr;
 };
+
+// The forests: this thread finds where each run of trees lies and the pool
+// reads the runs as they are found. A run read to anything but its own end
+// fails the whole.
+std::vector<std::vector<dlib::impl::regression_tree>> readForests(ModelBytes& in, ModelMap& map) {
+    struct Run {
+        std::vector<dlib::impl::regression_tree>* forest;
+        std::size_t first, count;
+        const unsigned char *from, *to;
+        std::atomic<bool> done{false};
+    };
+    constexpr std::size_t treesPerRun = 25;
+    std::vector<std::vector<dlib::impl::regression_tree>> forests(in.length());
+    std::vector<std::unique_ptr<Run>> runs;
+    std::atomic<bool> failed{false};
+    std::size_t releasedRuns = 0;
+    tbb::task_group readers;
+    try {
+        for (auto& forest : forests) {
+            forest.resize(in.length());
+            for (std::size_t first = 0; first < forest.size() && !failed; first += treesPerRun) {
+                auto run = std::make_unique<Run>();
+                run->forest = &forest;
+                run->first = first;
+                run->count = std::min(treesPerRun, forest.size() - first);
+                run->from = in.at();
+                for (std::size_t t = 0; t < run->count; ++t) in.skipTree();
+                run->to = in.at();
+                readers.run([r = run.get(), &failed] {
+                    try {
+                        ModelBytes trees(r->from, r->to);
+                        for (std::size_t t = 0; t < r->count; ++t) trees.tree((*r->forest)[r->first + t]);
+                        if (!trees.atEnd()) failed = true;
+                    } catch (...) {
+                        failed = true;
+                    }
+                    r->done.store(true, std::memory_order_release);
+                });
+                runs.push_back(std::move(run));
+                while (releasedRuns < runs.size() && runs[releasedRuns]->done.load(std::memory_order_acquire))
+                    map.release(runs[releasedRuns++]->to);
+            }
+        }
+    } catch (...) {
+        readers.wait();
+        throw;
+    }
+    readers.wait();
+    if (failed) throw std::runtime_error("bad tree");
+    return forests;
+}
+
+// The predictor's forests, which dlib keeps private and offers to fill only
+// by copy. An explicit instantiation may name a private member; the pointer
+// to it leaves through a friend function.
+struct PredictorForests {
+    using Type = std::vector<std::vector<dlib::impl::regression_tree>> dlib::shape_predictor::*;
+    friend Type forestsOf(PredictorForests);
+};
+template <typename Tag, typename Tag::Type member>
+struct MemberOf {
+    friend typename Tag::Type forestsOf(Tag) { return member; }
+};
+template struct MemberOf<PredictorForests, &dlib::shape_predictor::forests>;
 
 // The predictor from its file, or nothing when the file holds something
 // this reader does not expect.
 std::unique_ptr<dlib::shape_predictor> quickRead(const std::string& path) {
     using Point = dlib::vector<float, 2>;
-    ModelBytes in(path);
+    ModelMap map(path);
+    ModelBytes in(map.begin(), map.end());
     if (in.integer(4) != 1) return nullptr;  // the version dlib writes
     dlib::matrix<float, 0, 1> initial;
     in.column(initial);
-    std::vector<std::vector<dlib::impl::regression_tree>> forests(in.length());
-    for (auto& forest : forests) {
-        forest.resize(in.length());
-        for (dlib::impl::regression_tree& tree : forest) {
-            tree.splits.resize(in.length());
-            for (dlib::impl::split_feature& s : tree.splits) {
-                s.idx1 = in.count();
-                s.idx2 = in.count();
-                s.thresh = in.number();
-            }
-            tree.leaf_values.resize(in.length());
-            for (auto& leaf : tree.leaf_values) in.column(leaf);
-        }
-        in.release();
-    }
+    std::vector<std::vector<dlib::impl::regression_tree>> forests = readForests(in, map);
     std::vector<std::vector<unsigned long>> anchors(in.length());
     for (auto& a : anchors) {
         a.resize(in.length());
@@ -242,7 +351,12 @@ std::unique_ptr<dlib::shape_predictor> quickRead(const std::string& path) {
         for (std::size_t i = 0; i < delta.size(); ++i)
             if (delta[i].x() != deltas[c][i].x() || delta[i].y() != deltas[c][i].y()) return nullptr;
     }
-    return std::make_unique<dlib::shape_predictor>(initial, forests, pixels);
+    // dlib's constructor takes the forests by copy, which costs more than
+    // reading them: it is given none, and the forests read are moved in.
+    auto model = std::make_unique<dlib::shape_predictor>(
+        initial, std::vector<std::vector<dlib::impl::regression_tree>>{}, pixels);
+    (*model).*forestsOf(PredictorForests{}) = std::move(forests);
+    return model;
 }
 
 struct Predictor {

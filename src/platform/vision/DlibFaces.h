@@ -56,8 +56,9 @@ std::string landmarkModelPath();
 
 // Loads the predictor on the first call from any thread; false when the
 // file is missing or unreadable. Later calls return at once. The file is
-// read from a memory map in dlib's format (a fraction of dlib's own
-// reader's half second), with dlib's reader as the fallback.
+// read from a memory map in dlib's format, its trees on every core of the
+// shared pool (a fraction of dlib's own reader's half second on one), with
+// dlib's reader as the fallback.
 bool landmarkModelReady();
 
 // The predictor that quick reading makes of `path`, written back in dlib's
