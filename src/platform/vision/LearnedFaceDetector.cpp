@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <string>
+#include <system_error>
 
 #include "platform/dnn/OnnxNet.h"
 #include "platform/vision/VisionModels.h"
@@ -197,13 +199,24 @@ std::optional<std::vector<ScoredFaceWindow>> learnedFaceWindows(const cv::Mat& p
     // pixels to average).
     const cv::Mat fineCopy = twoPasses ? resized(picture, finePass.size) : cv::Mat();
     const cv::Mat coarseCopy = resized(twoPasses ? fineCopy : picture, coarsePass.size);
-    auto all = runPass(coarseCopy, picture.cols, picture.rows, coarsePass);
-    if (!all) return std::nullopt;
+    // Each pass has a network of its own: the fine one (the longer, its
+    // network read and planned on first use) runs beside the coarse one
+    // rather than after it.
+    const auto fineRun = [&] { return runPass(fineCopy, picture.cols, picture.rows, finePass); };
+    std::future<std::optional<std::vector<ScoredFaceWindow>>> fineRunning;
     if (twoPasses) {
-        const auto small = runPass(fineCopy, picture.cols, picture.rows, finePass);
-        if (!small) return std::nullopt;
+        try {
+            fineRunning = std::async(std::launch::async, fineRun);
+        } catch (const std::system_error&) {
+        }
+    }
+    auto all = runPass(coarseCopy, picture.cols, picture.rows, coarsePass);
+    if (twoPasses) {
+        const auto small = fineRunning.valid() ? fineRunning.get() : fineRun();
+        if (!all || !small) return std::nullopt;
         all->insert(all->end(), small->begin(), small->end());
     }
+    if (!all) return std::nullopt;
     std::vector<ScoredFaceWindow> faces;
     for (ScoredFaceWindow& w : mergeOverlappingWindows(std::move(*all), kOverlap)) {
         w.score = learnedFaceConfidence(w.score);
