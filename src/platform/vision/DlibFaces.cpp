@@ -4,6 +4,7 @@
 #include <dlib/image_processing.h>
 #include <dlib/image_processing/frontal_face_detector.h>
 
+#include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 
 #include <fcntl.h>
@@ -306,7 +307,11 @@ std::unique_ptr<dlib::shape_predictor> quickRead(const std::string& path) {
     if (in.integer(4) != 1) return nullptr;  // the version dlib writes
     dlib::matrix<float, 0, 1> initial;
     in.column(initial);
-    std::vector<std::vector<dlib::impl::regression_tree>> forests = readForests(in, map);
+    // Isolated: while it waits for the trees, this thread (which holds the
+    // predictor's first use) takes only their tasks, never another task of
+    // the pool that could ask for the predictor again.
+    std::vector<std::vector<dlib::impl::regression_tree>> forests =
+        tbb::this_task_arena::isolate([&] { return readForests(in, map); });
     std::vector<std::vector<unsigned long>> anchors(in.length());
     for (auto& a : anchors) {
         a.resize(in.length());
