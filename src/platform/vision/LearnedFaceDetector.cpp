@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <string>
+#include <system_error>
 
 #include "platform/dnn/OnnxNet.h"
 #include "platform/vision/VisionModels.h"
@@ -196,14 +198,24 @@ std::optional<std::vector<ScoredFaceWindow>> learnedFaceWindows(const cv::Mat& p
     // The coarse copy is made from the fine one when there is one (fewer
     // pixels to average).
     const cv::Mat fineCopy = twoPasses ? resized(picture, finePass.size) : cv::Mat();
+    // The passes read only their own copies and run their own networks: the
+    // fine one, the longer, runs beside the coarse one.
+    std::future<std::optional<std::vector<ScoredFaceWindow>>> fineRun;
+    if (twoPasses) {
+        try {
+            fineRun = std::async(std::launch::async,
+                                 [&] { return runPass(fineCopy, picture.cols, picture.rows, finePass); });
+        } catch (const std::system_error&) {
+        }
+    }
     const cv::Mat coarseCopy = resized(twoPasses ? fineCopy : picture, coarsePass.size);
     auto all = runPass(coarseCopy, picture.cols, picture.rows, coarsePass);
-    if (!all) return std::nullopt;
     if (twoPasses) {
-        const auto small = runPass(fineCopy, picture.cols, picture.rows, finePass);
-        if (!small) return std::nullopt;
+        const auto small = fineRun.valid() ? fineRun.get() : runPass(fineCopy, picture.cols, picture.rows, finePass);
+        if (!all || !small) return std::nullopt;
         all->insert(all->end(), small->begin(), small->end());
     }
+    if (!all) return std::nullopt;
     std::vector<ScoredFaceWindow> faces;
     for (ScoredFaceWindow& w : mergeOverlappingWindows(std::move(*all), kOverlap)) {
         w.score = learnedFaceConfidence(w.score);
