@@ -33,6 +33,8 @@ std::optional<Bitmap> computeBitmap(const Bitmap& analysis, vision::VisionSessio
     const int w = session.width(), h = session.height();
     if (w <= 0 || h <= 0) return std::nullopt;
 
+    // Asked first: the instances work out what they can beside the people's segmentation.
+    const vision::InstanceMasks& instances = session.foregroundInstances();
     std::vector<Bitmap> masks;
     const Bitmap& matte = session.personSegmentation().matte;
     if (matte.width == w && matte.height == h) masks.push_back(matte);
@@ -42,7 +44,6 @@ std::optional<Bitmap> computeBitmap(const Bitmap& analysis, vision::VisionSessio
     for (const vision::FaceRect& face : session.faceRectangles())
         if (face.confidence > kFaceConfidence) maskbits::fill(reference, face.box);
 
-    const vision::InstanceMasks& instances = session.foregroundInstances();
     if (!instances.empty() && instances.width() == w && instances.height() == h) {
         const double refCov = maskbits::coverage(reference);
         std::vector<int> kept;

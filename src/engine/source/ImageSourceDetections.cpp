@@ -150,7 +150,15 @@ Image ImageSource::peopleAnalysed() {
     if (!maskCache_) {
         const Image preview = neutralPreview();
         // The faces are those the face detection finds (one search for
-        // both), asked for once the people mask needs them.
+        // both). The mask always asks for them: their search starts while
+        // its analysis copy is made, and the mask's own ask waits for it.
+        std::future<void> searching;
+        if (preview) {
+            try {
+                searching = std::async(std::launch::async, [this] { faceRectangles(); });
+            } catch (const std::system_error&) {
+            }
+        }
         maskCache_ = preview ? PersonMask::compute(preview, context_, [this] { return faceRectangles(); }) : Image();
         const std::lock_guard count(runsLock_);
         ++runs_.people;

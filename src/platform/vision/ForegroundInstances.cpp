@@ -29,11 +29,21 @@ struct Candidate {
 
 }  // namespace
 
+SaliencyMap foregroundSaliency(const imaging::Bitmap& bitmap) {
+    Rgba8View view(bitmap);
+    if (view.empty()) return {};
+    return computeSaliency(view, workEdge);
+}
+
 InstanceMasks detectForegroundInstances(const imaging::Bitmap& bitmap, const PersonSegmentation& people) {
+    return detectForegroundInstances(bitmap, people, foregroundSaliency(bitmap));
+}
+
+InstanceMasks detectForegroundInstances(const imaging::Bitmap& bitmap, const PersonSegmentation& people,
+                                        const SaliencyMap& saliency) {
     Rgba8View view(bitmap);
     if (view.empty()) return {};
     const int W = view.width(), H = view.height();
-    const SaliencyMap saliency = computeSaliency(view, workEdge);
     if (saliency.empty()) return {};
     const cv::Size work(saliency.width, saliency.height);
     const double workArea = static_cast<double>(work.area());

@@ -26,9 +26,17 @@
 #include "imaging/Bitmap.h"
 #include "platform/vision/InstanceMasks.h"
 #include "platform/vision/PersonSegmenter.h"
+#include "platform/vision/Saliency.h"
 
 namespace qf::vision {
 
 InstanceMasks detectForegroundInstances(const imaging::Bitmap& bitmap, const PersonSegmentation& people);
+
+// The salient regions the instances are split from. They are read from the
+// bitmap alone, so they can be worked out while the people are segmented
+// and handed to the instances after.
+SaliencyMap foregroundSaliency(const imaging::Bitmap& bitmap);
+InstanceMasks detectForegroundInstances(const imaging::Bitmap& bitmap, const PersonSegmentation& people,
+                                        const SaliencyMap& saliency);
 
 }  // namespace qf::vision

@@ -114,8 +114,21 @@ const PersonSegmentation& VisionSession::personSegmentation() {
 
 const InstanceMasks& VisionSession::foregroundInstances() {
     State& s = *state_;
-    const auto& people = personSegmentation();
-    std::call_once(s.foregroundOnce, [&] { guarded([&] { s.foreground = detectForegroundInstances(s.rgba, people); }); });
+    std::call_once(s.foregroundOnce, [&] {
+        // The salient regions need only the picture: they are worked out
+        // while the bodies, the faces and the people are looked for, and the
+        // instances wait for the slower of the two rather than their sum.
+        std::future<SaliencyMap> salient;
+        try {
+            salient = std::async(std::launch::async, [&s] { return foregroundSaliency(s.rgba); });
+        } catch (const std::system_error&) {
+        }
+        const auto& people = personSegmentation();
+        guarded([&] {
+            s.foreground =
+                detectForegroundInstances(s.rgba, people, salient.valid() ? salient.get() : foregroundSaliency(s.rgba));
+        });
+    });
     return s.foreground;
 }
 
