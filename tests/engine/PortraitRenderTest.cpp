@@ -989,6 +989,38 @@ TEST(SkinStages, OnAFrameLargerThanThePreviewTheyKeepToTheSkinAndReadItOnce) {
     EXPECT_LT(largestDifference(floats(out, grey), floats(f.frame, grey)), 1e-6f);
 }
 
+// On a frame larger than the preview the body skin reads the person mask
+// as feathered on the readings' grid when the set holds it there: the
+// retouch matches the one that averages the full-size mask down, and a
+// set whose person mask a transform moved (a crop) no longer offers the
+// grid's copy, which lies over the frame before the move.
+TEST(SkinStages, OnAFrameLargerThanThePreviewThePersonOnItsGridReadsAsTheFullSizeMask) {
+    LargeSkinFrame f;
+    // A person whose edge crosses the skin patch: the body skin follows it.
+    const auto box = [](int w, int h, const Rect& r) {
+        return rendertest::imageOf(w, h, [r](int x, int y) {
+            const float v = x >= r.minX() && x < r.maxX() && y >= r.minY() && y < r.maxY() ? 1.0f : 0.0f;
+            return imaging::Pixel{v, v, v, 1};
+        });
+    };
+    const Rect person{200, 0, 3000, double(LargeSkinFrame::H)};
+    f.masks.person = box(LargeSkinFrame::W, LargeSkinFrame::H, person);
+    f.masks.supports[9] = person;
+    FaceMasks withGrid = f.masks;
+    withGrid.personOnGrid = box(LargeSkinFrame::W / 2, LargeSkinFrame::H / 2,
+                                Rect{person.x / 2, person.y / 2, person.width / 2, person.height / 2});
+    Portrait p;
+    p.smooth = 100, p.skinWarmth = 30;
+    const Image a = PortraitRetouch::apply(p, f.frame, f.masks, LargeSkinFrame::W);
+    const Image b = PortraitRetouch::apply(p, f.frame, withGrid, LargeSkinFrame::W);
+    const Rect around = f.patch.outsetBy(200);
+    EXPECT_GT(largestDifference(floats(a, around), floats(f.frame, around)), 0.02f);
+    EXPECT_LT(largestDifference(floats(a, around), floats(b, around)), 1e-3f);
+
+    EXPECT_TRUE(withGrid.map([](const Image& m) { return m; }).personOnGrid);
+    EXPECT_FALSE(withGrid.map([](const Image& m) { return m.translated(-100, 0); }).personOnGrid);
+}
+
 // On a frame larger than the preview the smoothing's wide blur and the skin
 // means freckles and melasma compare with are read on the skin readings'
 // grid, held around the skin: skin painted far from the person is read

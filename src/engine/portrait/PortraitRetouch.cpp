@@ -239,8 +239,9 @@ Image heldOnGrid(const Image& m, const Rect& w, const Rect& area, imaging::IRect
 // is held only when `flat` asks for it (the smoothing reads it). With
 // `reach` (a fraction of the long edge) the image averaged onto the grid is
 // kept in the readings' grid, held that far around the skin.
-SkinReadings skinReadings(const Image& image, const Image& person, double L, const Rect& faceSupport,
-                          const Rect& personSupport, bool painted, bool flat, double reach) {
+SkinReadings skinReadings(const Image& image, const Image& person, const Image& personOnGrid, double L,
+                          const Rect& faceSupport, const Rect& personSupport, bool painted, bool flat,
+                          double reach) {
     const Rect E = image.extent();
     const int f = E.isInfinite() || E.isEmpty() ? 1 : int(std::floor(L / kSkinReadingEdge));
     if (f < 2) return skinReadingsAt(image, run(Kernels::skinTone(), E, {image}), person, L);
@@ -284,7 +285,11 @@ SkinReadings skinReadings(const Image& image, const Image& person, double L, con
         colour = run(Kernels::colourOfPacked(), w, {held});
         tone = run(Kernels::toneOfPacked(), w, {held});
     }
-    const SkinReadings small = skinReadingsAt(colour, tone, reduced(person), L / f);
+    // The person mask feathered on a grid of the same pixels is taken as it
+    // is: averaging its frame-sized stretch back down would draw the whole
+    // frame's copy only to return nearly the same grid.
+    const Image personSmall = person && personOnGrid && personOnGrid.extent() == w ? personOnGrid : reduced(person);
+    const SkinReadings small = skinReadingsAt(colour, tone, personSmall, L / f);
     SkinReadings out;
     if (reach > 0) grid.colour = colour;
     out.grid = grid;
@@ -329,9 +334,9 @@ SkinAreas skinAreas(const Portrait& p, const Image& image, const FaceMasks& mask
     // skin.
     const double reach = std::max({p.smooth > 0 ? 3 * kSmoothWide : 0, p.freckles > 0 ? 3 * kFrecklesWide : 0,
                                    p.melasma > 0 ? 3 * kMelasmaWide : 0});
-    const SkinReadings read = skinReadings(image, p.bodySkin ? masks.person : Image(), L, faceSupport,
-                                           masks.person ? masks.supportOf(masks.person) : Rect(), painted,
-                                           p.smooth > 0, reach);
+    const SkinReadings read = skinReadings(image, p.bodySkin ? masks.person : Image(), masks.personOnGrid, L,
+                                           faceSupport, masks.person ? masks.supportOf(masks.person) : Rect(),
+                                           painted, p.smooth > 0, reach);
     const Image& body = read.body;
     const Image& key = read.key;
     Image face0;

@@ -29,6 +29,11 @@ struct FaceMasks {
     imaging::Image skin;
     imaging::Image clearSkin, eyes, underEyes, teeth, faceSkin, iris, glasses, hairRegion, person, lips, brows,
         lashes, sclera, sculpt;
+    // The person mask as feathered on its coarse grid (at the origin), which
+    // `person` stretches onto the base frame: a reader working on that grid
+    // takes it as it is, rather than averaging the frame-sized stretch back
+    // down. Null when not made, and dropped when a transform moves `person`.
+    imaging::Image personOnGrid;
     std::optional<PortraitInfo> info;
     // Where each mask may differ from black, when known (the drawn part
     // masks): outside it the mask is black, so a stage blending through it
@@ -66,6 +71,7 @@ struct FaceMasks {
     FaceMasks map(const std::function<imaging::Image(const imaging::Image&)>& transform,
                   const std::function<std::optional<imaging::Rect>(const imaging::Rect&)>& moveSupport = {}) const {
         FaceMasks out = *this;
+        const imaging::Image person0 = person;
         const auto all = out.parts();
         for (std::size_t i = 0; i < all.size(); ++i) {
             imaging::Image* m = all[i];
@@ -75,6 +81,7 @@ struct FaceMasks {
                 out.supports[i] = moveSupport ? moveSupport(*out.supports[i]) : std::nullopt;
             *m = moved;
         }
+        if (!out.person.isSameAs(person0)) out.personOnGrid = imaging::Image();
         return out;
     }
 };

@@ -415,12 +415,22 @@ std::optional<FaceMasks> ImageSource::facesIfNeeded(const Adjustments& recipe, c
     }
     if (p.needsPeople()) {
         Image person = personMask(base);
+        // The same on its grid, for the skin readings worked there.
+        Image onGrid = person ? peopleOnGrid(base.extent(), {}) : Image();
         if (person && !p.only.isEmpty()) {
-            const Image picked = PortraitSelect::region(faceCache().value_or(std::vector<FaceShape>{}), p,
-                                                        base.extent());
+            const std::vector<FaceShape> faces = faceCache().value_or(std::vector<FaceShape>{});
+            const Image picked = PortraitSelect::region(faces, p, base.extent());
             if (picked) person = filters::multiplyCompositing(person, picked).cropped(person.extent()).orElse(person);
+            // The region is drawn for the frame's shape and stretched onto
+            // the rectangle asked for: the grid's is the same region.
+            // Without it the readings average the full-size mask down.
+            const Image pickedOnGrid = onGrid && picked ? PortraitSelect::region(faces, p, onGrid.extent()) : Image();
+            if (picked)
+                onGrid = pickedOnGrid ? filters::multiplyCompositing(onGrid, pickedOnGrid).cropped(onGrid.extent())
+                                      : Image();
         }
         masks->person = person;
+        masks->personOnGrid = onGrid;
         if (person) {
             const auto all = masks->parts();
             for (std::size_t i = 0; i < all.size(); ++i)
