@@ -103,83 +103,136 @@ Plane morphed(const Plane& in, const IRect& out, double radius, bool maximum) {
     return result;
 }
 
-// The mean of `key` along direction `angle` over ±reach for every pixel of
-// `out`'s rectangle, folded into `along` (largest so far) and `across`
-// (smallest). The pixels are taken as the discrete lines of the direction:
-// along its major axis u, line k holds (u, k + round(t·u)) with t the slope,
-// so each pixel lies on one line and a running sum walks each line once.
-void directionalMean(const Plane& key, Plane& along, Plane& across, double angle, double reach) {
+// The mean of `key` along a direction nearer the columns than the rows, over
+// ±n pixels of its major axis, for every pixel of `along`'s rectangle,
+// folded into `along` (largest so far) and `across` (smallest). The pixels
+// are taken as the discrete lines of the direction: line k holds
+// (k + round(t·y), y) with t the slope against y, so each pixel lies on one
+// line and a running sum walks each line once. A direction nearer the rows
+// is measured on the pictures turned over their diagonal, where it becomes
+// one of these.
+void columnLineMeans(const Plane& key, Plane& along, Plane& across, double t, int n) {
     const IRect& A = along.rect;
     const IRect& K = key.rect;
-    const double c = std::cos(angle), s = std::sin(angle);
-    const bool xMajor = std::abs(c) >= std::abs(s);
-    const double t = xMajor ? s / c : c / s;
-    const int n = std::max(1, static_cast<int>(std::lround(reach * std::max(std::abs(c), std::abs(s)))));
-    const int u0 = xMajor ? A.x0() : A.y0(), u1 = xMajor ? A.x1() : A.y1();
-    const int v0 = xMajor ? A.y0() : A.x0(), v1 = xMajor ? A.y1() : A.x1();
-    // For every u a window reads: round(t·u), and where (u, k + round(t·u))
-    // lies in the key and in the outputs, less what k adds (k rows down
-    // when x is the major axis, k columns across when y is). The key covers
-    // the rectangle grown by more than the reach, so windows never leave it.
+    const int u0 = A.y0(), u1 = A.y1(), v0 = A.x0(), v1 = A.x1();
+    // For every row u the lines are moved across by round(t·u). The key
+    // covers the rectangle grown by more than the reach, so windows never
+    // leave it.
     const int uFirst = u0 - n - 1, count = u1 + n + 2 - uFirst;
     std::vector<int> rounded(count);
-    std::vector<std::ptrdiff_t> inKey(count), inOut(count);
-    for (int i = 0; i < count; ++i) {
-        const int u = uFirst + i, r = static_cast<int>(std::floor(t * u + 0.5));
-        rounded[i] = r;
-        inKey[i] = xMajor ? std::ptrdiff_t(r - K.y) * K.w + (u - K.x) : std::ptrdiff_t(u - K.y) * K.w + (r - K.x);
-        inOut[i] = xMajor ? std::ptrdiff_t(r - A.y) * A.w + (u - A.x) : std::ptrdiff_t(u - A.y) * A.w + (r - A.x);
-    }
-    const std::ptrdiff_t keyStep = xMajor ? K.w : 1, outStep = xMajor ? A.w : 1;
-    const int rLo = std::min(rounded[u0 - uFirst], rounded[u1 - 1 - uFirst]);
-    const int rHi = std::max(rounded[u0 - uFirst], rounded[u1 - 1 - uFirst]);
-    const float inv = 1.0f / float(2 * n + 1);
-    const float* keyBase = key.row(K.y);
-    float *hiBase = along.row(A.y), *loBase = across.row(A.y);
+    for (int i = 0; i < count; ++i) rounded[i] = static_cast<int>(std::floor(t * (uFirst + i) + 0.5));
     const int* r = rounded.data() - uFirst;
-    const std::ptrdiff_t *ik = inKey.data() - uFirst, *io = inOut.data() - uFirst;
-    // Neighbouring lines are walked side by side, a step of each in turn:
-    // at one u they lie next to each other across the major axis, so their
-    // pixels share cache lines that one line walked alone would have lost
-    // before its neighbour came back to them (along a column, every step
-    // is a row of its own). Each line still sums in its own order.
+    const int rLo = std::min(r[u0], r[u1 - 1]), rHi = std::max(r[u0], r[u1 - 1]);
+    const float inv = 1.0f / float(2 * n + 1);
+    // Line k at row u, in the key and in the outputs.
+    const auto keyAt = [&](int k, int u) { return key.row(u) + (k + r[u] - K.x); };
+    const auto outAt = [&](Plane& p, int k, int u) { return p.row(u) + (k + r[u] - A.x); };
+    // Neighbouring lines are walked side by side, a row at a time: in each
+    // row they lie next to each other, so a step of all of them reads and
+    // writes one stretch of memory. Each line still sums in its own order.
     constexpr int kSide = 16;
     imaging::parallelFor(v0 - rHi, v1 - rLo, 64, [&](int k0, int k1) {
         for (int kb = k0; kb < k1; kb += kSide) {
-            const int count = std::min(kSide, k1 - kb);
+            const int lines = std::min(kSide, k1 - kb);
             int ua[kSide], ub[kSide];
             double sum[kSide];
-            int uMin = u1, uMax = u0;
-            for (int j = 0; j < count; ++j) {
-                const int k = kb + j;
+            int uMin = u1, uMax = u0, firstLast = u0, allFrom = u0, allTo = u1;
+            for (int j = 0; j < kSide; ++j) {
                 // The stretch of line k that crosses the rectangle.
-                ua[j] = u0, ub[j] = u1;
+                const int k = kb + j;
+                ua[j] = u0, ub[j] = u1, sum[j] = 0;
                 if (t != 0) {
                     const double a = (v0 - k - 1) / t, b = (v1 - k + 1) / t;
                     ua[j] = std::max(u0, static_cast<int>(std::floor(std::min(a, b))));
                     ub[j] = std::min(u1, static_cast<int>(std::ceil(std::max(a, b))) + 1);
                 }
+                if (j >= lines) ua[j] = u1, ub[j] = u0;
+                allFrom = std::max(allFrom, ua[j]), allTo = std::min(allTo, ub[j]);
                 if (ua[j] >= ub[j]) continue;
-                uMin = std::min(uMin, ua[j]), uMax = std::max(uMax, ub[j]);
-                const float* line = keyBase + k * keyStep;
-                sum[j] = 0;
-                for (int u = ua[j] - n; u <= ua[j] + n; ++u) sum[j] += line[ik[u]];
+                uMin = std::min(uMin, ua[j]), uMax = std::max(uMax, ub[j]), firstLast = std::max(firstLast, ua[j]);
             }
-            for (int u = uMin; u < uMax; ++u)
-                for (int j = 0; j < count; ++j) {
-                    if (u < ua[j] || u >= ub[j]) continue;
-                    const int k = kb + j;
-                    const float* line = keyBase + k * keyStep;
-                    const int v = k + r[u];
-                    if (v >= v0 && v < v1) {
-                        float *hi = hiBase + k * outStep, *lo = loBase + k * outStep;
-                        const float mean = float(sum[j]) * inv;
-                        hi[io[u]] = std::max(hi[io[u]], mean), lo[io[u]] = std::min(lo[io[u]], mean);
+            // Each line's first window, summed a row at a time.
+            for (int u = uMin - n; u <= firstLast + n; ++u) {
+                const float* in = keyAt(kb, u);
+                for (int j = 0; j < lines; ++j)
+                    if (ua[j] < ub[j] && u >= ua[j] - n && u <= ua[j] + n) sum[j] += in[j];
+            }
+            for (int u = uMin; u < uMax; ++u) {
+                const float* enter = keyAt(kb, u + n + 1);
+                const float* leave = keyAt(kb, u - n);
+                // The lines whose pixel in this row lies in the rectangle.
+                const int jLo = std::max(0, v0 - kb - r[u]), jHi = std::min(lines, v1 - kb - r[u]);
+                float *hi = outAt(along, kb, u), *lo = outAt(across, kb, u);
+                if (u >= allFrom && u < allTo) {
+                    if (jLo == 0 && jHi == kSide) {
+                        for (int j = 0; j < kSide; ++j) {
+                            const float mean = float(sum[j]) * inv;
+                            hi[j] = std::max(hi[j], mean), lo[j] = std::min(lo[j], mean);
+                        }
+                    } else {
+                        for (int j = jLo; j < jHi; ++j) {
+                            const float mean = float(sum[j]) * inv;
+                            hi[j] = std::max(hi[j], mean), lo[j] = std::min(lo[j], mean);
+                        }
                     }
-                    sum[j] += line[ik[u + n + 1]] - line[ik[u - n]];
+                    for (int j = 0; j < kSide; ++j) sum[j] += enter[j] - leave[j];
+                    continue;
                 }
+                for (int j = 0; j < lines; ++j) {
+                    if (u < ua[j] || u >= ub[j]) continue;
+                    if (j >= jLo && j < jHi) {
+                        const float mean = float(sum[j]) * inv;
+                        hi[j] = std::max(hi[j], mean), lo[j] = std::min(lo[j], mean);
+                    }
+                    sum[j] += enter[j] - leave[j];
+                }
+            }
         }
     });
+}
+
+// `from` turned over its diagonal into `to` (whose rectangle is from's
+// turned), or where `fold` is given, folded into it by fold(to, from).
+template <class Fold>
+void turned(const Plane& from, Plane& to, const Fold& fold) {
+    const IRect& F = from.rect;
+    constexpr int kTile = 32;
+    imaging::parallelFor(0, (F.h + kTile - 1) / kTile, 1, [&](int b0, int b1) {
+        for (int b = b0; b < b1; ++b)
+            for (int x0 = 0; x0 < F.w; x0 += kTile)
+                for (int y = b * kTile; y < std::min(F.h, (b + 1) * kTile); ++y) {
+                    const float* in = from.row(F.y + y);
+                    for (int x = x0; x < std::min(F.w, x0 + kTile); ++x) {
+                        float& o = to.row(F.x + x)[y];
+                        o = fold(o, in[x]);
+                    }
+                }
+    });
+}
+
+IRect turnedRect(const IRect& r) { return {r.y, r.x, r.h, r.w}; }
+
+// The most and the least of the means of `key` along eight directions
+// (every eighth of a half turn) over ±reach, over along's rectangle.
+void directionalMeans(const Plane& key, Plane& along, Plane& across, double reach) {
+    const auto taken = [](float, float v) { return v; };
+    Plane keyT(turnedRect(key.rect)), alongT(turnedRect(along.rect)), acrossT(turnedRect(along.rect));
+    turned(key, keyT, taken);
+    const std::size_t area = static_cast<std::size_t>(along.rect.area());
+    std::fill(alongT.data(), alongT.data() + area, -INFINITY);
+    std::fill(acrossT.data(), acrossT.data() + area, INFINITY);
+    std::fill(along.data(), along.data() + area, -INFINITY);
+    std::fill(across.data(), across.data() + area, INFINITY);
+    for (int i = 0; i < 8; ++i) {
+        const double angle = i * std::numbers::pi / 8, c = std::cos(angle), s = std::sin(angle);
+        const int n = std::max(1, static_cast<int>(std::lround(reach * std::max(std::abs(c), std::abs(s)))));
+        // Nearer the rows (or as near the rows as the columns): along x,
+        // which the turned pictures hold down their columns.
+        if (std::abs(c) >= std::abs(s)) columnLineMeans(keyT, alongT, acrossT, s / c, n);
+        else columnLineMeans(key, along, across, c / s, n);
+    }
+    turned(alongT, along, [](float a, float b) { return std::max(a, b); });
+    turned(acrossT, across, [](float a, float b) { return std::min(a, b); });
 }
 
 // The mark v at the photo's pixel (x, y) as the measured shapes keep it.
@@ -211,9 +264,7 @@ Image lineMeasure(const Image& key, double reach) {
             for (int y = y0; y < y1; ++y)
                 for (int x = M.x0(); x < M.x1(); ++x) marks.row(y)[x - M.x] = clampedPixel(in[0], x, y).r;
         });
-        std::fill(along.data(), along.data() + A.area(), -INFINITY);
-        std::fill(across.data(), across.data() + A.area(), INFINITY);
-        for (int i = 0; i < 8; ++i) directionalMean(marks, along, across, i * std::numbers::pi / 8, reach);
+        directionalMeans(marks, along, across, reach);
         imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
             for (int y = y0; y < y1; ++y) {
                 Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
