@@ -103,6 +103,23 @@ Plane morphed(const Plane& in, const IRect& out, double radius, bool maximum) {
     return result;
 }
 
+// Means of `side` neighbouring lines' sums folded into their pixels of the
+// largest and smallest so far (the two never share memory, which lets the
+// steps go side by side).
+template <int side>
+void foldMeans(float* __restrict hi, float* __restrict lo, const double* __restrict sum, float inv) {
+    for (int j = 0; j < side; ++j) {
+        const float mean = float(sum[j]) * inv;
+        hi[j] = std::max(hi[j], mean), lo[j] = std::min(lo[j], mean);
+    }
+}
+
+// The lines' sums moved on a step: what enters their windows less what leaves.
+template <int side>
+void stepSums(double* __restrict sum, const float* __restrict enter, const float* __restrict leave) {
+    for (int j = 0; j < side; ++j) sum[j] += enter[j] - leave[j];
+}
+
 // The mean of `key` along a direction nearer the columns than the rows, over
 // ±n pixels of its major axis, for every pixel of `along`'s rectangle,
 // folded into `along` (largest so far) and `across` (smallest). The pixels
@@ -130,7 +147,7 @@ void columnLineMeans(const Plane& key, Plane& along, Plane& across, double t, in
     // Neighbouring lines are walked side by side, a row at a time: in each
     // row they lie next to each other, so a step of all of them reads and
     // writes one stretch of memory. Each line still sums in its own order.
-    constexpr int kSide = 16;
+    constexpr int kSide = 64;
     imaging::parallelFor(v0 - rHi, v1 - rLo, 64, [&](int k0, int k1) {
         for (int kb = k0; kb < k1; kb += kSide) {
             const int lines = std::min(kSide, k1 - kb);
@@ -164,18 +181,13 @@ void columnLineMeans(const Plane& key, Plane& along, Plane& across, double t, in
                 const int jLo = std::max(0, v0 - kb - r[u]), jHi = std::min(lines, v1 - kb - r[u]);
                 float *hi = outAt(along, kb, u), *lo = outAt(across, kb, u);
                 if (u >= allFrom && u < allTo) {
-                    if (jLo == 0 && jHi == kSide) {
-                        for (int j = 0; j < kSide; ++j) {
-                            const float mean = float(sum[j]) * inv;
-                            hi[j] = std::max(hi[j], mean), lo[j] = std::min(lo[j], mean);
-                        }
-                    } else {
+                    if (jLo == 0 && jHi == kSide) foldMeans<kSide>(hi, lo, sum, inv);
+                    else
                         for (int j = jLo; j < jHi; ++j) {
                             const float mean = float(sum[j]) * inv;
                             hi[j] = std::max(hi[j], mean), lo[j] = std::min(lo[j], mean);
                         }
-                    }
-                    for (int j = 0; j < kSide; ++j) sum[j] += enter[j] - leave[j];
+                    stepSums<kSide>(sum, enter, leave);
                     continue;
                 }
                 for (int j = 0; j < lines; ++j) {
