@@ -203,48 +203,57 @@ void columnLineMeans(const Plane& key, Plane& along, Plane& across, double t, in
     });
 }
 
-// `from` turned over its diagonal into `to` (whose rectangle is from's
-// turned), or where `fold` is given, folded into it by fold(to, from).
-template <class Fold>
-void turned(const Plane& from, Plane& to, const Fold& fold) {
+// `from` turned over its diagonal: its rectangle turned, pixel (x, y) at (y, x).
+Plane turned(const Plane& from) {
     const IRect& F = from.rect;
+    Plane to(IRect{F.y, F.x, F.h, F.w});
     constexpr int kTile = 32;
     imaging::parallelFor(0, (F.h + kTile - 1) / kTile, 1, [&](int b0, int b1) {
         for (int b = b0; b < b1; ++b)
             for (int x0 = 0; x0 < F.w; x0 += kTile)
                 for (int y = b * kTile; y < std::min(F.h, (b + 1) * kTile); ++y) {
                     const float* in = from.row(F.y + y);
-                    for (int x = x0; x < std::min(F.w, x0 + kTile); ++x) {
-                        float& o = to.row(F.x + x)[y];
-                        o = fold(o, in[x]);
-                    }
+                    for (int x = x0; x < std::min(F.w, x0 + kTile); ++x) to.row(F.x + x)[y] = in[x];
                 }
     });
+    return to;
 }
 
-IRect turnedRect(const IRect& r) { return {r.y, r.x, r.h, r.w}; }
+// The most and the least of a pixel's means along the directions.
+struct Extremes {
+    Plane along, across;
+};
 
 // The most and the least of the means of `key` along eight directions
-// (every eighth of a half turn) over ±reach, over along's rectangle.
-void directionalMeans(const Plane& key, Plane& along, Plane& across, double reach) {
-    const auto taken = [](float, float v) { return v; };
-    Plane keyT(turnedRect(key.rect)), alongT(turnedRect(along.rect)), acrossT(turnedRect(along.rect));
-    turned(key, keyT, taken);
-    const std::size_t area = static_cast<std::size_t>(along.rect.area());
-    std::fill(alongT.data(), alongT.data() + area, -INFINITY);
-    std::fill(acrossT.data(), acrossT.data() + area, INFINITY);
-    std::fill(along.data(), along.data() + area, -INFINITY);
-    std::fill(across.data(), across.data() + area, INFINITY);
+// (every eighth of a half turn) over ±reach, over A. Those nearer the rows
+// (or as near the rows as the columns) are measured on the turned key first,
+// so that no more than one turned picture is held beside the key and the
+// two results at once.
+Extremes directionalMeans(const Plane& key, const IRect& A, double reach) {
+    const auto lineReach = [reach](double c, double s) {
+        return std::max(1, static_cast<int>(std::lround(reach * std::max(std::abs(c), std::abs(s)))));
+    };
+    std::optional<Plane> alongT, acrossT;
+    {
+        const Plane keyT = turned(key);
+        alongT.emplace(IRect{A.y, A.x, A.h, A.w}), acrossT.emplace(alongT->rect);
+        const std::size_t area = static_cast<std::size_t>(A.area());
+        std::fill(alongT->data(), alongT->data() + area, -INFINITY);
+        std::fill(acrossT->data(), acrossT->data() + area, INFINITY);
+        for (int i = 0; i < 8; ++i) {
+            const double angle = i * std::numbers::pi / 8, c = std::cos(angle), s = std::sin(angle);
+            if (std::abs(c) >= std::abs(s)) columnLineMeans(keyT, *alongT, *acrossT, s / c, lineReach(c, s));
+        }
+    }
+    Plane along = turned(*alongT);
+    alongT.reset();
+    Plane across = turned(*acrossT);
+    acrossT.reset();
     for (int i = 0; i < 8; ++i) {
         const double angle = i * std::numbers::pi / 8, c = std::cos(angle), s = std::sin(angle);
-        const int n = std::max(1, static_cast<int>(std::lround(reach * std::max(std::abs(c), std::abs(s)))));
-        // Nearer the rows (or as near the rows as the columns): along x,
-        // which the turned pictures hold down their columns.
-        if (std::abs(c) >= std::abs(s)) columnLineMeans(keyT, alongT, acrossT, s / c, n);
-        else columnLineMeans(key, along, across, c / s, n);
+        if (std::abs(c) < std::abs(s)) columnLineMeans(key, along, across, c / s, lineReach(c, s));
     }
-    turned(alongT, along, [](float a, float b) { return std::max(a, b); });
-    turned(acrossT, across, [](float a, float b) { return std::min(a, b); });
+    return {std::move(along), std::move(across)};
 }
 
 // The mark v at the photo's pixel (x, y) as the measured shapes keep it.
@@ -271,16 +280,16 @@ Image lineMeasure(const Image& key, double reach) {
     const imaging::RegionKernel kernel("lineMeasure", 1, [reach, margin](const Sampler* in, Pixel* out,
                                                                          std::ptrdiff_t stride, const IRect& A) {
         const IRect M = A.outset(margin, margin);
-        Plane marks(M), along(A), across(A);
+        Plane marks(M);
         imaging::parallelFor(M.y0(), M.y1(), 16, [&](int y0, int y1) {
             for (int y = y0; y < y1; ++y)
                 for (int x = M.x0(); x < M.x1(); ++x) marks.row(y)[x - M.x] = clampedPixel(in[0], x, y).r;
         });
-        directionalMeans(marks, along, across, reach);
+        const Extremes e = directionalMeans(marks, A, reach);
         imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
             for (int y = y0; y < y1; ++y) {
                 Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
-                const float *hi = along.row(y), *lo = across.row(y);
+                const float *hi = e.along.row(y), *lo = e.across.row(y);
                 for (int x = 0; x < A.w; ++x) {
                     const float v = Kernels::lineKeyOf(hi[x], lo[x]);
                     o[x] = Pixel{v, v, v, 1};
