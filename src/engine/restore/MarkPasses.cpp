@@ -103,83 +103,157 @@ Plane morphed(const Plane& in, const IRect& out, double radius, bool maximum) {
     return result;
 }
 
-// The mean of `key` along direction `angle` over ±reach for every pixel of
-// `out`'s rectangle, folded into `along` (largest so far) and `across`
-// (smallest). The pixels are taken as the discrete lines of the direction:
-// along its major axis u, line k holds (u, k + round(t·u)) with t the slope,
-// so each pixel lies on one line and a running sum walks each line once.
-void directionalMean(const Plane& key, Plane& along, Plane& across, double angle, double reach) {
+// Means of `side` neighbouring lines' sums folded into their pixels of the
+// largest and smallest so far (the two never share memory, which lets the
+// steps go side by side).
+template <int side>
+void foldMeans(float* __restrict hi, float* __restrict lo, const double* __restrict sum, float inv) {
+    for (int j = 0; j < side; ++j) {
+        const float mean = float(sum[j]) * inv;
+        hi[j] = std::max(hi[j], mean), lo[j] = std::min(lo[j], mean);
+    }
+}
+
+// The lines' sums moved on a step: what enters their windows less what leaves.
+template <int side>
+void stepSums(double* __restrict sum, const float* __restrict enter, const float* __restrict leave) {
+    for (int j = 0; j < side; ++j) sum[j] += enter[j] - leave[j];
+}
+
+// The mean of `key` along a direction nearer the columns than the rows, over
+// ±n pixels of its major axis, for every pixel of `along`'s rectangle,
+// folded into `along` (largest so far) and `across` (smallest). The pixels
+// are taken as the discrete lines of the direction: line k holds
+// (k + round(t·y), y) with t the slope against y, so each pixel lies on one
+// line and a running sum walks each line once. A direction nearer the rows
+// is measured on the pictures turned over their diagonal, where it becomes
+// one of these.
+void columnLineMeans(const Plane& key, Plane& along, Plane& across, double t, int n) {
     const IRect& A = along.rect;
     const IRect& K = key.rect;
-    const double c = std::cos(angle), s = std::sin(angle);
-    const bool xMajor = std::abs(c) >= std::abs(s);
-    const double t = xMajor ? s / c : c / s;
-    const int n = std::max(1, static_cast<int>(std::lround(reach * std::max(std::abs(c), std::abs(s)))));
-    const int u0 = xMajor ? A.x0() : A.y0(), u1 = xMajor ? A.x1() : A.y1();
-    const int v0 = xMajor ? A.y0() : A.x0(), v1 = xMajor ? A.y1() : A.x1();
-    // For every u a window reads: round(t·u), and where (u, k + round(t·u))
-    // lies in the key and in the outputs, less what k adds (k rows down
-    // when x is the major axis, k columns across when y is). The key covers
-    // the rectangle grown by more than the reach, so windows never leave it.
+    const int u0 = A.y0(), u1 = A.y1(), v0 = A.x0(), v1 = A.x1();
+    // For every row u the lines are moved across by round(t·u). The key
+    // covers the rectangle grown by more than the reach, so windows never
+    // leave it.
     const int uFirst = u0 - n - 1, count = u1 + n + 2 - uFirst;
     std::vector<int> rounded(count);
-    std::vector<std::ptrdiff_t> inKey(count), inOut(count);
-    for (int i = 0; i < count; ++i) {
-        const int u = uFirst + i, r = static_cast<int>(std::floor(t * u + 0.5));
-        rounded[i] = r;
-        inKey[i] = xMajor ? std::ptrdiff_t(r - K.y) * K.w + (u - K.x) : std::ptrdiff_t(u - K.y) * K.w + (r - K.x);
-        inOut[i] = xMajor ? std::ptrdiff_t(r - A.y) * A.w + (u - A.x) : std::ptrdiff_t(u - A.y) * A.w + (r - A.x);
-    }
-    const std::ptrdiff_t keyStep = xMajor ? K.w : 1, outStep = xMajor ? A.w : 1;
-    const int rLo = std::min(rounded[u0 - uFirst], rounded[u1 - 1 - uFirst]);
-    const int rHi = std::max(rounded[u0 - uFirst], rounded[u1 - 1 - uFirst]);
-    const float inv = 1.0f / float(2 * n + 1);
-    const float* keyBase = key.row(K.y);
-    float *hiBase = along.row(A.y), *loBase = across.row(A.y);
+    for (int i = 0; i < count; ++i) rounded[i] = static_cast<int>(std::floor(t * (uFirst + i) + 0.5));
     const int* r = rounded.data() - uFirst;
-    const std::ptrdiff_t *ik = inKey.data() - uFirst, *io = inOut.data() - uFirst;
-    // Neighbouring lines are walked side by side, a step of each in turn:
-    // at one u they lie next to each other across the major axis, so their
-    // pixels share cache lines that one line walked alone would have lost
-    // before its neighbour came back to them (along a column, every step
-    // is a row of its own). Each line still sums in its own order.
-    constexpr int kSide = 16;
+    const int rLo = std::min(r[u0], r[u1 - 1]), rHi = std::max(r[u0], r[u1 - 1]);
+    const float inv = 1.0f / float(2 * n + 1);
+    // Line k at row u, in the key and in the outputs.
+    const auto keyAt = [&](int k, int u) { return key.row(u) + (k + r[u] - K.x); };
+    const auto outAt = [&](Plane& p, int k, int u) { return p.row(u) + (k + r[u] - A.x); };
+    // Neighbouring lines are walked side by side, a row at a time: in each
+    // row they lie next to each other, so a step of all of them reads and
+    // writes one stretch of memory. Each line still sums in its own order.
+    constexpr int kSide = 64;
     imaging::parallelFor(v0 - rHi, v1 - rLo, 64, [&](int k0, int k1) {
         for (int kb = k0; kb < k1; kb += kSide) {
-            const int count = std::min(kSide, k1 - kb);
+            const int lines = std::min(kSide, k1 - kb);
             int ua[kSide], ub[kSide];
             double sum[kSide];
-            int uMin = u1, uMax = u0;
-            for (int j = 0; j < count; ++j) {
-                const int k = kb + j;
+            int uMin = u1, uMax = u0, firstLast = u0, allFrom = u0, allTo = u1;
+            for (int j = 0; j < kSide; ++j) {
                 // The stretch of line k that crosses the rectangle.
-                ua[j] = u0, ub[j] = u1;
+                const int k = kb + j;
+                ua[j] = u0, ub[j] = u1, sum[j] = 0;
                 if (t != 0) {
                     const double a = (v0 - k - 1) / t, b = (v1 - k + 1) / t;
                     ua[j] = std::max(u0, static_cast<int>(std::floor(std::min(a, b))));
                     ub[j] = std::min(u1, static_cast<int>(std::ceil(std::max(a, b))) + 1);
                 }
+                if (j >= lines) ua[j] = u1, ub[j] = u0;
+                allFrom = std::max(allFrom, ua[j]), allTo = std::min(allTo, ub[j]);
                 if (ua[j] >= ub[j]) continue;
-                uMin = std::min(uMin, ua[j]), uMax = std::max(uMax, ub[j]);
-                const float* line = keyBase + k * keyStep;
-                sum[j] = 0;
-                for (int u = ua[j] - n; u <= ua[j] + n; ++u) sum[j] += line[ik[u]];
+                uMin = std::min(uMin, ua[j]), uMax = std::max(uMax, ub[j]), firstLast = std::max(firstLast, ua[j]);
             }
-            for (int u = uMin; u < uMax; ++u)
-                for (int j = 0; j < count; ++j) {
-                    if (u < ua[j] || u >= ub[j]) continue;
-                    const int k = kb + j;
-                    const float* line = keyBase + k * keyStep;
-                    const int v = k + r[u];
-                    if (v >= v0 && v < v1) {
-                        float *hi = hiBase + k * outStep, *lo = loBase + k * outStep;
-                        const float mean = float(sum[j]) * inv;
-                        hi[io[u]] = std::max(hi[io[u]], mean), lo[io[u]] = std::min(lo[io[u]], mean);
-                    }
-                    sum[j] += line[ik[u + n + 1]] - line[ik[u - n]];
+            // Each line's first window, summed a row at a time.
+            for (int u = uMin - n; u <= firstLast + n; ++u) {
+                const float* in = keyAt(kb, u);
+                for (int j = 0; j < lines; ++j)
+                    if (ua[j] < ub[j] && u >= ua[j] - n && u <= ua[j] + n) sum[j] += in[j];
+            }
+            for (int u = uMin; u < uMax; ++u) {
+                const float* enter = keyAt(kb, u + n + 1);
+                const float* leave = keyAt(kb, u - n);
+                // The lines whose pixel in this row lies in the rectangle.
+                const int jLo = std::max(0, v0 - kb - r[u]), jHi = std::min(lines, v1 - kb - r[u]);
+                float *hi = outAt(along, kb, u), *lo = outAt(across, kb, u);
+                if (u >= allFrom && u < allTo) {
+                    if (jLo == 0 && jHi == kSide) foldMeans<kSide>(hi, lo, sum, inv);
+                    else
+                        for (int j = jLo; j < jHi; ++j) {
+                            const float mean = float(sum[j]) * inv;
+                            hi[j] = std::max(hi[j], mean), lo[j] = std::min(lo[j], mean);
+                        }
+                    stepSums<kSide>(sum, enter, leave);
+                    continue;
                 }
+                for (int j = 0; j < lines; ++j) {
+                    if (u < ua[j] || u >= ub[j]) continue;
+                    if (j >= jLo && j < jHi) {
+                        const float mean = float(sum[j]) * inv;
+                        hi[j] = std::max(hi[j], mean), lo[j] = std::min(lo[j], mean);
+                    }
+                    sum[j] += enter[j] - leave[j];
+                }
+            }
         }
     });
+}
+
+// `from` turned over its diagonal: its rectangle turned, pixel (x, y) at (y, x).
+Plane turned(const Plane& from) {
+    const IRect& F = from.rect;
+    Plane to(IRect{F.y, F.x, F.h, F.w});
+    constexpr int kTile = 32;
+    imaging::parallelFor(0, (F.h + kTile - 1) / kTile, 1, [&](int b0, int b1) {
+        for (int b = b0; b < b1; ++b)
+            for (int x0 = 0; x0 < F.w; x0 += kTile)
+                for (int y = b * kTile; y < std::min(F.h, (b + 1) * kTile); ++y) {
+                    const float* in = from.row(F.y + y);
+                    for (int x = x0; x < std::min(F.w, x0 + kTile); ++x) to.row(F.x + x)[y] = in[x];
+                }
+    });
+    return to;
+}
+
+// The most and the least of a pixel's means along the directions.
+struct Extremes {
+    Plane along, across;
+};
+
+// The most and the least of the means of `key` along eight directions
+// (every eighth of a half turn) over ±reach, over A. Those nearer the rows
+// (or as near the rows as the columns) are measured on the turned key first,
+// so that no more than one turned picture is held beside the key and the
+// two results at once.
+Extremes directionalMeans(const Plane& key, const IRect& A, double reach) {
+    const auto lineReach = [reach](double c, double s) {
+        return std::max(1, static_cast<int>(std::lround(reach * std::max(std::abs(c), std::abs(s)))));
+    };
+    std::optional<Plane> alongT, acrossT;
+    {
+        const Plane keyT = turned(key);
+        alongT.emplace(IRect{A.y, A.x, A.h, A.w}), acrossT.emplace(alongT->rect);
+        const std::size_t area = static_cast<std::size_t>(A.area());
+        std::fill(alongT->data(), alongT->data() + area, -INFINITY);
+        std::fill(acrossT->data(), acrossT->data() + area, INFINITY);
+        for (int i = 0; i < 8; ++i) {
+            const double angle = i * std::numbers::pi / 8, c = std::cos(angle), s = std::sin(angle);
+            if (std::abs(c) >= std::abs(s)) columnLineMeans(keyT, *alongT, *acrossT, s / c, lineReach(c, s));
+        }
+    }
+    Plane along = turned(*alongT);
+    alongT.reset();
+    Plane across = turned(*acrossT);
+    acrossT.reset();
+    for (int i = 0; i < 8; ++i) {
+        const double angle = i * std::numbers::pi / 8, c = std::cos(angle), s = std::sin(angle);
+        if (std::abs(c) < std::abs(s)) columnLineMeans(key, along, across, c / s, lineReach(c, s));
+    }
+    return {std::move(along), std::move(across)};
 }
 
 // The mark v at the photo's pixel (x, y) as the measured shapes keep it.
@@ -206,18 +280,16 @@ Image lineMeasure(const Image& key, double reach) {
     const imaging::RegionKernel kernel("lineMeasure", 1, [reach, margin](const Sampler* in, Pixel* out,
                                                                          std::ptrdiff_t stride, const IRect& A) {
         const IRect M = A.outset(margin, margin);
-        Plane marks(M), along(A), across(A);
+        Plane marks(M);
         imaging::parallelFor(M.y0(), M.y1(), 16, [&](int y0, int y1) {
             for (int y = y0; y < y1; ++y)
                 for (int x = M.x0(); x < M.x1(); ++x) marks.row(y)[x - M.x] = clampedPixel(in[0], x, y).r;
         });
-        std::fill(along.data(), along.data() + A.area(), -INFINITY);
-        std::fill(across.data(), across.data() + A.area(), INFINITY);
-        for (int i = 0; i < 8; ++i) directionalMean(marks, along, across, i * std::numbers::pi / 8, reach);
+        const Extremes e = directionalMeans(marks, A, reach);
         imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
             for (int y = y0; y < y1; ++y) {
                 Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
-                const float *hi = along.row(y), *lo = across.row(y);
+                const float *hi = e.along.row(y), *lo = e.across.row(y);
                 for (int x = 0; x < A.w; ++x) {
                     const float v = Kernels::lineKeyOf(hi[x], lo[x]);
                     o[x] = Pixel{v, v, v, 1};

@@ -54,6 +54,46 @@ private:
     float k_;
 };
 
+// Stretches of a row the noise smoothing works at once.
+constexpr int kStretch = 256;
+
+// The noise smoothing's weighted sums over one stretch of n ≤ kStretch
+// pixels of a row: lrows and prows are the perceptual luminances and the
+// pixels of the five rows of taps (the pixels from two before the stretch),
+// lp the luminances of the stretch itself. Tap by tap: the weights of one
+// tap for the whole stretch at once, then their products with each colour
+// plane (the rows taken apart into planes once for every row of taps), in
+// loops the compiler vectorises. Each pixel still adds its taps in the same
+// order, so the sums are those of a pixel-by-pixel loop; a neighbour a full
+// step or more apart weighs 0 and changes neither.
+__attribute__((target_clones("avx2", "default"))) void smoothStretch(const float* const* lrows,
+                                                                     const float* const* prows, const float* lp,
+                                                                     const float* spatial, float inv, int n,
+                                                                     float (*__restrict acc)[kStretch],
+                                                                     float* __restrict wsum) {
+    alignas(32) float weight[kStretch], plane[4][kStretch + 4];
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i < n; ++i) acc[c][i] = 0;
+    for (int i = 0; i < n; ++i) wsum[i] = 0;
+    for (int dy = -2; dy <= 2; ++dy) {
+        const float* lrow = lrows[dy + 2];
+        const float* prow = prows[dy + 2];
+        for (int i = 0; i < n + 4; ++i)
+            for (int c = 0; c < 4; ++c) plane[c][i] = prow[4 * i + c];
+        for (int dx = -2; dx <= 2; ++dx) {
+            const float sp = spatial[(dy + 2) * 5 + dx + 2];
+            const float* ln = lrow + dx;
+            for (int i = 0; i < n; ++i) weight[i] = sp * std::max(1 - std::fabs(ln[i] - lp[i]) * inv, 0.0f);
+            for (int c = 0; c < 4; ++c) {
+                const float* pc = plane[c] + 2 + dx;
+                float* ac = acc[c];
+                for (int i = 0; i < n; ++i) ac[i] += weight[i] * pc[i];
+            }
+            for (int i = 0; i < n; ++i) wsum[i] += weight[i];
+        }
+    }
+}
+
 class NoiseSmoothNode final : public Node {
 public:
     NoiseSmoothNode(const NodePtr& in, float noise) : Node(in->extent, {in}), noise_(noise) {
@@ -77,44 +117,21 @@ public:
             }
         });
         const float inv = 1.0f / (2 * noise_);
-        // Tap by tap over a stretch of a row: the weights of one tap for the
-        // whole stretch at once, then their products with each colour plane
-        // (the rows taken apart into planes once for every row of taps), in
-        // loops the compiler vectorises. Each pixel still adds its taps in
-        // the same order, so the sums are those of a pixel-by-pixel loop; a
-        // neighbour a full step or more apart weighs 0 and changes neither.
-        constexpr int kStretch = 256;
+        // A stretch of a row at a time, then each pixel's sums over its weights.
         parallelFor(area.y0(), area.y1(), std::max(1, 2048 / std::max(1, area.w)), [&](int y0, int y1) {
-            alignas(16) float weight[kStretch], wsum[kStretch];
-            alignas(16) float acc[4][kStretch], plane[4][kStretch + 4];
+            alignas(32) float wsum[kStretch], acc[4][kStretch];
             for (int y = y0; y < y1; ++y) {
                 const float* lc = lum.data() + static_cast<std::size_t>(y - lr.y0()) * lr.w + (area.x0() - lr.x0());
                 for (int s0 = 0; s0 < area.w; s0 += kStretch) {
                     const int n = std::min(kStretch, area.w - s0);
-                    for (int c = 0; c < 4; ++c)
-                        for (int i = 0; i < n; ++i) acc[c][i] = 0;
-                    for (int i = 0; i < n; ++i) wsum[i] = 0;
-                    const float* lp = lc + s0;
+                    const float* lrows[5];
+                    const float* prows[5];
                     for (int dy = -2; dy <= 2; ++dy) {
-                        const float* lrow = lum.data() + static_cast<std::size_t>(y + dy - lr.y0()) * lr.w +
-                                            (area.x0() + s0 - lr.x0());
-                        const float* prow =
-                            v.row(y + dy) + 4 * static_cast<std::ptrdiff_t>(area.x0() + s0 - 2 - v.rect.x);
-                        for (int i = 0; i < n + 4; ++i)
-                            for (int c = 0; c < 4; ++c) plane[c][i] = prow[4 * i + c];
-                        for (int dx = -2; dx <= 2; ++dx) {
-                            const float sp = spatial_[(dy + 2) * 5 + dx + 2];
-                            const float* ln = lrow + dx;
-                            for (int i = 0; i < n; ++i)
-                                weight[i] = sp * std::max(1 - std::fabs(ln[i] - lp[i]) * inv, 0.0f);
-                            for (int c = 0; c < 4; ++c) {
-                                const float* pc = plane[c] + 2 + dx;
-                                float* ac = acc[c];
-                                for (int i = 0; i < n; ++i) ac[i] += weight[i] * pc[i];
-                            }
-                            for (int i = 0; i < n; ++i) wsum[i] += weight[i];
-                        }
+                        lrows[dy + 2] = lum.data() + static_cast<std::size_t>(y + dy - lr.y0()) * lr.w +
+                                        (area.x0() + s0 - lr.x0());
+                        prows[dy + 2] = v.row(y + dy) + 4 * static_cast<std::ptrdiff_t>(area.x0() + s0 - 2 - v.rect.x);
                     }
+                    smoothStretch(lrows, prows, lc + s0, spatial_, inv, n, acc, wsum);
                     float* o = out.at(area.x0() + s0, y);
                     for (int i = 0; i < n; ++i)
                         store4(o + 4 * i, f4{acc[0][i], acc[1][i], acc[2][i], acc[3][i]} / wsum[i]);
