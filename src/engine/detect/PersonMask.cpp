@@ -99,16 +99,18 @@ Image fittedAs(const Image& mask, const Rect& rect, bool feather, const Work& th
         const Image soft = filters::gaussianBlur(eroded, 0.0018 * longSide / scale).orElse(eroded).cropped(m.extent());
         return then ? then(soft, scale) : soft;
     };
-    if (onGrid) {
-        const Image grid = workedOnCoarseGrid(placed, rect, kFeatherEdge, work);
-        return grid && grid.extent() == placed.extent() ? grid.cropped(rect) : grid;
-    }
-    return workedCoarse(placed, rect, kFeatherEdge, work).cropped(rect);
+    const Image grid = workedOnCoarseGrid(placed, rect, kFeatherEdge, work);
+    if (onGrid) return grid && grid.extent() == placed.extent() ? grid.cropped(rect) : grid;
+    return broughtUpFromGrid(grid, rect, kFeatherEdge).cropped(rect);
 }
 
 }  // namespace
 
 Image fitted(const Image& mask, const Rect& rect, bool feather) { return fittedAs(mask, rect, feather, {}, false); }
+
+Image broughtUp(const Image& onGrid, const Rect& rect) {
+    return onGrid ? broughtUpFromGrid(onGrid, rect, kFeatherEdge).cropped(rect) : onGrid;
+}
 
 Image fittedOnGrid(const Image& mask, const Rect& rect, const Work& then) {
     return fittedAs(mask, rect, true, then, true);

@@ -57,6 +57,11 @@ using Work = std::function<imaging::Image(const imaging::Image& mask, double sca
 // enough to need no grid): a large frame's copy is never made.
 imaging::Image fittedOnGrid(const imaging::Image& mask, const imaging::Rect& rect, const Work& then = {});
 
+// What fittedOnGrid() gave for `rect` (with no further work), brought up
+// onto it: the same mask as fitted(mask, rect, true), for a reader that
+// needs both without feathering the mask twice.
+imaging::Image broughtUp(const imaging::Image& onGrid, const imaging::Rect& rect);
+
 // The mean of the mask over its extent, 0..1 (0 when it cannot be formed).
 double coverage(const imaging::Image& mask, const imaging::Context& context);
 

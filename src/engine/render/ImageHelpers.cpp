@@ -70,33 +70,31 @@ imaging::Image workingCopy(const imaging::Image& image, double longEdge) {
 
 namespace {
 
-// The mask worked on the grid, and whether a grid was used (else the mask
-// was worked at its own size).
-std::pair<imaging::Image, bool> workedOnGrid(const imaging::Image& mask, const imaging::Rect& E, double edge,
-                                             const std::function<imaging::Image(const imaging::Image&, double)>& work) {
-    if (!mask) return {mask, false};
-    const int f = E.isInfinite() || E.isEmpty() ? 1 : int(std::floor(std::max(E.width, E.height) / edge));
-    if (f < 2) return {work(mask, 1), false};
-    const imaging::Rect w{0, 0, std::max(1.0, std::round(E.width / f)), std::max(1.0, std::round(E.height / f))};
-    const double kx = E.width / w.width, ky = E.height / w.height;
-    const imaging::Image small = mask.translated(-E.minX(), -E.minY())
-                                     .transformed(imaging::AffineTransform::scale(1 / kx, 1 / ky))
-                                     .cropped(w);
-    return {work(small, f), true};
+// How many frame pixels a grid pixel about `edge` long spans along E's long
+// side: under 2, no grid is used.
+int gridFactor(const imaging::Rect& E, double edge) {
+    return E.isInfinite() || E.isEmpty() ? 1 : int(std::floor(std::max(E.width, E.height) / edge));
 }
 
 }  // namespace
 
 imaging::Image workedOnCoarseGrid(const imaging::Image& mask, const imaging::Rect& E, double edge,
                                   const std::function<imaging::Image(const imaging::Image&, double)>& work) {
-    return workedOnGrid(mask, E, edge, work).first;
+    if (!mask) return mask;
+    const int f = gridFactor(E, edge);
+    if (f < 2) return work(mask, 1);
+    const imaging::Rect w{0, 0, std::max(1.0, std::round(E.width / f)), std::max(1.0, std::round(E.height / f))};
+    const double kx = E.width / w.width, ky = E.height / w.height;
+    const imaging::Image small = mask.translated(-E.minX(), -E.minY())
+                                     .transformed(imaging::AffineTransform::scale(1 / kx, 1 / ky))
+                                     .cropped(w);
+    return work(small, f);
 }
 
-imaging::Image workedCoarse(const imaging::Image& mask, const imaging::Rect& E, double edge,
-                            const std::function<imaging::Image(const imaging::Image&, double)>& work) {
-    const auto [worked, coarse] = workedOnGrid(mask, E, edge, work);
-    if (!worked || !coarse) return worked;
+imaging::Image broughtUpFromGrid(const imaging::Image& worked, const imaging::Rect& E, double edge) {
+    if (!worked || gridFactor(E, edge) < 2) return worked;
     const imaging::Rect w = worked.extent();
+    if (w.isEmpty() || w.isInfinite()) return worked;
     return PortraitRetouch::enlarged(worked, E.width / w.width, E.height / w.height, E);
 }
 

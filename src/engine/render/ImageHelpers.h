@@ -48,16 +48,15 @@ imaging::Image workingCopy(const imaging::Image& image, double longEdge);
 // A soft mask over the frame `E`, put through `work` on a grid of whole frame
 // pixels about `edge` long (`work` gets the mask on the grid, at the origin,
 // and how many frame pixels a grid pixel spans, to scale its radii by) and
-// brought back up smoothly: a mask whose detail a preview holds, grown or
-// feathered for the work of the grid rather than the frame's. On a frame
-// less than twice `edge` long, `work` runs on the mask itself with scale 1.
-// `work` crops what it returns to the extent of what it gets.
-imaging::Image workedCoarse(const imaging::Image& mask, const imaging::Rect& E, double edge,
-                            const std::function<imaging::Image(const imaging::Image&, double)>& work);
-// The same left on its grid (at the origin), for a reader that stretches it
-// onto E itself; on a frame less than twice `edge` long, the worked mask
-// over E.
+// left there, at the origin, for a reader that stretches it onto E itself:
+// a mask whose detail a preview holds, grown or feathered for the work of
+// the grid rather than the frame's. On a frame less than twice `edge` long,
+// `work` runs on the mask itself with scale 1 and the worked mask over E is
+// given. `work` crops what it returns to the extent of what it gets.
 imaging::Image workedOnCoarseGrid(const imaging::Image& mask, const imaging::Rect& E, double edge,
                                   const std::function<imaging::Image(const imaging::Image&, double)>& work);
+// What workedOnCoarseGrid() gave for E and `edge`, brought back up smoothly
+// onto E (as it is where no grid was used).
+imaging::Image broughtUpFromGrid(const imaging::Image& worked, const imaging::Rect& E, double edge);
 
 }  // namespace qf

@@ -414,9 +414,10 @@ std::optional<FaceMasks> ImageSource::facesIfNeeded(const Adjustments& recipe, c
         masks->maker = maker_;
     }
     if (p.needsPeople()) {
-        Image person = personMask(base);
-        // The same on its grid, for the skin readings worked there.
-        Image onGrid = person ? peopleOnGrid(base.extent(), {}) : Image();
+        // Feathered once on its grid, for the skin readings worked there,
+        // and brought up over the frame for the other readers.
+        Image onGrid = peopleOnGrid(base.extent(), {});
+        Image person = PersonMask::broughtUp(onGrid, base.extent());
         if (person && !p.only.isEmpty()) {
             const std::vector<FaceShape> faces = faceCache().value_or(std::vector<FaceShape>{});
             const Image picked = PortraitSelect::region(faces, p, base.extent());
