@@ -138,3 +138,33 @@ TEST(VisionForeground, InstanceMasksReadTheirMaps) {
     EXPECT_EQ(inst.mask(std::vector<int>{}).bytes, std::vector<std::uint8_t>(8, 0));
     EXPECT_TRUE(InstanceMasks(labels, blankMask(3, 2), 2).empty());  // maps of different sizes
 }
+
+TEST(VisionForeground, OverlapsInOnePassAreEachMasksOwn) {
+    // Labels past the count and rows over several bands of the parallel pass.
+    const int w = 301, h = 203;
+    std::mt19937 random(7);
+    Bitmap labels = blankMask(w, h), coverage = blankMask(w, h), reference = blankMask(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            labels.row<std::uint8_t>(y)[x] = std::uint8_t(random() % 6);
+            coverage.row<std::uint8_t>(y)[x] = std::uint8_t(random() % 256);
+            reference.row<std::uint8_t>(y)[x] = std::uint8_t(random() % 256);
+        }
+    const InstanceMasks inst(labels, coverage, 4);
+    const auto mean = [&](const Bitmap& m, const Bitmap* under) {
+        std::uint64_t sum = 0;
+        for (std::size_t i = 0; i < m.bytes.size(); ++i)
+            sum += under ? std::min(m.bytes[i], under->bytes[i]) : m.bytes[i];
+        return double(sum) / (255.0 * double(m.bytes.size()));
+    };
+    const std::vector<InstanceMasks::Overlap> all = inst.overlaps(reference);
+    const std::vector<InstanceMasks::Overlap> elsewhere = inst.overlaps(blankMask(w, h - 1));
+    ASSERT_EQ(all.size(), 5u);
+    for (int label = 1; label <= 4; ++label) {
+        const Bitmap m = inst.mask(label);
+        EXPECT_EQ(all[label].covered, mean(m, nullptr)) << label;
+        EXPECT_EQ(all[label].shared, mean(m, &reference)) << label;
+        EXPECT_EQ(elsewhere[label].covered, all[label].covered) << label;
+        EXPECT_EQ(elsewhere[label].shared, 0) << label;
+    }
+}

@@ -47,8 +47,9 @@ std::optional<Bitmap> computeBitmap(const Bitmap& analysis, vision::VisionSessio
     if (!instances.empty() && instances.width() == w && instances.height() == h) {
         const double refCov = maskbits::coverage(reference);
         std::vector<int> kept;
+        const std::vector<vision::InstanceMasks::Overlap> overlaps = instances.overlaps(reference);
         for (int label : instances.allInstances()) {
-            const maskbits::Overlap cov = maskbits::overlap(instances.mask(label), reference);
+            const vision::InstanceMasks::Overlap& cov = overlaps[std::size_t(label)];
             if (!(cov.covered > 0)) continue;
             if (refCov < kNoPersonCoverage || cov.shared / cov.covered > kOnPersonShare) kept.push_back(label);
         }

@@ -314,7 +314,12 @@ private:
     // wait for one result, and never while another detection operation is
     // called.
     imaging::Image neutralPreview();
-    std::optional<imaging::Bitmap> detectionBitmap();
+    // The preview as the detectors read it, rendered once for the callers
+    // that hold it at the same time (the face search, the landmarks, the
+    // poses running side by side) and let go when the last of them is done.
+    std::shared_ptr<const imaging::Bitmap> detectionBitmap();
+    std::mutex detectionLock_;  // detectionPixels_, held through the render
+    std::weak_ptr<const imaging::Bitmap> detectionPixels_;
     const std::vector<vision::FaceShape>& facesLocked();  // faceLock_ held
     // The face candidates of the detection bitmap (`bitmap` when the caller
     // has it at hand), searched for once: the faces' landmarks and the

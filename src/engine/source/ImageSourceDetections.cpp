@@ -132,10 +132,17 @@ Image ImageSource::neutralPreview() {
     return previewBase(Adjustments::neutral());
 }
 
-std::optional<imaging::Bitmap> ImageSource::detectionBitmap() {
+std::shared_ptr<const imaging::Bitmap> ImageSource::detectionBitmap() {
+    const std::lock_guard hold(detectionLock_);
+    if (std::shared_ptr<const imaging::Bitmap> held = detectionPixels_.lock()) return held;
     const Image preview = neutralPreview();
-    if (!preview) return std::nullopt;
-    return maskbits::analysisBitmap(preview, context_, std::numeric_limits<double>::infinity());
+    if (!preview) return nullptr;
+    std::optional<imaging::Bitmap> pixels =
+        maskbits::analysisBitmap(preview, context_, std::numeric_limits<double>::infinity());
+    if (!pixels) return nullptr;
+    auto made = std::make_shared<const imaging::Bitmap>(std::move(*pixels));
+    detectionPixels_ = made;
+    return made;
 }
 
 // People.
@@ -204,8 +211,8 @@ std::vector<vision::FaceRect> ImageSource::faceRectangles(const imaging::Bitmap*
     const std::lock_guard hold(rectsLock_);
     if (!rectsCache_) {
         std::vector<vision::FaceRect> found;
-        std::optional<imaging::Bitmap> made;
-        if (!bitmap && (made = detectionBitmap())) bitmap = &*made;
+        std::shared_ptr<const imaging::Bitmap> made;
+        if (!bitmap && (made = detectionBitmap())) bitmap = made.get();
         if (bitmap) {
             try {
                 found = vision::detectFaceRectangles(*bitmap);
@@ -222,8 +229,8 @@ std::vector<vision::FaceRect> ImageSource::faceRectangles(const imaging::Bitmap*
 
 const std::vector<FaceShape>& ImageSource::facesLocked() {
     if (!faceCache_) {
-        const std::optional<imaging::Bitmap> bitmap = detectionBitmap();
-        faceCache_ = bitmap ? FaceParts::detect(*bitmap, faceRectangles(&*bitmap)) : std::vector<FaceShape>{};
+        const std::shared_ptr<const imaging::Bitmap> bitmap = detectionBitmap();
+        faceCache_ = bitmap ? FaceParts::detect(*bitmap, faceRectangles(bitmap.get())) : std::vector<FaceShape>{};
         const std::lock_guard count(runsLock_);
         ++runs_.faces;
     }
@@ -539,7 +546,7 @@ PortraitInfo ImageSource::portraitInfo(const Adjustments& recipe, const Image& b
 std::vector<vision::BodyPose> ImageSource::bodies() {
     const std::lock_guard hold(portraitLock_);
     if (!bodyCache_) {
-        const std::optional<imaging::Bitmap> bitmap = detectionBitmap();
+        const std::shared_ptr<const imaging::Bitmap> bitmap = detectionBitmap();
         bodyCache_ = bitmap ? vision::BodyPose::detect(*bitmap) : std::vector<vision::BodyPose>{};
         const std::lock_guard count(runsLock_);
         ++runs_.bodies;

@@ -74,6 +74,37 @@ NormRect InstanceMasks::box(int label) const {
 
 double InstanceMasks::coverage(int label) const { return label >= 1 && label <= count_ ? areas_[label] : 0; }
 
+std::vector<InstanceMasks::Overlap> InstanceMasks::overlaps(const imaging::Bitmap& reference) const {
+    std::vector<Overlap> out(std::size_t(count_) + 1);
+    if (labels_.empty()) return out;
+    const int w = width(), h = height();
+    const std::size_t pixels = std::size_t(w) * std::size_t(h);
+    const bool same = reference.format == imaging::PixelFormat::Gray8 && reference.width == w &&
+                      reference.height == h && reference.bytes.size() == pixels;
+    // Integer sums per band, merged after: the result never depends on timing.
+    std::vector<std::uint64_t> covered(out.size(), 0), shared(out.size(), 0);
+    std::mutex merging;
+    imaging::parallelFor(0, h, 64, [&](int first, int last) {
+        std::vector<std::uint64_t> c(out.size(), 0), s(out.size(), 0);
+        for (int y = first; y < last; ++y) {
+            const std::uint8_t* l = labels_.row<std::uint8_t>(y);
+            const std::uint8_t* v = coverage_.row<std::uint8_t>(y);
+            const std::uint8_t* r = same ? reference.row<std::uint8_t>(y) : nullptr;
+            for (int x = 0; x < w; ++x) {
+                const int label = l[x];
+                if (label == 0 || label > count_) continue;
+                c[label] += v[x];
+                if (r) s[label] += std::min(v[x], r[x]);
+            }
+        }
+        const std::lock_guard<std::mutex> hold(merging);
+        for (std::size_t i = 0; i < out.size(); ++i) covered[i] += c[i], shared[i] += s[i];
+    });
+    const double scale = 255.0 * double(pixels);
+    for (std::size_t i = 1; i < out.size(); ++i) out[i] = {double(covered[i]) / scale, double(shared[i]) / scale};
+    return out;
+}
+
 imaging::Bitmap InstanceMasks::mask(const std::vector<int>& labels) const {
     if (labels_.empty()) return {};
     imaging::Bitmap out = blankMask(width(), height());

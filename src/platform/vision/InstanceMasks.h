@@ -39,6 +39,16 @@ public:
     // Mean of mask(label) over the frame, 0..1.
     double coverage(int label) const;
 
+    // For every label 1 … count (index 0 unused): the mean of mask(label)
+    // over the frame and the mean of its per-pixel minimum with `reference`
+    // (a Gray8 bitmap of the same size; the second is 0 for another size),
+    // both 0..1, in one pass over the maps instead of a mask per label.
+    struct Overlap {
+        double covered = 0;
+        double shared = 0;
+    };
+    std::vector<Overlap> overlaps(const imaging::Bitmap& reference) const;
+
     const imaging::Bitmap& labelMap() const { return labels_; }
     const imaging::Bitmap& coverageMap() const { return coverage_; }
 

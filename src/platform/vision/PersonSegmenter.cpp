@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 #include "platform/vision/LearnedMatte.h"
 #include "platform/vision/MaskRefine.h"
@@ -137,28 +139,72 @@ cv::Mat colourPosterior(const cv::Mat& rgb, const cv::Mat& prior) {
 
 }  // namespace
 
+struct PersonMatteDraft::Work {
+    cv::Mat fullGrey8;
+    cv::Size work;
+    cv::Mat smallRgb;
+    cv::Mat smallGrey;
+    int radius = 0;
+    // The learned matte at the bitmap's size, snapped to its edges (empty
+    // when the network is absent or not asked for).
+    std::optional<imaging::Bitmap> learned;
+};
+
+PersonMatteDraft::PersonMatteDraft() = default;
+PersonMatteDraft::~PersonMatteDraft() = default;
+PersonMatteDraft::PersonMatteDraft(PersonMatteDraft&&) noexcept = default;
+PersonMatteDraft& PersonMatteDraft::operator=(PersonMatteDraft&&) noexcept = default;
+
+PersonMatteDraft draftPersonMatte(const imaging::Bitmap& bitmap, PersonMatteMethod method) {
+    PersonMatteDraft draft;
+    Rgba8View view(bitmap);
+    if (view.empty()) return draft;
+    const int W = view.width(), H = view.height();
+    auto w = std::make_unique<PersonMatteDraft::Work>();
+    const cv::Mat rgba = matOf(view);
+    cv::cvtColor(rgba, w->fullGrey8, cv::COLOR_RGBA2GRAY);
+    const double s = std::min(1.0, workEdge / std::max(W, H));
+    w->work = cv::Size(std::max(1, static_cast<int>(std::lround(W * s))), std::max(1, static_cast<int>(std::lround(H * s))));
+    cv::Mat smallRgba, smallGrey8;
+    cv::resize(rgba, smallRgba, w->work, 0, 0, cv::INTER_AREA);
+    cv::cvtColor(smallRgba, w->smallRgb, cv::COLOR_RGBA2RGB);
+    cv::cvtColor(smallRgba, smallGrey8, cv::COLOR_RGBA2GRAY);
+    w->smallGrey = refine::toUnitFloat(smallGrey8);
+    w->radius = std::max(2, static_cast<int>(std::lround(0.012 * std::max(w->work.width, w->work.height))));
+
+    // The learned matte reads only the picture.
+    const std::optional<cv::Mat> learned =
+        method == PersonMatteMethod::best ? learnedPersonMatte(w->smallRgb, w->work) : std::nullopt;
+    if (learned) {
+        const cv::Mat smooth = refine::guidedFilter(w->smallGrey, *learned, w->radius, 0.005);
+        imaging::Bitmap matte = blankMask(W, H);
+        cv::Mat out = matOf(matte);
+        refine::guidedUpsample(w->smallGrey, smooth, w->fullGrey8, w->radius, 1e-3, 1.0, out);
+        w->learned = std::move(matte);
+    }
+    draft.work_ = std::move(w);
+    return draft;
+}
+
 PersonSegmentation segmentPeople(const imaging::Bitmap& bitmap, const std::vector<FaceRect>& faces,
                                  const std::vector<HumanRect>& humans, PersonMatteMethod method) {
+    return segmentPeople(bitmap, faces, humans, draftPersonMatte(bitmap, method));
+}
+
+PersonSegmentation segmentPeople(const imaging::Bitmap& bitmap, const std::vector<FaceRect>& faces,
+                                 const std::vector<HumanRect>& humans, const PersonMatteDraft& draft) {
     PersonSegmentation result;
     Rgba8View view(bitmap);
-    if (view.empty()) return result;
+    if (view.empty() || !draft.work_) return result;
     const int W = view.width(), H = view.height();
+    const PersonMatteDraft::Work& w = *draft.work_;
+    if (w.fullGrey8.cols != W || w.fullGrey8.rows != H) return result;
     const std::vector<Person> people = gatherPeople(faces, humans);
     if (people.empty()) {
         result.matte = blankMask(W, H);
         return result;
     }
-
-    const cv::Mat rgba = matOf(view);
-    cv::Mat fullGrey8;
-    cv::cvtColor(rgba, fullGrey8, cv::COLOR_RGBA2GRAY);
-    const double s = std::min(1.0, workEdge / std::max(W, H));
-    const cv::Size work(std::max(1, static_cast<int>(std::lround(W * s))), std::max(1, static_cast<int>(std::lround(H * s))));
-    cv::Mat smallRgba, smallRgb, smallGrey8;
-    cv::resize(rgba, smallRgba, work, 0, 0, cv::INTER_AREA);
-    cv::cvtColor(smallRgba, smallRgb, cv::COLOR_RGBA2RGB);
-    cv::cvtColor(smallRgba, smallGrey8, cv::COLOR_RGBA2GRAY);
-    const cv::Mat smallGrey = refine::toUnitFloat(smallGrey8);
+    const cv::Size work = w.work;
 
     // Priors, and which person each pixel belongs to.
     cv::Mat prior(work, CV_32F, cv::Scalar(0));
@@ -177,17 +223,18 @@ PersonSegmentation segmentPeople(const imaging::Bitmap& bitmap, const std::vecto
     cv::max(prior, backgroundPrior, prior);
     refine::fillNearestLabels(labels);
 
-    // The learned matte when its network is installed, else the colour posterior.
-    const std::optional<cv::Mat> learned =
-        method == PersonMatteMethod::best ? learnedPersonMatte(smallRgb, work) : std::nullopt;
-    const cv::Mat posterior = learned ? *learned : colourPosterior(smallRgb, prior);
-    const int radius = std::max(2, static_cast<int>(std::lround(0.012 * std::max(work.width, work.height))));
-    const cv::Mat smooth = refine::guidedFilter(smallGrey, posterior, radius, 0.005);
-    // Firm up the middle of the ramp: the colour posterior is cautious near 0.5.
-    const double contrast = learned ? 1.0 : 2.0;
-    result.matte = blankMask(W, H);
-    cv::Mat matte = matOf(result.matte);
-    refine::guidedUpsample(smallGrey, smooth, fullGrey8, radius, 1e-3, contrast, matte);
+    // The learned matte when its network is installed, else the colour
+    // posterior the priors weigh.
+    if (w.learned) {
+        result.matte = *w.learned;
+    } else {
+        const cv::Mat posterior = colourPosterior(w.smallRgb, prior);
+        const cv::Mat smooth = refine::guidedFilter(w.smallGrey, posterior, w.radius, 0.005);
+        // Firm up the middle of the ramp: the colour posterior is cautious near 0.5.
+        result.matte = blankMask(W, H);
+        cv::Mat matte = matOf(result.matte);
+        refine::guidedUpsample(w.smallGrey, smooth, w.fullGrey8, w.radius, 1e-3, 2.0, matte);
+    }
 
     imaging::Bitmap fullLabels = blankMask(W, H);
     cv::Mat fullLabelsMat = matOf(fullLabels);

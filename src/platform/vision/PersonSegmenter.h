@@ -24,6 +24,7 @@
 // (the nearest person's where no prior reaches); instance labels follow the
 // persons' boxes from left to right (label 1 = leftmost). With no person found
 // the matte is black and there are no instances.
+#include <memory>
 #include <vector>
 
 #include "imaging/Bitmap.h"
@@ -46,5 +47,31 @@ enum class PersonMatteMethod { best, classical };
 PersonSegmentation segmentPeople(const imaging::Bitmap& bitmap, const std::vector<FaceRect>& faces,
                                  const std::vector<HumanRect>& humans,
                                  PersonMatteMethod method = PersonMatteMethod::best);
+
+// What the segmentation works out from the picture alone (its grey and
+// small copies, and the learned matte when the network answers): made while
+// the faces and bodies are still looked for, so that only the priors wait
+// for them. Moves only.
+class PersonMatteDraft {
+public:
+    PersonMatteDraft();
+    ~PersonMatteDraft();
+    PersonMatteDraft(PersonMatteDraft&&) noexcept;
+    PersonMatteDraft& operator=(PersonMatteDraft&&) noexcept;
+
+private:
+    struct Work;
+    std::unique_ptr<Work> work_;
+    friend PersonMatteDraft draftPersonMatte(const imaging::Bitmap&, PersonMatteMethod);
+    friend PersonSegmentation segmentPeople(const imaging::Bitmap&, const std::vector<FaceRect>&,
+                                            const std::vector<HumanRect>&, const PersonMatteDraft&);
+};
+
+PersonMatteDraft draftPersonMatte(const imaging::Bitmap& bitmap, PersonMatteMethod method = PersonMatteMethod::best);
+
+// The same segmentation from a draft of the same bitmap (nothing from a
+// draft of another size).
+PersonSegmentation segmentPeople(const imaging::Bitmap& bitmap, const std::vector<FaceRect>& faces,
+                                 const std::vector<HumanRect>& humans, const PersonMatteDraft& draft);
 
 }  // namespace qf::vision

@@ -33,6 +33,14 @@ struct VisionSession::State {
     FaceDetectOptions faceOptions;
     FaceSearch faceSearch;
 
+    // Made only when a request reads it (the landmarks and their quality):
+    // the people mask never does.
+    std::once_flag greyOnce;
+    const GreyPixels& greyPixels() {
+        std::call_once(greyOnce, [this] { grey = greyOf(Rgba8View(rgba)); });
+        return grey;
+    }
+
     std::once_flag rectsOnce, landmarksOnce, qualityOnce, humansOnce, peopleOnce, foregroundOnce;
     std::vector<FaceRect> rects;
     std::vector<FaceShape> landmarks;
@@ -46,7 +54,6 @@ struct VisionSession::State {
 VisionSession::VisionSession(const imaging::Bitmap& bitmap, FaceDetectOptions faceOptions, FaceSearch faceSearch)
     : state_(std::make_unique<State>()) {
     state_->rgba = toRgba8(bitmap);
-    state_->grey = greyOf(Rgba8View(state_->rgba));
     state_->faceOptions = faceOptions;
     state_->faceSearch = std::move(faceSearch);
 }
@@ -71,7 +78,7 @@ const std::vector<FaceShape>& VisionSession::faceLandmarks() {
         std::vector<FaceRect> faces;
         for (const FaceRect& f : rects)
             if (f.confidence > faceDecisionConfidence) faces.push_back(f);
-        guarded([&] { s.landmarks = vision::faceLandmarks(s.grey, faces); });
+        guarded([&] { s.landmarks = vision::faceLandmarks(s.greyPixels(), faces); });
     });
     return s.landmarks;
 }
@@ -81,7 +88,7 @@ const std::vector<std::optional<double>>& VisionSession::faceCaptureQualities() 
     const auto& faces = faceLandmarks();
     std::call_once(s.qualityOnce, [&] {
         s.quality.assign(faces.size(), std::nullopt);
-        for (std::size_t i = 0; i < faces.size(); ++i) guarded([&] { s.quality[i] = faceCaptureQuality(s.grey, faces[i]); });
+        for (std::size_t i = 0; i < faces.size(); ++i) guarded([&] { s.quality[i] = faceCaptureQuality(s.greyPixels(), faces[i]); });
     });
     return s.quality;
 }
@@ -105,10 +112,23 @@ const std::vector<HumanRect>& VisionSession::humanRectangles() {
 
 const PersonSegmentation& VisionSession::personSegmentation() {
     State& s = *state_;
-    // The bodies first: their search runs beside the faces' (see above).
-    const auto& humans = humanRectangles();
-    const auto& rects = faceRectangles();
-    std::call_once(s.peopleOnce, [&] { guarded([&] { s.people = segmentPeople(s.rgba, rects, humans); }); });
+    std::call_once(s.peopleOnce, [&] {
+        // What the matte needs of the picture alone is worked out while the
+        // bodies and the faces are looked for; only the people's priors wait
+        // for them.
+        std::future<PersonMatteDraft> drafting;
+        try {
+            drafting = std::async(std::launch::async, [&s] { return draftPersonMatte(s.rgba); });
+        } catch (const std::system_error&) {
+        }
+        // The bodies first: their search runs beside the faces' (see above).
+        const auto& humans = humanRectangles();
+        const auto& rects = faceRectangles();
+        guarded([&] {
+            const PersonMatteDraft draft = drafting.valid() ? drafting.get() : draftPersonMatte(s.rgba);
+            s.people = segmentPeople(s.rgba, rects, humans, draft);
+        });
+    });
     return s.people;
 }
 
