@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <opencv2/objdetect.hpp>
+#include <tuple>
 
 #include "VisionTestImages.h"
 #include "platform/vision/FaceDetector.h"
@@ -57,6 +59,38 @@ TEST(VisionPeople, FacesAddBodiesOnlyWhereNoBodyHoldsThem) {
     EXPECT_TRUE(all[1].fromFace);
     EXPECT_DOUBLE_EQ(all[1].confidence, 0.9);
     expectNear(all[1].box, bodyBoxFromFace(faces[1].box));
+}
+
+TEST(VisionPeople, PeopleWindowsAreOpenCVsOwnSearch) {
+    // The levels scanned as tasks of their own give OpenCV's windows and
+    // margins exactly, on pictures where it finds some and where it finds
+    // none, of sizes whose level lists end differently.
+    QF_SHARED_FILE_OR_SKIP(file, "faces/astronaut.png");
+    const QImage portrait(QString::fromStdString(file.string()));
+    cv::HOGDescriptor hog;
+    hog.setSVMDetector(cv::HOGDescriptor::getDefaultPeopleDetector());
+    for (const QSize size : {QSize(960, 640), QSize(700, 466), QSize(512, 512), QSize(301, 257)}) {
+        QImage canvas(size, QImage::Format_Grayscale8);
+        canvas.fill(QColor(150, 150, 150));
+        {
+            QPainter painter(&canvas);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRect(size.width() / 8, 0, size.height(), size.height()), portrait);
+        }
+        const cv::Mat grey(canvas.height(), canvas.width(), CV_8UC1, canvas.bits(), canvas.bytesPerLine());
+        std::vector<cv::Rect> want, got;
+        std::vector<double> wantWeights, gotWeights;
+        hog.detectMultiScale(grey, want, wantWeights, 0, cv::Size(8, 8), cv::Size(16, 16), 1.05, 2.0);
+        peopleWindows(grey, got, gotWeights);
+        const auto sorted = [](const std::vector<cv::Rect>& r, const std::vector<double>& w) {
+            std::vector<std::tuple<int, int, int, int, double>> out;
+            for (std::size_t i = 0; i < r.size(); ++i) out.emplace_back(r[i].x, r[i].y, r[i].width, r[i].height, w[i]);
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        ASSERT_EQ(got.size(), gotWeights.size());
+        EXPECT_EQ(sorted(got, gotWeights), sorted(want, wantWeights)) << size.width() << " x " << size.height();
+    }
 }
 
 TEST(VisionPeople, AstronautIsOnePersonWithASoftMatte) {

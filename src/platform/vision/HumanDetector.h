@@ -15,6 +15,8 @@
 //    cropped and crowded people, which event photos are full of.
 // Results are in the vision convention, HOG boxes first (left to right), then
 // the face-derived ones in face order.
+#include <opencv2/core.hpp>
+
 #include <vector>
 
 #include "imaging/Bitmap.h"
@@ -33,6 +35,12 @@ struct HumanRect {
 // The body below a face: (midX − 1.8 w, minY − 5.5 h, 3.6 w, 6.8 h) of the
 // face box, clipped to the frame; reaches 0.3 face heights above the face.
 NormRect bodyBoxFromFace(const NormRect& faceBox);
+
+// The people windows of an 8-bit grey picture and their margins, as
+// OpenCV's multi-scale HOG people search gives them (64 × 128 windows,
+// 8-pixel steps, 16 pixels of padding, levels 1.05 apart, groups of at
+// least three), with its levels spread over the cores.
+void peopleWindows(const cv::Mat& grey, std::vector<cv::Rect>& found, std::vector<double>& weights);
 
 // OpenCV's HOG people detector alone.
 std::vector<HumanRect> detectBodies(const imaging::Bitmap& bitmap);
