@@ -26,6 +26,7 @@
 #include "engine/render/ImageHelpers.h"
 #include "engine/source/ImageSource.h"
 #include "imaging/Filters.h"
+#include "imaging/Parallel.h"
 #include "platform/vision/FaceLandmarks.h"
 
 namespace qf {
@@ -96,22 +97,27 @@ Rect litFraction(const imaging::Bitmap& grey) {
 // render fails stays as it was.
 FaceMasks settled(FaceMasks masks, const Rect& e, const imaging::Context& context) {
     const auto parts = masks.parts();
-    for (std::size_t i = 0; i < parts.size(); ++i) {
+    const auto settle = [&](std::size_t i) {
         Image& m = *parts[i];
-        if (!m || !masks.supports[i]) continue;
+        if (!m || !masks.supports[i]) return;
         const Rect S = masks.supports[i]->integral().intersected(e);
         if (S.isEmpty()) {
             m = blackOver(e);
-            continue;
+            return;
         }
         const bool coloured = &m == &masks.hairRegion || &m == &masks.sculpt;
         std::optional<imaging::Bitmap> pixels =
             context.render(m, S, coloured ? imaging::PixelFormat::RGBA8 : imaging::PixelFormat::Gray8,
                            imaging::Encoding::raw);
-        if (!pixels) continue;
+        if (!pixels) return;
         const Image drawn = Image::fromBitmap(std::move(*pixels)).translated(S.x, S.y);
         if (drawn) m = drawn.composited(blackOver(e)).cropped(e);
-    }
+    };
+    // Each part on a core of its own: most are small renders, and one after
+    // another they kept the faces waiting through every part's own set-up.
+    imaging::parallelFor(0, int(parts.size()), 1, [&](int first, int last) {
+        for (int i = first; i < last; ++i) settle(std::size_t(i));
+    });
     return masks;
 }
 
