@@ -110,7 +110,10 @@ Image settled(InputMask slot, const Image& mask, Rect& support, const MaskKeeper
     const Image kept = keeper(int(slot), make);
     if (!kept) return mask;
     support = kept.extent();
-    return kept.composited(Image::constantColor(imaging::Color::black()).cropped(E)).cropped(E);
+    // Black around the kept part; read by several stages, each in its own
+    // pass, at full size.
+    return run(Kernels::overBlack(), E, {kept})
+        .orElse(kept.composited(Image::constantColor(imaging::Color::black()).cropped(E)).cropped(E));
 }
 
 Image inverted(const Image& m) {
