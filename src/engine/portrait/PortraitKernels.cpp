@@ -418,6 +418,14 @@ const ColorKernel& refine() {
     return kernel;
 }
 
+const ColorKernel& overBlack() {
+    static const ColorKernel kernel = ColorKernel::perPixel<1>("overBlack", [](Point, const Pixel& m) {
+                                          const float k = 1.0f - m.a;
+                                          return Pixel{m.r + 0.0f * k, m.g + 0.0f * k, m.b + 0.0f * k, m.a + 1.0f * k};
+                                      }).cheapToRepeat();
+    return kernel;
+}
+
 ColorKernel dodgeBurn(double amount) {
     if (!finite({amount})) return {};
     const float k = float(amount);

@@ -79,6 +79,10 @@ const imaging::ColorKernel& notSkinUnlessTapped();
 // (m, br): max(m.r, br.r) × (1 − br.g): a brush image (paint red, erase
 // green) over a mask.
 const imaging::ColorKernel& refine();
+// (m): m over opaque black (source-over), as m.composited(black) gives it:
+// a held mask that several stages of a full-size render read is worked out
+// again from its pixels for each of them, not copied over the frame.
+const imaging::ColorKernel& overBlack();
 // (p, shape): p × 2^(k × (shape.r − shape.g)), alpha of p.
 imaging::ColorKernel dodgeBurn(double k);
 // (m, img): m × (1 − cut × smoothstep(0.12, 0.5, Y(img))).

@@ -110,7 +110,10 @@ Image settled(InputMask slot, const Image& mask, Rect& support, const MaskKeeper
     const Image kept = keeper(int(slot), make);
     if (!kept) return mask;
     support = kept.extent();
-    return kept.composited(Image::constantColor(imaging::Color::black()).cropped(E)).cropped(E);
+    // Black around the kept part; read by several stages, each in its own
+    // pass, at full size.
+    return run(Kernels::overBlack(), E, {kept})
+        .orElse(kept.composited(Image::constantColor(imaging::Color::black()).cropped(E)).cropped(E));
 }
 
 Image inverted(const Image& m) {
@@ -204,6 +207,16 @@ SkinReadings skinReadingsAt(const Image& image, const Image& tone, const Image& 
     return out;
 }
 
+// `work` on a thread of its own, beside what the caller goes on with (run
+// when its result is asked for when no thread can be had).
+std::future<Image> aside(const std::function<Image()>& work) {
+    try {
+        return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, work);
+    }
+}
+
 // `m` (a reading on the working grid `w`) worked out once over `area` of the
 // grid and held in memory (half floats: finer than the 8 bits the masks
 // made from it are held in), black elsewhere on the grid;
@@ -260,6 +273,21 @@ SkinReadings skinReadings(const Image& image, const Image& person, const Image& 
     const Rect bodyArea = person ? onGrid(personSupport) : Rect();
     const Rect keyArea = onGrid(faceSupport);
     const Rect flatArea = !flat ? Rect() : painted ? w : keyArea.united(bodyArea);
+    // The person mask feathered on a grid of the same pixels is taken as it
+    // is: averaging its frame-sized stretch back down would draw the whole
+    // frame's copy only to return nearly the same grid. It reads nothing of
+    // the image, so it is worked out beside the image's full-size read
+    // below, not after it, and held as it is (32-bit floats, alpha and all)
+    // over the body skin's part of the grid, the only part read of it.
+    const bool personGrid = person && personOnGrid && personOnGrid.extent() == w;
+    std::future<Image> personHeld;
+    if (personGrid && !bodyArea.isEmpty())
+        personHeld = aside([&] {
+            static const imaging::Context context;
+            std::optional<imaging::Bitmap> pixels = context.render(personOnGrid, bodyArea, imaging::PixelFormat::RGBAf,
+                                                                   imaging::Encoding::linearSRGB, true);
+            return pixels ? Image::fromBitmap(std::move(*pixels)).translated(bodyArea.x, bodyArea.y) : personOnGrid;
+        });
     // The image and its skin-tone weights are read at full size once, in
     // one pass, averaged onto the grid and held there over what the
     // readings reach (the blurs and erosion of skinReadingsAt, at most
@@ -285,23 +313,13 @@ SkinReadings skinReadings(const Image& image, const Image& person, const Image& 
         colour = run(Kernels::colourOfPacked(), w, {held});
         tone = run(Kernels::toneOfPacked(), w, {held});
     }
-    // The person mask feathered on a grid of the same pixels is taken as it
-    // is: averaging its frame-sized stretch back down would draw the whole
-    // frame's copy only to return nearly the same grid.
-    const Image personSmall = person && personOnGrid && personOnGrid.extent() == w ? personOnGrid : reduced(person);
+    const Image personSmall = personHeld.valid() ? personHeld.get() : personGrid ? personOnGrid : reduced(person);
     const SkinReadings small = skinReadingsAt(colour, tone, personSmall, L / f);
     SkinReadings out;
     if (reach > 0) grid.colour = colour;
     out.grid = grid;
     const auto up = [&](const Image& m) { return m ? enlarged(m, kx, ky, E) : Image(); };
     // The three readings work on the grid alone, side by side.
-    const auto aside = [](const std::function<Image()>& work) {
-        try {
-            return std::async(std::launch::async, work);
-        } catch (const std::system_error&) {
-            return std::async(std::launch::deferred, work);
-        }
-    };
     std::future<Image> key, flatness;
     if (small.key) key = aside([&] { return heldOnGrid(small.key, w, keyArea); });
     if (small.flat && flat) flatness = aside([&] { return heldOnGrid(small.flat, w, flatArea); });
@@ -364,16 +382,20 @@ SkinAreas skinAreas(const Portrait& p, const Image& image, const FaceMasks& mask
 
 namespace {
 
-// `grid`: the skin readings' grid, on which (when it holds the image) the
-// wide blur is read: the stage is the chain's first, so `current` is what
-// the grid averaged.
+// The smoothing's wide blur read on the skin readings' grid (when it holds
+// the image), held over the part of it under `S` and brought up; nothing
+// without such a grid. The stage is the chain's first, so the chain's
+// input is what the grid averaged.
+Image smoothWideOnGrid(const SkinGrid& grid, const Rect& S, double L) {
+    if (!grid.colour) return {};
+    return grid.enlarged(heldOnGrid(blur(grid.colour, kSmoothWide * L / grid.factor), grid.w, grid.onGrid(S)));
+}
+
+// `low`: the wide blur worked out already (smoothWideOnGrid), or nothing.
 Image smoothStage(const Portrait& p, const Image& current, const Image& smooth, const Rect& S, double L,
-                  const SkinGrid& grid, Rect& changed) {
+                  Image low, Rect& changed) {
     if (!(p.smooth > 0) || !smooth) return current;
     const Rect E = current.extent();
-    Image low;
-    if (grid.colour)
-        low = grid.enlarged(heldOnGrid(blur(grid.colour, kSmoothWide * L / grid.factor), grid.w, grid.onGrid(S)));
     if (!low) low = blur(current, kSmoothWide * L);
     Image m = smooth;
     if (p.keepNatural)
@@ -470,44 +492,57 @@ Image apply(const Portrait& p, const Image& image, const FaceMasks& masks, doubl
     Rect smoothS = skin.allSupport, allS = skin.allSupport, faceS = skin.faceSupport;
     const bool allRead = p.freckles > 0 || p.melasma > 0 || p.skinWarmth != 0 || p.skinSaturation != 0;
     if (allRead) skin.all = settled(InputMask::allSkin, skin.all, allS, skinKeeper, held);
-    if (p.smooth > 0) {
-        // Held here, the smoothing's mask is the held skin kept to flat skin,
-        // not the skin worked out a second time.
-        if (alone && allRead && skin.flat) skin.smooth = times(skin.all, skin.flat), smoothS = allS;
-        skin.smooth = settled(InputMask::smoothSkin, skin.smooth, smoothS, skinKeeper, held);
-    }
-    if (p.wrinkles > 0 || (p.lensCast > 0 && masks.glasses))
-        skin.face = settled(InputMask::faceSkin, skin.face, faceS, skinKeeper, held);
-    Image current = image;
-    Rect changed;  // where the stages changed the image
-
-    current = smoothStage(p, current, skin.smooth, smoothS, L, skin.grid, changed);
-    current = wrinkleStage(p, current, skin.face, faceS, L, changed);
     // The mean of the skin around each pixel (blurInside over skin.all, of
     // sigma k × L) that freckles and melasma compare with. On a frame larger
     // than the preview it is read on the skin readings' grid from the
     // chain's input, held and brought up smoothly, rather than from the
     // image the stages before left (they move fine detail, hardly that
     // mean): its reach then no longer widens the margins of every band and
-    // stage before it.
-    Image allOnGrid;
-    const auto skinMean = [&](double k) {
-        Image m;
-        if (const SkinGrid& g = skin.grid; g.colour) {
-            if (!allOnGrid) allOnGrid = heldOnGrid(g.reduced(skin.all), g.w, g.onGrid(allS));
-            m = g.enlarged(heldOnGrid(blurInside(g.colour, allOnGrid, k * L / g.factor), g.w, g.onGrid(allS)));
-        }
+    // stage before it. Those means and the smoothing's wide blur read only
+    // the grid and the settled skin: each is worked out on a thread of its
+    // own while the masks still to settle are rendered.
+    const SkinGrid& g = skin.grid;
+    std::future<Image> frecklesMean, melasmaMean, smoothWide;
+    if (g.colour && skin.all && (p.freckles > 0 || p.melasma > 0)) {
+        const std::shared_future<Image> allOnGrid =
+            aside([&] { return heldOnGrid(g.reduced(skin.all), g.w, g.onGrid(allS)); }).share();
+        const auto meanOnGrid = [&, allOnGrid](double k) {
+            return aside([&, allOnGrid, k] {
+                return g.enlarged(
+                    heldOnGrid(blurInside(g.colour, allOnGrid.get(), k * L / g.factor), g.w, g.onGrid(allS)));
+            });
+        };
+        if (p.freckles > 0) frecklesMean = meanOnGrid(kFrecklesWide);
+        if (p.melasma > 0) melasmaMean = meanOnGrid(kMelasmaWide);
+    }
+    if (p.smooth > 0) {
+        // Held here, the smoothing's mask is the held skin kept to flat skin,
+        // not the skin worked out a second time.
+        if (alone && allRead && skin.flat) skin.smooth = times(skin.all, skin.flat), smoothS = allS;
+        skin.smooth = settled(InputMask::smoothSkin, skin.smooth, smoothS, skinKeeper, held);
+        if (skin.smooth) smoothWide = aside([&] { return smoothWideOnGrid(g, smoothS, L); });
+    }
+    if (p.wrinkles > 0 || (p.lensCast > 0 && masks.glasses))
+        skin.face = settled(InputMask::faceSkin, skin.face, faceS, skinKeeper, held);
+    Image current = image;
+    Rect changed;  // where the stages changed the image
+
+    current = smoothStage(p, current, skin.smooth, smoothS, L, smoothWide.valid() ? smoothWide.get() : Image(),
+                          changed);
+    current = wrinkleStage(p, current, skin.face, faceS, L, changed);
+    const auto skinMean = [&](std::future<Image>& onGrid, double k) {
+        const Image m = onGrid.valid() ? onGrid.get() : Image();
         return m ? m : blurInside(current, skin.all, k * L);
     };
     if (p.freckles > 0 && skin.all) {
-        const Image around = skinMean(kFrecklesWide);
+        const Image around = skinMean(frecklesMean, kFrecklesWide);
         const Image k = run(Kernels::darkKey(8, 0.04f, 0.4f), E, {current, around});
         const Image x = run(Kernels::detailMix(1.0), E, {current, around, blur(current, 0.0012 * L)});
         current = spotStage(current, skin.all, k, x, p.freckles / 100, allS, changed);
     }
     if (p.melasma > 0 && skin.all) {
         const Image a = blurInside(current, skin.all, 0.004 * L);
-        const Image b = skinMean(kMelasmaWide);
+        const Image b = skinMean(melasmaMean, kMelasmaWide);
         const Image k = run(Kernels::darkKey(8, 0.02f, 0.15f), E, {a, b});
         const Image x = run(Kernels::detailMix(1.0), E, {current, b, a});
         current = spotStage(current, skin.all, k, x, p.melasma * 0.9 / 100, allS, changed);
