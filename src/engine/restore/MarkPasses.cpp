@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -453,13 +454,14 @@ FillCells fillCellsOf(const IRect& A, const FillReach& fp) {
             IRect::fromEdges(floorDiv(G.x0(), fp.gq), floorDiv(G.y0(), fp.gq), floorDiv(G.x1() - 1, fp.gq) + 1,
                              floorDiv(G.y1() - 1, fp.gq) + 1)};
 }
+// The cells a fill of A reads its grown key from (pooledKey's rectangle).
+IRect keyCellsOf(const IRect& A, const FillReach& fp) { return fillCellsOf(A, fp).CG.outset(fp.cg, fp.cg); }
+// Rows [j0, j1) of `pooled`: the largest of the key under each cell.
 template <class KeyAt>
-Plane pooledKey(const KeyAt& keyAt, const IRect& A, const FillReach& fp) {
-    const int gq = fp.gq, cg = fp.cg;
-    const IRect CK = fillCellsOf(A, fp).CG.outset(cg, cg);
-    Plane pooled(CK);
-    imaging::parallelFor(CK.y0(), CK.y1(), 8, [&](int j0, int j1) {
-        for (int j = j0; j < j1; ++j) {
+void poolKeyRows(const KeyAt& keyAt, Plane& pooled, int j0, int j1, int gq) {
+    const IRect& CK = pooled.rect;
+    imaging::parallelFor(j0, j1, 8, [&](int a, int b) {
+        for (int j = a; j < b; ++j) {
             float* d = pooled.row(j);
             for (int i = CK.x0(); i < CK.x1(); ++i) {
                 float v = 0;
@@ -469,12 +471,18 @@ Plane pooledKey(const KeyAt& keyAt, const IRect& A, const FillReach& fp) {
             }
         }
     });
+}
+template <class KeyAt>
+std::shared_ptr<const Plane> pooledKey(const KeyAt& keyAt, const IRect& A, const FillReach& fp) {
+    auto pooled = std::make_shared<Plane>(keyCellsOf(A, fp));
+    poolKeyRows(keyAt, *pooled, pooled->rect.y0(), pooled->rect.y1(), fp.gq);
     return pooled;
 }
 
 // The fill of A: `base` read over A grown by Mf, the key's cells as
-// pooledKey made them (let go of as soon as they are grown).
-void fillOver(const Sampler& base, Plane pooledCells, Pixel* out, std::ptrdiff_t stride, const IRect& A,
+// pooledKey made them (let go of as soon as they are grown, unless kept
+// elsewhere).
+void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pixel* out, std::ptrdiff_t stride, const IRect& A,
               const FillReach& fp) {
     const int f = fp.f, ox = fp.ox, oy = fp.oy, gq = fp.gq;
     const double feather = fp.feather, reducedSigma = fp.reducedSigma;
@@ -484,8 +492,8 @@ void fillOver(const Sampler& base, Plane pooledCells, Pixel* out, std::ptrdiff_t
     // The key's cells grown, let go of once they are; the grown key is
     // brought to full size row by row as the feather reads it.
     const Plane grownCells = [&] {
-        const Plane pooled = std::move(pooledCells);
-        return morphed(pooled, CG, fp.cellGrow, true);
+        const std::shared_ptr<const Plane> pooled = std::move(pooledCells);
+        return morphed(*pooled, CG, fp.cellGrow, true);
     }();
     const Plane m = blurredRows(
         [&](int y, float* scratch) {
@@ -672,19 +680,72 @@ Image fillKeyedMarks(const Image& image, const Image& key, double R) {
     });
 }
 
+namespace {
+
+// What the bands of one render of a pass share: the key's cells the band
+// before worked out. A band's fill reads the key far beyond its own rows,
+// over much of the band before's (and the next's), and those rows are taken
+// from it rather than found again.
+struct LastCells {
+    std::mutex lock;
+    std::shared_ptr<const Plane> cells;
+};
+
+// The key's cells a fill of A reads, those rows of `last` holds (the same
+// columns) copied from it and the rest found: the key over the rows under
+// them (in reads them grown by the key's reach), each pixel as keyOver
+// finds it over any rectangle that holds it, clamped at the frame's edges.
+std::shared_ptr<const Plane> keyCellsFor(const Sampler& in, const IRect& A, const IRect& frame, const MarkPass& p,
+                                         const KeyReach& k, const FillReach& fp, const Plane* last) {
+    const IRect K = A.outset(fp.keyReach, fp.keyReach).intersected(frame);
+    auto cells = std::make_shared<Plane>(keyCellsOf(A, fp));
+    const IRect& CK = cells->rect;
+    int r0 = CK.y1(), r1 = CK.y1();
+    if (last && last->rect.x == CK.x && last->rect.w == CK.w) {
+        r0 = std::max(CK.y0(), last->rect.y0()), r1 = std::min(CK.y1(), last->rect.y1());
+        if (r0 >= r1) r0 = r1 = CK.y1();
+        imaging::parallelFor(r0, r1, 64, [&](int a, int b) {
+            for (int j = a; j < b; ++j) std::copy(last->row(j), last->row(j) + CK.w, cells->row(j));
+        });
+    }
+    const auto find = [&](int j0, int j1) {
+        if (j0 >= j1) return;
+        // Rows outside the frame read its edge row.
+        const int y0 = std::clamp(j0 * fp.gq, frame.y0(), frame.y1() - 1);
+        const int y1 = std::clamp(j1 * fp.gq, y0 + 1, frame.y1());
+        const Plane key = keyOver(in, IRect{K.x, y0, K.w, y1 - y0}, p, k);
+        poolKeyRows(PlaneAt{key}, *cells, j0, j1, fp.gq);
+    };
+    find(CK.y0(), r0);
+    find(r1, CK.y1());
+    return cells;
+}
+
+}  // namespace
+
 Image markPass(const Image& image, const MarkPass& p, double R) {
     if (!image || image.extent().isInfinite()) return {};
     const KeyReach k = keyReachOf(p);
     const FillReach fp = fillReachOf(R);
     const IRect frame = IRect::covering(image.extent());
-    const imaging::RegionKernel kernel("markPass", 1, [p, k, fp, frame](const Sampler* in, Pixel* out,
-                                                                      std::ptrdiff_t stride, const IRect& A) {
-        // The key over all the fill reads of it, as the key image would be
-        // made available to it: within the frame, clamped at its edges.
-        Plane cells = [&] {
-            const Plane key = keyOver(in[0], A.outset(fp.keyReach, fp.keyReach).intersected(frame), p, k);
-            return pooledKey(PlaneAt{key}, A, fp);
-        }();
+    const auto shared = std::make_shared<LastCells>();
+    const imaging::RegionKernel kernel("markPass", 1, [p, k, fp, frame, shared](const Sampler* in, Pixel* out,
+                                                                              std::ptrdiff_t stride, const IRect& A) {
+        std::shared_ptr<const Plane> last;
+        {
+            const std::lock_guard<std::mutex> hold(shared->lock);
+            last = std::move(shared->cells);
+        }
+        std::shared_ptr<const Plane> cells = keyCellsFor(in[0], A, frame, p, k, fp, last.get());
+        // Kept for a band to follow, unless this one reaches an edge of the
+        // frame the band before did not (the last band) or both (no bands).
+        const bool atEdge = A.y0() <= frame.y0() || A.y1() >= frame.y1();
+        const bool lastBand = (A.y0() <= frame.y0() && A.y1() >= frame.y1()) || (atEdge && last);
+        last.reset();
+        if (!lastBand) {
+            const std::lock_guard<std::mutex> hold(shared->lock);
+            shared->cells = cells;
+        }
         fillOver(in[0], std::move(cells), out, stride, A, fp);
     });
     const int reach = std::max(fp.Mf, fp.keyReach + k.reach);
