@@ -331,9 +331,18 @@ Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyRea
     const IRect C1 = C.outset(rq, rq), C3 = C1.outset(rq, rq);
     const IRect S{C3.x * q, C3.y * q, C3.w * q, C3.h * q}, L = S.outset(bs, bs);
     // The luminance is worked out row by row as the blur reads it.
+    const IRect& held = in.region();
+    const int hx0 = std::clamp(L.x0(), held.x0(), held.x1()), hx1 = std::clamp(L.x1(), hx0, held.x1());
     const std::optional<Plane> soft = blurredRows(
         [&](int y, float* scratch) {
-            for (int x = L.x0(); x < L.x1(); ++x) scratch[x - L.x] = imaging::luminance(clampedPixel(in, x, y));
+            // As clampedPixel reads: the row's own pixels where it holds
+            // them, its edge pixels beyond.
+            const Pixel* row = in.pixels(held.x, std::clamp(y, held.y0(), held.y1() - 1));
+            const float first = imaging::luminance(row[0]), last = imaging::luminance(row[held.w - 1]);
+            float* o = scratch - L.x;
+            for (int x = L.x0(); x < hx0; ++x) o[x] = first;
+            for (int x = hx0; x < hx1; ++x) o[x] = imaging::luminance(row[x - held.x]);
+            for (int x = hx1; x < L.x1(); ++x) o[x] = last;
             return scratch;
         },
         S, p.s);
@@ -365,6 +374,9 @@ Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyRea
     }
     Plane key(A);
     imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
+        // The two rows of cells around a row mixed once for all its pixels,
+        // then each pixel between its two columns of them.
+        std::vector<float> mixed(C.w);
         for (int y = y0; y < y1; ++y) {
             float* o = key.row(y);
             const float* l = soft->row(y) + (A.x - S.x);
@@ -372,10 +384,12 @@ Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyRea
             const int j = static_cast<int>(std::floor(fy));
             const float ty = fy - j;
             const float *u0 = around->row(j), *u1 = around->row(j + 1);
+            for (int i = 0; i < C.w; ++i) mixed[i] = u0[i] * (1 - ty) + u1[i] * ty;
+            const float* m = mixed.data();
             for (int x = 0; x < A.w; ++x) {
                 const int i = cellOf[x];
                 const float tx = towardNext[x];
-                const float u = (u0[i] * (1 - tx) + u0[i + 1] * tx) * (1 - ty) + (u1[i] * (1 - tx) + u1[i + 1] * tx) * ty;
+                const float u = m[i] * (1 - tx) + m[i + 1] * tx;
                 float v = p.bright ? Kernels::brightKeyOf(l[x], u, 6, p.floor, p.level)
                                    : Kernels::darkKeyOf(l[x], u, 6, p.floor, 10, p.level);
                 if (p.shapes && v > 0) v = lone(*p.shapes, A.x + x, y, v);
@@ -468,6 +482,33 @@ void poolKeyRows(const KeyAt& keyAt, Plane& pooled, int j0, int j1, int gq) {
                 for (int dy = 0; dy < gq; ++dy)
                     for (int dx = 0; dx < gq; ++dx) v = std::max(v, keyAt(i * gq + dx, j * gq + dy));
                 d[i - CK.x] = v;
+            }
+        }
+    });
+}
+// The same from a plane read clamped to its rectangle, a row of
+// cells at a time from the rows under it, with the columns each cell reads
+// clamped once for all of them.
+void poolKeyRows(const Plane& key, Plane& pooled, int j0, int j1, int gq) {
+    const IRect& CK = pooled.rect;
+    const IRect& K = key.rect;
+    std::vector<int> column(std::size_t(CK.w) * gq);
+    for (int c = 0; c < CK.w * gq; ++c) column[c] = std::clamp(CK.x * gq + c, K.x0(), K.x1() - 1) - K.x;
+    imaging::parallelFor(j0, j1, 8, [&](int a, int b) {
+        std::vector<const float*> rows(gq);
+        for (int j = a; j < b; ++j) {
+            for (int dy = 0; dy < gq; ++dy) rows[dy] = key.row(std::clamp(j * gq + dy, K.y0(), K.y1() - 1));
+            float* d = pooled.row(j);
+            if (gq == 1) {
+                for (int i = 0; i < CK.w; ++i) d[i] = std::max(0.0f, rows[0][column[i]]);
+                continue;
+            }
+            for (int i = 0; i < CK.w; ++i) {
+                const int* cols = column.data() + std::size_t(i) * gq;
+                float v = 0;
+                for (int dy = 0; dy < gq; ++dy)
+                    for (int dx = 0; dx < gq; ++dx) v = std::max(v, rows[dy][cols[dx]]);
+                d[i] = v;
             }
         }
     });
@@ -655,14 +696,6 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
     });
 }
 
-// Reads a plane clamped to its rectangle, as a key image's sampler is read.
-struct PlaneAt {
-    const Plane& plane;
-    float operator()(int x, int y) const {
-        const IRect& r = plane.rect;
-        return plane.at(std::clamp(x, r.x0(), r.x1() - 1), std::clamp(y, r.y0(), r.y1() - 1));
-    }
-};
 
 }  // namespace
 
@@ -714,7 +747,7 @@ std::shared_ptr<const Plane> keyCellsFor(const Sampler& in, const IRect& A, cons
         const int y0 = std::clamp(j0 * fp.gq, frame.y0(), frame.y1() - 1);
         const int y1 = std::clamp(j1 * fp.gq, y0 + 1, frame.y1());
         const Plane key = keyOver(in, IRect{K.x, y0, K.w, y1 - y0}, p, k);
-        poolKeyRows(PlaneAt{key}, *cells, j0, j1, fp.gq);
+        poolKeyRows(key, *cells, j0, j1, fp.gq);
     };
     find(CK.y0(), r0);
     find(r1, CK.y1());
