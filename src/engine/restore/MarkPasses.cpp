@@ -729,28 +729,47 @@ struct LastCells {
 // them (in reads them grown by the key's reach), each pixel as keyOver
 // finds it over any rectangle that holds it, clamped at the frame's edges.
 std::shared_ptr<const Plane> keyCellsFor(const Sampler& in, const IRect& A, const IRect& frame, const MarkPass& p,
-                                         const KeyReach& k, const FillReach& fp, const Plane* last) {
+                                         const KeyReach& k, const FillReach& fp, std::shared_ptr<const Plane> last) {
     const IRect K = A.outset(fp.keyReach, fp.keyReach).intersected(frame);
-    auto cells = std::make_shared<Plane>(keyCellsOf(A, fp));
-    const IRect& CK = cells->rect;
+    const IRect CK = keyCellsOf(A, fp);
+    // The rows taken from the band before, copied out of it at once so that
+    // no more of it than they are is held while the key is found.
     int r0 = CK.y1(), r1 = CK.y1();
+    std::optional<Plane> kept;
     if (last && last->rect.x == CK.x && last->rect.w == CK.w) {
         r0 = std::max(CK.y0(), last->rect.y0()), r1 = std::min(CK.y1(), last->rect.y1());
-        if (r0 >= r1) r0 = r1 = CK.y1();
-        imaging::parallelFor(r0, r1, 64, [&](int a, int b) {
-            for (int j = a; j < b; ++j) std::copy(last->row(j), last->row(j) + CK.w, cells->row(j));
-        });
+        if (r0 < r1) {
+            kept.emplace(IRect{CK.x, r0, CK.w, r1 - r0});
+            imaging::parallelFor(r0, r1, 64, [&](int a, int b) {
+                for (int j = a; j < b; ++j) std::copy(last->row(j), last->row(j) + CK.w, kept->row(j));
+            });
+        } else {
+            r0 = r1 = CK.y1();
+        }
     }
+    last.reset();
+    // Made once the first key is found and its own planes let go of.
+    std::shared_ptr<Plane> cells;
+    const auto made = [&] {
+        if (!cells) cells = std::make_shared<Plane>(CK);
+        return cells.get();
+    };
     const auto find = [&](int j0, int j1) {
         if (j0 >= j1) return;
         // Rows outside the frame read its edge row.
         const int y0 = std::clamp(j0 * fp.gq, frame.y0(), frame.y1() - 1);
         const int y1 = std::clamp(j1 * fp.gq, y0 + 1, frame.y1());
         const Plane key = keyOver(in, IRect{K.x, y0, K.w, y1 - y0}, p, k);
-        poolKeyRows(key, *cells, j0, j1, fp.gq);
+        poolKeyRows(key, *made(), j0, j1, fp.gq);
     };
     find(CK.y0(), r0);
     find(r1, CK.y1());
+    if (kept) {
+        Plane* c = made();
+        imaging::parallelFor(r0, r1, 64, [&](int a, int b) {
+            for (int j = a; j < b; ++j) std::copy(kept->row(j), kept->row(j) + CK.w, c->row(j));
+        });
+    }
     return cells;
 }
 
@@ -769,12 +788,11 @@ Image markPass(const Image& image, const MarkPass& p, double R) {
             const std::lock_guard<std::mutex> hold(shared->lock);
             last = std::move(shared->cells);
         }
-        std::shared_ptr<const Plane> cells = keyCellsFor(in[0], A, frame, p, k, fp, last.get());
         // Kept for a band to follow, unless this one reaches an edge of the
         // frame the band before did not (the last band) or both (no bands).
         const bool atEdge = A.y0() <= frame.y0() || A.y1() >= frame.y1();
         const bool lastBand = (A.y0() <= frame.y0() && A.y1() >= frame.y1()) || (atEdge && last);
-        last.reset();
+        std::shared_ptr<const Plane> cells = keyCellsFor(in[0], A, frame, p, k, fp, std::move(last));
         if (!lastBand) {
             const std::lock_guard<std::mutex> hold(shared->lock);
             shared->cells = cells;
