@@ -470,34 +470,19 @@ FillCells fillCellsOf(const IRect& A, const FillReach& fp) {
 }
 // The cells a fill of A reads its grown key from (pooledKey's rectangle).
 IRect keyCellsOf(const IRect& A, const FillReach& fp) { return fillCellsOf(A, fp).CG.outset(fp.cg, fp.cg); }
-// Rows [j0, j1) of `pooled`: the largest of the key under each cell.
-template <class KeyAt>
-void poolKeyRows(const KeyAt& keyAt, Plane& pooled, int j0, int j1, int gq) {
+// Rows [j0, j1) of `pooled`: the largest of the key under each cell, the
+// key read clamped to K, its row y at rowOf(y) with a value every `step`
+// floats from K's first column. A row of cells at a time, from the rows
+// under it, with the columns each cell reads clamped once for all of them.
+template <int step, class RowOf>
+void poolKeyRows(const RowOf& rowOf, const IRect& K, Plane& pooled, int j0, int j1, int gq) {
     const IRect& CK = pooled.rect;
-    imaging::parallelFor(j0, j1, 8, [&](int a, int b) {
-        for (int j = a; j < b; ++j) {
-            float* d = pooled.row(j);
-            for (int i = CK.x0(); i < CK.x1(); ++i) {
-                float v = 0;
-                for (int dy = 0; dy < gq; ++dy)
-                    for (int dx = 0; dx < gq; ++dx) v = std::max(v, keyAt(i * gq + dx, j * gq + dy));
-                d[i - CK.x] = v;
-            }
-        }
-    });
-}
-// The same from a plane read clamped to its rectangle, a row of
-// cells at a time from the rows under it, with the columns each cell reads
-// clamped once for all of them.
-void poolKeyRows(const Plane& key, Plane& pooled, int j0, int j1, int gq) {
-    const IRect& CK = pooled.rect;
-    const IRect& K = key.rect;
     std::vector<int> column(std::size_t(CK.w) * gq);
-    for (int c = 0; c < CK.w * gq; ++c) column[c] = std::clamp(CK.x * gq + c, K.x0(), K.x1() - 1) - K.x;
+    for (int c = 0; c < CK.w * gq; ++c) column[c] = step * (std::clamp(CK.x * gq + c, K.x0(), K.x1() - 1) - K.x);
     imaging::parallelFor(j0, j1, 8, [&](int a, int b) {
         std::vector<const float*> rows(gq);
         for (int j = a; j < b; ++j) {
-            for (int dy = 0; dy < gq; ++dy) rows[dy] = key.row(std::clamp(j * gq + dy, K.y0(), K.y1() - 1));
+            for (int dy = 0; dy < gq; ++dy) rows[dy] = rowOf(std::clamp(j * gq + dy, K.y0(), K.y1() - 1));
             float* d = pooled.row(j);
             if (gq == 1) {
                 for (int i = 0; i < CK.w; ++i) d[i] = std::max(0.0f, rows[0][column[i]]);
@@ -513,10 +498,16 @@ void poolKeyRows(const Plane& key, Plane& pooled, int j0, int j1, int gq) {
         }
     });
 }
-template <class KeyAt>
-std::shared_ptr<const Plane> pooledKey(const KeyAt& keyAt, const IRect& A, const FillReach& fp) {
+// From a one-channel plane.
+void poolKeyRows(const Plane& key, Plane& pooled, int j0, int j1, int gq) {
+    poolKeyRows<1>([&key](int y) { return key.row(y); }, key.rect, pooled, j0, j1, gq);
+}
+// From the red of the pixels a sampler holds, over a fill of A.
+std::shared_ptr<const Plane> pooledKey(const Sampler& key, const IRect& A, const FillReach& fp) {
     auto pooled = std::make_shared<Plane>(keyCellsOf(A, fp));
-    poolKeyRows(keyAt, *pooled, pooled->rect.y0(), pooled->rect.y1(), fp.gq);
+    const IRect& K = key.region();
+    poolKeyRows<4>([&key, &K](int y) { return &key.pixels(K.x, y)->r; }, K, *pooled, pooled->rect.y0(),
+                   pooled->rect.y1(), fp.gq);
     return pooled;
 }
 
@@ -704,9 +695,7 @@ Image fillKeyedMarks(const Image& image, const Image& key, double R) {
     const FillReach fp = fillReachOf(R);
     const imaging::RegionKernel kernel("fillMarks", 2, [fp](const Sampler* in, Pixel* out, std::ptrdiff_t stride,
                                                           const IRect& A) {
-        const Sampler& keyIn = in[1];
-        fillOver(in[0], pooledKey([&keyIn](int x, int y) { return clampedPixel(keyIn, x, y).r; }, A, fp), out, stride,
-                 A, fp);
+        fillOver(in[0], pooledKey(in[1], A, fp), out, stride, A, fp);
     });
     return kernel.apply(image.extent(), {image, key}, [Mf = fp.Mf, keyReach = fp.keyReach](int i, const Rect& d) {
         return d.outsetBy(i == 0 ? Mf : keyReach);
