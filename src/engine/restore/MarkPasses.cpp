@@ -386,15 +386,22 @@ Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyRea
             const float *u0 = around->row(j), *u1 = around->row(j + 1);
             for (int i = 0; i < C.w; ++i) mixed[i] = u0[i] * (1 - ty) + u1[i] * ty;
             const float* m = mixed.data();
-            for (int x = 0; x < A.w; ++x) {
-                const int i = cellOf[x];
-                const float tx = towardNext[x];
-                const float u = m[i] * (1 - tx) + m[i + 1] * tx;
-                float v = p.bright ? Kernels::brightKeyOf(l[x], u, 6, p.floor, p.level)
-                                   : Kernels::darkKeyOf(l[x], u, 6, p.floor, 10, p.level);
-                if (p.shapes && v > 0) v = lone(*p.shapes, A.x + x, y, v);
-                o[x] = v;
-            }
+            // The row's key without a branch in it, then the few marks in it
+            // kept or dropped by their shapes.
+            const auto keyRow = [&](auto keyOf) {
+                for (int x = 0; x < A.w; ++x) {
+                    const int i = cellOf[x];
+                    const float tx = towardNext[x];
+                    o[x] = keyOf(l[x], m[i] * (1 - tx) + m[i + 1] * tx);
+                }
+            };
+            if (p.bright)
+                keyRow([&](float lx, float u) { return Kernels::brightKeyOf(lx, u, 6, p.floor, p.level); });
+            else
+                keyRow([&](float lx, float u) { return Kernels::darkKeyOf(lx, u, 6, p.floor, 10, p.level); });
+            if (p.shapes)
+                for (int x = 0; x < A.w; ++x)
+                    if (o[x] > 0) o[x] = lone(*p.shapes, A.x + x, y, o[x]);
         }
     });
     return key;
