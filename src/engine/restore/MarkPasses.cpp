@@ -521,8 +521,8 @@ std::shared_ptr<const Plane> pooledKey(const Sampler& key, const IRect& A, const
 // The fill of A: `base` read over A grown by Mf, the key's cells as
 // pooledKey made them (let go of as soon as they are grown, unless kept
 // elsewhere).
-void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pixel* out, std::ptrdiff_t stride, const IRect& A,
-              const FillReach& fp) {
+void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pixel* out, std::ptrdiff_t stride,
+              const IRect& A, const FillReach& fp) {
     const int f = fp.f, ox = fp.ox, oy = fp.oy, gq = fp.gq;
     const double feather = fp.feather, reducedSigma = fp.reducedSigma;
     constexpr float kGrain = 0.08f;
