@@ -315,21 +315,33 @@ TEST(Restorer, AScanSeveralTimesThePreviewLosesTheMarksThePreviewLoses) {
 TEST(Restorer, AMarkPassGivesItsKeyAndFillInBandsAndWhole) {
     // Brightened, so the render holds what the pass reads rather than reading
     // the print's pixels in place.
-    const Image aged = qf::imaging::filters::exposureAdjust(oldPrint(900, 600, 80).aged, 0.2);
+    const auto aged = [](int h) { return qf::imaging::filters::exposureAdjust(oldPrint(900, h, 80).aged, 0.2); };
+    // The key's morphology at full size, and on a copy reduced by 2; the key
+    // grown at full size, and on 2 × 2 cells (a radius of 40). In bands each
+    // band takes the key over its overlap with the band before from it
+    // (on a print tall enough for bands beside the wide reach).
+    struct Case {
+        double R, s;
+        int height;
+        std::size_t bound;  // bytes, small enough for bands
+    };
     for (const bool bright : {true, false})
-        for (const double s : {0.8, 3.2}) {  // the key's morphology at full size, and on a copy reduced by 2
-            const qf::Restorer::MarkPass pass{.bright = bright, .R = 9, .s = s, .floor = 0.1f};
-            const Pixels separate = read(R::fillKeyedMarks(aged, R::markKey(aged, pass), pass.R));
-            for (const std::size_t bound : {std::size_t(0), std::size_t(6) << 20}) {
+        for (const Case c : {Case{9, 0.8, 600, 6 << 20}, Case{9, 3.2, 600, 6 << 20}, Case{40, 3.2, 2400, 24 << 20}}) {
+            const double s = c.s;
+            const qf::Restorer::MarkPass pass{.bright = bright, .R = c.R, .s = s, .floor = 0.1f};
+            const Image print = aged(c.height);
+            const Pixels separate = read(R::fillKeyedMarks(print, R::markKey(print, pass), pass.R));
+            for (const std::size_t bound : {std::size_t(0), c.bound}) {
                 std::optional<qf::imaging::Context::MemoryCap> cap;
                 if (bound) cap.emplace(bound);
                 qf::imaging::RenderStats stats;
-                const Pixels one = read(R::markPass(aged, pass, pass.R), &stats);
-                ASSERT_EQ(one.v.size(), separate.v.size());
+                const Pixels one = read(R::markPass(print, pass, pass.R), &stats);
+                ASSERT_EQ(one.v.size(), separate.v.size()) << "radius " << c.R << ", bound " << bound;
                 if (bound) EXPECT_GT(stats.bands, 1);
                 float worst = 0;
                 for (std::size_t i = 0; i < one.v.size(); ++i) worst = std::max(worst, std::abs(one.v[i] - separate.v[i]));
-                EXPECT_LT(worst, 1e-6f) << (bright ? "bright" : "dark") << ", blur " << s << ", bound " << bound;
+                EXPECT_LT(worst, 1e-6f) << (bright ? "bright" : "dark") << ", radius " << c.R << ", blur " << s
+                                        << ", bound " << bound;
             }
         }
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -330,9 +331,18 @@ Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyRea
     const IRect C1 = C.outset(rq, rq), C3 = C1.outset(rq, rq);
     const IRect S{C3.x * q, C3.y * q, C3.w * q, C3.h * q}, L = S.outset(bs, bs);
     // The luminance is worked out row by row as the blur reads it.
+    const IRect& held = in.region();
+    const int hx0 = std::clamp(L.x0(), held.x0(), held.x1()), hx1 = std::clamp(L.x1(), hx0, held.x1());
     const std::optional<Plane> soft = blurredRows(
         [&](int y, float* scratch) {
-            for (int x = L.x0(); x < L.x1(); ++x) scratch[x - L.x] = imaging::luminance(clampedPixel(in, x, y));
+            // As clampedPixel reads: the row's own pixels where it holds
+            // them, its edge pixels beyond.
+            const Pixel* row = in.pixels(held.x, std::clamp(y, held.y0(), held.y1() - 1));
+            const float first = imaging::luminance(row[0]), last = imaging::luminance(row[held.w - 1]);
+            float* o = scratch - L.x;
+            for (int x = L.x0(); x < hx0; ++x) o[x] = first;
+            for (int x = hx0; x < hx1; ++x) o[x] = imaging::luminance(row[x - held.x]);
+            for (int x = hx1; x < L.x1(); ++x) o[x] = last;
             return scratch;
         },
         S, p.s);
@@ -364,6 +374,9 @@ Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyRea
     }
     Plane key(A);
     imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
+        // The two rows of cells around a row mixed once for all its pixels,
+        // then each pixel between its two columns of them.
+        std::vector<float> mixed(C.w);
         for (int y = y0; y < y1; ++y) {
             float* o = key.row(y);
             const float* l = soft->row(y) + (A.x - S.x);
@@ -371,15 +384,24 @@ Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyRea
             const int j = static_cast<int>(std::floor(fy));
             const float ty = fy - j;
             const float *u0 = around->row(j), *u1 = around->row(j + 1);
-            for (int x = 0; x < A.w; ++x) {
-                const int i = cellOf[x];
-                const float tx = towardNext[x];
-                const float u = (u0[i] * (1 - tx) + u0[i + 1] * tx) * (1 - ty) + (u1[i] * (1 - tx) + u1[i + 1] * tx) * ty;
-                float v = p.bright ? Kernels::brightKeyOf(l[x], u, 6, p.floor, p.level)
-                                   : Kernels::darkKeyOf(l[x], u, 6, p.floor, 10, p.level);
-                if (p.shapes && v > 0) v = lone(*p.shapes, A.x + x, y, v);
-                o[x] = v;
-            }
+            for (int i = 0; i < C.w; ++i) mixed[i] = u0[i] * (1 - ty) + u1[i] * ty;
+            const float* m = mixed.data();
+            // The row's key without a branch in it, then the few marks in it
+            // kept or dropped by their shapes.
+            const auto keyRow = [&](auto keyOf) {
+                for (int x = 0; x < A.w; ++x) {
+                    const int i = cellOf[x];
+                    const float tx = towardNext[x];
+                    o[x] = keyOf(l[x], m[i] * (1 - tx) + m[i + 1] * tx);
+                }
+            };
+            if (p.bright)
+                keyRow([&](float lx, float u) { return Kernels::brightKeyOf(lx, u, 6, p.floor, p.level); });
+            else
+                keyRow([&](float lx, float u) { return Kernels::darkKeyOf(lx, u, 6, p.floor, 10, p.level); });
+            if (p.shapes)
+                for (int x = 0; x < A.w; ++x)
+                    if (o[x] > 0) o[x] = lone(*p.shapes, A.x + x, y, o[x]);
         }
     });
     return key;
@@ -453,29 +475,54 @@ FillCells fillCellsOf(const IRect& A, const FillReach& fp) {
             IRect::fromEdges(floorDiv(G.x0(), fp.gq), floorDiv(G.y0(), fp.gq), floorDiv(G.x1() - 1, fp.gq) + 1,
                              floorDiv(G.y1() - 1, fp.gq) + 1)};
 }
-template <class KeyAt>
-Plane pooledKey(const KeyAt& keyAt, const IRect& A, const FillReach& fp) {
-    const int gq = fp.gq, cg = fp.cg;
-    const IRect CK = fillCellsOf(A, fp).CG.outset(cg, cg);
-    Plane pooled(CK);
-    imaging::parallelFor(CK.y0(), CK.y1(), 8, [&](int j0, int j1) {
-        for (int j = j0; j < j1; ++j) {
+// The cells a fill of A reads its grown key from (pooledKey's rectangle).
+IRect keyCellsOf(const IRect& A, const FillReach& fp) { return fillCellsOf(A, fp).CG.outset(fp.cg, fp.cg); }
+// Rows [j0, j1) of `pooled`: the largest of the key under each cell, the
+// key read clamped to K, its row y at rowOf(y) with a value every `step`
+// floats from K's first column. A row of cells at a time, from the rows
+// under it, with the columns each cell reads clamped once for all of them.
+template <int step, class RowOf>
+void poolKeyRows(const RowOf& rowOf, const IRect& K, Plane& pooled, int j0, int j1, int gq) {
+    const IRect& CK = pooled.rect;
+    std::vector<int> column(std::size_t(CK.w) * gq);
+    for (int c = 0; c < CK.w * gq; ++c) column[c] = step * (std::clamp(CK.x * gq + c, K.x0(), K.x1() - 1) - K.x);
+    imaging::parallelFor(j0, j1, 8, [&](int a, int b) {
+        std::vector<const float*> rows(gq);
+        for (int j = a; j < b; ++j) {
+            for (int dy = 0; dy < gq; ++dy) rows[dy] = rowOf(std::clamp(j * gq + dy, K.y0(), K.y1() - 1));
             float* d = pooled.row(j);
-            for (int i = CK.x0(); i < CK.x1(); ++i) {
+            if (gq == 1) {
+                for (int i = 0; i < CK.w; ++i) d[i] = std::max(0.0f, rows[0][column[i]]);
+                continue;
+            }
+            for (int i = 0; i < CK.w; ++i) {
+                const int* cols = column.data() + std::size_t(i) * gq;
                 float v = 0;
                 for (int dy = 0; dy < gq; ++dy)
-                    for (int dx = 0; dx < gq; ++dx) v = std::max(v, keyAt(i * gq + dx, j * gq + dy));
-                d[i - CK.x] = v;
+                    for (int dx = 0; dx < gq; ++dx) v = std::max(v, rows[dy][cols[dx]]);
+                d[i] = v;
             }
         }
     });
+}
+// From a one-channel plane.
+void poolKeyRows(const Plane& key, Plane& pooled, int j0, int j1, int gq) {
+    poolKeyRows<1>([&key](int y) { return key.row(y); }, key.rect, pooled, j0, j1, gq);
+}
+// From the red of the pixels a sampler holds, over a fill of A.
+std::shared_ptr<const Plane> pooledKey(const Sampler& key, const IRect& A, const FillReach& fp) {
+    auto pooled = std::make_shared<Plane>(keyCellsOf(A, fp));
+    const IRect& K = key.region();
+    poolKeyRows<4>([&key, &K](int y) { return &key.pixels(K.x, y)->r; }, K, *pooled, pooled->rect.y0(),
+                   pooled->rect.y1(), fp.gq);
     return pooled;
 }
 
 // The fill of A: `base` read over A grown by Mf, the key's cells as
-// pooledKey made them (let go of as soon as they are grown).
-void fillOver(const Sampler& base, Plane pooledCells, Pixel* out, std::ptrdiff_t stride, const IRect& A,
-              const FillReach& fp) {
+// pooledKey made them (let go of as soon as they are grown, unless kept
+// elsewhere).
+void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pixel* out, std::ptrdiff_t stride,
+              const IRect& A, const FillReach& fp) {
     const int f = fp.f, ox = fp.ox, oy = fp.oy, gq = fp.gq;
     const double feather = fp.feather, reducedSigma = fp.reducedSigma;
     constexpr float kGrain = 0.08f;
@@ -484,8 +531,8 @@ void fillOver(const Sampler& base, Plane pooledCells, Pixel* out, std::ptrdiff_t
     // The key's cells grown, let go of once they are; the grown key is
     // brought to full size row by row as the feather reads it.
     const Plane grownCells = [&] {
-        const Plane pooled = std::move(pooledCells);
-        return morphed(pooled, CG, fp.cellGrow, true);
+        const std::shared_ptr<const Plane> pooled = std::move(pooledCells);
+        return morphed(*pooled, CG, fp.cellGrow, true);
     }();
     const Plane m = blurredRows(
         [&](int y, float* scratch) {
@@ -647,14 +694,6 @@ void fillOver(const Sampler& base, Plane pooledCells, Pixel* out, std::ptrdiff_t
     });
 }
 
-// Reads a plane clamped to its rectangle, as a key image's sampler is read.
-struct PlaneAt {
-    const Plane& plane;
-    float operator()(int x, int y) const {
-        const IRect& r = plane.rect;
-        return plane.at(std::clamp(x, r.x0(), r.x1() - 1), std::clamp(y, r.y0(), r.y1() - 1));
-    }
-};
 
 }  // namespace
 
@@ -663,28 +702,97 @@ Image fillKeyedMarks(const Image& image, const Image& key, double R) {
     const FillReach fp = fillReachOf(R);
     const imaging::RegionKernel kernel("fillMarks", 2, [fp](const Sampler* in, Pixel* out, std::ptrdiff_t stride,
                                                           const IRect& A) {
-        const Sampler& keyIn = in[1];
-        fillOver(in[0], pooledKey([&keyIn](int x, int y) { return clampedPixel(keyIn, x, y).r; }, A, fp), out, stride,
-                 A, fp);
+        fillOver(in[0], pooledKey(in[1], A, fp), out, stride, A, fp);
     });
     return kernel.apply(image.extent(), {image, key}, [Mf = fp.Mf, keyReach = fp.keyReach](int i, const Rect& d) {
         return d.outsetBy(i == 0 ? Mf : keyReach);
     });
 }
 
+namespace {
+
+// What the bands of one render of a pass share: the key's cells the band
+// before worked out. A band's fill reads the key far beyond its own rows,
+// over much of the band before's (and the next's), and those rows are taken
+// from it rather than found again.
+struct LastCells {
+    std::mutex lock;
+    std::shared_ptr<const Plane> cells;
+};
+
+// The key's cells a fill of A reads, those rows of `last` holds (the same
+// columns) copied from it and the rest found: the key over the rows under
+// them (in reads them grown by the key's reach), each pixel as keyOver
+// finds it over any rectangle that holds it, clamped at the frame's edges.
+std::shared_ptr<const Plane> keyCellsFor(const Sampler& in, const IRect& A, const IRect& frame, const MarkPass& p,
+                                         const KeyReach& k, const FillReach& fp, std::shared_ptr<const Plane> last) {
+    const IRect K = A.outset(fp.keyReach, fp.keyReach).intersected(frame);
+    const IRect CK = keyCellsOf(A, fp);
+    // The rows taken from the band before, copied out of it at once so that
+    // no more of it than they are is held while the key is found.
+    int r0 = CK.y1(), r1 = CK.y1();
+    std::optional<Plane> kept;
+    if (last && last->rect.x == CK.x && last->rect.w == CK.w) {
+        r0 = std::max(CK.y0(), last->rect.y0()), r1 = std::min(CK.y1(), last->rect.y1());
+        if (r0 < r1) {
+            kept.emplace(IRect{CK.x, r0, CK.w, r1 - r0});
+            imaging::parallelFor(r0, r1, 64, [&](int a, int b) {
+                for (int j = a; j < b; ++j) std::copy(last->row(j), last->row(j) + CK.w, kept->row(j));
+            });
+        } else {
+            r0 = r1 = CK.y1();
+        }
+    }
+    last.reset();
+    // Made once the first key is found and its own planes let go of.
+    std::shared_ptr<Plane> cells;
+    const auto made = [&] {
+        if (!cells) cells = std::make_shared<Plane>(CK);
+        return cells.get();
+    };
+    const auto find = [&](int j0, int j1) {
+        if (j0 >= j1) return;
+        // Rows outside the frame read its edge row.
+        const int y0 = std::clamp(j0 * fp.gq, frame.y0(), frame.y1() - 1);
+        const int y1 = std::clamp(j1 * fp.gq, y0 + 1, frame.y1());
+        const Plane key = keyOver(in, IRect{K.x, y0, K.w, y1 - y0}, p, k);
+        poolKeyRows(key, *made(), j0, j1, fp.gq);
+    };
+    find(CK.y0(), r0);
+    find(r1, CK.y1());
+    if (kept) {
+        Plane* c = made();
+        imaging::parallelFor(r0, r1, 64, [&](int a, int b) {
+            for (int j = a; j < b; ++j) std::copy(kept->row(j), kept->row(j) + CK.w, c->row(j));
+        });
+    }
+    return cells;
+}
+
+}  // namespace
+
 Image markPass(const Image& image, const MarkPass& p, double R) {
     if (!image || image.extent().isInfinite()) return {};
     const KeyReach k = keyReachOf(p);
     const FillReach fp = fillReachOf(R);
     const IRect frame = IRect::covering(image.extent());
-    const imaging::RegionKernel kernel("markPass", 1, [p, k, fp, frame](const Sampler* in, Pixel* out,
-                                                                      std::ptrdiff_t stride, const IRect& A) {
-        // The key over all the fill reads of it, as the key image would be
-        // made available to it: within the frame, clamped at its edges.
-        Plane cells = [&] {
-            const Plane key = keyOver(in[0], A.outset(fp.keyReach, fp.keyReach).intersected(frame), p, k);
-            return pooledKey(PlaneAt{key}, A, fp);
-        }();
+    const auto shared = std::make_shared<LastCells>();
+    const imaging::RegionKernel kernel("markPass", 1, [p, k, fp, frame, shared](const Sampler* in, Pixel* out,
+                                                                              std::ptrdiff_t stride, const IRect& A) {
+        std::shared_ptr<const Plane> last;
+        {
+            const std::lock_guard<std::mutex> hold(shared->lock);
+            last = std::move(shared->cells);
+        }
+        // Kept for a band to follow, unless this one reaches an edge of the
+        // frame the band before did not (the last band) or both (no bands).
+        const bool atEdge = A.y0() <= frame.y0() || A.y1() >= frame.y1();
+        const bool lastBand = (A.y0() <= frame.y0() && A.y1() >= frame.y1()) || (atEdge && last);
+        std::shared_ptr<const Plane> cells = keyCellsFor(in[0], A, frame, p, k, fp, std::move(last));
+        if (!lastBand) {
+            const std::lock_guard<std::mutex> hold(shared->lock);
+            shared->cells = cells;
+        }
         fillOver(in[0], std::move(cells), out, stride, A, fp);
     });
     const int reach = std::max(fp.Mf, fp.keyReach + k.reach);
