@@ -305,9 +305,11 @@ Image restore(const RestoreOld& r, const Image& input, double LE, const Image& f
         m.bias = {-lo[0] / range[0], -lo[1] / range[1], -lo[2] / range[2], 0};
         Image stretched = filters::colorMatrix(img, m);
         if (stretched && colour) stretched = filters::vibrance(stretched, 0.25).orElse(stretched);
+        // At full strength the recovered colours stand alone: no blend
+        // with the input reads it a second time.
         const float k = static_cast<float>(r.amount / 100);
-        const Image mask = Image::constantColor({k, k, k, 1}).cropped(E);
-        img = PR::blend(stretched, img, mask);
+        if (k >= 1 && stretched) img = stretched;
+        else img = PR::blend(stretched, img, Image::constantColor({k, k, k, 1}).cropped(E));
     }
 
     if (A && colour && r.yellow > 0) {
