@@ -58,6 +58,31 @@ private:
 // Stretches of a row the noise smoothing works at once.
 constexpr int kStretch = 256;
 
+// The state a sampler that reads its input by rows keeps for one row
+// segment of the task under way (rows of one segment come in ascending
+// order): found by the segment's start and length, or made empty (`fresh`,
+// for the caller to size); a new task drops what an earlier one kept.
+template <class State>
+struct SegmentOf {
+    State& state;
+    typename State::Segment& segment;
+    bool fresh;
+};
+template <class State>
+SegmentOf<State> segmentOf(SampleCache& cache, int x0, int n) {
+    auto* st = dynamic_cast<State*>(cache.state.get());
+    if (!st || st->task != cache.task) {
+        if (!st) cache.state = std::make_unique<State>(), st = static_cast<State*>(cache.state.get());
+        st->task = cache.task;
+        st->segments.clear();
+    }
+    for (auto& s : st->segments)
+        if (s.x0 == x0 && s.n == n) return {*st, s, false};
+    auto& s = st->segments.emplace_back();
+    s.x0 = x0, s.n = n;
+    return {*st, s, true};
+}
+
 // The noise smoothing's weighted sums over one stretch of n ≤ kStretch
 // pixels of a row: lrows and prows are the perceptual luminances and the
 // pixels of the five rows of taps (the pixels from two before the stretch),
@@ -95,12 +120,17 @@ __attribute__((target_clones("avx2", "default"))) void smoothStretch(const float
     }
 }
 
+// The noise smoothing's weights by distance over its 5 × 5 taps.
+void spatialWeights(float (&spatial)[25]) {
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            spatial[(dy + 2) * 5 + dx + 2] = std::exp(-(dx * dx + dy * dy) / (2 * 1.5f * 1.5f));
+}
+
 class NoiseSmoothNode final : public Node {
 public:
     NoiseSmoothNode(const NodePtr& in, float noise) : Node(in->extent, {in}), noise_(noise) {
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-                spatial_[(dy + 2) * 5 + dx + 2] = std::exp(-(dx * dx + dy * dy) / (2 * 1.5f * 1.5f));
+        spatialWeights(spatial_);
     }
     NodeKind kind() const override { return NodeKind::Region; }
     const char* name() const override { return "noiseReduction"; }
@@ -155,9 +185,7 @@ private:
 class NoiseSmoothRowsNode final : public Node {
 public:
     NoiseSmoothRowsNode(const NodePtr& clamped, Rect extent, float noise) : Node(extent, {clamped}), noise_(noise) {
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-                spatial_[(dy + 2) * 5 + dx + 2] = std::exp(-(dx * dx + dy * dy) / (2 * 1.5f * 1.5f));
+        spatialWeights(spatial_);
     }
     NodeKind kind() const override { return NodeKind::Sampler; }
     const char* name() const override { return "noiseReduction"; }
@@ -168,18 +196,10 @@ public:
                                 SampleCache& cache) const override {
         constexpr int R = 5;
         const int w = n + 4;
-        auto* st = dynamic_cast<State*>(cache.state.get());
-        if (!st || st->task != cache.task) {
-            if (!st) cache.state = std::make_unique<State>(), st = static_cast<State*>(cache.state.get());
-            st->task = cache.task;
-            st->segments.clear();
-        }
-        State::Segment* seg = nullptr;
-        for (State::Segment& s : st->segments)
-            if (s.x0 == x0 && s.n == n) seg = &s;
-        if (!seg) {
-            seg = &st->segments.emplace_back();
-            seg->x0 = x0, seg->n = n;
+        const SegmentOf<State> found = segmentOf<State>(cache, x0, n);
+        State* st = &found.state;
+        State::Segment* seg = &found.segment;
+        if (found.fresh) {
             seg->pixels.resize(static_cast<std::size_t>(R) * w * 4);
             seg->lum.resize(static_cast<std::size_t>(R) * w);
             seg->tag.fill(std::numeric_limits<int>::min());
@@ -271,18 +291,10 @@ public:
     void computeSampledFromRows(const RowSource& in, float* out, int x0, int y, int n,
                                 SampleCache& cache) const override {
         const int m = m_, R = 2 * m + 1, C = m + 1;
-        auto* st = dynamic_cast<State*>(cache.state.get());
-        if (!st || st->task != cache.task) {
-            if (!st) cache.state = std::make_unique<State>(), st = static_cast<State*>(cache.state.get());
-            st->task = cache.task;
-            st->segments.clear();
-        }
-        State::Segment* seg = nullptr;
-        for (State::Segment& s : st->segments)
-            if (s.x0 == x0 && s.n == n) seg = &s;
-        if (!seg) {
-            seg = &st->segments.emplace_back();
-            seg->x0 = x0, seg->n = n;
+        const SegmentOf<State> found = segmentOf<State>(cache, x0, n);
+        State* st = &found.state;
+        State::Segment* seg = &found.segment;
+        if (found.fresh) {
             seg->rows.resize(static_cast<std::size_t>(R) * n);
             seg->tag.assign(R, std::numeric_limits<int>::min());
             seg->colours.resize(static_cast<std::size_t>(C) * n * 4);
