@@ -96,9 +96,12 @@ __attribute__((target_clones("avx2", "default"))) void smoothStretch(const float
                                                                      const float* const* prows, const float* lp,
                                                                      const float* spatial, float inv, int n,
                                                                      float (*__restrict acc)[kStretch],
-                                                                     float* __restrict wsum) {
+                                                                     float* __restrict wsum, bool opaque) {
+    // Where every tap is opaque the alpha sums are the weights' own sums,
+    // added in the same order: they are taken from those.
+    const int planes = opaque ? 3 : 4;
     alignas(32) float weight[kStretch], plane[4][kStretch + 4];
-    for (int c = 0; c < 4; ++c)
+    for (int c = 0; c < planes; ++c)
         for (int i = 0; i < n; ++i) acc[c][i] = 0;
     for (int i = 0; i < n; ++i) wsum[i] = 0;
     for (int dy = -2; dy <= 2; ++dy) {
@@ -110,7 +113,7 @@ __attribute__((target_clones("avx2", "default"))) void smoothStretch(const float
             const float sp = spatial[(dy + 2) * 5 + dx + 2];
             const float* ln = lrow + dx;
             for (int i = 0; i < n; ++i) weight[i] = sp * std::max(1 - std::fabs(ln[i] - lp[i]) * inv, 0.0f);
-            for (int c = 0; c < 4; ++c) {
+            for (int c = 0; c < planes; ++c) {
                 const float* pc = plane[c] + 2 + dx;
                 float* ac = acc[c];
                 for (int i = 0; i < n; ++i) ac[i] += weight[i] * pc[i];
@@ -118,6 +121,8 @@ __attribute__((target_clones("avx2", "default"))) void smoothStretch(const float
             for (int i = 0; i < n; ++i) wsum[i] += weight[i];
         }
     }
+    if (opaque)
+        for (int i = 0; i < n; ++i) acc[3][i] = wsum[i];
 }
 
 // The noise smoothing's weights by distance over its 5 × 5 taps.
@@ -162,7 +167,7 @@ public:
                                         (area.x0() + s0 - lr.x0());
                         prows[dy + 2] = v.row(y + dy) + 4 * static_cast<std::ptrdiff_t>(area.x0() + s0 - 2 - v.rect.x);
                     }
-                    smoothStretch(lrows, prows, lc + s0, spatial_, inv, n, acc, wsum);
+                    smoothStretch(lrows, prows, lc + s0, spatial_, inv, n, acc, wsum, false);
                     float* o = out.at(area.x0() + s0, y);
                     for (int i = 0; i < n; ++i)
                         store4(o + 4 * i, f4{acc[0][i], acc[1][i], acc[2][i], acc[3][i]} / wsum[i]);
@@ -212,6 +217,9 @@ public:
             const float* p = in.row(r, x0 - 2, w, st->scratch.data());
             float* keep = seg->pixels.data() + static_cast<std::size_t>(s) * w * 4;
             std::memcpy(keep, p, sizeof(float) * 4 * static_cast<std::size_t>(w));
+            bool opaqueRow = true;
+            for (int x = 0; x < w; ++x) opaqueRow &= keep[4 * x + 3] == 1.0f;
+            seg->opaque[s] = opaqueRow;
             // Four luminances encoded at once (the same values as one by one).
             float* l = seg->lum.data() + static_cast<std::size_t>(s) * w;
             const srgb::Curves& cv = srgb::curves();
@@ -227,6 +235,8 @@ public:
             seg->tag[s] = r;
         }
         const float inv = 1.0f / (2 * noise_);
+        bool opaque = true;
+        for (int dy = -2; dy <= 2; ++dy) opaque &= seg->opaque[slot(y + dy)];
         alignas(32) float wsum[kStretch], acc[4][kStretch];
         const float* lc = seg->lum.data() + static_cast<std::size_t>(slot(y)) * w + 2;
         for (int s0 = 0; s0 < n; s0 += kStretch) {
@@ -238,7 +248,7 @@ public:
                 lrows[dy + 2] = seg->lum.data() + static_cast<std::size_t>(s) * w + 2 + s0;
                 prows[dy + 2] = seg->pixels.data() + static_cast<std::size_t>(s) * w * 4 + 4 * s0;
             }
-            smoothStretch(lrows, prows, lc + s0, spatial_, inv, len, acc, wsum);
+            smoothStretch(lrows, prows, lc + s0, spatial_, inv, len, acc, wsum, opaque);
             float* o = out + 4 * s0;
             for (int i = 0; i < len; ++i) store4(o + 4 * i, f4{acc[0][i], acc[1][i], acc[2][i], acc[3][i]} / wsum[i]);
         }
@@ -251,6 +261,7 @@ private:
             std::vector<float> pixels;  // five rows of n + 4 pixels; row r in slot r mod 5
             std::vector<float> lum;     // their perceptual luminances
             std::array<int, 5> tag{};   // the row each slot holds
+            std::array<bool, 5> opaque{};  // whether its pixels are all opaque
         };
         std::uint64_t task = 0;
         std::vector<Segment> segments;
