@@ -187,6 +187,27 @@ TEST(Restorer, ColourRecoveryStretchesTheFadedPointsAndMixesByAmount) {
     EXPECT_GT(full.at(61, 8).r, 0.98f);
 }
 
+// An analysis begun ahead (an export begins it beside its detections) is
+// taken by the restoration of its own image only: a frame the chain changed
+// before the restoration (a heal, a turn) is analysed as it is.
+TEST(Restorer, AnAnalysisBegunAheadServesOnlyItsOwnImage) {
+    const auto ramp = [](float lo, float hi) {
+        return imageOf(64, 16, [=](int x, int) {
+            const float v = lo + (hi - lo) * x / 63;
+            return Pixel{v, v * 0.9f, v * 0.7f, 1};
+        });
+    };
+    const Image begun = ramp(0.1f, 0.5f), other = ramp(0.3f, 0.9f);
+    const RestoreOld settings{.amount = 100, .yellow = 60};
+    const Pixels wantBegun = read(R::restore(settings, begun, 64, {}));
+    const Pixels wantOther = read(R::restore(settings, other, 64, {}));
+    const R::AnalysisAhead ahead(settings, begun);
+    for (const auto& [image, want] : {std::pair{begun, wantBegun}, std::pair{other, wantOther}}) {
+        const Pixels got = read(R::restore(settings, image, 64, {}));
+        for (int x : {3, 30, 60}) EXPECT_FLOAT_EQ(got.at(x, 8).b, want.at(x, 8).b) << x;
+    }
+}
+
 TEST(Restorer, EveryCombinationKeepsTheInputExtent) {
     const Image img = colourful(90, 60).translated(13, -7);
     const Image faces = flat(90, 60, Pixel{1, 1, 1, 1}).translated(13, -7);

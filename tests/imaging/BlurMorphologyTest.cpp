@@ -149,10 +149,12 @@ TEST(SharpenLuminance, AddsTheLuminanceDetailOfTheBlurInEveryWindowOfAWideImage)
     }
 }
 
-// The one-plane streaming paths that stand in for a four-channel blur: noise
-// reduction's gated sharpening against a one-pixel blur of its smoothed
-// image, and the blurred luminance of a grey mask. Each must give what the
-// blur of the whole image gives, in every window.
+// The streaming paths of noise reduction and the one-plane paths that stand
+// in for a four-channel blur: the smoothing (read a row at a time, edges
+// repeated) against its weighted sums over the whole image, the gated
+// sharpening against a one-pixel blur of the smoothed image, and the blurred
+// luminance of a grey mask. Each must give what the whole image gives, in
+// every window.
 TEST(LuminanceBlurPaths, MatchTheBlurOfTheWholeImageInEveryWindow) {
     Image src = noise(2300, 260, 11);
     const float level = 0.05f, k = 0.4f;
@@ -161,8 +163,34 @@ TEST(LuminanceBlurPaths, MatchTheBlurOfTheWholeImageInEveryWindow) {
     Image smooth = filters::noiseReduction(src, level, 0);
     Image reduced = filters::noiseReduction(src, level, k);
     Image grey = filters::blurredLuminance(src, 1.5);
+    const Pixels all = render(src, Rect{0, 0, 2300, 260});
+    // The smoothing's sums at (x, y): taps within two pixels (edges
+    // repeated), weighed by distance and by how near their perceptual
+    // luminance lies to the pixel's own.
+    const auto smoothed = [&](int x, int y) {
+        const auto at = [&](int i, int j) { return all.at(std::clamp(i, 0, 2299), std::clamp(j, 0, 259)); };
+        const float l0 = encoded(luma(at(x, y)));
+        Pixel sum{};
+        float weights = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const Pixel& q = at(x + dx, y + dy);
+                const float w = std::exp(-(dx * dx + dy * dy) / (2 * 1.5f * 1.5f)) *
+                                std::max(1 - std::abs(encoded(luma(q)) - l0) / (2 * level), 0.0f);
+                sum = sum + q * w, weights += w;
+            }
+        return sum * (1 / weights);
+    };
     for (Rect window : {Rect{0, 0, 2300, 260}, Rect{1013, 37, 1200, 201}, Rect{2290, 250, 30, 30}}) {
         Pixels s = render(smooth, window), b = render(filters::gaussianBlurKeepingEdges(smooth, 1), window);
+        double worstSmooth = 0;
+        for (int y = int(window.y); y < std::min(int(window.y + window.height), 260); y += 3)
+            for (int x = int(window.x); x < std::min(int(window.x + window.width), 2300); x += 3) {
+                const Pixel want = smoothed(x, y), &got = s.at(x, y);
+                worstSmooth = std::max({worstSmooth, double(std::abs(got.r - want.r)), double(std::abs(got.g - want.g)),
+                                        double(std::abs(got.b - want.b)), double(std::abs(got.a - want.a))});
+            }
+        EXPECT_LT(worstSmooth, 1e-4) << window.x << "," << window.y;
         Pixels got = render(reduced, window);
         Pixels g = render(grey, window), gb = render(filters::gaussianBlurKeepingEdges(src, 1.5), window);
         double worst = 0, worstGrey = 0;

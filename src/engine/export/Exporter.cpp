@@ -14,6 +14,7 @@
 #include "core/WriteTargetMessage.h"
 #include "engine/export/PhotoMetaWriter.h"
 #include "engine/export/Watermark.h"
+#include "engine/restore/RestoreAnalysis.h"
 #include "imaging/Bitmap.h"
 #include "imaging/Filters.h"
 #include "imaging/codec/ColorConversion.h"
@@ -137,6 +138,8 @@ void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline&
         fail(ExportError::Code::readCorrupt, QT_TR_NOOP("Không đọc được ảnh gốc"), e.what());
     }
     if (!base) fail(ExportError::Code::readCorrupt, QT_TR_NOOP("Không đọc được ảnh gốc"), {});
+    // The old-print colour analysis of the base runs beside the detections.
+    const Restorer::AnalysisAhead restoreAnalysis(adjustments.restore, base);
     if (prepared.valid()) prepared.wait();
     reached(0.1);
     const Image person = source.maskIfNeeded(adjustments, base);

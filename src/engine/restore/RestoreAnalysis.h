@@ -53,6 +53,37 @@ double percentile(std::vector<float> values, double p);
 // The colour analysis of a print; nothing when no pixels can be read.
 std::optional<RestoreAnalysis> analyse(const imaging::Image& image);
 
+// Whether a restoration with these settings reads the colour analysis.
+bool readsAnalysis(const RestoreOld& settings);
+
+// The colour analysis, and whether memory ran out while it was made (on
+// whichever thread made it).
+struct Analysed {
+    std::optional<RestoreAnalysis> analysis;
+    bool shortOfMemory = false;
+};
+Analysed analysedRecording(const imaging::Image& image);
+
+// The colour analysis of `image` begun now on a thread of its own, for the
+// restoration of that very image that follows while this lives: an export
+// begins it as soon as its base is decoded, so it runs beside the
+// detections the export waits for instead of after them. The restoration
+// takes its result (analysedAhead) rather than working it out again; one of
+// another image, or of settings that read no analysis, finds nothing.
+class AnalysisAhead {
+public:
+    AnalysisAhead(const RestoreOld& settings, const imaging::Image& image);
+    ~AnalysisAhead();
+    AnalysisAhead(const AnalysisAhead&) = delete;
+    AnalysisAhead& operator=(const AnalysisAhead&) = delete;
+
+private:
+    const void* key_ = nullptr;
+};
+// The analysis begun ahead for this very image, waited for; nothing when
+// none was.
+std::optional<Analysed> analysedAhead(const imaging::Image& image);
+
 struct NoiseAndSpecks {
     double noise = 0;   // median Laplacian, scaled to a standard deviation (sRGB-encoded scale)
     double specks = 0;  // share of pixels far above the noise

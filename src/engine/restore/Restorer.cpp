@@ -272,23 +272,21 @@ Image restore(const RestoreOld& r, const Image& input, double LE, const Image& f
 
     // The colour analysis reads a small copy of the input on its own thread
     // while the marks' shapes are measured on another copy: neither waits
-    // for the other before the chain is built. Its copy failing for want of
-    // memory is told on this thread, as though it had been made here.
-    struct Analysed {
-        std::optional<RestoreAnalysis> analysis;
-        bool shortOfMemory = false;
-    };
+    // for the other before the chain is built. One begun ahead (an export
+    // begins it beside its detections) is taken as it is. Its copy failing
+    // for want of memory is told on this thread, as though it had been
+    // made here.
+    std::optional<Analysed> ahead;
     std::future<Analysed> analysing;
-    if (r.amount > 0 || (r.yellow > 0 && colour))
-        analysing = std::async(r.scratches > 0 ? std::launch::async : std::launch::deferred, [&input] {
-            const imaging::MemoryShortfall shortfall;
-            Analysed out{analyse(input)};
-            out.shortOfMemory = shortfall.happened();
-            return out;
-        });
+    if (readsAnalysis(r)) {
+        ahead = analysedAhead(input);
+        if (!ahead)
+            analysing = std::async(r.scratches > 0 ? std::launch::async : std::launch::deferred,
+                                   [&input] { return analysedRecording(input); });
+    }
 
     Image img = r.scratches > 0 ? removeMarks(input, r, LE).orElse(input) : input;
-    const Analysed analysed = analysing.valid() ? analysing.get() : Analysed{};
+    const Analysed analysed = ahead ? *ahead : analysing.valid() ? analysing.get() : Analysed{};
     if (analysed.shortOfMemory) imaging::MemoryShortfall::record();
     const std::optional<RestoreAnalysis>& A = analysed.analysis;
 
@@ -305,9 +303,11 @@ Image restore(const RestoreOld& r, const Image& input, double LE, const Image& f
         m.bias = {-lo[0] / range[0], -lo[1] / range[1], -lo[2] / range[2], 0};
         Image stretched = filters::colorMatrix(img, m);
         if (stretched && colour) stretched = filters::vibrance(stretched, 0.25).orElse(stretched);
+        // At full strength the recovered colours stand alone: no blend
+        // with the input reads it a second time.
         const float k = static_cast<float>(r.amount / 100);
-        const Image mask = Image::constantColor({k, k, k, 1}).cropped(E);
-        img = PR::blend(stretched, img, mask);
+        if (k >= 1 && stretched) img = stretched;
+        else img = PR::blend(stretched, img, Image::constantColor({k, k, k, 1}).cropped(E));
     }
 
     if (A && colour && r.yellow > 0) {

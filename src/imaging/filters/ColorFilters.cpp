@@ -83,8 +83,9 @@ Image colorControls(const Image& input, double saturation, double brightness, do
 Image vibrance(const Image& input, double amount) {
     if (!finite({amount})) return {};
     if (amount == 0) return input;
+    if (!input) return {};
     float amt = static_cast<float>(amount);
-    return colorFilter("vibrance", input, [amt](f4 c) {
+    const auto one = [amt](f4 c) {
         float mx = std::max(c[0], std::max(c[1], c[2])), mn = std::min(c[0], std::min(c[1], c[2]));
         if (!(mx > 0) || mx == mn) return c;
         float s = std::clamp((mx - mn) / mx, 0.0f, 1.0f);
@@ -106,7 +107,52 @@ Image vibrance(const Image& input, double amount) {
         f4 r = l + (c - l) * (1 + amt * w);
         r[3] = a;
         return r;
-    });
+    };
+    // Opaque pixels four at a time, a plane of each channel: every branch
+    // of the pixel-by-pixel rule worked out and the one it takes chosen,
+    // with the same arithmetic, so the values are the same. Groups with a
+    // pixel that is not opaque take the rule one by one.
+    return Image(detail::makePointwise(
+        "vibrance", input.extent(), {input.node()}, [one, amt](const float* const* in, float* out, int, int, int n) {
+            const float* src = in[0];
+            const f4 zero{0, 0, 0, 0}, unit{1, 1, 1, 1};
+            int i = 0;
+            for (; i + 4 <= n; i += 4) {
+                const float* p = src + 4 * i;
+                if (p[3] != 1 || p[7] != 1 || p[11] != 1 || p[15] != 1) {
+                    for (int k = 0; k < 4; ++k)
+                        detail::store4(out + 4 * (i + k), detail::premul(one(detail::unpremul(detail::load4(p + 4 * k)))));
+                    continue;
+                }
+                const f4 R{p[0], p[4], p[8], p[12]}, G{p[1], p[5], p[9], p[13]}, B{p[2], p[6], p[10], p[14]};
+                // std::max(a, b) is (a < b ? b : a), std::min(a, b) is (b < a ? b : a).
+                const f4 gb = G < B ? B : G, mx = R < gb ? gb : R;
+                const f4 bg = B < G ? B : G, mn = bg < R ? bg : R;
+                const auto keep = ~(mx > zero) | (mx == mn);
+                f4 s = (mx - mn) / mx;
+                s = s < zero ? zero : (unit < s ? unit : s);
+                f4 w = (1 - s) * (1 - s);
+                if (amt > 0) {
+                    const f4 d = mx - mn;
+                    const f4 t = (G - B) / d + 6;
+                    const f4 h0 = 60 * (t >= 6 ? t - 6 : t), h1 = 60 * ((B - R) / d + 2), h2 = 60 * ((R - G) / d + 4);
+                    const f4 h = mx == R ? h0 : (mx == G ? h1 : h2);
+                    f4 dist = h - 25;
+                    dist = dist < 0 ? -dist : dist;
+                    const f4 other = 360 - dist;
+                    dist = other < dist ? other : dist;
+                    f4 u = (dist - 25) / (40.0f - 25.0f);
+                    u = u > zero ? (u < unit ? u : unit) : zero;
+                    w *= 1 - 0.5f * (1 - u * u * (3 - 2 * u));
+                }
+                const f4 l = 0.2126f * R + 0.7152f * G + 0.0722f * B, gain = 1 + amt * w;
+                const f4 r = keep ? R : l + (R - l) * gain, g = keep ? G : l + (G - l) * gain,
+                         b = keep ? B : l + (B - l) * gain;
+                for (int k = 0; k < 4; ++k) detail::store4(out + 4 * (i + k), f4{r[k], g[k], b[k], 1});
+            }
+            for (; i < n; ++i)
+                detail::store4(out + 4 * i, detail::premul(one(detail::unpremul(detail::load4(src + 4 * i)))));
+        }));
 }
 
 Image linearToSRGBToneCurve(const Image& input) {

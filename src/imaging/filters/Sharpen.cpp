@@ -1,6 +1,7 @@
 #include "imaging/filters/Sharpen.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -57,6 +58,31 @@ private:
 // Stretches of a row the noise smoothing works at once.
 constexpr int kStretch = 256;
 
+// The state a sampler that reads its input by rows keeps for one row
+// segment of the task under way (rows of one segment come in ascending
+// order): found by the segment's start and length, or made empty (`fresh`,
+// for the caller to size); a new task drops what an earlier one kept.
+template <class State>
+struct SegmentOf {
+    State& state;
+    typename State::Segment& segment;
+    bool fresh;
+};
+template <class State>
+SegmentOf<State> segmentOf(SampleCache& cache, int x0, int n) {
+    auto* st = dynamic_cast<State*>(cache.state.get());
+    if (!st || st->task != cache.task) {
+        if (!st) cache.state = std::make_unique<State>(), st = static_cast<State*>(cache.state.get());
+        st->task = cache.task;
+        st->segments.clear();
+    }
+    for (auto& s : st->segments)
+        if (s.x0 == x0 && s.n == n) return {*st, s, false};
+    auto& s = st->segments.emplace_back();
+    s.x0 = x0, s.n = n;
+    return {*st, s, true};
+}
+
 // The noise smoothing's weighted sums over one stretch of n ≤ kStretch
 // pixels of a row: lrows and prows are the perceptual luminances and the
 // pixels of the five rows of taps (the pixels from two before the stretch),
@@ -70,9 +96,12 @@ __attribute__((target_clones("avx2", "default"))) void smoothStretch(const float
                                                                      const float* const* prows, const float* lp,
                                                                      const float* spatial, float inv, int n,
                                                                      float (*__restrict acc)[kStretch],
-                                                                     float* __restrict wsum) {
+                                                                     float* __restrict wsum, bool opaque) {
+    // Where every tap is opaque the alpha sums are the weights' own sums,
+    // added in the same order: they are taken from those.
+    const int planes = opaque ? 3 : 4;
     alignas(32) float weight[kStretch], plane[4][kStretch + 4];
-    for (int c = 0; c < 4; ++c)
+    for (int c = 0; c < planes; ++c)
         for (int i = 0; i < n; ++i) acc[c][i] = 0;
     for (int i = 0; i < n; ++i) wsum[i] = 0;
     for (int dy = -2; dy <= 2; ++dy) {
@@ -84,7 +113,7 @@ __attribute__((target_clones("avx2", "default"))) void smoothStretch(const float
             const float sp = spatial[(dy + 2) * 5 + dx + 2];
             const float* ln = lrow + dx;
             for (int i = 0; i < n; ++i) weight[i] = sp * std::max(1 - std::fabs(ln[i] - lp[i]) * inv, 0.0f);
-            for (int c = 0; c < 4; ++c) {
+            for (int c = 0; c < planes; ++c) {
                 const float* pc = plane[c] + 2 + dx;
                 float* ac = acc[c];
                 for (int i = 0; i < n; ++i) ac[i] += weight[i] * pc[i];
@@ -92,14 +121,21 @@ __attribute__((target_clones("avx2", "default"))) void smoothStretch(const float
             for (int i = 0; i < n; ++i) wsum[i] += weight[i];
         }
     }
+    if (opaque)
+        for (int i = 0; i < n; ++i) acc[3][i] = wsum[i];
+}
+
+// The noise smoothing's weights by distance over its 5 × 5 taps.
+void spatialWeights(float (&spatial)[25]) {
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            spatial[(dy + 2) * 5 + dx + 2] = std::exp(-(dx * dx + dy * dy) / (2 * 1.5f * 1.5f));
 }
 
 class NoiseSmoothNode final : public Node {
 public:
     NoiseSmoothNode(const NodePtr& in, float noise) : Node(in->extent, {in}), noise_(noise) {
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-                spatial_[(dy + 2) * 5 + dx + 2] = std::exp(-(dx * dx + dy * dy) / (2 * 1.5f * 1.5f));
+        spatialWeights(spatial_);
     }
     NodeKind kind() const override { return NodeKind::Region; }
     const char* name() const override { return "noiseReduction"; }
@@ -131,7 +167,7 @@ public:
                                         (area.x0() + s0 - lr.x0());
                         prows[dy + 2] = v.row(y + dy) + 4 * static_cast<std::ptrdiff_t>(area.x0() + s0 - 2 - v.rect.x);
                     }
-                    smoothStretch(lrows, prows, lc + s0, spatial_, inv, n, acc, wsum);
+                    smoothStretch(lrows, prows, lc + s0, spatial_, inv, n, acc, wsum, false);
                     float* o = out.at(area.x0() + s0, y);
                     for (int i = 0; i < n; ++i)
                         store4(o + 4 * i, f4{acc[0][i], acc[1][i], acc[2][i], acc[3][i]} / wsum[i]);
@@ -141,6 +177,97 @@ public:
     }
 
 private:
+    float noise_;
+    float spatial_[25];
+};
+
+// The noise smoothing read a row at a time, as a sampler: its input (a
+// clamped image: edges repeated) is computed as it is read instead of held,
+// and so is its own result for the one filter that reads it by rows. The
+// five rows of taps each output row needs are kept, with their perceptual
+// luminances, for the rows after it in the task (a ring of five rows per
+// row segment). The sums are the region node's, tap for tap.
+class NoiseSmoothRowsNode final : public Node {
+public:
+    NoiseSmoothRowsNode(const NodePtr& clamped, Rect extent, float noise) : Node(extent, {clamped}), noise_(noise) {
+        spatialWeights(spatial_);
+    }
+    NodeKind kind() const override { return NodeKind::Sampler; }
+    const char* name() const override { return "noiseReduction"; }
+    IRect inputRoi(int, const IRect& out) const override { return out.outset(2, 2); }
+    bool streamsInput() const override { return true; }
+
+    void computeSampledFromRows(const RowSource& in, float* out, int x0, int y, int n,
+                                SampleCache& cache) const override {
+        constexpr int R = 5;
+        const int w = n + 4;
+        const SegmentOf<State> found = segmentOf<State>(cache, x0, n);
+        State* st = &found.state;
+        State::Segment* seg = &found.segment;
+        if (found.fresh) {
+            seg->pixels.resize(static_cast<std::size_t>(R) * w * 4);
+            seg->lum.resize(static_cast<std::size_t>(R) * w);
+            seg->tag.fill(std::numeric_limits<int>::min());
+        }
+        st->scratch.resize(static_cast<std::size_t>(w) * 4);
+        auto slot = [](int r) { return ((r % R) + R) % R; };
+        for (int r = y - 2; r <= y + 2; ++r) {
+            const int s = slot(r);
+            if (seg->tag[s] == r) continue;
+            const float* p = in.row(r, x0 - 2, w, st->scratch.data());
+            float* keep = seg->pixels.data() + static_cast<std::size_t>(s) * w * 4;
+            std::memcpy(keep, p, sizeof(float) * 4 * static_cast<std::size_t>(w));
+            bool opaqueRow = true;
+            for (int x = 0; x < w; ++x) opaqueRow &= keep[4 * x + 3] == 1.0f;
+            seg->opaque[s] = opaqueRow;
+            // Four luminances encoded at once (the same values as one by one).
+            float* l = seg->lum.data() + static_cast<std::size_t>(s) * w;
+            const srgb::Curves& cv = srgb::curves();
+            const f4 zero{0, 0, 0, 0}, one{1, 1, 1, 1};
+            int x = 0;
+            for (; x + 4 <= w; x += 4) {
+                f4 ls;
+                for (int k = 0; k < 4; ++k) ls[k] = luma(load4(keep + 4 * (x + k)));
+                const f4 e = cv.encode4(vclamp(ls, zero, one));
+                for (int k = 0; k < 4; ++k) l[x + k] = e[k];
+            }
+            for (; x < w; ++x) l[x] = perceptual(luma(load4(keep + 4 * x)));
+            seg->tag[s] = r;
+        }
+        const float inv = 1.0f / (2 * noise_);
+        bool opaque = true;
+        for (int dy = -2; dy <= 2; ++dy) opaque &= seg->opaque[slot(y + dy)];
+        alignas(32) float wsum[kStretch], acc[4][kStretch];
+        const float* lc = seg->lum.data() + static_cast<std::size_t>(slot(y)) * w + 2;
+        for (int s0 = 0; s0 < n; s0 += kStretch) {
+            const int len = std::min(kStretch, n - s0);
+            const float* lrows[5];
+            const float* prows[5];
+            for (int dy = -2; dy <= 2; ++dy) {
+                const int s = slot(y + dy);
+                lrows[dy + 2] = seg->lum.data() + static_cast<std::size_t>(s) * w + 2 + s0;
+                prows[dy + 2] = seg->pixels.data() + static_cast<std::size_t>(s) * w * 4 + 4 * s0;
+            }
+            smoothStretch(lrows, prows, lc + s0, spatial_, inv, len, acc, wsum, opaque);
+            float* o = out + 4 * s0;
+            for (int i = 0; i < len; ++i) store4(o + 4 * i, f4{acc[0][i], acc[1][i], acc[2][i], acc[3][i]} / wsum[i]);
+        }
+    }
+
+private:
+    struct State final : SamplerState {
+        struct Segment {
+            int x0 = 0, n = 0;
+            std::vector<float> pixels;  // five rows of n + 4 pixels; row r in slot r mod 5
+            std::vector<float> lum;     // their perceptual luminances
+            std::array<int, 5> tag{};   // the row each slot holds
+            std::array<bool, 5> opaque{};  // whether its pixels are all opaque
+        };
+        std::uint64_t task = 0;
+        std::vector<Segment> segments;
+        std::vector<float> scratch;
+    };
+
     float noise_;
     float spatial_[25];
 };
@@ -175,18 +302,10 @@ public:
     void computeSampledFromRows(const RowSource& in, float* out, int x0, int y, int n,
                                 SampleCache& cache) const override {
         const int m = m_, R = 2 * m + 1, C = m + 1;
-        auto* st = dynamic_cast<State*>(cache.state.get());
-        if (!st || st->task != cache.task) {
-            if (!st) cache.state = std::make_unique<State>(), st = static_cast<State*>(cache.state.get());
-            st->task = cache.task;
-            st->segments.clear();
-        }
-        State::Segment* seg = nullptr;
-        for (State::Segment& s : st->segments)
-            if (s.x0 == x0 && s.n == n) seg = &s;
-        if (!seg) {
-            seg = &st->segments.emplace_back();
-            seg->x0 = x0, seg->n = n;
+        const SegmentOf<State> found = segmentOf<State>(cache, x0, n);
+        State* st = &found.state;
+        State::Segment* seg = &found.segment;
+        if (found.fresh) {
             seg->rows.resize(static_cast<std::size_t>(R) * n);
             seg->tag.assign(R, std::numeric_limits<int>::min());
             seg->colours.resize(static_cast<std::size_t>(C) * n * 4);
@@ -334,9 +453,12 @@ Image noiseReduction(const Image& input, double noiseLevel, double sharpness) {
     if (!input || !std::isfinite(noiseLevel) || !std::isfinite(sharpness) || noiseLevel < 0) return {};
     Image smooth = input;
     if (noiseLevel > 0) {
-        Image base = input.extent().isInfinite() ? input : input.clampedToExtent();
-        smooth = Image(std::make_shared<NoiseSmoothNode>(base.node(), static_cast<float>(noiseLevel)))
-                     .cropped(input.extent());
+        const Rect e = input.extent();
+        if (!e.isInfinite() && !e.isEmpty())
+            smooth = Image(std::make_shared<NoiseSmoothRowsNode>(input.clampedToExtent().node(), e,
+                                                                 static_cast<float>(noiseLevel)));
+        else
+            smooth = Image(std::make_shared<NoiseSmoothNode>(input.node(), static_cast<float>(noiseLevel))).cropped(e);
     }
     if (sharpness == 0) return smooth;
     float k = static_cast<float>(sharpness), n = static_cast<float>(noiseLevel);
