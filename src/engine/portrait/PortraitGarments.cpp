@@ -11,6 +11,7 @@
 
 #include "engine/portrait/PortraitKernels.h"
 #include "engine/portrait/PortraitRetouch.h"
+#include "imaging/ColorTransfer.h"
 #include "imaging/Context.h"
 #include "imaging/Filters.h"
 #include "imaging/Parallel.h"
@@ -209,6 +210,8 @@ public:
     explicit PastedFrame(const Image& image) { hold(image); }
     // No image when the pixels could not be held.
     const Image& image() const { return image_; }
+    // The held pixels (rows from the top), until the next paste.
+    const imaging::Bitmap* pixels() const { return pixels_; }
 
     // `next`, which differs from the held image only inside `part`, written
     // in: only that part is rendered, unless it covers most of the image (or
@@ -282,6 +285,41 @@ PastedFrame copyOf(const Image& image, int f) {
     const Rect E = image.extent();
     return PastedFrame(filters::blockAverage(image.translated(-E.minX(), -E.minY()), f)
                            .cropped(Rect{0, 0, std::floor(E.width / f), std::floor(E.height / f)}));
+}
+
+// The same copy of the frame held in `frame`: each pixel the mean of its
+// f × f block (summed in the block average's order), the frame's last rows
+// and columns beyond whole blocks left out. It is averaged straight from the
+// held pixels on every core, rather than rendered from the held image as a
+// second pass over the graph: every garment waits for the copy.
+PastedFrame copyOf(const PastedFrame& frame, int f) {
+    const imaging::Bitmap* held = frame.pixels();
+    if (!held || held->format != imaging::PixelFormat::RGBAh || f < 1) return PastedFrame(Image());
+    const int W = held->width, H = held->height, w = W / f, h = H / f;
+    if (w < 1 || h < 1) return PastedFrame(Image());
+    imaging::Bitmap small(w, h, imaging::PixelFormat::RGBAh, imaging::Encoding::linearSRGB);
+    small.premultiplied = true;
+    const float scale = 1.0f / (float(f) * float(f));
+    imaging::parallelFor(0, h, 8, [&](int from, int to) {
+        std::vector<float> row(std::size_t(w) * f * 4), acc(std::size_t(w) * 4);
+        for (int r = from; r < to; ++r) {
+            std::fill(acc.begin(), acc.end(), 0.0f);
+            // Output row r from the top is block j from the bottom; its rows
+            // are summed from the bottom up.
+            const int j = h - 1 - r;
+            for (int y = j * f; y < (j + 1) * f; ++y) {
+                imaging::half::toFloats(held->row<std::uint16_t>(H - 1 - y), row.data(), row.size());
+                for (int x = 0; x < w * f; ++x) {
+                    float* a = acc.data() + std::size_t(x / f) * 4;
+                    const float* q = row.data() + std::size_t(x) * 4;
+                    for (int c = 0; c < 4; ++c) a[c] += q[c];
+                }
+            }
+            for (float& v : acc) v *= scale;
+            imaging::half::fromFloats(acc.data(), small.row<std::uint16_t>(r), acc.size());
+        }
+    });
+    return PastedFrame(Image::fromBitmap(std::move(small)));
 }
 
 // The garments up to `upTo` read on `copy` (the frame `E` reduced by `f`),
@@ -372,7 +410,9 @@ private:
 
 }  // namespace
 
-Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks, double L, Rect& changed) {
+Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks, double L, Rect& changed,
+                   bool* held) {
+    if (held) *held = false;
     if (!masks.info || p.clothes.isEmpty()) return image;
     const std::vector<Image>& regions = masks.info->clothes;
     const std::size_t n = std::min(std::size_t(p.clothes.size()), regions.size());
@@ -413,7 +453,7 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
         else frame.reset();
         // The copy is made before any garment is pasted into the frame.
         if (upTo > 0)
-            if (PastedFrame copy = copyOf(current, f); copy.image())
+            if (PastedFrame copy = frame ? copyOf(*frame, f) : copyOf(current, f); copy.image())
                 read.emplace(p, regions, supports, std::move(copy), E, L, f, upTo);
     }
     for (std::size_t i = 0; i < n; ++i) {
@@ -444,6 +484,7 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
             current = next;
         }
     }
+    if (held) *held = frame && current.isSameAs(frame->image());
     return current;
 }
 
