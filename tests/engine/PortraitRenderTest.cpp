@@ -850,7 +850,8 @@ TEST(GarmentStage, OnAFrameLargerThanThePreviewAGarmentChangesOnlyItsOwnPart) {
 // On a frame larger than the preview each garment is pasted into the held
 // frame over its own part: the stage gives the picture the garments give
 // worked out over the whole frame, each on the one before (their parts
-// overlap), on a frame off the origin.
+// overlap), on a frame off the origin; a garment in two parts far apart is
+// pasted over each part's rows.
 TEST(GarmentStage, OnAFrameLargerThanThePreviewThePastedGarmentsMatchTheWholeFrame) {
     auto box = [](int x0, int y0, int x1, int y1) {
         return rendertest::imageOf(640, 640, [=](int x, int y) {
@@ -867,7 +868,12 @@ TEST(GarmentStage, OnAFrameLargerThanThePreviewThePastedGarmentsMatchTheWholeFra
     const Rect E = frame.extent();
     FaceMasks masks;
     masks.info = PortraitInfo{};
-    masks.info->clothes = {box(25, 50, 200, 300), box(150, 200, 400, 500)};
+    // The third in two parts far apart: it is worked out over each part's rows.
+    const Image twoParts = rendertest::imageOf(640, 640, [&](int x, int y) {
+        const bool in = (x >= 20 && x < 100 && y >= 300 && y < 380) || (x >= 300 && x < 380 && y >= 20 && y < 100);
+        return in ? imaging::Pixel{1, 1, 1, 1} : imaging::Pixel{0, 0, 0, 1};
+    });
+    masks.info->clothes = {box(25, 50, 200, 300), box(150, 200, 400, 500), twoParts};
     // The first garment takes a tone, read on the copy: its mean there is
     // the mean of the frame's blocks under the garment.
     const int f = int(std::ceil(W / 2400.0));
@@ -876,7 +882,7 @@ TEST(GarmentStage, OnAFrameLargerThanThePreviewThePastedGarmentsMatchTheWholeFra
     for (const bool tone : {false, true}) {
         SCOPED_TRACE(tone ? "the first with a tone" : "no tone");
         Portrait p;
-        for (const double hue : {200.0, 40.0}) {
+        for (const double hue : {200.0, 40.0, 300.0}) {
             ClothesRecolor g;  // no pattern: nothing else is read on a copy
             g.point = {0.2, 0.4};
             g.keepPattern = false;
