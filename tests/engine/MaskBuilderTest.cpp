@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "RenderTestImages.h"
 #include "engine/masks/MaskBuilder.h"
+#include "imaging/Context.h"
+#include "imaging/Filters.h"
 
 using qf::MaskLayer;
 using qf::NPoint;
@@ -140,6 +144,53 @@ TEST(MaskBuilder, BrushDabsEraseAndSoftness) {
     EXPECT_FALSE(MaskBuilder::mask(l, e, anyImage));
     l.invert = true;
     EXPECT_FALSE(MaskBuilder::mask(l, e, anyImage));
+}
+
+// A soft brush is blurred only as far as its dabs carry: its mask is the
+// same hard dabs blurred over the whole grid, for a small spot, a stroke
+// running off the grid's edge and a stroke with an eraser in it.
+TEST(MaskBuilder, ASoftBrushIsItsHardDabsBlurredOverTheWholeGrid) {
+    const Rect e{0, 0, 1024, 512};  // the grid itself
+    constexpr double f = 0.6;
+    const std::vector<std::vector<qf::BrushStroke>> cases = {
+        {stroke({{0.5, 0.5}}, 0.006)},
+        {stroke({{0.02, 0.1}, {0.3, 0.01}}, 0.03)},
+        {stroke({{0.2, 0.6}, {0.6, 0.7}}, 0.04), stroke({{0.4, 0.65}}, 0.02, true)},
+    };
+    const qf::imaging::Context context;
+    auto grey = [&](const Image& m) {
+        auto bm = context.render(m, e, qf::imaging::PixelFormat::RGBAf, qf::imaging::Encoding::raw);
+        EXPECT_TRUE(bm);
+        return bm ? std::move(*bm) : qf::imaging::Bitmap{};
+    };
+    for (const auto& strokes : cases) {
+        SCOPED_TRACE(strokes.front().radius);
+        MaskLayer soft = layerOf(MaskLayer::Kind::brush);
+        soft.feather = f;
+        soft.strokes = {strokes.begin(), strokes.end()};
+        // The same dabs, shrunk as the feather shrinks them, unblurred.
+        MaskLayer hard = soft;
+        hard.feather = 0;
+        double sum = 0;
+        int painting = 0;
+        for (qf::BrushStroke& s : hard.strokes) {
+            if (!s.erase) sum += s.radius * e.width, ++painting;
+            s.radius *= 1 - 0.3 * f;
+        }
+        const Image dabs = MaskBuilder::mask(hard, e, anyImage);
+        const Image want =
+            qf::imaging::filters::gaussianBlur(dabs.clampedToExtent(), 0.55 * f * sum / painting).cropped(e);
+        const qf::imaging::Bitmap a = grey(MaskBuilder::mask(soft, e, anyImage)), b = grey(want);
+        ASSERT_EQ(a.bytes.size(), b.bytes.size());
+        float largest = 0, lit = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) {
+                largest = std::max(largest, std::abs(a.row<float>(y)[4 * x] - b.row<float>(y)[4 * x]));
+                lit += b.row<float>(y)[4 * x];
+            }
+        EXPECT_LT(largest, 2.5f / 255);
+        EXPECT_GT(lit, 50);
+    }
 }
 
 TEST(MaskBuilder, BrightRangeFollowsLuminance) {

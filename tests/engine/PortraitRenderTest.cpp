@@ -673,20 +673,30 @@ TEST(GarmentStage, OnAFrameLargerThanThePreviewTonesAreReadOnACopyAndTheStageFit
 
 // The copy and the full-size garments read the stage's input, and what comes
 // before it is worked out once, not once for the copy and again for the
-// render.
+// render: nor again by the retouch's render around a garment that covers
+// only part of the frame.
 TEST(GarmentStage, OnAFrameLargerThanThePreviewTheStagesInputIsWorkedOutOnce) {
-    const FaceMasks masks = wholeFrameRegions(1);
     const Portrait p = tappedInTheMiddle(ClothesRecolor{});
     constexpr int W = 2500, H = 1000;
     const Image frame = rendertest::imageOf(W, H, [](int x, int) {
         return imaging::Pixel{0.05f + 0.15f * float(x) / float(W), 0.2f, 0.35f, 1};
     });
-    std::atomic<long long> counted{0};
-    const imaging::ColorKernel count = counting(counted);
-    Rect changed;
-    const Image out = PortraitRetouch::garmentStage(p, count.apply(frame.extent(), {frame}), masks, W, changed);
-    ASSERT_TRUE(context().render(out, out.extent(), imaging::PixelFormat::RGBAf, imaging::Encoding::raw, true));
-    EXPECT_EQ(counted.load(), (long long)W * H);
+    const Image part = rendertest::imageOf(640, 640, [](int x, int y) {
+        const float v = x >= 200 && x < 450 && y >= 150 && y < 500 ? 1.0f : 0.0f;
+        return imaging::Pixel{v, v, v, 1};
+    });
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "a garment over the whole frame" : "a garment over a part of it");
+        FaceMasks masks = wholeFrameRegions(1);
+        if (!whole) masks.info->clothes = {part};
+        std::atomic<long long> counted{0};
+        const imaging::ColorKernel count = counting(counted);
+        Rect changed;
+        const Image out = PortraitRetouch::apply(p, count.apply(frame.extent(), {frame}), masks, W, &changed);
+        ASSERT_TRUE(context().render(out, out.extent(), imaging::PixelFormat::RGBAf, imaging::Encoding::raw, true));
+        EXPECT_EQ(counted.load(), (long long)W * H);
+        EXPECT_EQ(changed.width * changed.height < 0.5 * W * H, !whole);
+    }
 }
 
 // A pattern read on the copy is kept as on a frame of the preview's size:
@@ -840,7 +850,8 @@ TEST(GarmentStage, OnAFrameLargerThanThePreviewAGarmentChangesOnlyItsOwnPart) {
 // On a frame larger than the preview each garment is pasted into the held
 // frame over its own part: the stage gives the picture the garments give
 // worked out over the whole frame, each on the one before (their parts
-// overlap), on a frame off the origin.
+// overlap), on a frame off the origin; a garment in two parts far apart is
+// pasted over each part's rows.
 TEST(GarmentStage, OnAFrameLargerThanThePreviewThePastedGarmentsMatchTheWholeFrame) {
     auto box = [](int x0, int y0, int x1, int y1) {
         return rendertest::imageOf(640, 640, [=](int x, int y) {
@@ -848,37 +859,66 @@ TEST(GarmentStage, OnAFrameLargerThanThePreviewThePastedGarmentsMatchTheWholeFra
             return imaging::Pixel{v, v, v, 1};
         });
     };
+    // Neither side a whole number of the copy's blocks; brighter upwards.
     constexpr int W = 5000, H = 2000;
     const Image frame = rendertest::imageOf(W, H, [](int x, int y) {
-                            return imaging::Pixel{0.05f + 0.15f * float(x) / float(W), 0.2f,
-                                                  0.35f - 0.1f * float(y) / float(H), 1};
+                            return imaging::Pixel{0.05f + 0.15f * float(x) / float(W),
+                                                  0.1f + 0.4f * float(H - y) / float(H), 0.2f, 1};
                         }).translated(100, 50);
     const Rect E = frame.extent();
     FaceMasks masks;
     masks.info = PortraitInfo{};
-    masks.info->clothes = {box(25, 50, 200, 300), box(150, 200, 400, 500)};
-    Portrait p;
-    for (const double hue : {200.0, 40.0}) {
-        ClothesRecolor g;  // no tone nor pattern: nothing is read on a copy
-        g.point = {0.2, 0.4};
-        g.keepPattern = false;
-        g.color = {hue, 80, 10};
-        p.clothes.push_back(g);
+    // The third in two parts far apart: it is worked out over each part's rows.
+    const Image twoParts = rendertest::imageOf(640, 640, [&](int x, int y) {
+        const bool in = (x >= 20 && x < 100 && y >= 300 && y < 380) || (x >= 300 && x < 380 && y >= 20 && y < 100);
+        return in ? imaging::Pixel{1, 1, 1, 1} : imaging::Pixel{0, 0, 0, 1};
+    });
+    masks.info->clothes = {box(25, 50, 200, 300), box(150, 200, 400, 500), twoParts};
+    // The first garment takes a tone, read on the copy: its mean there is
+    // the mean of the frame's blocks under the garment.
+    const int f = int(std::ceil(W / 2400.0));
+    const Image copy = imaging::filters::blockAverage(frame.translated(-E.x, -E.y), f)
+                           .cropped(Rect{0, 0, std::floor(W / double(f)), std::floor(H / double(f))});
+    for (const bool tone : {false, true}) {
+        SCOPED_TRACE(tone ? "the first with a tone" : "no tone");
+        Portrait p;
+        for (const double hue : {200.0, 40.0, 300.0}) {
+            ClothesRecolor g;  // no pattern: nothing else is read on a copy
+            g.point = {0.2, 0.4};
+            g.keepPattern = false;
+            g.color = {hue, 80, 10};
+            if (tone && p.clothes.isEmpty()) g.tone = 0.6;
+            p.clothes.push_back(g);
+        }
+        Rect changed;
+        const Image out = PortraitRetouch::garmentStage(p, frame, masks, W, changed);
+        // Each garment over the whole frame, as the stage recolours it.
+        Image expected = frame;
+        for (qsizetype i = 0; i < p.clothes.size(); ++i) {
+            const ClothesRecolor& g = p.clothes[i];
+            const Image& region = masks.info->clothes[std::size_t(i)];
+            const Image area = PortraitRetouch::clothArea(g, region, expected, W);
+            const double s = std::clamp((g.saturation / 100 + 1) * 0.8, 0.0, 1.0);
+            const imaging::Color target = Kernels::rgb(g.color.hue, s);
+            Image x = Kernels::recolor(target, g.color.lightness / 100).apply(E, {expected});
+            if (g.tone) {
+                const Image onCopy = PortraitRetouch::clothArea(g, region, copy, double(W) / f);
+                const auto sum = context().averagePixel(PortraitRetouch::times(copy, onCopy), copy.extent());
+                const auto weight = context().averagePixel(onCopy, copy.extent());
+                ASSERT_TRUE(sum && weight);
+                auto constant = [](const imaging::Pixel& v) { return Image::constantColor({v.r, v.g, v.b, 1}); };
+                x = Kernels::recolorToTone(target, g.color.lightness / 100, *g.tone)
+                        .apply(E, {expected, constant(*sum), constant(*weight)});
+            }
+            expected = PortraitRetouch::blend(x, expected, PortraitRetouch::scaled(area, g.color.amount / 100));
+        }
+        // The held frame keeps 16-bit half floats.
+        EXPECT_LT(largestDifference(floats(out, E), floats(expected, E)), 2e-3f);
+        EXPECT_GT(largestDifference(floats(frame, E), floats(expected, E)), 0.05f);
+        // The whole retouch reads the held frame: the same picture.
+        const Image retouched = PortraitRetouch::apply(p, frame, masks, W);
+        EXPECT_LT(largestDifference(floats(retouched, E), floats(expected, E)), 2e-3f);
     }
-    Rect changed;
-    const Image out = PortraitRetouch::garmentStage(p, frame, masks, W, changed);
-    // Each garment over the whole frame, as the stage recolours it.
-    Image expected = frame;
-    for (qsizetype i = 0; i < p.clothes.size(); ++i) {
-        const ClothesRecolor& g = p.clothes[i];
-        const Image area = PortraitRetouch::clothArea(g, masks.info->clothes[std::size_t(i)], expected, W);
-        const double s = std::clamp((g.saturation / 100 + 1) * 0.8, 0.0, 1.0);
-        const Image x = Kernels::recolor(Kernels::rgb(g.color.hue, s), g.color.lightness / 100).apply(E, {expected});
-        expected = PortraitRetouch::blend(x, expected, PortraitRetouch::scaled(area, g.color.amount / 100));
-    }
-    // The held frame keeps 16-bit half floats.
-    EXPECT_LT(largestDifference(floats(out, E), floats(expected, E)), 2e-3f);
-    EXPECT_GT(largestDifference(floats(frame, E), floats(expected, E)), 0.05f);
 }
 
 // The skin mask of the faces knows where it may differ from black (the even

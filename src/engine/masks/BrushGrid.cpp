@@ -132,6 +132,10 @@ public:
         const int y0 = int(std::clamp(std::floor(cy - r - 1), 0.0, double(s_.h)));
         const int y1 = int(std::clamp(std::ceil(cy + r + 1), 0.0, double(s_.h)));
         if (x0 >= x1 || y0 >= y1) return;
+        const imaging::IRect box = imaging::IRect::fromEdges(x0, y0, x1, y1);
+        if (uniform_ > 0) drawn_ = {0, 0, s_.w, s_.h};  // drawn on a filled canvas
+        else if (uniform_ == 0) drawn_ = box;
+        else drawn_ = drawn_.united(box);
         uniform_ = -1;
         for (int y = y0; y < y1; ++y) {
             float* row = v_.data() + static_cast<std::size_t>(s_.h - 1 - y) * s_.w;
@@ -151,10 +155,18 @@ public:
         return Image::fromBitmap(std::move(bm));
     }
 
+    // The part of the canvas (grid pixels, y up) outside which it is
+    // black: the whole canvas once filled, empty while nothing is drawn.
+    imaging::IRect drawn() const {
+        if (uniform_ > 0) return {0, 0, s_.w, s_.h};
+        return uniform_ == 0 ? imaging::IRect{} : drawn_;
+    }
+
 private:
     Size s_;
     std::vector<float> v_;
     float uniform_ = 0;  // the value of a uniform canvas, −1 once drawn on
+    imaging::IRect drawn_;  // where discs were drawn since it was last uniform
 };
 
 // The feather's blur radius on the grid: 0.55 · feather · the mean radius of
@@ -179,7 +191,19 @@ Image paint(const MaskLayer& layer, Size s) {
     }
     Image grid = canvas.image();
     const double b = softness(layer, s);
-    if (b > 0.5) grid = filters::gaussianBlur(grid.clampedToExtent(), b).cropped(gridRect(s)).orElse(grid);
+    if (b > 0.5) {
+        Image blurred = filters::gaussianBlur(grid.clampedToExtent(), b);
+        // The blur is worked out only as far as it carries the dabs: four
+        // of its radii beyond them it leaves less than a tenth of a grey
+        // step, black in the grid's 8 bits. A heal spot blurs a few
+        // thousand pixels rather than the whole grid.
+        const int m = int(std::ceil(4 * b)) + 2;
+        const imaging::IRect all{0, 0, s.w, s.h}, near = canvas.drawn().outset(m, m).intersected(all);
+        const Image black = Image::constantColor({0, 0, 0, 1});
+        if (blurred && near.area() < all.area())
+            blurred = near.empty() ? black : blurred.cropped(near.toRect()).composited(black);
+        grid = blurred.cropped(gridRect(s)).orElse(grid);
+    }
     return grid;
 }
 

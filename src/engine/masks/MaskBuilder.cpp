@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/masks/BrushGrid.h"
 #include "imaging/Filters.h"
 #include "imaging/Kernel.h"
+#include "imaging/Parallel.h"
 
 namespace qf::MaskBuilder {
 
@@ -138,6 +140,17 @@ Image mask(const MaskLayer& layer, const Rect& e, const Image& image) {
     }
     if (m && layer.invert) m = filters::colorInvert(m).cropped(e);
     return m;
+}
+
+void paintAhead(const QList<MaskLayer>& layers, const Rect& e) {
+    if (e.isEmpty() || e.isInfinite()) return;
+    std::vector<const MaskLayer*> brushes;
+    for (const MaskLayer& layer : layers)
+        if (layer.kind == MaskLayer::Kind::brush && !layer.strokes.isEmpty()) brushes.push_back(&layer);
+    if (brushes.size() < 2) return;
+    imaging::parallelFor(0, int(brushes.size()), 1, [&](int from, int to) {
+        for (int i = from; i < to; ++i) BrushGrid::support(*brushes[std::size_t(i)], e);
+    });
 }
 
 }  // namespace qf::MaskBuilder

@@ -31,6 +31,12 @@ imaging::Rect support(const MaskLayer& layer, const imaging::Rect& extent);
 // empty for a layer that reads the image only as its mask is rendered.
 imaging::Rect guideArea(const MaskLayer& layer, const imaging::Rect& extent);
 
+// The painted strokes of the brush layers among `layers` over `extent`,
+// painted side by side and kept for the masks and supports asked for
+// afterwards: painted one after another as each layer is built, a few
+// dozen layers keep one core busy while the others wait.
+void paintAhead(const QList<MaskLayer>& layers, const imaging::Rect& extent);
+
 // Whether a brush layer refines its strokes to the colours under them: as
 // `followEdges` says, and when that is absent only for the agents' region
 // (the name exactly "Vùng AI").

@@ -11,6 +11,7 @@
 
 #include "engine/portrait/PortraitKernels.h"
 #include "engine/portrait/PortraitRetouch.h"
+#include "imaging/ColorTransfer.h"
 #include "imaging/Context.h"
 #include "imaging/Filters.h"
 #include "imaging/Parallel.h"
@@ -86,11 +87,56 @@ Image regionOnFrame(const ClothesRecolor& g, const Image& region, const Rect& e,
     return w.kx != 1 || w.ky != 1 ? enlarged(w.mask, w.kx, w.ky, e) : w.mask.translated(e.minX(), e.minY()).cropped(e);
 }
 
+// The parts of `support` (on the frame `e`) where the working region `w`,
+// lit within `lit` (working pixels), may differ from black: the frame in
+// bands of rows, each only as wide as the region is lit in its rows and
+// `reach` working pixels around them. A garment in two parts far apart (two
+// sleeves, a panel each side of the face) is then worked out over those
+// parts, not over the box holding both. Nothing when the bands save little.
+std::vector<Rect> litPieces(const WorkingRegion& w, const Rect& lit, int reach, const Rect& e, const Rect& support) {
+    static const imaging::Context context;
+    const std::optional<imaging::Bitmap> pixels =
+        context.render(w.mask, lit, imaging::PixelFormat::RGBA16, imaging::Encoding::raw);
+    if (!pixels) return {};
+    const int H = pixels->height, W = pixels->width;
+    // Each row's lit columns (bitmap row 0 is the top of `lit`), counted from
+    // the bottom up as the frame's rows are.
+    std::vector<std::pair<int, int>> rows(std::size_t(H), {W, 0});
+    for (int y = 0; y < H; ++y) {
+        const std::uint16_t* p = pixels->row<std::uint16_t>(H - 1 - y);
+        std::pair<int, int>& r = rows[std::size_t(y)];
+        for (int x = 0; x < W; ++x)
+            if (p[4 * x] || p[4 * x + 1] || p[4 * x + 2]) r = {std::min(r.first, x), x + 1};
+    }
+    // Bands of about 128 frame rows.
+    const int band = std::max(1, int(std::lround(128 / w.ky)));
+    std::vector<Rect> pieces;
+    double area = 0;
+    for (int b0 = -reach; b0 < H + reach; b0 += band) {
+        const int b1 = std::min(b0 + band, H + reach);
+        int x0 = W, x1 = 0;
+        for (int y = std::max(0, b0 - reach); y < std::min(H, b1 + reach); ++y)
+            x0 = std::min(x0, rows[std::size_t(y)].first), x1 = std::max(x1, rows[std::size_t(y)].second);
+        if (x1 <= x0) continue;
+        const Rect piece = Rect{e.minX() + (lit.x + x0 - reach) * w.kx, e.minY() + (lit.y + b0) * w.ky,
+                                (x1 - x0 + 2 * reach) * w.kx, (b1 - b0) * w.ky}
+                               .integral()
+                               .intersected(support);
+        if (piece.isEmpty()) continue;
+        pieces.push_back(piece);
+        area += piece.width * piece.height;
+    }
+    if (area > 0.75 * support.width * support.height) return {};
+    return pieces;
+}
+
 // Where the garment's area may differ from black on the frame `e`: the lit
 // part of its region at the working size, brought to the frame with a margin
 // for the enlargement's reach. Infinite when a stroke paints (it may reach
 // anywhere) or the region cannot be read.
-Rect areaSupport(const ClothesRecolor& g, const Image& region, const Rect& e, double L) {
+Rect areaSupport(const ClothesRecolor& g, const Image& region, const Rect& e, double L,
+                 std::vector<Rect>* pieces = nullptr) {
+    if (pieces) pieces->clear();
     if (!region || region.extent().isEmpty() || region.extent().isInfinite()) return Rect::infinite();
     if (std::any_of(g.strokes.begin(), g.strokes.end(), [](const BrushStroke& s) { return !s.erase; }))
         return Rect::infinite();
@@ -121,11 +167,16 @@ Rect areaSupport(const ClothesRecolor& g, const Image& region, const Rect& e, do
     if (lit.isInfinite()) lit = litBounds(w.mask, all);
     if (lit.isInfinite() || lit.isEmpty()) return lit;
     // The enlargement reads a few working pixels around each frame pixel.
-    constexpr double kReach = 3;
-    return Rect{e.minX() + (lit.x - kReach) * w.kx, e.minY() + (lit.y - kReach) * w.ky,
-                (lit.width + 2 * kReach) * w.kx, (lit.height + 2 * kReach) * w.ky}
-        .integral()
-        .intersected(e);
+    constexpr int kReach = 3;
+    const Rect support = Rect{e.minX() + (lit.x - kReach) * w.kx, e.minY() + (lit.y - kReach) * w.ky,
+                              (lit.width + 2 * kReach) * w.kx, (lit.height + 2 * kReach) * w.ky}
+                             .integral()
+                             .intersected(e);
+    // Pieces pay for the mask's second reading only on a garment that takes
+    // a good part of the frame, and not most of it (that is held whole).
+    const double part = support.width * support.height, frame = e.width * e.height;
+    if (pieces && 16 * part >= frame && 2 * part <= frame) *pieces = litPieces(w, lit, kReach, e, support);
+    return support;
 }
 
 // The garment's region on `image` refined by its strokes, patterns not yet
@@ -209,28 +260,41 @@ public:
     explicit PastedFrame(const Image& image) { hold(image); }
     // No image when the pixels could not be held.
     const Image& image() const { return image_; }
+    // The held pixels (rows from the top), until the next paste.
+    const imaging::Bitmap* pixels() const { return pixels_; }
 
     // `next`, which differs from the held image only inside `part`, written
     // in: only that part is rendered, unless it covers most of the image (or
     // an unknown part), when the whole of `next` is held instead. False,
     // leaving the held image as it was, when `next` cannot be rendered.
-    bool paste(const Image& next, const Rect& part) {
+    // With `pieces` (parts of `part`), only those are rendered.
+    bool paste(const Image& next, const Rect& part, const std::vector<Rect>& pieces = {}) {
         if (!image_ || next.isSameAs(image_)) return bool(image_);
         const Rect E = image_.extent();
         if (part.isInfinite() || 2 * part.width * part.height > E.width * E.height) return hold(next);
-        const Rect P = part.intersected(E).integral().intersected(E);
-        if (P.isEmpty()) return true;
-        const std::optional<imaging::Bitmap> patch =
-            copyContext().render(next, P, kFormat, imaging::Encoding::linearSRGB, true);
-        if (!patch || patch->rowBytes() > pixels_->rowBytes()) return false;
-        // Rows from the top.
-        const int top = int(E.maxY() - P.maxY());
-        const std::size_t left = std::size_t(P.minX() - E.minX()) * (pixels_->rowBytes() / std::size_t(E.width));
-        imaging::parallelFor(0, patch->height, 64, [&](int from, int to) {
-            for (int y = from; y < to; ++y)
-                std::memcpy(pixels_->row<std::uint8_t>(top + y) + left, patch->row<std::uint8_t>(y),
-                            patch->rowBytes());
-        });
+        const std::vector<Rect> parts = pieces.empty() ? std::vector<Rect>{part} : pieces;
+        // Every part is rendered before any is written: `next` reads the
+        // held pixels (the garment's own colour under its tap among them).
+        std::vector<std::pair<Rect, imaging::Bitmap>> patches;
+        for (const Rect& piece : parts) {
+            const Rect P = piece.intersected(E).integral().intersected(E);
+            if (P.isEmpty()) continue;
+            std::optional<imaging::Bitmap> patch =
+                copyContext().render(next, P, kFormat, imaging::Encoding::linearSRGB, true);
+            if (!patch || patch->rowBytes() > pixels_->rowBytes()) return false;
+            patches.emplace_back(P, std::move(*patch));
+        }
+        for (const auto& [P, patch] : patches) {
+            // Rows from the top.
+            const int top = int(E.maxY() - P.maxY());
+            const std::size_t left = std::size_t(P.minX() - E.minX()) * (pixels_->rowBytes() / std::size_t(E.width));
+            const imaging::Bitmap& rows = patch;
+            imaging::parallelFor(0, rows.height, 64, [&](int from, int to) {
+                for (int y = from; y < to; ++y)
+                    std::memcpy(pixels_->row<std::uint8_t>(top + y) + left, rows.row<std::uint8_t>(y),
+                                rows.rowBytes());
+            });
+        }
         return true;
     }
 
@@ -282,6 +346,41 @@ PastedFrame copyOf(const Image& image, int f) {
     const Rect E = image.extent();
     return PastedFrame(filters::blockAverage(image.translated(-E.minX(), -E.minY()), f)
                            .cropped(Rect{0, 0, std::floor(E.width / f), std::floor(E.height / f)}));
+}
+
+// The same copy of the frame held in `frame`: each pixel the mean of its
+// f × f block (summed in the block average's order), the frame's last rows
+// and columns beyond whole blocks left out. It is averaged straight from the
+// held pixels on every core, rather than rendered from the held image as a
+// second pass over the graph: every garment waits for the copy.
+PastedFrame copyOf(const PastedFrame& frame, int f) {
+    const imaging::Bitmap* held = frame.pixels();
+    if (!held || held->format != imaging::PixelFormat::RGBAh || f < 1) return PastedFrame(Image());
+    const int W = held->width, H = held->height, w = W / f, h = H / f;
+    if (w < 1 || h < 1) return PastedFrame(Image());
+    imaging::Bitmap small(w, h, imaging::PixelFormat::RGBAh, imaging::Encoding::linearSRGB);
+    small.premultiplied = true;
+    const float scale = 1.0f / (float(f) * float(f));
+    imaging::parallelFor(0, h, 8, [&](int from, int to) {
+        std::vector<float> row(std::size_t(w) * f * 4), acc(std::size_t(w) * 4);
+        for (int r = from; r < to; ++r) {
+            std::fill(acc.begin(), acc.end(), 0.0f);
+            // Output row r from the top is block j from the bottom; its rows
+            // are summed from the bottom up.
+            const int j = h - 1 - r;
+            for (int y = j * f; y < (j + 1) * f; ++y) {
+                imaging::half::toFloats(held->row<std::uint16_t>(H - 1 - y), row.data(), row.size());
+                for (int x = 0; x < w * f; ++x) {
+                    float* a = acc.data() + std::size_t(x / f) * 4;
+                    const float* q = row.data() + std::size_t(x) * 4;
+                    for (int c = 0; c < 4; ++c) a[c] += q[c];
+                }
+            }
+            for (float& v : acc) v *= scale;
+            imaging::half::fromFloats(acc.data(), small.row<std::uint16_t>(r), acc.size());
+        }
+    });
+    return PastedFrame(Image::fromBitmap(std::move(small)));
 }
 
 // The garments up to `upTo` read on `copy` (the frame `E` reduced by `f`),
@@ -372,7 +471,9 @@ private:
 
 }  // namespace
 
-Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks, double L, Rect& changed) {
+Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks, double L, Rect& changed,
+                   bool* held) {
+    if (held) *held = false;
     if (!masks.info || p.clothes.isEmpty()) return image;
     const std::vector<Image>& regions = masks.info->clothes;
     const std::size_t n = std::min(std::size_t(p.clothes.size()), regions.size());
@@ -395,10 +496,11 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
     // On a frame larger than the preview, where each garment's area may
     // differ from black: only that part is worked out.
     std::vector<Rect> supports(n, Rect::infinite());
+    std::vector<std::vector<Rect>> pieces(n);
     if (f > 1)
         for (std::size_t i = 0; i < n; ++i)
             if (p.clothes[qsizetype(i)].color.amount > 0)
-                supports[i] = areaSupport(p.clothes[qsizetype(i)], regions[i], E, L);
+                supports[i] = areaSupport(p.clothes[qsizetype(i)], regions[i], E, L, &pieces[i]);
     Image current = image;
     std::optional<CopyReadings> read;
     bool working = false;  // a garment changes some part of the frame
@@ -413,7 +515,7 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
         else frame.reset();
         // The copy is made before any garment is pasted into the frame.
         if (upTo > 0)
-            if (PastedFrame copy = copyOf(current, f); copy.image())
+            if (PastedFrame copy = frame ? copyOf(*frame, f) : copyOf(current, f); copy.image())
                 read.emplace(p, regions, supports, std::move(copy), E, L, f, upTo);
     }
     for (std::size_t i = 0; i < n; ++i) {
@@ -437,13 +539,14 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
         // worked out, at once and on every core, and pasted into the held
         // frame: the rest of the frame passes through.
         const Image next = recoloured(g, current, area, a, w, f > 1 ? supports[i] : Rect::infinite(), changed);
-        if (frame && frame->paste(next, supports[i])) {
+        if (frame && frame->paste(next, supports[i], pieces[i])) {
             current = frame->image();
         } else {
             frame.reset();  // what is held stays as the garments before left it
             current = next;
         }
     }
+    if (held) *held = frame && current.isSameAs(frame->image());
     return current;
 }
 

@@ -552,14 +552,17 @@ Image apply(const Portrait& p, const Image& image, const FaceMasks& masks, doubl
     current = contourStage(p, current, masks, L, changed);
 
     current = featureStages(p, current, masks, skin.face, L, changed, keeper);
-    current = garmentStage(p, current, masks, L, changed);
+    bool whole = false;
+    current = garmentStage(p, current, masks, L, changed, &whole);
     if (current.isSameAs(image)) return image;
     // Outside the changed part the chain passed its input through: only
-    // that part is worked out.
+    // that part is worked out. Unless the garments hold the whole frame:
+    // the input is read there rather than worked out again (the heals and
+    // all before them, in every band).
     const Rect S = changed.intersected(E);
     if (S.isEmpty()) return image;
     if (changedOut) *changedOut = S;
-    if (S.contains(E)) return current.cropped(E);
+    if (S.contains(E) || whole) return current.cropped(E);
     const Image inside = Image::constantColor(imaging::Color::white()).cropped(S);
     return blend(current.cropped(S), image, inside).orElse(current).cropped(E);
 }

@@ -111,9 +111,12 @@ imaging::Image hairMask(const Portrait& p, const imaging::Image& image, const Fa
 // area (Kernels::recolorToTone); that mean and a kept pattern are read
 // beforehand on a copy of the image at about the preview's size when the
 // image is larger. On such an image the stage's input is held in memory and
-// each garment is rendered over its own part as the stage is built.
+// each garment is rendered over its own part as the stage is built; `held`,
+// when given, is then set: the image returned holds the whole frame, the
+// stage's input outside the garments' parts, and reading it there is
+// cheaper than working out again what made the input.
 imaging::Image garmentStage(const Portrait& p, const imaging::Image& image, const FaceMasks& masks, double L,
-                            imaging::Rect& changed);
+                            imaging::Rect& changed, bool* held = nullptr);
 
 // The final area of one garment on the image: the region fitted, grown or
 // shrunk, feathered, refined by its strokes, with patterns and skin left out.

@@ -284,6 +284,12 @@ Image Pipeline::apply(const Adjustments& recipe, const Image& base, bool isRAW, 
     // square of their count. Once the part read, times the layers it would
     // work out again, comes to a frame, the image is held in memory and the
     // layers that follow start from those pixels.
+    {
+        QList<MaskLayer> acting;
+        for (const MaskLayer& layer : a.layers)
+            if (layer.visible && !layer.edit.isNeutral()) acting.push_back(layer);
+        MaskBuilder::paintAhead(acting, E);
+    }
     int sinceHeld = 0;
     for (const MaskLayer& layer : a.layers) {
         if (!layer.visible || layer.edit.isNeutral()) continue;
