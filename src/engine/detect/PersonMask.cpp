@@ -7,6 +7,7 @@
 #include "engine/detect/MaskBitmaps.h"
 #include "engine/render/ImageHelpers.h"
 #include "imaging/Filters.h"
+#include "imaging/Kernel.h"
 #include "platform/vision/VisionSession.h"
 
 namespace qf::PersonMask {
@@ -77,6 +78,62 @@ constexpr double kFeatherEdge = 2400;
 
 namespace {
 
+imaging::Pixel lerped(const imaging::Pixel& a, const imaging::Pixel& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+// The mask stretched by `t` onto the whole-pixel rectangle `rect` and read
+// bilinearly on a grid `kx` × `ky` frame pixels to a pixel, at the origin:
+// each of the four stretched pixels a grid pixel blends is worked out there
+// as the stretched image holds it (a bilinear read of the mask), so the
+// values are those of shrinking the stretched mask, and a frame's worth of
+// it is never made to be read a few times over.
+Image stretchedOntoGrid(const Image& mask, const imaging::AffineTransform& t, const Rect& rect, const Rect& grid,
+                        double kx, double ky) {
+    // A stretch: each direction on its own.
+    if (!t.isInvertible() || t.b != 0 || t.c != 0) return {};
+    const imaging::AffineTransform back = t.inverted();
+    const int x0 = int(rect.x), y0 = int(rect.y), x1 = x0 + int(rect.width), y1 = y0 + int(rect.height);
+    const double ox = rect.x, oy = rect.y;
+    const imaging::GeneralKernel k(
+        "stretchedOntoGrid", 1, [=](const imaging::Sampler* in, imaging::Pixel* out, int count, int gx, int gy) {
+            const imaging::Sampler& m = in[0];
+            const imaging::IRect& r = m.region();
+            // Pixel (i, j) of the stretched mask, transparent off the
+            // rectangle: the mask's bilinear read at its centre, taken from
+            // the row pair straight where both rows and columns are there.
+            const auto stretched = [&](int i, int j) -> imaging::Pixel {
+                if (i < x0 || i >= x1 || j < y0 || j >= y1) return {};
+                const double X = back.a * (i + 0.5) + back.tx, Y = back.d * (j + 0.5) + back.ty;
+                const double u = X - 0.5, w = Y - 0.5, fu = std::floor(u), fw = std::floor(w);
+                if (!(fu >= r.x0() && fu + 1 < r.x1() && fw >= r.y0() && fw + 1 < r.y1())) return m.sample(X, Y);
+                const int mi = int(fu), mj = int(fw);
+                const float tx = float(u - fu), ty = float(w - fw);
+                const imaging::Pixel* p0 = m.pixels(mi, mj);
+                const imaging::Pixel* p1 = m.pixels(mi, mj + 1);
+                return lerped(lerped(p0[0], p0[1], tx), lerped(p1[0], p1[1], tx), ty);
+            };
+            const double w = (gy + 0.5) * ky + oy - 0.5, fw = std::floor(w);
+            const int j = int(fw);
+            const float ty = float(w - fw);
+            for (int n = 0; n < count; ++n) {
+                const double u = (gx + n + 0.5) * kx + ox - 0.5, fu = std::floor(u);
+                const int i = int(fu);
+                const float tx = float(u - fu);
+                const imaging::Pixel lo = lerped(stretched(i, j), stretched(i + 1, j), tx);
+                const imaging::Pixel hi = lerped(stretched(i, j + 1), stretched(i + 1, j + 1), tx);
+                out[n] = lerped(lo, hi, ty);
+            }
+        });
+    const Rect e = mask.extent();
+    return k.apply(grid, {mask}, [e](int, const Rect&) { return e; });
+}
+
+bool whole(const Rect& r) {
+    return r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
+           r.height == std::floor(r.height) && std::max({std::abs(r.x), std::abs(r.y), r.width, r.height}) < 1e7;
+}
+
 // fitted() and fittedOnGrid(): the feathered mask brought up to the
 // rectangle, or left on its grid.
 Image fittedAs(const Image& mask, const Rect& rect, bool feather, const Work& then, bool onGrid) {
@@ -99,7 +156,12 @@ Image fittedAs(const Image& mask, const Rect& rect, bool feather, const Work& th
         const Image soft = filters::gaussianBlur(eroded, 0.0018 * longSide / scale).orElse(eroded).cropped(m.extent());
         return then ? then(soft, scale) : soft;
     };
-    const Image grid = workedOnCoarseGrid(placed, rect, kFeatherEdge, work);
+    // The analysis mask is read straight onto the grid rather than stretched
+    // over the frame first.
+    GridShrink shrink;
+    if (whole(rect))
+        shrink = [&](const Rect& grid, double kx, double ky) { return stretchedOntoGrid(mask, t, rect, grid, kx, ky); };
+    const Image grid = workedOnCoarseGrid(placed, rect, kFeatherEdge, work, shrink);
     if (onGrid) return grid && grid.extent() == placed.extent() ? grid.cropped(rect) : grid;
     return broughtUpFromGrid(grid, rect, kFeatherEdge).cropped(rect);
 }
