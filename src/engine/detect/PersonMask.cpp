@@ -78,10 +78,6 @@ constexpr double kFeatherEdge = 2400;
 
 namespace {
 
-imaging::Pixel lerped(const imaging::Pixel& a, const imaging::Pixel& b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
 // The mask stretched by `t` onto the whole-pixel rectangle `rect` and read
 // bilinearly on a grid `kx` × `ky` frame pixels to a pixel, at the origin:
 // each of the four stretched pixels a grid pixel blends is worked out there
@@ -97,21 +93,11 @@ Image stretchedOntoGrid(const Image& mask, const imaging::AffineTransform& t, co
     const double ox = rect.x, oy = rect.y;
     const imaging::GeneralKernel k(
         "stretchedOntoGrid", 1, [=](const imaging::Sampler* in, imaging::Pixel* out, int count, int gx, int gy) {
-            const imaging::Sampler& m = in[0];
-            const imaging::IRect& r = m.region();
             // Pixel (i, j) of the stretched mask, transparent off the
-            // rectangle: the mask's bilinear read at its centre, taken from
-            // the row pair straight where both rows and columns are there.
+            // rectangle: the mask's bilinear read at its centre.
             const auto stretched = [&](int i, int j) -> imaging::Pixel {
                 if (i < x0 || i >= x1 || j < y0 || j >= y1) return {};
-                const double X = back.a * (i + 0.5) + back.tx, Y = back.d * (j + 0.5) + back.ty;
-                const double u = X - 0.5, w = Y - 0.5, fu = std::floor(u), fw = std::floor(w);
-                if (!(fu >= r.x0() && fu + 1 < r.x1() && fw >= r.y0() && fw + 1 < r.y1())) return m.sample(X, Y);
-                const int mi = int(fu), mj = int(fw);
-                const float tx = float(u - fu), ty = float(w - fw);
-                const imaging::Pixel* p0 = m.pixels(mi, mj);
-                const imaging::Pixel* p1 = m.pixels(mi, mj + 1);
-                return lerped(lerped(p0[0], p0[1], tx), lerped(p1[0], p1[1], tx), ty);
+                return in[0].sample(back.a * (i + 0.5) + back.tx, back.d * (j + 0.5) + back.ty);
             };
             const double w = (gy + 0.5) * ky + oy - 0.5, fw = std::floor(w);
             const int j = int(fw);
@@ -120,9 +106,10 @@ Image stretchedOntoGrid(const Image& mask, const imaging::AffineTransform& t, co
                 const double u = (gx + n + 0.5) * kx + ox - 0.5, fu = std::floor(u);
                 const int i = int(fu);
                 const float tx = float(u - fu);
-                const imaging::Pixel lo = lerped(stretched(i, j), stretched(i + 1, j), tx);
-                const imaging::Pixel hi = lerped(stretched(i, j + 1), stretched(i + 1, j + 1), tx);
-                out[n] = lerped(lo, hi, ty);
+                const imaging::Pixel a = stretched(i, j), b = stretched(i + 1, j);
+                const imaging::Pixel c = stretched(i, j + 1), d = stretched(i + 1, j + 1);
+                const imaging::Pixel lo = a + (b - a) * tx, hi = c + (d - c) * tx;
+                out[n] = lo + (hi - lo) * ty;
             }
         });
     const Rect e = mask.extent();
