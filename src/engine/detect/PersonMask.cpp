@@ -93,21 +93,57 @@ Image stretchedOntoGrid(const Image& mask, const imaging::AffineTransform& t, co
     const double ox = rect.x, oy = rect.y;
     const imaging::GeneralKernel k(
         "stretchedOntoGrid", 1, [=](const imaging::Sampler* in, imaging::Pixel* out, int count, int gx, int gy) {
+            const imaging::Sampler& m = in[0];
+            const imaging::IRect& r = m.region();
+            // Where a row or a column of the stretched mask reads the mask:
+            // its position there, the pair of mask rows or columns it
+            // blends and how, and whether both are there to be read
+            // straight (else the sampler reads around the region).
+            struct Read {
+                bool on = false, straight = false;
+                double at = 0;
+                int index = 0;
+                float t = 0;
+            };
+            const auto column = [&](int i) {
+                Read c;
+                if (i < x0 || i >= x1) return c;
+                c.on = true, c.at = back.a * (i + 0.5) + back.tx;
+                const double u = c.at - 0.5, fu = std::floor(u);
+                c.straight = fu >= r.x0() && fu + 1 < r.x1();
+                if (c.straight) c.index = int(fu), c.t = float(u - fu);
+                return c;
+            };
+            const auto row = [&](int j) {
+                Read c;
+                if (j < y0 || j >= y1) return c;
+                c.on = true, c.at = back.d * (j + 0.5) + back.ty;
+                const double w = c.at - 0.5, fw = std::floor(w);
+                c.straight = fw >= r.y0() && fw + 1 < r.y1();
+                if (c.straight) c.index = int(fw), c.t = float(w - fw);
+                return c;
+            };
             // Pixel (i, j) of the stretched mask, transparent off the
             // rectangle: the mask's bilinear read at its centre.
-            const auto stretched = [&](int i, int j) -> imaging::Pixel {
-                if (i < x0 || i >= x1 || j < y0 || j >= y1) return {};
-                return in[0].sample(back.a * (i + 0.5) + back.tx, back.d * (j + 0.5) + back.ty);
+            const auto stretched = [&](const Read& c, const Read& w) -> imaging::Pixel {
+                if (!c.on || !w.on) return {};
+                if (!c.straight || !w.straight) return m.sample(c.at, w.at);
+                const imaging::Pixel* p0 = m.pixels(c.index, w.index);
+                const imaging::Pixel* p1 = m.pixels(c.index, w.index + 1);
+                const imaging::Pixel lo = p0[0] + (p0[1] - p0[0]) * c.t, hi = p1[0] + (p1[1] - p1[0]) * c.t;
+                return lo + (hi - lo) * w.t;
             };
             const double w = (gy + 0.5) * ky + oy - 0.5, fw = std::floor(w);
             const int j = int(fw);
             const float ty = float(w - fw);
+            const Read below = row(j), above = row(j + 1);
             for (int n = 0; n < count; ++n) {
                 const double u = (gx + n + 0.5) * kx + ox - 0.5, fu = std::floor(u);
                 const int i = int(fu);
                 const float tx = float(u - fu);
-                const imaging::Pixel a = stretched(i, j), b = stretched(i + 1, j);
-                const imaging::Pixel c = stretched(i, j + 1), d = stretched(i + 1, j + 1);
+                const Read left = column(i), right = column(i + 1);
+                const imaging::Pixel a = stretched(left, below), b = stretched(right, below);
+                const imaging::Pixel c = stretched(left, above), d = stretched(right, above);
                 const imaging::Pixel lo = a + (b - a) * tx, hi = c + (d - c) * tx;
                 out[n] = lo + (hi - lo) * ty;
             }
