@@ -28,7 +28,7 @@ struct RegionKernel::Impl {
     AreaFunction fn;
 };
 
-Pixel Sampler::sample(double x, double y) const {
+Pixel Sampler::sampleAnywhere(double x, double y) const {
     detail::f4 v = detail::bilinearAt(detail::ConstView{base_, stride_, region_}, x, y);
     return {v[0], v[1], v[2], v[3]};
 }

@@ -14,6 +14,7 @@
 // A default-constructed kernel is absent (a kernel that could not be made);
 // applying an absent kernel, or applying one to a missing input, gives no
 // image, and the calling step keeps its input (`orElse`).
+#include <cmath>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -50,11 +51,25 @@ public:
         return reinterpret_cast<const Pixel*>(base_ + static_cast<std::ptrdiff_t>(y - region_.y) * stride_ +
                                               static_cast<std::ptrdiff_t>(x - region_.x) * 4);
     }
-    // Bilinear sample at graph coordinates.
-    Pixel sample(double x, double y) const;
+    // Bilinear sample at graph coordinates. Where all four pixels are
+    // there it is read straight from the row pair, inline (a kernel's inner
+    // loop); elsewhere transparent beyond the region.
+    Pixel sample(double x, double y) const {
+        const double u = x - 0.5, w = y - 0.5, fu = std::floor(u), fw = std::floor(w);
+        if (fu >= region_.x0() && fu + 1 < region_.x1() && fw >= region_.y0() && fw + 1 < region_.y1()) {
+            const Pixel* p0 = pixels(static_cast<int>(fu), static_cast<int>(fw));
+            const Pixel* p1 = pixels(static_cast<int>(fu), static_cast<int>(fw) + 1);
+            const float tx = static_cast<float>(u - fu), ty = static_cast<float>(w - fw);
+            const Pixel lo = p0[0] + (p0[1] - p0[0]) * tx, hi = p1[0] + (p1[1] - p1[0]) * tx;
+            return lo + (hi - lo) * ty;
+        }
+        return sampleAnywhere(x, y);
+    }
     Pixel sample(const Point& p) const { return sample(p.x, p.y); }
 
 private:
+    Pixel sampleAnywhere(double x, double y) const;
+
     const float* base_ = nullptr;
     std::ptrdiff_t stride_ = 0;
     IRect region_;

@@ -12,6 +12,7 @@
 #include "engine/detect/MaskBitmaps.h"
 #include "engine/detect/PersonMask.h"
 #include "imaging/Context.h"
+#include "engine/render/ImageHelpers.h"
 #include "imaging/Filters.h"
 #include "support/TestData.h"
 
@@ -150,4 +151,41 @@ TEST(PersonMask, OnALargeFrameTheMatteIsFeatheredOnACoarseGridAsAtFullSize) {
     };
     EXPECT_GE(eroding(full), 6000LL * 4000);
     EXPECT_LT(eroding(coarse), eroding(full) / 3);
+}
+
+// The grid a large frame's matte is feathered on is read straight from the
+// analysis mask: the same values as shrinking the mask stretched over the
+// frame, whatever the frame's corner and size, and no step makes the
+// stretched mask at the frame's size.
+TEST(PersonMask, TheCoarseGridIsReadStraightFromTheMaskAsFromTheStretchedOne) {
+    const Image mask = qf::maskbits::imageOf(maskWith(61, 47, {QRect(10, 8, 30, 34), QRect(44, 20, 4, 20)}));
+    const Rect e = mask.extent();
+    for (const Rect& target : {Rect{100, 50, 6000, 4000}, Rect{0, 0, 5999, 4001}, Rect{-3, 7, 4801, 7203}}) {
+        SCOPED_TRACE(target.width);
+        const Image placed = mask.transformed(qf::imaging::AffineTransform::translation(-e.x, -e.y)
+                                                  .scaledBy(target.width / e.width, target.height / e.height)
+                                                  .translatedBy(target.x, target.y));
+        const double L = std::max(target.width, target.height);
+        const auto feather = [L](const Image& m, double scale) {
+            const Image clamped = m.clampedToExtent();
+            const Image eroded = qf::imaging::filters::morphologyMinimum(clamped, std::max(0.0015 * L, 1.0) / scale);
+            return qf::imaging::filters::gaussianBlur(eroded, 0.0018 * L / scale).cropped(m.extent());
+        };
+        const Image want = qf::workedOnCoarseGrid(placed, target, 2400, feather);
+        const Image got = PersonMask::fittedOnGrid(mask, target);
+        ASSERT_TRUE(got && want);
+        ASSERT_EQ(got.extent(), want.extent());
+        qf::imaging::RenderStats stats;
+        stats.trace = true;
+        const auto a = context.render(got, got.extent(), qf::imaging::PixelFormat::RGBAf, qf::imaging::Encoding::raw,
+                                      true, &stats);
+        const auto b = context.render(want, want.extent(), qf::imaging::PixelFormat::RGBAf, qf::imaging::Encoding::raw);
+        ASSERT_TRUE(a && b);
+        float most = 0;
+        for (int y = 0; y < a->height; ++y)
+            for (int x = 0; x < 4 * a->width; ++x)
+                most = std::max(most, std::abs(a->row<float>(y)[x] - b->row<float>(y)[x]));
+        EXPECT_LT(most, 1e-5f);
+        for (const auto& step : stats.steps) EXPECT_LT(step.pixels, target.width * target.height / 3) << step.name;
+    }
 }

@@ -89,6 +89,9 @@ protected:
         EXPECT_TRUE(m && (*m).*field);
         return floats(m ? (*m).*field : Image(), E);
     }
+    // The warp of `pushes` against resampling the whole frame, with and
+    // without keep masks.
+    void warpMatchesTheWholeFrame(const std::vector<Liquify::Push>& pushes, double L);
 
     std::shared_ptr<ImageSource> source;
     Pipeline pipeline;
@@ -423,8 +426,10 @@ TEST_F(PortraitRenderTest, KeptInputMasksRenderAsWorkedOutAfresh) {
 }
 
 // The warp resamples only where its field moves anything and reads only as
-// far as it moves: the result matches resampling the whole frame with reads
-// a tenth of the long edge around every pixel.
+// far as it moves in each direction: the result matches resampling the
+// whole frame with reads a tenth of the long edge around every pixel, for
+// pushes every way (the face's), a lengthening that reads only upwards, and
+// shifts that read only down and to the left, beyond where they move.
 TEST_F(PortraitRenderTest, TheWarpKeptToItsFieldMatchesTheWholeFrame) {
     Adjustments a;
     a.portrait.enlargeEyes = 60, a.portrait.faceSlim = 60;
@@ -432,8 +437,18 @@ TEST_F(PortraitRenderTest, TheWarpKeptToItsFieldMatchesTheWholeFrame) {
     const auto faces = source->faceCache().value_or(std::vector<vision::FaceShape>{});
     ASSERT_FALSE(faces.empty());
     const double L = std::max(E.width, E.height), aspect = E.width / E.height;
-    const std::vector<Liquify::Push> pushes = Liquify::pushes(a.portrait, faces, {}, aspect);
+    const std::vector<std::vector<Liquify::Push>> lists = {
+        Liquify::pushes(a.portrait, faces, {}, aspect),
+        {Liquify::Push::lengthen(0.4, 0.45, 0.2, 0.8)},
+        {Liquify::Push::shift(0.3, 0.3, 0.05, 0.08, 0.06), Liquify::Push::shift(0.6, 0.4, 0.04, 0.03, 0.09)}};
+    for (const std::vector<Liquify::Push>& pushes : lists)
+        warpMatchesTheWholeFrame(pushes, L);
+}
+
+void PortraitRenderTest::warpMatchesTheWholeFrame(const std::vector<Liquify::Push>& pushes, double L) {
+    SCOPED_TRACE(int(pushes.front().kind));
     ASSERT_FALSE(pushes.empty());
+    const double aspect = E.width / E.height;
     // A keep mask falling off from left to right.
     const Image keep = imaging::filters::linearGradient({E.minX(), 0}, {E.maxX(), 0}, imaging::Color::white(),
                                                         imaging::Color::black())

@@ -7,6 +7,7 @@
 #include "engine/detect/MaskBitmaps.h"
 #include "engine/render/ImageHelpers.h"
 #include "imaging/Filters.h"
+#include "imaging/Kernel.h"
 #include "platform/vision/VisionSession.h"
 
 namespace qf::PersonMask {
@@ -78,6 +79,85 @@ constexpr double kFeatherEdge = 2400;
 
 namespace {
 
+// The mask stretched by `t` onto the whole-pixel rectangle `rect` and read
+// bilinearly on a grid `kx` × `ky` frame pixels to a pixel, at the origin:
+// each of the four stretched pixels a grid pixel blends is worked out there
+// as the stretched image holds it (a bilinear read of the mask), so the
+// values are those of shrinking the stretched mask, and a frame's worth of
+// it is never made to be read a few times over.
+Image stretchedOntoGrid(const Image& mask, const imaging::AffineTransform& t, const Rect& rect, const Rect& grid,
+                        double kx, double ky) {
+    // A stretch: each direction on its own.
+    if (!t.isInvertible() || t.b != 0 || t.c != 0) return {};
+    const imaging::AffineTransform back = t.inverted();
+    const int x0 = int(rect.x), y0 = int(rect.y), x1 = x0 + int(rect.width), y1 = y0 + int(rect.height);
+    const double ox = rect.x, oy = rect.y;
+    const imaging::GeneralKernel k(
+        "stretchedOntoGrid", 1, [=](const imaging::Sampler* in, imaging::Pixel* out, int count, int gx, int gy) {
+            const imaging::Sampler& m = in[0];
+            const imaging::IRect& r = m.region();
+            // Where a row or a column of the stretched mask reads the mask:
+            // its position there, the pair of mask rows or columns it
+            // blends and how, and whether both are there to be read
+            // straight (else the sampler reads around the region).
+            struct Read {
+                bool on = false, straight = false;
+                double at = 0;
+                int index = 0;
+                float t = 0;
+            };
+            const auto column = [&](int i) {
+                Read c;
+                if (i < x0 || i >= x1) return c;
+                c.on = true, c.at = back.a * (i + 0.5) + back.tx;
+                const double u = c.at - 0.5, fu = std::floor(u);
+                c.straight = fu >= r.x0() && fu + 1 < r.x1();
+                if (c.straight) c.index = int(fu), c.t = float(u - fu);
+                return c;
+            };
+            const auto row = [&](int j) {
+                Read c;
+                if (j < y0 || j >= y1) return c;
+                c.on = true, c.at = back.d * (j + 0.5) + back.ty;
+                const double w = c.at - 0.5, fw = std::floor(w);
+                c.straight = fw >= r.y0() && fw + 1 < r.y1();
+                if (c.straight) c.index = int(fw), c.t = float(w - fw);
+                return c;
+            };
+            // Pixel (i, j) of the stretched mask, transparent off the
+            // rectangle: the mask's bilinear read at its centre.
+            const auto stretched = [&](const Read& c, const Read& w) -> imaging::Pixel {
+                if (!c.on || !w.on) return {};
+                if (!c.straight || !w.straight) return m.sample(c.at, w.at);
+                const imaging::Pixel* p0 = m.pixels(c.index, w.index);
+                const imaging::Pixel* p1 = m.pixels(c.index, w.index + 1);
+                const imaging::Pixel lo = p0[0] + (p0[1] - p0[0]) * c.t, hi = p1[0] + (p1[1] - p1[0]) * c.t;
+                return lo + (hi - lo) * w.t;
+            };
+            const double w = (gy + 0.5) * ky + oy - 0.5, fw = std::floor(w);
+            const int j = int(fw);
+            const float ty = float(w - fw);
+            const Read below = row(j), above = row(j + 1);
+            for (int n = 0; n < count; ++n) {
+                const double u = (gx + n + 0.5) * kx + ox - 0.5, fu = std::floor(u);
+                const int i = int(fu);
+                const float tx = float(u - fu);
+                const Read left = column(i), right = column(i + 1);
+                const imaging::Pixel a = stretched(left, below), b = stretched(right, below);
+                const imaging::Pixel c = stretched(left, above), d = stretched(right, above);
+                const imaging::Pixel lo = a + (b - a) * tx, hi = c + (d - c) * tx;
+                out[n] = lo + (hi - lo) * ty;
+            }
+        });
+    const Rect e = mask.extent();
+    return k.apply(grid, {mask}, [e](int, const Rect&) { return e; });
+}
+
+bool whole(const Rect& r) {
+    return r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
+           r.height == std::floor(r.height) && std::max({std::abs(r.x), std::abs(r.y), r.width, r.height}) < 1e7;
+}
+
 // fitted() and fittedOnGrid(): the feathered mask brought up to the
 // rectangle, or left on its grid.
 Image fittedAs(const Image& mask, const Rect& rect, bool feather, const Work& then, bool onGrid) {
@@ -100,7 +180,12 @@ Image fittedAs(const Image& mask, const Rect& rect, bool feather, const Work& th
         const Image soft = filters::gaussianBlur(eroded, 0.0018 * longSide / scale).orElse(eroded).cropped(m.extent());
         return then ? then(soft, scale) : soft;
     };
-    const Image grid = workedOnCoarseGrid(placed, rect, kFeatherEdge, work);
+    // The analysis mask is read straight onto the grid rather than stretched
+    // over the frame first.
+    GridShrink shrink;
+    if (whole(rect))
+        shrink = [&](const Rect& grid, double kx, double ky) { return stretchedOntoGrid(mask, t, rect, grid, kx, ky); };
+    const Image grid = workedOnCoarseGrid(placed, rect, kFeatherEdge, work, shrink);
     if (onGrid) return grid && grid.extent() == placed.extent() ? grid.cropped(rect) : grid;
     return broughtUpFromGrid(grid, rect, kFeatherEdge).cropped(rect);
 }

@@ -36,11 +36,13 @@ struct Key {
 };
 
 // A field with where it is not zero (field pixels, rows from the bottom)
-// and its largest displacement (long-edge units).
+// and its largest displacement in each direction (long-edge units).
 struct Built {
     Image image;
     imaging::IRect support;
-    double reach = 0;
+    // How far the field reads in each direction (long-edge units, y up):
+    // its largest displacement to the left, right, down and up.
+    double left = 0, right = 0, down = 0, up = 0;
 };
 
 LruCache<Key, Built>& cache() {
@@ -134,7 +136,8 @@ public:
                 px[4 * c + 3] = 1;
                 if (dx != 0 || dy != 0) {
                     out.support = out.support.united({c, j, 1, 1});
-                    out.reach = std::max(out.reach, std::hypot(double(dx), double(dy)));
+                    out.left = std::max(out.left, -double(dx)), out.right = std::max(out.right, double(dx));
+                    out.down = std::max(out.down, -double(dy)), out.up = std::max(out.up, double(dy));
                 }
             }
         }
@@ -221,11 +224,17 @@ Image apply(const std::vector<Push>& list, const Image& image, const Image& keep
     // Only where the stretched field moves anything is the image resampled.
     const Rect S = resampled(*b, E);
     if (S.isEmpty()) return image;
-    // Bilinear reads reach one pixel beyond the displaced position. The
-    // kernels read the field at its own size, as stretched over the frame:
-    // the part of it under the destination, and a pixel around.
-    const double margin = b->reach * L + 2;
+    // Bilinear reads reach one pixel beyond the displaced position, which
+    // lies as far from the pixel as the field moves in that direction (a
+    // bilinear read of the field, scaled down by the keep mask, moves no
+    // further than its texels). The kernels read the field at its own size,
+    // as stretched over the frame: the part of it under the destination,
+    // and a pixel around.
+    const double left = b->left * L + 2, right = b->right * L + 2, down = b->down * L + 2, up = b->up * L + 2;
     auto grownBy = [](const Rect& r, double m) { return Rect{r.x - m, r.y - m, r.width + 2 * m, r.height + 2 * m}; };
+    auto read = [=](const Rect& r) {
+        return Rect::fromEdges(r.minX() - left, r.minY() - down, r.maxX() + right, r.maxY() + up);
+    };
     // A destination rectangle of the frame on an extent stretched onto it.
     auto onto = [E](const Rect& dest, const Rect& from) {
         const double kx = from.width / E.width, ky = from.height / E.height;
@@ -233,7 +242,7 @@ Image apply(const std::vector<Push>& list, const Image& image, const Image& keep
     };
     const Rect ke = keep ? keep.extent() : Rect();
     const imaging::GeneralKernel::RoiFunction roi = [=](int input, const Rect& dest) {
-        if (input == 0) return grownBy(dest, margin);
+        if (input == 0) return read(dest);
         return grownBy(onto(dest, input == 1 ? fe : ke), kKeepReach);
     };
     // The kernel is laid over the frame and cut to where it resamples: a

@@ -9,8 +9,8 @@
 // Pushes with a size that is not finite or not positive, or with a centre
 // or amount that is not finite, add nothing. Displacements are limited to
 // a tenth of the long edge. Only the part of the image where the field moves
-// anything is resampled, reading as far around it as the field's largest
-// displacement. Fields are kept in a small process-wide cache (bounded,
+// anything is resampled, reading as far around it in each direction as the
+// field moves that way. Fields are kept in a small process-wide cache (bounded,
 // locked) keyed by the pushes and the aspect themselves.
 #include <vector>
 

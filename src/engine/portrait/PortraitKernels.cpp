@@ -119,10 +119,18 @@ GeneralKernel warp(const char* name, int inputs, double scale, Stretch field = {
         for (int i = 0; i < count; ++i) {
             const int px = x0 + i;
             const Pixel d = field.read(in[1], px, y);
+            // Where the field is zero the pixel stays, whatever the keep mask says.
+            if (d.r == 0 && d.g == 0) {
+                out[i] = in[0].read(px, y);
+                continue;
+            }
             double k = s;
             if (inputs == 3) k *= std::clamp(keep.read(in[2], px, y).r, 0.0f, 1.0f);
             const double cx = px + 0.5, X = cx + d.r * k, Y = cy + d.g * k;
-            out[i] = std::isfinite(X) && std::isfinite(Y) ? in[0].sample(X, Y) : in[0].read(px, y);
+            // Unmoved (held still by the keep mask, or where the field is
+            // zero): the pixel itself, which a read at its centre gives.
+            if (X == cx && Y == cy) out[i] = in[0].read(px, y);
+            else out[i] = std::isfinite(X) && std::isfinite(Y) ? in[0].sample(X, Y) : in[0].read(px, y);
         }
     });
 }

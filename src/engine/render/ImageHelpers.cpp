@@ -79,15 +79,18 @@ int gridFactor(const imaging::Rect& E, double edge) {
 }  // namespace
 
 imaging::Image workedOnCoarseGrid(const imaging::Image& mask, const imaging::Rect& E, double edge,
-                                  const std::function<imaging::Image(const imaging::Image&, double)>& work) {
+                                  const std::function<imaging::Image(const imaging::Image&, double)>& work,
+                                  const GridShrink& shrink) {
     if (!mask) return mask;
     const int f = gridFactor(E, edge);
     if (f < 2) return work(mask, 1);
     const imaging::Rect w{0, 0, std::max(1.0, std::round(E.width / f)), std::max(1.0, std::round(E.height / f))};
     const double kx = E.width / w.width, ky = E.height / w.height;
-    const imaging::Image small = mask.translated(-E.minX(), -E.minY())
-                                     .transformed(imaging::AffineTransform::scale(1 / kx, 1 / ky))
-                                     .cropped(w);
+    imaging::Image small = shrink ? shrink(w, kx, ky) : imaging::Image();
+    if (!small)
+        small = mask.translated(-E.minX(), -E.minY())
+                    .transformed(imaging::AffineTransform::scale(1 / kx, 1 / ky))
+                    .cropped(w);
     return work(small, f);
 }
 

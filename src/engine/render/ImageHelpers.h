@@ -53,8 +53,14 @@ imaging::Image workingCopy(const imaging::Image& image, double longEdge);
 // the grid rather than the frame's. On a frame less than twice `edge` long,
 // `work` runs on the mask itself with scale 1 and the worked mask over E is
 // given. `work` crops what it returns to the extent of what it gets.
+// `shrink`, when given, makes the mask on the grid itself (it gets the
+// grid's rectangle and how many frame pixels a grid pixel spans across and
+// up), for a mask that can be read onto the grid without being made at the
+// frame's size first.
+using GridShrink = std::function<imaging::Image(const imaging::Rect& grid, double kx, double ky)>;
 imaging::Image workedOnCoarseGrid(const imaging::Image& mask, const imaging::Rect& E, double edge,
-                                  const std::function<imaging::Image(const imaging::Image&, double)>& work);
+                                  const std::function<imaging::Image(const imaging::Image&, double)>& work,
+                                  const GridShrink& shrink = {});
 // What workedOnCoarseGrid() gave for E and `edge`, brought back up smoothly
 // onto E (as it is where no grid was used).
 imaging::Image broughtUpFromGrid(const imaging::Image& worked, const imaging::Rect& E, double edge);
