@@ -6,10 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace qf::imaging::detail {
 
@@ -17,6 +21,13 @@ namespace {
 
 // Blocks below this size come from malloc's own arenas quickly enough.
 constexpr std::size_t kPooledMinimum = 1u << 20;
+
+// Frame-sized pages kept after the last render ends go back to the system
+// once no render has started for this long. The previews of a slider being
+// dragged follow one another closer than that and keep using them; what
+// follows an export's preview renders (the detections, building the chain)
+// does not sit beside them.
+constexpr auto kIdleKeep = std::chrono::milliseconds(100);
 
 struct Pool {
     std::mutex lock;
@@ -28,6 +39,10 @@ struct Pool {
     // Between renders, what is kept stays within this.
     std::size_t limit = 0;
     int renders = 0;  // running now
+    // Gives the kept frame-sized pages back after kIdleKeep without renders.
+    std::condition_variable idle;
+    std::chrono::steady_clock::time_point idleSince;
+    bool reaper = false;
 
     Pool() {
         long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
@@ -56,6 +71,33 @@ struct Pool {
         if (renders > 0) return;
         pages.trimTo(limit > kept ? limit - kept : 0);
         while (kept + pages.kept() > limit && !free.empty()) dropLargest();
+        if (pages.kept() == 0) return;
+        idleSince = std::chrono::steady_clock::now();
+        if (!reaper) {
+            reaper = true;
+            try {
+                std::thread([this] { reap(); }).detach();
+            } catch (const std::system_error&) {
+                reaper = false;  // kept until a render takes them or the next render ends
+            }
+        }
+        idle.notify_one();
+    }
+
+    void reap() {
+        std::unique_lock hold(lock);
+        for (;;) {
+            if (renders > 0 || pages.kept() == 0) {
+                idle.wait(hold);
+                continue;
+            }
+            const auto due = idleSince + kIdleKeep;
+            if (std::chrono::steady_clock::now() < due) {
+                idle.wait_until(hold, due);
+                continue;
+            }
+            pages.trimTo(0);
+        }
     }
 };
 
@@ -132,10 +174,14 @@ PooledFloats acquireFloats(std::size_t floats) {
     return PooledFloats(static_cast<float*>(p), PoolDeleter{bytes});
 }
 
-RenderPoolScope::RenderPoolScope() {
+RenderPoolScope::RenderPoolScope(bool fullSize) {
     Pool& pl = pool();
     std::lock_guard lock(pl.lock);
     ++pl.renders;
+    // What earlier renders left (a preview's blocks, kept for the next
+    // preview) would sit beside a full-size render's own memory, which is
+    // mostly not of the pool's sizes: given back before it starts.
+    if (fullSize) pl.pages.trimTo(0);
 }
 
 RenderPoolScope::~RenderPoolScope() {

@@ -21,9 +21,10 @@ PooledFloats acquireFloats(std::size_t floats);
 
 // Held over a render: the frame-sized pages its blocks free are kept for its
 // next blocks until the last running render ends, then given back down to
-// the limit between renders.
+// the limit between renders. A `fullSize` render starts by giving back what
+// earlier renders left.
 struct RenderPoolScope {
-    RenderPoolScope();
+    explicit RenderPoolScope(bool fullSize);
     ~RenderPoolScope();
     RenderPoolScope(const RenderPoolScope&) = delete;
     RenderPoolScope& operator=(const RenderPoolScope&) = delete;
