@@ -2,20 +2,24 @@
 // or gathered from several: every live block keeps its own pages (none
 // shared with another, none missing), the pages mapped never pass the most
 // the live blocks held at once, and a block made only of freed pages is not
-// faulted in again.
+// faulted in again. The render pool keeps them only while renders run, or
+// for the next preview, and never beside a full-size render.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <thread>
 #include <vector>
 
+#include "imaging/graph/BufferPool.h"
 #include "imaging/graph/PageRecycler.h"
 
-using qf::imaging::detail::PageRecycler;
+using namespace qf::imaging::detail;
 
 namespace {
 
@@ -107,4 +111,28 @@ TEST(PageRecycler, BlocksOfFreedPagesAreNotFaultedInAgain) {
         pages.give(p, mb * MB);
         if (mb == 40) pages.give(parts[3].first, parts[3].second);
     }
+}
+
+TEST(RenderPool, FreedFramePagesServeTheRenderAndGoBackAfterIt) {
+    constexpr std::size_t frame = 24 * MB / sizeof(float);
+    {
+        const RenderPoolScope preview(false);
+        std::vector<PooledFloats> blocks;
+        for (int i = 0; i < 3; ++i) blocks.push_back(acquireFloats(frame));
+        blocks.clear();
+        EXPECT_GE(keptFramePages(), 3 * 24 * MB);
+        PooledFloats again = acquireFloats(2 * frame);  // made of the freed pages
+        EXPECT_LT(keptFramePages(), 2 * 24 * MB);
+    }
+    EXPECT_GT(keptFramePages(), 0u);  // for the next preview
+    {
+        const RenderPoolScope fullSize(true);
+        EXPECT_EQ(keptFramePages(), 0u);
+        PooledFloats block = acquireFloats(frame);
+    }
+    // Given back once no render follows.
+    const auto give = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (keptFramePages() > 0 && std::chrono::steady_clock::now() < give)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(keptFramePages(), 0u);
 }

@@ -174,6 +174,12 @@ PooledFloats acquireFloats(std::size_t floats) {
     return PooledFloats(static_cast<float*>(p), PoolDeleter{bytes});
 }
 
+std::size_t keptFramePages() {
+    Pool& pl = pool();
+    std::lock_guard lock(pl.lock);
+    return pl.pages.kept();
+}
+
 RenderPoolScope::RenderPoolScope(bool fullSize) {
     Pool& pl = pool();
     std::lock_guard lock(pl.lock);

@@ -19,6 +19,9 @@ using PooledFloats = std::unique_ptr<float[], PoolDeleter>;
 // std::bad_alloc when memory is exhausted.
 PooledFloats acquireFloats(std::size_t floats);
 
+// Frame-sized bytes kept mapped for later blocks, in no block now.
+std::size_t keptFramePages();
+
 // Held over a render: the frame-sized pages its blocks free are kept for its
 // next blocks until the last running render ends, then given back down to
 // the limit between renders. A `fullSize` render starts by giving back what
