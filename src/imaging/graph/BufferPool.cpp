@@ -122,10 +122,13 @@ void PoolDeleter::operator()(float* p) const {
     Pool& pl = pool();
     std::lock_guard lock(pl.lock);
     if (bytes >= kHugePageWorthy) {
-        // Kept while a render runs: every page a render frees is used again
-        // before it faults in a fresh one, so what it maps never passes the
-        // most its blocks hold at once.
+        // Kept while a render runs, up to the limit: every page a render
+        // frees is used again before it faults in a fresh one, so what it
+        // maps never passes the most its blocks hold at once, and what sits
+        // unused beside memory of other kinds (a step's own working copies)
+        // stays within the limit.
         pl.pages.give(p, bytes);
+        pl.pages.trimTo(pl.limit);
         pl.trimIdle();
         return;
     }
