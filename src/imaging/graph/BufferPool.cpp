@@ -1,14 +1,19 @@
 #include "imaging/graph/BufferPool.h"
 
 #include "imaging/HugePages.h"
+#include "imaging/graph/PageRecycler.h"
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace qf::imaging::detail {
 
@@ -17,25 +22,82 @@ namespace {
 // Blocks below this size come from malloc's own arenas quickly enough.
 constexpr std::size_t kPooledMinimum = 1u << 20;
 
+// Frame-sized pages kept after the last render ends go back to the system
+// once no render has started for this long. The previews of a slider being
+// dragged follow one another closer than that and keep using them; what
+// follows an export's preview renders (the detections, building the chain)
+// does not sit beside them.
+constexpr auto kIdleKeep = std::chrono::milliseconds(100);
+
 struct Pool {
     std::mutex lock;
-    std::multimap<std::size_t, float*> free;  // by size in bytes
+    // Blocks below frame size, by size in bytes.
+    std::multimap<std::size_t, float*> free;
     std::size_t kept = 0;
+    // Frame-sized blocks: their pages are handed from block to block.
+    PageRecycler pages;
+    // Between renders, what is kept stays within this.
     std::size_t limit = 0;
+    int renders = 0;  // running now
+    // Gives the kept frame-sized pages back after kIdleKeep without renders.
+    std::condition_variable idle;
+    std::chrono::steady_clock::time_point idleSince;
+    bool reaper = false;
 
     Pool() {
         long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
         std::size_t ram = pages > 0 && pageSize > 0 ? std::size_t(pages) * std::size_t(pageSize) : (4ull << 30);
         // Room for the intermediates of a preview render or two. A full-size
-        // render's frame-sized blocks beyond that go back to the system: kept,
-        // they sit beside the next full-size render's own blocks of other
-        // sizes (a recipe whose chain renders part of itself on the way adds
-        // them to its peak), and a fresh block costs little beside the
-        // seconds such a render takes.
+        // render's frame-sized blocks beyond that go back to the system when
+        // it ends: kept, they would sit beside whatever the process does
+        // next, and a fresh block costs little beside the seconds such a
+        // render takes.
         limit = std::min<std::size_t>(ram / 8, 512ull << 20);
     }
     ~Pool() {
         for (auto& [size, p] : free) std::free(p);
+    }
+
+    void dropLargest() {
+        auto last = std::prev(free.end());
+        kept -= last->first;
+        std::free(last->second);
+        free.erase(last);
+    }
+
+    // With no render running, down to the limit: the frame-sized pages
+    // first, largest stretches first.
+    void trimIdle() {
+        if (renders > 0) return;
+        pages.trimTo(limit > kept ? limit - kept : 0);
+        while (kept + pages.kept() > limit && !free.empty()) dropLargest();
+        if (pages.kept() == 0) return;
+        idleSince = std::chrono::steady_clock::now();
+        if (!reaper) {
+            reaper = true;
+            try {
+                std::thread([this] { reap(); }).detach();
+            } catch (const std::system_error&) {
+                reaper = false;  // kept until a render takes them or the next render ends
+            }
+        }
+        idle.notify_one();
+    }
+
+    void reap() {
+        std::unique_lock hold(lock);
+        for (;;) {
+            if (renders > 0 || pages.kept() == 0) {
+                idle.wait(hold);
+                continue;
+            }
+            const auto due = idleSince + kIdleKeep;
+            if (std::chrono::steady_clock::now() < due) {
+                idle.wait_until(hold, due);
+                continue;
+            }
+            pages.trimTo(0);
+        }
     }
 };
 
@@ -59,23 +121,36 @@ void PoolDeleter::operator()(float* p) const {
     }
     Pool& pl = pool();
     std::lock_guard lock(pl.lock);
+    if (bytes >= kHugePageWorthy) {
+        // Kept while a render runs, up to the limit: every page a render
+        // frees is used again before it faults in a fresh one, so what it
+        // maps never passes the most its blocks hold at once, and what sits
+        // unused beside memory of other kinds (a step's own working copies)
+        // stays within the limit.
+        pl.pages.give(p, bytes);
+        pl.pages.trimTo(pl.limit);
+        pl.trimIdle();
+        return;
+    }
     if (bytes > pl.limit) {
         std::free(p);
         return;
     }
     // Make room by dropping the largest kept blocks first.
-    while (pl.kept + bytes > pl.limit && !pl.free.empty()) {
-        auto last = std::prev(pl.free.end());
-        pl.kept -= last->first;
-        std::free(last->second);
-        pl.free.erase(last);
-    }
+    while (pl.kept + bytes > pl.limit && !pl.free.empty()) pl.dropLargest();
     pl.free.emplace(bytes, p);
     pl.kept += bytes;
 }
 
 PooledFloats acquireFloats(std::size_t floats) {
     std::size_t bytes = roundedBytes(std::max<std::size_t>(floats, 16));
+    if (bytes >= kHugePageWorthy) {
+        Pool& pl = pool();
+        std::lock_guard lock(pl.lock);
+        void* p = pl.pages.take(bytes);
+        if (!p) throw std::bad_alloc();
+        return PooledFloats(static_cast<float*>(p), PoolDeleter{bytes});
+    }
     if (bytes >= kPooledMinimum) {
         Pool& pl = pool();
         std::lock_guard lock(pl.lock);
@@ -88,35 +163,41 @@ PooledFloats acquireFloats(std::size_t floats) {
             pl.free.erase(it);
             return PooledFloats(p, PoolDeleter{size});
         }
-        // Frame-sized blocks too small for this one (a frame without the
-        // margins this one has): the renders now ask for larger ones, and
-        // holding them beside the new block only adds to the peak.
-        if (bytes >= kHugePageWorthy)
-            for (auto k = pl.free.lower_bound(kHugePageWorthy); k != pl.free.end() && k->first < bytes;) {
-                pl.kept -= k->first;
-                std::free(k->second);
-                k = pl.free.erase(k);
-            }
         // A new block comes in place of kept ones of other sizes, as much as
-        // it takes: a render asking for sizes the pool does not hold (a full
-        // render after the chain rendered parts of itself while being built,
-        // hundreds of heal masks) would otherwise hold the pool's whole
+        // it takes: a render asking for sizes the pool does not hold
+        // (hundreds of heal masks) would otherwise hold the pool's whole
         // allowance beside its own blocks.
         for (std::size_t dropped = 0; dropped < bytes && !pl.free.empty();) {
-            auto last = std::prev(pl.free.end());
-            dropped += last->first;
-            pl.kept -= last->first;
-            std::free(last->second);
-            pl.free.erase(last);
+            dropped += std::prev(pl.free.end())->first;
+            pl.dropLargest();
         }
     }
-    // Frame-sized blocks start on a huge page and ask for huge pages.
-    const bool huge = bytes >= kHugePageWorthy;
-    if (huge) bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-    void* p = std::aligned_alloc(huge ? kHugePage : 64, bytes);
+    void* p = std::aligned_alloc(64, bytes);
     if (!p) throw std::bad_alloc();
-    if (huge) adviseHugePages(p, bytes);
     return PooledFloats(static_cast<float*>(p), PoolDeleter{bytes});
+}
+
+std::size_t keptFramePages() {
+    Pool& pl = pool();
+    std::lock_guard lock(pl.lock);
+    return pl.pages.kept();
+}
+
+RenderPoolScope::RenderPoolScope(bool fullSize) {
+    Pool& pl = pool();
+    std::lock_guard lock(pl.lock);
+    ++pl.renders;
+    // What earlier renders left (a preview's blocks, kept for the next
+    // preview) would sit beside a full-size render's own memory, which is
+    // mostly not of the pool's sizes: given back before it starts.
+    if (fullSize) pl.pages.trimTo(0);
+}
+
+RenderPoolScope::~RenderPoolScope() {
+    Pool& pl = pool();
+    std::lock_guard lock(pl.lock);
+    --pl.renders;
+    pl.trimIdle();
 }
 
 }  // namespace qf::imaging::detail

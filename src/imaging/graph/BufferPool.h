@@ -1,8 +1,9 @@
 #pragma once
-// Float pixel memory for render intermediates. Large blocks are kept after a
-// render and handed to the next one: a fresh 60 MB allocation costs ~10 ms
-// of page faults, a reused one nothing. The lock is held only to pick or
-// return a block, never while pixels are computed.
+// Float pixel memory for render intermediates. Blocks a render frees are
+// handed to its next ones (frame-sized blocks of any size, from the pages
+// freed: a fresh 60 MB block costs ~10 ms of the kernel clearing pages, a
+// reused one nothing), and up to a limit to the next render. The lock is
+// held only to pick or return a block, never while pixels are computed.
 #include <cstddef>
 #include <memory>
 
@@ -17,5 +18,19 @@ using PooledFloats = std::unique_ptr<float[], PoolDeleter>;
 // At least `floats` floats, 64-byte aligned, contents undefined. Throws
 // std::bad_alloc when memory is exhausted.
 PooledFloats acquireFloats(std::size_t floats);
+
+// Frame-sized bytes kept mapped for later blocks, in no block now.
+std::size_t keptFramePages();
+
+// Held over a render: the frame-sized pages its blocks free are kept for its
+// next blocks until the last running render ends, then given back down to
+// the limit between renders. A `fullSize` render starts by giving back what
+// earlier renders left.
+struct RenderPoolScope {
+    explicit RenderPoolScope(bool fullSize);
+    ~RenderPoolScope();
+    RenderPoolScope(const RenderPoolScope&) = delete;
+    RenderPoolScope& operator=(const RenderPoolScope&) = delete;
+};
 
 }  // namespace qf::imaging::detail
