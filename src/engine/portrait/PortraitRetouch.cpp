@@ -12,6 +12,7 @@
 #include "engine/render/WhiteBalance.h"
 #include "imaging/Context.h"
 #include "imaging/Filters.h"
+#include "imaging/MemoryShortfall.h"
 
 namespace qf::PortraitRetouch {
 
@@ -465,6 +466,14 @@ Image contourStage(const Portrait& p, const Image& current, const FaceMasks& mas
     return through(current, x, all, masks.supportOf(masks.sculpt), changed);
 }
 
+// The face skin settled on a thread of its own, with where it may differ
+// from black and whether a render there ran short of memory.
+struct SettledFace {
+    Image mask;
+    Rect support;
+    bool shortOfMemory = false;
+};
+
 }  // namespace
 
 Image apply(const Portrait& p, const Image& image, const FaceMasks& masks, double L, Rect* changedOut,
@@ -490,6 +499,25 @@ Image apply(const Portrait& p, const Image& image, const FaceMasks& masks, doubl
         alone ? MaskKeeper([](int, const std::function<Image()>& make) { return make(); }) : keeper;
     const imaging::PixelFormat held = alone ? imaging::PixelFormat::Gray8 : imaging::PixelFormat::RGBA16;
     Rect smoothS = skin.allSupport, allS = skin.allSupport, faceS = skin.faceSupport;
+    // The face skin reads nothing the other masks settle: it is settled on a
+    // thread of its own beside them (the render's pool works on both). A
+    // render there that runs short of memory counts as one here.
+    std::future<SettledFace> faceSettled;
+    if (p.wrinkles > 0 || (p.lensCast > 0 && masks.glasses)) {
+        auto settleFace = [mask = skin.face, support = faceS, skinKeeper, held] {
+            const imaging::MemoryShortfall shortfall;
+            SettledFace out;
+            out.support = support;
+            out.mask = settled(InputMask::faceSkin, mask, out.support, skinKeeper, held);
+            out.shortOfMemory = shortfall.happened();
+            return out;
+        };
+        try {
+            faceSettled = std::async(std::launch::async, settleFace);
+        } catch (const std::system_error&) {
+            faceSettled = std::async(std::launch::deferred, settleFace);
+        }
+    }
     const bool allRead = p.freckles > 0 || p.melasma > 0 || p.skinWarmth != 0 || p.skinSaturation != 0;
     if (allRead) skin.all = settled(InputMask::allSkin, skin.all, allS, skinKeeper, held);
     // The mean of the skin around each pixel (blurInside over skin.all, of
@@ -522,8 +550,11 @@ Image apply(const Portrait& p, const Image& image, const FaceMasks& masks, doubl
         skin.smooth = settled(InputMask::smoothSkin, skin.smooth, smoothS, skinKeeper, held);
         if (skin.smooth) smoothWide = aside([&] { return smoothWideOnGrid(g, smoothS, L); });
     }
-    if (p.wrinkles > 0 || (p.lensCast > 0 && masks.glasses))
-        skin.face = settled(InputMask::faceSkin, skin.face, faceS, skinKeeper, held);
+    if (faceSettled.valid()) {
+        const SettledFace face = faceSettled.get();
+        if (face.shortOfMemory) imaging::MemoryShortfall::record();
+        skin.face = face.mask, faceS = face.support;
+    }
     Image current = image;
     Rect changed;  // where the stages changed the image
 
