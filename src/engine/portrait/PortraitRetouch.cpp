@@ -547,8 +547,12 @@ Image apply(const Portrait& p, const Image& image, const FaceMasks& masks, doubl
         // Held here, the smoothing's mask is the held skin kept to flat skin,
         // not the skin worked out a second time.
         if (alone && allRead && skin.flat) skin.smooth = times(skin.all, skin.flat), smoothS = allS;
+        // The wide blur reads only the grid: it is worked out while the mask
+        // settles, over where the mask may differ from black before it is
+        // settled (settling only narrows that; the stage reads the blur
+        // within the narrower part alone).
+        if (skin.smooth) smoothWide = aside([&g, S = smoothS, L] { return smoothWideOnGrid(g, S, L); });
         skin.smooth = settled(InputMask::smoothSkin, skin.smooth, smoothS, skinKeeper, held);
-        if (skin.smooth) smoothWide = aside([&] { return smoothWideOnGrid(g, smoothS, L); });
     }
     if (faceSettled.valid()) {
         const SettledFace face = faceSettled.get();
