@@ -159,7 +159,11 @@ std::optional<Measured> secondMeasures(const FirstMeasures& f, const Rect& E, co
     const double k = kShapeEdge / std::max(E.width, E.height), Ls = L * k;
     const MarkScale ms = markScale(r, Ls);
     const Image result1s = f.key1s ? fillMarks(f.small, f.key1s, true, ms.R, Ls, f.shapes1.image) : f.small;
-    const Image key2s = darkMarks(result1s, ms.floor, ms.R, ms.s);
+    // Settled as the first key is: both of its measures read it, and each
+    // would otherwise work out the copy's fill and the key again.
+    const Image dark = darkMarks(result1s, ms.floor, ms.R, ms.s);
+    const Image key2s = dark ? settledSmall(dark, imaging::PixelFormat::RGBAf, imaging::Encoding::raw) : dark;
+    if (dark && !key2s) return std::nullopt;
     Measured shapes2 = measured(key2s, E, k, Ls);
     if (key2s && !shapes2.image) return std::nullopt;
     return shapes2;
