@@ -208,6 +208,20 @@ TEST(Restorer, AnAnalysisBegunAheadServesOnlyItsOwnImage) {
     }
 }
 
+// The marks' measures begun ahead on a scan larger than the preview serve
+// only a restoration of that very scan with the settings they were made for:
+// another image or another mark size measures its own.
+TEST(Restorer, MarksMeasuredAheadServeOnlyTheirOwnImageAndSettings) {
+    const Image begun = oldPrint(2600, 400, 80).aged, other = oldPrint(2600, 400, 80, 8).aged;
+    const RestoreOld settings{.scratches = 60}, larger{.scratches = 60, .markSize = 90};
+    const std::pair<Image, RestoreOld> cases[] = {{begun, settings}, {begun, larger}, {other, settings}};
+    std::vector<Image> want;
+    for (const auto& [image, r] : cases) want.push_back(R::restore(r, image, 2600, {}));
+    const R::MarksAhead ahead(settings, begun);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_TRUE(samePixels(R::restore(cases[i].second, cases[i].first, 2600, {}), want[i])) << i;
+}
+
 TEST(Restorer, EveryCombinationKeepsTheInputExtent) {
     const Image img = colourful(90, 60).translated(13, -7);
     const Image faces = flat(90, 60, Pixel{1, 1, 1, 1}).translated(13, -7);

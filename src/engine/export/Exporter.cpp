@@ -15,6 +15,7 @@
 #include "engine/export/PhotoMetaWriter.h"
 #include "engine/export/Watermark.h"
 #include "engine/restore/RestoreAnalysis.h"
+#include "engine/restore/Restorer.h"
 #include "imaging/Bitmap.h"
 #include "imaging/Filters.h"
 #include "imaging/codec/ColorConversion.h"
@@ -138,7 +139,9 @@ void exportPhoto(RenderSource& source, const Adjustments& adjustments, Pipeline&
         fail(ExportError::Code::readCorrupt, QT_TR_NOOP("Không đọc được ảnh gốc"), e.what());
     }
     if (!base) fail(ExportError::Code::readCorrupt, QT_TR_NOOP("Không đọc được ảnh gốc"), {});
-    // The old-print colour analysis of the base runs beside the detections.
+    // The old-print marks' measures and colour analysis of the base run
+    // beside the detections.
+    const Restorer::MarksAhead restoreMarks(adjustments.restore, base);
     const Restorer::AnalysisAhead restoreAnalysis(adjustments.restore, base);
     if (prepared.valid()) prepared.wait();
     reached(0.1);

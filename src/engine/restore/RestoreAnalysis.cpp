@@ -95,58 +95,11 @@ Analysed analysedRecording(const Image& image) {
     return out;
 }
 
-namespace {
-
-// The analyses begun ahead, by the image each is of (a few exports at most
-// run at once).
-struct Ahead {
-    const void* key;
-    Image image;
-    std::shared_future<Analysed> result;
-};
-std::mutex gAheadLock;
-std::vector<Ahead> gAhead;
-
-}  // namespace
-
 AnalysisAhead::AnalysisAhead(const RestoreOld& settings, const Image& image) {
-    if (!image || !readsAnalysis(settings)) return;
-    std::shared_future<Analysed> result;
-    try {
-        result = std::async(std::launch::async, [image] { return analysedRecording(image); }).share();
-    } catch (const std::system_error&) {
-        return;  // the restoration works it out itself
-    }
-    key_ = this;
-    const std::lock_guard hold(gAheadLock);
-    gAhead.push_back({key_, image, std::move(result)});
+    if (image && readsAnalysis(settings)) work_.begin(image, [image] { return analysedRecording(image); });
 }
 
-AnalysisAhead::~AnalysisAhead() {
-    if (!key_) return;
-    std::shared_future<Analysed> result;
-    {
-        const std::lock_guard hold(gAheadLock);
-        const auto it = std::find_if(gAhead.begin(), gAhead.end(), [this](const Ahead& a) { return a.key == key_; });
-        if (it == gAhead.end()) return;
-        result = std::move(it->result);
-        gAhead.erase(it);
-    }
-    // Not left running past the export that began it.
-    if (result.valid()) result.wait();
-}
-
-std::optional<Analysed> analysedAhead(const Image& image) {
-    std::shared_future<Analysed> result;
-    {
-        const std::lock_guard hold(gAheadLock);
-        const auto it =
-            std::find_if(gAhead.begin(), gAhead.end(), [&](const Ahead& a) { return a.image.isSameAs(image); });
-        if (it == gAhead.end()) return std::nullopt;
-        result = it->result;
-    }
-    return result.get();
-}
+std::optional<Analysed> analysedAhead(const Image& image) { return BegunAhead<Analysed>::taken(image); }
 
 std::optional<RestoreAnalysis> analyse(const Image& image) {
     const auto copy = pixels(image, 256, 1.5);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/restore/BegunAhead.h"
 #include "imaging/Context.h"
 #include "imaging/Image.h"
 #include "recipe/RestoreOld.h"
@@ -73,12 +74,9 @@ Analysed analysedRecording(const imaging::Image& image);
 class AnalysisAhead {
 public:
     AnalysisAhead(const RestoreOld& settings, const imaging::Image& image);
-    ~AnalysisAhead();
-    AnalysisAhead(const AnalysisAhead&) = delete;
-    AnalysisAhead& operator=(const AnalysisAhead&) = delete;
 
 private:
-    const void* key_ = nullptr;
+    BegunAhead<Analysed> work_;
 };
 // The analysis begun ahead for this very image, waited for; nothing when
 // none was.

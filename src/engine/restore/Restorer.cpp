@@ -97,6 +97,106 @@ Image heldFrame(const Image& image) {
     return context().hold(image, imaging::PixelFormat::RGBAh).orElse(image);
 }
 
+// Whether the marks' shapes are measured on a copy of the preview's size.
+bool measuresSmall(const RestoreOld& r, const Rect& E) {
+    return r.scratches > 0 && r.protectDetail && std::max(E.width, E.height) > kShapeEdge && !E.isInfinite();
+}
+
+// The shapes of the marks of a key on the copy (shapeMeasures), as an image
+// for the copy's own fill and as planes the full-size keys read; nothing
+// when they cannot be rendered.
+struct Measured {
+    Image image;
+    std::shared_ptr<MarkShapes> planes;
+};
+Measured measured(const Image& key, const Rect& E, double k, double Ls) {
+    if (!key) return {};
+    const Image shapes = shapeMeasures(key, Ls);
+    if (!shapes) return {};
+    const Rect e = shapes.extent();
+    std::optional<imaging::Bitmap> bm =
+        context().render(shapes, e, imaging::PixelFormat::RGBAf, imaging::Encoding::raw, true);
+    if (!bm) return {};
+    auto planes = std::make_shared<MarkShapes>();
+    planes->width = bm->width, planes->height = bm->height, planes->scale = k, planes->x = E.x, planes->y = E.y;
+    planes->line.resize(std::size_t(bm->width) * bm->height), planes->crowd.resize(planes->line.size());
+    imaging::parallelFor(0, bm->height, 64, [&](int r0, int r1) {
+        for (int row = r0; row < r1; ++row) {
+            // The bitmap's top row is the copy's highest.
+            const float* px = bm->row<float>(row);
+            const std::size_t j = std::size_t(bm->height - 1 - row) * bm->width;
+            for (int i = 0; i < bm->width; ++i) planes->line[j + i] = px[4 * i], planes->crowd[j + i] = px[4 * i + 1];
+        }
+    });
+    return {Image::fromBitmap(std::move(*bm)).translated(e.x, e.y), planes};
+}
+
+// The measures of the first (bright) pass on the copy, with what the second
+// pass's measures start from.
+struct FirstMeasures {
+    bool failed = true;
+    Image small, key1s;
+    Measured shapes1;
+};
+FirstMeasures firstMeasures(const Image& image, const RestoreOld& r, double L) {
+    const Rect E = image.extent();
+    const double k = kShapeEdge / std::max(E.width, E.height), Ls = L * k;
+    const Image small = settledSmall(filters::lanczosScaleTransform(image.translated(-E.x, -E.y), k),
+                                     imaging::PixelFormat::RGBAf, imaging::Encoding::linearSRGB);
+    if (!small) return {};
+    const MarkScale ms = markScale(r, Ls);
+    // The first key is settled: its measures and the copy's own fill both
+    // read it.
+    const Image key1s = settledSmall(brightMarks(small, ms.floor, ms.R, ms.s), imaging::PixelFormat::RGBAf,
+                                     imaging::Encoding::raw);
+    const Measured shapes1 = measured(key1s, E, k, Ls);
+    if (key1s && !shapes1.image) return {};
+    return {.failed = false, .small = small, .key1s = key1s, .shapes1 = shapes1};
+}
+// The second (dark) pass's measures, on the copy with its first marks
+// filled; nothing when they cannot be made.
+std::optional<Measured> secondMeasures(const FirstMeasures& f, const Rect& E, const RestoreOld& r, double L) {
+    const double k = kShapeEdge / std::max(E.width, E.height), Ls = L * k;
+    const MarkScale ms = markScale(r, Ls);
+    const Image result1s = f.key1s ? fillMarks(f.small, f.key1s, true, ms.R, Ls, f.shapes1.image) : f.small;
+    // Settled as the first key is: both of its measures read it, and each
+    // would otherwise work out the copy's fill and the key again.
+    const Image dark = darkMarks(result1s, ms.floor, ms.R, ms.s);
+    const Image key2s = dark ? settledSmall(dark, imaging::PixelFormat::RGBAf, imaging::Encoding::raw) : dark;
+    if (dark && !key2s) return std::nullopt;
+    Measured shapes2 = measured(key2s, E, k, Ls);
+    if (key2s && !shapes2.image) return std::nullopt;
+    return shapes2;
+}
+
+}  // namespace
+
+// Both passes' measures on the copy, for the settings and long edge they
+// were made for; failed when one could not be made (the marks are then
+// removed at full size throughout).
+struct SmallMarks {
+    double markSize = 0, scratches = 0, L = 0;
+    bool failed = false, shortOfMemory = false;
+    // Only the planes the full-size keys read: the copy's own images are
+    // not held for the length of the export.
+    std::shared_ptr<MarkShapes> shapes1, shapes2;
+};
+
+namespace {
+
+SmallMarks smallMarks(const Image& image, const RestoreOld& r, double L) {
+    const imaging::MemoryShortfall shortfall;
+    SmallMarks out;
+    out.markSize = r.markSize, out.scratches = r.scratches, out.L = L;
+    const FirstMeasures f = firstMeasures(image, r, L);
+    std::optional<Measured> shapes2;
+    if (!f.failed) shapes2 = secondMeasures(f, image.extent(), r, L);
+    out.failed = !shapes2;
+    if (shapes2) out.shapes1 = f.shapes1.planes, out.shapes2 = shapes2->planes;
+    out.shortOfMemory = shortfall.happened();
+    return out;
+}
+
 // The marks removed from a photo larger than the preview: the shapes of its
 // marks (line-like or lone, which reads the frame along eight directions far
 // around each mark) are measured once on a copy of the preview's size and
@@ -104,55 +204,30 @@ Image heldFrame(const Image& image) {
 // read only near each pixel.
 Image removeMarksMeasuredSmall(const Image& image, const RestoreOld& r, double L) {
     const Rect E = image.extent();
-    const double k = kShapeEdge / std::max(E.width, E.height), Ls = L * k;
-    const Image small = settledSmall(filters::lanczosScaleTransform(image.translated(-E.x, -E.y), k),
-                                     imaging::PixelFormat::RGBAf, imaging::Encoding::linearSRGB);
-    if (!small) return {};
-    const MarkScale ms = markScale(r, Ls), m = markScale(r, L);
-    // The measures as an image for the copy's own fill, and as planes the
-    // full-size keys read.
-    struct Measured {
-        Image image;
-        std::shared_ptr<MarkShapes> planes;
-    };
-    const auto measured = [&](const Image& key) -> Measured {
-        if (!key) return {};
-        const Image shapes = shapeMeasures(key, Ls);
-        if (!shapes) return {};
-        const Rect e = shapes.extent();
-        std::optional<imaging::Bitmap> bm =
-            context().render(shapes, e, imaging::PixelFormat::RGBAf, imaging::Encoding::raw, true);
-        if (!bm) return {};
-        auto planes = std::make_shared<MarkShapes>();
-        planes->width = bm->width, planes->height = bm->height, planes->scale = k, planes->x = E.x, planes->y = E.y;
-        planes->line.resize(std::size_t(bm->width) * bm->height), planes->crowd.resize(planes->line.size());
-        imaging::parallelFor(0, bm->height, 64, [&](int r0, int r1) {
-            for (int row = r0; row < r1; ++row) {
-                // The bitmap's top row is the copy's highest.
-                const float* px = bm->row<float>(row);
-                const std::size_t j = std::size_t(bm->height - 1 - row) * bm->width;
-                for (int i = 0; i < bm->width; ++i) planes->line[j + i] = px[4 * i], planes->crowd[j + i] = px[4 * i + 1];
-            }
-        });
-        return {Image::fromBitmap(std::move(*bm)).translated(e.x, e.y), planes};
-    };
-
-    // Nothing when a measure cannot be made: the marks are then removed at
-    // full size throughout. The first key is settled: its measures and the
-    // copy's own fill both read it.
-    const Image key1s = settledSmall(brightMarks(small, ms.floor, ms.R, ms.s), imaging::PixelFormat::RGBAf,
-                                     imaging::Encoding::raw);
-    const Measured shapes1 = measured(key1s);
-    if (key1s && !shapes1.image) return {};
-
+    const MarkScale m = markScale(r, L);
     // At full size the keys keep only the marks the shapes keep, as they
     // are found.
-    const auto pass = [&](const Image& base, bool bright, const Measured& shapes) {
+    const auto pass = [&](const Image& base, bool bright, const std::shared_ptr<MarkShapes>& shapes) {
         return markPass(base, {.bright = bright, .R = m.R, .s = m.s, .floor = m.floor, .level = kMarkLevel,
-                               .shapes = shapes.planes},
+                               .shapes = shapes},
                         m.R)
             .orElse(base);
     };
+    // Measured ahead (beside an export's detections) for this very image
+    // and these settings: taken as they are.
+    if (std::optional<SmallMarks> ahead = BegunAhead<SmallMarks>::taken(image);
+        ahead && ahead->markSize == r.markSize && ahead->scratches == r.scratches && ahead->L == L) {
+        if (ahead->shortOfMemory) imaging::MemoryShortfall::record();
+        if (ahead->failed) return {};
+        const Image result1 = ahead->shapes1 ? heldFrame(pass(image, true, ahead->shapes1)) : image;
+        return ahead->shapes2 ? pass(result1, false, ahead->shapes2) : result1;
+    }
+
+    // Nothing when a measure cannot be made: the marks are then removed at
+    // full size throughout.
+    const FirstMeasures first = firstMeasures(image, r, L);
+    if (first.failed) return {};
+    const Measured& shapes1 = first.shapes1;
     // The full-size first pass needs only the first measures: where it is
     // held (rendered now), it runs beside the copy's own first fill and the
     // second measures, whose steps are small and leave cores idle between
@@ -167,26 +242,24 @@ Image removeMarksMeasuredSmall(const Image& image, const RestoreOld& r, double L
         try {
             held1 = std::async(std::launch::async, [&] {
                 const imaging::MemoryShortfall shortfall;
-                Held out{heldFrame(pass(image, true, shapes1))};
+                Held out{heldFrame(pass(image, true, shapes1.planes))};
                 out.shortOfMemory = shortfall.happened();
                 return out;
             });
         } catch (const std::system_error&) {
         }
     }
-    const Image result1s = key1s ? fillMarks(small, key1s, true, ms.R, Ls, shapes1.image) : small;
-    const Image key2s = darkMarks(result1s, ms.floor, ms.R, ms.s);
-    const Measured shapes2 = measured(key2s);
-    if (key2s && !shapes2.image) return {};
+    const std::optional<Measured> shapes2 = secondMeasures(first, E, r, L);
+    if (!shapes2) return {};
     Image result1 = image;
     if (held1.valid()) {
         const Held held = held1.get();
         if (held.shortOfMemory) imaging::MemoryShortfall::record();
         result1 = held.image;
     } else if (shapes1.planes) {
-        result1 = heldFrame(pass(image, true, shapes1));
+        result1 = heldFrame(pass(image, true, shapes1.planes));
     }
-    return shapes2.planes ? pass(result1, false, shapes2) : result1;
+    return shapes2->planes ? pass(result1, false, shapes2->planes) : result1;
 }
 
 }  // namespace
@@ -194,7 +267,7 @@ Image removeMarksMeasuredSmall(const Image& image, const RestoreOld& r, double L
 Image removeMarks(const Image& image, const RestoreOld& r, double L) {
     if (!image) return image;
     const Rect E = image.extent();
-    if (r.protectDetail && std::max(E.width, E.height) > kShapeEdge && !E.isInfinite())
+    if (measuresSmall(r, E))
         if (const Image out = removeMarksMeasuredSmall(image, r, L)) return out;
     const MarkScale m = markScale(r, L);
     if (!r.protectDetail) {
@@ -215,6 +288,13 @@ Image removeMarks(const Image& image, const RestoreOld& r, double L) {
     if (!key) return result1;
     return fillMarks(result1, key, r.protectDetail, m.R, L);
 }
+
+MarksAhead::MarksAhead(const RestoreOld& r, const Image& image) {
+    if (!image || r.isNeutral() || !measuresSmall(r, image.extent())) return;
+    const Rect E = image.extent();
+    work_.begin(image, [image, r, L = double(std::max(E.width, E.height))] { return smallMarks(image, r, L); });
+}
+MarksAhead::~MarksAhead() = default;
 
 Image shapeMeasures(const Image& key, double L) {
     if (!key) return key;

@@ -13,6 +13,7 @@
 // its step's input as it was.
 #include <array>
 
+#include "engine/restore/BegunAhead.h"
 #include "imaging/Image.h"
 #include "recipe/RestoreOld.h"
 
@@ -34,6 +35,21 @@ imaging::Image restore(const RestoreOld& settings, const imaging::Image& image, 
 // and on one too large for both passes to fit one render's memory bound the
 // first pass's result is held in memory (half floats) for the second.
 imaging::Image removeMarks(const imaging::Image& image, const RestoreOld& settings, double longEdge);
+
+// The marks' shapes of `image` measured on the preview-size copy, begun now
+// on a thread of its own for the restoration of that very image (with these
+// settings, at the image's own long edge) that follows while this lives: an
+// export begins it beside its detections, so the render does not wait for
+// it afterwards. Nothing is begun where removeMarks measures no copy.
+struct SmallMarks;
+class MarksAhead {
+public:
+    MarksAhead(const RestoreOld& settings, const imaging::Image& image);
+    ~MarksAhead();
+
+private:
+    BegunAhead<SmallMarks> work_;
+};
 
 // The mark mask (white = mark) with only line-like and isolated marks left:
 // marks inside busy areas (writing, print, fine texture) are dropped.
