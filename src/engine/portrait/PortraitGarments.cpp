@@ -14,6 +14,7 @@
 #include "imaging/ColorTransfer.h"
 #include "imaging/Context.h"
 #include "imaging/Filters.h"
+#include "imaging/MemoryShortfall.h"
 #include "imaging/Parallel.h"
 
 namespace qf::PortraitRetouch {
@@ -428,17 +429,21 @@ void readOnACopy(const Portrait& p, const std::vector<Image>& regions, const std
 
 // The readings of the garments up to `upTo` on a copy, worked out on a
 // thread of their own beside the garments at full size, each handed on as
-// soon as it is read: a garment at full size waits only for its own.
+// soon as it is read: a garment at full size waits only for its own. A
+// render there that failed for want of memory before a reading was handed
+// on counts where that reading is taken.
 class CopyReadings {
 public:
     CopyReadings(const Portrait& p, const std::vector<Image>& regions, const std::vector<Rect>& supports,
                  PastedFrame copy, const Rect& E, double L, int f, std::size_t upTo)
-        : read_(upTo) {
+        : read_(upTo), shortOfMemory_(upTo, 0) {
         for (std::promise<ReadOnACopy>& r : read_) got_.push_back(r.get_future());
         work_ = [this, &p, &regions, &supports, copy = std::move(copy), E, L, f, upTo]() mutable {
             std::size_t handed = 0;
+            const imaging::MemoryShortfall shortfall;
             try {
                 readOnACopy(p, regions, supports, copy, E, L, f, upTo, [&](std::size_t i, const ReadOnACopy& r) {
+                    shortOfMemory_[i] = shortfall.happened();
                     read_[i].set_value(r);
                     handed = i + 1;
                 });
@@ -460,11 +465,16 @@ public:
 
     std::size_t size() const { return got_.size(); }
     // Garment i's reading, once it is read; what reading it threw is thrown on.
-    ReadOnACopy operator[](std::size_t i) { return got_[i].get(); }
+    ReadOnACopy operator[](std::size_t i) {
+        ReadOnACopy r = got_[i].get();
+        if (shortOfMemory_[i]) imaging::MemoryShortfall::record();
+        return r;
+    }
 
 private:
     std::vector<std::promise<ReadOnACopy>> read_;
     std::vector<std::future<ReadOnACopy>> got_;
+    std::vector<char> shortOfMemory_;  // each set before its reading's promise, read after its future
     std::function<void()> work_;
     std::future<void> running_;
 };

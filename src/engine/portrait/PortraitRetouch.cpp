@@ -4,7 +4,6 @@
 #include <cmath>
 #include <functional>
 #include <future>
-#include <system_error>
 
 #include "engine/portrait/PortraitBrush.h"
 #include "engine/portrait/PortraitKernels.h"
@@ -12,7 +11,7 @@
 #include "engine/render/WhiteBalance.h"
 #include "imaging/Context.h"
 #include "imaging/Filters.h"
-#include "imaging/MemoryShortfall.h"
+#include "imaging/WorkAside.h"
 
 namespace qf::PortraitRetouch {
 
@@ -208,15 +207,7 @@ SkinReadings skinReadingsAt(const Image& image, const Image& tone, const Image& 
     return out;
 }
 
-// `work` on a thread of its own, beside what the caller goes on with (run
-// when its result is asked for when no thread can be had).
-std::future<Image> aside(const std::function<Image()>& work) {
-    try {
-        return std::async(std::launch::async, work);
-    } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, work);
-    }
-}
+using imaging::WorkAside;
 
 // `m` (a reading on the working grid `w`) worked out once over `area` of the
 // grid and held in memory (half floats: finer than the 8 bits the masks
@@ -281,9 +272,9 @@ SkinReadings skinReadings(const Image& image, const Image& person, const Image& 
     // below, not after it, and held as it is (32-bit floats, alpha and all)
     // over the body skin's part of the grid, the only part read of it.
     const bool personGrid = person && personOnGrid && personOnGrid.extent() == w;
-    std::future<Image> personHeld;
+    WorkAside<Image> personHeld;
     if (personGrid && !bodyArea.isEmpty())
-        personHeld = aside([&] {
+        personHeld = WorkAside<Image>([&] {
             static const imaging::Context context;
             std::optional<imaging::Bitmap> pixels = context.render(personOnGrid, bodyArea, imaging::PixelFormat::RGBAf,
                                                                    imaging::Encoding::linearSRGB, true);
@@ -321,9 +312,9 @@ SkinReadings skinReadings(const Image& image, const Image& person, const Image& 
     out.grid = grid;
     const auto up = [&](const Image& m) { return m ? enlarged(m, kx, ky, E) : Image(); };
     // The three readings work on the grid alone, side by side.
-    std::future<Image> key, flatness;
-    if (small.key) key = aside([&] { return heldOnGrid(small.key, w, keyArea); });
-    if (small.flat && flat) flatness = aside([&] { return heldOnGrid(small.flat, w, flatArea); });
+    WorkAside<Image> key, flatness;
+    if (small.key) key = WorkAside<Image>([&] { return heldOnGrid(small.key, w, keyArea); });
+    if (small.flat && flat) flatness = WorkAside<Image>([&] { return heldOnGrid(small.flat, w, flatArea); });
     if (small.body) {
         imaging::IRect lit;
         out.body = up(heldOnGrid(small.body, w, bodyArea, &lit));
@@ -467,11 +458,10 @@ Image contourStage(const Portrait& p, const Image& current, const FaceMasks& mas
 }
 
 // The face skin settled on a thread of its own, with where it may differ
-// from black and whether a render there ran short of memory.
+// from black.
 struct SettledFace {
     Image mask;
     Rect support;
-    bool shortOfMemory = false;
 };
 
 }  // namespace
@@ -500,24 +490,15 @@ Image apply(const Portrait& p, const Image& image, const FaceMasks& masks, doubl
     const imaging::PixelFormat held = alone ? imaging::PixelFormat::Gray8 : imaging::PixelFormat::RGBA16;
     Rect smoothS = skin.allSupport, allS = skin.allSupport, faceS = skin.faceSupport;
     // The face skin reads nothing the other masks settle: it is settled on a
-    // thread of its own beside them (the render's pool works on both). A
-    // render there that runs short of memory counts as one here.
-    std::future<SettledFace> faceSettled;
-    if (p.wrinkles > 0 || (p.lensCast > 0 && masks.glasses)) {
-        auto settleFace = [mask = skin.face, support = faceS, skinKeeper, held] {
-            const imaging::MemoryShortfall shortfall;
+    // thread of its own beside them (the render's pool works on both).
+    WorkAside<SettledFace> faceSettled;
+    if (p.wrinkles > 0 || (p.lensCast > 0 && masks.glasses))
+        faceSettled = WorkAside<SettledFace>([mask = skin.face, support = faceS, skinKeeper, held] {
             SettledFace out;
             out.support = support;
             out.mask = settled(InputMask::faceSkin, mask, out.support, skinKeeper, held);
-            out.shortOfMemory = shortfall.happened();
             return out;
-        };
-        try {
-            faceSettled = std::async(std::launch::async, settleFace);
-        } catch (const std::system_error&) {
-            faceSettled = std::async(std::launch::deferred, settleFace);
-        }
-    }
+        });
     const bool allRead = p.freckles > 0 || p.melasma > 0 || p.skinWarmth != 0 || p.skinSaturation != 0;
     if (allRead) skin.all = settled(InputMask::allSkin, skin.all, allS, skinKeeper, held);
     // The mean of the skin around each pixel (blurInside over skin.all, of
@@ -530,12 +511,12 @@ Image apply(const Portrait& p, const Image& image, const FaceMasks& masks, doubl
     // the grid and the settled skin: each is worked out on a thread of its
     // own while the masks still to settle are rendered.
     const SkinGrid& g = skin.grid;
-    std::future<Image> frecklesMean, melasmaMean, smoothWide;
+    WorkAside<Image> frecklesMean, melasmaMean, smoothWide;
     if (g.colour && skin.all && (p.freckles > 0 || p.melasma > 0)) {
-        const std::shared_future<Image> allOnGrid =
-            aside([&] { return heldOnGrid(g.reduced(skin.all), g.w, g.onGrid(allS)); }).share();
+        const WorkAside<Image> allOnGrid(
+            [&] { return heldOnGrid(g.reduced(skin.all), g.w, g.onGrid(allS)); });
         const auto meanOnGrid = [&, allOnGrid](double k) {
-            return aside([&, allOnGrid, k] {
+            return WorkAside<Image>([&, allOnGrid, k] {
                 return g.enlarged(
                     heldOnGrid(blurInside(g.colour, allOnGrid.get(), k * L / g.factor), g.w, g.onGrid(allS)));
             });
@@ -551,12 +532,11 @@ Image apply(const Portrait& p, const Image& image, const FaceMasks& masks, doubl
         // settles, over where the mask may differ from black before it is
         // settled (settling only narrows that; the stage reads the blur
         // within the narrower part alone).
-        if (skin.smooth) smoothWide = aside([&g, S = smoothS, L] { return smoothWideOnGrid(g, S, L); });
+        if (skin.smooth) smoothWide = WorkAside<Image>([&g, S = smoothS, L] { return smoothWideOnGrid(g, S, L); });
         skin.smooth = settled(InputMask::smoothSkin, skin.smooth, smoothS, skinKeeper, held);
     }
     if (faceSettled.valid()) {
         const SettledFace face = faceSettled.get();
-        if (face.shortOfMemory) imaging::MemoryShortfall::record();
         skin.face = face.mask, faceS = face.support;
     }
     Image current = image;
@@ -565,7 +545,7 @@ Image apply(const Portrait& p, const Image& image, const FaceMasks& masks, doubl
     current = smoothStage(p, current, skin.smooth, smoothS, L, smoothWide.valid() ? smoothWide.get() : Image(),
                           changed);
     current = wrinkleStage(p, current, skin.face, faceS, L, changed);
-    const auto skinMean = [&](std::future<Image>& onGrid, double k) {
+    const auto skinMean = [&](const WorkAside<Image>& onGrid, double k) {
         const Image m = onGrid.valid() ? onGrid.get() : Image();
         return m ? m : blurInside(current, skin.all, k * L);
     };

@@ -5,7 +5,6 @@
 #include <future>
 #include <numbers>
 #include <optional>
-#include <system_error>
 
 #include "engine/render/ImageHelpers.h"
 #include "engine/restore/MarkPasses.h"
@@ -14,6 +13,7 @@
 #include "imaging/Filters.h"
 #include "imaging/MemoryShortfall.h"
 #include "imaging/Parallel.h"
+#include "imaging/WorkAside.h"
 
 namespace qf::Restorer {
 
@@ -231,34 +231,15 @@ Image removeMarksMeasuredSmall(const Image& image, const RestoreOld& r, double L
     // The full-size first pass needs only the first measures: where it is
     // held (rendered now), it runs beside the copy's own first fill and the
     // second measures, whose steps are small and leave cores idle between
-    // them, rather than after them. Its render failing for want of memory
-    // is told on this thread, as though it had been made here.
-    struct Held {
-        Image image;
-        bool shortOfMemory = false;
-    };
-    std::future<Held> held1;
-    if (shapes1.planes && holdsFrame(E)) {
-        try {
-            held1 = std::async(std::launch::async, [&] {
-                const imaging::MemoryShortfall shortfall;
-                Held out{heldFrame(pass(image, true, shapes1.planes))};
-                out.shortOfMemory = shortfall.happened();
-                return out;
-            });
-        } catch (const std::system_error&) {
-        }
-    }
+    // them, rather than after them.
+    imaging::WorkAside<Image> held1;
+    if (shapes1.planes && holdsFrame(E))
+        held1 = imaging::WorkAside<Image>([&] { return heldFrame(pass(image, true, shapes1.planes)); });
     const std::optional<Measured> shapes2 = secondMeasures(first, E, r, L);
     if (!shapes2) return {};
     Image result1 = image;
-    if (held1.valid()) {
-        const Held held = held1.get();
-        if (held.shortOfMemory) imaging::MemoryShortfall::record();
-        result1 = held.image;
-    } else if (shapes1.planes) {
-        result1 = heldFrame(pass(image, true, shapes1.planes));
-    }
+    if (held1.valid()) result1 = held1.get();
+    else if (shapes1.planes) result1 = heldFrame(pass(image, true, shapes1.planes));
     return shapes2->planes ? pass(result1, false, shapes2->planes) : result1;
 }
 
