@@ -3,10 +3,13 @@
 // warp kernels, and parameters that are not numbers.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "RenderTestImages.h"
+#include "imaging/Context.h"
 #include "engine/portrait/PortraitKernels.h"
 
 using namespace qf;
@@ -91,6 +94,43 @@ TEST(PortraitKernelsTest, ColourKernelsFollowTheirFormulas) {
     // Dodge and burn: red lifts by 2^k, green lowers.
     EXPECT_NEAR(run1(Kernels::dodgeBurn(0.5), {p, {1, 0, 0, 1}}).r, p.r * std::sqrt(2.0f), 1e-5);
     EXPECT_NEAR(run1(Kernels::dodgeBurn(0.5), {p, {0, 1, 0, 1}}).r, p.r / std::sqrt(2.0f), 1e-5);
+}
+
+// The skin-tone kernels work a row several pixels at a time: every pixel,
+// wherever it falls in a row and whatever it holds, gets the weight the
+// one-pixel reading gives, bit for bit.
+TEST(PortraitKernelsTest, SkinToneOfARowIsEachPixelsOwn) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Pixel> odd = {
+        {0.45f, 0.25f, 0.16f, 1}, {0.6f, 0.38f, 0.27f, 1},  // skin
+        {0, 0, 0, 1},         {-0.0f, 0.2f, 0.1f, 1},     {-0.3f, 0.5f, 0.4f, 1},  // black, below black
+        {nan, 0.3f, 0.2f, 1}, {0.3f, nan, 0.2f, 1},       {inf, 0.2f, 0.1f, 1},   // not numbers, infinite
+        {1e30f, 0.2f, 0.1f, 1}, {1.6f, 1.1f, 0.9f, 1},    {1e-40f, 1e-30f, 0, 1},  // huge, bright, tiny
+    };
+    // Each odd pixel at every place in a group of eight, among a sweep of
+    // colours through the skin windows; the row's length is no multiple of 8.
+    const int w = 8 * int(odd.size()) + 8 * 40 + 5;
+    const auto pixelAt = [&](int x) -> Pixel {
+        if (x < 8 * int(odd.size()) && x % 9 == 0) return odd[size_t(x / 8)];
+        const float t = float(x) / float(w);
+        return {0.05f + 0.9f * t, 0.03f + 0.5f * t * t, 0.02f + 0.3f * t * (1 - t), 1};
+    };
+    const Image in = rendertest::imageOf(w, 1, [&](int x, int) { return pixelAt(x); });
+    static const imaging::Context context;
+    for (const bool packed : {false, true}) {
+        const imaging::ColorKernel& k = packed ? Kernels::withSkinTone() : Kernels::skinTone();
+        const std::optional<imaging::Bitmap> out = context.render(k.apply(in.extent(), {in}), in.extent(),
+                                                                  imaging::PixelFormat::RGBAf,
+                                                                  imaging::Encoding::linearSRGB, true);
+        ASSERT_TRUE(out);
+        for (int x = 0; x < w; ++x) {
+            const float want = Kernels::skinToneOf(pixelAt(x));
+            const float got = out->row<float>(0)[4 * x + (packed ? 3 : 0)];
+            if (std::isnan(want)) EXPECT_TRUE(std::isnan(got)) << x << (packed ? " packed" : "");
+            else EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want))
+                     << x << (packed ? " packed" : "") << ": " << got << " vs " << want;
+        }
+    }
 }
 
 TEST(PortraitKernelsTest, ParametersThatAreNotNumbersGiveNoKernel) {

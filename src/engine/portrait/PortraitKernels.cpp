@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <immintrin.h>
 #include <vector>
 
 namespace qf::Kernels {
@@ -66,10 +67,11 @@ public:
         const float t = float(bits & 0xFFFFu) * (1.0f / 65536.0f);
         return table_[hi] + (table_[hi + 1] - table_[hi]) * t;
     }
+    const float* table() const { return table_.data(); }
+    static constexpr std::uint32_t kLimit = 0x5F80u;  // the top bits of 2^64
 
 private:
     static constexpr float kExponent = 1 / 2.2f;
-    static constexpr std::uint32_t kLimit = 0x5F80u;  // the top bits of 2^64
     std::vector<float> table_;
 };
 
@@ -165,26 +167,111 @@ struct ToneOf {
     }
 };
 
+// The weights of eight pixels at once, with the same operations in the same
+// order as ToneOf (no fused multiply-adds), so the same values: the skin
+// readings weigh every pixel of the skin's part of a large frame. A lane off
+// the encoder's table (not a number, or past its range) is left to ToneOf.
+__attribute__((target("avx2"))) inline __m256 encoded8(const float* table, __m256 x, __m256& aside) {
+    const __m256i bits = _mm256_castps_si256(x), hi = _mm256_srli_epi32(bits, 16);
+    const __m256 positive = _mm256_cmp_ps(x, _mm256_setzero_ps(), _CMP_GT_OQ);
+    const __m256i last = _mm256_set1_epi32(int(Encoder::kLimit) - 1);
+    const __m256 past = _mm256_and_ps(positive, _mm256_castsi256_ps(_mm256_cmpgt_epi32(hi, last)));
+    aside = _mm256_or_ps(aside, _mm256_or_ps(_mm256_cmp_ps(x, x, _CMP_UNORD_Q), past));
+    // Not above 0: 0 (the lane reads the table's first entry, then is cleared).
+    const __m256i at = _mm256_and_si256(_mm256_castps_si256(positive), _mm256_min_epi32(hi, last));
+    const __m256 t0 = _mm256_i32gather_ps(table, at, 4), t1 = _mm256_i32gather_ps(table + 1, at, 4);
+    const __m256 t = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(bits, _mm256_set1_epi32(0xFFFF))),
+                                   _mm256_set1_ps(1.0f / 65536.0f));
+    return _mm256_and_ps(positive, _mm256_add_ps(t0, _mm256_mul_ps(_mm256_sub_ps(t1, t0), t)));
+}
+
+__attribute__((target("avx2"))) inline __m256 c(float v) { return _mm256_set1_ps(v); }
+
+__attribute__((target("avx2"))) inline __m256 smoothstep8(float e0, float e1, __m256 x) {
+    __m256 t = _mm256_div_ps(_mm256_sub_ps(x, _mm256_set1_ps(e0)), _mm256_set1_ps(e1 - e0));
+    t = _mm256_min_ps(_mm256_max_ps(t, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
+    return _mm256_mul_ps(_mm256_mul_ps(t, t), _mm256_sub_ps(_mm256_set1_ps(3.0f), _mm256_mul_ps(_mm256_set1_ps(2.0f), t)));
+}
+
+// out[i] = tone(in[i]) for the whole groups of eight; returns how many were done.
+__attribute__((target("avx2"))) int tonesByEight(const ToneOf& tone, const Pixel* in, float* out, int count) {
+    const float* table = tone.encode.table();
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        // Pixels i..i+3 in the low halves, i+4..i+7 in the high ones, then
+        // one channel to a register.
+        const float* p = &in[i].r;
+        const __m256 q0 = _mm256_loadu2_m128(p + 16, p), q1 = _mm256_loadu2_m128(p + 20, p + 4);
+        const __m256 q2 = _mm256_loadu2_m128(p + 24, p + 8), q3 = _mm256_loadu2_m128(p + 28, p + 12);
+        const __m256 rg01 = _mm256_unpacklo_ps(q0, q1), rg23 = _mm256_unpacklo_ps(q2, q3);
+        const __m256 ba01 = _mm256_unpackhi_ps(q0, q1), ba23 = _mm256_unpackhi_ps(q2, q3);
+        __m256 aside = _mm256_setzero_ps();
+        const __m256 r = encoded8(table, _mm256_shuffle_ps(rg01, rg23, 0x44), aside);
+        const __m256 g = encoded8(table, _mm256_shuffle_ps(rg01, rg23, 0xEE), aside);
+        const __m256 b = encoded8(table, _mm256_shuffle_ps(ba01, ba23, 0x44), aside);
+        const __m256 cb = _mm256_add_ps(
+            _mm256_sub_ps(_mm256_sub_ps(c(0.5f), _mm256_mul_ps(c(0.168736f), r)), _mm256_mul_ps(c(0.331264f), g)),
+            _mm256_mul_ps(c(0.5f), b));
+        const __m256 cr = _mm256_sub_ps(
+            _mm256_sub_ps(_mm256_add_ps(c(0.5f), _mm256_mul_ps(c(0.5f), r)), _mm256_mul_ps(c(0.418688f), g)),
+            _mm256_mul_ps(c(0.081312f), b));
+        const __m256 y = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(c(0.299f), r), _mm256_mul_ps(c(0.587f), g)),
+                                       _mm256_mul_ps(c(0.114f), b));
+        const __m256 one = c(1.0f);
+        const __m256 wa = _mm256_mul_ps(smoothstep8(0.27f, 0.31f, cb), _mm256_sub_ps(one, smoothstep8(0.50f, 0.54f, cb)));
+        const __m256 wb = _mm256_mul_ps(smoothstep8(0.51f, 0.54f, cr), _mm256_sub_ps(one, smoothstep8(0.66f, 0.70f, cr)));
+        // Where wa·wb is 0 the product is 0 too (both other factors lie in
+        // 0..1), as ToneOf's early answer gives.
+        const __m256 v = _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(wa, wb), smoothstep8(0.08f, 0.16f, y)),
+                                       _mm256_sub_ps(one, smoothstep8(0.97f, 1.0f, y)));
+        _mm256_storeu_ps(out + i, v);
+        if (const int lanes = _mm256_movemask_ps(aside))
+            for (int k = 0; k < 8; ++k)
+                if (lanes >> k & 1) out[i + k] = tone(in[i + k]);
+    }
+    return i;
+}
+
+// The skin-tone weights of `count` pixels.
+void tones(const Pixel* in, float* out, int count) {
+    static const ToneOf tone;
+    static const bool eight = __builtin_cpu_supports("avx2");
+    for (int i = eight ? tonesByEight(tone, in, out, count) : 0; i < count; ++i) out[i] = tone(in[i]);
+}
+
 }  // namespace
+
+float skinToneOf(const Pixel& p) {
+    static const ToneOf tone;
+    return tone(p);
+}
 
 const ColorKernel& skinTone() {
     // Read over the whole skin of a large frame at full size: a span at a
-    // time with the encoder at hand, and a pixel whose chroma falls outside
+    // time, eight pixels at once, and a pixel whose chroma falls outside
     // the windows (most of a frame) is black without its luma window, as
     // the product gives for any luma that is a number.
     static const ColorKernel kernel("skinTone", 1, [](const Pixel* const* in, Pixel* out, int count, int, int) {
-        static const ToneOf tone;
-        for (int i = 0; i < count; ++i) out[i] = grey(tone(in[0][i]));
+        float w[256];
+        for (int at = 0; at < count; at += 256) {
+            const int n = std::min(256, count - at);
+            tones(in[0] + at, w, n);
+            for (int i = 0; i < n; ++i) out[at + i] = grey(w[i]);
+        }
     });
     return kernel;
 }
 
 const ColorKernel& withSkinTone() {
     static const ColorKernel kernel("withSkinTone", 1, [](const Pixel* const* in, Pixel* out, int count, int, int) {
-        static const ToneOf tone;
-        for (int i = 0; i < count; ++i) {
-            const Pixel& p = in[0][i];
-            out[i] = {p.r, p.g, p.b, tone(p)};
+        float w[256];
+        for (int at = 0; at < count; at += 256) {
+            const int n = std::min(256, count - at);
+            tones(in[0] + at, w, n);
+            for (int i = 0; i < n; ++i) {
+                const Pixel& p = in[0][at + i];
+                out[at + i] = {p.r, p.g, p.b, w[i]};
+            }
         }
     });
     return kernel;

@@ -33,6 +33,9 @@ imaging::GeneralKernel remapStretched(double scale, const imaging::Rect& frame, 
 
 // (p): skin-tone weight from Cb, Cr and luma windows.
 const imaging::ColorKernel& skinTone();
+// The skin-tone weight of one pixel, as skinTone gives it (which works
+// several pixels at once).
+float skinToneOf(const imaging::Pixel& p);
 // (p): p's colour with its skin-tone weight in place of its alpha, a
 // packing that averages as its two parts would (one read of the image for
 // both); colourOfPacked gives the colour back (opaque), toneOfPacked the
