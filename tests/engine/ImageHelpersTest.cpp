@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "RenderTestImages.h"
 #include "engine/render/ImageHelpers.h"
+#include "engine/render/Kernels.h"
+#include "imaging/Context.h"
 
 using rendertest::at;
 using rendertest::flat;
@@ -33,6 +38,36 @@ TEST(ImageHelpers, BlurInsideAveragesOnlyTheMaskedArea) {
     EXPECT_FLOAT_EQ(at(PR::blurInside(img, black, 3), 14, 5).r, 0.0f);
     // Near the border of the masked area only the masked (dark) side counts.
     EXPECT_NEAR(at(PR::blurInside(img, left, 3), 14, 5).r, 0.2f, 1e-4);
+}
+
+// blurInside is, by definition, blur(image × mask) / max(blur(mask), 0.002):
+// however it is worked out, each radius (the blur's small, recursive and
+// reduced kinds) gives those values, bit for bit.
+TEST(ImageHelpers, BlurInsideIsTheWeightedBlurDividedByTheMasksBlur) {
+    const int w = 97, h = 61;
+    const Image img = imageOf(w, h, [](int x, int y) {
+        return Pixel{0.5f + 0.45f * std::sin(0.37f * x + 0.11f * y), 0.3f + 0.2f * std::cos(0.23f * x * y),
+                     float((x * 7 + y * 3) % 11) / 10 - 0.05f, 1};
+    });
+    const Image mask = imageOf(w, h, [](int x, int y) {
+        const float v = std::clamp(1.2f - std::hypot(x - 40.0f, y - 30.0f) / 25, 0.0f, 1.0f);
+        return Pixel{v, v, v, 1};
+    });
+    static const qf::imaging::Context context;
+    const auto pixels = [&](const Image& i) {
+        return context.render(i, img.extent(), qf::imaging::PixelFormat::RGBAf, qf::imaging::Encoding::linearSRGB,
+                              true);
+    };
+    for (const double radius : {1.5, 4.0, 12.0, 33.0}) {
+        const Image want = qf::Kernels::normDiv().apply(
+            img.extent(), {PR::blur(PR::times(img, mask), radius), PR::blur(mask, radius)});
+        const auto a = pixels(PR::blurInside(img, mask, radius)), b = pixels(want);
+        ASSERT_TRUE(a && b) << radius;
+        int differ = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < 4 * w; ++x) differ += a->row<float>(y)[x] != b->row<float>(y)[x];
+        EXPECT_EQ(differ, 0) << "radius " << radius;
+    }
 }
 
 TEST(ImageHelpers, BlendTimesScaledAndMaxOfFollowTheirExtents) {

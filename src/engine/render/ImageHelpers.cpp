@@ -35,6 +35,12 @@ Image blurInside(const Image& image, const Image& mask, double radius) {
     const imaging::ColorKernel& k = Kernels::normDiv();
     if (!k.isValid()) return blur(image, radius);
     Image weighted = times(image, mask);
+    // Over one extent the mask rides in the weighted image's alpha: one blur
+    // of four channels instead of two, the same values.
+    const imaging::ColorKernel& packed = Kernels::withMaskAlpha();
+    if (mask && image && mask.extent() == image.extent() && packed.isValid() && Kernels::normDivPacked().isValid())
+        if (const Image w = packed.apply(image.extent(), {weighted, mask}))
+            if (const Image out = Kernels::normDivPacked().apply(image.extent(), {blur(w, radius)})) return out;
     Image out = k.apply(image.extent(), {blur(weighted, radius), blur(mask, radius)});
     return out ? out : blur(image, radius);
 }

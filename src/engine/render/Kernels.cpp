@@ -17,6 +17,20 @@ const ColorKernel& normDiv() {
     return kernel;
 }
 
+const ColorKernel& withMaskAlpha() {
+    static const ColorKernel kernel = ColorKernel::perPixel<2>(
+        "withMaskAlpha", [](Point, const Pixel& w, const Pixel& m) { return Pixel{w.r, w.g, w.b, m.r}; });
+    return kernel;
+}
+
+const ColorKernel& normDivPacked() {
+    static const ColorKernel kernel = ColorKernel::perPixel<1>("normDivPacked", [](Point, const Pixel& a) {
+        float d = std::max(a.a, 0.002f);
+        return Pixel{a.r / d, a.g / d, a.b / d, 1.0f};
+    });
+    return kernel;
+}
+
 namespace {
 
 float smoothstep(float e0, float e1, float x) {
