@@ -198,6 +198,10 @@ TEST(ImageGraph, EnlargementsSampleBilinearlyUpToTheEdges) {
                 const float* got = out->row<float>(row) + 4 * col;
                 SCOPED_TRACE(testing::Message() << "pixel " << col << "," << row);
                 expectNear(Pixel{got[0], got[1], got[2], got[3]}, want);
+                // A row is read several pixels at a time: the same values,
+                // bit for bit, as a pixel read on its own.
+                const Pixel alone = at(ctx, big, gx + 0.5, gy + 0.5);
+                EXPECT_TRUE(got[0] == alone.r && got[1] == alone.g && got[2] == alone.b && got[3] == alone.a);
             }
     }
 }

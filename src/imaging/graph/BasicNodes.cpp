@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
 
 #include "imaging/BitmapRows.h"
 #include "imaging/Parallel.h"
@@ -10,6 +11,44 @@
 namespace qf::imaging::detail {
 
 namespace {
+
+// Where a pixel at X (graph coordinates) reads a row pair over columns
+// x0..x1: its offset in the rows and how far across; false where it reads
+// beyond them.
+inline bool columnOf(double X, int x0, int x1, std::ptrdiff_t& at, float& tx) {
+    const double u = X - 0.5;
+    // Truncation is the floor of a non-negative value, and far cheaper.
+    const double fu = u >= 0 && u < 1e9 ? static_cast<double>(static_cast<int>(u)) : std::floor(u);
+    const int i = fu > -1e9 && fu < 1e9 ? static_cast<int>(fu) : x0 - 1;
+    if (i < x0 || i + 1 >= x1) return false;
+    tx = static_cast<float>(u - fu);
+    at = 4 * static_cast<std::ptrdiff_t>(i - x0);
+    return true;
+}
+
+// Bilinear blends of the row pair row0/row1 (columns x0..x1), up by ty,
+// two pixels at a time from pixel k at X on, each step `a` across, while
+// both read inside the rows: lane by lane the operations of
+// bilinearBetween, so the same values. Returns the pixel it stopped at;
+// X is then that pixel's position.
+__attribute__((target("avx"))) int bilinearPairs(const float* row0, const float* row1, int x0, int x1, double& X,
+                                                 double a, float ty, float* o, int k, int n) {
+    const __m256 up = _mm256_set1_ps(ty);
+    for (; k + 2 <= n; k += 2) {
+        const double X1 = X + a;
+        std::ptrdiff_t p, q;
+        float t0, t1;
+        if (!columnOf(X, x0, x1, p, t0) || !columnOf(X1, x0, x1, q, t1)) break;
+        const __m256 l = _mm256_loadu2_m128(row0 + q, row0 + p), r = _mm256_loadu2_m128(row0 + q + 4, row0 + p + 4);
+        const __m256 c = _mm256_loadu2_m128(row1 + q, row1 + p), d = _mm256_loadu2_m128(row1 + q + 4, row1 + p + 4);
+        const __m256 tx = _mm256_set_m128(_mm_set1_ps(t1), _mm_set1_ps(t0));
+        const __m256 lo = _mm256_add_ps(l, _mm256_mul_ps(_mm256_sub_ps(r, l), tx));
+        const __m256 hi = _mm256_add_ps(c, _mm256_mul_ps(_mm256_sub_ps(d, c), tx));
+        _mm256_storeu_ps(o + 4 * k, _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), up)));
+        X = X1 + a;
+    }
+    return k;
+}
 
 class BitmapSource final : public Node {
 public:
@@ -151,18 +190,16 @@ private:
         const float ty = static_cast<float>(w - fw);
         const float* row0 = src.at(r.x0(), j);
         const float* row1 = src.at(r.x0(), j + 1);
-        for (int k = 0; k < n; ++k, X += inverse_.a) {
-            const double u = X - 0.5;
-            // Truncation is the floor of a non-negative value, and far cheaper.
-            const double fu = u >= 0 && u < 1e9 ? static_cast<double>(static_cast<int>(u)) : std::floor(u);
-            const int i = fu > -1e9 && fu < 1e9 ? static_cast<int>(fu) : r.x0() - 1;
-            if (i < r.x0() || i + 1 >= r.x1()) {
-                store4(o + 4 * k, bilinearAt(src, X, Y));
-                continue;
-            }
-            const float tx = static_cast<float>(u - fu);
-            const std::ptrdiff_t at = 4 * static_cast<std::ptrdiff_t>(i - r.x0());
-            store4(o + 4 * k, bilinearBetween(row0 + at, row1 + at, tx, ty));
+        static const bool pairs = __builtin_cpu_supports("avx");
+        for (int k = 0; k < n;) {
+            if (pairs) k = bilinearPairs(row0, row1, r.x0(), r.x1(), X, inverse_.a, ty, o, k, n);
+            if (k == n) break;
+            // Near the rows' ends, one pixel at a time.
+            std::ptrdiff_t at;
+            float tx;
+            store4(o + 4 * k, columnOf(X, r.x0(), r.x1(), at, tx) ? bilinearBetween(row0 + at, row1 + at, tx, ty)
+                                                                   : bilinearAt(src, X, Y));
+            X += inverse_.a, ++k;
         }
     }
 
