@@ -1105,18 +1105,36 @@ TEST(SkinStages, OnAFrameLargerThanThePreviewSkinPaintedAwayFromThePersonIsReadA
     whole.supports = {};
     const Rect E = f.frame.extent();
     const double L = LargeSkinFrame::W;
-    for (const bool smoothing : {false, true}) {
+    // Without strokes the skin is the person's, here a spotted skin with
+    // bright parts beside it, within the widest mean's reach: the means
+    // still read as over the whole grid.
+    const Image spottedPerson = rendertest::imageOf(LargeSkinFrame::W, LargeSkinFrame::H, [narrow](int x, int y) {
+        const float t = 1 + 0.12f * (float((x * 7919 + y * 104729) % 17) / 16 - 0.5f);
+        if (x >= narrow.minX() && x < narrow.maxX()) {
+            const int dx = x % 40 - 20, dy = y % 40 - 20;
+            const float v = dx * dx + dy * dy < 64 ? 0.5f : 1.0f;
+            return imaging::Pixel{0.75f * v * t, 0.42f * v * t, 0.31f * v * t, 1};
+        }
+        const float v = x >= narrow.minX() - 250 && x < narrow.maxX() + 250 ? 0.9f : 0.2f;
+        return imaging::Pixel{v * t, v * t, v * t, 1};
+    });
+    struct Row {
+        bool painting, smoothing;
+    };
+    for (const Row& row : {Row{true, false}, Row{true, true}, Row{false, false}}) {
+        if (!row.painting) f.frame = spottedPerson;
         Portrait p;
-        p.freckles = 100, p.melasma = 100, p.smooth = smoothing ? 100 : 0;
+        p.freckles = 100, p.melasma = 100, p.smooth = row.smoothing ? 100 : 0;
         BrushStroke s;
         s.points = {{0.06, 0.5}, {0.1, 0.5}};
         s.radius = 0.03;
-        p.skinBrush = {s};
+        if (row.painting) p.skinBrush = {s};
         const Image kept = PortraitRetouch::apply(p, f.frame, f.masks, L);
         EXPECT_LT(largestDifference(floats(kept, E), floats(PortraitRetouch::apply(p, f.frame, whole, L), E)), 2e-3f)
-            << smoothing;
-        const Rect painted{0.07 * L, 400, 0.02 * L, 100};
-        EXPECT_GT(largestDifference(floats(kept, painted), floats(f.frame, painted)), 0.02f) << smoothing;
+            << row.painting << row.smoothing;
+        const Rect painted = row.painting ? Rect{0.07 * L, 400, 0.02 * L, 100} : narrow;
+        EXPECT_GT(largestDifference(floats(kept, painted), floats(f.frame, painted)), 0.02f)
+            << row.painting << row.smoothing;
     }
 }
 

@@ -242,11 +242,12 @@ Image heldOnGrid(const Image& m, const Rect& w, const Rect& area, imaging::IRect
 // it when `painted`: strokes may add skin anywhere), so the render does not
 // work them out again in every band and stage, nor off the skin. Flatness
 // is held only when `flat` asks for it (the smoothing reads it). With
-// `reach` (a fraction of the long edge) the image averaged onto the grid is
-// kept in the readings' grid, held that far around the skin.
+// `colourKept` the image averaged onto the grid is kept in the readings'
+// grid, held `reach` (a fraction of the long edge) around the skin when
+// that is more than the readings' own reach.
 SkinReadings skinReadings(const Image& image, const Image& person, const Image& personOnGrid, double L,
                           const Rect& faceSupport, const Rect& personSupport, bool painted, bool flat,
-                          double reach) {
+                          bool colourKept, double reach) {
     const Rect E = image.extent();
     const int f = E.isInfinite() || E.isEmpty() ? 1 : int(std::floor(L / kSkinReadingEdge));
     if (f < 2) return skinReadingsAt(image, run(Kernels::skinTone(), E, {image}), person, L);
@@ -289,9 +290,9 @@ SkinReadings skinReadings(const Image& image, const Image& person, const Image& 
     Image colour, tone;
     {
         const double Lg = L / f;
-        // A wider reach is asked for over all of the skin, which strokes
-        // may paint anywhere.
-        const Rect need = bodyArea.united(keyArea).united(flatArea).united(painted && reach > 0 ? w : Rect());
+        // Kept for the stages, the image is held over all of the grid when
+        // strokes may paint skin anywhere.
+        const Rect need = bodyArea.united(keyArea).united(flatArea).united(painted && colourKept ? w : Rect());
         const Rect H =
             need.isEmpty() ? Rect() : need.outsetBy(std::ceil(std::max(0.025, reach) * Lg) + 4).intersected(w);
         const Image packed = reduced(run(Kernels::withSkinTone(), E, {image}));
@@ -308,7 +309,7 @@ SkinReadings skinReadings(const Image& image, const Image& person, const Image& 
     const Image personSmall = personHeld.valid() ? personHeld.get() : personGrid ? personOnGrid : reduced(person);
     const SkinReadings small = skinReadingsAt(colour, tone, personSmall, L / f);
     SkinReadings out;
-    if (reach > 0) grid.colour = colour;
+    if (colourKept) grid.colour = colour;
     out.grid = grid;
     const auto up = [&](const Image& m) { return m ? enlarged(m, kx, ky, E) : Image(); };
     // The three readings work on the grid alone, side by side.
@@ -340,13 +341,15 @@ SkinAreas skinAreas(const Portrait& p, const Image& image, const FaceMasks& mask
     const bool painted =
         std::any_of(p.skinBrush.begin(), p.skinBrush.end(), [](const BrushStroke& s) { return !s.erase; });
     // The smoothing's wide blur and the skin means of freckles and melasma
-    // are read on the grid (apply), as far as their blurs reach around the
-    // skin.
-    const double reach = std::max({p.smooth > 0 ? 3 * kSmoothWide : 0, p.freckles > 0 ? 3 * kFrecklesWide : 0,
-                                   p.melasma > 0 ? 3 * kMelasmaWide : 0});
+    // are read on the grid (apply). The wide blur averages all around, as
+    // far as it reaches; the means average the image only where the skin is
+    // (blurInside weighs it by the skin mask, which is black off the skin's
+    // part the readings hold anyway): however wide they are, they read
+    // nothing of the image beyond it.
+    const bool colourKept = p.smooth > 0 || p.freckles > 0 || p.melasma > 0;
     const SkinReadings read = skinReadings(image, p.bodySkin ? masks.person : Image(), masks.personOnGrid, L,
                                            faceSupport, masks.person ? masks.supportOf(masks.person) : Rect(),
-                                           painted, p.smooth > 0, reach);
+                                           painted, p.smooth > 0, colourKept, p.smooth > 0 ? 3 * kSmoothWide : 0);
     const Image& body = read.body;
     const Image& key = read.key;
     Image face0;
