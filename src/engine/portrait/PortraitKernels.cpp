@@ -185,12 +185,13 @@ __attribute__((target("avx2"))) inline __m256 encoded8(const float* table, __m25
     return _mm256_and_ps(positive, _mm256_add_ps(t0, _mm256_mul_ps(_mm256_sub_ps(t1, t0), t)));
 }
 
-__attribute__((target("avx2"))) inline __m256 c(float v) { return _mm256_set1_ps(v); }
+__attribute__((target("avx2"))) inline __m256 same8(float v) { return _mm256_set1_ps(v); }
 
 __attribute__((target("avx2"))) inline __m256 smoothstep8(float e0, float e1, __m256 x) {
     __m256 t = _mm256_div_ps(_mm256_sub_ps(x, _mm256_set1_ps(e0)), _mm256_set1_ps(e1 - e0));
     t = _mm256_min_ps(_mm256_max_ps(t, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
-    return _mm256_mul_ps(_mm256_mul_ps(t, t), _mm256_sub_ps(_mm256_set1_ps(3.0f), _mm256_mul_ps(_mm256_set1_ps(2.0f), t)));
+    return _mm256_mul_ps(_mm256_mul_ps(t, t),
+                         _mm256_sub_ps(_mm256_set1_ps(3.0f), _mm256_mul_ps(_mm256_set1_ps(2.0f), t)));
 }
 
 // out[i] = tone(in[i]) for the whole groups of eight; returns how many were done.
@@ -209,17 +210,19 @@ __attribute__((target("avx2"))) int tonesByEight(const ToneOf& tone, const Pixel
         const __m256 r = encoded8(table, _mm256_shuffle_ps(rg01, rg23, 0x44), aside);
         const __m256 g = encoded8(table, _mm256_shuffle_ps(rg01, rg23, 0xEE), aside);
         const __m256 b = encoded8(table, _mm256_shuffle_ps(ba01, ba23, 0x44), aside);
-        const __m256 cb = _mm256_add_ps(
-            _mm256_sub_ps(_mm256_sub_ps(c(0.5f), _mm256_mul_ps(c(0.168736f), r)), _mm256_mul_ps(c(0.331264f), g)),
-            _mm256_mul_ps(c(0.5f), b));
-        const __m256 cr = _mm256_sub_ps(
-            _mm256_sub_ps(_mm256_add_ps(c(0.5f), _mm256_mul_ps(c(0.5f), r)), _mm256_mul_ps(c(0.418688f), g)),
-            _mm256_mul_ps(c(0.081312f), b));
-        const __m256 y = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(c(0.299f), r), _mm256_mul_ps(c(0.587f), g)),
-                                       _mm256_mul_ps(c(0.114f), b));
-        const __m256 one = c(1.0f);
-        const __m256 wa = _mm256_mul_ps(smoothstep8(0.27f, 0.31f, cb), _mm256_sub_ps(one, smoothstep8(0.50f, 0.54f, cb)));
-        const __m256 wb = _mm256_mul_ps(smoothstep8(0.51f, 0.54f, cr), _mm256_sub_ps(one, smoothstep8(0.66f, 0.70f, cr)));
+        const __m256 cb = _mm256_add_ps(_mm256_sub_ps(_mm256_sub_ps(same8(0.5f), _mm256_mul_ps(same8(0.168736f), r)),
+                                                      _mm256_mul_ps(same8(0.331264f), g)),
+                                        _mm256_mul_ps(same8(0.5f), b));
+        const __m256 cr = _mm256_sub_ps(_mm256_sub_ps(_mm256_add_ps(same8(0.5f), _mm256_mul_ps(same8(0.5f), r)),
+                                                      _mm256_mul_ps(same8(0.418688f), g)),
+                                        _mm256_mul_ps(same8(0.081312f), b));
+        const __m256 y = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(same8(0.299f), r), _mm256_mul_ps(same8(0.587f), g)),
+                                       _mm256_mul_ps(same8(0.114f), b));
+        const __m256 one = same8(1.0f);
+        const __m256 wa =
+            _mm256_mul_ps(smoothstep8(0.27f, 0.31f, cb), _mm256_sub_ps(one, smoothstep8(0.50f, 0.54f, cb)));
+        const __m256 wb =
+            _mm256_mul_ps(smoothstep8(0.51f, 0.54f, cr), _mm256_sub_ps(one, smoothstep8(0.66f, 0.70f, cr)));
         // Where wa·wb is 0 the product is 0 too (both other factors lie in
         // 0..1), as ToneOf's early answer gives.
         const __m256 v = _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(wa, wb), smoothstep8(0.08f, 0.16f, y)),
