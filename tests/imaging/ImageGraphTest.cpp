@@ -372,10 +372,11 @@ TEST(ImageGraph, ACheapStepReadAtTwoPlacesInOneGroupKeepsBothReads) {
 
 // Two retouches over parts of a frame-sized photo, each blended through a
 // sparse mask (a few lit pixels, lit spans, a mask whose luminance is
-// negative), the second reading the first around its own part only: the
-// photo passed on where a mask is black, and a step worked out again where
-// a second group reads it, must give the pixels the blend formula gives
-// from each piece rendered on its own.
+// negative), the first with a gate (opaque black only where the mask is
+// black; a transparent gate hides nothing), the second reading the first
+// around its own part only: the photo passed on where a mask or gate is
+// black, and a step worked out again where a second group reads it, must
+// give the pixels the blend formula gives from each piece rendered alone.
 TEST(ImageGraph, RetouchesOverPartsOfAFrameThroughSparseMasksKeepThePixelsOfTheirPieces) {
     const int W = 4000, H = 2100;
     const Image photo = Image::fromBitmap(gradientBitmap(W, H));
@@ -384,22 +385,26 @@ TEST(ImageGraph, RetouchesOverPartsOfAFrameThroughSparseMasksKeepThePixelsOfThei
     const Image base = ColorKernel::perPixel<1>("tone", [](Point, const Pixel& p) {
                            return Pixel{p.r * p.r + 0.1f, 0.5f * p.g, p.b, p.a};
                        }).apply(E, {photo});
+    const Pixel opaqueBlack{0, 0, 0, 1};
     struct Case {
         const char* what;
         std::function<float(int, int)> mask;  // grey at (x, y), y from the bottom
+        std::function<Pixel(float)> gate;     // the gate's pixel where the mask is v
     };
+    const auto outline = [&](float v) { return v != 0 ? Pixel{1, 1, 1, 1} : opaqueBlack; };
     const std::vector<Case> cases{
-        {"black", [](int, int) { return 0.0f; }},
-        {"one pixel at the end of a segment", [](int x, int y) { return x == 1023 && y == 700 ? 0.8f : 0.0f; }},
-        {"every seventh row lit", [](int x, int y) { return y % 7 == 0 ? float(x % 5) / 4 : 0.0f; }},
-        {"negative luminance", [](int x, int) { return x % 2 ? -0.5f : 0.0f; }},
+        {"black", [](int, int) { return 0.0f; }, outline},
+        {"one pixel at the end of a segment", [](int x, int y) { return x == 1023 && y == 700 ? 0.8f : 0.0f; },
+         outline},
+        {"every seventh row lit", [](int x, int y) { return y % 7 == 0 ? float(x % 5) / 4 : 0.0f; }, outline},
+        {"negative luminance", [](int x, int) { return x % 2 ? -0.5f : 0.0f; }, outline},
+        {"lit under a transparent gate", [](int x, int y) { return (x + y) % 301 == 0 ? 0.6f : 0.0f; },
+         [](float) { return Pixel{0, 0, 0, 0}; }},
     };
     const Rect S1{600, 300, 2400, 1500}, S2{1500, 900, 500, 400};
-    auto maskOf = [&](const Case& c, const Rect& S) {
-        return graphtest::makeImage(int(S.width), int(S.height), [&](int x, int y) {
-                   const float v = c.mask(x + int(S.x), y + int(S.y));
-                   return Pixel{v, v, v, 1};
-               })
+    auto over = [&](const Rect& S, const std::function<Pixel(int, int)>& f) {
+        return graphtest::makeImage(int(S.width), int(S.height),
+                                    [&](int x, int y) { return f(x + int(S.x), y + int(S.y)); })
             .translated(S.x, S.y);
     };
     auto blurOf = [&](const Image& im, double sigma) {
@@ -426,9 +431,14 @@ TEST(ImageGraph, RetouchesOverPartsOfAFrameThroughSparseMasksKeepThePixelsOfThei
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Image m1 = maskOf(c, S1), m2 = maskOf(c, S2);
+        auto grey = [&](int x, int y) {
+            const float v = c.mask(x, y);
+            return Pixel{v, v, v, 1};
+        };
+        const Image m1 = over(S1, grey), m2 = over(S2, grey);
+        const Image gate = over(S1, [&](int x, int y) { return c.gate(c.mask(x, y)); });
         const Image top1 = blurOf(base, 4);
-        const Image first = filters::blendWithMask(top1.cropped(S1), base, m1).cropped(E);
+        const Image first = filters::blendWithMask(top1.cropped(S1), base, m1, gate).cropped(E);
         const Image top2 = blurOf(first, 6);
         const Image second = filters::blendWithMask(top2.cropped(S2), first, m2).cropped(E);
         const Bitmap got = pixels(second, E);

@@ -124,9 +124,10 @@ inline float maskWeight(f4 m) {
     return k > 0 ? (k < 1 ? k : 1) : 0;
 }
 
-// Inputs: the input, the background, the mask. Where the mask's weight is
-// 0 the result is the background itself, so spans of black mask (most of a
-// frame under a retouch's mask) hand the background on untouched.
+// Inputs: the input, the background, the mask[, a gate black wherever the
+// mask is]. Where the mask's weight is 0 the result is the background
+// itself, so spans of black mask or gate (most of a frame under a
+// retouch's mask) hand the background on untouched.
 class BlendWithMaskNode final : public detail::Node {
 public:
     BlendWithMaskNode(Rect extent, std::vector<detail::NodePtr> inputs) : Node(extent, std::move(inputs)) {}
@@ -139,9 +140,16 @@ public:
             store4(out + 4 * i, d + (s - d) * maskWeight(load4(c + 4 * i)));
         }
     }
-    int maskInput() const override { return 2; }
+    int maskInput() const override { return inputs.size() > 3 ? 3 : 2; }
     int passInput() const override { return 1; }
     bool blackSpan(const float* m, int n) const override {
+        if (inputs.size() > 3) {
+            // The gate: opaque black, which a mask multiplied by it (or by
+            // its scaled copy) is too; a transparent pixel is not.
+            for (int i = 0; i < n; ++i)
+                if (m[4 * i] != 0 || m[4 * i + 1] != 0 || m[4 * i + 2] != 0 || m[4 * i + 3] != 1) return false;
+            return true;
+        }
         for (int i = 0; i < n; ++i)
             if (maskWeight(load4(m + 4 * i)) != 0) return false;
         return true;
@@ -154,6 +162,14 @@ Image blendWithMask(const Image& input, const Image& background, const Image& ma
     if (!input || !background || !mask) return {};
     Rect e = background.extent().united(input.extent().intersected(mask.extent()));
     return Image(std::make_shared<BlendWithMaskNode>(e, std::vector<detail::NodePtr>{input.node(), background.node(), mask.node()}));
+}
+
+Image blendWithMask(const Image& input, const Image& background, const Image& mask, const Image& gate) {
+    if (!gate) return blendWithMask(input, background, mask);
+    if (!input || !background || !mask) return {};
+    Rect e = background.extent().united(input.extent().intersected(mask.extent()));
+    return Image(std::make_shared<BlendWithMaskNode>(
+        e, std::vector<detail::NodePtr>{input.node(), background.node(), mask.node(), gate.node()}));
 }
 
 Image dissolveTransition(const Image& input, const Image& target, double time) {

@@ -29,6 +29,10 @@ alignas(64) const float kZeros[kSpan * 4] = {};
 // of scratch on every thread.
 constexpr std::size_t kScratchBytes = 8u << 20;
 constexpr int kNarrowestSpan = 64;
+// A group holding a blend that passes its background on where its mask is
+// black works in narrower segments: a sparse mask (skin under a retouch)
+// leaves more of them black.
+constexpr int kGatedSpan = 256;
 
 // The segment width for a task of `slots` scratch rows.
 int spanFor(int slots) {
@@ -117,6 +121,7 @@ struct PNode {
     // that starts tasks (not one streamed inside another's), those of the
     // streamed groups read inside its tasks.
     int slots = 0;
+    bool gated = false;  // a member passes an input on where its mask is black
     std::vector<int> reads;
     std::vector<int> streams;
     int streamReach = 0;
@@ -482,6 +487,7 @@ void Renderer::assignGroups() {
         int own = 0;
         for (int i : G.members) {
             PNode& p = nodes_[i];
+            G.gated = G.gated || p.node->maskInput() >= 0;
             G.slotBase[i] = own;
             own += 1 + static_cast<int>(p.in.size());
             for (int input : p.in) noteRead(input);
@@ -736,7 +742,7 @@ void Renderer::runGroup(int g, const IRect& area, const RowSink& writer, const s
                         RowOrder order) {
     const PNode& G = nodes_[g];
     int rows = area.h;
-    const int span = spanFor(G.slots);
+    const int span = G.gated ? std::min(spanFor(G.slots), kGatedSpan) : spanFor(G.slots);
     int segments = (area.w + span - 1) / span;
     long long work = area.area() * std::max<std::size_t>(1, G.members.size());
     int grain = std::max(1, static_cast<int>(std::min<long long>(rows, 65536 / std::max(1, area.w) + 1)));
