@@ -31,9 +31,12 @@ Image through(const Image& current, const Image& x, const Image& m, const Rect& 
     if (!x || !m) return current;
     const Rect S = support.intersected(current.extent());
     if (S.isEmpty()) return current;
-    const Image out = gate ? filters::blendWithMask(x.cropped(S), current, m.cropped(S), gate.cropped(S))
-                                 .cropped(current.extent())
-                           : blend(x.cropped(S), current, m.cropped(S));
+    // Beyond the gate's crop the mask is cropped away too; a gate that does
+    // not cover the support would pass over mask that is not black there.
+    const Image out = gate && gate.extent().contains(S)
+                          ? filters::blendWithMask(x.cropped(S), current, m.cropped(S), gate.cropped(S))
+                                .cropped(current.extent())
+                          : blend(x.cropped(S), current, m.cropped(S));
     if (!out) return current;
     changed = changed.united(S);
     return out;
