@@ -142,6 +142,8 @@ public:
     }
     int maskInput() const override { return inputs.size() > 3 ? 3 : 2; }
     int passInput() const override { return 1; }
+    // A gate outlines a held mask that is mostly black (skin).
+    bool sparseMask() const override { return inputs.size() > 3; }
     bool blackSpan(const float* m, int n) const override {
         if (inputs.size() > 3) {
             // The gate: opaque black, which a mask multiplied by it (or by

@@ -141,6 +141,10 @@ struct Node {
     virtual int maskInput() const { return -1; }
     virtual int passInput() const { return -1; }
     virtual bool blackSpan(const float*, int) const { return false; }
+    // Its mask is expected to be black over most of where it is worked out,
+    // finely scattered (thin skin over a body): its group works in narrower
+    // segments, more of which are then black throughout.
+    virtual bool sparseMask() const { return false; }
 
     // --- Sampler ---
     // Fills `n` pixels of row y from x (inside the node's extent) from the

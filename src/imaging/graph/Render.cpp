@@ -29,9 +29,8 @@ alignas(64) const float kZeros[kSpan * 4] = {};
 // of scratch on every thread.
 constexpr std::size_t kScratchBytes = 8u << 20;
 constexpr int kNarrowestSpan = 64;
-// A group holding a blend that passes its background on where its mask is
-// black works in narrower segments: a sparse mask (skin under a retouch)
-// leaves more of them black.
+// A group holding a node with a sparse mask (Node::sparseMask) works in
+// narrower segments: more of them are black throughout and passed on.
 constexpr int kGatedSpan = 256;
 
 // The segment width for a task of `slots` scratch rows.
@@ -121,7 +120,7 @@ struct PNode {
     // that starts tasks (not one streamed inside another's), those of the
     // streamed groups read inside its tasks.
     int slots = 0;
-    bool gated = false;  // a member passes an input on where its mask is black
+    bool gated = false;  // a member passes an input on where its sparse mask is black
     std::vector<int> reads;
     std::vector<int> streams;
     int streamReach = 0;
@@ -452,7 +451,7 @@ void Renderer::assignGroups() {
         } else if (p.node->recomputeFreely() && (p.in.empty() || (large && eachGroupOnce(maps)))) {
             if (p.in.empty()) p.perEdge = true;
             else p.maps = std::move(maps);
-        } else if (large && eachGroupOnce(maps) && fewRepeats(p, maps)) {
+        } else if (large && p.node->maskInput() >= 0 && eachGroupOnce(maps) && fewRepeats(p, maps)) {
             // Read over the frame by one group and over a small part by
             // others (a retouch's pass-through and the blur around its
             // part): worked out again where those read it rather than held
@@ -487,7 +486,7 @@ void Renderer::assignGroups() {
         int own = 0;
         for (int i : G.members) {
             PNode& p = nodes_[i];
-            G.gated = G.gated || p.node->maskInput() >= 0;
+            G.gated = G.gated || p.node->sparseMask();
             G.slotBase[i] = own;
             own += 1 + static_cast<int>(p.in.size());
             for (int input : p.in) noteRead(input);
