@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <numeric>
 #include <set>
@@ -22,6 +23,7 @@
 #include "imaging/Image.h"
 #include "imaging/Kernel.h"
 #include "imaging/Parallel.h"
+#include "GraphTestSupport.h"
 
 using namespace qf::imaging;
 
@@ -370,6 +372,88 @@ TEST(ImageGraph, ACheapStepReadAtTwoPlacesInOneGroupKeepsBothReads) {
     const float *a = expected->row<float>(0), *b = cheap->row<float>(0);
     for (std::size_t i = 0; i < expected->bytes.size() / 4; ++i) worst = std::max(worst, double(std::abs(a[i] - b[i])));
     EXPECT_LT(worst, 1e-6);
+}
+
+// Two retouches over parts of a frame-sized photo, each blended through a
+// sparse mask (a few lit pixels, lit spans, a mask whose luminance is
+// negative), the first with a gate (opaque black only where the mask is
+// black; a transparent gate hides nothing), the second reading the first
+// around its own part only: the photo passed on where a mask or gate is
+// black, and a step worked out again where a second group reads it, must
+// give the pixels the blend formula gives from each piece rendered alone.
+TEST(ImageGraph, RetouchesOverPartsOfAFrameThroughSparseMasksKeepThePixelsOfTheirPieces) {
+    const int W = 4000, H = 2100;
+    const Image photo = Image::fromBitmap(gradientBitmap(W, H));
+    const Rect E = photo.extent();
+    // Not cheap to repeat: held or worked out again by the plan's choice.
+    const Image base = ColorKernel::perPixel<1>("tone", [](Point, const Pixel& p) {
+                           return Pixel{p.r * p.r + 0.1f, 0.5f * p.g, p.b, p.a};
+                       }).apply(E, {photo});
+    const Pixel opaqueBlack{0, 0, 0, 1};
+    struct Case {
+        const char* what;
+        std::function<float(int, int)> mask;  // grey at (x, y), y from the bottom
+        std::function<Pixel(float)> gate;     // the gate's pixel where the mask is v
+    };
+    const auto outline = [&](float v) { return v != 0 ? Pixel{1, 1, 1, 1} : opaqueBlack; };
+    const std::vector<Case> cases{
+        {"black", [](int, int) { return 0.0f; }, outline},
+        {"one pixel at the end of a segment", [](int x, int y) { return x == 1023 && y == 700 ? 0.8f : 0.0f; },
+         outline},
+        {"every seventh row lit", [](int x, int y) { return y % 7 == 0 ? float(x % 5) / 4 : 0.0f; }, outline},
+        {"negative luminance", [](int x, int) { return x % 2 ? -0.5f : 0.0f; }, outline},
+        {"lit under a transparent gate", [](int x, int y) { return (x + y) % 301 == 0 ? 0.6f : 0.0f; },
+         [](float) { return Pixel{0, 0, 0, 0}; }},
+    };
+    const Rect S1{600, 300, 2400, 1500}, S2{1500, 900, 500, 400};
+    auto over = [&](const Rect& S, const std::function<Pixel(int, int)>& f) {
+        return graphtest::makeImage(int(S.width), int(S.height),
+                                    [&](int x, int y) { return f(x + int(S.x), y + int(S.y)); })
+            .translated(S.x, S.y);
+    };
+    auto blurOf = [&](const Image& im, double sigma) {
+        return filters::gaussianBlur(im.clampedToExtent(), sigma).cropped(E);
+    };
+    Context ctx;
+    auto pixels = [&](const Image& im, const Rect& r) {
+        auto b = ctx.render(im, r, PixelFormat::RGBAf, Encoding::raw, true);
+        EXPECT_TRUE(b);
+        return b ? std::move(*b) : Bitmap();
+    };
+    // The blend of a rendered top and background through a rendered mask,
+    // over `S` inside a background rendered over the frame.
+    auto blended = [&](Bitmap d, const Bitmap& s, const Bitmap& m, const Rect& S) {
+        for (int j = 0; j < int(S.height); ++j)
+            for (int i = 0; i < int(S.width); ++i) {
+                float* o = d.row<float>(H - int(S.y) - int(S.height) + j) + 4 * (int(S.x) + i);
+                const float* t = s.row<float>(j) + 4 * i;
+                const float* k = m.row<float>(j) + 4 * i;
+                const float w = std::clamp(0.2126f * k[0] + 0.7152f * k[1] + 0.0722f * k[2], 0.0f, 1.0f);
+                for (int c = 0; c < 4; ++c) o[c] += (t[c] - o[c]) * w;
+            }
+        return d;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto grey = [&](int x, int y) {
+            const float v = c.mask(x, y);
+            return Pixel{v, v, v, 1};
+        };
+        const Image m1 = over(S1, grey), m2 = over(S2, grey);
+        const Image gate = over(S1, [&](int x, int y) { return c.gate(c.mask(x, y)); });
+        const Image top1 = blurOf(base, 4);
+        const Image first = filters::blendWithMask(top1.cropped(S1), base, m1, gate).cropped(E);
+        const Image top2 = blurOf(first, 6);
+        const Image second = filters::blendWithMask(top2.cropped(S2), first, m2).cropped(E);
+        const Bitmap got = pixels(second, E);
+        const Bitmap one = blended(pixels(base, E), pixels(top1, S1), pixels(m1, S1), S1);
+        const Bitmap want = blended(one, pixels(top2, S2), pixels(m2, S2), S2);
+        ASSERT_EQ(got.bytes.size(), want.bytes.size());
+        double worst = 0;
+        const float *a = got.row<float>(0), *b = want.row<float>(0);
+        for (std::size_t i = 0; i < got.bytes.size() / 4; ++i) worst = std::max(worst, double(std::abs(a[i] - b[i])));
+        EXPECT_LT(worst, 1e-6);
+    }
 }
 
 TEST(ImageGraph, ConcurrentRendersOfOneGraphAreIdentical) {

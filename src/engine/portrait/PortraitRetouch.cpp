@@ -26,11 +26,17 @@ Image run(const imaging::ColorKernel& kernel, const Rect& extent, const std::vec
     return kernel.apply(extent, inputs);
 }
 
-Image through(const Image& current, const Image& x, const Image& m, const Rect& support, Rect& changed) {
+Image through(const Image& current, const Image& x, const Image& m, const Rect& support, Rect& changed,
+              const Image& gate) {
     if (!x || !m) return current;
     const Rect S = support.intersected(current.extent());
     if (S.isEmpty()) return current;
-    const Image out = blend(x.cropped(S), current, m.cropped(S));
+    // Beyond the gate's crop the mask is cropped away too; a gate that does
+    // not cover the support would pass over mask that is not black there.
+    const Image out = gate && gate.extent().contains(S)
+                          ? filters::blendWithMask(x.cropped(S), current, m.cropped(S), gate.cropped(S))
+                                .cropped(current.extent())
+                          : blend(x.cropped(S), current, m.cropped(S));
     if (!out) return current;
     changed = changed.united(S);
     return out;
@@ -409,14 +415,14 @@ Image wrinkleStage(const Portrait& p, const Image& current, const Image& face, c
     const Image k = run(Kernels::darkKey(9, 0.02f, 0.35f), E, {current, around});
     if (!k) return current;
     const Image x = run(Kernels::detailMix(0.35), E, {current, around, blur(current, 0.0006 * L)});
-    return through(current, x, times(times(k, face), scaled(face, p.wrinkles / 100)), S, changed);
+    return through(current, x, times(times(k, face), scaled(face, p.wrinkles / 100)), S, changed, face);
 }
 
 // Freckles and melasma: dark spots against a neighbourhood averaged inside the skin.
 Image spotStage(const Image& current, const Image& all, const Image& key, const Image& x, double strength,
                 const Rect& S, Rect& changed) {
     if (!key) return current;
-    return through(current, x, times(key, scaled(all, strength)), S, changed);
+    return through(current, x, times(key, scaled(all, strength)), S, changed, all);
 }
 
 Image shineStage(const Portrait& p, const Image& current, const FaceMasks& masks, double L, Rect& changed) {
@@ -431,7 +437,7 @@ Image shineStage(const Portrait& p, const Image& current, const FaceMasks& masks
     const Image k = run(Kernels::brightKey(2.5f, 0.04f), E, {current, around});
     if (!k) return current;
     const Image x = run(Kernels::detailMix(0.75), E, {current, around, blur(current, 0.0015 * L)});
-    return through(current, x, times(blur(k, 0.0012 * L), scaled(m, p.shine * 0.9 / 100)), S, changed);
+    return through(current, x, times(blur(k, 0.0012 * L), scaled(m, p.shine * 0.9 / 100)), S, changed, m);
 }
 
 Image skinColourStage(const Portrait& p, const Image& current, const Image& all, const Rect& S, Rect& changed) {

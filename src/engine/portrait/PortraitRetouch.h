@@ -65,9 +65,10 @@ imaging::Image inverted(const imaging::Image& m);
 // current blended towards x through m, with x and m worked out only inside
 // `support` (where m may differ from black), which is added to `changed`;
 // current when x or m is absent, the support misses the image or the blend
-// gives nothing.
+// gives nothing. `gate`, when given, is black wherever m is (the held mask
+// m is made from): x and m are worked out only where it is not.
 imaging::Image through(const imaging::Image& current, const imaging::Image& x, const imaging::Image& m,
-                       const imaging::Rect& support, imaging::Rect& changed);
+                       const imaging::Rect& support, imaging::Rect& changed, const imaging::Image& gate = {});
 
 // A colour kernel over `extent`; no image when it is invalid or an input is
 // missing.

@@ -116,15 +116,62 @@ Image luminosityBlendMode(const Image& input, const Image& background) {
     });
 }
 
+namespace {
+
+// The weight of the input where the mask is m.
+inline float maskWeight(f4 m) {
+    const float k = detail::luma(m);
+    return k > 0 ? (k < 1 ? k : 1) : 0;
+}
+
+// Inputs: the input, the background, the mask[, a gate black wherever the
+// mask is]. Where the mask's weight is 0 the result is the background
+// itself, so spans of black mask or gate (most of a frame under a
+// retouch's mask) hand the background on untouched.
+class BlendWithMaskNode final : public detail::Node {
+public:
+    BlendWithMaskNode(Rect extent, std::vector<detail::NodePtr> inputs) : Node(extent, std::move(inputs)) {}
+    detail::NodeKind kind() const override { return detail::NodeKind::Pointwise; }
+    const char* name() const override { return "blendWithMask"; }
+    void computeSpan(const float* const* in, float* out, int, int, int n) const override {
+        const float *a = in[0], *b = in[1], *c = in[2];
+        for (int i = 0; i < n; ++i) {
+            const f4 s = load4(a + 4 * i), d = load4(b + 4 * i);
+            store4(out + 4 * i, d + (s - d) * maskWeight(load4(c + 4 * i)));
+        }
+    }
+    int maskInput() const override { return inputs.size() > 3 ? 3 : 2; }
+    int passInput() const override { return 1; }
+    // A gate outlines a held mask that is mostly black (skin).
+    bool sparseMask() const override { return inputs.size() > 3; }
+    bool blackSpan(const float* m, int n) const override {
+        if (inputs.size() > 3) {
+            // The gate: opaque black, which a mask multiplied by it (or by
+            // its scaled copy) is too; a transparent pixel is not.
+            for (int i = 0; i < n; ++i)
+                if (m[4 * i] != 0 || m[4 * i + 1] != 0 || m[4 * i + 2] != 0 || m[4 * i + 3] != 1) return false;
+            return true;
+        }
+        for (int i = 0; i < n; ++i)
+            if (maskWeight(load4(m + 4 * i)) != 0) return false;
+        return true;
+    }
+};
+
+}  // namespace
+
 Image blendWithMask(const Image& input, const Image& background, const Image& mask) {
     if (!input || !background || !mask) return {};
     Rect e = background.extent().united(input.extent().intersected(mask.extent()));
-    return Image(detail::makePointwise("blendWithMask", e, {input.node(), background.node(), mask.node()},
-                                       detail::perPixel3([](f4 s, f4 d, f4 m) {
-                                           float k = detail::luma(m);
-                                           k = k > 0 ? (k < 1 ? k : 1) : 0;
-                                           return d + (s - d) * k;
-                                       })));
+    return Image(std::make_shared<BlendWithMaskNode>(e, std::vector<detail::NodePtr>{input.node(), background.node(), mask.node()}));
+}
+
+Image blendWithMask(const Image& input, const Image& background, const Image& mask, const Image& gate) {
+    if (!gate) return blendWithMask(input, background, mask);
+    if (!input || !background || !mask) return {};
+    Rect e = background.extent().united(input.extent().intersected(mask.extent()));
+    return Image(std::make_shared<BlendWithMaskNode>(
+        e, std::vector<detail::NodePtr>{input.node(), background.node(), mask.node(), gate.node()}));
 }
 
 Image dissolveTransition(const Image& input, const Image& target, double time) {

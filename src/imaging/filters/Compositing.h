@@ -41,6 +41,11 @@ Image luminosityBlendMode(const Image& input, const Image& background);
 // clamped to 0..1 (transparent mask = background). Extent: the background's
 // extent united with input ∩ mask.
 Image blendWithMask(const Image& input, const Image& background, const Image& mask);
+// The same, with `gate` opaque black (or beyond its extent) only where the
+// mask is black (a held mask the mask is multiplied by): where the gate is
+// so the background is passed on without the input or the mask being
+// worked out.
+Image blendWithMask(const Image& input, const Image& background, const Image& mask, const Image& gate);
 
 // (1 − t)·input + t·target, t clamped to 0..1; extent: union.
 Image dissolveTransition(const Image& input, const Image& target, double time);

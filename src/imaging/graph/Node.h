@@ -133,6 +133,18 @@ struct Node {
     // Fills `n` pixels of row y from x (inside the node's extent). in[i]
     // points at the matching pixels of input i (already shifted).
     virtual void computeSpan(const float* const* in, float* out, int x, int y, int n) const;
+    // A node that is one input unchanged wherever another (a mask) is black:
+    // `maskInput` and `passInput` name them (−1: none), and `blackSpan`
+    // tells whether n pixels of the mask are black throughout. The renderer
+    // then hands that input on for the span without working out the others
+    // (a retouch blended over a part of the frame through a sparse mask).
+    virtual int maskInput() const { return -1; }
+    virtual int passInput() const { return -1; }
+    virtual bool blackSpan(const float*, int) const { return false; }
+    // Its mask is expected to be black over most of where it is worked out,
+    // finely scattered (thin skin over a body): its group works in narrower
+    // segments, more of which are then black throughout.
+    virtual bool sparseMask() const { return false; }
 
     // --- Sampler ---
     // Fills `n` pixels of row y from x (inside the node's extent) from the

@@ -29,6 +29,9 @@ alignas(64) const float kZeros[kSpan * 4] = {};
 // of scratch on every thread.
 constexpr std::size_t kScratchBytes = 8u << 20;
 constexpr int kNarrowestSpan = 64;
+// A group holding a node with a sparse mask (Node::sparseMask) works in
+// narrower segments: more of them are black throughout and passed on.
+constexpr int kGatedSpan = 256;
 
 // The segment width for a task of `slots` scratch rows.
 int spanFor(int slots) {
@@ -117,6 +120,7 @@ struct PNode {
     // that starts tasks (not one streamed inside another's), those of the
     // streamed groups read inside its tasks.
     int slots = 0;
+    bool gated = false;  // a member passes an input on where its sparse mask is black
     std::vector<int> reads;
     std::vector<int> streams;
     int streamReach = 0;
@@ -248,6 +252,9 @@ private:
     void build(const Node* root);
     void propagate();
     void assignGroups();
+    // Whether the groups of `maps` together work out little more of p than
+    // its own region: each reads p over its own area.
+    bool fewRepeats(const PNode& p, const std::vector<Mapping>& maps) const;
     void execute(int i, const RowSink* sink);
     // `target`, when given, is where the root may write row y from x0 directly.
     void runGroup(int g, const IRect& area, const RowSink& writer, const std::function<float*(int, int)>& target = {},
@@ -373,6 +380,22 @@ void Renderer::propagate() {
     }
 }
 
+bool Renderer::fewRepeats(const PNode& p, const std::vector<Mapping>& maps) const {
+    long long work = 0;
+    for (const Mapping& m : maps) {
+        IRect area;
+        if (m.tag >= 0) {
+            // Under a clamp: the rows and columns it repeats are read once.
+            const PNode& c = nodes_[m.tag];
+            area = clampRect(c.need, nodes_[c.in[0]].node->pixels);
+        } else {
+            area = m.group == root_ ? rect_ : nodes_[m.group].request;
+        }
+        work += area.offset(m.dx, m.dy).intersected(p.need).area();
+    }
+    return work <= p.need.area() + p.need.area() / 4;
+}
+
 void Renderer::assignGroups() {
     const int N = root_ + 1;
     PNode& root = nodes_[root_];
@@ -388,7 +411,7 @@ void Renderer::assignGroups() {
         }
         // Where the readers compute it; a region filter or sampler needs it
         // buffered or streamed.
-        bool forced = false, streamable = false;
+        bool forced = false, streamable = false, spreadReader = false;
         int readers = 0;
         std::vector<Mapping> maps;
         auto add = [&](const Mapping& m) {
@@ -401,6 +424,9 @@ void Renderer::assignGroups() {
             if (q.kind == NodeKind::Region || q.kind == NodeKind::Sampler) {
                 forced = true;
                 streamable = q.node->streamsInput();
+                // A sampler worked out in several groups would start the
+                // rows it streams from each of them.
+                spreadReader = spreadReader || (!q.materialised && q.maps.size() > 1);
                 continue;
             }
             auto sh = q.node->inputShift(s);
@@ -417,7 +443,7 @@ void Renderer::assignGroups() {
         const bool large = p.request.area() >= kStreamFrom;
         if (forced) {
             // Read by one filter a row at a time: computed as it reads.
-            if (readers == 1 && streamable && !inMemory && large) p.streamed = true;
+            if (readers == 1 && streamable && !inMemory && large && !spreadReader) p.streamed = true;
             else p.materialised = true;
             p.maps = {Mapping{i, -1, 0, 0}};
         } else if (maps.size() == 1) {
@@ -425,6 +451,12 @@ void Renderer::assignGroups() {
         } else if (p.node->recomputeFreely() && (p.in.empty() || (large && eachGroupOnce(maps)))) {
             if (p.in.empty()) p.perEdge = true;
             else p.maps = std::move(maps);
+        } else if (large && p.node->maskInput() >= 0 && eachGroupOnce(maps) && fewRepeats(p, maps)) {
+            // Read over the frame by one group and over a small part by
+            // others (a retouch's pass-through and the blur around its
+            // part): worked out again where those read it rather than held
+            // over the whole frame, which costs a frame of fresh memory.
+            p.maps = std::move(maps);
         } else {
             p.materialised = true;
             p.maps = {Mapping{i, -1, 0, 0}};
@@ -454,6 +486,7 @@ void Renderer::assignGroups() {
         int own = 0;
         for (int i : G.members) {
             PNode& p = nodes_[i];
+            G.gated = G.gated || p.node->sparseMask();
             G.slotBase[i] = own;
             own += 1 + static_cast<int>(p.in.size());
             for (int input : p.in) noteRead(input);
@@ -672,6 +705,19 @@ const float* Renderer::pullMember(int g, int i, int y, int x0, int n, TaskScratc
                 p.node->computeSpan(nullptr, out + 4 * (cx0 - x0), cx0, y, cx1 - cx0);
                 count += cx1 - cx0;
             } else {
+                // Where the node's mask is black over the whole span, the
+                // input it passes is its pixels: nothing else is worked out.
+                if (const int gate = p.node->maskInput(); gate >= 0 && cx0 == x0 && cx1 == x0 + n) {
+                    auto sh = p.node->inputShift(gate);
+                    const float* m = pullInput(g, i, gate, y + sh[1], x0 + sh[0], n, ts, count);
+                    if (m == kZeros || p.node->blackSpan(m, n)) {
+                        const int pass = p.node->passInput();
+                        sh = p.node->inputShift(pass);
+                        result = pullInput(g, i, pass, y + sh[1], x0 + sh[0], n, ts, count);
+                        key = {y, x0, n, result};
+                        return result;
+                    }
+                }
                 const float* ptrs[kMaxPointwiseInputs];
                 int k = static_cast<int>(p.in.size());
                 for (int s = 0; s < k; ++s) {
@@ -695,7 +741,7 @@ void Renderer::runGroup(int g, const IRect& area, const RowSink& writer, const s
                         RowOrder order) {
     const PNode& G = nodes_[g];
     int rows = area.h;
-    const int span = spanFor(G.slots);
+    const int span = G.gated ? std::min(spanFor(G.slots), kGatedSpan) : spanFor(G.slots);
     int segments = (area.w + span - 1) / span;
     long long work = area.area() * std::max<std::size_t>(1, G.members.size());
     int grain = std::max(1, static_cast<int>(std::min<long long>(rows, 65536 / std::max(1, area.w) + 1)));
