@@ -53,19 +53,24 @@ public:
         if (result.valid()) result.wait();
     }
 
-    // The work begun ahead for this very image, waited for; nothing when
-    // none was.
+    // Whether work was begun (a thread could be had for it).
+    bool begun() const { return begun_; }
+
+    // The work begun ahead for this very image, not waited for; nothing
+    // when none was.
+    static std::optional<std::shared_future<T>> pending(const imaging::Image& image) {
+        const std::lock_guard hold(lock());
+        auto& all = entries();
+        const auto it = std::find_if(all.begin(), all.end(), [&](const Entry& e) { return e.image.isSameAs(image); });
+        if (it == all.end()) return std::nullopt;
+        return it->result;
+    }
+
+    // The same, waited for.
     static std::optional<T> taken(const imaging::Image& image) {
-        std::shared_future<T> result;
-        {
-            const std::lock_guard hold(lock());
-            auto& all = entries();
-            const auto it =
-                std::find_if(all.begin(), all.end(), [&](const Entry& e) { return e.image.isSameAs(image); });
-            if (it == all.end()) return std::nullopt;
-            result = it->result;
-        }
-        return result.get();
+        std::optional<std::shared_future<T>> result = pending(image);
+        if (!result) return std::nullopt;
+        return result->get();
     }
 
 private:

@@ -750,13 +750,20 @@ std::shared_ptr<const Plane> keyCellsFor(const Sampler& in, const IRect& A, cons
         if (!cells) cells = std::make_shared<Plane>(CK);
         return cells.get();
     };
-    const auto find = [&](int j0, int j1) {
-        if (j0 >= j1) return;
-        // Rows outside the frame read its edge row.
-        const int y0 = std::clamp(j0 * fp.gq, frame.y0(), frame.y1() - 1);
-        const int y1 = std::clamp(j1 * fp.gq, y0 + 1, frame.y1());
-        const Plane key = keyOver(in, IRect{K.x, y0, K.w, y1 - y0}, p, k);
-        poolKeyRows(key, *made(), j0, j1, fp.gq);
+    // The key is found a stretch of rows at a time: over a whole frame its
+    // blurred luminance and full-size key would each be a frame of floats
+    // held at once. A stretch repeats the reach of its key around it, an
+    // eighth of its rows at most.
+    const int stretch = std::max(1, std::max(1024, 8 * k.reach) / fp.gq);
+    const auto find = [&](int from, int to) {
+        for (int j0 = from; j0 < to; j0 += stretch) {
+            const int j1 = std::min(to, j0 + stretch);
+            // Rows outside the frame read its edge row.
+            const int y0 = std::clamp(j0 * fp.gq, frame.y0(), frame.y1() - 1);
+            const int y1 = std::clamp(j1 * fp.gq, y0 + 1, frame.y1());
+            const Plane key = keyOver(in, IRect{K.x, y0, K.w, y1 - y0}, p, k);
+            poolKeyRows(key, *made(), j0, j1, fp.gq);
+        }
     };
     find(CK.y0(), r0);
     find(r1, CK.y1());
@@ -771,6 +778,31 @@ std::shared_ptr<const Plane> keyCellsFor(const Sampler& in, const IRect& A, cons
 
 }  // namespace
 
+namespace {
+
+// One rectangle of a pass, with the key's cells the band before left in
+// `shared` (and this band's left there for the next).
+void passOver(const Sampler& in, Pixel* out, std::ptrdiff_t stride, const IRect& A, const MarkPass& p,
+              const KeyReach& k, const FillReach& fp, const IRect& frame, LastCells& shared) {
+    std::shared_ptr<const Plane> last;
+    {
+        const std::lock_guard<std::mutex> hold(shared.lock);
+        last = std::move(shared.cells);
+    }
+    // Kept for a band to follow, unless this one reaches an edge of the
+    // frame the band before did not (the last band) or both (no bands).
+    const bool atEdge = A.y0() <= frame.y0() || A.y1() >= frame.y1();
+    const bool lastBand = (A.y0() <= frame.y0() && A.y1() >= frame.y1()) || (atEdge && last);
+    std::shared_ptr<const Plane> cells = keyCellsFor(in, A, frame, p, k, fp, std::move(last));
+    if (!lastBand) {
+        const std::lock_guard<std::mutex> hold(shared.lock);
+        shared.cells = cells;
+    }
+    fillOver(in, std::move(cells), out, stride, A, fp);
+}
+
+}  // namespace
+
 Image markPass(const Image& image, const MarkPass& p, double R) {
     if (!image || image.extent().isInfinite()) return {};
     const KeyReach k = keyReachOf(p);
@@ -779,21 +811,19 @@ Image markPass(const Image& image, const MarkPass& p, double R) {
     const auto shared = std::make_shared<LastCells>();
     const imaging::RegionKernel kernel("markPass", 1, [p, k, fp, frame, shared](const Sampler* in, Pixel* out,
                                                                               std::ptrdiff_t stride, const IRect& A) {
-        std::shared_ptr<const Plane> last;
-        {
-            const std::lock_guard<std::mutex> hold(shared->lock);
-            last = std::move(shared->cells);
+        MarkPass known = p;
+        if (!known.shapes && known.shapesLater.valid()) {
+            known.shapes = known.shapesLater.get();
+            if (!known.shapes) {
+                imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
+                    for (int y = y0; y < y1; ++y)
+                        std::copy(in[0].pixels(A.x, y), in[0].pixels(A.x, y) + A.w,
+                                  out + static_cast<std::ptrdiff_t>(y - A.y) * stride);
+                });
+                return;
+            }
         }
-        // Kept for a band to follow, unless this one reaches an edge of the
-        // frame the band before did not (the last band) or both (no bands).
-        const bool atEdge = A.y0() <= frame.y0() || A.y1() >= frame.y1();
-        const bool lastBand = (A.y0() <= frame.y0() && A.y1() >= frame.y1()) || (atEdge && last);
-        std::shared_ptr<const Plane> cells = keyCellsFor(in[0], A, frame, p, k, fp, std::move(last));
-        if (!lastBand) {
-            const std::lock_guard<std::mutex> hold(shared->lock);
-            shared->cells = cells;
-        }
-        fillOver(in[0], std::move(cells), out, stride, A, fp);
+        passOver(in[0], out, stride, A, known, k, fp, frame, *shared);
     });
     const int reach = std::max(fp.Mf, fp.keyReach + k.reach);
     return kernel.apply(image.extent(), {image}, [reach](int, const Rect& d) { return d.outsetBy(reach); });

@@ -96,7 +96,6 @@ Image heldFrame(const Image& image) {
     if (!holdsFrame(image.extent())) return image;
     return context().hold(image, imaging::PixelFormat::RGBAh).orElse(image);
 }
-
 // Whether the marks' shapes are measured on a copy of the preview's size.
 bool measuresSmall(const RestoreOld& r, const Rect& E) {
     return r.scratches > 0 && r.protectDetail && std::max(E.width, E.height) > kShapeEdge && !E.isInfinite();
@@ -171,30 +170,27 @@ std::optional<Measured> secondMeasures(const FirstMeasures& f, const Rect& E, co
 
 }  // namespace
 
-// Both passes' measures on the copy, for the settings and long edge they
-// were made for; failed when one could not be made (the marks are then
-// removed at full size throughout).
+// The first pass's measures on the copy and the second's, each for the
+// settings and long edge they were made for; failed when one could not be
+// made (the marks are then removed at full size throughout). Only the
+// planes the full-size keys read are kept: the copy's own images are not
+// held for the length of the export.
+struct FirstMarks {
+    double markSize = 0, scratches = 0, L = 0;
+    bool failed = false, shortOfMemory = false;
+    std::shared_ptr<MarkShapes> shapes1;
+};
 struct SmallMarks {
     double markSize = 0, scratches = 0, L = 0;
     bool failed = false, shortOfMemory = false;
-    // Only the planes the full-size keys read: the copy's own images are
-    // not held for the length of the export.
-    std::shared_ptr<MarkShapes> shapes1, shapes2;
+    std::shared_ptr<MarkShapes> shapes2;
 };
 
 namespace {
 
-SmallMarks smallMarks(const Image& image, const RestoreOld& r, double L) {
-    const imaging::MemoryShortfall shortfall;
-    SmallMarks out;
-    out.markSize = r.markSize, out.scratches = r.scratches, out.L = L;
-    const FirstMeasures f = firstMeasures(image, r, L);
-    std::optional<Measured> shapes2;
-    if (!f.failed) shapes2 = secondMeasures(f, image.extent(), r, L);
-    out.failed = !shapes2;
-    if (shapes2) out.shapes1 = f.shapes1.planes, out.shapes2 = shapes2->planes;
-    out.shortOfMemory = shortfall.happened();
-    return out;
+template <class Marks>
+bool madeFor(const Marks& m, const RestoreOld& r, double L) {
+    return m.markSize == r.markSize && m.scratches == r.scratches && m.L == L;
 }
 
 // The marks removed from a photo larger than the preview: the shapes of its
@@ -214,13 +210,32 @@ Image removeMarksMeasuredSmall(const Image& image, const RestoreOld& r, double L
             .orElse(base);
     };
     // Measured ahead (beside an export's detections) for this very image
-    // and these settings: taken as they are.
-    if (std::optional<SmallMarks> ahead = BegunAhead<SmallMarks>::taken(image);
-        ahead && ahead->markSize == r.markSize && ahead->scratches == r.scratches && ahead->L == L) {
-        if (ahead->shortOfMemory) imaging::MemoryShortfall::record();
-        if (ahead->failed) return {};
-        const Image result1 = ahead->shapes1 ? heldFrame(pass(image, true, ahead->shapes1)) : image;
-        return ahead->shapes2 ? pass(result1, false, ahead->shapes2) : result1;
+    // and these settings: taken as they are. The second pass's measures are
+    // not waited for here: its first rectangle worked out waits for them,
+    // so they are made beside the render's start (its base, and the first
+    // pass, which does not read them) rather than before it.
+    if (std::optional<FirstMarks> first = BegunAhead<FirstMarks>::taken(image); first && madeFor(*first, r, L)) {
+        if (first->shortOfMemory) imaging::MemoryShortfall::record();
+        if (first->failed) return {};
+        std::optional<std::shared_future<SmallMarks>> second = BegunAhead<SmallMarks>::pending(image);
+        if (!second) return {};
+        // Where it is held (rendered now), the first pass runs beside the
+        // second's measures as well.
+        Image result1 = image;
+        if (first->shapes1) result1 = heldFrame(pass(image, true, first->shapes1));
+        // Measures that could not be made leave the picture without the
+        // second pass: the render fails as one out of memory does, rather
+        // than pass it off as the edit.
+        const std::shared_future<std::shared_ptr<const MarkShapes>> shapes2 =
+            std::async(std::launch::deferred, [second = std::move(*second)] {
+                const SmallMarks& s = second.get();
+                if (s.failed || s.shortOfMemory) throw std::bad_alloc();
+                return std::shared_ptr<const MarkShapes>(s.shapes2);
+            }).share();
+        return markPass(result1, {.bright = false, .R = m.R, .s = m.s, .floor = m.floor, .level = kMarkLevel,
+                                  .shapes = {}, .shapesLater = shapes2},
+                        m.R)
+            .orElse(result1);
     }
 
     // Nothing when a measure cannot be made: the marks are then removed at
@@ -273,7 +288,44 @@ Image removeMarks(const Image& image, const RestoreOld& r, double L) {
 MarksAhead::MarksAhead(const RestoreOld& r, const Image& image) {
     if (!image || r.isNeutral() || !measuresSmall(r, image.extent())) return;
     const Rect E = image.extent();
-    work_.begin(image, [image, r, L = double(std::max(E.width, E.height))] { return smallMarks(image, r, L); });
+    const double L = std::max(E.width, E.height);
+    // The first measures, copy and key included, are handed to the second's
+    // work as they are made and held no longer than it reads them; only
+    // their planes stay with what is taken.
+    auto handed = std::make_shared<std::promise<FirstMeasures>>();
+    second_.begin(image, [image, r, L, from = handed->get_future()]() mutable {
+        const imaging::MemoryShortfall shortfall;
+        SmallMarks out{.markSize = r.markSize, .scratches = r.scratches, .L = L, .shapes2 = {}};
+        std::optional<Measured> shapes2;
+        try {
+            std::future<FirstMeasures> taking = std::move(from);
+            const FirstMeasures f = taking.get();
+            if (!f.failed) shapes2 = secondMeasures(f, image.extent(), r, L);
+        } catch (const std::future_error&) {
+            // The first measures were never begun: nothing is taken ahead.
+        }
+        out.failed = !shapes2;
+        if (shapes2) out.shapes2 = shapes2->planes;
+        out.shortOfMemory = shortfall.happened();
+        return out;
+    });
+    if (!second_.begun()) return;
+    first_.begin(image, [image, r, L, handed]() mutable {
+        const std::shared_ptr<std::promise<FirstMeasures>> to = std::move(handed);
+        const imaging::MemoryShortfall shortfall;
+        FirstMeasures f;
+        try {
+            f = firstMeasures(image, r, L);
+        } catch (...) {
+            to->set_exception(std::current_exception());
+            throw;
+        }
+        FirstMarks out{.markSize = r.markSize, .scratches = r.scratches, .L = L, .shapes1 = {}};
+        out.failed = f.failed, out.shapes1 = f.shapes1.planes;
+        to->set_value(std::move(f));
+        out.shortOfMemory = shortfall.happened();
+        return out;
+    });
 }
 MarksAhead::~MarksAhead() = default;
 
