@@ -54,15 +54,6 @@ int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 int reachOf(double sigma) { return imaging::detail::gaussianMargin(sigma); }
 
-// The sampled, normalised Gaussian of standard deviation sigma over ±reachOf(sigma).
-std::vector<float> gaussianTaps(double sigma) {
-    const int n = reachOf(sigma);
-    const std::vector<float> half = imaging::detail::gaussianWeights(sigma, n);
-    std::vector<float> w(2 * n + 1);
-    for (int k = 0; k <= n; ++k) w[n + k] = w[n - k] = half[k];
-    return w;
-}
-
 // A one-channel picture blurred by sigma over `out`, with the imaging
 // library's own separable taps: rowOf(y, scratch) gives row y of the picture
 // from column out.x − reach on (out.w + 2·reach values, in scratch or in
@@ -620,7 +611,7 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
         const float d = std::max(v[3], 0.002f);
         return Pixel{v[0] / d, v[1] / d, v[2] / d, 1};
     };
-    const std::vector<float> patchTaps = gaussianTaps(1.2);
+    const std::vector<float> patchWeights = imaging::detail::gaussianWeights(1.2, kPatchReach);
     constexpr int kBlock = 16;
     imaging::parallelFor(0, (A.h + kBlock - 1) / kBlock, 1, [&](int b0, int b1) {
         std::vector<Pixel> patch, across, soft;
@@ -655,18 +646,19 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
                     for (int c = 0; c < pw; ++c)
                         patch[std::size_t(r) * pw + c] =
                             clampedPixel(base, A.x + c0 - kPatchReach + c - ox, y0 - kPatchReach + r + oy);
-                for (int r = 0; r < ph; ++r)
-                    for (int c = 0; c < cw; ++c) {
-                        Pixel s{0, 0, 0, 0};
-                        for (int k = 0; k <= 2 * kPatchReach; ++k) s = s + patch[std::size_t(r) * pw + c + k] * patchTaps[k];
-                        across[std::size_t(r) * cw + c] = s;
-                    }
-                for (int r = 0; r < rows; ++r)
-                    for (int c = 0; c < cw; ++c) {
-                        Pixel s{0, 0, 0, 0};
-                        for (int k = 0; k <= 2 * kPatchReach; ++k) s = s + across[std::size_t(r + k) * cw + c] * patchTaps[k];
-                        soft[std::size_t(r) * cw + c] = s;
-                    }
+                // Its four channels blurred together as rows of floats.
+                const float* taps[2 * kPatchReach + 1];
+                for (int r = 0; r < ph; ++r) {
+                    const float* row = &patch[std::size_t(r) * pw].r;
+                    for (int k = 0; k <= 2 * kPatchReach; ++k) taps[k] = row + 4 * k;
+                    imaging::detail::gaussianTaps(taps, kPatchReach, patchWeights.data(),
+                                                  &across[std::size_t(r) * cw].r, 4 * cw);
+                }
+                for (int r = 0; r < rows; ++r) {
+                    for (int k = 0; k <= 2 * kPatchReach; ++k) taps[k] = &across[std::size_t(r + k) * cw].r;
+                    imaging::detail::gaussianTaps(taps, kPatchReach, patchWeights.data(), &soft[std::size_t(r) * cw].r,
+                                                  4 * cw);
+                }
                 for (int y = y0; y < y1; ++y) {
                     Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
                     const Pixel* src = base.pixels(A.x, y);
