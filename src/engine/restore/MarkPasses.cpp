@@ -67,18 +67,23 @@ Plane blurredRows(const RowOf& rowOf, const IRect& out, double sigma) {
     Plane result(out);
     const int rows = std::max(128, 8 * n);
     imaging::parallelFor(0, (out.h + rows - 1) / rows, 1, [&](int b0, int b1) {
-        std::vector<float> across(std::size_t(rows + 2 * n) * out.w), scratch(std::size_t(out.w) + 2 * n);
+        // From the renders' pool: a stretch's rows, megabytes across a
+        // frame's width, would otherwise be fresh pages cleared by the
+        // kernel (and zeroed again) in every task of every blur.
+        const imaging::detail::PooledFloats across =
+            imaging::detail::acquireFloats(std::size_t(rows + 2 * n) * out.w);
+        const imaging::detail::PooledFloats scratch = imaging::detail::acquireFloats(std::size_t(out.w) + 2 * n);
         std::vector<const float*> taps(2 * n + 1);
         for (int b = b0; b < b1; ++b) {
             const int y0 = out.y0() + b * rows, y1 = std::min(out.y1(), y0 + rows);
             for (int y = y0 - n; y < y1 + n; ++y) {
-                const float* src = rowOf(y, scratch.data());
+                const float* src = rowOf(y, scratch.get());
                 for (int k = 0; k <= 2 * n; ++k) taps[k] = src + k;
-                imaging::detail::gaussianTaps(taps.data(), n, w.data(), across.data() + std::size_t(y - y0 + n) * out.w,
+                imaging::detail::gaussianTaps(taps.data(), n, w.data(), across.get() + std::size_t(y - y0 + n) * out.w,
                                               out.w);
             }
             for (int y = y0; y < y1; ++y) {
-                for (int k = 0; k <= 2 * n; ++k) taps[k] = across.data() + std::size_t(y - y0 + k) * out.w;
+                for (int k = 0; k <= 2 * n; ++k) taps[k] = across.get() + std::size_t(y - y0 + k) * out.w;
                 imaging::detail::gaussianTaps(taps.data(), n, w.data(), result.row(y), out.w);
             }
         }
