@@ -67,23 +67,18 @@ Plane blurredRows(const RowOf& rowOf, const IRect& out, double sigma) {
     Plane result(out);
     const int rows = std::max(128, 8 * n);
     imaging::parallelFor(0, (out.h + rows - 1) / rows, 1, [&](int b0, int b1) {
-        // From the renders' pool: a stretch's rows, megabytes across a
-        // frame's width, would otherwise be fresh pages cleared by the
-        // kernel (and zeroed again) in every task of every blur.
-        const imaging::detail::PooledFloats across =
-            imaging::detail::acquireFloats(std::size_t(rows + 2 * n) * out.w);
-        const imaging::detail::PooledFloats scratch = imaging::detail::acquireFloats(std::size_t(out.w) + 2 * n);
+        std::vector<float> across(std::size_t(rows + 2 * n) * out.w), scratch(std::size_t(out.w) + 2 * n);
         std::vector<const float*> taps(2 * n + 1);
         for (int b = b0; b < b1; ++b) {
             const int y0 = out.y0() + b * rows, y1 = std::min(out.y1(), y0 + rows);
             for (int y = y0 - n; y < y1 + n; ++y) {
-                const float* src = rowOf(y, scratch.get());
+                const float* src = rowOf(y, scratch.data());
                 for (int k = 0; k <= 2 * n; ++k) taps[k] = src + k;
-                imaging::detail::gaussianTaps(taps.data(), n, w.data(), across.get() + std::size_t(y - y0 + n) * out.w,
+                imaging::detail::gaussianTaps(taps.data(), n, w.data(), across.data() + std::size_t(y - y0 + n) * out.w,
                                               out.w);
             }
             for (int y = y0; y < y1; ++y) {
-                for (int k = 0; k <= 2 * n; ++k) taps[k] = across.get() + std::size_t(y - y0 + k) * out.w;
+                for (int k = 0; k <= 2 * n; ++k) taps[k] = across.data() + std::size_t(y - y0 + k) * out.w;
                 imaging::detail::gaussianTaps(taps.data(), n, w.data(), result.row(y), out.w);
             }
         }
@@ -360,6 +355,13 @@ Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyRea
         // An opening takes the bright marks away, a closing the dark ones.
         around.emplace(morphed(morphed(cells, C1, Rq, !p.bright), C, Rq, p.bright));
     }
+    // The shapes still being measured are waited for only now, once the
+    // blur and morphology, which do not read them, are done.
+    std::shared_ptr<const MarkShapes> shapes = p.shapes;
+    if (!shapes && p.shapesLater.valid()) {
+        shapes = p.shapesLater.get();
+        if (!shapes) throw std::bad_alloc();
+    }
     // Where each column reads the reduced cells, the same on every row.
     std::vector<int> cellOf(A.w);
     std::vector<float> towardNext(A.w);
@@ -395,9 +397,9 @@ Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyRea
                 keyRow([&](float lx, float u) { return Kernels::brightKeyOf(lx, u, 6, p.floor, p.level); });
             else
                 keyRow([&](float lx, float u) { return Kernels::darkKeyOf(lx, u, 6, p.floor, 10, p.level); });
-            if (p.shapes)
+            if (shapes)
                 for (int x = 0; x < A.w; ++x)
-                    if (o[x] > 0) o[x] = lone(*p.shapes, A.x + x, y, o[x]);
+                    if (o[x] > 0) o[x] = lone(*shapes, A.x + x, y, o[x]);
         }
     });
     return key;
@@ -808,19 +810,7 @@ Image markPass(const Image& image, const MarkPass& p, double R) {
     const auto shared = std::make_shared<LastCells>();
     const imaging::RegionKernel kernel("markPass", 1, [p, k, fp, frame, shared](const Sampler* in, Pixel* out,
                                                                               std::ptrdiff_t stride, const IRect& A) {
-        MarkPass known = p;
-        if (!known.shapes && known.shapesLater.valid()) {
-            known.shapes = known.shapesLater.get();
-            if (!known.shapes) {
-                imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
-                    for (int y = y0; y < y1; ++y)
-                        std::copy(in[0].pixels(A.x, y), in[0].pixels(A.x, y) + A.w,
-                                  out + static_cast<std::ptrdiff_t>(y - A.y) * stride);
-                });
-                return;
-            }
-        }
-        passOver(in[0], out, stride, A, known, k, fp, frame, *shared);
+        passOver(in[0], out, stride, A, p, k, fp, frame, *shared);
     });
     const int reach = std::max(fp.Mf, fp.keyReach + k.reach);
     return kernel.apply(image.extent(), {image}, [reach](int, const Rect& d) { return d.outsetBy(reach); });

@@ -32,10 +32,9 @@ struct MarkPass {
     // When given, only the line-like and lone marks the shapes keep
     // (loneMark, limit 0.06), read bilinearly at each pixel.
     std::shared_ptr<const MarkShapes> shapes;
-    // Or the shapes as they will be, still being measured: markPass's
-    // first rectangle worked out waits for them (and rethrows what
-    // measuring them threw); a null result leaves the pass's input as it
-    // is.
+    // Or the shapes as they will be, still being measured: a key waits for
+    // them once its blur and morphology are done (and rethrows what
+    // measuring them threw; a null result throws std::bad_alloc).
     std::shared_future<std::shared_ptr<const MarkShapes>> shapesLater = {};
 };
 

@@ -40,21 +40,22 @@ imaging::Image removeMarks(const imaging::Image& image, const RestoreOld& settin
 // The marks' shapes of `image` measured on the preview-size copy, begun now
 // on threads of their own for the restoration of that very image (with
 // these settings, at the image's own long edge) that follows while this
-// lives: an export begins them beside its detections, so the render does
-// not wait for them afterwards. The first pass's measures are taken on
-// their own, as soon as they are made, and its full-size pass runs beside
-// the second's measures. Nothing is begun where removeMarks measures no
-// copy.
-struct FirstMarks;
-struct SmallMarks;
+// lives: an export begins them beside its detections. The restoration
+// takes the first pass's when they are made; the second full-size pass
+// waits for its own only where it first keeps or drops the marks it found,
+// so the render begins beside them. Nothing is begun where removeMarks
+// measures no copy.
+struct PassMeasures;
+// What one pass's measures are made for: the pass (1 or 2), the mark size,
+// the scratches, the long edge.
+using MeasuresFor = std::array<double, 4>;
 class MarksAhead {
 public:
     MarksAhead(const RestoreOld& settings, const imaging::Image& image);
     ~MarksAhead();
 
 private:
-    BegunAhead<FirstMarks> first_;
-    BegunAhead<SmallMarks> second_;
+    BegunAhead<PassMeasures, MeasuresFor> first_, second_;
 };
 
 // The mark mask (white = mark) with only line-like and isolated marks left:
