@@ -112,6 +112,18 @@ void stepSums(double* __restrict sum, const float* __restrict enter, const float
     for (int j = 0; j < side; ++j) sum[j] += enter[j] - leave[j];
 }
 
+// The same over the first n lines, for a stretch of lines that does not
+// fill a whole step.
+void foldMeansOf(float* __restrict hi, float* __restrict lo, const double* __restrict sum, float inv, int n) {
+    for (int j = 0; j < n; ++j) {
+        const float mean = float(sum[j]) * inv;
+        hi[j] = std::max(hi[j], mean), lo[j] = std::min(lo[j], mean);
+    }
+}
+void stepSumsOf(double* __restrict sum, const float* __restrict enter, const float* __restrict leave, int n) {
+    for (int j = 0; j < n; ++j) sum[j] += enter[j] - leave[j];
+}
+
 // The mean of `key` along a direction nearer the columns than the rows, over
 // ±n pixels of its major axis, for every pixel of `along`'s rectangle,
 // folded into `along` (largest so far) and `across` (smallest). The pixels
@@ -174,22 +186,19 @@ void columnLineMeans(const Plane& key, Plane& along, Plane& across, double t, in
                 float *hi = outAt(along, kb, u), *lo = outAt(across, kb, u);
                 if (u >= allFrom && u < allTo) {
                     if (jLo == 0 && jHi == kSide) foldMeans<kSide>(hi, lo, sum, inv);
-                    else
-                        for (int j = jLo; j < jHi; ++j) {
-                            const float mean = float(sum[j]) * inv;
-                            hi[j] = std::max(hi[j], mean), lo[j] = std::min(lo[j], mean);
-                        }
+                    else if (jLo < jHi) foldMeansOf(hi + jLo, lo + jLo, sum + jLo, inv, jHi - jLo);
                     stepSums<kSide>(sum, enter, leave);
                     continue;
                 }
-                for (int j = 0; j < lines; ++j) {
-                    if (u < ua[j] || u >= ub[j]) continue;
-                    if (j >= jLo && j < jHi) {
-                        const float mean = float(sum[j]) * inv;
-                        hi[j] = std::max(hi[j], mean), lo[j] = std::min(lo[j], mean);
-                    }
-                    sum[j] += enter[j] - leave[j];
-                }
+                // The lines this row crosses: their stretches [ua, ub) move
+                // the same way from line to line, so those holding u are
+                // side by side.
+                int a = 0, b = lines;
+                while (a < b && (u < ua[a] || u >= ub[a])) ++a;
+                while (b > a && (u < ua[b - 1] || u >= ub[b - 1])) --b;
+                const int f0 = std::max(a, jLo), f1 = std::min(b, jHi);
+                if (f0 < f1) foldMeansOf(hi + f0, lo + f0, sum + f0, inv, f1 - f0);
+                if (a < b) stepSumsOf(sum + a, enter + a, leave + a, b - a);
             }
         }
     });
