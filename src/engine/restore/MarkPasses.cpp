@@ -319,6 +319,19 @@ KeyReach keyReachOf(const MarkPass& p) {
     return {q, rq, bs, (2 * rq + 3) * q + bs, Rq};
 }
 
+// A row's key from its luminance l and that of its surroundings u, many
+// pixels at once where the processor can.
+__attribute__((target_clones("avx2", "default"))) void brightKeys(const float* __restrict l,
+                                                                  const float* __restrict u, float* __restrict o,
+                                                                  int n, float floor, float level) {
+    for (int x = 0; x < n; ++x) o[x] = Kernels::brightKeyOf(l[x], u[x], 6, floor, level);
+}
+__attribute__((target_clones("avx2", "default"))) void darkKeys(const float* __restrict l, const float* __restrict u,
+                                                                float* __restrict o, int n, float floor,
+                                                                float level) {
+    for (int x = 0; x < n; ++x) o[x] = Kernels::darkKeyOf(l[x], u[x], 6, floor, 10, level);
+}
+
 // The key of `in` over A (in reads at least A grown by the reach, or to the
 // frame's edge).
 Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyReach& k) {
@@ -383,7 +396,7 @@ Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyRea
     imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
         // The two rows of cells around a row mixed once for all its pixels,
         // then each pixel between its two columns of them.
-        std::vector<float> mixed(C.w);
+        std::vector<float> mixed(C.w), under(A.w);
         for (int y = y0; y < y1; ++y) {
             float* o = key.row(y);
             const float* l = soft->row(y) + (A.x - S.x);
@@ -393,19 +406,16 @@ Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyRea
             const float *u0 = around->row(j), *u1 = around->row(j + 1);
             for (int i = 0; i < C.w; ++i) mixed[i] = u0[i] * (1 - ty) + u1[i] * ty;
             const float* m = mixed.data();
-            // The row's key without a branch in it, then the few marks in it
-            // kept or dropped by their shapes.
-            const auto keyRow = [&](auto keyOf) {
-                for (int x = 0; x < A.w; ++x) {
-                    const int i = cellOf[x];
-                    const float tx = towardNext[x];
-                    o[x] = keyOf(l[x], m[i] * (1 - tx) + m[i + 1] * tx);
-                }
-            };
-            if (p.bright)
-                keyRow([&](float lx, float u) { return Kernels::brightKeyOf(lx, u, 6, p.floor, p.level); });
-            else
-                keyRow([&](float lx, float u) { return Kernels::darkKeyOf(lx, u, 6, p.floor, 10, p.level); });
+            // The surroundings at each pixel of the row, then its key
+            // without a branch in it, then the few marks in it kept or
+            // dropped by their shapes.
+            for (int x = 0; x < A.w; ++x) {
+                const int i = cellOf[x];
+                const float tx = towardNext[x];
+                under[x] = m[i] * (1 - tx) + m[i + 1] * tx;
+            }
+            if (p.bright) brightKeys(l, under.data(), o, A.w, p.floor, p.level);
+            else darkKeys(l, under.data(), o, A.w, p.floor, p.level);
             if (shapes)
                 for (int x = 0; x < A.w; ++x)
                     if (o[x] > 0) o[x] = lone(*shapes, A.x + x, y, o[x]);
