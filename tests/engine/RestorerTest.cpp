@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <random>
+#include <vector>
 
 #include "SyntheticPrints.h"
 #include "engine/render/StageEngines.h"
@@ -341,6 +343,34 @@ TEST(Restorer, AScanSeveralTimesThePreviewLosesTheMarksThePreviewLoses) {
             EXPECT_LT(left[0][i], 0.1) << "the preview, mark " << i;
         EXPECT_NEAR(left[1][i], left[0][i], 0.15) << "the scan, mark " << i;
     }
+}
+
+// The line measure walks the pixel lines of each direction many side by
+// side, and the lines that cross only a corner of the rectangle worked out
+// join and leave that walk row by row: whatever the rectangle (the bands of
+// a render held to a small bound, or the whole frame), each pixel's
+// measure is the same.
+TEST(Restorer, TheLineMeasureIsTheSameInBandsAndWhole) {
+    constexpr int w = 700, h = 520;
+    std::mt19937 rng(11);
+    std::vector<float> key(std::size_t(w) * h);
+    for (float& v : key) v = rng() % 7 == 0 ? float(rng() % 100) / 100 : 0;
+    for (int t = 0; t < 400; ++t) key[std::size_t(60 + t / 2) * w + 100 + t] = 1, key[std::size_t(480 - t) * w + 600] = 1;
+    const Image marks = imageOf(w, h, [&](int x, int y) {
+        const float v = key[std::size_t(y) * w + x];
+        return Pixel{v, v, v, 1};
+    });
+    // Brightened, so that the render holds the measure's rows in bands.
+    const Image measure = qf::imaging::filters::exposureAdjust(R::lineMeasure(marks, 40), 0.2);
+    const Pixels whole = read(measure);
+    const qf::imaging::Context::MemoryCap cap(2 << 20);
+    qf::imaging::RenderStats stats;
+    const Pixels bands = read(measure, &stats);
+    EXPECT_GT(stats.bands, 2);
+    ASSERT_EQ(bands.v.size(), whole.v.size());
+    float worst = 0;
+    for (std::size_t i = 0; i < whole.v.size(); ++i) worst = std::max(worst, std::abs(bands.v[i] - whole.v[i]));
+    EXPECT_LT(worst, 1e-5f);
 }
 
 // A pass worked out as one step, its key made inside the fill, gives what

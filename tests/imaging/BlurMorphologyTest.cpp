@@ -55,6 +55,35 @@ TEST(GaussianBlur, PreservesEnergyMatchesTheSampledGaussianAndIsSymmetric) {
     }
 }
 
+TEST(GaussianBlur, TapsGiveThePlainSumAtEveryLengthAndReach) {
+    // The taps are summed in blocks of many values and then one at a time:
+    // every length (whole blocks, a few left over, less than one) and
+    // reach must give the very floats of the plain sum, in both of its
+    // uses (separate rows, and one row read at shifted starts).
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> u(-1, 2);
+    for (int m : {0, 1, 3, 11})
+        for (int n : {1, 7, 8, 9, 63, 64, 65, 71, 130, 200}) {
+            const std::vector<float> w = detail::gaussianWeights(std::max(m, 1) / 3.0, m);
+            std::vector<std::vector<float>> rows(2 * m + 1, std::vector<float>(n));
+            std::vector<float> line(n + 2 * m);
+            for (auto& r : rows) std::generate(r.begin(), r.end(), [&] { return u(rng); });
+            std::generate(line.begin(), line.end(), [&] { return u(rng); });
+            std::vector<const float*> apart(2 * m + 1), shifted(2 * m + 1);
+            for (int k = 0; k <= 2 * m; ++k) apart[k] = rows[k].data(), shifted[k] = line.data() + k;
+            for (const auto* taps : {&apart, &shifted}) {
+                std::vector<float> out(n + 1, -7.0f);
+                detail::gaussianTaps(taps->data(), m, w.data(), out.data(), n);
+                for (int j = 0; j < n; ++j) {
+                    float plain = w[0] * (*taps)[m][j];
+                    for (int k = 1; k <= m; ++k) plain += w[k] * ((*taps)[m - k][j] + (*taps)[m + k][j]);
+                    ASSERT_EQ(out[j], plain) << "m " << m << " n " << n << " at " << j;
+                }
+                EXPECT_EQ(out[n], -7.0f) << "written past the end, m " << m << " n " << n;
+            }
+        }
+}
+
 TEST(GaussianBlur, RecursiveAndDirectAgreeAndClampedFlatStaysFlat) {
     // The two methods side by side on noise.
     Image src = noise(120, 90, 3);

@@ -3,8 +3,9 @@
 // that will want it: an export begins it as soon as its base is decoded, so
 // it runs beside the detections the export waits for instead of after them.
 // The restoration of that very image takes its result (taken) rather than
-// working it out again; it finds nothing for another image. The work is not
-// left running past the object that began it.
+// working it out again; it finds nothing for another image, nor for other
+// settings where a `Tag` tells them apart. The work is not left running past
+// the object that began it.
 #include <algorithm>
 #include <future>
 #include <mutex>
@@ -17,7 +18,7 @@
 
 namespace qf::Restorer {
 
-template <class T>
+template <class T, class Tag = int>
 class BegunAhead {
 public:
     BegunAhead() = default;
@@ -27,7 +28,7 @@ public:
     // Begins work() for `image`; where no thread can be had, nothing is
     // begun and the restoration works it out itself.
     template <class Work>
-    void begin(const imaging::Image& image, Work work) {
+    void begin(const imaging::Image& image, Work work, Tag tag = {}) {
         std::shared_future<T> result;
         try {
             result = std::async(std::launch::async, std::move(work)).share();
@@ -35,7 +36,7 @@ public:
             return;
         }
         const std::lock_guard hold(lock());
-        entries().push_back({this, image, std::move(result)});
+        entries().push_back({this, image, std::move(tag), std::move(result)});
         begun_ = true;
     }
 
@@ -53,19 +54,25 @@ public:
         if (result.valid()) result.wait();
     }
 
-    // The work begun ahead for this very image, waited for; nothing when
-    // none was.
-    static std::optional<T> taken(const imaging::Image& image) {
-        std::shared_future<T> result;
-        {
-            const std::lock_guard hold(lock());
-            auto& all = entries();
-            const auto it =
-                std::find_if(all.begin(), all.end(), [&](const Entry& e) { return e.image.isSameAs(image); });
-            if (it == all.end()) return std::nullopt;
-            result = it->result;
-        }
-        return result.get();
+    // Whether work was begun (a thread could be had for it).
+    bool begun() const { return begun_; }
+
+    // The work begun ahead for this very image (and tag), not waited for;
+    // nothing when none was.
+    static std::optional<std::shared_future<T>> pending(const imaging::Image& image, const Tag& tag = {}) {
+        const std::lock_guard hold(lock());
+        auto& all = entries();
+        const auto it = std::find_if(all.begin(), all.end(),
+                                     [&](const Entry& e) { return e.image.isSameAs(image) && e.tag == tag; });
+        if (it == all.end()) return std::nullopt;
+        return it->result;
+    }
+
+    // The same, waited for.
+    static std::optional<T> taken(const imaging::Image& image, const Tag& tag = {}) {
+        std::optional<std::shared_future<T>> result = pending(image, tag);
+        if (!result) return std::nullopt;
+        return result->get();
     }
 
 private:
@@ -74,6 +81,7 @@ private:
     struct Entry {
         const void* key;
         imaging::Image image;
+        Tag tag;
         std::shared_future<T> result;
     };
     static std::mutex& lock() {

@@ -54,15 +54,6 @@ int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 int reachOf(double sigma) { return imaging::detail::gaussianMargin(sigma); }
 
-// The sampled, normalised Gaussian of standard deviation sigma over ±reachOf(sigma).
-std::vector<float> gaussianTaps(double sigma) {
-    const int n = reachOf(sigma);
-    const std::vector<float> half = imaging::detail::gaussianWeights(sigma, n);
-    std::vector<float> w(2 * n + 1);
-    for (int k = 0; k <= n; ++k) w[n + k] = w[n - k] = half[k];
-    return w;
-}
-
 // A one-channel picture blurred by sigma over `out`, with the imaging
 // library's own separable taps: rowOf(y, scratch) gives row y of the picture
 // from column out.x − reach on (out.w + 2·reach values, in scratch or in
@@ -119,6 +110,18 @@ void foldMeans(float* __restrict hi, float* __restrict lo, const double* __restr
 template <int side>
 void stepSums(double* __restrict sum, const float* __restrict enter, const float* __restrict leave) {
     for (int j = 0; j < side; ++j) sum[j] += enter[j] - leave[j];
+}
+
+// The same over the first n lines, for a stretch of lines that does not
+// fill a whole step.
+void foldMeansOf(float* __restrict hi, float* __restrict lo, const double* __restrict sum, float inv, int n) {
+    for (int j = 0; j < n; ++j) {
+        const float mean = float(sum[j]) * inv;
+        hi[j] = std::max(hi[j], mean), lo[j] = std::min(lo[j], mean);
+    }
+}
+void stepSumsOf(double* __restrict sum, const float* __restrict enter, const float* __restrict leave, int n) {
+    for (int j = 0; j < n; ++j) sum[j] += enter[j] - leave[j];
 }
 
 // The mean of `key` along a direction nearer the columns than the rows, over
@@ -183,22 +186,19 @@ void columnLineMeans(const Plane& key, Plane& along, Plane& across, double t, in
                 float *hi = outAt(along, kb, u), *lo = outAt(across, kb, u);
                 if (u >= allFrom && u < allTo) {
                     if (jLo == 0 && jHi == kSide) foldMeans<kSide>(hi, lo, sum, inv);
-                    else
-                        for (int j = jLo; j < jHi; ++j) {
-                            const float mean = float(sum[j]) * inv;
-                            hi[j] = std::max(hi[j], mean), lo[j] = std::min(lo[j], mean);
-                        }
+                    else if (jLo < jHi) foldMeansOf(hi + jLo, lo + jLo, sum + jLo, inv, jHi - jLo);
                     stepSums<kSide>(sum, enter, leave);
                     continue;
                 }
-                for (int j = 0; j < lines; ++j) {
-                    if (u < ua[j] || u >= ub[j]) continue;
-                    if (j >= jLo && j < jHi) {
-                        const float mean = float(sum[j]) * inv;
-                        hi[j] = std::max(hi[j], mean), lo[j] = std::min(lo[j], mean);
-                    }
-                    sum[j] += enter[j] - leave[j];
-                }
+                // The lines this row crosses: their stretches [ua, ub) move
+                // the same way from line to line, so those holding u are
+                // side by side.
+                int a = 0, b = lines;
+                while (a < b && (u < ua[a] || u >= ub[a])) ++a;
+                while (b > a && (u < ua[b - 1] || u >= ub[b - 1])) --b;
+                const int f0 = std::max(a, jLo), f1 = std::min(b, jHi);
+                if (f0 < f1) foldMeansOf(hi + f0, lo + f0, sum + f0, inv, f1 - f0);
+                if (a < b) stepSumsOf(sum + a, enter + a, leave + a, b - a);
             }
         }
     });
@@ -319,6 +319,19 @@ KeyReach keyReachOf(const MarkPass& p) {
     return {q, rq, bs, (2 * rq + 3) * q + bs, Rq};
 }
 
+// A row's key from its luminance l and that of its surroundings u, many
+// pixels at once where the processor can.
+__attribute__((target_clones("avx2", "default"))) void brightKeys(const float* __restrict l,
+                                                                  const float* __restrict u, float* __restrict o,
+                                                                  int n, float floor, float level) {
+    for (int x = 0; x < n; ++x) o[x] = Kernels::brightKeyOf(l[x], u[x], 6, floor, level);
+}
+__attribute__((target_clones("avx2", "default"))) void darkKeys(const float* __restrict l, const float* __restrict u,
+                                                                float* __restrict o, int n, float floor,
+                                                                float level) {
+    for (int x = 0; x < n; ++x) o[x] = Kernels::darkKeyOf(l[x], u[x], 6, floor, 10, level);
+}
+
 // The key of `in` over A (in reads at least A grown by the reach, or to the
 // frame's edge).
 Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyReach& k) {
@@ -364,6 +377,13 @@ Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyRea
         // An opening takes the bright marks away, a closing the dark ones.
         around.emplace(morphed(morphed(cells, C1, Rq, !p.bright), C, Rq, p.bright));
     }
+    // The shapes still being measured are waited for only now, once the
+    // blur and morphology, which do not read them, are done.
+    std::shared_ptr<const MarkShapes> shapes = p.shapes;
+    if (!shapes && p.shapesLater.valid()) {
+        shapes = p.shapesLater.get();
+        if (!shapes) throw std::bad_alloc();
+    }
     // Where each column reads the reduced cells, the same on every row.
     std::vector<int> cellOf(A.w);
     std::vector<float> towardNext(A.w);
@@ -376,7 +396,7 @@ Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyRea
     imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
         // The two rows of cells around a row mixed once for all its pixels,
         // then each pixel between its two columns of them.
-        std::vector<float> mixed(C.w);
+        std::vector<float> mixed(C.w), under(A.w);
         for (int y = y0; y < y1; ++y) {
             float* o = key.row(y);
             const float* l = soft->row(y) + (A.x - S.x);
@@ -386,22 +406,19 @@ Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyRea
             const float *u0 = around->row(j), *u1 = around->row(j + 1);
             for (int i = 0; i < C.w; ++i) mixed[i] = u0[i] * (1 - ty) + u1[i] * ty;
             const float* m = mixed.data();
-            // The row's key without a branch in it, then the few marks in it
-            // kept or dropped by their shapes.
-            const auto keyRow = [&](auto keyOf) {
-                for (int x = 0; x < A.w; ++x) {
-                    const int i = cellOf[x];
-                    const float tx = towardNext[x];
-                    o[x] = keyOf(l[x], m[i] * (1 - tx) + m[i + 1] * tx);
-                }
-            };
-            if (p.bright)
-                keyRow([&](float lx, float u) { return Kernels::brightKeyOf(lx, u, 6, p.floor, p.level); });
-            else
-                keyRow([&](float lx, float u) { return Kernels::darkKeyOf(lx, u, 6, p.floor, 10, p.level); });
-            if (p.shapes)
+            // The surroundings at each pixel of the row, then its key
+            // without a branch in it, then the few marks in it kept or
+            // dropped by their shapes.
+            for (int x = 0; x < A.w; ++x) {
+                const int i = cellOf[x];
+                const float tx = towardNext[x];
+                under[x] = m[i] * (1 - tx) + m[i + 1] * tx;
+            }
+            if (p.bright) brightKeys(l, under.data(), o, A.w, p.floor, p.level);
+            else darkKeys(l, under.data(), o, A.w, p.floor, p.level);
+            if (shapes)
                 for (int x = 0; x < A.w; ++x)
-                    if (o[x] > 0) o[x] = lone(*p.shapes, A.x + x, y, o[x]);
+                    if (o[x] > 0) o[x] = lone(*shapes, A.x + x, y, o[x]);
         }
     });
     return key;
@@ -620,7 +637,7 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
         const float d = std::max(v[3], 0.002f);
         return Pixel{v[0] / d, v[1] / d, v[2] / d, 1};
     };
-    const std::vector<float> patchTaps = gaussianTaps(1.2);
+    const std::vector<float> patchWeights = imaging::detail::gaussianWeights(1.2, kPatchReach);
     constexpr int kBlock = 16;
     imaging::parallelFor(0, (A.h + kBlock - 1) / kBlock, 1, [&](int b0, int b1) {
         std::vector<Pixel> patch, across, soft;
@@ -655,18 +672,19 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
                     for (int c = 0; c < pw; ++c)
                         patch[std::size_t(r) * pw + c] =
                             clampedPixel(base, A.x + c0 - kPatchReach + c - ox, y0 - kPatchReach + r + oy);
-                for (int r = 0; r < ph; ++r)
-                    for (int c = 0; c < cw; ++c) {
-                        Pixel s{0, 0, 0, 0};
-                        for (int k = 0; k <= 2 * kPatchReach; ++k) s = s + patch[std::size_t(r) * pw + c + k] * patchTaps[k];
-                        across[std::size_t(r) * cw + c] = s;
-                    }
-                for (int r = 0; r < rows; ++r)
-                    for (int c = 0; c < cw; ++c) {
-                        Pixel s{0, 0, 0, 0};
-                        for (int k = 0; k <= 2 * kPatchReach; ++k) s = s + across[std::size_t(r + k) * cw + c] * patchTaps[k];
-                        soft[std::size_t(r) * cw + c] = s;
-                    }
+                // Its four channels blurred together as rows of floats.
+                const float* taps[2 * kPatchReach + 1];
+                for (int r = 0; r < ph; ++r) {
+                    const float* row = &patch[std::size_t(r) * pw].r;
+                    for (int k = 0; k <= 2 * kPatchReach; ++k) taps[k] = row + 4 * k;
+                    imaging::detail::gaussianTaps(taps, kPatchReach, patchWeights.data(),
+                                                  &across[std::size_t(r) * cw].r, 4 * cw);
+                }
+                for (int r = 0; r < rows; ++r) {
+                    for (int k = 0; k <= 2 * kPatchReach; ++k) taps[k] = &across[std::size_t(r + k) * cw].r;
+                    imaging::detail::gaussianTaps(taps, kPatchReach, patchWeights.data(), &soft[std::size_t(r) * cw].r,
+                                                  4 * cw);
+                }
                 for (int y = y0; y < y1; ++y) {
                     Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
                     const Pixel* src = base.pixels(A.x, y);
@@ -750,13 +768,20 @@ std::shared_ptr<const Plane> keyCellsFor(const Sampler& in, const IRect& A, cons
         if (!cells) cells = std::make_shared<Plane>(CK);
         return cells.get();
     };
-    const auto find = [&](int j0, int j1) {
-        if (j0 >= j1) return;
-        // Rows outside the frame read its edge row.
-        const int y0 = std::clamp(j0 * fp.gq, frame.y0(), frame.y1() - 1);
-        const int y1 = std::clamp(j1 * fp.gq, y0 + 1, frame.y1());
-        const Plane key = keyOver(in, IRect{K.x, y0, K.w, y1 - y0}, p, k);
-        poolKeyRows(key, *made(), j0, j1, fp.gq);
+    // The key is found a stretch of rows at a time: over a whole frame its
+    // blurred luminance and full-size key would each be a frame of floats
+    // held at once. A stretch repeats the reach of its key around it, an
+    // eighth of its rows at most.
+    const int stretch = std::max(1, std::max(1024, 8 * k.reach) / fp.gq);
+    const auto find = [&](int from, int to) {
+        for (int j0 = from; j0 < to; j0 += stretch) {
+            const int j1 = std::min(to, j0 + stretch);
+            // Rows outside the frame read its edge row.
+            const int y0 = std::clamp(j0 * fp.gq, frame.y0(), frame.y1() - 1);
+            const int y1 = std::clamp(j1 * fp.gq, y0 + 1, frame.y1());
+            const Plane key = keyOver(in, IRect{K.x, y0, K.w, y1 - y0}, p, k);
+            poolKeyRows(key, *made(), j0, j1, fp.gq);
+        }
     };
     find(CK.y0(), r0);
     find(r1, CK.y1());
@@ -771,6 +796,31 @@ std::shared_ptr<const Plane> keyCellsFor(const Sampler& in, const IRect& A, cons
 
 }  // namespace
 
+namespace {
+
+// One rectangle of a pass, with the key's cells the band before left in
+// `shared` (and this band's left there for the next).
+void passOver(const Sampler& in, Pixel* out, std::ptrdiff_t stride, const IRect& A, const MarkPass& p,
+              const KeyReach& k, const FillReach& fp, const IRect& frame, LastCells& shared) {
+    std::shared_ptr<const Plane> last;
+    {
+        const std::lock_guard<std::mutex> hold(shared.lock);
+        last = std::move(shared.cells);
+    }
+    // Kept for a band to follow, unless this one reaches an edge of the
+    // frame the band before did not (the last band) or both (no bands).
+    const bool atEdge = A.y0() <= frame.y0() || A.y1() >= frame.y1();
+    const bool lastBand = (A.y0() <= frame.y0() && A.y1() >= frame.y1()) || (atEdge && last);
+    std::shared_ptr<const Plane> cells = keyCellsFor(in, A, frame, p, k, fp, std::move(last));
+    if (!lastBand) {
+        const std::lock_guard<std::mutex> hold(shared.lock);
+        shared.cells = cells;
+    }
+    fillOver(in, std::move(cells), out, stride, A, fp);
+}
+
+}  // namespace
+
 Image markPass(const Image& image, const MarkPass& p, double R) {
     if (!image || image.extent().isInfinite()) return {};
     const KeyReach k = keyReachOf(p);
@@ -779,21 +829,7 @@ Image markPass(const Image& image, const MarkPass& p, double R) {
     const auto shared = std::make_shared<LastCells>();
     const imaging::RegionKernel kernel("markPass", 1, [p, k, fp, frame, shared](const Sampler* in, Pixel* out,
                                                                               std::ptrdiff_t stride, const IRect& A) {
-        std::shared_ptr<const Plane> last;
-        {
-            const std::lock_guard<std::mutex> hold(shared->lock);
-            last = std::move(shared->cells);
-        }
-        // Kept for a band to follow, unless this one reaches an edge of the
-        // frame the band before did not (the last band) or both (no bands).
-        const bool atEdge = A.y0() <= frame.y0() || A.y1() >= frame.y1();
-        const bool lastBand = (A.y0() <= frame.y0() && A.y1() >= frame.y1()) || (atEdge && last);
-        std::shared_ptr<const Plane> cells = keyCellsFor(in[0], A, frame, p, k, fp, std::move(last));
-        if (!lastBand) {
-            const std::lock_guard<std::mutex> hold(shared->lock);
-            shared->cells = cells;
-        }
-        fillOver(in[0], std::move(cells), out, stride, A, fp);
+        passOver(in[0], out, stride, A, p, k, fp, frame, *shared);
     });
     const int reach = std::max(fp.Mf, fp.keyReach + k.reach);
     return kernel.apply(image.extent(), {image}, [reach](int, const Rect& d) { return d.outsetBy(reach); });

@@ -5,6 +5,7 @@
 // closing) that find the marks run on the luminance alone, not on four
 // channels; the fill reads the wide surroundings of each mark through a
 // reduced copy, and only pixels under a mark are worked out at all.
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct MarkPass {
     // When given, only the line-like and lone marks the shapes keep
     // (loneMark, limit 0.06), read bilinearly at each pixel.
     std::shared_ptr<const MarkShapes> shapes;
+    // Or the shapes as they will be, still being measured: a key waits for
+    // them once its blur and morphology are done (and rethrows what
+    // measuring them threw; a null result throws std::bad_alloc).
+    std::shared_future<std::shared_ptr<const MarkShapes>> shapesLater = {};
 };
 
 // The marks of `image` as an opaque grey (white = mark) over its extent:

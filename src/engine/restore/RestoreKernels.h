@@ -64,10 +64,12 @@ inline float brightKeyOf(float l, float u, float gain, float floor, float level)
 // ceiling + 0.15, r)) as an opaque grey: where img is darker than `around`.
 imaging::ColorKernel darkKey(float gain, float floor, float ceiling, float level = 0.002f);
 // darkKey's value from the two luminances.
+// (Clamped by min and max, the very values std::clamp gives, so that a row
+// of them is worked out many at once.)
 inline float darkKeyOf(float l, float a, float gain, float floor, float ceiling, float level) {
     const float r = (a - l) / std::max(a, level);
-    const float t = std::clamp((r - ceiling) / 0.15f, 0.0f, 1.0f);
-    return std::clamp((r - floor) * gain, 0.0f, 1.0f) * (1 - t * t * (3 - 2 * t));
+    const float t = std::min(std::max((r - ceiling) / 0.15f, 0.0f), 1.0f);
+    return std::min(std::max((r - floor) * gain, 0.0f), 1.0f) * (1 - t * t * (3 - 2 * t));
 }
 
 // Inputs (a, b): d = |lum(a − b)|/max(lum(b), 0.01); 1 − clamp((d − 0.04)·gain,

@@ -96,7 +96,6 @@ Image heldFrame(const Image& image) {
     if (!holdsFrame(image.extent())) return image;
     return context().hold(image, imaging::PixelFormat::RGBAh).orElse(image);
 }
-
 // Whether the marks' shapes are measured on a copy of the preview's size.
 bool measuresSmall(const RestoreOld& r, const Rect& E) {
     return r.scratches > 0 && r.protectDetail && std::max(E.width, E.height) > kShapeEdge && !E.isInfinite();
@@ -155,15 +154,21 @@ FirstMeasures firstMeasures(const Image& image, const RestoreOld& r, double L) {
 }
 // The second (dark) pass's measures, on the copy with its first marks
 // filled; nothing when they cannot be made.
-std::optional<Measured> secondMeasures(const FirstMeasures& f, const Rect& E, const RestoreOld& r, double L) {
+std::optional<Measured> secondMeasures(FirstMeasures f, const Rect& E, const RestoreOld& r, double L) {
     const double k = kShapeEdge / std::max(E.width, E.height), Ls = L * k;
     const MarkScale ms = markScale(r, Ls);
-    const Image result1s = f.key1s ? fillMarks(f.small, f.key1s, true, ms.R, Ls, f.shapes1.image) : f.small;
-    // Settled as the first key is: both of its measures read it, and each
-    // would otherwise work out the copy's fill and the key again.
-    const Image dark = darkMarks(result1s, ms.floor, ms.R, ms.s);
-    const Image key2s = dark ? settledSmall(dark, imaging::PixelFormat::RGBAf, imaging::Encoding::raw) : dark;
-    if (dark && !key2s) return std::nullopt;
+    Image key2s;
+    {
+        const Image result1s = f.key1s ? fillMarks(f.small, f.key1s, true, ms.R, Ls, f.shapes1.image) : f.small;
+        // Settled as the first key is: both of its measures read it, and each
+        // would otherwise work out the copy's fill and the key again.
+        const Image dark = darkMarks(result1s, ms.floor, ms.R, ms.s);
+        key2s = dark ? settledSmall(dark, imaging::PixelFormat::RGBAf, imaging::Encoding::raw) : dark;
+        if (dark && !key2s) return std::nullopt;
+    }
+    // The copy, its first key and their measures are let go of before the
+    // second key's are made (the render they run beside holds its own).
+    f = {};
     Measured shapes2 = measured(key2s, E, k, Ls);
     if (key2s && !shapes2.image) return std::nullopt;
     return shapes2;
@@ -171,30 +176,30 @@ std::optional<Measured> secondMeasures(const FirstMeasures& f, const Rect& E, co
 
 }  // namespace
 
-// Both passes' measures on the copy, for the settings and long edge they
-// were made for; failed when one could not be made (the marks are then
-// removed at full size throughout).
-struct SmallMarks {
-    double markSize = 0, scratches = 0, L = 0;
+// One pass's measures on the copy, begun ahead: failed when they could not
+// be made. Only the planes the full-size keys read are kept: the copy's own
+// images are not held for the length of the export.
+struct PassMeasures {
     bool failed = false, shortOfMemory = false;
-    // Only the planes the full-size keys read: the copy's own images are
-    // not held for the length of the export.
-    std::shared_ptr<MarkShapes> shapes1, shapes2;
+    std::shared_ptr<MarkShapes> shapes;
 };
 
 namespace {
 
-SmallMarks smallMarks(const Image& image, const RestoreOld& r, double L) {
-    const imaging::MemoryShortfall shortfall;
-    SmallMarks out;
-    out.markSize = r.markSize, out.scratches = r.scratches, out.L = L;
-    const FirstMeasures f = firstMeasures(image, r, L);
-    std::optional<Measured> shapes2;
-    if (!f.failed) shapes2 = secondMeasures(f, image.extent(), r, L);
-    out.failed = !shapes2;
-    if (shapes2) out.shapes1 = f.shapes1.planes, out.shapes2 = shapes2->planes;
-    out.shortOfMemory = shortfall.happened();
-    return out;
+MeasuresFor measuresFor(int pass, const RestoreOld& r, double L) { return {double(pass), r.markSize, r.scratches, L}; }
+
+// A pass's shapes as they will be once the measures begun ahead are made,
+// waited for by the first rectangle of the pass that keeps or drops its
+// marks. Measures that could not be made (only for want of memory) fail
+// that render as memory running out does: the picture is not passed off as
+// the edit without them.
+std::shared_future<std::shared_ptr<const MarkShapes>> shapesLater(std::shared_future<PassMeasures> measures) {
+    return std::async(std::launch::deferred, [measures = std::move(measures)] {
+               const PassMeasures& m = measures.get();
+               if (m.failed || m.shortOfMemory || !m.shapes) throw std::bad_alloc();
+               return std::shared_ptr<const MarkShapes>(m.shapes);
+           })
+        .share();
 }
 
 // The marks removed from a photo larger than the preview: the shapes of its
@@ -214,32 +219,46 @@ Image removeMarksMeasuredSmall(const Image& image, const RestoreOld& r, double L
             .orElse(base);
     };
     // Measured ahead (beside an export's detections) for this very image
-    // and these settings: taken as they are.
-    if (std::optional<SmallMarks> ahead = BegunAhead<SmallMarks>::taken(image);
-        ahead && ahead->markSize == r.markSize && ahead->scratches == r.scratches && ahead->L == L) {
-        if (ahead->shortOfMemory) imaging::MemoryShortfall::record();
-        if (ahead->failed) return {};
-        const Image result1 = ahead->shapes1 ? heldFrame(pass(image, true, ahead->shapes1)) : image;
-        return ahead->shapes2 ? pass(result1, false, ahead->shapes2) : result1;
+    // and these settings. Each pass waits for its own measures where it
+    // first keeps or drops its marks: the second pass's are made beside
+    // the render's start (its base, the first pass, and the second key's
+    // blur and morphology), not before it.
+    const auto ahead1 = BegunAhead<PassMeasures, MeasuresFor>::pending(image, measuresFor(1, r, L));
+    const auto ahead2 = BegunAhead<PassMeasures, MeasuresFor>::pending(image, measuresFor(2, r, L));
+    if (ahead1 && ahead2) {
+        const auto later = [&](const Image& base, bool bright, const std::shared_future<PassMeasures>& measures) {
+            return markPass(base, {.bright = bright, .R = m.R, .s = m.s, .floor = m.floor, .level = kMarkLevel,
+                                   .shapes = {}, .shapesLater = shapesLater(measures)},
+                            m.R)
+                .orElse(base);
+        };
+        // The first measures are waited for: the full-size render beside
+        // them would hold the copy they are made on (and its reduction)
+        // together with its own frames. A frame held for the second pass is
+        // rendered now, in the chain's build, and waits for the second
+        // measures too, for the same reason.
+        ahead1->wait();
+        if (holdsFrame(E)) ahead2->wait();
+        return later(heldFrame(later(image, true, *ahead1)), false, *ahead2);
     }
 
     // Nothing when a measure cannot be made: the marks are then removed at
     // full size throughout.
-    const FirstMeasures first = firstMeasures(image, r, L);
+    FirstMeasures first = firstMeasures(image, r, L);
     if (first.failed) return {};
-    const Measured& shapes1 = first.shapes1;
+    const std::shared_ptr<MarkShapes> shapes1 = first.shapes1.planes;
     // The full-size first pass needs only the first measures: where it is
     // held (rendered now), it runs beside the copy's own first fill and the
     // second measures, whose steps are small and leave cores idle between
     // them, rather than after them.
     imaging::WorkAside<Image> held1;
-    if (shapes1.planes && holdsFrame(E))
-        held1 = imaging::WorkAside<Image>([&] { return heldFrame(pass(image, true, shapes1.planes)); });
-    const std::optional<Measured> shapes2 = secondMeasures(first, E, r, L);
+    if (shapes1 && holdsFrame(E))
+        held1 = imaging::WorkAside<Image>([&] { return heldFrame(pass(image, true, shapes1)); });
+    const std::optional<Measured> shapes2 = secondMeasures(std::move(first), E, r, L);
     if (!shapes2) return {};
     Image result1 = image;
     if (held1.valid()) result1 = held1.get();
-    else if (shapes1.planes) result1 = heldFrame(pass(image, true, shapes1.planes));
+    else if (shapes1) result1 = heldFrame(pass(image, true, shapes1));
     return shapes2->planes ? pass(result1, false, shapes2->planes) : result1;
 }
 
@@ -273,7 +292,47 @@ Image removeMarks(const Image& image, const RestoreOld& r, double L) {
 MarksAhead::MarksAhead(const RestoreOld& r, const Image& image) {
     if (!image || r.isNeutral() || !measuresSmall(r, image.extent())) return;
     const Rect E = image.extent();
-    work_.begin(image, [image, r, L = double(std::max(E.width, E.height))] { return smallMarks(image, r, L); });
+    const double L = std::max(E.width, E.height);
+    // The first measures, copy and key included, are handed to the second's
+    // work as they are made and held no longer than it reads them; only
+    // their planes stay with what is taken.
+    auto handed = std::make_shared<std::promise<FirstMeasures>>();
+    second_.begin(
+        image,
+        [image, r, L, from = handed->get_future()]() mutable {
+            const imaging::MemoryShortfall shortfall;
+            std::optional<Measured> shapes2;
+            try {
+                std::future<FirstMeasures> taking = std::move(from);
+                FirstMeasures f = taking.get();
+                if (!f.failed) shapes2 = secondMeasures(std::move(f), image.extent(), r, L);
+            } catch (const std::future_error&) {
+                // The first measures were never begun: nothing is taken ahead.
+            }
+            PassMeasures out{.failed = !shapes2, .shortOfMemory = shortfall.happened(), .shapes = {}};
+            if (shapes2) out.shapes = shapes2->planes;
+            return out;
+        },
+        measuresFor(2, r, L));
+    if (!second_.begun()) return;
+    first_.begin(
+        image,
+        [image, r, L, handed]() mutable {
+            const std::shared_ptr<std::promise<FirstMeasures>> to = std::move(handed);
+            const imaging::MemoryShortfall shortfall;
+            FirstMeasures f;
+            try {
+                f = firstMeasures(image, r, L);
+            } catch (...) {
+                to->set_exception(std::current_exception());
+                throw;
+            }
+            PassMeasures out{.failed = f.failed, .shortOfMemory = false, .shapes = f.shapes1.planes};
+            to->set_value(std::move(f));
+            out.shortOfMemory = shortfall.happened();
+            return out;
+        },
+        measuresFor(1, r, L));
 }
 MarksAhead::~MarksAhead() = default;
 

@@ -32,23 +32,30 @@ imaging::Image restore(const RestoreOld& settings, const imaging::Image& image, 
 // Bright marks, then dark marks, filled from their clean surroundings with a
 // nearby patch's grain put back. On an image larger than the editor's
 // preview the marks' shapes are measured on a copy of the preview's size,
-// and on one too large for both passes to fit one render's memory bound the
-// first pass's result is held in memory (half floats) for the second.
+// and the first pass's result is held in memory for the second, made beside
+// the second pass's measures (half floats on a photo too large for both
+// passes to fit one render's memory bound).
 imaging::Image removeMarks(const imaging::Image& image, const RestoreOld& settings, double longEdge);
 
 // The marks' shapes of `image` measured on the preview-size copy, begun now
-// on a thread of its own for the restoration of that very image (with these
-// settings, at the image's own long edge) that follows while this lives: an
-// export begins it beside its detections, so the render does not wait for
-// it afterwards. Nothing is begun where removeMarks measures no copy.
-struct SmallMarks;
+// on threads of their own for the restoration of that very image (with
+// these settings, at the image's own long edge) that follows while this
+// lives: an export begins them beside its detections. The restoration
+// takes the first pass's when they are made; the second full-size pass
+// waits for its own only where it first keeps or drops the marks it found,
+// so the render begins beside them. Nothing is begun where removeMarks
+// measures no copy.
+struct PassMeasures;
+// What one pass's measures are made for: the pass (1 or 2), the mark size,
+// the scratches, the long edge.
+using MeasuresFor = std::array<double, 4>;
 class MarksAhead {
 public:
     MarksAhead(const RestoreOld& settings, const imaging::Image& image);
     ~MarksAhead();
 
 private:
-    BegunAhead<SmallMarks> work_;
+    BegunAhead<PassMeasures, MeasuresFor> first_, second_;
 };
 
 // The mark mask (white = mark) with only line-like and isolated marks left:

@@ -203,24 +203,45 @@ std::vector<float> gaussianWeights(double sigma, int m) {
 }
 
 // One output row of the vertical pass: out = Σ w_k (t[c − k] + t[c + k]),
-// in blocks small enough to stay in registers across the taps.
+// in blocks small enough to stay in registers across the taps. The blocks
+// are spelled out as vectors: the compiler left the loop over a block of
+// variable length scalar, a float at a time. Each value is summed in the
+// same order as the plain loop of the tail, so every length gives the same
+// floats.
+namespace {
+// Eight floats read and written anywhere (not only on 32-byte bounds).
+using Floats8 = float __attribute__((vector_size(32), aligned(4)));
+#define QF_AT8(p) (*reinterpret_cast<const Floats8*>(p))
+}  // namespace
+
 __attribute__((target_clones("avx2", "default"))) void gaussianTaps(const float* const* rows, int m, const float* w,
                                                                     float* __restrict out, int nf) {
-    constexpr int kLanes = 64;
+    constexpr int kVectors = 8, kLanes = 8 * kVectors;
     const float* __restrict mid = rows[m];
-    for (int j0 = 0; j0 < nf; j0 += kLanes) {
-        const int n = std::min(kLanes, nf - j0);
-        float acc[kLanes];
-        for (int j = 0; j < n; ++j) acc[j] = w[0] * mid[j0 + j];
+    int j0 = 0;
+    for (; j0 + kLanes <= nf; j0 += kLanes) {
+        Floats8 acc[kVectors];
+        for (int v = 0; v < kVectors; ++v) acc[v] = w[0] * QF_AT8(mid + j0 + 8 * v);
         for (int k = 1; k <= m; ++k) {
-            const float* __restrict a = rows[m - k] + j0;
-            const float* __restrict b = rows[m + k] + j0;
+            const float* a = rows[m - k] + j0;
+            const float* b = rows[m + k] + j0;
             const float wk = w[k];
-            for (int j = 0; j < n; ++j) acc[j] += wk * (a[j] + b[j]);
+            for (int v = 0; v < kVectors; ++v) acc[v] += wk * (QF_AT8(a + 8 * v) + QF_AT8(b + 8 * v));
         }
-        for (int j = 0; j < n; ++j) out[j0 + j] = acc[j];
+        for (int v = 0; v < kVectors; ++v) *reinterpret_cast<Floats8*>(out + j0 + 8 * v) = acc[v];
+    }
+    for (; j0 + 8 <= nf; j0 += 8) {
+        Floats8 acc = w[0] * QF_AT8(mid + j0);
+        for (int k = 1; k <= m; ++k) acc += w[k] * (QF_AT8(rows[m - k] + j0) + QF_AT8(rows[m + k] + j0));
+        *reinterpret_cast<Floats8*>(out + j0) = acc;
+    }
+    for (; j0 < nf; ++j0) {
+        float acc = w[0] * mid[j0];
+        for (int k = 1; k <= m; ++k) acc += w[k] * (rows[m - k][j0] + rows[m + k][j0]);
+        out[j0] = acc;
     }
 }
+#undef QF_AT8
 
 bool gaussianIsDirect(double sigma) { return sigma < kRecursiveFrom; }
 

@@ -92,8 +92,9 @@ private:
             // Every row offset whose chord has this half-width.
             while (d >= 0 && halfWidth_[d] == w) {
                 for (int y = ty; y < ty + th; ++y) {
-                    merge<Max>(out.at(tx, y), H(y + d), nf);
-                    if (d > 0) merge<Max>(out.at(tx, y), H(y - d), nf);
+                    // The rows d above and below in one pass over the output.
+                    if (d > 0) widen<Max>(out.at(tx, y), H(y + d), H(y - d), nf);
+                    else merge<Max>(out.at(tx, y), H(y), nf);
                 }
                 --d;
             }
@@ -138,8 +139,8 @@ void planeTile(const float* in, std::ptrdiff_t is, float* out, std::ptrdiff_t os
         }
         while (d >= 0 && half[d] == w) {
             for (int y = ty; y < ty + th; ++y) {
-                merge<Max>(out + y * os + tx, H(y + d), tw);
-                if (d > 0) merge<Max>(out + y * os + tx, H(y - d), tw);
+                if (d > 0) widen<Max>(out + y * os + tx, H(y + d), H(y - d), tw);
+                else merge<Max>(out + y * os + tx, H(y), tw);
             }
             --d;
         }
