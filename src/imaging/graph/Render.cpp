@@ -1116,7 +1116,7 @@ private:
 bool renderGraph(const NodePtr& root, const IRect& rect, const RowSink& sink, RenderStats* stats,
                  const MutView* target, RowOrder order, std::size_t memoryBound, BoundKind kind) {
     if (!root || rect.empty()) return false;
-    const RenderPoolScope pages(rect.area() >= kStreamFrom);
+    const RenderPoolScope pages;
     if (stats) {
         stats->pixelsComputed = 0;
         stats->buffers = 0;
