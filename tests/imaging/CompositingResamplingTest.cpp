@@ -2,7 +2,10 @@
 // resampling, detail filters and reductions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "GraphTestSupport.h"
 #include "imaging/Filters.h"
@@ -154,6 +157,62 @@ TEST(Resampling, LanczosAveragesAwayDetailWhenShrinkingAndKeepsFlatAreasAndEdges
     Pixels n = render(filters::nearestNeighborScale(ramp, 3, 1), Rect{0, 0, 12, 1});
     for (int x = 0; x < 12; ++x) EXPECT_EQ(n.at(x, 0).r, float(x / 3));
     EXPECT_FALSE(filters::lanczosScaleTransform(grey, 0));
+}
+
+// The Lanczos-3 weights of output pixel i along an axis of n input pixels
+// at `scale`, worked out in double: (first input pixel, weights).
+std::pair<int, std::vector<double>> lanczosWeights(int i, double scale, int n) {
+    const double fs = std::min(1.0, scale), support = 3 / fs, u = (i + 0.5) / scale;
+    const int j0 = std::max(0, int(std::floor(u - 0.5 - support)) + 1);
+    const int j1 = std::min(n, int(std::ceil(u - 0.5 + support)));
+    std::vector<double> w;
+    double sum = 0;
+    for (int j = j0; j < j1; ++j) {
+        const double t = std::abs((j + 0.5 - u) * fs), pt = M_PI * t;
+        w.push_back(t < 1e-9 ? 1.0 : t >= 3 ? 0.0 : 3 * std::sin(pt) * std::sin(pt / 3) / (pt * pt));
+        sum += w.back();
+    }
+    for (double& v : w) v /= sum;
+    return {j0, w};
+}
+
+TEST(Resampling, LanczosReductionOfAFrameWorkedOutAsItIsReadFollowsTheFormula) {
+    // A frame too large to hold (worked out as the reduction reads it), of
+    // fine detail in red and ramps in green and blue.
+    constexpr int W = 4096, H = 2048;
+    const auto source = [](int x, int y) {
+        const double n = std::sin(x * 12.9898 + y * 78.233) * 43758.5453;
+        return Pixel{float(n - std::floor(n)), x / float(W), y / float(H), 1};
+    };
+    const Image frame = filters::exposureAdjust(makeImage(W, H, source), 1);
+    // Even and wide reductions (the small copies of a whole photo) and
+    // uneven ones, which take the horizontal taps first.
+    for (auto [sx, sy] : {std::pair{0.5, 0.5}, {0.3, 0.3}, {0.043, 0.043}, {0.8, 0.1}, {0.1, 0.8}}) {
+        SCOPED_TRACE(testing::Message() << sx << " x " << sy);
+        const Image small = filters::lanczosScaleTransform(frame, sy, sx / sy);
+        const IRect out = IRect::covering(small.extent());
+        RenderStats stats;
+        auto bm = Context().render(small, out.toRect(), PixelFormat::RGBAf, Encoding::raw, true, &stats);
+        ASSERT_TRUE(bm);
+        EXPECT_LT(stats.peakBytes, std::size_t(W) * H * 16 / 4);  // the frame is never held
+        // The borders and a grid of pixels inside, against the separable
+        // sums in double.
+        for (int y = 0; y < out.h; ++y)
+            for (int x = 0; x < out.w; ++x) {
+                if (y % 23 && x % 31 && y != out.h - 1 && x != out.w - 1) continue;
+                const auto [cx, wx] = lanczosWeights(x, sx, W);
+                const auto [cy, wy] = lanczosWeights(y, sy, H);
+                double want[4] = {};
+                for (std::size_t j = 0; j < wy.size(); ++j)
+                    for (std::size_t i = 0; i < wx.size(); ++i) {
+                        const Pixel p = source(cx + int(i), cy + int(j));
+                        const double w = wx[i] * wy[j];
+                        want[0] += 2 * w * p.r, want[1] += 2 * w * p.g, want[2] += 2 * w * p.b, want[3] += w * p.a;
+                    }
+                const float* got = bm->row<float>(out.h - 1 - y) + 4 * x;
+                for (int c = 0; c < 4; ++c) ASSERT_NEAR(got[c], want[c], 2e-5) << x << ", " << y << " channel " << c;
+            }
+    }
 }
 
 TEST(Resampling, PerspectiveMapsCornersAndLeavesTheOutsideTransparent) {
