@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "imaging/ColorTransfer.h"
@@ -86,12 +87,15 @@ SegmentOf<State> segmentOf(SampleCache& cache, int x0, int n) {
 // The noise smoothing's weighted sums over one stretch of n ≤ kStretch
 // pixels of a row: lrows and prows are the perceptual luminances and the
 // pixels of the five rows of taps (the pixels from two before the stretch),
-// lp the luminances of the stretch itself. Tap by tap: the weights of one
-// tap for the whole stretch at once, then their products with each colour
-// plane (the rows taken apart into planes once for every row of taps), in
-// loops the compiler vectorises. Each pixel still adds its taps in the same
-// order, so the sums are those of a pixel-by-pixel loop; a neighbour a full
-// step or more apart weighs 0 and changes neither.
+// lp the luminances of the stretch itself. The rows are taken apart into
+// planes of each channel once, then eight pixels at a time go through all
+// 25 taps with their sums held in registers (not loaded and stored again
+// for every tap). Each pixel still adds its taps in the same order, with
+// the same arithmetic, so the sums are those of a pixel-by-pixel loop; a
+// neighbour a full step or more apart weighs 0 and changes neither.
+typedef float f8 __attribute__((vector_size(32)));
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
 __attribute__((target_clones("avx2", "default"))) void smoothStretch(const float* const* lrows,
                                                                      const float* const* prows, const float* lp,
                                                                      const float* spatial, float inv, int n,
@@ -100,30 +104,67 @@ __attribute__((target_clones("avx2", "default"))) void smoothStretch(const float
     // Where every tap is opaque the alpha sums are the weights' own sums,
     // added in the same order: they are taken from those.
     const int planes = opaque ? 3 : 4;
-    alignas(32) float weight[kStretch], plane[4][kStretch + 4];
-    for (int c = 0; c < planes; ++c)
-        for (int i = 0; i < n; ++i) acc[c][i] = 0;
-    for (int i = 0; i < n; ++i) wsum[i] = 0;
-    for (int dy = -2; dy <= 2; ++dy) {
-        const float* lrow = lrows[dy + 2];
-        const float* prow = prows[dy + 2];
+    alignas(32) float plane[5][4][kStretch + 4];
+    for (int r = 0; r < 5; ++r)
         for (int i = 0; i < n + 4; ++i)
-            for (int c = 0; c < 4; ++c) plane[c][i] = prow[4 * i + c];
-        for (int dx = -2; dx <= 2; ++dx) {
-            const float sp = spatial[(dy + 2) * 5 + dx + 2];
-            const float* ln = lrow + dx;
-            for (int i = 0; i < n; ++i) weight[i] = sp * std::max(1 - std::fabs(ln[i] - lp[i]) * inv, 0.0f);
-            for (int c = 0; c < planes; ++c) {
-                const float* pc = plane[c] + 2 + dx;
-                float* ac = acc[c];
-                for (int i = 0; i < n; ++i) ac[i] += weight[i] * pc[i];
+            for (int c = 0; c < 4; ++c) plane[r][c][i] = prows[r][4 * i + c];
+    const auto load = [](const float* p) __attribute__((always_inline)) {
+        f8 v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    typedef unsigned u8 __attribute__((vector_size(32)));
+    const f8 zero{}, one = zero + 1.0f;
+    const u8 magnitude = u8{} + 0x7fffffffu;
+    // Eight pixels through every tap, with `P` planes summed (three where
+    // the alpha sums are the weights' own), the sums in registers.
+    const auto eights = [&](auto planeCount) __attribute__((always_inline)) {
+        constexpr int P = decltype(planeCount)::value;
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            f8 a0 = zero, a1 = zero, a2 = zero, a3 = zero, ws = zero;
+            const f8 lc = load(lp + i);
+            for (int dy = 0; dy < 5; ++dy) {
+                const float* l = lrows[dy] + i;
+                const float *p0 = plane[dy][0] + 2 + i, *p1 = plane[dy][1] + 2 + i, *p2 = plane[dy][2] + 2 + i,
+                            *p3 = plane[dy][3] + 2 + i;
+                for (int dx = -2; dx <= 2; ++dx) {
+                    const float sp = spatial[dy * 5 + dx + 2];
+                    // |ln − lp|: the sign bit cleared, as std::fabs does.
+                    const f8 ad = (f8)((u8)(load(l + dx) - lc) & magnitude);
+                    const f8 t = one - ad * inv;
+                    const f8 w = sp * (t < zero ? zero : t);  // std::max(t, 0)
+                    a0 += w * load(p0 + dx);
+                    a1 += w * load(p1 + dx);
+                    a2 += w * load(p2 + dx);
+                    if constexpr (P == 4) a3 += w * load(p3 + dx);
+                    ws += w;
+                }
             }
-            for (int i = 0; i < n; ++i) wsum[i] += weight[i];
+            std::memcpy(acc[0] + i, &a0, sizeof(f8));
+            std::memcpy(acc[1] + i, &a1, sizeof(f8));
+            std::memcpy(acc[2] + i, &a2, sizeof(f8));
+            if constexpr (P == 4) std::memcpy(acc[3] + i, &a3, sizeof(f8));
+            std::memcpy(wsum + i, &ws, sizeof(f8));
         }
+        return i;
+    };
+    int i = opaque ? eights(std::integral_constant<int, 3>{}) : eights(std::integral_constant<int, 4>{});
+    for (; i < n; ++i) {
+        float a[4] = {}, ws = 0;
+        for (int dy = 0; dy < 5; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const float w = spatial[dy * 5 + dx + 2] * std::max(1 - std::fabs(lrows[dy][dx + i] - lp[i]) * inv, 0.0f);
+                for (int c = 0; c < planes; ++c) a[c] += w * plane[dy][c][2 + dx + i];
+                ws += w;
+            }
+        for (int c = 0; c < planes; ++c) acc[c][i] = a[c];
+        wsum[i] = ws;
     }
     if (opaque)
-        for (int i = 0; i < n; ++i) acc[3][i] = wsum[i];
+        for (int k = 0; k < n; ++k) acc[3][k] = wsum[k];
 }
+#pragma GCC diagnostic pop
 
 // The noise smoothing's weights by distance over its 5 × 5 taps.
 void spatialWeights(float (&spatial)[25]) {
