@@ -130,23 +130,30 @@ struct MemoKey {
 // Numbers the tasks, so samplers know when their kept work is stale.
 std::atomic<std::uint64_t> gTasks{0};
 
+// Pixels a scratch row holds beyond the task's segment: a streamed
+// sampler reads its segment and its reach either side (a few pixels for
+// noise smoothing and small blurs), which then comes in one piece instead
+// of a full segment and a sliver, each worked out through the whole chain
+// and copied together.
+constexpr int kReachRoom = 64;
+
 // Per-task scratch: one row segment per slot, plus memo keys and what
 // samplers keep between rows.
 struct TaskScratch {
     std::vector<float> arena;
     std::vector<MemoKey> memo;
     std::vector<SampleCache> samplers;  // per slot
-    int span = kSpan;  // pixels per scratch row in this task
+    int span = kSpan;  // pixels per scratch row in this task (each holds kReachRoom more)
     void reset(int slots) {
         span = spanFor(slots);
-        std::size_t need = static_cast<std::size_t>(slots) * span * 4;
+        std::size_t need = static_cast<std::size_t>(slots) * (span + kReachRoom) * 4;
         if (arena.size() < need) arena.resize(need);
         memo.assign(static_cast<std::size_t>(slots), MemoKey{});
         if (samplers.size() < static_cast<std::size_t>(slots)) samplers.resize(static_cast<std::size_t>(slots));
         const std::uint64_t task = ++gTasks;
         for (SampleCache& c : samplers) c.task = task;
     }
-    float* slot(int s) { return arena.data() + static_cast<std::size_t>(s) * span * 4; }
+    float* slot(int s) { return arena.data() + static_cast<std::size_t>(s) * (span + kReachRoom) * 4; }
 };
 
 thread_local TaskScratch tScratch;
@@ -294,7 +301,7 @@ public:
         TaskScratch& ts = tScratch;
         long long count = 0;
         const float* result = scratch;
-        if (n <= ts.span) {
+        if (n <= ts.span + kReachRoom) {
             result = r_.pullMember(root_, root_, y, x0, n, ts, count);
         } else {
             for (int a = 0; a < n; a += ts.span) {
