@@ -313,6 +313,13 @@ private:
     float spatial_[25];
 };
 
+// The luminances (luma) of `count` pixels, written as the loop the
+// compiler vectorises: the same sums, in the same order, as luma of each.
+__attribute__((target_clones("avx2", "default"))) void lumaRow(const float* __restrict p, float* __restrict l,
+                                                               int count) {
+    for (int x = 0; x < count; ++x) l[x] = 0.2126f * p[4 * x] + 0.7152f * p[4 * x + 1] + 0.0722f * p[4 * x + 2];
+}
+
 // Radii (sigma in pixels) the direct luminance node serves: up to 49 taps a
 // direction on one plane still cost less than a recursive blur of four.
 constexpr double kLuminanceNodeUpTo = 8.0;
@@ -369,7 +376,7 @@ public:
             const float* p = in.row(r, x0 - m, n + 2 * m, st->scratch.data());
             if (!blurred_) keepColours(r, p);
             float* l = st->lum.data();
-            for (int x = 0; x < n + 2 * m; ++x) l[x] = luma(load4(p + 4 * x));
+            lumaRow(p, l, n + 2 * m);
             for (int k = 0; k <= 2 * m; ++k) st->taps[k] = l + k;
             gaussianTaps(st->taps.data(), m, w_.data(), seg->rows.data() + static_cast<std::size_t>(s) * n, n);
             seg->tag[s] = r;
@@ -393,15 +400,21 @@ public:
             const srgb::Curves& cv = srgb::curves();
             const f4 zero{0, 0, 0, 0}, one{1, 1, 1, 1};
             int x = 0;
+            // The gate's smoothstep on four at once, as smoothstep does it
+            // on each (its edges are apart: noise_ > 0).
+            const float e0 = 0.5f * noise_, span = noise_ - e0;
             for (; x + 4 <= n; x += 4) {
-                f4 px[4], ls, lb;
-                for (int k = 0; k < 4; ++k) px[k] = load4(c + 4 * (x + k)), ls[k] = luma(px[k]), lb[k] = b[x + k];
+                f4 px[4], lb;
+                for (int k = 0; k < 4; ++k) px[k] = load4(c + 4 * (x + k)), lb[k] = b[x + k];
+                const f4 ls = 0.2126f * f4{px[0][0], px[1][0], px[2][0], px[3][0]} +
+                              0.7152f * f4{px[0][1], px[1][1], px[2][1], px[3][1]} +
+                              0.0722f * f4{px[0][2], px[1][2], px[2][2], px[3][2]};
                 const f4 es = cv.encode4(vclamp(ls, zero, one)), eb = cv.encode4(vclamp(lb, zero, one));
-                for (int k = 0; k < 4; ++k) {
-                    float gate = smoothstep(0.5f * noise_, noise_, std::fabs(es[k] - eb[k]));
-                    float d = k_ * gate * (ls[k] - lb[k]);
-                    store4(out + 4 * (x + k), px[k] + f4{d, d, d, 0});
-                }
+                const f4 diff = es - eb, gap = diff < zero ? -diff : diff;
+                f4 t = (gap - e0) / span;
+                t = t > zero ? (t < one ? t : one) : zero;
+                const f4 d = k_ * (t * t * (3 - 2 * t)) * (ls - lb);
+                for (int k = 0; k < 4; ++k) store4(out + 4 * (x + k), px[k] + f4{d[k], d[k], d[k], 0});
             }
             for (; x < n; ++x) {
                 f4 px = load4(c + 4 * x);
