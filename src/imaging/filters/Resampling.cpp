@@ -269,15 +269,7 @@ private:
                 std::fill(t, t + ts, 0.0f);
                 for (int k = 0; k < v.width; ++k)
                     if (wt[k] != 0) addScaled(t, src.at(h.lo, v.first[i] + k), wt[k], 4 * cols);
-                float* o = out.at(area.x0(), y);
-                for (int x = 0; x < W; ++x) {
-                    const float* w = h.weights.data() + static_cast<std::size_t>(x) * h.width;
-                    const float* p = t + 4 * (h.first[x] - h.lo);
-                    f4 acc{0, 0, 0, 0};
-                    int n = std::min(h.width, h.hi - h.first[x]);
-                    for (int k = 0; k < n; ++k) acc += w[k] * load4(p + 4 * k);
-                    store4(o + 4 * x, acc);
-                }
+                across_(h, t, out.at(area.x0(), y), W);
             }
         });
     }
