@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GraphTestSupport.h"
+#include "imaging/ColorTransfer.h"
 #include "imaging/Filters.h"
 
 using namespace qf::imaging;
@@ -277,6 +278,46 @@ TEST(DetailFilters, EdgesSharpeningAndNoiseReduction) {
     EXPECT_LT(spread(nr, 5), 0.5f * spread(before, 5));
     EXPECT_NEAR(nr.at(19, 20).r, before.at(19, 20).r, 0.01);
     EXPECT_NEAR(nr.at(20, 20).r, before.at(20, 20).r, 0.01);
+}
+
+TEST(DetailFilters, NoiseSmoothingIsTheWeightedMeanOfItsFiveByFiveNeighbours) {
+    // Rows wider than one stretch of the smoothing's work, ending in a part
+    // of one; fine noise (weighed in) beside steps (weighed out), opaque and
+    // translucent (premultiplied) pixels.
+    constexpr int W = 301, H = 9;
+    constexpr double noise = 0.03;
+    for (const bool opaque : {true, false}) {
+        SCOPED_TRACE(opaque ? "opaque" : "translucent");
+        const auto source = [opaque](int x, int y) {
+            const float n = float((x * 7 + y * 13) % 5 - 2) * 0.01f, a = opaque ? 1.0f : 0.5f + 0.05f * (x % 7);
+            const float v = (x / 37 % 2 ? 0.7f : 0.15f) + n;
+            return Pixel{v * a, (v * 0.8f + 0.02f * (y % 3)) * a, (0.3f + n) * a, a};
+        };
+        const Image image = makeImage(W, H, source);
+        const Pixels got = render(filters::noiseReduction(image, noise, 0), image.extent());
+        const auto at = [&](int x, int y) { return source(std::clamp(x, 0, W - 1), std::clamp(y, 0, H - 1)); };
+        const auto lum = [](const Pixel& p) {
+            return srgb::encode(std::clamp(0.2126f * p.r + 0.7152f * p.g + 0.0722f * p.b, 0.0f, 1.0f));
+        };
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const float lp = lum(at(x, y));
+                double sum[4] = {}, weights = 0;
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx) {
+                        const Pixel q = at(x + dx, y + dy);
+                        const double w = std::exp(-(dx * dx + dy * dy) / (2 * 1.5 * 1.5)) *
+                                         std::max(1 - std::abs(lum(q) - lp) / (2 * noise), 0.0);
+                        sum[0] += w * q.r, sum[1] += w * q.g, sum[2] += w * q.b, sum[3] += w * q.a;
+                        weights += w;
+                    }
+                const Pixel& p = got.at(x, y);
+                const float want[4] = {float(sum[0] / weights), float(sum[1] / weights), float(sum[2] / weights),
+                                       float(sum[3] / weights)};
+                const float have[4] = {p.r, p.g, p.b, p.a};
+                for (int c = 0; c < 4; ++c) ASSERT_NEAR(have[c], want[c], 2e-5) << x << ", " << y << " channel " << c;
+            }
+    }
 }
 
 TEST(Reductions, AreaAverageIsTheMeanOverTheAreaWithOutsideTransparent) {
