@@ -21,7 +21,15 @@ namespace {
 
 constexpr int kSpan = 1024;  // pixels per row segment: scratch rows stay in L1/L2
 
-alignas(64) const float kZeros[kSpan * 4] = {};
+// Pixels a scratch row holds beyond the task's segment: a streamed
+// sampler reads its segment and its reach either side (a few pixels for
+// noise smoothing and small blurs), which then comes in one piece instead
+// of a full segment and a sliver, each worked out through the whole chain
+// and copied together.
+constexpr int kReachRoom = 64;
+
+// As long as the longest row segment read (a segment and its reach).
+alignas(64) const float kZeros[(kSpan + kReachRoom) * 4] = {};
 
 // A task's scratch rows (one per slot, every thread its own) stay within
 // this: a group of thousands of members (hundreds of heal spots laid in one
@@ -30,10 +38,11 @@ alignas(64) const float kZeros[kSpan * 4] = {};
 constexpr std::size_t kScratchBytes = 8u << 20;
 constexpr int kNarrowestSpan = 64;
 
-// The segment width for a task of `slots` scratch rows.
+// The segment width for a task of `slots` scratch rows (each kReachRoom
+// pixels wider).
 int spanFor(int slots) {
     const std::size_t fits = kScratchBytes / (std::size_t(std::max(1, slots)) * 4 * sizeof(float));
-    return int(std::clamp<std::size_t>(fits, kNarrowestSpan, kSpan));
+    return int(std::clamp<std::size_t>(fits > kReachRoom ? fits - kReachRoom : 0, kNarrowestSpan, kSpan));
 }
 
 // Intermediates from this many pixels on (full-size exports) are computed
@@ -129,13 +138,6 @@ struct MemoKey {
 
 // Numbers the tasks, so samplers know when their kept work is stale.
 std::atomic<std::uint64_t> gTasks{0};
-
-// Pixels a scratch row holds beyond the task's segment: a streamed
-// sampler reads its segment and its reach either side (a few pixels for
-// noise smoothing and small blurs), which then comes in one piece instead
-// of a full segment and a sliver, each worked out through the whole chain
-// and copied together.
-constexpr int kReachRoom = 64;
 
 // Per-task scratch: one row segment per slot, plus memo keys and what
 // samplers keep between rows.
