@@ -2,9 +2,13 @@
 // resampling, detail filters and reductions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "GraphTestSupport.h"
+#include "imaging/ColorTransfer.h"
 #include "imaging/Filters.h"
 
 using namespace qf::imaging;
@@ -156,6 +160,62 @@ TEST(Resampling, LanczosAveragesAwayDetailWhenShrinkingAndKeepsFlatAreasAndEdges
     EXPECT_FALSE(filters::lanczosScaleTransform(grey, 0));
 }
 
+// The Lanczos-3 weights of output pixel i along an axis of n input pixels
+// at `scale`, worked out in double: (first input pixel, weights).
+std::pair<int, std::vector<double>> lanczosWeights(int i, double scale, int n) {
+    const double fs = std::min(1.0, scale), support = 3 / fs, u = (i + 0.5) / scale;
+    const int j0 = std::max(0, int(std::floor(u - 0.5 - support)) + 1);
+    const int j1 = std::min(n, int(std::ceil(u - 0.5 + support)));
+    std::vector<double> w;
+    double sum = 0;
+    for (int j = j0; j < j1; ++j) {
+        const double t = std::abs((j + 0.5 - u) * fs), pt = M_PI * t;
+        w.push_back(t < 1e-9 ? 1.0 : t >= 3 ? 0.0 : 3 * std::sin(pt) * std::sin(pt / 3) / (pt * pt));
+        sum += w.back();
+    }
+    for (double& v : w) v /= sum;
+    return {j0, w};
+}
+
+TEST(Resampling, LanczosReductionOfAFrameWorkedOutAsItIsReadFollowsTheFormula) {
+    // A frame too large to hold (worked out as the reduction reads it), of
+    // fine detail in red and ramps in green and blue.
+    constexpr int W = 4096, H = 2048;
+    const auto source = [](int x, int y) {
+        const double n = std::sin(x * 12.9898 + y * 78.233) * 43758.5453;
+        return Pixel{float(n - std::floor(n)), x / float(W), y / float(H), 1};
+    };
+    const Image frame = filters::exposureAdjust(makeImage(W, H, source), 1);
+    // Even and wide reductions (the small copies of a whole photo) and
+    // uneven ones, which take the horizontal taps first.
+    for (auto [sx, sy] : {std::pair{0.5, 0.5}, {0.3, 0.3}, {0.043, 0.043}, {0.8, 0.1}, {0.1, 0.8}}) {
+        SCOPED_TRACE(testing::Message() << sx << " x " << sy);
+        const Image small = filters::lanczosScaleTransform(frame, sy, sx / sy);
+        const IRect out = IRect::covering(small.extent());
+        RenderStats stats;
+        auto bm = Context().render(small, out.toRect(), PixelFormat::RGBAf, Encoding::raw, true, &stats);
+        ASSERT_TRUE(bm);
+        EXPECT_LT(stats.peakBytes, std::size_t(W) * H * 16 / 4);  // the frame is never held
+        // The borders and a grid of pixels inside, against the separable
+        // sums in double.
+        for (int y = 0; y < out.h; ++y)
+            for (int x = 0; x < out.w; ++x) {
+                if (y % 23 && x % 31 && y != out.h - 1 && x != out.w - 1) continue;
+                const auto [cx, wx] = lanczosWeights(x, sx, W);
+                const auto [cy, wy] = lanczosWeights(y, sy, H);
+                double want[4] = {};
+                for (std::size_t j = 0; j < wy.size(); ++j)
+                    for (std::size_t i = 0; i < wx.size(); ++i) {
+                        const Pixel p = source(cx + int(i), cy + int(j));
+                        const double w = wx[i] * wy[j];
+                        want[0] += 2 * w * p.r, want[1] += 2 * w * p.g, want[2] += 2 * w * p.b, want[3] += w * p.a;
+                    }
+                const float* got = bm->row<float>(out.h - 1 - y) + 4 * x;
+                for (int c = 0; c < 4; ++c) ASSERT_NEAR(got[c], want[c], 2e-5) << x << ", " << y << " channel " << c;
+            }
+    }
+}
+
 TEST(Resampling, PerspectiveMapsCornersAndLeavesTheOutsideTransparent) {
     Image src = makeImage(40, 20, [](int x, int y) { return Pixel{x / 40.0f, y / 20.0f, 0, 1}; });
     // The identity quad changes nothing.
@@ -218,6 +278,46 @@ TEST(DetailFilters, EdgesSharpeningAndNoiseReduction) {
     EXPECT_LT(spread(nr, 5), 0.5f * spread(before, 5));
     EXPECT_NEAR(nr.at(19, 20).r, before.at(19, 20).r, 0.01);
     EXPECT_NEAR(nr.at(20, 20).r, before.at(20, 20).r, 0.01);
+}
+
+TEST(DetailFilters, NoiseSmoothingIsTheWeightedMeanOfItsFiveByFiveNeighbours) {
+    // Rows wider than one stretch of the smoothing's work, ending in a part
+    // of one; fine noise (weighed in) beside steps (weighed out), opaque and
+    // translucent (premultiplied) pixels.
+    constexpr int W = 301, H = 9;
+    constexpr double noise = 0.03;
+    for (const bool opaque : {true, false}) {
+        SCOPED_TRACE(opaque ? "opaque" : "translucent");
+        const auto source = [opaque](int x, int y) {
+            const float n = float((x * 7 + y * 13) % 5 - 2) * 0.01f, a = opaque ? 1.0f : 0.5f + 0.05f * (x % 7);
+            const float v = (x / 37 % 2 ? 0.7f : 0.15f) + n;
+            return Pixel{v * a, (v * 0.8f + 0.02f * (y % 3)) * a, (0.3f + n) * a, a};
+        };
+        const Image image = makeImage(W, H, source);
+        const Pixels got = render(filters::noiseReduction(image, noise, 0), image.extent());
+        const auto at = [&](int x, int y) { return source(std::clamp(x, 0, W - 1), std::clamp(y, 0, H - 1)); };
+        const auto lum = [](const Pixel& p) {
+            return srgb::encode(std::clamp(0.2126f * p.r + 0.7152f * p.g + 0.0722f * p.b, 0.0f, 1.0f));
+        };
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const float lp = lum(at(x, y));
+                double sum[4] = {}, weights = 0;
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx) {
+                        const Pixel q = at(x + dx, y + dy);
+                        const double w = std::exp(-(dx * dx + dy * dy) / (2 * 1.5 * 1.5)) *
+                                         std::max(1 - std::abs(lum(q) - lp) / (2 * noise), 0.0);
+                        sum[0] += w * q.r, sum[1] += w * q.g, sum[2] += w * q.b, sum[3] += w * q.a;
+                        weights += w;
+                    }
+                const Pixel& p = got.at(x, y);
+                const float want[4] = {float(sum[0] / weights), float(sum[1] / weights), float(sum[2] / weights),
+                                       float(sum[3] / weights)};
+                const float have[4] = {p.r, p.g, p.b, p.a};
+                for (int c = 0; c < 4; ++c) ASSERT_NEAR(have[c], want[c], 2e-5) << x << ", " << y << " channel " << c;
+            }
+    }
 }
 
 TEST(Reductions, AreaAverageIsTheMeanOverTheAreaWithOutsideTransparent) {

@@ -116,9 +116,12 @@ TEST(PageRecycler, BlocksOfFreedPagesAreNotFaultedInAgain) {
 TEST(RenderPool, FreedFramePagesServeTheRenderAndGoBackAfterIt) {
     constexpr std::size_t frame = 24 * MB / sizeof(float);
     {
-        const RenderPoolScope preview(false);
+        const RenderPoolScope preview;
         std::vector<PooledFloats> blocks;
-        for (int i = 0; i < 3; ++i) blocks.push_back(acquireFloats(frame));
+        for (int i = 0; i < 3; ++i) {
+            blocks.push_back(acquireFloats(frame));
+            std::memset(blocks.back().get(), 1, frame * sizeof(float));
+        }
         blocks.clear();
         EXPECT_GE(keptFramePages(), 3 * 24 * MB);
         PooledFloats again = acquireFloats(2 * frame);  // made of the freed pages
@@ -126,9 +129,15 @@ TEST(RenderPool, FreedFramePagesServeTheRenderAndGoBackAfterIt) {
     }
     EXPECT_GT(keptFramePages(), 0u);  // for the next preview
     {
-        const RenderPoolScope fullSize(true);
-        EXPECT_EQ(keptFramePages(), 0u);
+        // The next render (a full-size one after an export's previews) makes
+        // its first block of them, faulting in no fresh page.
+        const RenderPoolScope fullSize;
+        const std::size_t kept = keptFramePages();
+        EXPECT_GE(kept, 24 * MB);
+        const long before = minorFaults();
         PooledFloats block = acquireFloats(frame);
+        std::memset(block.get(), 3, frame * sizeof(float));
+        EXPECT_LE(minorFaults() - before, 4);
     }
     // Given back once no render follows.
     const auto give = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -1,5 +1,6 @@
 #include "imaging/filters/Resampling.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -84,6 +85,14 @@ public:
         return IRect::fromEdges(h.lo, v.lo, h.hi + h.width, v.hi + v.width).intersected(ip);
     }
 
+    // A reduction reads its input a row at a time, each output row's rows
+    // in order: a frame-sized input (a small copy of a whole photo) is
+    // computed as it is read instead of held, and its rows are taken from
+    // cache rather than from a frame-sized buffer read again for every
+    // output row. An enlargement reads each row for many output rows and
+    // keeps its input.
+    bool streamsInput() const override { return sx_ < 1 && sy_ < 1; }
+
     void computeRegion(const ConstView* in, const MutView& out, const IRect& area) const override {
         const ConstView& src = in[0];
         const IRect& ip = inputs[0]->pixels;
@@ -94,12 +103,7 @@ public:
             for (int y = area.y0(); y < area.y1(); ++y) std::fill(out.at(area.x0(), y), out.at(area.x0(), y) + 4 * W, 0.0f);
             return;
         }
-        // Vertical taps run over whole rows with wide vector arithmetic,
-        // horizontal ones pixel by pixel: take the cheaper order.
-        const int cols = h.hi - h.lo;
-        const double costH = double(rows) * W * h.width + double(area.h) * W * v.width / 2;
-        const double costV = double(area.h) * cols * v.width / 2 + double(area.h) * W * h.width;
-        if (costV < costH && cols > 0) return verticalFirst(src, out, area, h, v);
+        if (verticalFirstPays(area, h, v)) return verticalFirst(src, out, area, h, v);
         PooledFloats tmpMem = acquireFloats(static_cast<std::size_t>(rows) * W * 4);
         float* tmp = tmpMem.get();
         const std::ptrdiff_t ts = static_cast<std::ptrdiff_t>(W) * 4;
@@ -141,7 +145,116 @@ public:
         });
     }
 
+    void computeRegionFromRows(const RowSource& in, const MutView& out, const IRect& area) const override {
+        const IRect& ip = inputs[0]->pixels;
+        const Taps h = makeTaps(area.x0(), area.x1(), sx_, ip.x0(), ip.x1());
+        const Taps v = makeTaps(area.y0(), area.y1(), sy_, ip.y0(), ip.y1());
+        const int W = area.w, cols = h.hi - h.lo;
+        if (v.hi <= v.lo || cols <= 0) {
+            for (int y = area.y0(); y < area.y1(); ++y) std::fill(out.at(area.x0(), y), out.at(area.x0(), y) + 4 * W, 0.0f);
+            return;
+        }
+        // The arithmetic of the order computeRegion takes, term for term:
+        // vertical first, each output row's sums over the columns are made
+        // as its input rows come and then taken across; or horizontal first,
+        // each input row taken across once and added to the output rows it
+        // weighs in. Output rows are summed over their input rows in
+        // ascending order either way, as there.
+        const bool vertical = verticalFirstPays(area, h, v);
+        // Output rows open at once (their windows hold the input row read).
+        int ring = 1;
+        for (int i = 0, j = 0; i < area.h; ++i) {
+            while (j < area.h && v.first[j] < v.first[i] + v.width) ++j;
+            ring = std::max(ring, j - i);
+        }
+        // Columns and rows that hold pixels; the rest read as transparent.
+        const int dx0 = std::clamp(in.data.x0(), h.lo, h.hi), dx1 = std::clamp(in.data.x1(), dx0, h.hi);
+        // Bands of output rows read their own input rows, each band the
+        // rows of its first output rows' windows again: no more bands than
+        // keep that repeat within a quarter of the rows.
+        const int rowsIn = v.hi - v.lo;
+        const int bands = std::max(1, std::min({area.h, 2 * maxThreads(), rowsIn / std::max(1, 4 * v.width)}));
+        parallelFor(0, bands, 1, [&](int b0, int b1) {
+            std::vector<float> row(static_cast<std::size_t>(cols) * 4);
+            std::vector<float> acrossRow(vertical ? 0 : static_cast<std::size_t>(W) * 4);
+            PooledFloats sumsMem = acquireFloats(vertical ? static_cast<std::size_t>(ring) * cols * 4 : 16);
+            const auto sums = [&](int i) { return sumsMem.get() + static_cast<std::size_t>(i % ring) * cols * 4; };
+            for (int b = b0; b < b1; ++b) {
+                const int i0 = static_cast<int>(static_cast<long long>(area.h) * b / bands);
+                const int i1 = static_cast<int>(static_cast<long long>(area.h) * (b + 1) / bands);
+                if (i1 <= i0) continue;
+                in.beginTask();
+                int opened = i0, closed = i0;
+                const auto open = [&](int i) {
+                    float* s = vertical ? sums(i) : out.at(area.x0(), area.y0() + i);
+                    std::fill(s, s + static_cast<std::size_t>(vertical ? cols : W) * 4, 0.0f);
+                };
+                const auto close = [&](int i) {
+                    if (vertical) across_(h, sums(i), out.at(area.x0(), area.y0() + i), W);
+                };
+                for (int y = v.first[i0]; y < v.hi && closed < i1; ++y) {
+                    for (; opened < i1 && v.first[opened] <= y; ++opened) open(opened);
+                    const float* px = nullptr;
+                    bool taken = false;  // across, for the horizontal order
+                    for (int i = closed; i < opened; ++i) {
+                        const int k = y - v.first[i];
+                        const float wt = k < v.width ? v.weights[static_cast<std::size_t>(i) * v.width + k] : 0.0f;
+                        if (wt == 0) continue;
+                        if (!px) {
+                            // A row outside the pixels adds nothing.
+                            if (y < in.data.y0() || y >= in.data.y1() || dx1 <= dx0) break;
+                            // Columns outside the pixels stay zero.
+                            const float* r = in.row(y, dx0, dx1 - dx0, row.data() + 4 * (dx0 - h.lo));
+                            if (r != row.data() + 4 * (dx0 - h.lo))
+                                std::copy(r, r + 4 * static_cast<std::size_t>(dx1 - dx0), row.data() + 4 * (dx0 - h.lo));
+                            px = row.data();
+                        }
+                        if (vertical) {
+                            addScaled(sums(i), px, wt, 4 * cols);
+                            continue;
+                        }
+                        if (!taken) across_(h, px, acrossRow.data(), W, true), taken = true;
+                        addScaled(out.at(area.x0(), area.y0() + i), acrossRow.data(), wt, 4 * W);
+                    }
+                    // Rows whose windows end here are done.
+                    for (; closed < opened && v.first[closed] + v.width <= y + 1; ++closed) close(closed);
+                }
+                for (; opened < i1; ++opened) open(opened);
+                for (; closed < i1; ++closed) close(closed);
+            }
+        });
+    }
+
 private:
+    // Vertical taps run over whole rows with wide vector arithmetic,
+    // horizontal ones pixel by pixel: the cheaper order.
+    static bool verticalFirstPays(const IRect& area, const Taps& h, const Taps& v) {
+        const int rows = v.hi - v.lo, cols = h.hi - h.lo, W = area.w;
+        const double costH = double(rows) * W * h.width + double(area.h) * W * v.width / 2;
+        const double costV = double(area.h) * cols * v.width / 2 + double(area.h) * W * h.width;
+        return costV < costH && cols > 0;
+    }
+
+    // W output pixels across from a row `t` of the input's columns
+    // [h.lo, h.hi). `bounded`: taps past h.hi are left out (a row read only
+    // that far), as the pixel-by-pixel reads of computeRegion leave out
+    // those outside its input (adding nothing but zero weights' products).
+    static void across_(const Taps& h, const float* t, float* o, int W, bool bounded = false) {
+        for (int x = 0; x < W; ++x) {
+            const float* w = h.weights.data() + static_cast<std::size_t>(x) * h.width;
+            const float* p = t + 4 * (h.first[x] - h.lo);
+            f4 acc{0, 0, 0, 0};
+            const int n = std::min(h.width, h.hi - h.first[x]);
+            if (bounded) {
+                for (int k = 0; k < n; ++k)
+                    if (w[k] != 0) acc += w[k] * load4(p + 4 * k);
+            } else {
+                for (int k = 0; k < n; ++k) acc += w[k] * load4(p + 4 * k);
+            }
+            store4(o + 4 * x, acc);
+        }
+    }
+
     static void verticalFirst(const ConstView& src, const MutView& out, const IRect& area, const Taps& h,
                               const Taps& v) {
         const int cols = h.hi - h.lo, W = area.w;
@@ -156,15 +269,7 @@ private:
                 std::fill(t, t + ts, 0.0f);
                 for (int k = 0; k < v.width; ++k)
                     if (wt[k] != 0) addScaled(t, src.at(h.lo, v.first[i] + k), wt[k], 4 * cols);
-                float* o = out.at(area.x0(), y);
-                for (int x = 0; x < W; ++x) {
-                    const float* w = h.weights.data() + static_cast<std::size_t>(x) * h.width;
-                    const float* p = t + 4 * (h.first[x] - h.lo);
-                    f4 acc{0, 0, 0, 0};
-                    int n = std::min(h.width, h.hi - h.first[x]);
-                    for (int k = 0; k < n; ++k) acc += w[k] * load4(p + 4 * k);
-                    store4(o + 4 * x, acc);
-                }
+                across_(h, t, out.at(area.x0(), y), W);
             }
         });
     }

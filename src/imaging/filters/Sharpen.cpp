@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "imaging/ColorTransfer.h"
@@ -86,12 +87,15 @@ SegmentOf<State> segmentOf(SampleCache& cache, int x0, int n) {
 // The noise smoothing's weighted sums over one stretch of n ≤ kStretch
 // pixels of a row: lrows and prows are the perceptual luminances and the
 // pixels of the five rows of taps (the pixels from two before the stretch),
-// lp the luminances of the stretch itself. Tap by tap: the weights of one
-// tap for the whole stretch at once, then their products with each colour
-// plane (the rows taken apart into planes once for every row of taps), in
-// loops the compiler vectorises. Each pixel still adds its taps in the same
-// order, so the sums are those of a pixel-by-pixel loop; a neighbour a full
-// step or more apart weighs 0 and changes neither.
+// lp the luminances of the stretch itself. The rows are taken apart into
+// planes of each channel once, then eight pixels at a time go through all
+// 25 taps with their sums held in registers (not loaded and stored again
+// for every tap). Each pixel still adds its taps in the same order, with
+// the same arithmetic, so the sums are those of a pixel-by-pixel loop; a
+// neighbour a full step or more apart weighs 0 and changes neither.
+typedef float f8 __attribute__((vector_size(32)));
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
 __attribute__((target_clones("avx2", "default"))) void smoothStretch(const float* const* lrows,
                                                                      const float* const* prows, const float* lp,
                                                                      const float* spatial, float inv, int n,
@@ -100,30 +104,67 @@ __attribute__((target_clones("avx2", "default"))) void smoothStretch(const float
     // Where every tap is opaque the alpha sums are the weights' own sums,
     // added in the same order: they are taken from those.
     const int planes = opaque ? 3 : 4;
-    alignas(32) float weight[kStretch], plane[4][kStretch + 4];
-    for (int c = 0; c < planes; ++c)
-        for (int i = 0; i < n; ++i) acc[c][i] = 0;
-    for (int i = 0; i < n; ++i) wsum[i] = 0;
-    for (int dy = -2; dy <= 2; ++dy) {
-        const float* lrow = lrows[dy + 2];
-        const float* prow = prows[dy + 2];
+    alignas(32) float plane[5][4][kStretch + 4];
+    for (int r = 0; r < 5; ++r)
         for (int i = 0; i < n + 4; ++i)
-            for (int c = 0; c < 4; ++c) plane[c][i] = prow[4 * i + c];
-        for (int dx = -2; dx <= 2; ++dx) {
-            const float sp = spatial[(dy + 2) * 5 + dx + 2];
-            const float* ln = lrow + dx;
-            for (int i = 0; i < n; ++i) weight[i] = sp * std::max(1 - std::fabs(ln[i] - lp[i]) * inv, 0.0f);
-            for (int c = 0; c < planes; ++c) {
-                const float* pc = plane[c] + 2 + dx;
-                float* ac = acc[c];
-                for (int i = 0; i < n; ++i) ac[i] += weight[i] * pc[i];
+            for (int c = 0; c < 4; ++c) plane[r][c][i] = prows[r][4 * i + c];
+    const auto load = [](const float* p) __attribute__((always_inline)) {
+        f8 v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    typedef unsigned u8 __attribute__((vector_size(32)));
+    const f8 zero{}, one = zero + 1.0f;
+    const u8 magnitude = u8{} + 0x7fffffffu;
+    // Eight pixels through every tap, with `P` planes summed (three where
+    // the alpha sums are the weights' own), the sums in registers.
+    const auto eights = [&](auto planeCount) __attribute__((always_inline)) {
+        constexpr int P = decltype(planeCount)::value;
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            f8 a0 = zero, a1 = zero, a2 = zero, a3 = zero, ws = zero;
+            const f8 lc = load(lp + i);
+            for (int dy = 0; dy < 5; ++dy) {
+                const float* l = lrows[dy] + i;
+                const float *p0 = plane[dy][0] + 2 + i, *p1 = plane[dy][1] + 2 + i, *p2 = plane[dy][2] + 2 + i,
+                            *p3 = plane[dy][3] + 2 + i;
+                for (int dx = -2; dx <= 2; ++dx) {
+                    const float sp = spatial[dy * 5 + dx + 2];
+                    // |ln − lp|: the sign bit cleared, as std::fabs does.
+                    const f8 ad = (f8)((u8)(load(l + dx) - lc) & magnitude);
+                    const f8 t = one - ad * inv;
+                    const f8 w = sp * (t < zero ? zero : t);  // std::max(t, 0)
+                    a0 += w * load(p0 + dx);
+                    a1 += w * load(p1 + dx);
+                    a2 += w * load(p2 + dx);
+                    if constexpr (P == 4) a3 += w * load(p3 + dx);
+                    ws += w;
+                }
             }
-            for (int i = 0; i < n; ++i) wsum[i] += weight[i];
+            std::memcpy(acc[0] + i, &a0, sizeof(f8));
+            std::memcpy(acc[1] + i, &a1, sizeof(f8));
+            std::memcpy(acc[2] + i, &a2, sizeof(f8));
+            if constexpr (P == 4) std::memcpy(acc[3] + i, &a3, sizeof(f8));
+            std::memcpy(wsum + i, &ws, sizeof(f8));
         }
+        return i;
+    };
+    int i = opaque ? eights(std::integral_constant<int, 3>{}) : eights(std::integral_constant<int, 4>{});
+    for (; i < n; ++i) {
+        float a[4] = {}, ws = 0;
+        for (int dy = 0; dy < 5; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const float w = spatial[dy * 5 + dx + 2] * std::max(1 - std::fabs(lrows[dy][dx + i] - lp[i]) * inv, 0.0f);
+                for (int c = 0; c < planes; ++c) a[c] += w * plane[dy][c][2 + dx + i];
+                ws += w;
+            }
+        for (int c = 0; c < planes; ++c) acc[c][i] = a[c];
+        wsum[i] = ws;
     }
     if (opaque)
-        for (int i = 0; i < n; ++i) acc[3][i] = wsum[i];
+        for (int k = 0; k < n; ++k) acc[3][k] = wsum[k];
 }
+#pragma GCC diagnostic pop
 
 // The noise smoothing's weights by distance over its 5 × 5 taps.
 void spatialWeights(float (&spatial)[25]) {
@@ -272,6 +313,13 @@ private:
     float spatial_[25];
 };
 
+// The luminances (luma) of `count` pixels, written as the loop the
+// compiler vectorises: the same sums, in the same order, as luma of each.
+__attribute__((target_clones("avx2", "default"))) void lumaRow(const float* __restrict p, float* __restrict l,
+                                                               int count) {
+    for (int x = 0; x < count; ++x) l[x] = 0.2126f * p[4 * x] + 0.7152f * p[4 * x + 1] + 0.0722f * p[4 * x + 2];
+}
+
 // Radii (sigma in pixels) the direct luminance node serves: up to 49 taps a
 // direction on one plane still cost less than a recursive blur of four.
 constexpr double kLuminanceNodeUpTo = 8.0;
@@ -328,7 +376,7 @@ public:
             const float* p = in.row(r, x0 - m, n + 2 * m, st->scratch.data());
             if (!blurred_) keepColours(r, p);
             float* l = st->lum.data();
-            for (int x = 0; x < n + 2 * m; ++x) l[x] = luma(load4(p + 4 * x));
+            lumaRow(p, l, n + 2 * m);
             for (int k = 0; k <= 2 * m; ++k) st->taps[k] = l + k;
             gaussianTaps(st->taps.data(), m, w_.data(), seg->rows.data() + static_cast<std::size_t>(s) * n, n);
             seg->tag[s] = r;
@@ -352,15 +400,21 @@ public:
             const srgb::Curves& cv = srgb::curves();
             const f4 zero{0, 0, 0, 0}, one{1, 1, 1, 1};
             int x = 0;
+            // The gate's smoothstep on four at once, as smoothstep does it
+            // on each (its edges are apart: noise_ > 0).
+            const float e0 = 0.5f * noise_, span = noise_ - e0;
             for (; x + 4 <= n; x += 4) {
-                f4 px[4], ls, lb;
-                for (int k = 0; k < 4; ++k) px[k] = load4(c + 4 * (x + k)), ls[k] = luma(px[k]), lb[k] = b[x + k];
+                f4 px[4], lb;
+                for (int k = 0; k < 4; ++k) px[k] = load4(c + 4 * (x + k)), lb[k] = b[x + k];
+                const f4 ls = 0.2126f * f4{px[0][0], px[1][0], px[2][0], px[3][0]} +
+                              0.7152f * f4{px[0][1], px[1][1], px[2][1], px[3][1]} +
+                              0.0722f * f4{px[0][2], px[1][2], px[2][2], px[3][2]};
                 const f4 es = cv.encode4(vclamp(ls, zero, one)), eb = cv.encode4(vclamp(lb, zero, one));
-                for (int k = 0; k < 4; ++k) {
-                    float gate = smoothstep(0.5f * noise_, noise_, std::fabs(es[k] - eb[k]));
-                    float d = k_ * gate * (ls[k] - lb[k]);
-                    store4(out + 4 * (x + k), px[k] + f4{d, d, d, 0});
-                }
+                const f4 diff = es - eb, gap = diff < zero ? -diff : diff;
+                f4 t = (gap - e0) / span;
+                t = t > zero ? (t < one ? t : one) : zero;
+                const f4 d = k_ * (t * t * (3 - 2 * t)) * (ls - lb);
+                for (int k = 0; k < 4; ++k) store4(out + 4 * (x + k), px[k] + f4{d[k], d[k], d[k], 0});
             }
             for (; x < n; ++x) {
                 f4 px = load4(c + 4 * x);

@@ -183,14 +183,15 @@ std::size_t keptFramePages() {
     return pl.pages.kept();
 }
 
-RenderPoolScope::RenderPoolScope(bool fullSize) {
+RenderPoolScope::RenderPoolScope() {
     Pool& pl = pool();
     std::lock_guard lock(pl.lock);
     ++pl.renders;
-    // What earlier renders left (a preview's blocks, kept for the next
-    // preview) would sit beside a full-size render's own memory, which is
-    // mostly not of the pool's sizes: given back before it starts.
-    if (fullSize) pl.pages.trimTo(0);
+    // What earlier renders left (an export's preview-size copies, a few
+    // hundred megabytes) is kept: the render's first blocks are made of it.
+    // Given back, the same bytes came back as fresh pages the kernel clears
+    // on first touch (on a virtual machine the most costly part of a large
+    // render's memory), while the peak stays that of the render's own blocks.
 }
 
 RenderPoolScope::~RenderPoolScope() {

@@ -24,10 +24,10 @@ std::size_t keptFramePages();
 
 // Held over a render: the frame-sized pages its blocks free are kept for its
 // next blocks until the last running render ends, then given back down to
-// the limit between renders. A `fullSize` render starts by giving back what
-// earlier renders left.
+// the limit between renders (and after a moment without renders, to none);
+// a render's first blocks are made of what earlier ones left.
 struct RenderPoolScope {
-    explicit RenderPoolScope(bool fullSize);
+    RenderPoolScope();
     ~RenderPoolScope();
     RenderPoolScope(const RenderPoolScope&) = delete;
     RenderPoolScope& operator=(const RenderPoolScope&) = delete;

@@ -21,7 +21,15 @@ namespace {
 
 constexpr int kSpan = 1024;  // pixels per row segment: scratch rows stay in L1/L2
 
-alignas(64) const float kZeros[kSpan * 4] = {};
+// Pixels a scratch row holds beyond the task's segment: a streamed
+// sampler reads its segment and its reach either side (a few pixels for
+// noise smoothing and small blurs), which then comes in one piece instead
+// of a full segment and a sliver, each worked out through the whole chain
+// and copied together.
+constexpr int kReachRoom = 64;
+
+// As long as the longest row segment read (a segment and its reach).
+alignas(64) const float kZeros[(kSpan + kReachRoom) * 4] = {};
 
 // A task's scratch rows (one per slot, every thread its own) stay within
 // this: a group of thousands of members (hundreds of heal spots laid in one
@@ -33,10 +41,11 @@ constexpr int kNarrowestSpan = 64;
 // narrower segments: more of them are black throughout and passed on.
 constexpr int kGatedSpan = 256;
 
-// The segment width for a task of `slots` scratch rows.
+// The segment width for a task of `slots` scratch rows (each kReachRoom
+// pixels wider).
 int spanFor(int slots) {
     const std::size_t fits = kScratchBytes / (std::size_t(std::max(1, slots)) * 4 * sizeof(float));
-    return int(std::clamp<std::size_t>(fits, kNarrowestSpan, kSpan));
+    return int(std::clamp<std::size_t>(fits > kReachRoom ? fits - kReachRoom : 0, kNarrowestSpan, kSpan));
 }
 
 // Intermediates from this many pixels on (full-size exports) are computed
@@ -140,17 +149,17 @@ struct TaskScratch {
     std::vector<float> arena;
     std::vector<MemoKey> memo;
     std::vector<SampleCache> samplers;  // per slot
-    int span = kSpan;  // pixels per scratch row in this task
+    int span = kSpan;  // pixels per scratch row in this task (each holds kReachRoom more)
     void reset(int slots) {
         span = spanFor(slots);
-        std::size_t need = static_cast<std::size_t>(slots) * span * 4;
+        std::size_t need = static_cast<std::size_t>(slots) * (span + kReachRoom) * 4;
         if (arena.size() < need) arena.resize(need);
         memo.assign(static_cast<std::size_t>(slots), MemoKey{});
         if (samplers.size() < static_cast<std::size_t>(slots)) samplers.resize(static_cast<std::size_t>(slots));
         const std::uint64_t task = ++gTasks;
         for (SampleCache& c : samplers) c.task = task;
     }
-    float* slot(int s) { return arena.data() + static_cast<std::size_t>(s) * span * 4; }
+    float* slot(int s) { return arena.data() + static_cast<std::size_t>(s) * (span + kReachRoom) * 4; }
 };
 
 thread_local TaskScratch tScratch;
@@ -301,7 +310,7 @@ public:
         TaskScratch& ts = tScratch;
         long long count = 0;
         const float* result = scratch;
-        if (n <= ts.span) {
+        if (n <= ts.span + kReachRoom) {
             result = r_.pullMember(root_, root_, y, x0, n, ts, count);
         } else {
             for (int a = 0; a < n; a += ts.span) {
@@ -1162,7 +1171,7 @@ private:
 bool renderGraph(const NodePtr& root, const IRect& rect, const RowSink& sink, RenderStats* stats,
                  const MutView* target, RowOrder order, std::size_t memoryBound, BoundKind kind) {
     if (!root || rect.empty()) return false;
-    const RenderPoolScope pages(rect.area() >= kStreamFrom);
+    const RenderPoolScope pages;
     if (stats) {
         stats->pixelsComputed = 0;
         stats->buffers = 0;
