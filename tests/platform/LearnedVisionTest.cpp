@@ -170,3 +170,38 @@ TEST(LearnedVision, NobodyGivesNoPose) {
     QF_SHARED_FILE_OR_SKIP(file, "jpeg/DSCN0010.jpg");
     EXPECT_TRUE(BodyPose::detect(qftest::loadRgba8(file)).empty());
 }
+
+// A network read ahead of its first run answers as one read at that run
+// does, at the first shape it is given and at another after it; a file that
+// is not there answers nothing, read ahead or not.
+TEST(LearnedVision, NetworksReadAheadAnswerAsThoseReadAtTheirFirstRun) {
+    QF_VISION_MODEL_OR_SKIP("face-detect.onnx");
+    const std::vector<std::string> outputs{"StatefulPartitionedCall/functional_1/conv2d_33/BiasAdd",
+                                           "StatefulPartitionedCall/functional_1/conv2d_35/BiasAdd"};
+    auto blob = [](int rows, int cols) {
+        const int sizes[] = {1, 3, rows, cols};
+        cv::Mat b(4, sizes, CV_32F);
+        cv::RNG rng(rows * 7 + cols);
+        rng.fill(b, cv::RNG::UNIFORM, -1.0, 1.0);
+        return b;
+    };
+    const cv::Mat first = blob(128, 96), second = blob(64, 160);
+    VisionNet plain("face-detect.onnx");
+    const auto plainFirst = plain.run(first, outputs), plainSecond = plain.run(second, outputs);
+    ASSERT_TRUE(plainFirst && plainSecond);
+    for (const int copies : {1, 3}) {
+        SCOPED_TRACE(copies);
+        VisionNet ahead("face-detect.onnx", copies);
+        ahead.load();
+        ahead.load();  // read once, whoever asks again
+        const auto a = ahead.run(first, outputs), b = ahead.run(second, outputs);
+        ASSERT_TRUE(a && b);
+        for (std::size_t i = 0; i < outputs.size(); ++i) {
+            EXPECT_EQ(cv::norm((*a)[i], (*plainFirst)[i], cv::NORM_INF), 0.0);
+            EXPECT_EQ(cv::norm((*b)[i], (*plainSecond)[i], cv::NORM_INF), 0.0);
+        }
+    }
+    VisionNet missing("no-such-network.onnx", 3);
+    missing.load();
+    EXPECT_FALSE(missing.run(first, outputs));
+}

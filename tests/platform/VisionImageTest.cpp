@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "platform/vision/VisionImage.h"
 
@@ -86,6 +87,13 @@ TEST(VisionImage, EveryBitmapFormReadsAsTheSameSrgbPixel) {
         ASSERT_EQ(view.width(), 2) << form.name;
         for (int x = 0; x < 2; ++x)
             for (int c = 0; c < 3; ++c) EXPECT_NEAR(view.row(0)[x * 4 + c], codes[c], form.tolerance) << form.name;
+        // Handed over rather than copied, the same 8-bit sRGB bitmap.
+        const Bitmap copied = toRgba8(bitmap);
+        const Bitmap taken = toRgba8(form.make());
+        EXPECT_EQ(taken.bytes, copied.bytes) << form.name;
+        EXPECT_EQ(std::tuple(taken.width, taken.height, taken.format, taken.encoding, taken.premultiplied),
+                  std::tuple(copied.width, copied.height, copied.format, copied.encoding, copied.premultiplied))
+            << form.name;
     }
 }
 
@@ -100,6 +108,7 @@ TEST(VisionImage, GreyAndEmptyBitmaps) {
     Bitmap truncated(4, 4, PixelFormat::RGBA8);
     truncated.bytes.resize(10);
     EXPECT_TRUE(Rgba8View(truncated).empty());
+    EXPECT_TRUE(toRgba8(std::move(truncated)).empty());
     EXPECT_TRUE(Rgba8View(Bitmap()).empty());
     EXPECT_TRUE(toRgba8(Bitmap()).empty());
 }

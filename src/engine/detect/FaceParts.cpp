@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "imaging/Filters.h"
+#include "imaging/Parallel.h"
 #include "platform/vision/FaceLandmarks.h"
 
 namespace qf::FaceParts {
@@ -219,19 +220,18 @@ FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image&
     const bool finite = std::isfinite(e.x) && std::isfinite(e.y) && std::isfinite(e.width) &&
                         std::isfinite(e.height) && !e.isEmpty() && !e.isInfinite();
     if (!finite) return out;
-    const auto members = out.parts();
-    auto put = [&](Image& member, Drawn drawn) {
-        member = drawn.image;
-        for (std::size_t i = 0; i < members.size(); ++i)
-            if (members[i] == &member && drawn.image) out.supports[i] = drawn.support;
-    };
+    // Each mask is drawn on a raster of its own: they are drawn side by side
+    // (one after another they held the faces' settling back by the sum of
+    // their drawings) and put in place once all are drawn.
+    std::vector<std::pair<Image*, std::function<Drawn()>>> drawings;
+    auto put = [&](Image& member, std::function<Drawn()> drawing) { drawings.emplace_back(&member, std::move(drawing)); };
 
-    put(out.eyes, greyMask(e, 0.0015, [&](const Canvas& c) {
+    put(out.eyes, [&] { return greyMask(e, 0.0015, [&](const Canvas& c) {
         c.fill(kWhite);
         for (const FaceShape& f : faces) c.grown(f.leftEye, 1.5), c.grown(f.rightEye, 1.5);
-    }));
+    }); });
 
-    put(out.underEyes, greyMask(e, 0.004, [&](const Canvas& c) {
+    put(out.underEyes, [&] { return greyMask(e, 0.004, [&](const Canvas& c) {
         c.fill(kWhite);
         for (const FaceShape& f : faces)
             eachEye(f, [&](const Points& eye, const auto&) {
@@ -240,14 +240,14 @@ FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image&
             });
         c.fill(kBlack);
         for (const FaceShape& f : faces) c.grown(f.leftEye, 1.8), c.grown(f.rightEye, 1.8);
-    }));
+    }); });
 
-    put(out.teeth, greyMask(e, 0.001, [&](const Canvas& c) {
+    put(out.teeth, [&] { return greyMask(e, 0.001, [&](const Canvas& c) {
         c.fill(kWhite);
         for (const FaceShape& f : faces) c.grown(f.innerLips, 0.95);
-    }));
+    }); });
 
-    put(out.clearSkin, greyMask(e, 0.003, [&](const Canvas& c) {
+    put(out.clearSkin, [&] { return greyMask(e, 0.003, [&](const Canvas& c) {
         c.fill(kWhite);
         for (const FaceShape& f : faces) {
             const NormRect& F = f.box;
@@ -259,9 +259,9 @@ FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image&
             c.grown(f.leftBrow, 1.9), c.grown(f.rightBrow, 1.9);
             c.grown(f.outerLips, 1.25), c.grown(f.nose, 1.15);
         }
-    }));
+    }); });
 
-    put(out.faceSkin, greyMask(e, 0.004, [&](const Canvas& c) {
+    put(out.faceSkin, [&] { return greyMask(e, 0.004, [&](const Canvas& c) {
         c.fill(kWhite);
         for (const FaceShape& f : faces) {
             const NormRect& F = f.box;
@@ -273,9 +273,9 @@ FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image&
             c.grown(f.leftBrow, 1.5), c.grown(f.rightBrow, 1.5);
             c.grown(f.outerLips, 1.12);
         }
-    }));
+    }); });
 
-    put(out.iris, greyMask(e, 0.0008, [&](const Canvas& c) {
+    put(out.iris, [&] { return greyMask(e, 0.0008, [&](const Canvas& c) {
         for (const FaceShape& f : faces)
             eachEye(f, [&](const Points& eye, const std::optional<NormPoint>& pupil) {
                 const auto b = bounds(eye);
@@ -290,9 +290,9 @@ FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image&
                 c.circle(c.px(*pupil), 0.38 * r);
                 c.painter.restore();
             });
-    }));
+    }); });
 
-    put(out.glasses, greyMask(e, 0.004, [&](const Canvas& c) {
+    put(out.glasses, [&] { return greyMask(e, 0.004, [&](const Canvas& c) {
         c.fill(kWhite);
         for (const FaceShape& f : faces)
             eachEye(f, [&](const Points& eye, const auto&) {
@@ -305,9 +305,9 @@ FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image&
             });
         c.fill(kBlack);
         for (const FaceShape& f : faces) c.grown(f.leftEye, 1.35), c.grown(f.rightEye, 1.35);
-    }));
+    }); });
 
-    put(out.hairRegion, colourMask(e, 0.005, [&](const Canvas& c) {
+    put(out.hairRegion, [&] { return colourMask(e, 0.005, [&](const Canvas& c) {
         c.fill(QColor(0, 255, 0));
         for (const FaceShape& f : faces) {
             const NormRect& F = f.box;
@@ -323,16 +323,16 @@ FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image&
             const NormRect& F = f.box;
             c.ellipse(F.x + 0.12 * F.width, F.y - 0.05 * F.height, 0.76 * F.width, 0.88 * F.height);
         }
-    }));
+    }); });
 
-    put(out.lips, greyMask(e, 0.0008, [&](const Canvas& c) {
+    put(out.lips, [&] { return greyMask(e, 0.0008, [&](const Canvas& c) {
         c.fill(kWhite);
         for (const FaceShape& f : faces) c.grown(f.outerLips, 1.02);
         c.fill(kBlack);
         for (const FaceShape& f : faces) c.grown(f.innerLips, 1.05);
-    }));
+    }); });
 
-    put(out.brows, greyMask(e, 0.001, [&](const Canvas& c) {
+    put(out.brows, [&] { return greyMask(e, 0.001, [&](const Canvas& c) {
         for (const FaceShape& f : faces) {
             auto browLine = [&](const Points& brow, const Points& eye) {
                 const auto b = bounds(eye);
@@ -345,9 +345,9 @@ FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image&
             browLine(f.leftBrow, f.leftEye);
             browLine(f.rightBrow, f.rightEye);
         }
-    }));
+    }); });
 
-    put(out.lashes, greyMask(e, 0.0006, [&](const Canvas& c) {
+    put(out.lashes, [&] { return greyMask(e, 0.0006, [&](const Canvas& c) {
         for (const FaceShape& f : faces)
             eachEye(f, [&](const Points& eye, const auto&) {
                 const auto b = bounds(eye);
@@ -363,9 +363,9 @@ FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image&
                 for (const NormPoint& p : upper) line << c.px({p.x, p.y + 0.08 * b->height});
                 c.painter.drawPolyline(line);
             });
-    }));
+    }); });
 
-    put(out.sclera, greyMask(e, 0.0006, [&](const Canvas& c) {
+    put(out.sclera, [&] { return greyMask(e, 0.0006, [&](const Canvas& c) {
         for (const FaceShape& f : faces)
             eachEye(f, [&](const Points& eye, const std::optional<NormPoint>& pupil) {
                 const auto b = bounds(eye);
@@ -375,10 +375,24 @@ FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image&
                 c.fill(kBlack);
                 c.circle(c.px(pupil.value_or(NormPoint{b->midX(), b->midY()})), 0.27 * b->width * c.W);
             });
-    }));
+    }); });
 
-    Rect sculpted;
-    put(out.sculpt, Drawn{sculptMap(faces, e, &sculpted), sculpted});
+    put(out.sculpt, [&] {
+        Rect sculpted;
+        Image map = sculptMap(faces, e, &sculpted);
+        return Drawn{std::move(map), sculpted};
+    });
+
+    std::vector<Drawn> drawn(drawings.size());
+    imaging::parallelFor(0, int(drawings.size()), 1, [&](int first, int last) {
+        for (int i = first; i < last; ++i) drawn[std::size_t(i)] = drawings[std::size_t(i)].second();
+    });
+    const auto members = out.parts();
+    for (std::size_t k = 0; k < drawings.size(); ++k) {
+        *drawings[k].first = drawn[k].image;
+        for (std::size_t i = 0; i < members.size(); ++i)
+            if (members[i] == drawings[k].first && drawn[k].image) out.supports[i] = drawn[k].support;
+    }
     return out;
 }
 

@@ -26,11 +26,8 @@ constexpr double kNoPersonCoverage = 0.002;
 // Share of an instance that must lie on the reference.
 constexpr double kOnPersonShare = 0.04;
 
-}  // namespace
-
-std::optional<Bitmap> computeBitmap(const Bitmap& analysis, vision::VisionSession::FaceSearch faces) {
-    if (analysis.empty()) return std::nullopt;
-    vision::VisionSession session(analysis, {}, std::move(faces));
+// The people mask from the session's matte, faces and instances.
+std::optional<Bitmap> maskOf(vision::VisionSession& session) {
     const int w = session.width(), h = session.height();
     if (w <= 0 || h <= 0) return std::nullopt;
 
@@ -62,10 +59,20 @@ std::optional<Bitmap> computeBitmap(const Bitmap& analysis, vision::VisionSessio
     return out;
 }
 
+}  // namespace
+
+std::optional<Bitmap> computeBitmap(const Bitmap& analysis, vision::VisionSession::FaceSearch faces) {
+    if (analysis.empty()) return std::nullopt;
+    vision::VisionSession session(analysis, {}, std::move(faces));
+    return maskOf(session);
+}
+
 Image compute(const Image& image, const imaging::Context& context, vision::VisionSession::FaceSearch faces) {
-    const std::optional<Bitmap> analysis = maskbits::analysisBitmap(image, context, analysisLongEdge);
-    if (!analysis) return {};
-    std::optional<Bitmap> mask = computeBitmap(*analysis, std::move(faces));
+    std::optional<Bitmap> analysis = maskbits::analysisBitmap(image, context, analysisLongEdge);
+    if (!analysis || analysis->empty()) return {};
+    // The session keeps the analysis copy made here rather than a copy of it.
+    vision::VisionSession session(std::move(*analysis), {}, std::move(faces));
+    std::optional<Bitmap> mask = maskOf(session);
     if (!mask) return {};
     return maskbits::imageOf(std::move(*mask));
 }

@@ -28,6 +28,9 @@
 #include "imaging/Filters.h"
 #include "imaging/Parallel.h"
 #include "platform/vision/FaceLandmarks.h"
+#include "platform/vision/LearnedFaceDetector.h"
+#include "platform/vision/LearnedMatte.h"
+#include "platform/vision/LearnedPose.h"
 
 namespace qf {
 
@@ -361,6 +364,11 @@ void ImageSource::prepareDetections(const Adjustments& recipe) {
     // each fills a cache of its own), so the slowest alone is waited for
     // rather than their sum.
     std::vector<std::function<void()>> jobs;
+    // The networks are read while the pictures they search are made (the
+    // people mask and the subjects always ask for the faces too).
+    if (faces || people || subject) jobs.push_back([] { vision::loadFaceSearch(); });
+    if (people || subject) jobs.push_back([] { vision::loadPersonMatte(); });
+    if (poses) jobs.push_back([] { vision::loadBodyPose(); });
     if (faces) {
         // Every face found waits for the landmark model: it is read while
         // the faces are looked for.

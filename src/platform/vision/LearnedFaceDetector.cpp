@@ -195,13 +195,10 @@ std::optional<std::vector<ScoredFaceWindow>> learnedFaceWindows(const cv::Mat& p
     const Pass finePass{fineNet(), cv::Size(multipleOf32(W * fine), multipleOf32(H * fine)), true,
                         kCoarseSmallest / coarse};
 
-    // The coarse copy is made from the fine one when there is one (fewer
-    // pixels to average).
     const cv::Mat fineCopy = twoPasses ? resized(picture, finePass.size) : cv::Mat();
-    const cv::Mat coarseCopy = resized(twoPasses ? fineCopy : picture, coarsePass.size);
     // Each pass has a network of its own: the fine one (the longer, its
-    // network read and planned on first use) runs beside the coarse one
-    // rather than after it.
+    // network planned on its first run) runs beside the coarse one rather
+    // than after it, and starts before the coarse copy is made.
     const auto fineRun = [&] { return runPass(fineCopy, picture.cols, picture.rows, finePass); };
     std::future<std::optional<std::vector<ScoredFaceWindow>>> fineRunning;
     if (twoPasses) {
@@ -210,6 +207,9 @@ std::optional<std::vector<ScoredFaceWindow>> learnedFaceWindows(const cv::Mat& p
         } catch (const std::system_error&) {
         }
     }
+    // The coarse copy is made from the fine one when there is one (fewer
+    // pixels to average).
+    const cv::Mat coarseCopy = resized(twoPasses ? fineCopy : picture, coarsePass.size);
     auto all = runPass(coarseCopy, picture.cols, picture.rows, coarsePass);
     if (twoPasses) {
         const auto small = fineRunning.valid() ? fineRunning.get() : fineRun();
@@ -223,6 +223,17 @@ std::optional<std::vector<ScoredFaceWindow>> learnedFaceWindows(const cv::Mat& p
         if (w.score >= minConfidence) faces.push_back(w);
     }
     return faces;
+}
+
+void loadFaceSearch() {
+    std::future<void> fine;
+    try {
+        fine = std::async(std::launch::async, [] { fineNet().load(); });
+    } catch (const std::system_error&) {
+        fineNet().load();
+    }
+    coarseNet().load();
+    if (fine.valid()) fine.wait();
 }
 
 }  // namespace qf::vision

@@ -62,4 +62,9 @@ double learnedFaceConfidence(double score);
 // Any order.
 std::optional<std::vector<ScoredFaceWindow>> learnedFaceWindows(const cv::Mat& picture, double minConfidence);
 
+// Reads the networks of both passes now (each on a thread of its own),
+// ahead of a search that will follow: read on first use, they are read
+// after the picture's copies are made, and the search waits for them.
+void loadFaceSearch();
+
 }  // namespace qf::vision

@@ -41,4 +41,6 @@ std::optional<cv::Mat> learnedPersonMatte(const cv::Mat& rgb8, cv::Size size) {
     return resized;
 }
 
+void loadPersonMatte() { matteNet().load(); }
+
 }  // namespace qf::vision

@@ -12,4 +12,7 @@ namespace qf::vision {
 // nothing when the model is absent or fails.
 std::optional<cv::Mat> learnedPersonMatte(const cv::Mat& rgb8, cv::Size size);
 
+// Reads the network now, ahead of a matte that will be asked for.
+void loadPersonMatte();
+
 }  // namespace qf::vision

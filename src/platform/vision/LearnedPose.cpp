@@ -119,4 +119,6 @@ std::optional<BodyPose> learnedBodyPose(const imaging::Bitmap& bitmap) {
     return pose;
 }
 
+void loadBodyPose() { poseNet().load(); }
+
 }  // namespace qf::vision

@@ -35,4 +35,7 @@ std::array<MoveNetKeypoint, 17> decodeMoveNet(const float* heatmaps, const float
 // is absent or fails, or when too few joints are found (nobody there).
 std::optional<BodyPose> learnedBodyPose(const imaging::Bitmap& bitmap);
 
+// Reads the network now, ahead of a pose that will be asked for.
+void loadBodyPose();
+
 }  // namespace qf::vision

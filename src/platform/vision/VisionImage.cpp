@@ -138,6 +138,15 @@ Bitmap toRgba8(const Bitmap& bitmap) {
     return out;
 }
 
+Bitmap toRgba8(Bitmap&& bitmap) {
+    if (!isDirect(bitmap) || bitmap.empty() || bitmap.bytes.size() != bitmap.rowBytes() * std::size_t(bitmap.height))
+        return toRgba8(static_cast<const Bitmap&>(bitmap));
+    Bitmap out = std::move(bitmap);
+    out.encoding = Encoding::sRGB;  // as the copy says: 8-bit codes are display-encoded
+    out.iccProfile.clear();
+    return out;
+}
+
 Bitmap blankMask(int width, int height) { return Bitmap(width, height, PixelFormat::Gray8, Encoding::raw); }
 
 }  // namespace qf::vision

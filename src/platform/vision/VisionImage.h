@@ -46,6 +46,8 @@ GreyPixels greyOf(const Rgba8View& view);
 // The same pixels as an 8-bit sRGB RGBA bitmap (a copy when the input already
 // is one).
 imaging::Bitmap toRgba8(const imaging::Bitmap& bitmap);
+// The same, taking the bitmap itself when it already is one (no copy).
+imaging::Bitmap toRgba8(imaging::Bitmap&& bitmap);
 
 // A grey mask of width × height, all zero (rows from the top).
 imaging::Bitmap blankMask(int width, int height);

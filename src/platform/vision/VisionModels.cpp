@@ -53,8 +53,9 @@ std::optional<std::vector<cv::Mat>> VisionNet::run(const cv::Mat& input, const s
     std::unique_lock<std::mutex> hold(lock_);
     Loaded* use = nullptr;
     while (!use) {
+        // A copy read ahead and never run is as good as one read now.
         for (const auto& n : nets_)
-            if (!n->busy && n->shape == shape) use = n.get();
+            if (!n->busy && (n->shape == shape || n->shape.empty())) use = n.get();
         if (use) break;
         if (nets_.size() < copies_ && (!tried_ || !nets_.empty())) {
             tried_ = true;
@@ -82,6 +83,19 @@ std::optional<std::vector<cv::Mat>> VisionNet::run(const cv::Mat& input, const s
     hold.unlock();
     idle_.notify_one();
     return out;
+}
+
+void VisionNet::load() {
+    const std::lock_guard hold(lock_);
+    if (tried_ || !nets_.empty()) return;
+    tried_ = true;
+    const fs::path path = visionModelFile(file_);
+    std::optional<cv::dnn::Net> net;
+    if (!path.empty()) net = dnn::readOnnx(path);
+    if (net)
+        nets_.push_back(std::make_unique<Loaded>(Loaded{*net, {}, false}));
+    else
+        copies_ = 0;  // as a failed read in run: answered with nothing from then on
 }
 
 }  // namespace qf::vision

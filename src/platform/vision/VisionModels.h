@@ -41,6 +41,11 @@ public:
     // model is absent or fails.
     std::optional<std::vector<cv::Mat>> run(const cv::Mat& input, const std::vector<std::string>& outputs);
 
+    // Reads the first copy now, for a caller that knows a run will follow
+    // (the file's read and parse then run beside the work that makes the
+    // run's input); nothing when a copy is there or the read failed before.
+    void load();
+
 private:
     struct Loaded;
     std::string file_;

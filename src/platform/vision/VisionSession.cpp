@@ -52,8 +52,11 @@ struct VisionSession::State {
 };
 
 VisionSession::VisionSession(const imaging::Bitmap& bitmap, FaceDetectOptions faceOptions, FaceSearch faceSearch)
+    : VisionSession(toRgba8(bitmap), faceOptions, std::move(faceSearch)) {}
+
+VisionSession::VisionSession(imaging::Bitmap&& bitmap, FaceDetectOptions faceOptions, FaceSearch faceSearch)
     : state_(std::make_unique<State>()) {
-    state_->rgba = toRgba8(bitmap);
+    state_->rgba = toRgba8(std::move(bitmap));
     state_->faceOptions = faceOptions;
     state_->faceSearch = std::move(faceSearch);
 }

@@ -38,6 +38,8 @@ public:
     // Takes the analysed bitmap (any pixel format; converted once to 8-bit sRGB).
     explicit VisionSession(const imaging::Bitmap& bitmap, FaceDetectOptions faceOptions = {},
                            FaceSearch faceSearch = {});
+    // The same, keeping a bitmap already in 8-bit sRGB rather than copying it.
+    explicit VisionSession(imaging::Bitmap&& bitmap, FaceDetectOptions faceOptions = {}, FaceSearch faceSearch = {});
     ~VisionSession();
     VisionSession(const VisionSession&) = delete;
     VisionSession& operator=(const VisionSession&) = delete;
