@@ -274,18 +274,23 @@ SkinReadings skinReadings(const Image& image, const Image& person, const Image& 
     const Rect flatArea = !flat ? Rect() : painted ? w : keyArea.united(bodyArea);
     // The person mask feathered on a grid of the same pixels is taken as it
     // is: averaging its frame-sized stretch back down would draw the whole
-    // frame's copy only to return nearly the same grid. It reads nothing of
-    // the image, so it is worked out beside the image's full-size read
-    // below, not after it, and held as it is (32-bit floats, alpha and all)
-    // over the body skin's part of the grid, the only part read of it.
+    // frame's copy only to return nearly the same grid. On a grid of other
+    // pixels (the feathering's grid is rounded, this one floored: a frame
+    // whose sides are not multiples of the factor) the stretch is averaged
+    // down after all. Either reads nothing of the image, so it is worked out
+    // beside the image's full-size read below, not after it (there it was
+    // the body skin's longest part, with the other readings done), and held
+    // as it is (32-bit floats, alpha and all) over the body skin's part of
+    // the grid, the only part read of it.
     const bool personGrid = person && personOnGrid && personOnGrid.extent() == w;
+    const Image personSource = personGrid ? personOnGrid : person ? reduced(person) : Image();
     WorkAside<Image> personHeld;
-    if (personGrid && !bodyArea.isEmpty())
+    if (personSource && !bodyArea.isEmpty())
         personHeld = WorkAside<Image>([&] {
             static const imaging::Context context;
-            std::optional<imaging::Bitmap> pixels = context.render(personOnGrid, bodyArea, imaging::PixelFormat::RGBAf,
+            std::optional<imaging::Bitmap> pixels = context.render(personSource, bodyArea, imaging::PixelFormat::RGBAf,
                                                                    imaging::Encoding::linearSRGB, true);
-            return pixels ? Image::fromBitmap(std::move(*pixels)).translated(bodyArea.x, bodyArea.y) : personOnGrid;
+            return pixels ? Image::fromBitmap(std::move(*pixels)).translated(bodyArea.x, bodyArea.y) : personSource;
         });
     // The image and its skin-tone weights are read at full size once, in
     // one pass, averaged onto the grid and held there over what the
@@ -312,7 +317,7 @@ SkinReadings skinReadings(const Image& image, const Image& person, const Image& 
         colour = run(Kernels::colourOfPacked(), w, {held});
         tone = run(Kernels::toneOfPacked(), w, {held});
     }
-    const Image personSmall = personHeld.valid() ? personHeld.get() : personGrid ? personOnGrid : reduced(person);
+    const Image personSmall = personHeld.valid() ? personHeld.get() : personSource;
     const SkinReadings small = skinReadingsAt(colour, tone, personSmall, L / f);
     SkinReadings out;
     if (colourKept) grid.colour = colour;
