@@ -50,6 +50,9 @@ const Pixel& clampedPixel(const Sampler& in, int x, int y) {
     return *in.pixels(std::clamp(x, r.x0(), r.x1() - 1), std::clamp(y, r.y0(), r.y1() - 1));
 }
 
+// Four floats worked on at once.
+using Floats4 = float __attribute__((vector_size(16)));
+
 int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 int reachOf(double sigma) { return imaging::detail::gaussianMargin(sigma); }
@@ -66,20 +69,29 @@ Plane blurredRows(const RowOf& rowOf, const IRect& out, double sigma) {
     const std::vector<float> w = imaging::detail::gaussianWeights(sigma, n);
     Plane result(out);
     const int rows = std::max(128, 8 * n);
+    // The rows across are read down a stretch of columns at a time, so the
+    // 2n + 1 rows each output row reads stay in the core's own cache from
+    // one output row to the next (a whole band of them does not). Stretches
+    // of whole blocks of gaussianTaps give every column the same sums.
+    constexpr int kColumns = 2048;
     imaging::parallelFor(0, (out.h + rows - 1) / rows, 1, [&](int b0, int b1) {
-        std::vector<float> across(std::size_t(rows + 2 * n) * out.w), scratch(std::size_t(out.w) + 2 * n);
+        std::vector<float> acrossRows(std::size_t(rows + 2 * n) * out.w), scratchRow(std::size_t(out.w) + 2 * n);
+        float *across = acrossRows.data(), *scratch = scratchRow.data();
         std::vector<const float*> taps(2 * n + 1);
         for (int b = b0; b < b1; ++b) {
             const int y0 = out.y0() + b * rows, y1 = std::min(out.y1(), y0 + rows);
             for (int y = y0 - n; y < y1 + n; ++y) {
-                const float* src = rowOf(y, scratch.data());
+                const float* src = rowOf(y, scratch);
                 for (int k = 0; k <= 2 * n; ++k) taps[k] = src + k;
-                imaging::detail::gaussianTaps(taps.data(), n, w.data(), across.data() + std::size_t(y - y0 + n) * out.w,
+                imaging::detail::gaussianTaps(taps.data(), n, w.data(), across + std::size_t(y - y0 + n) * out.w,
                                               out.w);
             }
-            for (int y = y0; y < y1; ++y) {
-                for (int k = 0; k <= 2 * n; ++k) taps[k] = across.data() + std::size_t(y - y0 + k) * out.w;
-                imaging::detail::gaussianTaps(taps.data(), n, w.data(), result.row(y), out.w);
+            for (int x0 = 0; x0 < out.w; x0 += kColumns) {
+                const int width = std::min(kColumns, out.w - x0);
+                for (int y = y0; y < y1; ++y) {
+                    for (int k = 0; k <= 2 * n; ++k) taps[k] = across + std::size_t(y - y0 + k) * out.w + x0;
+                    imaging::detail::gaussianTaps(taps.data(), n, w.data(), result.row(y) + x0, width);
+                }
             }
         }
     });
@@ -257,17 +269,27 @@ Extremes directionalMeans(const Plane& key, const IRect& A, double reach) {
     return {std::move(along), std::move(across)};
 }
 
-// The mark v at the photo's pixel (x, y) as the measured shapes keep it.
-float lone(const MarkShapes& m, int x, int y, float v) {
-    const double fx = std::clamp((x + 0.5 - m.x) * m.scale - 0.5, 0.0, m.width - 1.0);
-    const double fy = std::clamp((y + 0.5 - m.y) * m.scale - 0.5, 0.0, m.height - 1.0);
-    const int i = std::min(static_cast<int>(fx), std::max(m.width - 2, 0));
-    const int j = std::min(static_cast<int>(fy), std::max(m.height - 2, 0));
-    const int i1 = std::min(i + 1, m.width - 1), j1 = std::min(j + 1, m.height - 1);
-    const float tx = float(fx - i), ty = float(fy - j);
+// Where a column (or row) of the photo reads the measured shapes: the two
+// neighbouring columns of the copy and the share of the second, worked out
+// once for all the marks in it.
+struct ShapesAxis {
+    int i, i1;
+    float t;
+};
+ShapesAxis shapesAxis(int x, double origin, double scale, int size) {
+    const double f = std::clamp((x + 0.5 - origin) * scale - 0.5, 0.0, size - 1.0);
+    const int i = std::min(static_cast<int>(f), std::max(size - 2, 0));
+    return {i, std::min(i + 1, size - 1), float(f - i)};
+}
+
+// The mark v at the photo's pixel in column ax and row ay as the measured
+// shapes keep it.
+float lone(const MarkShapes& m, const ShapesAxis& ax, const ShapesAxis& ay, float v) {
+    const int i = ax.i, i1 = ax.i1;
+    const float tx = ax.t, ty = ay.t;
     const auto at = [&](const std::vector<float>& p) {
-        const float* r0 = p.data() + std::size_t(j) * m.width;
-        const float* r1 = p.data() + std::size_t(j1) * m.width;
+        const float* r0 = p.data() + std::size_t(ay.i) * m.width;
+        const float* r1 = p.data() + std::size_t(ay.i1) * m.width;
         return (r0[i] * (1 - tx) + r0[i1] * tx) * (1 - ty) + (r1[i] * (1 - tx) + r1[i1] * tx) * ty;
     };
     return Kernels::loneMarkOf(v, at(m.line), at(m.crowd), 0.06f);
@@ -392,6 +414,11 @@ Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyRea
         cellOf[x] = static_cast<int>(std::floor(fx)) - C.x;
         towardNext[x] = fx - std::floor(fx);
     }
+    std::vector<ShapesAxis> shapesColumns;
+    if (shapes) {
+        shapesColumns.resize(A.w);
+        for (int x = 0; x < A.w; ++x) shapesColumns[x] = shapesAxis(A.x + x, shapes->x, shapes->scale, shapes->width);
+    }
     Plane key(A);
     imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
         // The two rows of cells around a row mixed once for all its pixels,
@@ -416,9 +443,11 @@ Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyRea
             }
             if (p.bright) brightKeys(l, under.data(), o, A.w, p.floor, p.level);
             else darkKeys(l, under.data(), o, A.w, p.floor, p.level);
-            if (shapes)
+            if (shapes) {
+                const ShapesAxis ay = shapesAxis(y, shapes->y, shapes->scale, shapes->height);
                 for (int x = 0; x < A.w; ++x)
-                    if (o[x] > 0) o[x] = lone(*shapes, A.x + x, y, o[x]);
+                    if (o[x] > 0) o[x] = lone(*shapes, shapesColumns[x], ay, o[x]);
+            }
         }
     });
     return key;
@@ -553,8 +582,14 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
     }();
     const Plane m = blurredRows(
         [&](int y, float* scratch) {
-            const float* c = grownCells.row(floorDiv(y, gq));
-            for (int x = G.x0(); x < G.x1(); ++x) scratch[x - G.x] = c[floorDiv(x, gq) - CG.x];
+            // Each cell's value over the gq pixels it covers.
+            const float* c = grownCells.row(floorDiv(y, gq)) - CG.x;
+            float* o = scratch - G.x;
+            int x = G.x0();
+            for (int i = floorDiv(x, gq); x < G.x1(); ++i) {
+                const float v = c[i];
+                for (const int e = std::min(G.x1(), (i + 1) * gq); x < e; ++x) o[x] = v;
+            }
             return scratch;
         },
         U, feather);
@@ -590,32 +625,35 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
         const int x = std::clamp(gx0 + int(c), U.x0(), U.x1() - 1);
         inU[c] = x - U.x, inBase[c] = std::clamp(x, held.x0(), held.x1() - 1) - held.x;
     }
+    // A row of cells at a time, its rows of pixels read one after another
+    // from left to right (a cell at a time, its f rows were f streams of
+    // memory read side by side), each cell's sums still taken in the order
+    // of its pixels: row by row, each from left to right. A pixel's four
+    // sums go at once, its weight as a fourth channel of 1.
     imaging::parallelFor(0, nh, 4, [&](int j0, int j1) {
+        std::vector<Floats4> s(nw);
         for (int j = j0; j < j1; ++j) {
-            cv::Vec4f* cell = sums.ptr<cv::Vec4f>(j);
-            const float* mRows[64];
-            const Pixel* bRows[64];
-            std::vector<const float*> mMore;
-            std::vector<const Pixel*> bMore;
-            if (f > 64) mMore.resize(f), bMore.resize(f);
-            const float** mr = f > 64 ? mMore.data() : mRows;
-            const Pixel** br = f > 64 ? bMore.data() : bRows;
+            std::fill(s.begin(), s.end(), Floats4{0, 0, 0, 0});
             for (int dy = 0; dy < f; ++dy) {
                 const int y = std::clamp(gy0 + j * f + dy, U.y0(), U.y1() - 1);
-                mr[dy] = m.row(y);
-                br[dy] = base.pixels(held.x, std::clamp(y, held.y0(), held.y1() - 1));
-            }
-            for (int i = 0; i < nw; ++i) {
-                cv::Vec4f s(0, 0, 0, 0);
-                const int* cu = inU.data() + std::size_t(i) * f;
-                const int* cb = inBase.data() + std::size_t(i) * f;
-                for (int dy = 0; dy < f; ++dy)
+                const float* mRow = m.row(y);
+                const Pixel* bRow = base.pixels(held.x, std::clamp(y, held.y0(), held.y1() - 1));
+                for (int i = 0; i < nw; ++i) {
+                    const int* cu = inU.data() + std::size_t(i) * f;
+                    const int* cb = inBase.data() + std::size_t(i) * f;
+                    Floats4 v = s[i];
                     for (int dx = 0; dx < f; ++dx) {
-                        const float keep = 1 - std::clamp(mr[dy][cu[dx]], 0.0f, 1.0f);
-                        const Pixel& b = br[dy][cb[dx]];
-                        s += cv::Vec4f(b.r * keep, b.g * keep, b.b * keep, keep);
+                        const float keep = 1 - std::clamp(mRow[cu[dx]], 0.0f, 1.0f);
+                        const Pixel& p = bRow[cb[dx]];
+                        v += Floats4{p.r, p.g, p.b, 1.0f} * keep;
                     }
-                cell[i] = s * (1.0f / float(f * f));
+                    s[i] = v;
+                }
+            }
+            cv::Vec4f* cell = sums.ptr<cv::Vec4f>(j);
+            for (int i = 0; i < nw; ++i) {
+                const Floats4 v = s[i] * (1.0f / float(f * f));
+                cell[i] = cv::Vec4f(v[0], v[1], v[2], v[3]);
             }
         }
     });
@@ -625,14 +663,32 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
         cv::GaussianBlur(sums.rowRange(j0, j1), dst, cv::Size(taps, taps), reducedSigma, reducedSigma,
                          cv::BORDER_REPLICATE);
     });
-    const auto filledAt = [&](int x, int y) {
-        const float fx = std::clamp((x + 0.5f - gx0) / f - 0.5f, 0.0f, float(nw - 1));
+    // The fill at a pixel: the blurred cells read bilinearly, where a row
+    // and a column read them worked out once for each (cellsRow, columns),
+    // not at every pixel.
+    struct CellsAt {
+        int i, i1;
+        float t;
+    };
+    std::vector<CellsAt> columns(A.w);
+    for (int c = 0; c < A.w; ++c) {
+        const float fx = std::clamp((A.x + c + 0.5f - gx0) / f - 0.5f, 0.0f, float(nw - 1));
+        const int i = std::min(int(fx), nw - 2 < 0 ? 0 : nw - 2);
+        columns[c] = {i, std::min(i + 1, nw - 1), nw > 1 ? fx - i : 0};
+    }
+    struct CellsRow {
+        const cv::Vec4f *r0, *r1;
+        float ty;
+    };
+    const auto cellsRow = [&](int y) {
         const float fy = std::clamp((y + 0.5f - gy0) / f - 0.5f, 0.0f, float(nh - 1));
-        const int i = std::min(int(fx), nw - 2 < 0 ? 0 : nw - 2), j = std::min(int(fy), nh - 2 < 0 ? 0 : nh - 2);
-        const float tx = nw > 1 ? fx - i : 0, ty = nh > 1 ? fy - j : 0;
-        const cv::Vec4f* r0 = wide.ptr<cv::Vec4f>(j);
-        const cv::Vec4f* r1 = wide.ptr<cv::Vec4f>(std::min(j + 1, nh - 1));
-        const int i1 = std::min(i + 1, nw - 1);
+        const int j = std::min(int(fy), nh - 2 < 0 ? 0 : nh - 2);
+        return CellsRow{wide.ptr<cv::Vec4f>(j), wide.ptr<cv::Vec4f>(std::min(j + 1, nh - 1)), nh > 1 ? fy - j : 0};
+    };
+    const auto filledAt = [&](const CellsAt& at, const CellsRow& row) {
+        const int i = at.i, i1 = at.i1;
+        const float tx = at.t, ty = row.ty;
+        const cv::Vec4f *r0 = row.r0, *r1 = row.r1;
         const cv::Vec4f v = (r0[i] * (1 - tx) + r0[i1] * tx) * (1 - ty) + (r1[i] * (1 - tx) + r1[i1] * tx) * ty;
         const float d = std::max(v[3], 0.002f);
         return Pixel{v[0] / d, v[1] / d, v[2] / d, 1};
@@ -647,14 +703,18 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
                 for (int y = y0; y < y1; ++y) copyRow(y);
                 continue;
             }
-            // The rows are copied, then the marked columns of each stretch
-            // of kTile columns in them filled: only their patches are
-            // blurred, not every column between a row's first mark and its
-            // last.
-            for (int y = y0; y < y1; ++y) copyRow(y);
+            // Each stretch of kTile columns of the rows is copied, then its
+            // marked columns filled: only their patches are blurred, not
+            // every column between a row's first mark and its last, and the
+            // pixels a fill reads and writes are still in the core's cache
+            // from the copy (after whole rows they no longer are).
             constexpr int kTile = 64;
             for (int t0 = 0; t0 < A.w; t0 += kTile) {
                 const int t1 = std::min(A.w, t0 + kTile);
+                for (int y = y0; y < y1; ++y) {
+                    const Pixel* from = base.pixels(A.x, y);
+                    std::copy(from + t0, from + t1, out + static_cast<std::ptrdiff_t>(y - A.y) * stride + t0);
+                }
                 int c0 = t1, c1 = t0;
                 for (int y = y0; y < y1; ++y) {
                     const float* mr = m.row(y) + (A.x - U.x);
@@ -668,10 +728,13 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
                 const int rows = y1 - y0, cw = c1 - c0, pw = cw + 2 * kPatchReach, ph = rows + 2 * kPatchReach;
                 patch.resize(std::size_t(pw) * ph), across.resize(std::size_t(cw) * ph),
                     soft.resize(std::size_t(cw) * rows);
-                for (int r = 0; r < ph; ++r)
-                    for (int c = 0; c < pw; ++c)
-                        patch[std::size_t(r) * pw + c] =
-                            clampedPixel(base, A.x + c0 - kPatchReach + c - ox, y0 - kPatchReach + r + oy);
+                const int px0 = A.x + c0 - kPatchReach - ox;
+                for (int r = 0; r < ph; ++r) {
+                    // As clampedPixel reads, a row at a time.
+                    const Pixel* row = base.pixels(held.x, std::clamp(y0 - kPatchReach + r + oy, held.y0(), held.y1() - 1));
+                    Pixel* d = &patch[std::size_t(r) * pw];
+                    for (int c = 0; c < pw; ++c) d[c] = row[std::clamp(px0 + c, held.x0(), held.x1() - 1) - held.x];
+                }
                 // Its four channels blurred together as rows of floats.
                 const float* taps[2 * kPatchReach + 1];
                 for (int r = 0; r < ph; ++r) {
@@ -689,6 +752,7 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
                     Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
                     const Pixel* src = base.pixels(A.x, y);
                     const float* mr = m.row(y) + (A.x - U.x);
+                    const CellsRow cells = cellsRow(y);
                     for (int c = c0; c < c1; ++c) {
                         const float k = std::clamp(mr[c], 0.0f, 1.0f);
                         if (k <= 0) continue;
@@ -699,7 +763,7 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
                         const float keepThere = 1 - std::clamp(m.at(A.x + c - ox, y + oy), 0.0f, 1.0f);
                         const Pixel& sp = patch[std::size_t(y - y0 + kPatchReach) * pw + c - c0 + kPatchReach];
                         const Pixel& ss = soft[std::size_t(y - y0) * cw + c - c0];
-                        const Pixel fill = filledAt(A.x + c, y);
+                        const Pixel fill = filledAt(columns[c], cells);
                         const auto grain = [&](float low, float p, float q) {
                             return std::max(low + std::clamp(keepThere * (p - q), -kGrain, kGrain), 0.0f);
                         };
