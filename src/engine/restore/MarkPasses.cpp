@@ -58,40 +58,42 @@ int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 int reachOf(double sigma) { return imaging::detail::gaussianMargin(sigma); }
 
 // A one-channel picture blurred by sigma over `out`, with the imaging
-// library's own separable taps: rowOf(y, scratch) gives row y of the picture
-// from column out.x − reach on (out.w + 2·reach values, in scratch or in
-// memory that holds them). Stretches of rows are worked across into a
-// thread's own rows, then down, so no frame-sized picture but the result is
-// ever held (nor the picture itself, where rowOf works its rows out).
+// library's own separable taps: rowOf(y, from, to, scratch) gives row y of
+// the picture over columns [from, to) (in scratch, which holds to − from
+// values, or in memory that holds them). Tiles of rows and columns are
+// worked across into a thread's own rows, then down, so no frame-sized
+// picture but the result is ever held (nor the picture itself, where rowOf
+// works its rows out). A tile's rows stay in the core's own cache from
+// across to down, and the tiles keep every core busy on a band a few of
+// them high. Every value is summed as gaussianTaps sums it wherever it
+// lies, so the tiles give the same floats as whole rows.
 template <class RowOf>
 Plane blurredRows(const RowOf& rowOf, const IRect& out, double sigma) {
     const int n = reachOf(sigma);
     const std::vector<float> w = imaging::detail::gaussianWeights(sigma, n);
     Plane result(out);
     const int rows = std::max(128, 8 * n);
-    // The rows across are read down a stretch of columns at a time, so the
-    // 2n + 1 rows each output row reads stay in the core's own cache from
-    // one output row to the next (a whole band of them does not). Stretches
-    // of whole blocks of gaussianTaps give every column the same sums.
-    constexpr int kColumns = 2048;
-    imaging::parallelFor(0, (out.h + rows - 1) / rows, 1, [&](int b0, int b1) {
-        std::vector<float> acrossRows(std::size_t(rows + 2 * n) * out.w), scratchRow(std::size_t(out.w) + 2 * n);
-        float *across = acrossRows.data(), *scratch = scratchRow.data();
+    constexpr int kColumns = 1024;
+    const int bands = (out.h + rows - 1) / rows, strips = (out.w + kColumns - 1) / kColumns;
+    const int width = std::min(kColumns, out.w);
+    imaging::parallelFor(0, bands * strips, 1, [&](int t0, int t1) {
+        // Left unset: every value is written before it is read.
+        const auto acrossRows = std::make_unique_for_overwrite<float[]>(std::size_t(rows + 2 * n) * width);
+        const auto scratchRow = std::make_unique_for_overwrite<float[]>(std::size_t(width) + 2 * n);
+        float *across = acrossRows.get(), *scratch = scratchRow.get();
         std::vector<const float*> taps(2 * n + 1);
-        for (int b = b0; b < b1; ++b) {
-            const int y0 = out.y0() + b * rows, y1 = std::min(out.y1(), y0 + rows);
+        for (int t = t0; t < t1; ++t) {
+            const int y0 = out.y0() + (t / strips) * rows, y1 = std::min(out.y1(), y0 + rows);
+            const int x0 = out.x0() + (t % strips) * kColumns, x1 = std::min(out.x1(), x0 + kColumns);
+            const int tw = x1 - x0;
             for (int y = y0 - n; y < y1 + n; ++y) {
-                const float* src = rowOf(y, scratch);
+                const float* src = rowOf(y, x0 - n, x1 + n, scratch);
                 for (int k = 0; k <= 2 * n; ++k) taps[k] = src + k;
-                imaging::detail::gaussianTaps(taps.data(), n, w.data(), across + std::size_t(y - y0 + n) * out.w,
-                                              out.w);
+                imaging::detail::gaussianTaps(taps.data(), n, w.data(), across + std::size_t(y - y0 + n) * tw, tw);
             }
-            for (int x0 = 0; x0 < out.w; x0 += kColumns) {
-                const int width = std::min(kColumns, out.w - x0);
-                for (int y = y0; y < y1; ++y) {
-                    for (int k = 0; k <= 2 * n; ++k) taps[k] = across + std::size_t(y - y0 + k) * out.w + x0;
-                    imaging::detail::gaussianTaps(taps.data(), n, w.data(), result.row(y) + x0, width);
-                }
+            for (int y = y0; y < y1; ++y) {
+                for (int k = 0; k <= 2 * n; ++k) taps[k] = across + std::size_t(y - y0 + k) * tw;
+                imaging::detail::gaussianTaps(taps.data(), n, w.data(), result.row(y) + (x0 - out.x), tw);
             }
         }
     });
@@ -369,15 +371,16 @@ Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyRea
     const IRect& held = in.region();
     const int hx0 = std::clamp(L.x0(), held.x0(), held.x1()), hx1 = std::clamp(L.x1(), hx0, held.x1());
     const std::optional<Plane> soft = blurredRows(
-        [&](int y, float* scratch) {
+        [&](int y, int from, int to, float* scratch) {
             // As clampedPixel reads: the row's own pixels where it holds
             // them, its edge pixels beyond.
             const Pixel* row = in.pixels(held.x, std::clamp(y, held.y0(), held.y1() - 1));
             const float first = imaging::luminance(row[0]), last = imaging::luminance(row[held.w - 1]);
-            float* o = scratch - L.x;
-            for (int x = L.x0(); x < hx0; ++x) o[x] = first;
-            for (int x = hx0; x < hx1; ++x) o[x] = imaging::luminance(row[x - held.x]);
-            for (int x = hx1; x < L.x1(); ++x) o[x] = last;
+            const int a = std::clamp(hx0, from, to), b = std::clamp(hx1, a, to);
+            float* o = scratch - from;
+            for (int x = from; x < a; ++x) o[x] = first;
+            for (int x = a; x < b; ++x) o[x] = imaging::luminance(row[x - held.x]);
+            for (int x = b; x < to; ++x) o[x] = last;
             return scratch;
         },
         S, p.s);
@@ -581,14 +584,14 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
         return morphed(*pooled, CG, fp.cellGrow, true);
     }();
     const Plane m = blurredRows(
-        [&](int y, float* scratch) {
+        [&](int y, int from, int to, float* scratch) {
             // Each cell's value over the gq pixels it covers.
             const float* c = grownCells.row(floorDiv(y, gq)) - CG.x;
-            float* o = scratch - G.x;
-            int x = G.x0();
-            for (int i = floorDiv(x, gq); x < G.x1(); ++i) {
+            float* o = scratch - from;
+            int x = from;
+            for (int i = floorDiv(x, gq); x < to; ++i) {
                 const float v = c[i];
-                for (const int e = std::min(G.x1(), (i + 1) * gq); x < e; ++x) o[x] = v;
+                for (const int e = std::min(to, (i + 1) * gq); x < e; ++x) o[x] = v;
             }
             return scratch;
         },
