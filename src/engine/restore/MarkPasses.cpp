@@ -356,9 +356,17 @@ __attribute__((target_clones("avx2", "default"))) void darkKeys(const float* __r
     for (int x = 0; x < n; ++x) o[x] = Kernels::darkKeyOf(l[x], u[x], 6, floor, 10, level);
 }
 
+// What working out one row of a key needs of its own.
+struct KeyRowScratch {
+    std::vector<float> mixed, under;
+};
+
 // The key of `in` over A (in reads at least A grown by the reach, or to the
-// frame's edge).
-Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyReach& k) {
+// frame's edge), handed to use(keyRow, scratch) as a way to work out its
+// rows: keyRow(y, o, s) writes row y to o (A.w values), with the scratch
+// scratch() made for the thread that asks.
+template <class Use>
+void keyRowsOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyReach& k, const Use& use) {
     const int q = k.q, rq = k.rq, bs = k.bs;
     const double Rq = k.Rq;
     // The reduced cells under A with one more around for the bilinear
@@ -422,13 +430,13 @@ Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyRea
         shapesColumns.resize(A.w);
         for (int x = 0; x < A.w; ++x) shapesColumns[x] = shapesAxis(A.x + x, shapes->x, shapes->scale, shapes->width);
     }
-    Plane key(A);
-    imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
-        // The two rows of cells around a row mixed once for all its pixels,
-        // then each pixel between its two columns of them.
-        std::vector<float> mixed(C.w), under(A.w);
-        for (int y = y0; y < y1; ++y) {
-            float* o = key.row(y);
+    const auto scratch = [&] { return KeyRowScratch{std::vector<float>(C.w), std::vector<float>(A.w)}; };
+    // The two rows of cells around a row mixed once for all its pixels,
+    // then each pixel between its two columns of them.
+    const auto keyRow = [&](int y, float* o, KeyRowScratch& s) {
+        std::vector<float>& mixed = s.mixed;
+        std::vector<float>& under = s.under;
+        {
             const float* l = soft->row(y) + (A.x - S.x);
             const float fy = (y + 0.5f) / q - 0.5f;
             const int j = static_cast<int>(std::floor(fy));
@@ -452,6 +460,18 @@ Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyRea
                     if (o[x] > 0) o[x] = lone(*shapes, shapesColumns[x], ay, o[x]);
             }
         }
+    };
+    use(keyRow, scratch);
+}
+
+// The key of `in` over A as a plane.
+Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyReach& k) {
+    Plane key(A);
+    keyRowsOver(in, A, p, k, [&](const auto& keyRow, const auto& scratch) {
+        imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
+            KeyRowScratch s = scratch();
+            for (int y = y0; y < y1; ++y) keyRow(y, key.row(y), s);
+        });
     });
     return key;
 }
@@ -553,10 +573,6 @@ void poolKeyRows(const RowOf& rowOf, const IRect& K, Plane& pooled, int j0, int 
             }
         }
     });
-}
-// From a one-channel plane.
-void poolKeyRows(const Plane& key, Plane& pooled, int j0, int j1, int gq) {
-    poolKeyRows<1>([&key](int y) { return key.row(y); }, key.rect, pooled, j0, j1, gq);
 }
 // From the red of the pixels a sampler holds, over a fill of A.
 std::shared_ptr<const Plane> pooledKey(const Sampler& key, const IRect& A, const FillReach& fp) {
@@ -805,6 +821,38 @@ struct LastCells {
     std::shared_ptr<const Plane> cells;
 };
 
+// Rows [j0, j1) of `pooled` as poolKeyRows makes them from the key of `in`
+// over K, each cell's rows of the key worked out as it is pooled: the key
+// is never held at full size (a frame of floats written and read again).
+void pooledKeyOver(const Sampler& in, const IRect& K, const MarkPass& p, const KeyReach& k, Plane& pooled, int j0,
+                   int j1, int gq) {
+    const IRect& CK = pooled.rect;
+    std::vector<int> column(std::size_t(CK.w) * gq);
+    for (int c = 0; c < CK.w * gq; ++c) column[c] = std::clamp(CK.x * gq + c, K.x0(), K.x1() - 1) - K.x;
+    keyRowsOver(in, K, p, k, [&](const auto& keyRow, const auto& scratch) {
+        imaging::parallelFor(j0, j1, 8, [&](int a, int b) {
+            KeyRowScratch s = scratch();
+            std::vector<float> rows(std::size_t(gq) * K.w);
+            for (int j = a; j < b; ++j) {
+                // The rows under the cell, clamped to K: the same row
+                // counted twice leaves the largest as it is.
+                const int lo = std::clamp(j * gq, K.y0(), K.y1() - 1), hi = std::clamp(j * gq + gq - 1, K.y0(), K.y1() - 1);
+                for (int y = lo; y <= hi; ++y) keyRow(y, rows.data() + std::size_t(y - lo) * K.w, s);
+                float* d = pooled.row(j);
+                for (int i = 0; i < CK.w; ++i) {
+                    const int* cols = column.data() + std::size_t(i) * gq;
+                    float v = 0;
+                    for (int y = lo; y <= hi; ++y) {
+                        const float* r = rows.data() + std::size_t(y - lo) * K.w;
+                        for (int dx = 0; dx < gq; ++dx) v = std::max(v, r[cols[dx]]);
+                    }
+                    d[i] = v;
+                }
+            }
+        });
+    });
+}
+
 // The key's cells a fill of A reads, those rows of `last` holds (the same
 // columns) copied from it and the rest found: the key over the rows under
 // them (in reads them grown by the key's reach), each pixel as keyOver
@@ -846,8 +894,7 @@ std::shared_ptr<const Plane> keyCellsFor(const Sampler& in, const IRect& A, cons
             // Rows outside the frame read its edge row.
             const int y0 = std::clamp(j0 * fp.gq, frame.y0(), frame.y1() - 1);
             const int y1 = std::clamp(j1 * fp.gq, y0 + 1, frame.y1());
-            const Plane key = keyOver(in, IRect{K.x, y0, K.w, y1 - y0}, p, k);
-            poolKeyRows(key, *made(), j0, j1, fp.gq);
+            pooledKeyOver(in, IRect{K.x, y0, K.w, y1 - y0}, p, k, *made(), j0, j1, fp.gq);
         }
     };
     find(CK.y0(), r0);
