@@ -644,27 +644,39 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
         const int x = std::clamp(gx0 + int(c), U.x0(), U.x1() - 1);
         inU[c] = x - U.x, inBase[c] = std::clamp(x, held.x0(), held.x1() - 1) - held.x;
     }
-    // A row of cells at a time, its rows of pixels read one after another
-    // from left to right (a cell at a time, its f rows were f streams of
-    // memory read side by side), each cell's sums still taken in the order
-    // of its pixels: row by row, each from left to right. A pixel's four
-    // sums go at once, its weight as a fourth channel of 1.
+    // A cell's f rows are read side by side, each a stream of memory the
+    // processor reads ahead; past some sixteen it no longer follows them
+    // all, and the rows go in groups of no more than that (each cell's sums
+    // kept between groups, still taken in the order of its pixels: row by
+    // row, each from left to right). A pixel's four sums go at once, its
+    // weight as a fourth channel of 1.
+    constexpr int kStreams = 16;
+    const int groups = (f + kStreams - 1) / kStreams, group = (f + groups - 1) / groups;
     imaging::parallelFor(0, nh, 4, [&](int j0, int j1) {
+        std::vector<const float*> mr(f);
+        std::vector<const Pixel*> br(f);
         std::vector<Floats4> s(nw);
         for (int j = j0; j < j1; ++j) {
-            std::fill(s.begin(), s.end(), Floats4{0, 0, 0, 0});
             for (int dy = 0; dy < f; ++dy) {
                 const int y = std::clamp(gy0 + j * f + dy, U.y0(), U.y1() - 1);
-                const float* mRow = m.row(y);
-                const Pixel* bRow = base.pixels(held.x, std::clamp(y, held.y0(), held.y1() - 1));
+                mr[dy] = m.row(y);
+                br[dy] = base.pixels(held.x, std::clamp(y, held.y0(), held.y1() - 1));
+            }
+            std::fill(s.begin(), s.end(), Floats4{0, 0, 0, 0});
+            for (int g0 = 0; g0 < f; g0 += group) {
+                const int g1 = std::min(f, g0 + group);
                 for (int i = 0; i < nw; ++i) {
+                    Floats4 v = s[i];
                     const int* cu = inU.data() + std::size_t(i) * f;
                     const int* cb = inBase.data() + std::size_t(i) * f;
-                    Floats4 v = s[i];
-                    for (int dx = 0; dx < f; ++dx) {
-                        const float keep = 1 - std::clamp(mRow[cu[dx]], 0.0f, 1.0f);
-                        const Pixel& p = bRow[cb[dx]];
-                        v += Floats4{p.r, p.g, p.b, 1.0f} * keep;
+                    for (int dy = g0; dy < g1; ++dy) {
+                        const float* mRow = mr[dy];
+                        const Pixel* bRow = br[dy];
+                        for (int dx = 0; dx < f; ++dx) {
+                            const float keep = 1 - std::clamp(mRow[cu[dx]], 0.0f, 1.0f);
+                            const Pixel& p = bRow[cb[dx]];
+                            v += Floats4{p.r, p.g, p.b, 1.0f} * keep;
+                        }
                     }
                     s[i] = v;
                 }
