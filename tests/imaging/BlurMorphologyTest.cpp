@@ -9,6 +9,7 @@
 #include "imaging/ColorTransfer.h"
 #include "imaging/Filters.h"
 #include "imaging/filters/GaussianKernels.h"
+#include "imaging/filters/Morphology.h"
 
 using namespace qf::imaging;
 using namespace graphtest;
@@ -284,4 +285,40 @@ TEST(Morphology, DilatesAPointIntoTheExactDiskAndErodesItBack) {
         ASSERT_GE(hi.px[i].g, in.px[i].g);
     }
     EXPECT_TRUE(filters::morphologyMaximum(src, 0.5).isSameAs(src));
+}
+
+TEST(Morphology, PlaneTakesLoneValuesJustOutsideAUniformTileAsTheDiskDoes) {
+    // One value stands out of a flat plane just beyond a tile's edge (the
+    // plane is worked in tiles of 256), inside it, or nowhere: every tile
+    // must still see what lies within the radius around it.
+    struct Case {
+        double radius;
+        bool maximum;
+        float flat, lone;
+        std::vector<std::pair<int, int>> at;  // in out's pixels
+    };
+    const Case cases[] = {
+        {5.5, true, 0.0f, 1.0f, {{256, 40}, {100, 255 + 5}, {-5, -5}, {300, 299 + 5}}},
+        {9.0, false, 0.5f, 0.25f, {{255 + 9, 120}, {511, 256}, {20, -9}}},
+        {3.0, true, 0.0f, 0.75f, {}},
+    };
+    const int w = 520, h = 300;
+    for (const Case& c : cases) {
+        const int R = static_cast<int>(std::floor(c.radius)), iw = w + 2 * R, ih = h + 2 * R;
+        std::vector<float> in(std::size_t(iw) * ih, c.flat), out(std::size_t(w) * h, -1.0f);
+        for (const auto& [x, y] : c.at) in[std::size_t(y + R) * iw + (x + R)] = c.lone;
+        filters::morphologyPlane(in.data(), iw, out.data(), w, w, h, c.radius, c.maximum);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                float want = c.flat;
+                for (int dy = -R; dy <= R; ++dy) {
+                    const int half = static_cast<int>(std::floor(std::sqrt(c.radius * c.radius - dy * dy) + 1e-9));
+                    for (int dx = -half; dx <= half; ++dx) {
+                        const float v = in[std::size_t(y + dy + R) * iw + (x + dx + R)];
+                        want = c.maximum ? std::max(want, v) : std::min(want, v);
+                    }
+                }
+                ASSERT_EQ(out[std::size_t(y) * w + x], want) << c.radius << " at " << x << "," << y;
+            }
+    }
 }

@@ -50,36 +50,50 @@ const Pixel& clampedPixel(const Sampler& in, int x, int y) {
     return *in.pixels(std::clamp(x, r.x0(), r.x1() - 1), std::clamp(y, r.y0(), r.y1() - 1));
 }
 
+// Four floats worked on at once.
+using Floats4 = float __attribute__((vector_size(16)));
+
 int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 int reachOf(double sigma) { return imaging::detail::gaussianMargin(sigma); }
 
 // A one-channel picture blurred by sigma over `out`, with the imaging
-// library's own separable taps: rowOf(y, scratch) gives row y of the picture
-// from column out.x − reach on (out.w + 2·reach values, in scratch or in
-// memory that holds them). Stretches of rows are worked across into a
-// thread's own rows, then down, so no frame-sized picture but the result is
-// ever held (nor the picture itself, where rowOf works its rows out).
+// library's own separable taps: rowOf(y, from, to, scratch) gives row y of
+// the picture over columns [from, to) (in scratch, which holds to − from
+// values, or in memory that holds them). Tiles of rows and columns are
+// worked across into a thread's own rows, then down, so no frame-sized
+// picture but the result is ever held (nor the picture itself, where rowOf
+// works its rows out). A tile's rows stay in the core's own cache from
+// across to down, and the tiles keep every core busy on a band a few of
+// them high. Every value is summed as gaussianTaps sums it wherever it
+// lies, so the tiles give the same floats as whole rows.
 template <class RowOf>
 Plane blurredRows(const RowOf& rowOf, const IRect& out, double sigma) {
     const int n = reachOf(sigma);
     const std::vector<float> w = imaging::detail::gaussianWeights(sigma, n);
     Plane result(out);
     const int rows = std::max(128, 8 * n);
-    imaging::parallelFor(0, (out.h + rows - 1) / rows, 1, [&](int b0, int b1) {
-        std::vector<float> across(std::size_t(rows + 2 * n) * out.w), scratch(std::size_t(out.w) + 2 * n);
+    constexpr int kColumns = 1024;
+    const int bands = (out.h + rows - 1) / rows, strips = (out.w + kColumns - 1) / kColumns;
+    const int width = std::min(kColumns, out.w);
+    imaging::parallelFor(0, bands * strips, 1, [&](int t0, int t1) {
+        // Left unset: every value is written before it is read.
+        const auto acrossRows = std::make_unique_for_overwrite<float[]>(std::size_t(rows + 2 * n) * width);
+        const auto scratchRow = std::make_unique_for_overwrite<float[]>(std::size_t(width) + 2 * n);
+        float *across = acrossRows.get(), *scratch = scratchRow.get();
         std::vector<const float*> taps(2 * n + 1);
-        for (int b = b0; b < b1; ++b) {
-            const int y0 = out.y0() + b * rows, y1 = std::min(out.y1(), y0 + rows);
+        for (int t = t0; t < t1; ++t) {
+            const int y0 = out.y0() + (t / strips) * rows, y1 = std::min(out.y1(), y0 + rows);
+            const int x0 = out.x0() + (t % strips) * kColumns, x1 = std::min(out.x1(), x0 + kColumns);
+            const int tw = x1 - x0;
             for (int y = y0 - n; y < y1 + n; ++y) {
-                const float* src = rowOf(y, scratch.data());
+                const float* src = rowOf(y, x0 - n, x1 + n, scratch);
                 for (int k = 0; k <= 2 * n; ++k) taps[k] = src + k;
-                imaging::detail::gaussianTaps(taps.data(), n, w.data(), across.data() + std::size_t(y - y0 + n) * out.w,
-                                              out.w);
+                imaging::detail::gaussianTaps(taps.data(), n, w.data(), across + std::size_t(y - y0 + n) * tw, tw);
             }
             for (int y = y0; y < y1; ++y) {
-                for (int k = 0; k <= 2 * n; ++k) taps[k] = across.data() + std::size_t(y - y0 + k) * out.w;
-                imaging::detail::gaussianTaps(taps.data(), n, w.data(), result.row(y), out.w);
+                for (int k = 0; k <= 2 * n; ++k) taps[k] = across + std::size_t(y - y0 + k) * tw;
+                imaging::detail::gaussianTaps(taps.data(), n, w.data(), result.row(y) + (x0 - out.x), tw);
             }
         }
     });
@@ -257,17 +271,27 @@ Extremes directionalMeans(const Plane& key, const IRect& A, double reach) {
     return {std::move(along), std::move(across)};
 }
 
-// The mark v at the photo's pixel (x, y) as the measured shapes keep it.
-float lone(const MarkShapes& m, int x, int y, float v) {
-    const double fx = std::clamp((x + 0.5 - m.x) * m.scale - 0.5, 0.0, m.width - 1.0);
-    const double fy = std::clamp((y + 0.5 - m.y) * m.scale - 0.5, 0.0, m.height - 1.0);
-    const int i = std::min(static_cast<int>(fx), std::max(m.width - 2, 0));
-    const int j = std::min(static_cast<int>(fy), std::max(m.height - 2, 0));
-    const int i1 = std::min(i + 1, m.width - 1), j1 = std::min(j + 1, m.height - 1);
-    const float tx = float(fx - i), ty = float(fy - j);
+// Where a column (or row) of the photo reads the measured shapes: the two
+// neighbouring columns of the copy and the share of the second, worked out
+// once for all the marks in it.
+struct ShapesAxis {
+    int i, i1;
+    float t;
+};
+ShapesAxis shapesAxis(int x, double origin, double scale, int size) {
+    const double f = std::clamp((x + 0.5 - origin) * scale - 0.5, 0.0, size - 1.0);
+    const int i = std::min(static_cast<int>(f), std::max(size - 2, 0));
+    return {i, std::min(i + 1, size - 1), float(f - i)};
+}
+
+// The mark v at the photo's pixel in column ax and row ay as the measured
+// shapes keep it.
+float lone(const MarkShapes& m, const ShapesAxis& ax, const ShapesAxis& ay, float v) {
+    const int i = ax.i, i1 = ax.i1;
+    const float tx = ax.t, ty = ay.t;
     const auto at = [&](const std::vector<float>& p) {
-        const float* r0 = p.data() + std::size_t(j) * m.width;
-        const float* r1 = p.data() + std::size_t(j1) * m.width;
+        const float* r0 = p.data() + std::size_t(ay.i) * m.width;
+        const float* r1 = p.data() + std::size_t(ay.i1) * m.width;
         return (r0[i] * (1 - tx) + r0[i1] * tx) * (1 - ty) + (r1[i] * (1 - tx) + r1[i1] * tx) * ty;
     };
     return Kernels::loneMarkOf(v, at(m.line), at(m.crowd), 0.06f);
@@ -332,9 +356,17 @@ __attribute__((target_clones("avx2", "default"))) void darkKeys(const float* __r
     for (int x = 0; x < n; ++x) o[x] = Kernels::darkKeyOf(l[x], u[x], 6, floor, 10, level);
 }
 
+// What working out one row of a key needs of its own.
+struct KeyRowScratch {
+    std::vector<float> mixed, under;
+};
+
 // The key of `in` over A (in reads at least A grown by the reach, or to the
-// frame's edge).
-Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyReach& k) {
+// frame's edge), handed to use(keyRow, scratch) as a way to work out its
+// rows: keyRow(y, o, s) writes row y to o (A.w values), with the scratch
+// scratch() made for the thread that asks.
+template <class Use>
+void keyRowsOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyReach& k, const Use& use) {
     const int q = k.q, rq = k.rq, bs = k.bs;
     const double Rq = k.Rq;
     // The reduced cells under A with one more around for the bilinear
@@ -347,15 +379,16 @@ Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyRea
     const IRect& held = in.region();
     const int hx0 = std::clamp(L.x0(), held.x0(), held.x1()), hx1 = std::clamp(L.x1(), hx0, held.x1());
     const std::optional<Plane> soft = blurredRows(
-        [&](int y, float* scratch) {
+        [&](int y, int from, int to, float* scratch) {
             // As clampedPixel reads: the row's own pixels where it holds
             // them, its edge pixels beyond.
             const Pixel* row = in.pixels(held.x, std::clamp(y, held.y0(), held.y1() - 1));
             const float first = imaging::luminance(row[0]), last = imaging::luminance(row[held.w - 1]);
-            float* o = scratch - L.x;
-            for (int x = L.x0(); x < hx0; ++x) o[x] = first;
-            for (int x = hx0; x < hx1; ++x) o[x] = imaging::luminance(row[x - held.x]);
-            for (int x = hx1; x < L.x1(); ++x) o[x] = last;
+            const int a = std::clamp(hx0, from, to), b = std::clamp(hx1, a, to);
+            float* o = scratch - from;
+            for (int x = from; x < a; ++x) o[x] = first;
+            for (int x = a; x < b; ++x) o[x] = imaging::luminance(row[x - held.x]);
+            for (int x = b; x < to; ++x) o[x] = last;
             return scratch;
         },
         S, p.s);
@@ -392,13 +425,18 @@ Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyRea
         cellOf[x] = static_cast<int>(std::floor(fx)) - C.x;
         towardNext[x] = fx - std::floor(fx);
     }
-    Plane key(A);
-    imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
-        // The two rows of cells around a row mixed once for all its pixels,
-        // then each pixel between its two columns of them.
-        std::vector<float> mixed(C.w), under(A.w);
-        for (int y = y0; y < y1; ++y) {
-            float* o = key.row(y);
+    std::vector<ShapesAxis> shapesColumns;
+    if (shapes) {
+        shapesColumns.resize(A.w);
+        for (int x = 0; x < A.w; ++x) shapesColumns[x] = shapesAxis(A.x + x, shapes->x, shapes->scale, shapes->width);
+    }
+    const auto scratch = [&] { return KeyRowScratch{std::vector<float>(C.w), std::vector<float>(A.w)}; };
+    // The two rows of cells around a row mixed once for all its pixels,
+    // then each pixel between its two columns of them.
+    const auto keyRow = [&](int y, float* o, KeyRowScratch& s) {
+        std::vector<float>& mixed = s.mixed;
+        std::vector<float>& under = s.under;
+        {
             const float* l = soft->row(y) + (A.x - S.x);
             const float fy = (y + 0.5f) / q - 0.5f;
             const int j = static_cast<int>(std::floor(fy));
@@ -416,10 +454,24 @@ Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyRea
             }
             if (p.bright) brightKeys(l, under.data(), o, A.w, p.floor, p.level);
             else darkKeys(l, under.data(), o, A.w, p.floor, p.level);
-            if (shapes)
+            if (shapes) {
+                const ShapesAxis ay = shapesAxis(y, shapes->y, shapes->scale, shapes->height);
                 for (int x = 0; x < A.w; ++x)
-                    if (o[x] > 0) o[x] = lone(*shapes, A.x + x, y, o[x]);
+                    if (o[x] > 0) o[x] = lone(*shapes, shapesColumns[x], ay, o[x]);
+            }
         }
+    };
+    use(keyRow, scratch);
+}
+
+// The key of `in` over A as a plane.
+Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyReach& k) {
+    Plane key(A);
+    keyRowsOver(in, A, p, k, [&](const auto& keyRow, const auto& scratch) {
+        imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
+            KeyRowScratch s = scratch();
+            for (int y = y0; y < y1; ++y) keyRow(y, key.row(y), s);
+        });
     });
     return key;
 }
@@ -522,10 +574,6 @@ void poolKeyRows(const RowOf& rowOf, const IRect& K, Plane& pooled, int j0, int 
         }
     });
 }
-// From a one-channel plane.
-void poolKeyRows(const Plane& key, Plane& pooled, int j0, int j1, int gq) {
-    poolKeyRows<1>([&key](int y) { return key.row(y); }, key.rect, pooled, j0, j1, gq);
-}
 // From the red of the pixels a sampler holds, over a fill of A.
 std::shared_ptr<const Plane> pooledKey(const Sampler& key, const IRect& A, const FillReach& fp) {
     auto pooled = std::make_shared<Plane>(keyCellsOf(A, fp));
@@ -552,9 +600,15 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
         return morphed(*pooled, CG, fp.cellGrow, true);
     }();
     const Plane m = blurredRows(
-        [&](int y, float* scratch) {
-            const float* c = grownCells.row(floorDiv(y, gq));
-            for (int x = G.x0(); x < G.x1(); ++x) scratch[x - G.x] = c[floorDiv(x, gq) - CG.x];
+        [&](int y, int from, int to, float* scratch) {
+            // Each cell's value over the gq pixels it covers.
+            const float* c = grownCells.row(floorDiv(y, gq)) - CG.x;
+            float* o = scratch - from;
+            int x = from;
+            for (int i = floorDiv(x, gq); x < to; ++i) {
+                const float v = c[i];
+                for (const int e = std::min(to, (i + 1) * gq); x < e; ++x) o[x] = v;
+            }
             return scratch;
         },
         U, feather);
@@ -590,32 +644,47 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
         const int x = std::clamp(gx0 + int(c), U.x0(), U.x1() - 1);
         inU[c] = x - U.x, inBase[c] = std::clamp(x, held.x0(), held.x1() - 1) - held.x;
     }
+    // A cell's f rows are read side by side, each a stream of memory the
+    // processor reads ahead; past some sixteen it no longer follows them
+    // all, and the rows go in groups of no more than that (each cell's sums
+    // kept between groups, still taken in the order of its pixels: row by
+    // row, each from left to right). A pixel's four sums go at once, its
+    // weight as a fourth channel of 1.
+    constexpr int kStreams = 16;
+    const int groups = (f + kStreams - 1) / kStreams, group = (f + groups - 1) / groups;
     imaging::parallelFor(0, nh, 4, [&](int j0, int j1) {
+        std::vector<const float*> mr(f);
+        std::vector<const Pixel*> br(f);
+        std::vector<Floats4> s(nw);
         for (int j = j0; j < j1; ++j) {
-            cv::Vec4f* cell = sums.ptr<cv::Vec4f>(j);
-            const float* mRows[64];
-            const Pixel* bRows[64];
-            std::vector<const float*> mMore;
-            std::vector<const Pixel*> bMore;
-            if (f > 64) mMore.resize(f), bMore.resize(f);
-            const float** mr = f > 64 ? mMore.data() : mRows;
-            const Pixel** br = f > 64 ? bMore.data() : bRows;
             for (int dy = 0; dy < f; ++dy) {
                 const int y = std::clamp(gy0 + j * f + dy, U.y0(), U.y1() - 1);
                 mr[dy] = m.row(y);
                 br[dy] = base.pixels(held.x, std::clamp(y, held.y0(), held.y1() - 1));
             }
-            for (int i = 0; i < nw; ++i) {
-                cv::Vec4f s(0, 0, 0, 0);
-                const int* cu = inU.data() + std::size_t(i) * f;
-                const int* cb = inBase.data() + std::size_t(i) * f;
-                for (int dy = 0; dy < f; ++dy)
-                    for (int dx = 0; dx < f; ++dx) {
-                        const float keep = 1 - std::clamp(mr[dy][cu[dx]], 0.0f, 1.0f);
-                        const Pixel& b = br[dy][cb[dx]];
-                        s += cv::Vec4f(b.r * keep, b.g * keep, b.b * keep, keep);
+            std::fill(s.begin(), s.end(), Floats4{0, 0, 0, 0});
+            for (int g0 = 0; g0 < f; g0 += group) {
+                const int g1 = std::min(f, g0 + group);
+                for (int i = 0; i < nw; ++i) {
+                    Floats4 v = s[i];
+                    const int* cu = inU.data() + std::size_t(i) * f;
+                    const int* cb = inBase.data() + std::size_t(i) * f;
+                    for (int dy = g0; dy < g1; ++dy) {
+                        const float* mRow = mr[dy];
+                        const Pixel* bRow = br[dy];
+                        for (int dx = 0; dx < f; ++dx) {
+                            const float keep = 1 - std::clamp(mRow[cu[dx]], 0.0f, 1.0f);
+                            const Pixel& p = bRow[cb[dx]];
+                            v += Floats4{p.r, p.g, p.b, 1.0f} * keep;
+                        }
                     }
-                cell[i] = s * (1.0f / float(f * f));
+                    s[i] = v;
+                }
+            }
+            cv::Vec4f* cell = sums.ptr<cv::Vec4f>(j);
+            for (int i = 0; i < nw; ++i) {
+                const Floats4 v = s[i] * (1.0f / float(f * f));
+                cell[i] = cv::Vec4f(v[0], v[1], v[2], v[3]);
             }
         }
     });
@@ -625,14 +694,32 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
         cv::GaussianBlur(sums.rowRange(j0, j1), dst, cv::Size(taps, taps), reducedSigma, reducedSigma,
                          cv::BORDER_REPLICATE);
     });
-    const auto filledAt = [&](int x, int y) {
-        const float fx = std::clamp((x + 0.5f - gx0) / f - 0.5f, 0.0f, float(nw - 1));
+    // The fill at a pixel: the blurred cells read bilinearly, where a row
+    // and a column read them worked out once for each (cellsRow, columns),
+    // not at every pixel.
+    struct CellsAt {
+        int i, i1;
+        float t;
+    };
+    std::vector<CellsAt> columns(A.w);
+    for (int c = 0; c < A.w; ++c) {
+        const float fx = std::clamp((A.x + c + 0.5f - gx0) / f - 0.5f, 0.0f, float(nw - 1));
+        const int i = std::min(int(fx), nw - 2 < 0 ? 0 : nw - 2);
+        columns[c] = {i, std::min(i + 1, nw - 1), nw > 1 ? fx - i : 0};
+    }
+    struct CellsRow {
+        const cv::Vec4f *r0, *r1;
+        float ty;
+    };
+    const auto cellsRow = [&](int y) {
         const float fy = std::clamp((y + 0.5f - gy0) / f - 0.5f, 0.0f, float(nh - 1));
-        const int i = std::min(int(fx), nw - 2 < 0 ? 0 : nw - 2), j = std::min(int(fy), nh - 2 < 0 ? 0 : nh - 2);
-        const float tx = nw > 1 ? fx - i : 0, ty = nh > 1 ? fy - j : 0;
-        const cv::Vec4f* r0 = wide.ptr<cv::Vec4f>(j);
-        const cv::Vec4f* r1 = wide.ptr<cv::Vec4f>(std::min(j + 1, nh - 1));
-        const int i1 = std::min(i + 1, nw - 1);
+        const int j = std::min(int(fy), nh - 2 < 0 ? 0 : nh - 2);
+        return CellsRow{wide.ptr<cv::Vec4f>(j), wide.ptr<cv::Vec4f>(std::min(j + 1, nh - 1)), nh > 1 ? fy - j : 0};
+    };
+    const auto filledAt = [&](const CellsAt& at, const CellsRow& row) {
+        const int i = at.i, i1 = at.i1;
+        const float tx = at.t, ty = row.ty;
+        const cv::Vec4f *r0 = row.r0, *r1 = row.r1;
         const cv::Vec4f v = (r0[i] * (1 - tx) + r0[i1] * tx) * (1 - ty) + (r1[i] * (1 - tx) + r1[i1] * tx) * ty;
         const float d = std::max(v[3], 0.002f);
         return Pixel{v[0] / d, v[1] / d, v[2] / d, 1};
@@ -647,14 +734,18 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
                 for (int y = y0; y < y1; ++y) copyRow(y);
                 continue;
             }
-            // The rows are copied, then the marked columns of each stretch
-            // of kTile columns in them filled: only their patches are
-            // blurred, not every column between a row's first mark and its
-            // last.
-            for (int y = y0; y < y1; ++y) copyRow(y);
+            // Each stretch of kTile columns of the rows is copied, then its
+            // marked columns filled: only their patches are blurred, not
+            // every column between a row's first mark and its last, and the
+            // pixels a fill reads and writes are still in the core's cache
+            // from the copy (after whole rows they no longer are).
             constexpr int kTile = 64;
             for (int t0 = 0; t0 < A.w; t0 += kTile) {
                 const int t1 = std::min(A.w, t0 + kTile);
+                for (int y = y0; y < y1; ++y) {
+                    const Pixel* from = base.pixels(A.x, y);
+                    std::copy(from + t0, from + t1, out + static_cast<std::ptrdiff_t>(y - A.y) * stride + t0);
+                }
                 int c0 = t1, c1 = t0;
                 for (int y = y0; y < y1; ++y) {
                     const float* mr = m.row(y) + (A.x - U.x);
@@ -668,10 +759,13 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
                 const int rows = y1 - y0, cw = c1 - c0, pw = cw + 2 * kPatchReach, ph = rows + 2 * kPatchReach;
                 patch.resize(std::size_t(pw) * ph), across.resize(std::size_t(cw) * ph),
                     soft.resize(std::size_t(cw) * rows);
-                for (int r = 0; r < ph; ++r)
-                    for (int c = 0; c < pw; ++c)
-                        patch[std::size_t(r) * pw + c] =
-                            clampedPixel(base, A.x + c0 - kPatchReach + c - ox, y0 - kPatchReach + r + oy);
+                const int px0 = A.x + c0 - kPatchReach - ox;
+                for (int r = 0; r < ph; ++r) {
+                    // As clampedPixel reads, a row at a time.
+                    const Pixel* row = base.pixels(held.x, std::clamp(y0 - kPatchReach + r + oy, held.y0(), held.y1() - 1));
+                    Pixel* d = &patch[std::size_t(r) * pw];
+                    for (int c = 0; c < pw; ++c) d[c] = row[std::clamp(px0 + c, held.x0(), held.x1() - 1) - held.x];
+                }
                 // Its four channels blurred together as rows of floats.
                 const float* taps[2 * kPatchReach + 1];
                 for (int r = 0; r < ph; ++r) {
@@ -689,6 +783,7 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
                     Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
                     const Pixel* src = base.pixels(A.x, y);
                     const float* mr = m.row(y) + (A.x - U.x);
+                    const CellsRow cells = cellsRow(y);
                     for (int c = c0; c < c1; ++c) {
                         const float k = std::clamp(mr[c], 0.0f, 1.0f);
                         if (k <= 0) continue;
@@ -699,7 +794,7 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
                         const float keepThere = 1 - std::clamp(m.at(A.x + c - ox, y + oy), 0.0f, 1.0f);
                         const Pixel& sp = patch[std::size_t(y - y0 + kPatchReach) * pw + c - c0 + kPatchReach];
                         const Pixel& ss = soft[std::size_t(y - y0) * cw + c - c0];
-                        const Pixel fill = filledAt(A.x + c, y);
+                        const Pixel fill = filledAt(columns[c], cells);
                         const auto grain = [&](float low, float p, float q) {
                             return std::max(low + std::clamp(keepThere * (p - q), -kGrain, kGrain), 0.0f);
                         };
@@ -737,6 +832,38 @@ struct LastCells {
     std::mutex lock;
     std::shared_ptr<const Plane> cells;
 };
+
+// Rows [j0, j1) of `pooled` as poolKeyRows makes them from the key of `in`
+// over K, each cell's rows of the key worked out as it is pooled: the key
+// is never held at full size (a frame of floats written and read again).
+void pooledKeyOver(const Sampler& in, const IRect& K, const MarkPass& p, const KeyReach& k, Plane& pooled, int j0,
+                   int j1, int gq) {
+    const IRect& CK = pooled.rect;
+    std::vector<int> column(std::size_t(CK.w) * gq);
+    for (int c = 0; c < CK.w * gq; ++c) column[c] = std::clamp(CK.x * gq + c, K.x0(), K.x1() - 1) - K.x;
+    keyRowsOver(in, K, p, k, [&](const auto& keyRow, const auto& scratch) {
+        imaging::parallelFor(j0, j1, 8, [&](int a, int b) {
+            KeyRowScratch s = scratch();
+            std::vector<float> rows(std::size_t(gq) * K.w);
+            for (int j = a; j < b; ++j) {
+                // The rows under the cell, clamped to K: the same row
+                // counted twice leaves the largest as it is.
+                const int lo = std::clamp(j * gq, K.y0(), K.y1() - 1), hi = std::clamp(j * gq + gq - 1, K.y0(), K.y1() - 1);
+                for (int y = lo; y <= hi; ++y) keyRow(y, rows.data() + std::size_t(y - lo) * K.w, s);
+                float* d = pooled.row(j);
+                for (int i = 0; i < CK.w; ++i) {
+                    const int* cols = column.data() + std::size_t(i) * gq;
+                    float v = 0;
+                    for (int y = lo; y <= hi; ++y) {
+                        const float* r = rows.data() + std::size_t(y - lo) * K.w;
+                        for (int dx = 0; dx < gq; ++dx) v = std::max(v, r[cols[dx]]);
+                    }
+                    d[i] = v;
+                }
+            }
+        });
+    });
+}
 
 // The key's cells a fill of A reads, those rows of `last` holds (the same
 // columns) copied from it and the rest found: the key over the rows under
@@ -779,8 +906,7 @@ std::shared_ptr<const Plane> keyCellsFor(const Sampler& in, const IRect& A, cons
             // Rows outside the frame read its edge row.
             const int y0 = std::clamp(j0 * fp.gq, frame.y0(), frame.y1() - 1);
             const int y1 = std::clamp(j1 * fp.gq, y0 + 1, frame.y1());
-            const Plane key = keyOver(in, IRect{K.x, y0, K.w, y1 - y0}, p, k);
-            poolKeyRows(key, *made(), j0, j1, fp.gq);
+            pooledKeyOver(in, IRect{K.x, y0, K.w, y1 - y0}, p, k, *made(), j0, j1, fp.gq);
         }
     };
     find(CK.y0(), r0);

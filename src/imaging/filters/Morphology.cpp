@@ -1,6 +1,8 @@
 #include "imaging/filters/Morphology.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "imaging/Parallel.h"
@@ -147,6 +149,25 @@ void planeTile(const float* in, std::ptrdiff_t is, float* out, std::ptrdiff_t os
     }
 }
 
+// Whether every value of the window of h rows of w from `in` has the same
+// bits as its first; a tile whose window is one value has that value for
+// its maximum and its minimum alike (a grown key is mostly zeros).
+bool uniformWindow(const float* in, std::ptrdiff_t is, int w, int h) {
+    std::uint32_t first;
+    std::memcpy(&first, in, sizeof first);
+    for (int y = 0; y < h; ++y) {
+        const float* row = in + y * is;
+        std::uint32_t differ = 0;
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t v;
+            std::memcpy(&v, row + x, sizeof v);
+            differ |= v ^ first;
+        }
+        if (differ) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void morphologyPlane(const float* in, std::ptrdiff_t inStride, float* out, std::ptrdiff_t outStride, int w, int h,
@@ -161,6 +182,11 @@ void morphologyPlane(const float* in, std::ptrdiff_t inStride, float* out, std::
         for (int t = t0; t < t1; ++t) {
             const int tx = (t % tilesX) * kSide, ty = (t / tilesX) * kSide;
             const int tw = std::min(kSide, w - tx), th = std::min(kSide, h - ty);
+            const float* window = in + static_cast<std::ptrdiff_t>(ty) * inStride + tx;
+            if (uniformWindow(window, inStride, tw + 2 * R, th + 2 * R)) {
+                for (int y = ty; y < ty + th; ++y) std::fill(out + y * outStride + tx, out + y * outStride + tx + tw, *window);
+                continue;
+            }
             if (maximum) planeTile<true>(in, inStride, out, outStride, tx, ty, tw, th, half, hbuf.data());
             else planeTile<false>(in, inStride, out, outStride, tx, ty, tw, th, half, hbuf.data());
         }
