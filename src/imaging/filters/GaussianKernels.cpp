@@ -139,6 +139,19 @@ constexpr int kBlock = 256;  // floats
 // One block of nf floats of every row: rows[r] + 0 … nf for the R rows of
 // the horizontal pass; output row i is rows[m + i] itself (the pass works in
 // place: each row is read before it is written, and never again after).
+// The rows of a block lie a frame's width apart, beyond what the hardware
+// sees coming: the block of the row a few steps ahead is asked for while
+// this one is worked out (without it the pass waited on memory most of its
+// time, on both runs).
+constexpr int kAhead = 6;
+__attribute__((always_inline)) inline void prefetchAhead(float* const* rows, int f0, int nf, int r, bool write) {
+    if (r < 0) return;
+    const float* p = rows[r] + f0;
+    for (int j = 0; j < nf; j += 16)
+        if (write) __builtin_prefetch(p + j, 1);
+        else __builtin_prefetch(p + j, 0);
+}
+
 __attribute__((target_clones("avx2", "default"))) void recursiveColumns(float* const* rows, int f0, int R, int m,
                                                                         int h, int nf, const Deriche& D, float* fwd) {
     const Section &A = D.s[0], &B = D.s[1];
@@ -151,6 +164,7 @@ __attribute__((target_clones("avx2", "default"))) void recursiveColumns(float* c
     }
     for (int r = 0; r < R; ++r) {
         const float* t = rows[r] + f0;
+        prefetchAhead(rows, f0, nf, r + kAhead < R ? r + kAhead : -1, false);
         for (int j = 0; j < nf; ++j) {
             float xi = t[j];
             float ya = A.c0 * xi + A.c1 * xp[j] - A.d1 * ya1[j] - A.d2 * ya2[j];
@@ -172,6 +186,7 @@ __attribute__((target_clones("avx2", "default"))) void recursiveColumns(float* c
     }
     for (int r = R - 1; r >= 0; --r) {
         float* t = rows[r] + f0;
+        prefetchAhead(rows, f0, nf, r - kAhead, true);
         for (int j = 0; j < nf; ++j) {
             float za = A.e1 * xn1[j] + A.e2 * xn2[j] - A.d1 * za1[j] - A.d2 * za2[j];
             float zb = B.e1 * xn1[j] + B.e2 * xn2[j] - B.d1 * zb1[j] - B.d2 * zb2[j];
