@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <array>
 #include <cmath>
 
 #include "imaging/ColorTransfer.h"
@@ -86,6 +87,35 @@ __attribute__((target("avx2"))) void vibranceEight(const float* p, float* out, f
     _mm256_storeu_ps(out + 16, lowPairs(rg1, ba1));
     _mm256_storeu_ps(out + 24, highPairs(rg1, ba1));
 }
+// colorMatrix's rule on opaque pixels, two to a vector with AVX2: the
+// columns times each channel added in the same order as colorFilter's
+// one-pixel rule, then premultiplied by the new alpha, so the same values.
+// Pixels that are not opaque take `one`. Returns how many pixels it did.
+__attribute__((target("avx2"))) int matrixPairs(const float* in, float* out, int n, const f4 (&columns)[5],
+                                                void (*one)(const float*, float*, const f4 (&)[5])) {
+    __m256 k[5];
+    for (int c = 0; c < 5; ++c) k[c] = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&columns[c]));
+    const __m256 cr = k[0], cg = k[1], cb = k[2], ca = k[3], bias = k[4];
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const float* p = in + 4 * i;
+        if (p[3] != 1 || p[7] != 1) {
+            one(p, out + 4 * i, columns);
+            one(p + 4, out + 4 * i + 4, columns);
+            continue;
+        }
+        const __m256 c = _mm256_loadu_ps(p);
+        const __m256 r = _mm256_add_ps(
+            _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(cr, _mm256_permute_ps(c, 0x00)),
+                                                      _mm256_mul_ps(cg, _mm256_permute_ps(c, 0x55))),
+                                        _mm256_mul_ps(cb, _mm256_permute_ps(c, 0xAA))),
+                          _mm256_mul_ps(ca, _mm256_permute_ps(c, 0xFF))),
+            bias);
+        const __m256 a = _mm256_permute_ps(r, 0xFF);
+        _mm256_storeu_ps(out + 4 * i, _mm256_blend_ps(_mm256_mul_ps(r, a), a, 0x88));
+    }
+    return i;
+}
 #undef QF_AVX2
 
 bool hasAvx2() {
@@ -102,8 +132,20 @@ Image colorMatrix(const Image& input, const ColorMatrix& m) {
     // Columns: the output is c.r·(r.x, g.x, b.x, a.x) + c.g·(r.y, …) + … + bias.
     const f4 cr{m.r.x, m.g.x, m.b.x, m.a.x}, cg{m.r.y, m.g.y, m.b.y, m.a.y}, cb{m.r.z, m.g.z, m.b.z, m.a.z},
         ca{m.r.w, m.g.w, m.b.w, m.a.w}, bias{m.bias.x, m.bias.y, m.bias.z, m.bias.w};
-    return colorFilter("colorMatrix", input,
-                       [=](f4 c) { return cr * c[0] + cg * c[1] + cb * c[2] + ca * c[3] + bias; });
+    if (!input) return {};
+    // colorFilter's rule, pixel by pixel where AVX2 is missing or the pixel
+    // is not opaque.
+    static constexpr auto one = [](const float* p, float* o, const f4 (&k)[5]) {
+        const f4 c = detail::unpremul(detail::load4(p));
+        detail::store4(o, detail::premul(k[0] * c[0] + k[1] * c[1] + k[2] * c[2] + k[3] * c[3] + k[4]));
+    };
+    return Image(detail::makePointwise("colorMatrix", input.extent(), {input.node()},
+                                       [columns = std::array<f4, 5>{cr, cg, cb, ca, bias}](
+                                           const float* const* in, float* out, int, int, int n) {
+                                           const f4(&k)[5] = *reinterpret_cast<const f4(*)[5]>(columns.data());
+                                           int i = hasAvx2() ? matrixPairs(in[0], out, n, k, one) : 0;
+                                           for (; i < n; ++i) one(in[0] + 4 * i, out + 4 * i, k);
+                                       }));
 }
 
 Image colorClamp(const Image& input, Vector4 lo, Vector4 hi) {
