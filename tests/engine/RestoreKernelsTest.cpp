@@ -42,6 +42,34 @@ TEST(RestoreKernels, RestoreToneIsNeutralWithoutBendAndBendsAnSCurveKeepingHue) 
     EXPECT_GT(lifted.b / lifted.r, 1.9f);
 }
 
+TEST(RestoreKernels, RestoreToneGivesARowWhatItGivesEachPixelAlone) {
+    // Rows are worked several pixels at once; past the tone tables' range
+    // (below 2^-24, from 256 on, negative) the formula is taken instead.
+    std::vector<Pixel> row;
+    for (int i = 0; i < 37; ++i) {
+        const float t = float(i) / 36;
+        row.push_back(i % 9 == 4   ? Pixel{1e-9f, 300.0f, -0.2f, 1}
+                      : i % 9 == 7 ? Pixel{0, 0, 0, 1}
+                                   : Pixel{0.9f * t, 0.5f + 0.4f * std::sin(5 * t), 1.2f - t, i % 5 == 2 ? 0.5f : 1.0f});
+    }
+    const Image wide = imageOf(37, 1, [&](int x, int) { return row[x]; });
+    struct Case {
+        std::array<float, 3> gam;
+        float bend;
+    } cases[] = {{{1.3f, 0.9f, 1.1f}, 0}, {{1, 1, 1}, 0.8f}, {{1.2f, 1, 0.8f}, 0.5f}};
+    for (const Case& c : cases) {
+        const auto k = K::restoreTone(c.gam, c.bend);
+        const Pixels all = read(k.apply(wide.extent(), {wide}));
+        for (int x = 0; x < 37; ++x) {
+            const Pixel one = run(k, {flat(1, 1, row[x])}), got = all.at(x, 0);
+            EXPECT_EQ(got.r, one.r) << x;
+            EXPECT_EQ(got.g, one.g) << x;
+            EXPECT_EQ(got.b, one.b) << x;
+            EXPECT_EQ(got.a, one.a) << x;
+        }
+    }
+}
+
 TEST(RestoreKernels, TonedRegrainAndLineKey) {
     const Pixel sepia = run(K::toned({1.22f, 0.97f, 0.68f}), {px(0.1f, 0.5f, 0.2f)});
     const float l = luma({0.1f, 0.5f, 0.2f, 1});

@@ -33,6 +33,24 @@ float saturationOf(Pixel p) {
     return mx > 0 ? (mx - mn) / mx : 0;
 }
 
+// A row of 61 pixels of every hue: each channel the largest in turn, ties,
+// greys, values past 0..1, some pixels not opaque (premultiplied).
+std::vector<Pixel> everyHueRow() {
+    std::vector<Pixel> row;
+    for (int i = 0; i < 61; ++i) {
+        const float t = float(i) / 60, a = i % 7 == 3 ? 0.5f : 1.0f;
+        const Pixel p = i % 10 == 9   ? Pixel{t, t, t, 1}
+                        : i % 10 == 4 ? Pixel{0.7f, 0.7f, 0.2f * t, 1}
+                        : i % 10 == 2 ? Pixel{0.8f, 0.3f, 0.32f + 0.05f * t, 1}
+                        : i % 10 == 8 ? Pixel{0.8f, 0.4f + 0.15f * t, 0.3f, 1}
+                        : i % 10 == 6 ? Pixel{-0.1f * t, -0.2f, -0.3f, 1}
+                                      : Pixel{0.5f + 0.6f * std::sin(7 * t), 0.5f + 0.5f * std::sin(7 * t + 2.1f),
+                                            0.4f + 0.55f * std::sin(7 * t + 4.2f), 1};
+        row.push_back(premultiplied(Pixel{p.r, p.g, p.b, a}));
+    }
+    return row;
+}
+
 }  // namespace
 
 TEST(ColorFilters, NeutralParametersReturnTheInputItself) {
@@ -113,26 +131,29 @@ TEST(ColorFilters, VibranceFavoursMutedColoursAndKeepsGreys) {
     expectPixel(pixel(filters::vibrance(grey, 1), 0, 0), pixel(grey, 0, 0), 1e-6f);
     // Luminance is kept.
     EXPECT_NEAR(luminance(pixel(filters::vibrance(muted, 1), 0, 0)), luminance(pixel(muted, 0, 0)), 1e-5);
-    // A row of every hue (each channel the largest in turn, ties, greys,
-    // values past 0..1, some pixels not opaque) gives what each pixel gives
-    // alone: rows are worked several pixels at once.
-    std::vector<Pixel> row;
-    for (int i = 0; i < 61; ++i) {
-        const float t = float(i) / 60, a = i % 7 == 3 ? 0.5f : 1.0f;
-        const Pixel p = i % 10 == 9   ? Pixel{t, t, t, 1}
-                        : i % 10 == 4 ? Pixel{0.7f, 0.7f, 0.2f * t, 1}
-                        : i % 10 == 2 ? Pixel{0.8f, 0.3f, 0.32f + 0.05f * t, 1}
-                        : i % 10 == 8 ? Pixel{0.8f, 0.4f + 0.15f * t, 0.3f, 1}
-                        : i % 10 == 6 ? Pixel{-0.1f * t, -0.2f, -0.3f, 1}
-                                      : Pixel{0.5f + 0.6f * std::sin(7 * t), 0.5f + 0.5f * std::sin(7 * t + 2.1f),
-                                            0.4f + 0.55f * std::sin(7 * t + 4.2f), 1};
-        row.push_back(premultiplied(Pixel{p.r, p.g, p.b, a}));
-    }
+    // A row of every hue gives what each pixel gives alone: rows are worked
+    // several pixels at once.
+    const std::vector<Pixel> row = everyHueRow();
     const Image wide = makeImage(61, 1, [&](int x, int) { return row[x]; });
     for (double amount : {0.8, -0.6}) {
         const Pixels all = render(filters::vibrance(wide, amount), wide.extent());
         for (int x = 0; x < 61; ++x)
             expectPixel(all.px[x], pixel(filters::vibrance(flat(1, 1, row[x]), amount), 0, 0), 0.0f);
+    }
+}
+
+TEST(ColorFilters, AColourMatrixGivesARowWhatItGivesEachPixelAlone) {
+    const std::vector<Pixel> row = everyHueRow();
+    const Image wide = makeImage(61, 1, [&](int x, int) { return row[x]; });
+    filters::ColorMatrix stretch, mixing;
+    stretch.r = {1.3f, 0, 0, 0}, stretch.g = {0, 0.8f, 0, 0}, stretch.b = {0, 0, 1.7f, 0};
+    stretch.bias = {-0.02f, -0.1f, 0.03f, 0};
+    mixing.r = {0.9f, 0.1f, 0.2f, 0.05f}, mixing.g = {0.3f, 0.6f, 0.1f, 0}, mixing.b = {0.1f, 0.2f, 0.7f, 0.1f};
+    mixing.a = {0.1f, 0.2f, 0.3f, 0.4f}, mixing.bias = {0.01f, 0.02f, 0.03f, 0.2f};
+    for (const filters::ColorMatrix& m : {stretch, mixing}) {
+        const Pixels all = render(filters::colorMatrix(wide, m), wide.extent());
+        for (int x = 0; x < 61; ++x)
+            expectPixel(all.px[x], pixel(filters::colorMatrix(flat(1, 1, row[x]), m), 0, 0), 0.0f);
     }
 }
 

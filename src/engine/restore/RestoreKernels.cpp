@@ -1,5 +1,7 @@
 #include "engine/restore/RestoreKernels.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -40,6 +42,92 @@ struct ToneTables {
     std::optional<srgb::OctaveTable> power[3];
     std::optional<srgb::OctaveTable> bent;
 };
+
+// restoreTone's rule eight pixels at a time with AVX2, the same operations
+// in the same order as its four-wide loop (these functions are not compiled
+// with fused multiply-adds), so the same values: half the instructions for
+// the tables' lookups, which gather their samples instead of loading them
+// one lane at a time. Returns how many pixels it did (a multiple of 8).
+#define QF_AVX2 __attribute__((target("avx2"), always_inline)) inline
+
+// Eight lanes of v through the table where they lie inside it (2^-24 ..
+// 2^8), through `exact` one at a time elsewhere.
+template <class Exact>
+QF_AVX2 __m256 tableOr(const srgb::OctaveTable& table, __m256 v, const Exact& exact) {
+    using Table = srgb::OctaveTable;
+    const __m256 lo = _mm256_set1_ps(0x1p-24f);
+    const __m256 inside = _mm256_and_ps(_mm256_cmp_ps(v, lo, _CMP_GE_OQ), _mm256_cmp_ps(v, _mm256_set1_ps(0x1p8f), _CMP_LT_OQ));
+    const __m256i bits = _mm256_castps_si256(_mm256_blendv_ps(lo, v, inside));
+    const __m256i i =
+        _mm256_sub_epi32(_mm256_srli_epi32(bits, Table::kShift), _mm256_set1_epi32(static_cast<int>(table.baseIndex())));
+    const __m256 t = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(bits, _mm256_set1_epi32((1 << Table::kShift) - 1))),
+                                   _mm256_set1_ps(Table::kFracScale));
+    const __m256 a = _mm256_i32gather_ps(table.samples(), i, 4), b = _mm256_i32gather_ps(table.samples() + 1, i, 4);
+    __m256 r = _mm256_add_ps(a, _mm256_mul_ps(t, _mm256_sub_ps(b, a)));
+    const int outside = ~_mm256_movemask_ps(inside) & 0xFF;
+    if (outside) {
+        alignas(32) float rv[8], vv[8];
+        _mm256_store_ps(rv, r);
+        _mm256_store_ps(vv, v);
+        for (int k = 0; k < 8; ++k)
+            if (outside & (1 << k)) rv[k] = exact(vv[k]);
+        r = _mm256_load_ps(rv);
+    }
+    return r;
+}
+
+__attribute__((target("avx2"))) int restoreToneAvx2(const ToneTables& tables, const std::array<float, 3>& gam,
+                                                    float bend, const Pixel* px, Pixel* out, int count) {
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), floor = _mm256_set1_ps(0.0001f);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        // Four pairs of pixels to planes (lanes in the order 0 2 4 6 1 3 5 7,
+        // undone on the way out).
+        const float* q = &px[i].r;
+        const __m256 v0 = _mm256_loadu_ps(q), v1 = _mm256_loadu_ps(q + 8), v2 = _mm256_loadu_ps(q + 16),
+                     v3 = _mm256_loadu_ps(q + 24);
+        const __m256 t0 = _mm256_unpacklo_ps(v0, v1), t1 = _mm256_unpackhi_ps(v0, v1), t2 = _mm256_unpacklo_ps(v2, v3),
+                     t3 = _mm256_unpackhi_ps(v2, v3);
+        __m256 c[3] = {_mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(t0), _mm256_castps_pd(t2))),
+                       _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(t0), _mm256_castps_pd(t2))),
+                       _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(t1), _mm256_castps_pd(t3)))};
+        const __m256 alpha = _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(t1), _mm256_castps_pd(t3)));
+        for (int ch = 0; ch < 3; ++ch) {
+            // c < 0 ? 0 : c (NaN kept).
+            c[ch] = _mm256_blendv_ps(c[ch], zero, _mm256_cmp_ps(c[ch], zero, _CMP_LT_OQ));
+            if (tables.power[ch])
+                c[ch] = tableOr(*tables.power[ch], c[ch], [g = gam[ch]](float v) { return std::pow(v, g); });
+        }
+        const __m256 l = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(imaging::kLumaR), c[0]),
+                                                     _mm256_mul_ps(_mm256_set1_ps(imaging::kLumaG), c[1])),
+                                       _mm256_mul_ps(_mm256_set1_ps(imaging::kLumaB), c[2]));
+        __m256 nl;
+        if (bend == 0) {
+            // std::clamp(l, 0, 1): l < 0 ? 0 : (1 < l ? 1 : l).
+            nl = _mm256_blendv_ps(_mm256_blendv_ps(l, one, _mm256_cmp_ps(one, l, _CMP_LT_OQ)), zero,
+                                  _mm256_cmp_ps(l, zero, _CMP_LT_OQ));
+        } else {
+            nl = tableOr(*tables.bent, l, [bend](float v) { return bent(v, bend); });
+        }
+        const __m256 k = _mm256_div_ps(nl, _mm256_blendv_ps(l, floor, _mm256_cmp_ps(l, floor, _CMP_LT_OQ)));
+        const __m256 r = _mm256_mul_ps(c[0], k), g = _mm256_mul_ps(c[1], k), b = _mm256_mul_ps(c[2], k);
+        // Planes back to pixels.
+        const __m256 rg0 = _mm256_unpacklo_ps(r, g), rg1 = _mm256_unpackhi_ps(r, g), ba0 = _mm256_unpacklo_ps(b, alpha),
+                     ba1 = _mm256_unpackhi_ps(b, alpha);
+        float* o = &out[i].r;
+        _mm256_storeu_ps(o, _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(rg0), _mm256_castps_pd(ba0))));
+        _mm256_storeu_ps(o + 8, _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(rg0), _mm256_castps_pd(ba0))));
+        _mm256_storeu_ps(o + 16, _mm256_castpd_ps(_mm256_unpacklo_pd(_mm256_castps_pd(rg1), _mm256_castps_pd(ba1))));
+        _mm256_storeu_ps(o + 24, _mm256_castpd_ps(_mm256_unpackhi_pd(_mm256_castps_pd(rg1), _mm256_castps_pd(ba1))));
+    }
+    return i;
+}
+#undef QF_AVX2
+
+bool hasAvx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
 
 }  // namespace
 
@@ -84,7 +172,7 @@ ColorKernel restoreTone(std::array<float, 3> gam, float bend) {
                 if (!inside[k]) r[k] = bent(l[k], bend);
             return r;
         };
-        int i = 0;
+        int i = hasAvx2() ? restoreToneAvx2(*tables, gam, bend, px, out, count) : 0;
         for (; i + 4 <= count; i += 4) {
             const Pixel* q = px + i;
             f4 c[3] = {f4{q[0].r, q[1].r, q[2].r, q[3].r}, f4{q[0].g, q[1].g, q[2].g, q[3].g},

@@ -126,6 +126,67 @@ __attribute__((target_clones("avx2", "default"))) void recursiveRows(const float
         }
 }
 
+// recursiveRows with AVX-512 where the processor has it: four rows share
+// one 16-float vector (a quad), two quads side by side, so eight rows take
+// the steps four took; each lane goes through the same operations in the
+// same order, so the same values (not fused into multiply-adds, which this
+// target has and the others lack).
+typedef float f16 __attribute__((vector_size(64)));
+constexpr int kQuadRows = 8;
+
+__attribute__((always_inline)) inline f16 quad(const float* const* x, int k, int at) {
+    f16 v;
+    for (int r = 0; r < 4; ++r) std::memcpy(reinterpret_cast<float*>(&v) + 4 * r, x[4 * k + r] + at, 16);
+    return v;
+}
+
+__attribute__((target("avx512f"), optimize("fp-contract=off"))) void recursiveQuads(const float* const* x, int w, int off, int n,
+                                                       float* const* dst, const Deriche& D, float* scratch) {
+    const Section &A = D.s[0], &B = D.s[1];
+    constexpr int P = 2;
+    f16 xp[P], ya1[P], ya2[P], yb1[P], yb2[P];
+    for (int k = 0; k < P; ++k) {
+        xp[k] = quad(x, k, 0);
+        ya1[k] = ya2[k] = xp[k] * A.forwardGain;
+        yb1[k] = yb2[k] = xp[k] * B.forwardGain;
+    }
+    for (int i = 0; i < w; ++i)
+        for (int k = 0; k < P; ++k) {
+            f16 xi = quad(x, k, 4 * i);
+            f16 ya = A.c0 * xi + A.c1 * xp[k] - A.d1 * ya1[k] - A.d2 * ya2[k];
+            f16 yb = B.c0 * xi + B.c1 * xp[k] - B.d1 * yb1[k] - B.d2 * yb2[k];
+            ya2[k] = ya1[k], ya1[k] = ya, yb2[k] = yb1[k], yb1[k] = yb, xp[k] = xi;
+            f16 sum = ya + yb;
+            std::memcpy(scratch + 16 * (i * P + k), &sum, sizeof sum);
+        }
+    f16 xn1[P], xn2[P], za1[P], za2[P], zb1[P], zb2[P];
+    for (int k = 0; k < P; ++k) {
+        f16 xl = quad(x, k, 4 * (w - 1));
+        xn1[k] = xn2[k] = xl;
+        za1[k] = za2[k] = xl * A.backwardGain;
+        zb1[k] = zb2[k] = xl * B.backwardGain;
+    }
+    for (int i = w - 1; i >= 0; --i)
+        for (int k = 0; k < P; ++k) {
+            f16 za = A.e1 * xn1[k] + A.e2 * xn2[k] - A.d1 * za1[k] - A.d2 * za2[k];
+            f16 zb = B.e1 * xn1[k] + B.e2 * xn2[k] - B.d1 * zb1[k] - B.d2 * zb2[k];
+            za2[k] = za1[k], za1[k] = za, zb2[k] = zb1[k], zb1[k] = zb;
+            xn2[k] = xn1[k], xn1[k] = quad(x, k, 4 * i);
+            if (i >= off && i < off + n) {
+                f16 fw;
+                std::memcpy(&fw, scratch + 16 * (i * P + k), sizeof fw);
+                const f16 out = fw + za + zb;
+                for (int r = 0; r < 4; ++r)
+                    std::memcpy(dst[4 * k + r] + 4 * (i - off), reinterpret_cast<const float*>(&out) + 4 * r, 16);
+            }
+        }
+}
+
+bool hasAvx512() {
+    static const bool yes = __builtin_cpu_supports("avx512f");
+    return yes;
+}
+
 #pragma GCC diagnostic pop
 
 // Columns are filtered in blocks of 64 pixels; the forward results wait in
@@ -139,6 +200,19 @@ constexpr int kBlock = 256;  // floats
 // One block of nf floats of every row: rows[r] + 0 … nf for the R rows of
 // the horizontal pass; output row i is rows[m + i] itself (the pass works in
 // place: each row is read before it is written, and never again after).
+// The rows of a block lie a frame's width apart, beyond what the hardware
+// sees coming: the block of the row a few steps ahead is asked for while
+// this one is worked out (without it the pass waited on memory most of its
+// time, on both runs).
+constexpr int kAhead = 6;
+__attribute__((always_inline)) inline void prefetchAhead(float* const* rows, int f0, int nf, int r, bool write) {
+    if (r < 0) return;
+    const float* p = rows[r] + f0;
+    for (int j = 0; j < nf; j += 16)
+        if (write) __builtin_prefetch(p + j, 1);
+        else __builtin_prefetch(p + j, 0);
+}
+
 __attribute__((target_clones("avx2", "default"))) void recursiveColumns(float* const* rows, int f0, int R, int m,
                                                                         int h, int nf, const Deriche& D, float* fwd) {
     const Section &A = D.s[0], &B = D.s[1];
@@ -151,6 +225,7 @@ __attribute__((target_clones("avx2", "default"))) void recursiveColumns(float* c
     }
     for (int r = 0; r < R; ++r) {
         const float* t = rows[r] + f0;
+        prefetchAhead(rows, f0, nf, r + kAhead < R ? r + kAhead : -1, false);
         for (int j = 0; j < nf; ++j) {
             float xi = t[j];
             float ya = A.c0 * xi + A.c1 * xp[j] - A.d1 * ya1[j] - A.d2 * ya2[j];
@@ -172,6 +247,7 @@ __attribute__((target_clones("avx2", "default"))) void recursiveColumns(float* c
     }
     for (int r = R - 1; r >= 0; --r) {
         float* t = rows[r] + f0;
+        prefetchAhead(rows, f0, nf, r - kAhead, true);
         for (int j = 0; j < nf; ++j) {
             float za = A.e1 * xn1[j] + A.e2 * xn2[j] - A.d1 * za1[j] - A.d2 * za2[j];
             float zb = B.e1 * xn1[j] + B.e2 * xn2[j] - B.d1 * zb1[j] - B.d2 * zb2[j];
@@ -297,20 +373,22 @@ void gaussianBlurRecursive(const ConstView& in, const MutView& out, const IRect&
         rows[r] = r < m ? marginMem.get() + r * ts
                  : r < m + area.h ? out.at(area.x0(), area.y0() + r - m)
                                   : marginMem.get() + (r - area.h) * ts;
-    constexpr int K = 2 * kPairs;
+    const bool quads = hasAvx512();
+    const int K = quads ? kQuadRows : 2 * kPairs;
     parallelFor(0, (R + K - 1) / K, std::max(1, 1024 / Win), [&](int g0, int g1) {
-        std::vector<float> scratch(static_cast<std::size_t>(Win) * kPairs * 8);
+        std::vector<float> scratch(static_cast<std::size_t>(Win) * 4 * K);
         std::vector<float> spare(static_cast<std::size_t>(W) * 4);
         for (int g = g0; g < g1; ++g) {
             // The last group may be short: repeat its last row, discard the extra output.
-            const float* x[K];
-            float* d[K];
+            const float* x[kQuadRows];
+            float* d[kQuadRows];
             for (int k = 0; k < K; ++k) {
                 int r = std::min(g * K + k, R - 1);
                 x[k] = in.at(area.x0() - m, area.y0() - m + r);
                 d[k] = g * K + k < R ? rows[g * K + k] : spare.data();
             }
-            recursiveRows(x, Win, m, W, d, D, scratch.data());
+            if (quads) recursiveQuads(x, Win, m, W, d, D, scratch.data());
+            else recursiveRows(x, Win, m, W, d, D, scratch.data());
         }
     });
     // Narrower blocks when the region is narrow, so every core gets columns.
