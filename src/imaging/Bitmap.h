@@ -2,11 +2,17 @@
 // A block of pixels in memory, rows from the top. This is what decoders
 // produce, what a Context renders into and what encoders write; the lazy image
 // graph (Image) sits above it.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "imaging/HugePages.h"
 
 class QImage;
 
@@ -27,6 +33,80 @@ enum class Encoding {
     raw,         // no colour management: values as computed (masks, data)
 };
 
+// Pixel storage: zeroed memory from allocateZeroedBytes, and elements that
+// come with it left as they are. A frame's bytes are then written once by
+// the kernel clearing its pages, on all cores, and once by the pixels, not
+// a third time with zeros on one core.
+
+template <class T>
+struct PixelAllocator {
+    using value_type = T;
+    PixelAllocator() = default;
+    template <class U>
+    PixelAllocator(const PixelAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(allocateZeroedBytes(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { freeZeroedBytes(p, n * sizeof(T)); }
+    // Elements made without a value keep the bytes there: zero in a new
+    // block (growing back after shrinking keeps the old ones).
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+    template <class U>
+    bool operator==(const PixelAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
+class PixelBytes : public std::vector<std::uint8_t, PixelAllocator<std::uint8_t>> {
+    using Base = std::vector<std::uint8_t, PixelAllocator<std::uint8_t>>;
+
+public:
+    using Base::Base;
+    PixelBytes() = default;
+    PixelBytes(std::initializer_list<std::uint8_t> l) : Base(l) {}
+    // Copies in one memcpy (an element-wise copy of a frame is slower).
+    PixelBytes(const PixelBytes& o) : Base(o.size()) { copyFrom(o.data(), o.size()); }
+    PixelBytes(PixelBytes&&) noexcept = default;
+    PixelBytes& operator=(const PixelBytes& o) {
+        if (this != &o) assignFrom(o.data(), o.size());
+        return *this;
+    }
+    PixelBytes& operator=(PixelBytes&&) noexcept = default;
+    PixelBytes& operator=(std::initializer_list<std::uint8_t> l) {
+        assignFrom(l.begin(), l.size());
+        return *this;
+    }
+    // Plain byte vectors convert both ways, by copy, for code written
+    // against them.
+    PixelBytes(const std::vector<std::uint8_t>& v) : Base(v.size()) { copyFrom(v.data(), v.size()); }
+    PixelBytes& operator=(const std::vector<std::uint8_t>& v) {
+        assignFrom(v.data(), v.size());
+        return *this;
+    }
+    operator std::vector<std::uint8_t>() const { return {begin(), end()}; }
+    friend bool operator==(const PixelBytes& a, const PixelBytes& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    }
+    friend bool operator==(const PixelBytes& a, const std::vector<std::uint8_t>& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    }
+
+private:
+    void copyFrom(const std::uint8_t* p, std::size_t n) {
+        if (n > 0) std::memcpy(data(), p, n);
+    }
+    void assignFrom(const std::uint8_t* p, std::size_t n) {
+        clear();
+        resize(n);  // every byte written just below
+        copyFrom(p, n);
+    }
+};
+
 int channelsOf(PixelFormat f);
 int bytesPerSampleOf(PixelFormat f);
 
@@ -40,7 +120,7 @@ struct Bitmap {
     PixelFormat format = PixelFormat::RGBA8;
     Encoding encoding = Encoding::sRGB;
     bool premultiplied = false;
-    std::vector<std::uint8_t> bytes;  // tightly packed rows, top row first
+    PixelBytes bytes;  // tightly packed rows, top row first
     std::vector<std::uint8_t> iccProfile;  // the file's embedded profile, when a decoder kept it
 
     Bitmap() = default;

@@ -32,4 +32,11 @@ struct FreeDeleter {
 using ByteBlock = std::unique_ptr<std::uint8_t[], FreeDeleter>;
 ByteBlock allocateBytes(std::size_t bytes);
 
+// Zeroed bytes, for pixels: a large block is mapped fresh from the kernel,
+// on huge pages, and faulted in on all cores (the kernel's clearing is the
+// one write before the pixels' own), a small one comes from calloc. Throws
+// std::bad_alloc. freeZeroedBytes takes the size asked for.
+void* allocateZeroedBytes(std::size_t bytes);
+void freeZeroedBytes(void* p, std::size_t bytes) noexcept;
+
 }  // namespace qf::imaging

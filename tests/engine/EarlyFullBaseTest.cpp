@@ -21,7 +21,8 @@ const imaging::Context& context() {
 std::vector<std::uint8_t> pixelsOf(const Image& image) {
     auto bitmap = context().render(image, image.extent(), imaging::PixelFormat::RGBAf);
     EXPECT_TRUE(bitmap);
-    return bitmap ? bitmap->bytes : std::vector<std::uint8_t>{};
+    if (!bitmap) return {};
+    return bitmap->bytes;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Decoding and encoding real photo files: orientation, colour management,
 // reduced decodes, hostile and damaged input, and pixel round trips.
+#include "imaging/BitmapRows.h"
 #include "imaging/ColorTransfer.h"
 #include "imaging/codec/ColorConversion.h"
 #include "imaging/codec/FormatEncoders.h"
@@ -286,6 +287,43 @@ TEST(ImageDecoder, LinearFloatFollowsTheSrgbCurve) {
     EXPECT_NEAR(p[1], 0.2158605, 1e-6);
     EXPECT_FLOAT_EQ(p[2], 1.0f);
     EXPECT_NEAR(p[7], 128 / 255.0, 1e-6);  // alpha stays linear
+}
+
+TEST(ImageDecoder, FloatOrEightBitTargetReadsAsLinearFloat) {
+    // Opaque 8-bit sRGB pixels stay as they are; a profile, transparency or
+    // 16 bits give linear float. Either way the working values read from
+    // the bitmap are exactly those of the linearFloat decode.
+    Bitmap seeThrough = gradient(33, 17, PixelFormat::RGBA8);
+    for (int y = 0; y < seeThrough.height; ++y)
+        for (int x = 0; x < seeThrough.width; ++x) seeThrough.row<std::uint8_t>(y)[x * 4 + 3] = std::uint8_t(x * 7 + y);
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> file;
+        PixelFormat kept;
+    };
+    const Case cases[] = {
+        {"sRGB JPEG", encodeImage(gradient(33, 17, PixelFormat::RGBA8), as(EncodeFormat::jpeg)), PixelFormat::RGBA8},
+        {"sRGB PNG", encodeImage(gradient(33, 17, PixelFormat::RGBA8), as(EncodeFormat::png)), PixelFormat::RGBA8},
+        {"transparent PNG", encodeImage(seeThrough, as(EncodeFormat::png)), PixelFormat::RGBAf},
+        {"16-bit PNG", encodeImage(gradient(33, 17, PixelFormat::RGBA16), as(EncodeFormat::png)), PixelFormat::RGBAf},
+        {"JPEG with a gamma profile",
+         encodeImage(gradient(33, 17, PixelFormat::RGBA8), as(EncodeFormat::jpeg, 0.92, codec::gammaProfile(1.8))),
+         PixelFormat::RGBAf},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bitmap either = decodeImage(c.file, target(DecodeTarget::linearFloatOrSrgb8)).bitmap;
+        const Bitmap linear = decodeImage(c.file, target(DecodeTarget::linearFloat)).bitmap;
+        EXPECT_EQ(either.format, c.kept);
+        ASSERT_EQ(either.width, linear.width);
+        ASSERT_EQ(either.height, linear.height);
+        std::vector<float> a(std::size_t(linear.width) * 4), b(a.size());
+        for (int y = 0; y < linear.height; ++y) {
+            detail::decodeBitmapRow(either, y, 0, linear.width, a.data());
+            detail::decodeBitmapRow(linear, y, 0, linear.width, b.data());
+            ASSERT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0) << "row " << y;
+        }
+    }
 }
 
 TEST(ImageDecoder, GreyAndCmykJpegsBecomeRgb) {

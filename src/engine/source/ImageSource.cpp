@@ -188,7 +188,7 @@ ImageSource::~ImageSource() = default;
 
 void ImageSource::openWithImageDecoder() {
     imaging::DecodeOptions options;
-    options.target = imaging::DecodeTarget::linearFloat;
+    options.target = imaging::DecodeTarget::linearFloatOrSrgb8;
     options.applyOrientation = true;
     // The preview needs no more than its own long edge: JPEGs decode with DCT
     // scaling, HEIF may hand back a large enough thumbnail image.
@@ -297,7 +297,7 @@ Image ImageSource::developFull(const Adjustments& recipe) const {
     }
     try {
         imaging::DecodeOptions options;
-        options.target = imaging::DecodeTarget::linearFloat;
+        options.target = imaging::DecodeTarget::linearFloatOrSrgb8;
         options.applyOrientation = true;
         return imageOf(imaging::decodeImageFile(url_, options).bitmap);
     } catch (const ImageFileError&) {

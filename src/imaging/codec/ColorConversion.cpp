@@ -357,6 +357,11 @@ Bitmap convertDecoded(Bitmap device, std::span<const std::uint8_t> icc, DecodeTa
         return out;
     }
 
+    if (target == DecodeTarget::linearFloatOrSrgb8 && !is16 && !profile) {
+        device.encoding = Encoding::sRGB;
+        device.iccProfile.clear();
+        return device;
+    }
     const bool toHalf = target == DecodeTarget::linearHalf;
     Bitmap out = sameShape(device, toHalf ? PixelFormat::RGBAh : PixelFormat::RGBAf, Encoding::linearSRGB);
     // Every path fills rows of linear floats; half-float output converts each row.

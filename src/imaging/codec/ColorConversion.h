@@ -32,7 +32,8 @@ namespace codec {
 
 // Device pixels from a decoder (RGBA8 or RGBA16, straight alpha) described by
 // `icc` (empty: sRGB) become the target's pixels. Profiles that are not RGB
-// are ignored.
+// are ignored. For linearFloatOrSrgb8 the caller has seen the pixels are
+// opaque.
 Bitmap convertDecoded(Bitmap device, std::span<const std::uint8_t> icc, DecodeTarget target);
 
 // CMYK samples (4 bytes a pixel, `inverted` as Adobe writes them) to sRGB

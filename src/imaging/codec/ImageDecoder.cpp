@@ -95,7 +95,12 @@ DecodedImage decodeImage(std::span<const std::uint8_t> bytes, const DecodeOption
     result.bitsPerSample = px.bitsPerSample;
     result.hasAlpha = px.hasAlpha;
     result.orientation = px.containerOriented || px.orientation == 0 ? 1 : px.orientation;
-    result.bitmap = codec::convertDecoded(std::move(px.device), px.icc, options.target);
+    // Pixels with transparency read back a hair differently from RGBA8 than
+    // from float (alpha scaled, not divided): only opaque ones stay 8-bit.
+    const DecodeTarget target = options.target == DecodeTarget::linearFloatOrSrgb8 && px.hasAlpha
+                                    ? DecodeTarget::linearFloat
+                                    : options.target;
+    result.bitmap = codec::convertDecoded(std::move(px.device), px.icc, target);
     result.iccProfile = std::move(px.icc);
     if (options.applyOrientation) {
         result.bitmap = applyOrientation(std::move(result.bitmap), result.orientation);

@@ -25,6 +25,11 @@ enum class DecodeTarget {
     sRGB8,        // RGBA8, sRGB-encoded, straight alpha
     linearFloat,  // RGBAf, linear light, sRGB primaries, straight alpha, wide-gamut colours kept outside 0..1
     linearHalf,   // RGBAh: the same values in half floats (half the memory for large photos)
+    // As linearFloat, except that opaque 8-bit sRGB pixels stay RGBA8: an
+    // image reads them through the same curve to the same values, and a
+    // large photo then holds a quarter of the memory, with no whole-frame
+    // conversion on opening.
+    linearFloatOrSrgb8,
 };
 
 struct DecodeOptions {

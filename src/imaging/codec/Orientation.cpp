@@ -15,7 +15,7 @@ struct Pixel {
 
 // out(x, y) = in(sx, sy) with the source position an affine function of (x, y).
 template <typename P>
-void remap(const std::vector<std::uint8_t>& in, int W, int H, Bitmap& out, int orientation) {
+void remap(const PixelBytes& in, int W, int H, Bitmap& out, int orientation) {
     const auto* src = reinterpret_cast<const P*>(in.data());
     auto* dst = reinterpret_cast<P*>(out.bytes.data());
     const int ow = out.width;
@@ -57,7 +57,7 @@ Bitmap applyOrientation(Bitmap stored, int orientation) {
     const int pixelBytes = stored.channels() * bytesPerSampleOf(stored.format);
     if (pixelBytes != 1 && pixelBytes != 4 && pixelBytes != 8 && pixelBytes != 16) return stored;
     const int W = stored.width, H = stored.height;
-    std::vector<std::uint8_t> pixels = std::move(stored.bytes);
+    PixelBytes pixels = std::move(stored.bytes);
     Bitmap out = std::move(stored);  // keeps every descriptive field
     out.width = orientationSwapsAxes(orientation) ? H : W;
     out.height = orientationSwapsAxes(orientation) ? W : H;
