@@ -28,19 +28,13 @@ QF_AVX2 __m256 clamp01x8(__m256 v) {
 
 // Two pixels (eight floats) → their eight codes as 32-bit integers.
 QF_AVX2 __m256i twoPixels16(const float* px, const srgb::OctaveTable& table) {
-    using Table = srgb::OctaveTable;
     const __m256 v = _mm256_loadu_ps(px);
     const __m256 a = _mm256_permute_ps(v, 0xFF);
     const __m256 k =
         _mm256_and_ps(_mm256_cmp_ps(a, _mm256_setzero_ps(), _CMP_GT_OQ), _mm256_div_ps(_mm256_set1_ps(1.0f), a));
     const __m256 s = clamp01x8(_mm256_mul_ps(v, k));
     const __m256i bits = _mm256_castps_si256(_mm256_max_ps(s, _mm256_set1_ps(table.lowest())));
-    const __m256i i =
-        _mm256_sub_epi32(_mm256_srli_epi32(bits, Table::kShift), _mm256_set1_epi32(static_cast<int>(table.baseIndex())));
-    const __m256 t = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(bits, _mm256_set1_epi32((1 << Table::kShift) - 1))),
-                                   _mm256_set1_ps(Table::kFracScale));
-    const __m256 lo = _mm256_i32gather_ps(table.samples(), i, 4), hi = _mm256_i32gather_ps(table.samples() + 1, i, 4);
-    __m256 r = _mm256_add_ps(lo, _mm256_mul_ps(t, _mm256_sub_ps(hi, lo)));
+    __m256 r = table.lookup8(bits);
     r = _mm256_blendv_ps(r, _mm256_mul_ps(s, _mm256_set1_ps(12.92f)),
                          _mm256_cmp_ps(s, _mm256_set1_ps(0.0031308f), _CMP_LE_OQ));
     const __m256 alphaLanes = _mm256_castsi256_ps(_mm256_setr_epi32(0, 0, 0, -1, 0, 0, 0, -1));

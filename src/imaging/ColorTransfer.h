@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+#include <immintrin.h>
+
 namespace qf::imaging::srgb {
 
 // Exact reference curves (std::pow), for tests and table building.
@@ -38,11 +40,18 @@ public:
         f4 a{p[i[0]], p[i[1]], p[i[2]], p[i[3]]}, b{p[i[0] + 1], p[i[1] + 1], p[i[2] + 1], p[i[3] + 1]};
         return a + t * (b - a);
     }
+    // Eight lanes given by their bits (each inside the table's range) with
+    // AVX2, for wide loops compiled for it: the same arithmetic as one at a
+    // time, the samples gathered.
+    __attribute__((target("avx2"), always_inline)) __m256 lookup8(__m256i bits) const {
+        const __m256i i =
+            _mm256_sub_epi32(_mm256_srli_epi32(bits, kShift), _mm256_set1_epi32(static_cast<int>(baseIndex_)));
+        const __m256 t = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(bits, _mm256_set1_epi32((1 << kShift) - 1))),
+                                       _mm256_set1_ps(kFracScale));
+        const __m256 a = _mm256_i32gather_ps(values_.data(), i, 4), b = _mm256_i32gather_ps(values_.data() + 1, i, 4);
+        return _mm256_add_ps(a, _mm256_mul_ps(t, _mm256_sub_ps(b, a)));
+    }
     float lowest() const { return lowest_; }
-    // The samples and how a float's bits index them, for lookups done with
-    // other vector instructions than those above (the same arithmetic).
-    const float* samples() const { return values_.data(); }
-    std::uint32_t baseIndex() const { return baseIndex_; }
     static constexpr int kSegmentBits = 8;
     static constexpr int kShift = 23 - kSegmentBits;
     static constexpr float kFracScale = 1.0f / float(1 << kShift);

@@ -54,16 +54,10 @@ struct ToneTables {
 // 2^8), through `exact` one at a time elsewhere.
 template <class Exact>
 QF_AVX2 __m256 tableOr(const srgb::OctaveTable& table, __m256 v, const Exact& exact) {
-    using Table = srgb::OctaveTable;
     const __m256 lo = _mm256_set1_ps(0x1p-24f);
     const __m256 inside = _mm256_and_ps(_mm256_cmp_ps(v, lo, _CMP_GE_OQ), _mm256_cmp_ps(v, _mm256_set1_ps(0x1p8f), _CMP_LT_OQ));
     const __m256i bits = _mm256_castps_si256(_mm256_blendv_ps(lo, v, inside));
-    const __m256i i =
-        _mm256_sub_epi32(_mm256_srli_epi32(bits, Table::kShift), _mm256_set1_epi32(static_cast<int>(table.baseIndex())));
-    const __m256 t = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(bits, _mm256_set1_epi32((1 << Table::kShift) - 1))),
-                                   _mm256_set1_ps(Table::kFracScale));
-    const __m256 a = _mm256_i32gather_ps(table.samples(), i, 4), b = _mm256_i32gather_ps(table.samples() + 1, i, 4);
-    __m256 r = _mm256_add_ps(a, _mm256_mul_ps(t, _mm256_sub_ps(b, a)));
+    __m256 r = table.lookup8(bits);
     const int outside = ~_mm256_movemask_ps(inside) & 0xFF;
     if (outside) {
         alignas(32) float rv[8], vv[8];

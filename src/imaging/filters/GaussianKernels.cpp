@@ -17,8 +17,6 @@ namespace {
 // Below this sigma the direct convolution is both exact and cheap enough.
 constexpr double kRecursiveFrom = 3.0;
 
-int rowGrain(int width) { return std::max(1, 16384 / std::max(1, width)); }
-
 // ---------------------------------------------------------------------------
 // Deriche's fourth-order recursive Gaussian, in parallel form: two
 // second-order sections running forward and two backward. Boundaries repeat
@@ -63,123 +61,90 @@ Deriche dericheCoefficients(double sigma) {
 }
 
 // Filters rows of `w` pixels; writes pixels [off, off + n) of each to
-// dst. Two rows share one 8-float vector (a pair), and P pairs run side by
-// side so independent recursions hide each other's latency.
+// dst. Several rows share one vector (four floats each: a pixel), and P
+// such groups run side by side so independent recursions hide each other's
+// latency. The AVX2 and default build take two rows to an 8-float vector
+// (a pair); with AVX-512 four rows share a 16-float vector (a quad), so
+// eight rows take the steps four took. Each lane goes through the same
+// operations in the same order on every path, so the values are the same
+// (the AVX-512 entry is kept from fusing them into multiply-adds, which
+// that target has and the others lack).
 typedef float f8 __attribute__((vector_size(32)));
+typedef float f16 __attribute__((vector_size(64)));
 
-// The helpers below are always inlined into the AVX2 and the default clone,
-// so no 32-byte vector ever crosses a call boundary.
+// The helpers below are always inlined into the entries, so no wide vector
+// ever crosses a call boundary.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-__attribute__((always_inline)) inline f8 pair(const float* a, const float* b) {
-    f8 v;
-    std::memcpy(&v, a, 16);
-    std::memcpy(reinterpret_cast<float*>(&v) + 4, b, 16);
+// A group of vector_size / 16 rows: pixel `at` (in floats) of each.
+template <typename V>
+__attribute__((always_inline)) inline V loadGroup(const float* const* x, int k, int at) {
+    constexpr int kRows = sizeof(V) / 16;
+    V v;
+    for (int r = 0; r < kRows; ++r) std::memcpy(reinterpret_cast<float*>(&v) + 4 * r, x[kRows * k + r] + at, 16);
     return v;
 }
-__attribute__((always_inline)) inline void unpair(f8 v, float* a, float* b) {
-    std::memcpy(a, &v, 16);
-    std::memcpy(b, reinterpret_cast<float*>(&v) + 4, 16);
+template <typename V>
+__attribute__((always_inline)) inline void storeGroup(const V& v, float* const* dst, int k, int at) {
+    constexpr int kRows = sizeof(V) / 16;
+    for (int r = 0; r < kRows; ++r) std::memcpy(dst[kRows * k + r] + at, reinterpret_cast<const float*>(&v) + 4 * r, 16);
 }
 
-constexpr int kPairs = 2;  // 4 rows at a time
+template <typename V, int P>
+__attribute__((always_inline)) inline void recursiveGroups(const float* const* x, int w, int off, int n,
+                                                           float* const* dst, const Deriche& D, float* scratch) {
+    const Section &A = D.s[0], &B = D.s[1];
+    constexpr int kFloats = sizeof(V) / sizeof(float);
+    V xp[P], ya1[P], ya2[P], yb1[P], yb2[P];
+    for (int k = 0; k < P; ++k) {
+        xp[k] = loadGroup<V>(x, k, 0);
+        ya1[k] = ya2[k] = xp[k] * A.forwardGain;
+        yb1[k] = yb2[k] = xp[k] * B.forwardGain;
+    }
+    for (int i = 0; i < w; ++i)
+        for (int k = 0; k < P; ++k) {
+            V xi = loadGroup<V>(x, k, 4 * i);
+            V ya = A.c0 * xi + A.c1 * xp[k] - A.d1 * ya1[k] - A.d2 * ya2[k];
+            V yb = B.c0 * xi + B.c1 * xp[k] - B.d1 * yb1[k] - B.d2 * yb2[k];
+            ya2[k] = ya1[k], ya1[k] = ya, yb2[k] = yb1[k], yb1[k] = yb, xp[k] = xi;
+            V sum = ya + yb;
+            std::memcpy(scratch + kFloats * (i * P + k), &sum, sizeof sum);
+        }
+    V xn1[P], xn2[P], za1[P], za2[P], zb1[P], zb2[P];
+    for (int k = 0; k < P; ++k) {
+        V xl = loadGroup<V>(x, k, 4 * (w - 1));
+        xn1[k] = xn2[k] = xl;
+        za1[k] = za2[k] = xl * A.backwardGain;
+        zb1[k] = zb2[k] = xl * B.backwardGain;
+    }
+    for (int i = w - 1; i >= 0; --i)
+        for (int k = 0; k < P; ++k) {
+            V za = A.e1 * xn1[k] + A.e2 * xn2[k] - A.d1 * za1[k] - A.d2 * za2[k];
+            V zb = B.e1 * xn1[k] + B.e2 * xn2[k] - B.d1 * zb1[k] - B.d2 * zb2[k];
+            za2[k] = za1[k], za1[k] = za, zb2[k] = zb1[k], zb1[k] = zb;
+            xn2[k] = xn1[k], xn1[k] = loadGroup<V>(x, k, 4 * i);
+            if (i >= off && i < off + n) {
+                V fw;
+                std::memcpy(&fw, scratch + kFloats * (i * P + k), sizeof fw);
+                storeGroup<V>(fw + za + zb, dst, k, 4 * (i - off));
+            }
+        }
+}
+
+constexpr int kPairs = 2;     // 4 rows at a time
+constexpr int kQuadRows = 8;  // two quads
 
 __attribute__((target_clones("avx2", "default"))) void recursiveRows(const float* const* x, int w, int off, int n,
                                                                      float* const* dst, const Deriche& D,
                                                                      float* scratch) {
-    const Section &A = D.s[0], &B = D.s[1];
-    constexpr int P = kPairs;
-    f8 xp[P], ya1[P], ya2[P], yb1[P], yb2[P];
-    for (int k = 0; k < P; ++k) {
-        xp[k] = pair(x[2 * k], x[2 * k + 1]);
-        ya1[k] = ya2[k] = xp[k] * A.forwardGain;
-        yb1[k] = yb2[k] = xp[k] * B.forwardGain;
-    }
-    for (int i = 0; i < w; ++i)
-        for (int k = 0; k < P; ++k) {
-            f8 xi = pair(x[2 * k] + 4 * i, x[2 * k + 1] + 4 * i);
-            f8 ya = A.c0 * xi + A.c1 * xp[k] - A.d1 * ya1[k] - A.d2 * ya2[k];
-            f8 yb = B.c0 * xi + B.c1 * xp[k] - B.d1 * yb1[k] - B.d2 * yb2[k];
-            ya2[k] = ya1[k], ya1[k] = ya, yb2[k] = yb1[k], yb1[k] = yb, xp[k] = xi;
-            f8 sum = ya + yb;
-            std::memcpy(scratch + 8 * (i * P + k), &sum, sizeof sum);
-        }
-    f8 xn1[P], xn2[P], za1[P], za2[P], zb1[P], zb2[P];
-    for (int k = 0; k < P; ++k) {
-        f8 xl = pair(x[2 * k] + 4 * (w - 1), x[2 * k + 1] + 4 * (w - 1));
-        xn1[k] = xn2[k] = xl;
-        za1[k] = za2[k] = xl * A.backwardGain;
-        zb1[k] = zb2[k] = xl * B.backwardGain;
-    }
-    for (int i = w - 1; i >= 0; --i)
-        for (int k = 0; k < P; ++k) {
-            f8 za = A.e1 * xn1[k] + A.e2 * xn2[k] - A.d1 * za1[k] - A.d2 * za2[k];
-            f8 zb = B.e1 * xn1[k] + B.e2 * xn2[k] - B.d1 * zb1[k] - B.d2 * zb2[k];
-            za2[k] = za1[k], za1[k] = za, zb2[k] = zb1[k], zb1[k] = zb;
-            xn2[k] = xn1[k], xn1[k] = pair(x[2 * k] + 4 * i, x[2 * k + 1] + 4 * i);
-            if (i >= off && i < off + n) {
-                f8 fw;
-                std::memcpy(&fw, scratch + 8 * (i * P + k), sizeof fw);
-                unpair(fw + za + zb, dst[2 * k] + 4 * (i - off), dst[2 * k + 1] + 4 * (i - off));
-            }
-        }
+    recursiveGroups<f8, kPairs>(x, w, off, n, dst, D, scratch);
 }
 
-// recursiveRows with AVX-512 where the processor has it: four rows share
-// one 16-float vector (a quad), two quads side by side, so eight rows take
-// the steps four took; each lane goes through the same operations in the
-// same order, so the same values (not fused into multiply-adds, which this
-// target has and the others lack).
-typedef float f16 __attribute__((vector_size(64)));
-constexpr int kQuadRows = 8;
-
-__attribute__((always_inline)) inline f16 quad(const float* const* x, int k, int at) {
-    f16 v;
-    for (int r = 0; r < 4; ++r) std::memcpy(reinterpret_cast<float*>(&v) + 4 * r, x[4 * k + r] + at, 16);
-    return v;
-}
-
-__attribute__((target("avx512f"), optimize("fp-contract=off"))) void recursiveQuads(const float* const* x, int w, int off, int n,
-                                                       float* const* dst, const Deriche& D, float* scratch) {
-    const Section &A = D.s[0], &B = D.s[1];
-    constexpr int P = 2;
-    f16 xp[P], ya1[P], ya2[P], yb1[P], yb2[P];
-    for (int k = 0; k < P; ++k) {
-        xp[k] = quad(x, k, 0);
-        ya1[k] = ya2[k] = xp[k] * A.forwardGain;
-        yb1[k] = yb2[k] = xp[k] * B.forwardGain;
-    }
-    for (int i = 0; i < w; ++i)
-        for (int k = 0; k < P; ++k) {
-            f16 xi = quad(x, k, 4 * i);
-            f16 ya = A.c0 * xi + A.c1 * xp[k] - A.d1 * ya1[k] - A.d2 * ya2[k];
-            f16 yb = B.c0 * xi + B.c1 * xp[k] - B.d1 * yb1[k] - B.d2 * yb2[k];
-            ya2[k] = ya1[k], ya1[k] = ya, yb2[k] = yb1[k], yb1[k] = yb, xp[k] = xi;
-            f16 sum = ya + yb;
-            std::memcpy(scratch + 16 * (i * P + k), &sum, sizeof sum);
-        }
-    f16 xn1[P], xn2[P], za1[P], za2[P], zb1[P], zb2[P];
-    for (int k = 0; k < P; ++k) {
-        f16 xl = quad(x, k, 4 * (w - 1));
-        xn1[k] = xn2[k] = xl;
-        za1[k] = za2[k] = xl * A.backwardGain;
-        zb1[k] = zb2[k] = xl * B.backwardGain;
-    }
-    for (int i = w - 1; i >= 0; --i)
-        for (int k = 0; k < P; ++k) {
-            f16 za = A.e1 * xn1[k] + A.e2 * xn2[k] - A.d1 * za1[k] - A.d2 * za2[k];
-            f16 zb = B.e1 * xn1[k] + B.e2 * xn2[k] - B.d1 * zb1[k] - B.d2 * zb2[k];
-            za2[k] = za1[k], za1[k] = za, zb2[k] = zb1[k], zb1[k] = zb;
-            xn2[k] = xn1[k], xn1[k] = quad(x, k, 4 * i);
-            if (i >= off && i < off + n) {
-                f16 fw;
-                std::memcpy(&fw, scratch + 16 * (i * P + k), sizeof fw);
-                const f16 out = fw + za + zb;
-                for (int r = 0; r < 4; ++r)
-                    std::memcpy(dst[4 * k + r] + 4 * (i - off), reinterpret_cast<const float*>(&out) + 4 * r, 16);
-            }
-        }
+__attribute__((target("avx512f"), optimize("fp-contract=off"))) void recursiveQuads(const float* const* x, int w,
+                                                                                    int off, int n, float* const* dst,
+                                                                                    const Deriche& D, float* scratch) {
+    recursiveGroups<f16, kQuadRows / 4>(x, w, off, n, dst, D, scratch);
 }
 
 bool hasAvx512() {
