@@ -89,12 +89,8 @@ public:
         return *this;
     }
     operator std::vector<std::uint8_t>() const { return {begin(), end()}; }
-    friend bool operator==(const PixelBytes& a, const PixelBytes& b) {
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
-    }
-    friend bool operator==(const PixelBytes& a, const std::vector<std::uint8_t>& b) {
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
-    }
+    friend bool operator==(const PixelBytes& a, const PixelBytes& b) { return std::ranges::equal(a, b); }
+    friend bool operator==(const PixelBytes& a, const std::vector<std::uint8_t>& b) { return std::ranges::equal(a, b); }
 
 private:
     void copyFrom(const std::uint8_t* p, std::size_t n) {

@@ -96,6 +96,7 @@ Image heldFrame(const Image& image) {
     if (!holdsFrame(image.extent())) return image;
     return context().hold(image, imaging::PixelFormat::RGBAh).orElse(image);
 }
+
 // Whether the marks' shapes are measured on a copy of the preview's size.
 bool measuresSmall(const RestoreOld& r, const Rect& E) {
     return r.scratches > 0 && r.protectDetail && std::max(E.width, E.height) > kShapeEdge && !E.isInfinite();
