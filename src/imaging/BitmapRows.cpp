@@ -52,6 +52,71 @@ __attribute__((target("avx2"))) int encodeSrgb16Avx2(const float* in, int n, std
     }
     return done;
 }
+// Straight 8-bit sRGB rows, two pixels (eight lanes) a step, each lane
+// through the same operations as the one-pixel loops below: the same
+// table entries, the same products, the same codes.
+
+// Two pixels' eight codes → their linear, premultiplied floats.
+QF_AVX2 __m256 twoPixelsFrom8(const std::uint8_t* p, const float* dec8) {
+    const __m256i codes = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+    const __m256 a = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi32(codes, 0xFF)), _mm256_set1_ps(1.0f / 255.0f));
+    const __m256 c = _mm256_mul_ps(_mm256_i32gather_ps(dec8, codes, 4), a);
+    return _mm256_blend_ps(c, a, 0x88);
+}
+
+// Returns how many pixels it did (a multiple of 2).
+__attribute__((target("avx2"))) int decodeSrgb8Avx2(const std::uint8_t* p, int n, float* out) {
+    const float* dec8 = srgb::curves().dec8;
+    int done = 0;
+    for (; done + 2 <= n; done += 2, p += 8, out += 8) _mm256_storeu_ps(out, twoPixelsFrom8(p, dec8));
+    return done;
+}
+
+// Two working pixels → their eight 8-bit codes, as 32-bit integers: the
+// colours unpremultiplied (alpha 1 kept as it is) and read off the rounding
+// thresholds as Curves::encode8Run does, alpha clamped and rounded.
+QF_AVX2 __m256i twoPixelsTo8(const float* px, const srgb::Curves& cv) {
+    const __m256 v = _mm256_loadu_ps(px);
+    const __m256 a = _mm256_permute_ps(v, 0xFF);
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 inverse =
+        _mm256_and_ps(_mm256_cmp_ps(a, _mm256_setzero_ps(), _CMP_GT_OQ), _mm256_div_ps(one, a));
+    const __m256 k = _mm256_blendv_ps(inverse, one, _mm256_cmp_ps(a, one, _CMP_EQ_OQ));
+    __m256 c = _mm256_max_ps(_mm256_mul_ps(v, k), _mm256_set1_ps(0x1p-13f));  // NaN → 2^-13, as v > 2^-13 ? v : 2^-13
+    c = _mm256_min_ps(c, _mm256_set1_ps(cv.threshold8[254]));
+    const __m256i at = _mm256_sub_epi32(_mm256_srli_epi32(_mm256_castps_si256(c), 13),
+                                        _mm256_set1_epi32(int(std::uint32_t(127 - 13) << 10)));
+    // The guesses are bytes: each lane reads four and keeps the first (the
+    // last guess's three after it are the thresholds' first bytes, in the
+    // same structure).
+    __m256i b = _mm256_and_si256(_mm256_i32gather_epi32(reinterpret_cast<const int*>(cv.guess8), at, 1),
+                                 _mm256_set1_epi32(0xFF));
+    // b += c >= threshold8[b]
+    b = _mm256_sub_epi32(b, _mm256_castps_si256(_mm256_cmp_ps(c, _mm256_i32gather_ps(cv.threshold8, b, 4), _CMP_GE_OQ)));
+    // b -= b > 0 && c < threshold8[b − 1]
+    const __m256i positive = _mm256_cmpgt_epi32(b, _mm256_setzero_si256());
+    const __m256i below = _mm256_and_si256(_mm256_sub_epi32(b, _mm256_set1_epi32(1)), positive);
+    const __m256 under = _mm256_cmp_ps(c, _mm256_i32gather_ps(cv.threshold8, below, 4), _CMP_LT_OQ);
+    b = _mm256_add_epi32(b, _mm256_and_si256(positive, _mm256_castps_si256(under)));
+    const __m256i alpha =
+        _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(clamp01x8(a), _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f)));
+    return _mm256_blend_epi32(b, alpha, 0x88);
+}
+
+// Returns how many pixels it did (a multiple of 2).
+__attribute__((target("avx2"))) int encodeSrgb8Avx2(const float* in, int n, std::uint8_t* p) {
+    const srgb::Curves& cv = srgb::curves();
+    int done = 0;
+    for (; done + 2 <= n; done += 2, in += 8, p += 8) {
+        const __m256i words = _mm256_packus_epi32(twoPixelsTo8(in, cv), _mm256_setzero_si256());
+        const __m256i bytes = _mm256_packus_epi16(words, _mm256_setzero_si256());
+        const std::uint32_t first = std::uint32_t(_mm256_extract_epi32(bytes, 0));
+        const std::uint32_t second = std::uint32_t(_mm256_extract_epi32(bytes, 4));
+        std::memcpy(p, &first, 4);
+        std::memcpy(p + 4, &second, 4);
+    }
+    return done;
+}
 #undef QF_AVX2
 
 bool hasAvx2() {
@@ -99,7 +164,13 @@ void decodeBitmapRow(const Bitmap& bm, int row, int x0, int n, float* out) {
         case PixelFormat::RGBA8: {
             const std::uint8_t* p = bm.row<std::uint8_t>(row) + static_cast<std::size_t>(x0) * 4;
             if (srgb && !pm) {
-                for (int i = 0; i < n; ++i, p += 4, out += 4) {
+                int i = 0;
+                if (hasAvx2()) {
+                    i = decodeSrgb8Avx2(p, n, out);
+                    p += 4 * i;
+                    out += 4 * i;
+                }
+                for (; i < n; ++i, p += 4, out += 4) {
                     float a = p[3] * (1.0f / 255.0f);
                     out[0] = srgb::decode8(p[0]) * a;
                     out[1] = srgb::decode8(p[1]) * a;
@@ -166,7 +237,13 @@ void encodeBitmapRow(const float* in, int n, Bitmap& bm, int row, int x0) {
             std::uint8_t* p = bm.row<std::uint8_t>(row) + static_cast<std::size_t>(x0) * 4;
             if (srgb && !pm) {
                 const srgb::Curves& cv = srgb::curves();
-                for (int i = 0; i < n; ++i, p += 4, in += 4) {
+                int i = 0;
+                if (hasAvx2()) {
+                    i = encodeSrgb8Avx2(in, n, p);
+                    p += 4 * i;
+                    in += 4 * i;
+                }
+                for (; i < n; ++i, p += 4, in += 4) {
                     float a = in[3];
                     float k = a == 1.0f ? 1.0f : a > 0 ? 1.0f / a : 0.0f;
                     p[0] = cv.encode8Run(in[0] * k);

@@ -102,3 +102,45 @@ TEST(ColorTransfer, SixteenBitRowsTakeTheCodesOfTheCurvePixelByPixel) {
         EXPECT_EQ(wrong, 0) << "width " << width;
     }
 }
+
+// Rendered rows written as 8-bit sRGB (JPEG exports, held 8-bit frames) take
+// the codes of the curve pixel by pixel on every processor path, at the
+// rounding thresholds too; 8-bit rows read back as the table times alpha.
+TEST(ColorTransfer, EightBitRowsTakeTheCodesOfTheCurvePixelByPixel) {
+    auto clamp01 = [](float v) { return v > 0 ? (v < 1 ? v : 1) : 0; };
+    const srgb::Curves& cv = srgb::curves();
+    std::vector<float> edges = {0.0f, -0.0f, 1.0f, 0x1p-13f, 1e-30f, 0.99999f, 1.00001f, 2.0f, -1.0f,
+                                NAN, INFINITY, -INFINITY};
+    for (int i = 0; i < 255; i += 3)
+        for (float f : {cv.threshold8[i], std::nextafter(cv.threshold8[i], 0.0f)}) edges.push_back(f);
+    std::mt19937 rng(8);
+    std::uniform_real_distribution<float> colour(-0.2f, 1.3f), alpha(0.0f, 1.0f);
+    for (const int width : {1, 2, 3, 5, 1027}) {
+        Bitmap row(width, 1, PixelFormat::RGBA8, Encoding::sRGB);
+        std::vector<float> px(std::size_t(width) * 4), back(px.size());
+        long long wrong = 0;
+        for (int round = 0; round < 400; ++round) {
+            for (int x = 0; x < width; ++x) {
+                float* p = &px[std::size_t(x) * 4];
+                p[3] = rng() % 3 ? 1.0f : alpha(rng);
+                for (int c = 0; c < 3; ++c) p[c] = rng() % 4 ? colour(rng) * p[3] : edges[rng() % edges.size()];
+                if (rng() % 12 == 0) p[3] = edges[rng() % edges.size()];
+            }
+            detail::encodeBitmapRow(px.data(), width, row, 0, 0);
+            const std::uint8_t* got = row.row<std::uint8_t>(0);
+            for (int x = 0; x < width; ++x) {
+                const float* p = &px[std::size_t(x) * 4];
+                const float k = p[3] == 1.0f ? 1.0f : p[3] > 0 ? 1.0f / p[3] : 0.0f;
+                for (int c = 0; c < 3; ++c) wrong += got[x * 4 + c] != srgb::encode8(p[c] * k);
+                wrong += got[x * 4 + 3] != std::uint8_t(clamp01(p[3]) * 255.0f + 0.5f);
+            }
+            detail::decodeBitmapRow(row, 0, 0, width, back.data());
+            for (int x = 0; x < width; ++x) {
+                const float a = got[x * 4 + 3] * (1.0f / 255.0f);
+                for (int c = 0; c < 3; ++c) wrong += back[x * 4 + c] != srgb::decode8(got[x * 4 + c]) * a;
+                wrong += back[x * 4 + 3] != a;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "width " << width;
+    }
+}
