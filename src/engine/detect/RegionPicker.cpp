@@ -128,22 +128,41 @@ Image mask(const Image& image, const NPoint& point, double tolerance, const imag
 
 std::vector<Image> masks(const Image& image, const std::vector<Tap>& taps, const imaging::Context& context,
                          const Image& people) {
-    std::vector<Image> out(taps.size());
-    if (!image || taps.empty()) return out;
+    return masks(freeFills(image, taps, context), taps, context, people);
+}
+
+Fills freeFills(const Image& image, const std::vector<Tap>& taps, const imaging::Context& context) {
+    Fills fills;
+    if (!image || taps.empty()) return fills;
     const Rect e = image.extent();
-    if (e.isEmpty() || e.isInfinite()) return out;
+    if (e.isEmpty() || e.isInfinite()) return fills;
     const double s = kWorkEdge / std::max(e.width, e.height);
     const int W = std::max(int(std::trunc(e.width * s)), 1), H = std::max(int(std::trunc(e.height * s)), 1);
     const Rect work{0, 0, double(W), double(H)};
 
     const Image scaled = image.translated(-e.x, -e.y).transformed(imaging::AffineTransform::scale(s, s));
-    std::optional<Bitmap> pixels;
     try {
-        pixels = context.render(scaled, work, imaging::PixelFormat::RGBA8, imaging::Encoding::sRGB, false);
+        fills.pixels = context.render(scaled, work, imaging::PixelFormat::RGBA8, imaging::Encoding::sRGB, false);
     } catch (const std::exception&) {
-        return out;
+        fills.pixels.reset();
     }
-    if (!pixels) return out;
+    if (!fills.pixels) return fills;
+    fills.free.resize(taps.size());
+    imaging::parallelFor(0, int(taps.size()), 1, [&](int from, int to) {
+        for (int i = from; i < to; ++i)
+            fills.free[std::size_t(i)] = fill(fills.pixels->bytes.data(), W, H, nullptr, taps[std::size_t(i)].point,
+                                              taps[std::size_t(i)].tolerance);
+    });
+    return fills;
+}
+
+std::vector<Image> masks(const Fills& fills, const std::vector<Tap>& taps, const imaging::Context& context,
+                         const Image& people) {
+    std::vector<Image> out(taps.size());
+    if (!fills.pixels || fills.free.size() != taps.size()) return out;
+    const Bitmap* pixels = &*fills.pixels;
+    const int W = pixels->width, H = pixels->height;
+    const Rect work{0, 0, double(W), double(H)};
 
     // A fill reads the people mask only when its tap lies inside a person,
     // and then only next to what it selects, which lies within what the same
@@ -183,7 +202,7 @@ std::vector<Image> masks(const Image& image, const std::vector<Tap>& taps, const
         for (int i = from; i < to; ++i) {
             const Tap& tap = taps[std::size_t(i)];
             Bitmap selection(W, H, imaging::PixelFormat::Gray8, imaging::Encoding::raw);
-            selection.bytes = fill(pixels->bytes.data(), W, H, nullptr, tap.point, tap.tolerance);
+            selection.bytes = fills.free[std::size_t(i)];
             if (fittedPeople) {
                 const auto [sx, sy] = seedOf(tap.point, W, H);
                 const std::optional<Bitmap> seed =

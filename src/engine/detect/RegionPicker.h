@@ -39,6 +39,20 @@ struct Tap {
 std::vector<imaging::Image> masks(const imaging::Image& image, const std::vector<Tap>& taps,
                                   const imaging::Context& context, const imaging::Image& people);
 
+// What `masks` works out before it reads the people mask: the working copy
+// (8-bit sRGB, rows from the top) and each tap's fill on it without the
+// mask. Made while the people mask is still being found, the masks then wait
+// only for what reads it. No copy when the picture cannot be rendered.
+struct Fills {
+    std::optional<imaging::Bitmap> pixels;
+    std::vector<std::vector<std::uint8_t>> free;  // one per tap
+};
+Fills freeFills(const imaging::Image& image, const std::vector<Tap>& taps, const imaging::Context& context);
+
+// The masks of the taps `fills` was made for, as `masks` makes them.
+std::vector<imaging::Image> masks(const Fills& fills, const std::vector<Tap>& taps, const imaging::Context& context,
+                                  const imaging::Image& people);
+
 // The skin test on sRGB-encoded r, g, b in 0..1 (full-range BT.601 YCbCr):
 // Y > 0.12, 0.29 < Cb < 0.5, 0.54 < Cr < 0.68 and saturation below 0.68.
 bool isSkin(double r, double g, double b);

@@ -385,8 +385,10 @@ void ImageSource::prepareDetections(const Adjustments& recipe) {
     }
     if (people)
         jobs.push_back([this, &recipe] {
-            personMask(Image());
+            // The garments' regions start before the people mask they read
+            // is found (and ask for it themselves).
             if (!recipe.portrait.clothes.isEmpty()) clothesMasks(recipe.portrait.clothes, recipe);
+            personMask(Image());
         });
     if (poses) jobs.push_back([this] { bodies(); });
     if (subject) jobs.push_back([this] { subjectInstances(); });
@@ -595,11 +597,19 @@ std::vector<Image> ImageSource::clothesMasks(const QList<ClothesRecolor>& garmen
     // The picture and the people mask are read once for all the garments
     // tapped on them.
     const Image framed = Geometry::apply(geometry, preview, true);
-    Image people = personMask(preview);
-    if (people) people = Geometry::apply(geometry, people, true);
     std::vector<RegionPicker::Tap> taps;
     for (const std::size_t i : missing) taps.push_back({garments[qsizetype(i)].point, garments[qsizetype(i)].tolerance});
-    const std::vector<Image> picked = RegionPicker::masks(framed, taps, context_, people);
+    // The fills that read no people mask run while the mask is found (it
+    // waits for the faces and the people's segmentation).
+    std::future<RegionPicker::Fills> filling;
+    try {
+        filling = std::async(std::launch::async, [&] { return RegionPicker::freeFills(framed, taps, context_); });
+    } catch (const std::system_error&) {
+    }
+    Image people = personMask(preview);
+    if (people) people = Geometry::apply(geometry, people, true);
+    const RegionPicker::Fills fills = filling.valid() ? filling.get() : RegionPicker::freeFills(framed, taps, context_);
+    const std::vector<Image> picked = RegionPicker::masks(fills, taps, context_, people);
     {
         const std::lock_guard count(runsLock_);
         runs_.garments += int(missing.size());
