@@ -95,6 +95,34 @@ TEST(Compositing, PorterDuffMinMaxMaskAndDissolve) {
     expectPixel(pixel(filters::dissolveTransition(s, d, 0.3), 1, 0), mix(kSrc[1], kDst[1], 0.3f), 1e-6f);
 }
 
+// Every pixel of a row takes exactly d + (s − d) · w, w the mask's luma
+// clamped to 0..1 (NaN: 0), whatever its place among the pixels worked out
+// together: coloured, negative, over-white and NaN masks, odd widths.
+TEST(Compositing, BlendWithMaskTakesTheMaskLumaPixelByPixel) {
+    const float edges[] = {0.0f, 1.0f, -0.5f, 2.0f, NAN, 0.999999f, 1e-30f};
+    auto colour = [](int x, int k) { return 0.05f + 0.9f * float((x * 37 + k * 11) % 97) / 96; };
+    for (const int width : {1, 3, 4, 7, 1029}) {
+        const Image s = makeImage(width, 1, [&](int x, int) { return Pixel{colour(x, 0), colour(x, 1), colour(x, 2), 1}; });
+        const Image d = makeImage(width, 1, [&](int x, int) { return Pixel{colour(x, 3), colour(x, 4), colour(x, 5), 0.5f}; });
+        auto maskAt = [&](int x) {
+            if (x % 5 == 4) return Pixel{edges[x % 7], edges[(x / 5) % 7], edges[(x / 3) % 7], 1};
+            return Pixel{colour(x, 6), colour(x, 7), colour(x, 8), 1};
+        };
+        const Image m = makeImage(width, 1, [&](int x, int) { return maskAt(x); });
+        const Pixels out = render(filters::blendWithMask(s, d, m), Rect{0, 0, double(width), 1});
+        int wrong = 0;
+        for (int x = 0; x < width; ++x) {
+            const Pixel M = maskAt(x), S = pixel(s, x, 0), D = pixel(d, x, 0);
+            const float k = 0.2126f * M.r + 0.7152f * M.g + 0.0722f * M.b;
+            const float w = k > 0 ? (k < 1 ? k : 1) : 0;
+            const Pixel e{D.r + (S.r - D.r) * w, D.g + (S.g - D.g) * w, D.b + (S.b - D.b) * w, D.a + (S.a - D.a) * w};
+            const Pixel& o = out.px[std::size_t(x)];
+            wrong += o.r != e.r || o.g != e.g || o.b != e.b || o.a != e.a;
+        }
+        EXPECT_EQ(wrong, 0) << "width " << width;
+    }
+}
+
 TEST(Compositing, LuminosityTakesLuminanceFromTheInputAndHueFromTheBackground) {
     Image s = flat(1, 1, {0.2f, 0.6f, 0.3f, 1}), d = flat(1, 1, {0.5f, 0.2f, 0.1f, 1});
     Pixel out = pixel(filters::luminosityBlendMode(s, d), 0, 0);

@@ -1,5 +1,7 @@
 #include "imaging/filters/Compositing.h"
 
+#include <xmmintrin.h>
+
 #include <cmath>
 
 #include "imaging/graph/Pointwise.h"
@@ -135,7 +137,26 @@ public:
     const char* name() const override { return "blendWithMask"; }
     void computeSpan(const float* const* in, float* out, int, int, int n) const override {
         const float *a = in[0], *b = in[1], *c = in[2];
-        for (int i = 0; i < n; ++i) {
+        int i = 0;
+        // Four masks' weights at once, each lane through maskWeight's
+        // products, sum and clamp in its order.
+        const __m128 kR = _mm_set1_ps(0.2126f), kG = _mm_set1_ps(0.7152f), kB = _mm_set1_ps(0.0722f);
+        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+        for (; i + 4 <= n; i += 4) {
+            __m128 r = _mm_loadu_ps(c + 4 * i), g = _mm_loadu_ps(c + 4 * i + 4), bl = _mm_loadu_ps(c + 4 * i + 8),
+                   al = _mm_loadu_ps(c + 4 * i + 12);
+            _MM_TRANSPOSE4_PS(r, g, bl, al);
+            const __m128 k = _mm_add_ps(_mm_add_ps(_mm_mul_ps(kR, r), _mm_mul_ps(kG, g)), _mm_mul_ps(kB, bl));
+            const __m128 below = _mm_cmplt_ps(k, one);
+            const __m128 capped = _mm_or_ps(_mm_and_ps(below, k), _mm_andnot_ps(below, one));
+            alignas(16) float w[4];
+            _mm_store_ps(w, _mm_and_ps(_mm_cmpgt_ps(k, zero), capped));
+            for (int j = 0; j < 4; ++j) {
+                const f4 s = load4(a + 4 * (i + j)), d = load4(b + 4 * (i + j));
+                store4(out + 4 * (i + j), d + (s - d) * w[j]);
+            }
+        }
+        for (; i < n; ++i) {
             const f4 s = load4(a + 4 * i), d = load4(b + 4 * i);
             store4(out + 4 * i, d + (s - d) * maskWeight(load4(c + 4 * i)));
         }
