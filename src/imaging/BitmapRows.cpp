@@ -3,7 +3,10 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "imaging/ColorTransfer.h"
 #include "imaging/Pixel.h"
@@ -72,10 +75,39 @@ __attribute__((target("avx2"))) int decodeSrgb8Avx2(const std::uint8_t* p, int n
     return done;
 }
 
+// The 8-bit codes by Curves::encode8Run's steps of the float's top bits
+// (1024 an octave from 2^-13), each step's code at its start beside the
+// threshold of the next code: no step holds two thresholds, so a value's
+// code is its step's, plus one from that threshold on. Both are read in one
+// load, where the curves' guesses need two more reads to settle. Empty when
+// some step would hold two (then the rows are encoded one pixel at a time).
+struct StepCode {
+    std::int32_t code;
+    float next;
+};
+const std::vector<StepCode>& stepCodes() {
+    static const std::vector<StepCode>& steps = *new std::vector<StepCode>([] {
+        const srgb::Curves& cv = srgb::curves();
+        std::vector<StepCode> out(13 << 10);
+        const float lo = 0x1p-13f, hi = cv.threshold8[254];
+        const std::uint32_t first = std::uint32_t(127 - 13) << 10;
+        for (std::uint32_t i = 0; i < out.size(); ++i) {
+            const float from = std::bit_cast<float>((first + i) << 13);
+            const float to = std::bit_cast<float>(((first + i + 1) << 13) - 1);
+            const int a = cv.encode8Run(std::clamp(from, lo, hi)), b = cv.encode8Run(std::clamp(to, lo, hi));
+            if (b - a > 1) return std::vector<StepCode>();
+            out[i] = {a, cv.threshold8[a]};
+        }
+        return out;
+    }());
+    return steps;
+}
+
 // Two working pixels → their eight 8-bit codes, as 32-bit integers: the
-// colours unpremultiplied (alpha 1 kept as it is) and read off the rounding
-// thresholds as Curves::encode8Run does, alpha clamped and rounded.
-QF_AVX2 __m256i twoPixelsTo8(const float* px, const srgb::Curves& cv) {
+// colours unpremultiplied (alpha 1 kept as it is), clamped as
+// Curves::encode8Run clamps them and read off their steps, alpha clamped
+// and rounded.
+QF_AVX2 __m256i twoPixelsTo8(const float* px, float highest, const StepCode* steps) {
     const __m256 v = _mm256_loadu_ps(px);
     const __m256 a = _mm256_permute_ps(v, 0xFF);
     const __m256 one = _mm256_set1_ps(1.0f);
@@ -83,32 +115,32 @@ QF_AVX2 __m256i twoPixelsTo8(const float* px, const srgb::Curves& cv) {
         _mm256_and_ps(_mm256_cmp_ps(a, _mm256_setzero_ps(), _CMP_GT_OQ), _mm256_div_ps(one, a));
     const __m256 k = _mm256_blendv_ps(inverse, one, _mm256_cmp_ps(a, one, _CMP_EQ_OQ));
     __m256 c = _mm256_max_ps(_mm256_mul_ps(v, k), _mm256_set1_ps(0x1p-13f));  // NaN → 2^-13, as v > 2^-13 ? v : 2^-13
-    c = _mm256_min_ps(c, _mm256_set1_ps(cv.threshold8[254]));
+    c = _mm256_min_ps(c, _mm256_set1_ps(highest));
     const __m256i at = _mm256_sub_epi32(_mm256_srli_epi32(_mm256_castps_si256(c), 13),
                                         _mm256_set1_epi32(int(std::uint32_t(127 - 13) << 10)));
-    // The guesses are bytes: each lane reads four and keeps the first (the
-    // last guess's three after it are the thresholds' first bytes, in the
-    // same structure).
-    __m256i b = _mm256_and_si256(_mm256_i32gather_epi32(reinterpret_cast<const int*>(cv.guess8), at, 1),
-                                 _mm256_set1_epi32(0xFF));
-    // b += c >= threshold8[b]
-    b = _mm256_sub_epi32(b, _mm256_castps_si256(_mm256_cmp_ps(c, _mm256_i32gather_ps(cv.threshold8, b, 4), _CMP_GE_OQ)));
-    // b -= b > 0 && c < threshold8[b − 1]
-    const __m256i positive = _mm256_cmpgt_epi32(b, _mm256_setzero_si256());
-    const __m256i below = _mm256_and_si256(_mm256_sub_epi32(b, _mm256_set1_epi32(1)), positive);
-    const __m256 under = _mm256_cmp_ps(c, _mm256_i32gather_ps(cv.threshold8, below, 4), _CMP_LT_OQ);
-    b = _mm256_add_epi32(b, _mm256_and_si256(positive, _mm256_castps_si256(under)));
     const __m256i alpha =
         _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(clamp01x8(a), _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f)));
+    // Each lane's step, code and threshold side by side: lanes 0-3 of `low`,
+    // 4-7 of `high`, then the codes and thresholds apart.
+    const long long* table = reinterpret_cast<const long long*>(steps);
+    const __m256i low = _mm256_i64gather_epi64(table, _mm256_cvtepi32_epi64(_mm256_castsi256_si128(at)), 8);
+    const __m256i high = _mm256_i64gather_epi64(table, _mm256_cvtepi32_epi64(_mm256_extracti128_si256(at, 1)), 8);
+    const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    const __m256i l = _mm256_permutevar8x32_epi32(low, order), h = _mm256_permutevar8x32_epi32(high, order);
+    const __m256i codes = _mm256_permute2x128_si256(l, h, 0x20), next = _mm256_permute2x128_si256(l, h, 0x31);
+    const __m256i b =
+        _mm256_sub_epi32(codes, _mm256_castps_si256(_mm256_cmp_ps(c, _mm256_castsi256_ps(next), _CMP_GE_OQ)));
     return _mm256_blend_epi32(b, alpha, 0x88);
 }
 
 // Returns how many pixels it did (a multiple of 2).
 __attribute__((target("avx2"))) int encodeSrgb8Avx2(const float* in, int n, std::uint8_t* p) {
-    const srgb::Curves& cv = srgb::curves();
+    const std::vector<StepCode>& steps = stepCodes();
+    if (steps.empty()) return 0;
+    const float highest = srgb::curves().threshold8[254];
     int done = 0;
     for (; done + 2 <= n; done += 2, in += 8, p += 8) {
-        const __m256i words = _mm256_packus_epi32(twoPixelsTo8(in, cv), _mm256_setzero_si256());
+        const __m256i words = _mm256_packus_epi32(twoPixelsTo8(in, highest, steps.data()), _mm256_setzero_si256());
         const __m256i bytes = _mm256_packus_epi16(words, _mm256_setzero_si256());
         const std::uint32_t first = std::uint32_t(_mm256_extract_epi32(bytes, 0));
         const std::uint32_t second = std::uint32_t(_mm256_extract_epi32(bytes, 4));

@@ -143,4 +143,21 @@ TEST(ColorTransfer, EightBitRowsTakeTheCodesOfTheCurvePixelByPixel) {
         }
         EXPECT_EQ(wrong, 0) << "width " << width;
     }
+    // Opaque colours swept densely from below the linear toe to past white,
+    // each beside the float just under it: the codes of the curve.
+    std::vector<float> sweep;
+    for (double v = 1e-9; v < 4; v *= 1.0003) {
+        sweep.push_back(float(v));
+        sweep.push_back(std::nextafter(float(v), 0.0f));
+    }
+    for (int i = 0; i < 255; ++i) sweep.push_back(cv.threshold8[i]);
+    const int width = int(sweep.size());
+    std::vector<float> px(std::size_t(width) * 4);
+    for (int x = 0; x < width; ++x)
+        for (int c = 0; c < 4; ++c) px[std::size_t(x) * 4 + c] = c < 3 ? sweep[std::size_t(x)] : 1.0f;
+    Bitmap row(width, 1, PixelFormat::RGBA8, Encoding::sRGB);
+    detail::encodeBitmapRow(px.data(), width, row, 0, 0);
+    long long wrong = 0;
+    for (int x = 0; x < width; ++x) wrong += row.row<std::uint8_t>(0)[x * 4 + 1] != srgb::encode8(sweep[std::size_t(x)]);
+    EXPECT_EQ(wrong, 0);
 }
