@@ -86,6 +86,31 @@ constexpr double kFeatherEdge = 2400;
 
 namespace {
 
+// Where a row or a column of the stretched mask reads the mask: its
+// position there, the pair of mask rows or columns it blends and how, and
+// whether both are there to be read straight (else the sampler reads around
+// the region).
+struct Read {
+    bool on = false, straight = false;
+    double at = 0;
+    int index = 0;
+    float t = 0;
+};
+
+// The columns a row segment of the grid reads, kept by each thread for the
+// rows after it: every row of a band reads the same columns, and working
+// them out took as long as the blends. Known by everything they follow from.
+struct SegmentColumns {
+    double a = 0, tx = 0, kx = 0, ox = 0;
+    int x0 = 0, x1 = 0, gx = 0, count = -1, r0 = 0, r1 = 0;
+    std::vector<Read> left, right;
+    std::vector<float> across;
+    bool same(const SegmentColumns& o) const {
+        return a == o.a && tx == o.tx && kx == o.kx && ox == o.ox && x0 == o.x0 && x1 == o.x1 && gx == o.gx &&
+               count == o.count && r0 == o.r0 && r1 == o.r1;
+    }
+};
+
 // The mask stretched by `t` onto the whole-pixel rectangle `rect` and read
 // bilinearly on a grid `kx` × `ky` frame pixels to a pixel, at the origin:
 // each of the four stretched pixels a grid pixel blends is worked out there
@@ -103,16 +128,6 @@ Image stretchedOntoGrid(const Image& mask, const imaging::AffineTransform& t, co
         "stretchedOntoGrid", 1, [=](const imaging::Sampler* in, imaging::Pixel* out, int count, int gx, int gy) {
             const imaging::Sampler& m = in[0];
             const imaging::IRect& r = m.region();
-            // Where a row or a column of the stretched mask reads the mask:
-            // its position there, the pair of mask rows or columns it
-            // blends and how, and whether both are there to be read
-            // straight (else the sampler reads around the region).
-            struct Read {
-                bool on = false, straight = false;
-                double at = 0;
-                int index = 0;
-                float t = 0;
-            };
             const auto column = [&](int i) {
                 Read c;
                 if (i < x0 || i >= x1) return c;
@@ -145,11 +160,25 @@ Image stretchedOntoGrid(const Image& mask, const imaging::AffineTransform& t, co
             const int j = int(fw);
             const float ty = float(w - fw);
             const Read below = row(j), above = row(j + 1);
+            thread_local SegmentColumns columns;
+            SegmentColumns key;
+            key.a = back.a, key.tx = back.tx, key.kx = kx, key.ox = ox, key.x0 = x0, key.x1 = x1;
+            key.gx = gx, key.count = count, key.r0 = r.x0(), key.r1 = r.x1();
+            if (!columns.same(key)) {
+                columns = std::move(key);
+                columns.left.resize(std::size_t(count)), columns.right.resize(std::size_t(count));
+                columns.across.resize(std::size_t(count));
+                for (int n = 0; n < count; ++n) {
+                    const double u = (gx + n + 0.5) * kx + ox - 0.5, fu = std::floor(u);
+                    const int i = int(fu);
+                    columns.across[std::size_t(n)] = float(u - fu);
+                    columns.left[std::size_t(n)] = column(i), columns.right[std::size_t(n)] = column(i + 1);
+                }
+            }
             for (int n = 0; n < count; ++n) {
-                const double u = (gx + n + 0.5) * kx + ox - 0.5, fu = std::floor(u);
-                const int i = int(fu);
-                const float tx = float(u - fu);
-                const Read left = column(i), right = column(i + 1);
+                const float tx = columns.across[std::size_t(n)];
+                const Read& left = columns.left[std::size_t(n)];
+                const Read& right = columns.right[std::size_t(n)];
                 const imaging::Pixel a = stretched(left, below), b = stretched(right, below);
                 const imaging::Pixel c = stretched(left, above), d = stretched(right, above);
                 const imaging::Pixel lo = a + (b - a) * tx, hi = c + (d - c) * tx;
