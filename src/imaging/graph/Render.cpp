@@ -616,7 +616,7 @@ IRect Renderer::blockOf(int g) const {
 
 void Renderer::chooseHeirs() {
     std::vector<int> last(static_cast<std::size_t>(root_ + 1), -1);
-    for (int g = 0; g < root_; ++g)
+    for (int g = 0; g <= root_; ++g)
         if (nodes_[g].live && nodes_[g].materialised) forEachRead(g, [&](int r) { last[r] = std::max(last[r], g); });
     for (int g = 0; g < root_; ++g) {
         const PNode& G = nodes_[g];
