@@ -458,11 +458,12 @@ Image restore(const RestoreOld& r, const Image& input, double LE, const Image& f
     if (r.tone == RestoreOld::Tone::grey) img = filters::colorControls(img, 0).orElse(img);
     else if (r.tone == RestoreOld::Tone::sepia) img = Kernels::toned(sepiaTint).apply(E, {img}).orElse(img);
 
-    // The grain and contrast are per-pixel steps over the images the grain
-    // smoothing reads around each pixel: built a second time for the face
-    // clarity, which reads them only around the faces, they are worked out
-    // there again and, read by the face blend alone, never held over the
-    // whole frame beside the blend's own result.
+    // The grain smoothing's blend and the contrast are per-pixel steps over
+    // images held anyway (the smoothed image and its blurs). The face
+    // clarity gets a copy of its own, worked out again only around the
+    // faces: the frame's copy then has one reader, the face blend, which
+    // computes it as it goes (over the smoothed image's frame) instead of
+    // holding it beside its own result.
     const double grain = r.grain / 100;
     const std::optional<Grain> grainImages = r.grain > 0 ? std::optional(grainParts(img, grain, LE)) : std::nullopt;
     const Image beforeGrain = img;
