@@ -346,6 +346,51 @@ TEST(ImageGraph, FrameSizedIntermediatesAreComputedAsReadWithTheSamePixelsAsBuff
     }
 }
 
+// A per-pixel step over a blurred frame that nothing reads after it writes
+// its result over that frame instead of holding a second one, unless it
+// reads the frame anywhere but at its own pixel (a shifted copy). Either
+// way the pixels are those of the frame materialised on its own; the blend
+// passes the frame's own pixels on where its mask is black.
+TEST(ImageGraph, AStepOverAFrameNothingReadsAfterItWritesOverThatFrame) {
+    const int W = 600, H = 400;
+    // The photo is read in place: the frame is the first buffer.
+    const Rect E{20, 20, W, H};
+    const Image src = Image::fromBitmap(gradientBitmap(W + 40, H + 40));
+    const Image mask = filters::radialGradient({150, 120}, 20, 60, {1, 1, 1, 1}, {0, 0, 0, 1}).cropped(E);
+    struct Case {
+        const char* what;
+        std::function<Image(const Image&)> step;
+        bool inPlace;
+    };
+    const std::vector<Case> cases = {
+        {"blend through a mask", [&](const Image& a) { return filters::blendWithMask(filters::colorInvert(a), a, mask); },
+         true},
+        {"with a shifted copy",
+         [&](const Image& a) { return filters::additionCompositing(a, a.translated(3, -2).cropped(E)); }, false},
+    };
+    Context ctx;
+    for (const Case& c : cases) {
+        // The step read by a wide blur (a small reduced copy) and pixel by
+        // pixel.
+        const auto graph = [&](const Image& frame) {
+            const Image t = c.step(frame);
+            return filters::differenceBlendMode(t, filters::gaussianBlur(t.clampedToExtent(), 20).cropped(E));
+        };
+        const Image frame = filters::gaussianBlur(src, 1.5).cropped(E);
+        RenderStats st;
+        auto got = ctx.render(graph(frame), E, PixelFormat::RGBAf, Encoding::raw, true, &st);
+        auto expected = ctx.render(graph(ctx.materialize(frame, PixelFormat::RGBAf)), E, PixelFormat::RGBAf,
+                                   Encoding::raw, true);
+        ASSERT_TRUE(got && expected) << c.what;
+        EXPECT_EQ(std::memcmp(got->bytes.data(), expected->bytes.data(), got->bytes.size()), 0) << c.what;
+        // Two frames, the second with the blur's margins, or the first
+        // grown by them and the blur's small copy.
+        const std::size_t frameBytes = std::size_t(W) * H * 16;
+        if (c.inPlace) EXPECT_LT(st.peakBytes, 2 * frameBytes) << c.what;
+        else EXPECT_GT(st.peakBytes, 2 * frameBytes) << c.what;
+    }
+}
+
 // A cheap per-pixel step over a cut of a larger photo, read twice in one
 // group at two places (as a clone reads its spot and its source, once
 // through an edge clamp): at frame size it is worked out again where it is

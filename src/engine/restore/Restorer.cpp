@@ -373,17 +373,35 @@ Image keepLoneMarks(const Image& key, const Image& shapes) {
 
 Image shapeFilter(const Image& key, double L) { return keepLoneMarks(key, shapeMeasures(key, L)); }
 
-Image smoothGrain(const Image& image, double k, double L) {
-    if (!image) return image;
+namespace {
+
+// The grain smoothing's images that read around each pixel: the smoothed
+// image and its two blurs. Built once, they are shared by every copy of the
+// per-pixel steps that follow them.
+struct Grain {
+    Image nr, soft, coarse;
+};
+Grain grainParts(const Image& image, double k, double L) {
     const Rect E = image.extent();
     const Image nr = filters::noiseReduction(image, 0.08 * k + 0.02, 0.4).cropped(E).orElse(image);
-    const Image soft = PR::blur(nr, std::max((k + 0.5) * L * 0.0015, 1.0));
-    const Image flat = Kernels::flatArea(4).apply(E, {soft, PR::blur(nr, std::max(0.004 * L, 2.0))});
-    if (!flat) return nr;
+    return {nr, PR::blur(nr, std::max((k + 0.5) * L * 0.0015, 1.0)), PR::blur(nr, std::max(0.004 * L, 2.0))};
+}
+// The smoothed image blended over its softer copy where the photo is flat.
+Image grainBlend(const Grain& g, double k) {
+    const Rect E = g.nr.extent();
+    const Image flat = Kernels::flatArea(4).apply(E, {g.soft, g.coarse});
+    if (!flat) return g.nr;
     // The grey mask blurred on one plane as it is read: no flatness or
     // blurred frame is held.
     const Image mask = PR::scaled(filters::blurredLuminance(flat, 1).orElse(flat), 0.9 * k);
-    return PR::blend(soft, nr, mask);
+    return PR::blend(g.soft, g.nr, mask);
+}
+
+}  // namespace
+
+Image smoothGrain(const Image& image, double k, double L) {
+    if (!image) return image;
+    return grainBlend(grainParts(image, k, L), k);
 }
 
 Image restore(const RestoreOld& r, const Image& input, double LE, const Image& faces) {
@@ -440,16 +458,28 @@ Image restore(const RestoreOld& r, const Image& input, double LE, const Image& f
     if (r.tone == RestoreOld::Tone::grey) img = filters::colorControls(img, 0).orElse(img);
     else if (r.tone == RestoreOld::Tone::sepia) img = Kernels::toned(sepiaTint).apply(E, {img}).orElse(img);
 
-    if (r.grain > 0) img = smoothGrain(img, r.grain / 100, LE);
-
-    if (r.contrast > 0) img = applyTone(img, {1, 1, 1}, static_cast<float>(r.contrast / 100 * 0.8), E);
+    // The grain smoothing's blend and the contrast are per-pixel steps over
+    // images held anyway (the smoothed image and its blurs). The face
+    // clarity gets a copy of its own, worked out again only around the
+    // faces: the frame's copy then has one reader, the face blend, which
+    // computes it as it goes (over the smoothed image's frame) instead of
+    // holding it beside its own result.
+    const double grain = r.grain / 100;
+    const std::optional<Grain> grainImages = r.grain > 0 ? std::optional(grainParts(img, grain, LE)) : std::nullopt;
+    const Image beforeGrain = img;
+    const auto grainAndContrast = [&] {
+        Image out = grainImages ? grainBlend(*grainImages, grain) : beforeGrain;
+        if (r.contrast > 0) out = applyTone(out, {1, 1, 1}, static_cast<float>(r.contrast / 100 * 0.8), E);
+        return out;
+    };
+    img = grainAndContrast();
 
     // Outside the mask's extent the blend keeps the image as it is: the
     // sharpened copy is asked for only inside it.
     const Rect S = faces ? faces.extent().intersected(E) : Rect();
     if (r.faces > 0 && faces && !S.isEmpty()) {
         const double s = r.faces / 100;
-        const Image a = filters::unsharpMask(img, std::max(0.006 * LE, 2.0), 0.9 * s).cropped(E);
+        const Image a = filters::unsharpMask(grainAndContrast(), std::max(0.006 * LE, 2.0), 0.9 * s).cropped(E);
         const Image b = a ? filters::unsharpMask(a, std::max(0.0012 * LE, 1.0), 0.6 * s).cropped(S) : Image();
         if (b) img = PR::blend(b, img, faces);
     }

@@ -88,42 +88,47 @@ SegmentOf<State> segmentOf(SampleCache& cache, int x0, int n) {
 // pixels of a row: lrows and prows are the perceptual luminances and the
 // pixels of the five rows of taps (the pixels from two before the stretch),
 // lp the luminances of the stretch itself. The rows are taken apart into
-// planes of each channel once, then eight pixels at a time go through all
-// 25 taps with their sums held in registers (not loaded and stored again
-// for every tap). Each pixel still adds its taps in the same order, with
-// the same arithmetic, so the sums are those of a pixel-by-pixel loop; a
-// neighbour a full step or more apart weighs 0 and changes neither.
+// planes of each channel once, then a vector of pixels at a time (eight, or
+// sixteen where the processor has the registers) goes through all 25 taps
+// with its sums held in registers (not loaded and stored again for every
+// tap). Each pixel still adds its taps in the same order, with the same
+// arithmetic (no fused multiply-adds), so the sums are those of a
+// pixel-by-pixel loop whatever the width; a neighbour a full step or more
+// apart weighs 0 and changes neither.
 typedef float f8 __attribute__((vector_size(32)));
+typedef float f16 __attribute__((vector_size(64)));
+typedef unsigned u8 __attribute__((vector_size(32)));
+typedef unsigned u16 __attribute__((vector_size(64)));
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
-__attribute__((target_clones("avx2", "default"))) void smoothStretch(const float* const* lrows,
-                                                                     const float* const* prows, const float* lp,
-                                                                     const float* spatial, float inv, int n,
-                                                                     float (*__restrict acc)[kStretch],
-                                                                     float* __restrict wsum, bool opaque) {
+template <typename V>
+__attribute__((always_inline, optimize("fp-contract=off"))) inline void smoothStretchIn(
+    const float* const* lrows, const float* const* prows, const float* lp, const float* spatial, float inv, int n,
+    float (*__restrict acc)[kStretch], float* __restrict wsum, bool opaque) {
+    constexpr int L = sizeof(V) / sizeof(float);
     // Where every tap is opaque the alpha sums are the weights' own sums,
     // added in the same order: they are taken from those.
     const int planes = opaque ? 3 : 4;
-    alignas(32) float plane[5][4][kStretch + 4];
+    alignas(64) float plane[5][4][kStretch + 4];
     for (int r = 0; r < 5; ++r)
         for (int i = 0; i < n + 4; ++i)
             for (int c = 0; c < 4; ++c) plane[r][c][i] = prows[r][4 * i + c];
     const auto load = [](const float* p) __attribute__((always_inline)) {
-        f8 v;
+        V v;
         std::memcpy(&v, p, sizeof v);
         return v;
     };
-    typedef unsigned u8 __attribute__((vector_size(32)));
-    const f8 zero{}, one = zero + 1.0f;
-    const u8 magnitude = u8{} + 0x7fffffffu;
-    // Eight pixels through every tap, with `P` planes summed (three where
-    // the alpha sums are the weights' own), the sums in registers.
-    const auto eights = [&](auto planeCount) __attribute__((always_inline)) {
+    using U = std::conditional_t<L == 16, u16, u8>;
+    const V zero{}, one = zero + 1.0f;
+    const U magnitude = U{} + 0x7fffffffu;
+    // L pixels through every tap, with `P` planes summed (three where the
+    // alpha sums are the weights' own), the sums in registers.
+    const auto lanes = [&](auto planeCount) __attribute__((always_inline)) {
         constexpr int P = decltype(planeCount)::value;
         int i = 0;
-        for (; i + 8 <= n; i += 8) {
-            f8 a0 = zero, a1 = zero, a2 = zero, a3 = zero, ws = zero;
-            const f8 lc = load(lp + i);
+        for (; i + L <= n; i += L) {
+            V a0 = zero, a1 = zero, a2 = zero, a3 = zero, ws = zero;
+            const V lc = load(lp + i);
             for (int dy = 0; dy < 5; ++dy) {
                 const float* l = lrows[dy] + i;
                 const float *p0 = plane[dy][0] + 2 + i, *p1 = plane[dy][1] + 2 + i, *p2 = plane[dy][2] + 2 + i,
@@ -131,9 +136,9 @@ __attribute__((target_clones("avx2", "default"))) void smoothStretch(const float
                 for (int dx = -2; dx <= 2; ++dx) {
                     const float sp = spatial[dy * 5 + dx + 2];
                     // |ln − lp|: the sign bit cleared, as std::fabs does.
-                    const f8 ad = (f8)((u8)(load(l + dx) - lc) & magnitude);
-                    const f8 t = one - ad * inv;
-                    const f8 w = sp * (t < zero ? zero : t);  // std::max(t, 0)
+                    const V ad = (V)((U)(load(l + dx) - lc) & magnitude);
+                    const V t = one - ad * inv;
+                    const V w = sp * (t < zero ? zero : t);  // std::max(t, 0)
                     a0 += w * load(p0 + dx);
                     a1 += w * load(p1 + dx);
                     a2 += w * load(p2 + dx);
@@ -141,15 +146,15 @@ __attribute__((target_clones("avx2", "default"))) void smoothStretch(const float
                     ws += w;
                 }
             }
-            std::memcpy(acc[0] + i, &a0, sizeof(f8));
-            std::memcpy(acc[1] + i, &a1, sizeof(f8));
-            std::memcpy(acc[2] + i, &a2, sizeof(f8));
-            if constexpr (P == 4) std::memcpy(acc[3] + i, &a3, sizeof(f8));
-            std::memcpy(wsum + i, &ws, sizeof(f8));
+            std::memcpy(acc[0] + i, &a0, sizeof(V));
+            std::memcpy(acc[1] + i, &a1, sizeof(V));
+            std::memcpy(acc[2] + i, &a2, sizeof(V));
+            if constexpr (P == 4) std::memcpy(acc[3] + i, &a3, sizeof(V));
+            std::memcpy(wsum + i, &ws, sizeof(V));
         }
         return i;
     };
-    int i = opaque ? eights(std::integral_constant<int, 3>{}) : eights(std::integral_constant<int, 4>{});
+    int i = opaque ? lanes(std::integral_constant<int, 3>{}) : lanes(std::integral_constant<int, 4>{});
     for (; i < n; ++i) {
         float a[4] = {}, ws = 0;
         for (int dy = 0; dy < 5; ++dy)
@@ -164,7 +169,26 @@ __attribute__((target_clones("avx2", "default"))) void smoothStretch(const float
     if (opaque)
         for (int k = 0; k < n; ++k) acc[3][k] = wsum[k];
 }
+
+__attribute__((target_clones("avx2", "default"), optimize("fp-contract=off"))) void smoothStretchEights(
+    const float* const* lrows, const float* const* prows, const float* lp, const float* spatial, float inv, int n,
+    float (*__restrict acc)[kStretch], float* __restrict wsum, bool opaque) {
+    smoothStretchIn<f8>(lrows, prows, lp, spatial, inv, n, acc, wsum, opaque);
+}
+
+__attribute__((target("avx512f"), optimize("fp-contract=off"))) void smoothStretchSixteens(
+    const float* const* lrows, const float* const* prows, const float* lp, const float* spatial, float inv, int n,
+    float (*__restrict acc)[kStretch], float* __restrict wsum, bool opaque) {
+    smoothStretchIn<f16>(lrows, prows, lp, spatial, inv, n, acc, wsum, opaque);
+}
 #pragma GCC diagnostic pop
+
+void smoothStretch(const float* const* lrows, const float* const* prows, const float* lp, const float* spatial,
+                   float inv, int n, float (*__restrict acc)[kStretch], float* __restrict wsum, bool opaque) {
+    static const bool wide = __builtin_cpu_supports("avx512f");
+    if (wide) smoothStretchSixteens(lrows, prows, lp, spatial, inv, n, acc, wsum, opaque);
+    else smoothStretchEights(lrows, prows, lp, spatial, inv, n, acc, wsum, opaque);
+}
 
 // The noise smoothing's weights by distance over its 5 × 5 taps.
 void spatialWeights(float (&spatial)[25]) {

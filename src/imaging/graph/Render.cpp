@@ -113,10 +113,12 @@ struct PNode {
     // its input (sharedHost), so both keep the block alive.
     std::shared_ptr<Block> memory;
     MutView buffer;
+    MutView whole;  // the whole of `memory`'s block
     IRect readable;       // where readers find this node's own values
     bool direct = false;  // pixels read in place from a bitmap
     bool intoTarget = false;  // the region filter that makes the result writes the caller's memory
     int clampGuest = -1;  // the clamp extending this node's buffer
+    int heir = -1;        // the group that writes its result over this node's buffer
     int sharedHost = -1;  // for such a clamp: the node it extends
     int readers = 0;
     // Group roots: members (topological order), the first scratch slot of
@@ -282,6 +284,15 @@ private:
 
     friend class StreamRows;
     void allocate(PNode& p, const IRect& r);
+    // Gives group g the block of an input it alone still reads, and only
+    // pixel for pixel, to write its result over; false when none qualifies.
+    bool takeInPlace(int g, const IRect& r);
+    // The block group g is written in: its region and its clamp's margins.
+    IRect blockOf(int g) const;
+    // For each buffered input that a per-pixel group reads last, and only
+    // pixel for pixel, that group (PNode::heir): the input's block is made
+    // with room for it.
+    void chooseHeirs();
     void fillClampMargins(PNode& c);
     void release(PNode& p);
 
@@ -576,6 +587,7 @@ void Renderer::allocate(PNode& p, const IRect& r) {
     }
     // A node whose clamp shares its buffer gets room for the clamp's margins.
     IRect block = p.clampGuest >= 0 ? r.united(nodes_[p.clampGuest].request) : r;
+    if (p.heir >= 0) block = block.united(blockOf(p.heir));
     if (block.area() > Bitmap::maxPixels) throw std::bad_alloc();
     auto b = std::make_shared<Block>();
     b->mem = acquireFloats(static_cast<std::size_t>(block.area()) * 4);
@@ -584,15 +596,88 @@ void Renderer::allocate(PNode& p, const IRect& r) {
     bytes_ += b->bytes;
     peak_ = std::max(peak_, bytes_);
     ++buffers_;
-    MutView whole{b->mem.get(), static_cast<std::ptrdiff_t>(block.w) * 4, block};
-    p.buffer = {whole.at(r.x0(), r.y0()), whole.stride, r};
+    p.whole = {b->mem.get(), static_cast<std::ptrdiff_t>(block.w) * 4, block};
+    p.buffer = {p.whole.at(r.x0(), r.y0()), p.whole.stride, r};
     p.readable = p.clampGuest >= 0 ? p.need : r;
     p.memory = std::move(b);
 }
 
+// A per-pixel chain from a frame that nothing reads after it (a blend over
+// a smoothed image) would otherwise hold a second frame beside the first
+// while it runs: it writes over the one it reads instead. Each row segment
+// reads its input's pixels at its own place only, and all of them before its
+// result is written back, so no pixel is overwritten before it is read. The
+// plan's peak still counts both frames: the bands a render is split into,
+// and so its pixels, stay as they were.
+IRect Renderer::blockOf(int g) const {
+    const PNode& G = nodes_[g];
+    return G.clampGuest >= 0 ? G.request.united(nodes_[G.clampGuest].request) : G.request;
+}
+
+void Renderer::chooseHeirs() {
+    std::vector<int> last(static_cast<std::size_t>(root_ + 1), -1);
+    for (int g = 0; g <= root_; ++g)
+        if (nodes_[g].live && nodes_[g].materialised) forEachRead(g, [&](int r) { last[r] = std::max(last[r], g); });
+    for (int g = 0; g < root_; ++g) {
+        const PNode& G = nodes_[g];
+        if (!G.live || !G.materialised || G.kind == NodeKind::Region || G.kind == NodeKind::Clamp || G.kept ||
+            G.direct || G.sharedHost >= 0)
+            continue;
+        // The groups streamed inside this one's tasks: they read rows ahead.
+        std::vector<int> inside;
+        const std::function<void(int)> streamsOf = [&](int h) {
+            for (int st : nodes_[h].streams) inside.push_back(st), streamsOf(st);
+        };
+        streamsOf(g);
+        for (int i : G.reads) {
+            PNode& I = nodes_[i];
+            if (!I.live || !I.materialised || I.kept || I.direct || I.intoTarget || I.sharedHost >= 0 ||
+                I.heir >= 0 || last[i] != g || I.kind == NodeKind::Clamp || i == root_ ||
+                !I.request.contains(G.request))
+                continue;
+            // Over the group's whole region already (its block grows by the
+            // group's margins at most), read here only pixel for pixel, and
+            // by no stream inside.
+            bool pointwise = true;
+            for (auto [c, s] : I.consumers) {
+                const PNode& C = nodes_[c];
+                if (!C.live) continue;
+                for (const Mapping& m : C.maps) {
+                    const auto sh = C.node->inputShift(s);
+                    if (m.group == g)
+                        pointwise = pointwise && C.kind == NodeKind::Pointwise && m.tag < 0 && m.dx == 0 &&
+                                    m.dy == 0 && sh[0] == 0 && sh[1] == 0;
+                    else pointwise = pointwise && std::find(inside.begin(), inside.end(), m.group) == inside.end();
+                }
+            }
+            if (!pointwise) continue;
+            I.heir = g;
+            break;
+        }
+    }
+}
+
+bool Renderer::takeInPlace(int g, const IRect& r) {
+    PNode& G = nodes_[g];
+    for (int i : G.reads) {
+        PNode& I = nodes_[i];
+        // Held by this node alone (a clamp sharing its block is done with
+        // it) and read by no group after this one.
+        if (I.heir != g || I.readers != 1 || !I.memory || I.memory.use_count() != 1 ||
+            !I.whole.rect.contains(blockOf(g)) || r != G.request)
+            continue;
+        G.memory = I.memory;
+        G.whole = I.whole;
+        G.buffer = {G.whole.at(r.x0(), r.y0()), G.whole.stride, r};
+        G.readable = G.clampGuest >= 0 ? G.need : r;
+        return true;
+    }
+    return false;
+}
+
 void Renderer::release(PNode& p) {
     p.memory.reset();
-    if (!p.direct) p.buffer = {};
+    if (!p.direct) p.buffer = {}, p.whole = {};
 }
 
 void Renderer::fillClampMargins(PNode& c) {
@@ -825,15 +910,17 @@ void Renderer::execute(int i, const RowSink* sink) {
         runGroup(i, area, *sink, {}, order_);
         return;
     }
-    allocate(p, area);
+    // Over an input's pixels, the group's last step writes a row of scratch
+    // first: its own inputs may be those very pixels.
+    const bool inPlace = takeInPlace(i, area);
+    if (!inPlace) allocate(p, area);
     const MutView& b = p.buffer;
-    runGroup(
-        i, area,
-        [&b](int y, int x0, int n, const float* px) {
-            float* dst = b.at(x0, y);
-            if (px != dst) std::memcpy(dst, px, sizeof(float) * 4 * static_cast<std::size_t>(n));
-        },
-        [&b](int y, int x0) { return b.at(x0, y); });
+    const auto write = [&b](int y, int x0, int n, const float* px) {
+        float* dst = b.at(x0, y);
+        if (px != dst) std::memcpy(dst, px, sizeof(float) * 4 * static_cast<std::size_t>(n));
+    };
+    if (inPlace) runGroup(i, area, write);
+    else runGroup(i, area, write, [&b](int y, int x0) { return b.at(x0, y); });
 }
 
 void Renderer::plan() {
@@ -842,6 +929,7 @@ void Renderer::plan() {
     propagate();
     if (!nodes_[root_].live) return;
     assignGroups();
+    chooseHeirs();
     // The result comes straight from one region filter (through crops that
     // change nothing): let it write the caller's memory.
     if (target_.base) {
