@@ -649,8 +649,12 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
     // all, and the rows go in groups of no more than that (each cell's sums
     // kept between groups, still taken in the order of its pixels: row by
     // row, each from left to right). A pixel's four sums go at once, its
-    // weight as a fourth channel of 1.
-    constexpr int kStreams = 16;
+    // weight as a fourth channel of 1. The cells go a stretch of kCells at
+    // a time, whose pixels inside A are copied to the output while the
+    // core's cache still holds them: the fill then writes only its marks,
+    // and the photo is read from memory once here rather than again for a
+    // copy of its own.
+    constexpr int kStreams = 16, kCells = 32;
     const int groups = (f + kStreams - 1) / kStreams, group = (f + groups - 1) / groups;
     imaging::parallelFor(0, nh, 4, [&](int j0, int j1) {
         std::vector<const float*> mr(f);
@@ -662,24 +666,33 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
                 mr[dy] = m.row(y);
                 br[dy] = base.pixels(held.x, std::clamp(y, held.y0(), held.y1() - 1));
             }
+            // The rows of A under this row of cells (each row of A lies
+            // under one, U holding A well inside it).
+            const int ya = std::max(A.y0(), gy0 + j * f), yb = std::min(A.y1(), gy0 + j * f + f);
             std::fill(s.begin(), s.end(), Floats4{0, 0, 0, 0});
-            for (int g0 = 0; g0 < f; g0 += group) {
-                const int g1 = std::min(f, g0 + group);
-                for (int i = 0; i < nw; ++i) {
-                    Floats4 v = s[i];
-                    const int* cu = inU.data() + std::size_t(i) * f;
-                    const int* cb = inBase.data() + std::size_t(i) * f;
-                    for (int dy = g0; dy < g1; ++dy) {
-                        const float* mRow = mr[dy];
-                        const Pixel* bRow = br[dy];
-                        for (int dx = 0; dx < f; ++dx) {
-                            const float keep = 1 - std::clamp(mRow[cu[dx]], 0.0f, 1.0f);
-                            const Pixel& p = bRow[cb[dx]];
-                            v += Floats4{p.r, p.g, p.b, 1.0f} * keep;
+            for (int i0 = 0; i0 < nw; i0 += kCells) {
+                const int i1 = std::min(nw, i0 + kCells);
+                for (int g0 = 0; g0 < f; g0 += group) {
+                    const int g1 = std::min(f, g0 + group);
+                    for (int i = i0; i < i1; ++i) {
+                        Floats4 v = s[i];
+                        const int* cu = inU.data() + std::size_t(i) * f;
+                        const int* cb = inBase.data() + std::size_t(i) * f;
+                        for (int dy = g0; dy < g1; ++dy) {
+                            const float* mRow = mr[dy];
+                            const Pixel* bRow = br[dy];
+                            for (int dx = 0; dx < f; ++dx) {
+                                const float keep = 1 - std::clamp(mRow[cu[dx]], 0.0f, 1.0f);
+                                const Pixel& p = bRow[cb[dx]];
+                                v += Floats4{p.r, p.g, p.b, 1.0f} * keep;
+                            }
                         }
+                        s[i] = v;
                     }
-                    s[i] = v;
                 }
+                const int xa = std::max(A.x0(), gx0 + i0 * f), xb = std::min(A.x1(), gx0 + i1 * f);
+                for (int y = ya; y < yb && xa < xb; ++y)
+                    std::copy(base.pixels(xa, y), base.pixels(xb, y), out + static_cast<std::ptrdiff_t>(y - A.y) * stride + (xa - A.x));
             }
             cv::Vec4f* cell = sums.ptr<cv::Vec4f>(j);
             for (int i = 0; i < nw; ++i) {
@@ -730,22 +743,15 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
         std::vector<Pixel> patch, across, soft;
         for (int b = b0; b < b1; ++b) {
             const int y0 = A.y0() + b * kBlock, y1 = std::min(A.y1(), y0 + kBlock);
-            if (std::none_of(marked.begin() + (y0 - A.y), marked.begin() + (y1 - A.y), [](char c) { return c; })) {
-                for (int y = y0; y < y1; ++y) copyRow(y);
+            if (std::none_of(marked.begin() + (y0 - A.y), marked.begin() + (y1 - A.y), [](char c) { return c; }))
                 continue;
-            }
-            // Each stretch of kTile columns of the rows is copied, then its
-            // marked columns filled: only their patches are blurred, not
-            // every column between a row's first mark and its last, and the
-            // pixels a fill reads and writes are still in the core's cache
-            // from the copy (after whole rows they no longer are).
+            // The marked columns of each stretch of kTile columns of the
+            // rows are filled over the copy the sums made: only their
+            // patches are blurred, not every column between a row's first
+            // mark and its last.
             constexpr int kTile = 64;
             for (int t0 = 0; t0 < A.w; t0 += kTile) {
                 const int t1 = std::min(A.w, t0 + kTile);
-                for (int y = y0; y < y1; ++y) {
-                    const Pixel* from = base.pixels(A.x, y);
-                    std::copy(from + t0, from + t1, out + static_cast<std::ptrdiff_t>(y - A.y) * stride + t0);
-                }
                 int c0 = t1, c1 = t0;
                 for (int y = y0; y < y1; ++y) {
                     const float* mr = m.row(y) + (A.x - U.x);
@@ -760,11 +766,15 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
                 patch.resize(std::size_t(pw) * ph), across.resize(std::size_t(cw) * ph),
                     soft.resize(std::size_t(cw) * rows);
                 const int px0 = A.x + c0 - kPatchReach - ox;
+                // As clampedPixel reads, a row at a time: the columns it
+                // holds copied, its edge pixels repeated beyond them.
+                const int ca = std::clamp(held.x0() - px0, 0, pw), cb = std::clamp(held.x1() - px0, ca, pw);
                 for (int r = 0; r < ph; ++r) {
-                    // As clampedPixel reads, a row at a time.
                     const Pixel* row = base.pixels(held.x, std::clamp(y0 - kPatchReach + r + oy, held.y0(), held.y1() - 1));
                     Pixel* d = &patch[std::size_t(r) * pw];
-                    for (int c = 0; c < pw; ++c) d[c] = row[std::clamp(px0 + c, held.x0(), held.x1() - 1) - held.x];
+                    std::fill(d, d + ca, row[0]);
+                    std::copy(row + (px0 + ca - held.x), row + (px0 + cb - held.x), d + ca);
+                    std::fill(d + cb, d + pw, row[held.w - 1]);
                 }
                 // Its four channels blurred together as rows of floats.
                 const float* taps[2 * kPatchReach + 1];
