@@ -356,6 +356,36 @@ __attribute__((target_clones("avx2", "default"))) void darkKeys(const float* __r
     for (int x = 0; x < n; ++x) o[x] = Kernels::darkKeyOf(l[x], u[x], 6, floor, 10, level);
 }
 
+// Each of n sums widened by the q neighbouring values of r under it, in
+// their order (a cell's sum taken as pixel by pixel, many cells at once).
+__attribute__((target_clones("avx512f", "avx2", "default"))) void addCellRow(float* __restrict sum,
+                                                                             const float* __restrict r, int n, int q) {
+    if (q == 1) {
+        for (int i = 0; i < n; ++i) sum[i] += r[i];
+    } else if (q == 2) {
+        for (int i = 0; i < n; ++i) sum[i] = (sum[i] + r[2 * i]) + r[2 * i + 1];
+    } else if (q == 3) {
+        for (int i = 0; i < n; ++i) sum[i] = ((sum[i] + r[3 * i]) + r[3 * i + 1]) + r[3 * i + 2];
+    } else {
+        for (int i = 0; i < n; ++i)
+            for (int dx = 0; dx < q; ++dx) sum[i] += r[i * q + dx];
+    }
+}
+
+// Each of n cells raised to the largest of the g neighbouring values of r
+// under it, in their order.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void poolCellRow(float* __restrict d,
+                                                                              const float* __restrict r, int n, int g) {
+    if (g == 1) {
+        for (int i = 0; i < n; ++i) d[i] = std::max(d[i], r[i]);
+    } else if (g == 2) {
+        for (int i = 0; i < n; ++i) d[i] = std::max(std::max(d[i], r[2 * i]), r[2 * i + 1]);
+    } else {
+        for (int i = 0; i < n; ++i)
+            for (int dx = 0; dx < g; ++dx) d[i] = std::max(d[i], r[i * g + dx]);
+    }
+}
+
 // What working out one row of a key needs of its own.
 struct KeyRowScratch {
     std::vector<float> mixed, under;
@@ -397,15 +427,12 @@ void keyRowsOver(const Sampler& in, const IRect& A, const MarkPass& p, const Key
         Plane cells(C3);
         const float inv = 1.0f / float(q * q);
         imaging::parallelFor(C3.y0(), C3.y1(), 8, [&](int j0, int j1) {
-            for (int j = j0; j < j1; ++j)
-                for (int i = C3.x0(); i < C3.x1(); ++i) {
-                    float sum = 0;
-                    for (int dy = 0; dy < q; ++dy) {
-                        const float* r = soft->row(j * q + dy) + (i * q - S.x);
-                        for (int dx = 0; dx < q; ++dx) sum += r[dx];
-                    }
-                    cells.row(j)[i - C3.x] = sum * inv;
-                }
+            for (int j = j0; j < j1; ++j) {
+                float* c = cells.row(j);
+                std::fill(c, c + C3.w, 0.0f);
+                for (int dy = 0; dy < q; ++dy) addCellRow(c, soft->row(j * q + dy) + (C3.x * q - S.x), C3.w, q);
+                for (int i = 0; i < C3.w; ++i) c[i] *= inv;
+            }
         });
         // An opening takes the bright marks away, a closing the dark ones.
         around.emplace(morphed(morphed(cells, C1, Rq, !p.bright), C, Rq, p.bright));
@@ -851,6 +878,12 @@ void pooledKeyOver(const Sampler& in, const IRect& K, const MarkPass& p, const K
     const IRect& CK = pooled.rect;
     std::vector<int> column(std::size_t(CK.w) * gq);
     for (int c = 0; c < CK.w * gq; ++c) column[c] = std::clamp(CK.x * gq + c, K.x0(), K.x1() - 1) - K.x;
+    // The cells [inLo, inHi) read K's own columns, from `first` on; those
+    // outside read some clamped to its edges.
+    const int first = CK.x * gq - K.x;
+    int inLo = 0, inHi = CK.w;
+    while (inLo < CK.w && first + inLo * gq < 0) ++inLo;
+    while (inHi > inLo && first + inHi * gq > K.w) --inHi;
     keyRowsOver(in, K, p, k, [&](const auto& keyRow, const auto& scratch) {
         imaging::parallelFor(j0, j1, 8, [&](int a, int b) {
             KeyRowScratch s = scratch();
@@ -861,7 +894,7 @@ void pooledKeyOver(const Sampler& in, const IRect& K, const MarkPass& p, const K
                 const int lo = std::clamp(j * gq, K.y0(), K.y1() - 1), hi = std::clamp(j * gq + gq - 1, K.y0(), K.y1() - 1);
                 for (int y = lo; y <= hi; ++y) keyRow(y, rows.data() + std::size_t(y - lo) * K.w, s);
                 float* d = pooled.row(j);
-                for (int i = 0; i < CK.w; ++i) {
+                const auto clamped = [&](int i) {
                     const int* cols = column.data() + std::size_t(i) * gq;
                     float v = 0;
                     for (int y = lo; y <= hi; ++y) {
@@ -869,7 +902,12 @@ void pooledKeyOver(const Sampler& in, const IRect& K, const MarkPass& p, const K
                         for (int dx = 0; dx < gq; ++dx) v = std::max(v, r[cols[dx]]);
                     }
                     d[i] = v;
-                }
+                };
+                for (int i = 0; i < inLo; ++i) clamped(i);
+                std::fill(d + inLo, d + inHi, 0.0f);
+                for (int y = lo; y <= hi; ++y)
+                    poolCellRow(d + inLo, rows.data() + std::size_t(y - lo) * K.w + (first + inLo * gq), inHi - inLo, gq);
+                for (int i = inHi; i < CK.w; ++i) clamped(i);
             }
         });
     });
