@@ -109,32 +109,25 @@ Plane morphed(const Plane& in, const IRect& out, double radius, bool maximum) {
     return result;
 }
 
-// Means of `side` neighbouring lines' sums folded into their pixels of the
+// Means of n neighbouring lines' sums folded into their pixels of the
 // largest and smallest so far (the two never share memory, which lets the
-// steps go side by side).
-template <int side>
-void foldMeans(float* __restrict hi, float* __restrict lo, const double* __restrict sum, float inv) {
-    for (int j = 0; j < side; ++j) {
+// steps go side by side), many lines at once where the processor can: a
+// product with no sum after it and comparisons give the same values in any
+// width.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void foldMeansOf(float* __restrict hi,
+                                                                              float* __restrict lo,
+                                                                              const double* __restrict sum, float inv,
+                                                                              int n) {
+    for (int j = 0; j < n; ++j) {
         const float mean = float(sum[j]) * inv;
         hi[j] = std::max(hi[j], mean), lo[j] = std::min(lo[j], mean);
     }
 }
 
 // The lines' sums moved on a step: what enters their windows less what leaves.
-template <int side>
-void stepSums(double* __restrict sum, const float* __restrict enter, const float* __restrict leave) {
-    for (int j = 0; j < side; ++j) sum[j] += enter[j] - leave[j];
-}
-
-// The same over the first n lines, for a stretch of lines that does not
-// fill a whole step.
-void foldMeansOf(float* __restrict hi, float* __restrict lo, const double* __restrict sum, float inv, int n) {
-    for (int j = 0; j < n; ++j) {
-        const float mean = float(sum[j]) * inv;
-        hi[j] = std::max(hi[j], mean), lo[j] = std::min(lo[j], mean);
-    }
-}
-void stepSumsOf(double* __restrict sum, const float* __restrict enter, const float* __restrict leave, int n) {
+__attribute__((target_clones("avx512f", "avx2", "default"))) void stepSumsOf(double* __restrict sum,
+                                                                             const float* __restrict enter,
+                                                                             const float* __restrict leave, int n) {
     for (int j = 0; j < n; ++j) sum[j] += enter[j] - leave[j];
 }
 
@@ -199,9 +192,8 @@ void columnLineMeans(const Plane& key, Plane& along, Plane& across, double t, in
                 const int jLo = std::max(0, v0 - kb - r[u]), jHi = std::min(lines, v1 - kb - r[u]);
                 float *hi = outAt(along, kb, u), *lo = outAt(across, kb, u);
                 if (u >= allFrom && u < allTo) {
-                    if (jLo == 0 && jHi == kSide) foldMeans<kSide>(hi, lo, sum, inv);
-                    else if (jLo < jHi) foldMeansOf(hi + jLo, lo + jLo, sum + jLo, inv, jHi - jLo);
-                    stepSums<kSide>(sum, enter, leave);
+                    if (jLo < jHi) foldMeansOf(hi + jLo, lo + jLo, sum + jLo, inv, jHi - jLo);
+                    stepSumsOf(sum, enter, leave, kSide);
                     continue;
                 }
                 // The lines this row crosses: their stretches [ua, ub) move
