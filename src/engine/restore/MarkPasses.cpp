@@ -937,10 +937,13 @@ std::shared_ptr<const Plane> keyCellsFor(const Sampler& in, const IRect& A, cons
     };
     // The key is found a stretch of rows at a time: over a whole frame its
     // blurred luminance and full-size key would each be a frame of floats
-    // held at once. A stretch repeats the reach of its key around it, an
-    // eighth of its rows at most.
-    const int stretch = std::max(1, std::max(1024, 8 * k.reach) / fp.gq);
+    // held at once. A stretch repeats the reach of its key around it, a
+    // sixteenth of its rows at most, and the stretches of a run are made
+    // alike in height: a short last one would repeat the reach over few rows.
+    const int most = std::max(1, std::max(2048, 16 * k.reach) / fp.gq);
     const auto find = [&](int from, int to) {
+        if (from >= to) return;
+        const int count = (to - from + most - 1) / most, stretch = (to - from + count - 1) / count;
         for (int j0 = from; j0 < to; j0 += stretch) {
             const int j1 = std::min(to, j0 + stretch);
             // Rows outside the frame read its edge row.
