@@ -67,20 +67,33 @@ int reachOf(double sigma) { return imaging::detail::gaussianMargin(sigma); }
 // across to down, and the tiles keep every core busy on a band a few of
 // them high. Every value is summed as gaussianTaps sums it wherever it
 // lies, so the tiles give the same floats as whole rows.
+// A thread's own floats for the tiles of blurredRows, kept from call to
+// call: fresh ones for every tile cost the clearing of their pages on first
+// touch each time. Only a tile's work uses them, which starts no other work
+// on its thread.
+float* tileScratch(std::size_t floats) {
+    thread_local std::vector<float> held;
+    if (held.size() < floats) held.resize(floats);
+    return held.data();
+}
+
 template <class RowOf>
 Plane blurredRows(const RowOf& rowOf, const IRect& out, double sigma) {
     const int n = reachOf(sigma);
     const std::vector<float> w = imaging::detail::gaussianWeights(sigma, n);
     Plane result(out);
-    const int rows = std::max(128, 8 * n);
-    constexpr int kColumns = 1024;
+    // Tiles four times the reach's rows or more high, which their across
+    // pass repeats above and below, and narrow enough that their rows stay
+    // in the core's own cache.
+    const int rows = std::max(256, 16 * n);
+    constexpr int kColumns = 512;
     const int bands = (out.h + rows - 1) / rows, strips = (out.w + kColumns - 1) / kColumns;
     const int width = std::min(kColumns, out.w);
     imaging::parallelFor(0, bands * strips, 1, [&](int t0, int t1) {
-        // Left unset: every value is written before it is read.
-        const auto acrossRows = std::make_unique_for_overwrite<float[]>(std::size_t(rows + 2 * n) * width);
-        const auto scratchRow = std::make_unique_for_overwrite<float[]>(std::size_t(width) + 2 * n);
-        float *across = acrossRows.get(), *scratch = scratchRow.get();
+        // Left as the last tile left them: every value is written before it is read.
+        const std::size_t acrossFloats = std::size_t(rows + 2 * n) * width;
+        float* across = tileScratch(acrossFloats + width + 2 * n);
+        float* scratch = across + acrossFloats;
         std::vector<const float*> taps(2 * n + 1);
         for (int t = t0; t < t1; ++t) {
             const int y0 = out.y0() + (t / strips) * rows, y1 = std::min(out.y1(), y0 + rows);
