@@ -175,13 +175,16 @@ void morphologyPlane(const float* in, std::ptrdiff_t inStride, float* out, std::
     if (w <= 0 || h <= 0) return;
     const std::vector<int> half = chordHalfWidths(std::max(radius, 0.0));
     const int R = static_cast<int>(half.size()) - 1;
-    constexpr int kSide = 256;
-    const int tilesX = (w + kSide - 1) / kSide, tilesY = (h + kSide - 1) / kSide;
+    // Narrow tiles: a tile's widened rows and its output are read and
+    // written once for every chord, and at 256 columns the two no longer
+    // stayed in the core's own cache (a third more time in the widening).
+    constexpr int kWide = 64, kTall = 256;
+    const int tilesX = (w + kWide - 1) / kWide, tilesY = (h + kTall - 1) / kTall;
     parallelFor(0, tilesX * tilesY, 1, [&](int t0, int t1) {
-        std::vector<float> hbuf(static_cast<std::size_t>(kSide + 2 * R) * kSide);
+        std::vector<float> hbuf(static_cast<std::size_t>(kTall + 2 * R) * kWide);
         for (int t = t0; t < t1; ++t) {
-            const int tx = (t % tilesX) * kSide, ty = (t / tilesX) * kSide;
-            const int tw = std::min(kSide, w - tx), th = std::min(kSide, h - ty);
+            const int tx = (t % tilesX) * kWide, ty = (t / tilesX) * kTall;
+            const int tw = std::min(kWide, w - tx), th = std::min(kTall, h - ty);
             const float* window = in + static_cast<std::ptrdiff_t>(ty) * inStride + tx;
             if (uniformWindow(window, inStride, tw + 2 * R, th + 2 * R)) {
                 for (int y = ty; y < ty + th; ++y) std::fill(out + y * outStride + tx, out + y * outStride + tx + tw, *window);
