@@ -615,11 +615,24 @@ std::shared_ptr<const Plane> pooledKey(const Sampler& key, const IRect& A, const
     return pooled;
 }
 
+// A fill's sums of the clean pixels over the rows of cells whose pixels
+// are all its own (no edge of its reach or of the frame clamps them), for
+// the band after to take rather than sum again: the cells lie on a grid
+// fixed to the frame, and bands of one render read the same photo.
+struct CellSums {
+    int gx0 = 0, nw = 0, f = 0;
+    int first = 0;  // the grid's row of the first held (its pixels from first·f)
+    std::vector<cv::Vec4f> rows;
+    int count() const { return nw > 0 ? static_cast<int>(rows.size() / nw) : 0; }
+};
+
 // The fill of A: `base` read over A grown by Mf, the key's cells as
 // pooledKey made them (let go of as soon as they are grown, unless kept
-// elsewhere).
+// elsewhere). The rows of cells `last` holds are taken from it; where
+// `keep` is given, this fill's own are left in it.
 void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pixel* out, std::ptrdiff_t stride,
-              const IRect& A, const FillReach& fp) {
+              const IRect& A, const FillReach& fp, const CellSums* last = nullptr,
+              std::shared_ptr<const CellSums>* keep = nullptr) {
     const int f = fp.f, ox = fp.ox, oy = fp.oy, gq = fp.gq;
     const double feather = fp.feather, reducedSigma = fp.reducedSigma;
     constexpr float kGrain = 0.08f;
@@ -671,6 +684,16 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
     // The columns each cell reads, from the left of U and of what base
     // holds (clamped to each as clampedPixel clamps), the same on every row.
     const IRect& held = base.region();
+    // The rows of cells whose pixels are all inside U and what base holds.
+    const int yIn0 = std::max(U.y0(), held.y0()), yIn1 = std::min(U.y1(), held.y1());
+    const int whole0 = std::min(nh, (yIn0 - gy0 + f - 1) / f), whole1 = std::max(whole0, (yIn1 - gy0) / f);
+    const int gridRow = gy0 / f;
+    const bool sameGrid = last && last->gx0 == gx0 && last->nw == nw && last->f == f;
+    const auto taken = [&](int j) -> const cv::Vec4f* {
+        if (!sameGrid || j < whole0 || j >= whole1) return nullptr;
+        const int at = gridRow + j - last->first;
+        return at >= 0 && at < last->count() ? last->rows.data() + std::size_t(at) * nw : nullptr;
+    };
     std::vector<int> inU(std::size_t(nw) * f), inBase(inU.size());
     for (std::size_t c = 0; c < inU.size(); ++c) {
         const int x = std::clamp(gx0 + int(c), U.x0(), U.x1() - 1);
@@ -693,14 +716,20 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
         std::vector<const Pixel*> br(f);
         std::vector<Floats4> s(nw);
         for (int j = j0; j < j1; ++j) {
+            // The rows of A under this row of cells (each row of A lies
+            // under one, U holding A well inside it).
+            const int ya = std::max(A.y0(), gy0 + j * f), yb = std::min(A.y1(), gy0 + j * f + f);
+            if (const cv::Vec4f* done = taken(j)) {
+                std::copy(done, done + nw, sums.ptr<cv::Vec4f>(j));
+                for (int y = ya; y < yb; ++y)
+                    std::copy(base.pixels(A.x, y), base.pixels(A.x, y) + A.w, out + static_cast<std::ptrdiff_t>(y - A.y) * stride);
+                continue;
+            }
             for (int dy = 0; dy < f; ++dy) {
                 const int y = std::clamp(gy0 + j * f + dy, U.y0(), U.y1() - 1);
                 mr[dy] = m.row(y);
                 br[dy] = base.pixels(held.x, std::clamp(y, held.y0(), held.y1() - 1));
             }
-            // The rows of A under this row of cells (each row of A lies
-            // under one, U holding A well inside it).
-            const int ya = std::max(A.y0(), gy0 + j * f), yb = std::min(A.y1(), gy0 + j * f + f);
             std::fill(s.begin(), s.end(), Floats4{0, 0, 0, 0});
             for (int i0 = 0; i0 < nw; i0 += kCells) {
                 const int i1 = std::min(nw, i0 + kCells);
@@ -733,6 +762,14 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
             }
         }
     });
+    if (keep && whole0 < whole1) {
+        auto mine = std::make_shared<CellSums>();
+        mine->gx0 = gx0, mine->nw = nw, mine->f = f, mine->first = gridRow + whole0;
+        mine->rows.resize(std::size_t(whole1 - whole0) * nw);
+        for (int j = whole0; j < whole1; ++j)
+            std::copy(sums.ptr<cv::Vec4f>(j), sums.ptr<cv::Vec4f>(j) + nw, mine->rows.data() + std::size_t(j - whole0) * nw);
+        *keep = std::move(mine);
+    }
     const int taps = 2 * reachOf(reducedSigma) + 1;
     imaging::parallelFor(0, nh, 32, [&](int j0, int j1) {
         cv::Mat dst = wide.rowRange(j0, j1);
@@ -873,6 +910,8 @@ namespace {
 struct LastCells {
     std::mutex lock;
     std::shared_ptr<const Plane> cells;
+    // And the sums of the clean pixels its fill worked out.
+    std::shared_ptr<const CellSums> sums;
 };
 
 // Rows [j0, j1) of `pooled` as poolKeyRows makes them from the key of `in`
@@ -985,9 +1024,11 @@ namespace {
 void passOver(const Sampler& in, Pixel* out, std::ptrdiff_t stride, const IRect& A, const MarkPass& p,
               const KeyReach& k, const FillReach& fp, const IRect& frame, LastCells& shared) {
     std::shared_ptr<const Plane> last;
+    std::shared_ptr<const CellSums> lastSums;
     {
         const std::lock_guard<std::mutex> hold(shared.lock);
         last = std::move(shared.cells);
+        lastSums = std::move(shared.sums);
     }
     // Kept for a band to follow, unless this one reaches an edge of the
     // frame the band before did not (the last band) or both (no bands).
@@ -998,7 +1039,12 @@ void passOver(const Sampler& in, Pixel* out, std::ptrdiff_t stride, const IRect&
         const std::lock_guard<std::mutex> hold(shared.lock);
         shared.cells = cells;
     }
-    fillOver(in, std::move(cells), out, stride, A, fp);
+    std::shared_ptr<const CellSums> sums;
+    fillOver(in, std::move(cells), out, stride, A, fp, lastSums.get(), lastBand ? nullptr : &sums);
+    if (!lastBand) {
+        const std::lock_guard<std::mutex> hold(shared.lock);
+        shared.sums = std::move(sums);
+    }
 }
 
 }  // namespace
