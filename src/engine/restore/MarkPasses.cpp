@@ -57,16 +57,6 @@ int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 int reachOf(double sigma) { return imaging::detail::gaussianMargin(sigma); }
 
-// A one-channel picture blurred by sigma over `out`, with the imaging
-// library's own separable taps: rowOf(y, from, to, scratch) gives row y of
-// the picture over columns [from, to) (in scratch, which holds to − from
-// values, or in memory that holds them). Tiles of rows and columns are
-// worked across into a thread's own rows, then down, so no frame-sized
-// picture but the result is ever held (nor the picture itself, where rowOf
-// works its rows out). A tile's rows stay in the core's own cache from
-// across to down, and the tiles keep every core busy on a band a few of
-// them high. Every value is summed as gaussianTaps sums it wherever it
-// lies, so the tiles give the same floats as whole rows.
 // A thread's own floats for the tiles of blurredRows, kept from call to
 // call: fresh ones for every tile cost the clearing of their pages on first
 // touch each time. Only a tile's work uses them, which starts no other work
@@ -77,14 +67,24 @@ float* tileScratch(std::size_t floats) {
     return held.data();
 }
 
+// A one-channel picture blurred by sigma over `out`, with the imaging
+// library's own separable taps: rowOf(y, from, to, scratch) gives row y of
+// the picture over columns [from, to) (in scratch, which holds to − from
+// values, or in memory that holds them). Tiles of rows and columns are
+// worked across into a thread's own rows, then down, so no frame-sized
+// picture but the result is ever held (nor the picture itself, where rowOf
+// works its rows out). A tile's rows stay in the core's own cache from
+// across to down, and the tiles keep every core busy on a band a few of
+// them high. Every value is summed as gaussianTaps sums it wherever it
+// lies, so the tiles give the same floats as whole rows.
 template <class RowOf>
 Plane blurredRows(const RowOf& rowOf, const IRect& out, double sigma) {
     const int n = reachOf(sigma);
     const std::vector<float> w = imaging::detail::gaussianWeights(sigma, n);
     Plane result(out);
-    // Tiles four times the reach's rows or more high, which their across
-    // pass repeats above and below, and narrow enough that their rows stay
-    // in the core's own cache.
+    // Tiles sixteen reaches high or more, so that the reach their across
+    // pass repeats above and below them is an eighth of their rows at most,
+    // and narrow enough for those rows to stay in the core's own cache.
     const int rows = std::max(256, 16 * n);
     constexpr int kColumns = 512;
     const int bands = (out.h + rows - 1) / rows, strips = (out.w + kColumns - 1) / kColumns;
@@ -722,7 +722,8 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
             if (const cv::Vec4f* done = taken(j)) {
                 std::copy(done, done + nw, sums.ptr<cv::Vec4f>(j));
                 for (int y = ya; y < yb; ++y)
-                    std::copy(base.pixels(A.x, y), base.pixels(A.x, y) + A.w, out + static_cast<std::ptrdiff_t>(y - A.y) * stride);
+                    std::copy(base.pixels(A.x, y), base.pixels(A.x, y) + A.w,
+                              out + static_cast<std::ptrdiff_t>(y - A.y) * stride);
                 continue;
             }
             for (int dy = 0; dy < f; ++dy) {
@@ -753,7 +754,8 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
                 }
                 const int xa = std::max(A.x0(), gx0 + i0 * f), xb = std::min(A.x1(), gx0 + i1 * f);
                 for (int y = ya; y < yb && xa < xb; ++y)
-                    std::copy(base.pixels(xa, y), base.pixels(xb, y), out + static_cast<std::ptrdiff_t>(y - A.y) * stride + (xa - A.x));
+                    std::copy(base.pixels(xa, y), base.pixels(xb, y),
+                              out + static_cast<std::ptrdiff_t>(y - A.y) * stride + (xa - A.x));
             }
             cv::Vec4f* cell = sums.ptr<cv::Vec4f>(j);
             for (int i = 0; i < nw; ++i) {
@@ -767,7 +769,8 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
         mine->gx0 = gx0, mine->nw = nw, mine->f = f, mine->first = gridRow + whole0;
         mine->rows.resize(std::size_t(whole1 - whole0) * nw);
         for (int j = whole0; j < whole1; ++j)
-            std::copy(sums.ptr<cv::Vec4f>(j), sums.ptr<cv::Vec4f>(j) + nw, mine->rows.data() + std::size_t(j - whole0) * nw);
+            std::copy(sums.ptr<cv::Vec4f>(j), sums.ptr<cv::Vec4f>(j) + nw,
+                      mine->rows.data() + std::size_t(j - whole0) * nw);
         *keep = std::move(mine);
     }
     const int taps = 2 * reachOf(reducedSigma) + 1;
@@ -950,7 +953,8 @@ void pooledKeyOver(const Sampler& in, const IRect& K, const MarkPass& p, const K
                 for (int i = 0; i < inLo; ++i) clamped(i);
                 std::fill(d + inLo, d + inHi, 0.0f);
                 for (int y = lo; y <= hi; ++y)
-                    poolCellRow(d + inLo, rows.data() + std::size_t(y - lo) * K.w + (first + inLo * gq), inHi - inLo, gq);
+                    poolCellRow(d + inLo, rows.data() + std::size_t(y - lo) * K.w + (first + inLo * gq), inHi - inLo,
+                                gq);
                 for (int i = inHi; i < CK.w; ++i) clamped(i);
             }
         });

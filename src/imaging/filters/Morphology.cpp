@@ -19,25 +19,29 @@ constexpr int kTileWidth = 128;  // pixels
 constexpr int kTileHeight = 128;
 
 // h[j] = max/min(h[j], a[j], b[j]) and o[j] = max/min(o[j], h[j]), in
-// AVX2 where the processor has it.
-__attribute__((target_clones("avx512f", "avx2", "default"))) void widenMax(float* __restrict h, const float* __restrict a,
-                                                                const float* __restrict b, int nf) {
+// AVX-512 or AVX2 where the processor has them.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void widenMax(float* __restrict h,
+                                                                           const float* __restrict a,
+                                                                           const float* __restrict b, int nf) {
     for (int j = 0; j < nf; ++j) {
         float m = a[j] > b[j] ? a[j] : b[j];
         h[j] = h[j] > m ? h[j] : m;
     }
 }
-__attribute__((target_clones("avx512f", "avx2", "default"))) void widenMin(float* __restrict h, const float* __restrict a,
-                                                                const float* __restrict b, int nf) {
+__attribute__((target_clones("avx512f", "avx2", "default"))) void widenMin(float* __restrict h,
+                                                                           const float* __restrict a,
+                                                                           const float* __restrict b, int nf) {
     for (int j = 0; j < nf; ++j) {
         float m = a[j] < b[j] ? a[j] : b[j];
         h[j] = h[j] < m ? h[j] : m;
     }
 }
-__attribute__((target_clones("avx512f", "avx2", "default"))) void mergeMax(float* __restrict o, const float* __restrict h, int nf) {
+__attribute__((target_clones("avx512f", "avx2", "default"))) void mergeMax(float* __restrict o,
+                                                                           const float* __restrict h, int nf) {
     for (int j = 0; j < nf; ++j) o[j] = o[j] > h[j] ? o[j] : h[j];
 }
-__attribute__((target_clones("avx512f", "avx2", "default"))) void mergeMin(float* __restrict o, const float* __restrict h, int nf) {
+__attribute__((target_clones("avx512f", "avx2", "default"))) void mergeMin(float* __restrict o,
+                                                                           const float* __restrict h, int nf) {
     for (int j = 0; j < nf; ++j) o[j] = o[j] < h[j] ? o[j] : h[j];
 }
 template <bool Max>
