@@ -289,8 +289,8 @@ TEST(Morphology, DilatesAPointIntoTheExactDiskAndErodesItBack) {
 
 TEST(Morphology, PlaneTakesLoneValuesJustOutsideAUniformTileAsTheDiskDoes) {
     // One value stands out of a flat plane just beyond a tile's edge (the
-    // plane is worked in tiles of 256), inside it, or nowhere: every tile
-    // must still see what lies within the radius around it.
+    // plane is worked in tiles of 64 columns and 256 rows), inside it, or
+    // nowhere: every tile must still see what lies within the radius around it.
     struct Case {
         double radius;
         bool maximum;
@@ -298,7 +298,7 @@ TEST(Morphology, PlaneTakesLoneValuesJustOutsideAUniformTileAsTheDiskDoes) {
         std::vector<std::pair<int, int>> at;  // in out's pixels
     };
     const Case cases[] = {
-        {5.5, true, 0.0f, 1.0f, {{256, 40}, {100, 255 + 5}, {-5, -5}, {300, 299 + 5}}},
+        {5.5, true, 0.0f, 1.0f, {{256, 40}, {100, 255 + 5}, {-5, -5}, {300, 299 + 5}, {128 + 5, 200}}},
         {9.0, false, 0.5f, 0.25f, {{255 + 9, 120}, {511, 256}, {20, -9}}},
         {3.0, true, 0.0f, 0.75f, {}},
     };

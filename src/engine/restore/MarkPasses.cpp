@@ -57,6 +57,16 @@ int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 int reachOf(double sigma) { return imaging::detail::gaussianMargin(sigma); }
 
+// A thread's own floats for the tiles of blurredRows, kept from call to
+// call: fresh ones for every tile cost the clearing of their pages on first
+// touch each time. Only a tile's work uses them, which starts no other work
+// on its thread.
+float* tileScratch(std::size_t floats) {
+    thread_local std::vector<float> held;
+    if (held.size() < floats) held.resize(floats);
+    return held.data();
+}
+
 // A one-channel picture blurred by sigma over `out`, with the imaging
 // library's own separable taps: rowOf(y, from, to, scratch) gives row y of
 // the picture over columns [from, to) (in scratch, which holds to − from
@@ -72,15 +82,18 @@ Plane blurredRows(const RowOf& rowOf, const IRect& out, double sigma) {
     const int n = reachOf(sigma);
     const std::vector<float> w = imaging::detail::gaussianWeights(sigma, n);
     Plane result(out);
-    const int rows = std::max(128, 8 * n);
-    constexpr int kColumns = 1024;
+    // Tiles sixteen reaches high or more, so that the reach their across
+    // pass repeats above and below them is an eighth of their rows at most,
+    // and narrow enough for those rows to stay in the core's own cache.
+    const int rows = std::max(256, 16 * n);
+    constexpr int kColumns = 512;
     const int bands = (out.h + rows - 1) / rows, strips = (out.w + kColumns - 1) / kColumns;
     const int width = std::min(kColumns, out.w);
     imaging::parallelFor(0, bands * strips, 1, [&](int t0, int t1) {
-        // Left unset: every value is written before it is read.
-        const auto acrossRows = std::make_unique_for_overwrite<float[]>(std::size_t(rows + 2 * n) * width);
-        const auto scratchRow = std::make_unique_for_overwrite<float[]>(std::size_t(width) + 2 * n);
-        float *across = acrossRows.get(), *scratch = scratchRow.get();
+        // Left as the last tile left them: every value is written before it is read.
+        const std::size_t acrossFloats = std::size_t(rows + 2 * n) * width;
+        float* across = tileScratch(acrossFloats + width + 2 * n);
+        float* scratch = across + acrossFloats;
         std::vector<const float*> taps(2 * n + 1);
         for (int t = t0; t < t1; ++t) {
             const int y0 = out.y0() + (t / strips) * rows, y1 = std::min(out.y1(), y0 + rows);
@@ -109,32 +122,25 @@ Plane morphed(const Plane& in, const IRect& out, double radius, bool maximum) {
     return result;
 }
 
-// Means of `side` neighbouring lines' sums folded into their pixels of the
+// Means of n neighbouring lines' sums folded into their pixels of the
 // largest and smallest so far (the two never share memory, which lets the
-// steps go side by side).
-template <int side>
-void foldMeans(float* __restrict hi, float* __restrict lo, const double* __restrict sum, float inv) {
-    for (int j = 0; j < side; ++j) {
+// steps go side by side), many lines at once where the processor can: a
+// product with no sum after it and comparisons give the same values in any
+// width.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void foldMeansOf(float* __restrict hi,
+                                                                              float* __restrict lo,
+                                                                              const double* __restrict sum, float inv,
+                                                                              int n) {
+    for (int j = 0; j < n; ++j) {
         const float mean = float(sum[j]) * inv;
         hi[j] = std::max(hi[j], mean), lo[j] = std::min(lo[j], mean);
     }
 }
 
 // The lines' sums moved on a step: what enters their windows less what leaves.
-template <int side>
-void stepSums(double* __restrict sum, const float* __restrict enter, const float* __restrict leave) {
-    for (int j = 0; j < side; ++j) sum[j] += enter[j] - leave[j];
-}
-
-// The same over the first n lines, for a stretch of lines that does not
-// fill a whole step.
-void foldMeansOf(float* __restrict hi, float* __restrict lo, const double* __restrict sum, float inv, int n) {
-    for (int j = 0; j < n; ++j) {
-        const float mean = float(sum[j]) * inv;
-        hi[j] = std::max(hi[j], mean), lo[j] = std::min(lo[j], mean);
-    }
-}
-void stepSumsOf(double* __restrict sum, const float* __restrict enter, const float* __restrict leave, int n) {
+__attribute__((target_clones("avx512f", "avx2", "default"))) void stepSumsOf(double* __restrict sum,
+                                                                             const float* __restrict enter,
+                                                                             const float* __restrict leave, int n) {
     for (int j = 0; j < n; ++j) sum[j] += enter[j] - leave[j];
 }
 
@@ -199,9 +205,8 @@ void columnLineMeans(const Plane& key, Plane& along, Plane& across, double t, in
                 const int jLo = std::max(0, v0 - kb - r[u]), jHi = std::min(lines, v1 - kb - r[u]);
                 float *hi = outAt(along, kb, u), *lo = outAt(across, kb, u);
                 if (u >= allFrom && u < allTo) {
-                    if (jLo == 0 && jHi == kSide) foldMeans<kSide>(hi, lo, sum, inv);
-                    else if (jLo < jHi) foldMeansOf(hi + jLo, lo + jLo, sum + jLo, inv, jHi - jLo);
-                    stepSums<kSide>(sum, enter, leave);
+                    if (jLo < jHi) foldMeansOf(hi + jLo, lo + jLo, sum + jLo, inv, jHi - jLo);
+                    stepSumsOf(sum, enter, leave, kSide);
                     continue;
                 }
                 // The lines this row crosses: their stretches [ua, ub) move
@@ -356,6 +361,36 @@ __attribute__((target_clones("avx2", "default"))) void darkKeys(const float* __r
     for (int x = 0; x < n; ++x) o[x] = Kernels::darkKeyOf(l[x], u[x], 6, floor, 10, level);
 }
 
+// Each of n sums widened by the q neighbouring values of r under it, in
+// their order (a cell's sum taken as pixel by pixel, many cells at once).
+__attribute__((target_clones("avx512f", "avx2", "default"))) void addCellRow(float* __restrict sum,
+                                                                             const float* __restrict r, int n, int q) {
+    if (q == 1) {
+        for (int i = 0; i < n; ++i) sum[i] += r[i];
+    } else if (q == 2) {
+        for (int i = 0; i < n; ++i) sum[i] = (sum[i] + r[2 * i]) + r[2 * i + 1];
+    } else if (q == 3) {
+        for (int i = 0; i < n; ++i) sum[i] = ((sum[i] + r[3 * i]) + r[3 * i + 1]) + r[3 * i + 2];
+    } else {
+        for (int i = 0; i < n; ++i)
+            for (int dx = 0; dx < q; ++dx) sum[i] += r[i * q + dx];
+    }
+}
+
+// Each of n cells raised to the largest of the g neighbouring values of r
+// under it, in their order.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void poolCellRow(float* __restrict d,
+                                                                              const float* __restrict r, int n, int g) {
+    if (g == 1) {
+        for (int i = 0; i < n; ++i) d[i] = std::max(d[i], r[i]);
+    } else if (g == 2) {
+        for (int i = 0; i < n; ++i) d[i] = std::max(std::max(d[i], r[2 * i]), r[2 * i + 1]);
+    } else {
+        for (int i = 0; i < n; ++i)
+            for (int dx = 0; dx < g; ++dx) d[i] = std::max(d[i], r[i * g + dx]);
+    }
+}
+
 // What working out one row of a key needs of its own.
 struct KeyRowScratch {
     std::vector<float> mixed, under;
@@ -397,15 +432,12 @@ void keyRowsOver(const Sampler& in, const IRect& A, const MarkPass& p, const Key
         Plane cells(C3);
         const float inv = 1.0f / float(q * q);
         imaging::parallelFor(C3.y0(), C3.y1(), 8, [&](int j0, int j1) {
-            for (int j = j0; j < j1; ++j)
-                for (int i = C3.x0(); i < C3.x1(); ++i) {
-                    float sum = 0;
-                    for (int dy = 0; dy < q; ++dy) {
-                        const float* r = soft->row(j * q + dy) + (i * q - S.x);
-                        for (int dx = 0; dx < q; ++dx) sum += r[dx];
-                    }
-                    cells.row(j)[i - C3.x] = sum * inv;
-                }
+            for (int j = j0; j < j1; ++j) {
+                float* c = cells.row(j);
+                std::fill(c, c + C3.w, 0.0f);
+                for (int dy = 0; dy < q; ++dy) addCellRow(c, soft->row(j * q + dy) + (C3.x * q - S.x), C3.w, q);
+                for (int i = 0; i < C3.w; ++i) c[i] *= inv;
+            }
         });
         // An opening takes the bright marks away, a closing the dark ones.
         around.emplace(morphed(morphed(cells, C1, Rq, !p.bright), C, Rq, p.bright));
@@ -583,11 +615,24 @@ std::shared_ptr<const Plane> pooledKey(const Sampler& key, const IRect& A, const
     return pooled;
 }
 
+// A fill's sums of the clean pixels over the rows of cells whose pixels
+// are all its own (no edge of its reach or of the frame clamps them), for
+// the band after to take rather than sum again: the cells lie on a grid
+// fixed to the frame, and bands of one render read the same photo.
+struct CellSums {
+    int gx0 = 0, nw = 0, f = 0;
+    int first = 0;  // the grid's row of the first held (its pixels from first·f)
+    std::vector<cv::Vec4f> rows;
+    int count() const { return nw > 0 ? static_cast<int>(rows.size() / nw) : 0; }
+};
+
 // The fill of A: `base` read over A grown by Mf, the key's cells as
 // pooledKey made them (let go of as soon as they are grown, unless kept
-// elsewhere).
+// elsewhere). The rows of cells `last` holds are taken from it; where
+// `keep` is given, this fill's own are left in it.
 void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pixel* out, std::ptrdiff_t stride,
-              const IRect& A, const FillReach& fp) {
+              const IRect& A, const FillReach& fp, const CellSums* last = nullptr,
+              std::shared_ptr<const CellSums>* keep = nullptr) {
     const int f = fp.f, ox = fp.ox, oy = fp.oy, gq = fp.gq;
     const double feather = fp.feather, reducedSigma = fp.reducedSigma;
     constexpr float kGrain = 0.08f;
@@ -639,6 +684,16 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
     // The columns each cell reads, from the left of U and of what base
     // holds (clamped to each as clampedPixel clamps), the same on every row.
     const IRect& held = base.region();
+    // The rows of cells whose pixels are all inside U and what base holds.
+    const int yIn0 = std::max(U.y0(), held.y0()), yIn1 = std::min(U.y1(), held.y1());
+    const int whole0 = std::min(nh, (yIn0 - gy0 + f - 1) / f), whole1 = std::max(whole0, (yIn1 - gy0) / f);
+    const int gridRow = gy0 / f;
+    const bool sameGrid = last && last->gx0 == gx0 && last->nw == nw && last->f == f;
+    const auto taken = [&](int j) -> const cv::Vec4f* {
+        if (!sameGrid || j < whole0 || j >= whole1) return nullptr;
+        const int at = gridRow + j - last->first;
+        return at >= 0 && at < last->count() ? last->rows.data() + std::size_t(at) * nw : nullptr;
+    };
     std::vector<int> inU(std::size_t(nw) * f), inBase(inU.size());
     for (std::size_t c = 0; c < inU.size(); ++c) {
         const int x = std::clamp(gx0 + int(c), U.x0(), U.x1() - 1);
@@ -649,37 +704,58 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
     // all, and the rows go in groups of no more than that (each cell's sums
     // kept between groups, still taken in the order of its pixels: row by
     // row, each from left to right). A pixel's four sums go at once, its
-    // weight as a fourth channel of 1.
-    constexpr int kStreams = 16;
+    // weight as a fourth channel of 1. The cells go a stretch of kCells at
+    // a time, whose pixels inside A are copied to the output while the
+    // core's cache still holds them: the fill then writes only its marks,
+    // and the photo is read from memory once here rather than again for a
+    // copy of its own.
+    constexpr int kStreams = 16, kCells = 32;
     const int groups = (f + kStreams - 1) / kStreams, group = (f + groups - 1) / groups;
     imaging::parallelFor(0, nh, 4, [&](int j0, int j1) {
         std::vector<const float*> mr(f);
         std::vector<const Pixel*> br(f);
         std::vector<Floats4> s(nw);
         for (int j = j0; j < j1; ++j) {
+            // The rows of A under this row of cells (each row of A lies
+            // under one, U holding A well inside it).
+            const int ya = std::max(A.y0(), gy0 + j * f), yb = std::min(A.y1(), gy0 + j * f + f);
+            if (const cv::Vec4f* done = taken(j)) {
+                std::copy(done, done + nw, sums.ptr<cv::Vec4f>(j));
+                for (int y = ya; y < yb; ++y)
+                    std::copy(base.pixels(A.x, y), base.pixels(A.x, y) + A.w,
+                              out + static_cast<std::ptrdiff_t>(y - A.y) * stride);
+                continue;
+            }
             for (int dy = 0; dy < f; ++dy) {
                 const int y = std::clamp(gy0 + j * f + dy, U.y0(), U.y1() - 1);
                 mr[dy] = m.row(y);
                 br[dy] = base.pixels(held.x, std::clamp(y, held.y0(), held.y1() - 1));
             }
             std::fill(s.begin(), s.end(), Floats4{0, 0, 0, 0});
-            for (int g0 = 0; g0 < f; g0 += group) {
-                const int g1 = std::min(f, g0 + group);
-                for (int i = 0; i < nw; ++i) {
-                    Floats4 v = s[i];
-                    const int* cu = inU.data() + std::size_t(i) * f;
-                    const int* cb = inBase.data() + std::size_t(i) * f;
-                    for (int dy = g0; dy < g1; ++dy) {
-                        const float* mRow = mr[dy];
-                        const Pixel* bRow = br[dy];
-                        for (int dx = 0; dx < f; ++dx) {
-                            const float keep = 1 - std::clamp(mRow[cu[dx]], 0.0f, 1.0f);
-                            const Pixel& p = bRow[cb[dx]];
-                            v += Floats4{p.r, p.g, p.b, 1.0f} * keep;
+            for (int i0 = 0; i0 < nw; i0 += kCells) {
+                const int i1 = std::min(nw, i0 + kCells);
+                for (int g0 = 0; g0 < f; g0 += group) {
+                    const int g1 = std::min(f, g0 + group);
+                    for (int i = i0; i < i1; ++i) {
+                        Floats4 v = s[i];
+                        const int* cu = inU.data() + std::size_t(i) * f;
+                        const int* cb = inBase.data() + std::size_t(i) * f;
+                        for (int dy = g0; dy < g1; ++dy) {
+                            const float* mRow = mr[dy];
+                            const Pixel* bRow = br[dy];
+                            for (int dx = 0; dx < f; ++dx) {
+                                const float keep = 1 - std::clamp(mRow[cu[dx]], 0.0f, 1.0f);
+                                const Pixel& p = bRow[cb[dx]];
+                                v += Floats4{p.r, p.g, p.b, 1.0f} * keep;
+                            }
                         }
+                        s[i] = v;
                     }
-                    s[i] = v;
                 }
+                const int xa = std::max(A.x0(), gx0 + i0 * f), xb = std::min(A.x1(), gx0 + i1 * f);
+                for (int y = ya; y < yb && xa < xb; ++y)
+                    std::copy(base.pixels(xa, y), base.pixels(xb, y),
+                              out + static_cast<std::ptrdiff_t>(y - A.y) * stride + (xa - A.x));
             }
             cv::Vec4f* cell = sums.ptr<cv::Vec4f>(j);
             for (int i = 0; i < nw; ++i) {
@@ -688,6 +764,15 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
             }
         }
     });
+    if (keep && whole0 < whole1) {
+        auto mine = std::make_shared<CellSums>();
+        mine->gx0 = gx0, mine->nw = nw, mine->f = f, mine->first = gridRow + whole0;
+        mine->rows.resize(std::size_t(whole1 - whole0) * nw);
+        for (int j = whole0; j < whole1; ++j)
+            std::copy(sums.ptr<cv::Vec4f>(j), sums.ptr<cv::Vec4f>(j) + nw,
+                      mine->rows.data() + std::size_t(j - whole0) * nw);
+        *keep = std::move(mine);
+    }
     const int taps = 2 * reachOf(reducedSigma) + 1;
     imaging::parallelFor(0, nh, 32, [&](int j0, int j1) {
         cv::Mat dst = wide.rowRange(j0, j1);
@@ -730,22 +815,15 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
         std::vector<Pixel> patch, across, soft;
         for (int b = b0; b < b1; ++b) {
             const int y0 = A.y0() + b * kBlock, y1 = std::min(A.y1(), y0 + kBlock);
-            if (std::none_of(marked.begin() + (y0 - A.y), marked.begin() + (y1 - A.y), [](char c) { return c; })) {
-                for (int y = y0; y < y1; ++y) copyRow(y);
+            if (std::none_of(marked.begin() + (y0 - A.y), marked.begin() + (y1 - A.y), [](char c) { return c; }))
                 continue;
-            }
-            // Each stretch of kTile columns of the rows is copied, then its
-            // marked columns filled: only their patches are blurred, not
-            // every column between a row's first mark and its last, and the
-            // pixels a fill reads and writes are still in the core's cache
-            // from the copy (after whole rows they no longer are).
+            // The marked columns of each stretch of kTile columns of the
+            // rows are filled over the copy the sums made: only their
+            // patches are blurred, not every column between a row's first
+            // mark and its last.
             constexpr int kTile = 64;
             for (int t0 = 0; t0 < A.w; t0 += kTile) {
                 const int t1 = std::min(A.w, t0 + kTile);
-                for (int y = y0; y < y1; ++y) {
-                    const Pixel* from = base.pixels(A.x, y);
-                    std::copy(from + t0, from + t1, out + static_cast<std::ptrdiff_t>(y - A.y) * stride + t0);
-                }
                 int c0 = t1, c1 = t0;
                 for (int y = y0; y < y1; ++y) {
                     const float* mr = m.row(y) + (A.x - U.x);
@@ -760,11 +838,15 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
                 patch.resize(std::size_t(pw) * ph), across.resize(std::size_t(cw) * ph),
                     soft.resize(std::size_t(cw) * rows);
                 const int px0 = A.x + c0 - kPatchReach - ox;
+                // As clampedPixel reads, a row at a time: the columns it
+                // holds copied, its edge pixels repeated beyond them.
+                const int ca = std::clamp(held.x0() - px0, 0, pw), cb = std::clamp(held.x1() - px0, ca, pw);
                 for (int r = 0; r < ph; ++r) {
-                    // As clampedPixel reads, a row at a time.
                     const Pixel* row = base.pixels(held.x, std::clamp(y0 - kPatchReach + r + oy, held.y0(), held.y1() - 1));
                     Pixel* d = &patch[std::size_t(r) * pw];
-                    for (int c = 0; c < pw; ++c) d[c] = row[std::clamp(px0 + c, held.x0(), held.x1() - 1) - held.x];
+                    std::fill(d, d + ca, row[0]);
+                    std::copy(row + (px0 + ca - held.x), row + (px0 + cb - held.x), d + ca);
+                    std::fill(d + cb, d + pw, row[held.w - 1]);
                 }
                 // Its four channels blurred together as rows of floats.
                 const float* taps[2 * kPatchReach + 1];
@@ -831,6 +913,8 @@ namespace {
 struct LastCells {
     std::mutex lock;
     std::shared_ptr<const Plane> cells;
+    // And the sums of the clean pixels its fill worked out.
+    std::shared_ptr<const CellSums> sums;
 };
 
 // Rows [j0, j1) of `pooled` as poolKeyRows makes them from the key of `in`
@@ -841,6 +925,12 @@ void pooledKeyOver(const Sampler& in, const IRect& K, const MarkPass& p, const K
     const IRect& CK = pooled.rect;
     std::vector<int> column(std::size_t(CK.w) * gq);
     for (int c = 0; c < CK.w * gq; ++c) column[c] = std::clamp(CK.x * gq + c, K.x0(), K.x1() - 1) - K.x;
+    // The cells [inLo, inHi) read K's own columns, from `first` on; those
+    // outside read some clamped to its edges.
+    const int first = CK.x * gq - K.x;
+    int inLo = 0, inHi = CK.w;
+    while (inLo < CK.w && first + inLo * gq < 0) ++inLo;
+    while (inHi > inLo && first + inHi * gq > K.w) --inHi;
     keyRowsOver(in, K, p, k, [&](const auto& keyRow, const auto& scratch) {
         imaging::parallelFor(j0, j1, 8, [&](int a, int b) {
             KeyRowScratch s = scratch();
@@ -851,7 +941,7 @@ void pooledKeyOver(const Sampler& in, const IRect& K, const MarkPass& p, const K
                 const int lo = std::clamp(j * gq, K.y0(), K.y1() - 1), hi = std::clamp(j * gq + gq - 1, K.y0(), K.y1() - 1);
                 for (int y = lo; y <= hi; ++y) keyRow(y, rows.data() + std::size_t(y - lo) * K.w, s);
                 float* d = pooled.row(j);
-                for (int i = 0; i < CK.w; ++i) {
+                const auto clamped = [&](int i) {
                     const int* cols = column.data() + std::size_t(i) * gq;
                     float v = 0;
                     for (int y = lo; y <= hi; ++y) {
@@ -859,7 +949,13 @@ void pooledKeyOver(const Sampler& in, const IRect& K, const MarkPass& p, const K
                         for (int dx = 0; dx < gq; ++dx) v = std::max(v, r[cols[dx]]);
                     }
                     d[i] = v;
-                }
+                };
+                for (int i = 0; i < inLo; ++i) clamped(i);
+                std::fill(d + inLo, d + inHi, 0.0f);
+                for (int y = lo; y <= hi; ++y)
+                    poolCellRow(d + inLo, rows.data() + std::size_t(y - lo) * K.w + (first + inLo * gq), inHi - inLo,
+                                gq);
+                for (int i = inHi; i < CK.w; ++i) clamped(i);
             }
         });
     });
@@ -897,10 +993,13 @@ std::shared_ptr<const Plane> keyCellsFor(const Sampler& in, const IRect& A, cons
     };
     // The key is found a stretch of rows at a time: over a whole frame its
     // blurred luminance and full-size key would each be a frame of floats
-    // held at once. A stretch repeats the reach of its key around it, an
-    // eighth of its rows at most.
-    const int stretch = std::max(1, std::max(1024, 8 * k.reach) / fp.gq);
+    // held at once. A stretch repeats the reach of its key around it, a
+    // sixteenth of its rows at most, and the stretches of a run are made
+    // alike in height: a short last one would repeat the reach over few rows.
+    const int most = std::max(1, std::max(2048, 16 * k.reach) / fp.gq);
     const auto find = [&](int from, int to) {
+        if (from >= to) return;
+        const int count = (to - from + most - 1) / most, stretch = (to - from + count - 1) / count;
         for (int j0 = from; j0 < to; j0 += stretch) {
             const int j1 = std::min(to, j0 + stretch);
             // Rows outside the frame read its edge row.
@@ -929,9 +1028,11 @@ namespace {
 void passOver(const Sampler& in, Pixel* out, std::ptrdiff_t stride, const IRect& A, const MarkPass& p,
               const KeyReach& k, const FillReach& fp, const IRect& frame, LastCells& shared) {
     std::shared_ptr<const Plane> last;
+    std::shared_ptr<const CellSums> lastSums;
     {
         const std::lock_guard<std::mutex> hold(shared.lock);
         last = std::move(shared.cells);
+        lastSums = std::move(shared.sums);
     }
     // Kept for a band to follow, unless this one reaches an edge of the
     // frame the band before did not (the last band) or both (no bands).
@@ -942,7 +1043,12 @@ void passOver(const Sampler& in, Pixel* out, std::ptrdiff_t stride, const IRect&
         const std::lock_guard<std::mutex> hold(shared.lock);
         shared.cells = cells;
     }
-    fillOver(in, std::move(cells), out, stride, A, fp);
+    std::shared_ptr<const CellSums> sums;
+    fillOver(in, std::move(cells), out, stride, A, fp, lastSums.get(), lastBand ? nullptr : &sums);
+    if (!lastBand) {
+        const std::lock_guard<std::mutex> hold(shared.lock);
+        shared.sums = std::move(sums);
+    }
 }
 
 }  // namespace

@@ -19,25 +19,29 @@ constexpr int kTileWidth = 128;  // pixels
 constexpr int kTileHeight = 128;
 
 // h[j] = max/min(h[j], a[j], b[j]) and o[j] = max/min(o[j], h[j]), in
-// AVX2 where the processor has it.
-__attribute__((target_clones("avx2", "default"))) void widenMax(float* __restrict h, const float* __restrict a,
-                                                                const float* __restrict b, int nf) {
+// AVX-512 or AVX2 where the processor has them.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void widenMax(float* __restrict h,
+                                                                           const float* __restrict a,
+                                                                           const float* __restrict b, int nf) {
     for (int j = 0; j < nf; ++j) {
         float m = a[j] > b[j] ? a[j] : b[j];
         h[j] = h[j] > m ? h[j] : m;
     }
 }
-__attribute__((target_clones("avx2", "default"))) void widenMin(float* __restrict h, const float* __restrict a,
-                                                                const float* __restrict b, int nf) {
+__attribute__((target_clones("avx512f", "avx2", "default"))) void widenMin(float* __restrict h,
+                                                                           const float* __restrict a,
+                                                                           const float* __restrict b, int nf) {
     for (int j = 0; j < nf; ++j) {
         float m = a[j] < b[j] ? a[j] : b[j];
         h[j] = h[j] < m ? h[j] : m;
     }
 }
-__attribute__((target_clones("avx2", "default"))) void mergeMax(float* __restrict o, const float* __restrict h, int nf) {
+__attribute__((target_clones("avx512f", "avx2", "default"))) void mergeMax(float* __restrict o,
+                                                                           const float* __restrict h, int nf) {
     for (int j = 0; j < nf; ++j) o[j] = o[j] > h[j] ? o[j] : h[j];
 }
-__attribute__((target_clones("avx2", "default"))) void mergeMin(float* __restrict o, const float* __restrict h, int nf) {
+__attribute__((target_clones("avx512f", "avx2", "default"))) void mergeMin(float* __restrict o,
+                                                                           const float* __restrict h, int nf) {
     for (int j = 0; j < nf; ++j) o[j] = o[j] < h[j] ? o[j] : h[j];
 }
 template <bool Max>
@@ -175,13 +179,16 @@ void morphologyPlane(const float* in, std::ptrdiff_t inStride, float* out, std::
     if (w <= 0 || h <= 0) return;
     const std::vector<int> half = chordHalfWidths(std::max(radius, 0.0));
     const int R = static_cast<int>(half.size()) - 1;
-    constexpr int kSide = 256;
-    const int tilesX = (w + kSide - 1) / kSide, tilesY = (h + kSide - 1) / kSide;
+    // Narrow tiles: a tile's widened rows and its output are read and
+    // written once for every chord, and at 256 columns the two no longer
+    // stayed in the core's own cache (a third more time in the widening).
+    constexpr int kWide = 64, kTall = 256;
+    const int tilesX = (w + kWide - 1) / kWide, tilesY = (h + kTall - 1) / kTall;
     parallelFor(0, tilesX * tilesY, 1, [&](int t0, int t1) {
-        std::vector<float> hbuf(static_cast<std::size_t>(kSide + 2 * R) * kSide);
+        std::vector<float> hbuf(static_cast<std::size_t>(kTall + 2 * R) * kWide);
         for (int t = t0; t < t1; ++t) {
-            const int tx = (t % tilesX) * kSide, ty = (t / tilesX) * kSide;
-            const int tw = std::min(kSide, w - tx), th = std::min(kSide, h - ty);
+            const int tx = (t % tilesX) * kWide, ty = (t / tilesX) * kTall;
+            const int tw = std::min(kWide, w - tx), th = std::min(kTall, h - ty);
             const float* window = in + static_cast<std::ptrdiff_t>(ty) * inStride + tx;
             if (uniformWindow(window, inStride, tw + 2 * R, th + 2 * R)) {
                 for (int y = ty; y < ty + th; ++y) std::fill(out + y * outStride + tx, out + y * outStride + tx + tw, *window);
