@@ -35,12 +35,11 @@ enum class Encoding {
 };
 
 // Pixel storage. A frame-sized block is made of the pages render blocks
-// freed while they are kept (see BufferPool); only what those cannot cover
-// is fresh, faulted in on all cores. A new
-// block reads as zeros unless its allocator says every byte is written
-// first (then kept pages are used as they are); elements that come with it
-// are left as they are, so a frame's bytes are not written a third time
-// with zeros on one core.
+// freed while the pool keeps them (see BufferPool); only what those cannot
+// cover is fresh, faulted in on all cores. A new block reads as zeros
+// unless its allocator says every byte is written first (then kept pages
+// are used as they are); elements that come with it are left as they are,
+// so a frame's bytes are not written a third time with zeros on one core.
 void* allocatePixelBytes(std::size_t bytes, bool zeroed);
 void freePixelBytes(void* p, std::size_t bytes) noexcept;
 
@@ -61,7 +60,8 @@ struct PixelAllocator {
     void deallocate(T* p, std::size_t n) noexcept { freePixelBytes(p, n * sizeof(T)); }
     PixelAllocator select_on_container_copy_construction() const noexcept { return {}; }
     // Elements made without a value keep the bytes there: zero in a new
-    // block (growing back after shrinking keeps the old ones).
+    // block not to be written whole (growing back after shrinking keeps the
+    // old ones).
     template <class U>
     void construct(U* p) noexcept {
         ::new (static_cast<void*>(p)) U;
@@ -87,7 +87,7 @@ public:
     PixelBytes(std::initializer_list<std::uint8_t> l) : Base(l) {}
     // Copies in one memcpy (an element-wise copy of a frame is slower),
     // over bytes not cleared first.
-    PixelBytes(const PixelBytes& o) : Base(o.size(), unset()) { copyFrom(o.data(), o.size()); }
+    PixelBytes(const PixelBytes& o) : Base(o.size(), unset(o.size())) { copyFrom(o.data(), o.size()); }
     PixelBytes(PixelBytes&&) noexcept = default;
     PixelBytes& operator=(const PixelBytes& o) {
         if (this != &o) assignFrom(o.data(), o.size());
@@ -100,7 +100,7 @@ public:
     }
     // Plain byte vectors convert both ways, by copy, for code written
     // against them.
-    PixelBytes(const std::vector<std::uint8_t>& v) : Base(v.size(), unset()) { copyFrom(v.data(), v.size()); }
+    PixelBytes(const std::vector<std::uint8_t>& v) : Base(v.size(), unset(v.size())) { copyFrom(v.data(), v.size()); }
     PixelBytes& operator=(const std::vector<std::uint8_t>& v) {
         assignFrom(v.data(), v.size());
         return *this;
@@ -110,10 +110,11 @@ public:
     friend bool operator==(const PixelBytes& a, const std::vector<std::uint8_t>& b) { return std::ranges::equal(a, b); }
 
     // For `n` bytes every one of which is written before any is read.
-    static PixelBytes toBeWritten(std::size_t n) { return PixelBytes(n, unset()); }
+    static PixelBytes toBeWritten(std::size_t n) { return PixelBytes(n, unset(n)); }
 
 private:
-    static PixelAllocator<std::uint8_t> unset() { return PixelAllocator<std::uint8_t>(false); }
+    // No block for none: the first one made later reads as zeros.
+    static PixelAllocator<std::uint8_t> unset(std::size_t n) { return PixelAllocator<std::uint8_t>(n == 0); }
     void copyFrom(const std::uint8_t* p, std::size_t n) {
         if (n > 0) std::memcpy(data(), p, n);
     }
