@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -33,21 +34,34 @@ enum class Encoding {
     raw,         // no colour management: values as computed (masks, data)
 };
 
-// Pixel storage: zeroed memory from allocateZeroedBytes, and elements that
-// come with it left as they are. A frame's bytes are then written once by
-// the kernel clearing its pages, on all cores, and once by the pixels, not
-// a third time with zeros on one core.
+// Pixel storage. A frame-sized block is made of the pages render blocks
+// freed while the pool keeps them (see BufferPool); only what those cannot
+// cover is fresh, faulted in on all cores. A new block reads as zeros
+// unless its allocator says every byte is written first (then kept pages
+// are used as they are); elements that come with it are left as they are,
+// so a frame's bytes are not written a third time with zeros on one core.
+void* allocatePixelBytes(std::size_t bytes, bool zeroed);
+void freePixelBytes(void* p, std::size_t bytes) noexcept;
 
 template <class T>
 struct PixelAllocator {
     using value_type = T;
+    using is_always_equal = std::true_type;  // any one frees what another took
     PixelAllocator() = default;
+    // `zeroed` false: the first block is written whole before it is read.
+    explicit PixelAllocator(bool zeroed) noexcept : zeroed(zeroed) {}
     template <class U>
-    PixelAllocator(const PixelAllocator<U>&) noexcept {}
-    T* allocate(std::size_t n) { return static_cast<T*>(allocateZeroedBytes(n * sizeof(T))); }
-    void deallocate(T* p, std::size_t n) noexcept { freeZeroedBytes(p, n * sizeof(T)); }
+    PixelAllocator(const PixelAllocator<U>& o) noexcept : zeroed(o.zeroed) {}
+    // Only the first block may skip the zeros: one grown later reads as
+    // zeros past what it held.
+    T* allocate(std::size_t n) {
+        return static_cast<T*>(allocatePixelBytes(n * sizeof(T), std::exchange(zeroed, true)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { freePixelBytes(p, n * sizeof(T)); }
+    PixelAllocator select_on_container_copy_construction() const noexcept { return {}; }
     // Elements made without a value keep the bytes there: zero in a new
-    // block (growing back after shrinking keeps the old ones).
+    // block not to be written whole (growing back after shrinking keeps the
+    // old ones).
     template <class U>
     void construct(U* p) noexcept {
         ::new (static_cast<void*>(p)) U;
@@ -60,6 +74,8 @@ struct PixelAllocator {
     bool operator==(const PixelAllocator<U>&) const noexcept {
         return true;
     }
+
+    bool zeroed = true;
 };
 
 class PixelBytes : public std::vector<std::uint8_t, PixelAllocator<std::uint8_t>> {
@@ -69,8 +85,9 @@ public:
     using Base::Base;
     PixelBytes() = default;
     PixelBytes(std::initializer_list<std::uint8_t> l) : Base(l) {}
-    // Copies in one memcpy (an element-wise copy of a frame is slower).
-    PixelBytes(const PixelBytes& o) : Base(o.size()) { copyFrom(o.data(), o.size()); }
+    // Copies in one memcpy (an element-wise copy of a frame is slower),
+    // over bytes not cleared first.
+    PixelBytes(const PixelBytes& o) : Base(o.size(), unset(o.size())) { copyFrom(o.data(), o.size()); }
     PixelBytes(PixelBytes&&) noexcept = default;
     PixelBytes& operator=(const PixelBytes& o) {
         if (this != &o) assignFrom(o.data(), o.size());
@@ -83,7 +100,7 @@ public:
     }
     // Plain byte vectors convert both ways, by copy, for code written
     // against them.
-    PixelBytes(const std::vector<std::uint8_t>& v) : Base(v.size()) { copyFrom(v.data(), v.size()); }
+    PixelBytes(const std::vector<std::uint8_t>& v) : Base(v.size(), unset(v.size())) { copyFrom(v.data(), v.size()); }
     PixelBytes& operator=(const std::vector<std::uint8_t>& v) {
         assignFrom(v.data(), v.size());
         return *this;
@@ -92,7 +109,12 @@ public:
     friend bool operator==(const PixelBytes& a, const PixelBytes& b) { return std::ranges::equal(a, b); }
     friend bool operator==(const PixelBytes& a, const std::vector<std::uint8_t>& b) { return std::ranges::equal(a, b); }
 
+    // For `n` bytes every one of which is written before any is read.
+    static PixelBytes toBeWritten(std::size_t n) { return PixelBytes(n, unset(n)); }
+
 private:
+    // No block for none: the first one made later reads as zeros.
+    static PixelAllocator<std::uint8_t> unset(std::size_t n) { return PixelAllocator<std::uint8_t>(n == 0); }
     void copyFrom(const std::uint8_t* p, std::size_t n) {
         if (n > 0) std::memcpy(data(), p, n);
     }
@@ -122,6 +144,10 @@ struct Bitmap {
     Bitmap() = default;
     // Throws BitmapTooLarge when the size is non-positive or beyond maxPixels.
     Bitmap(int width, int height, PixelFormat format, Encoding encoding = Encoding::sRGB);
+    // The same with pixels not cleared, for a caller that writes every one
+    // before any is read (a render's output): the pages may be ones freed
+    // earlier, as they were.
+    static Bitmap toBeWritten(int width, int height, PixelFormat format, Encoding encoding = Encoding::sRGB);
 
     bool empty() const { return width <= 0 || height <= 0; }
     int channels() const { return channelsOf(format); }

@@ -101,7 +101,9 @@ std::optional<Bitmap> Context::render(const Image& image, const Rect& bounds, Pi
     auto r = pixels(bounds);
     if (!image || !r || r->area() > Bitmap::maxPixels) return std::nullopt;
     try {
-        Bitmap bm(r->w, r->h, format, encoding);
+        // A render that succeeds writes every pixel (zeros where the image
+        // has none), so the bitmap need not be cleared first.
+        Bitmap bm = Bitmap::toBeWritten(r->w, r->h, format, encoding);
         bm.premultiplied = premultiplied;
         if (!render(image, bounds, bm, stats)) return std::nullopt;
         return bm;
@@ -158,7 +160,7 @@ bool Context::renderBands(const Image& image, const Rect& bounds, PixelFormat fo
             // Made outside the lock: a large bitmap is faulted in on all
             // cores, and a thread waiting for that may be given rows of
             // this very render to deliver.
-            fresh = std::make_unique<Bitmap>(area.w, height, format, encoding);
+            fresh = std::make_unique<Bitmap>(Bitmap::toBeWritten(area.w, height, format, encoding));
             fresh->premultiplied = premultiplied;
         }
     };

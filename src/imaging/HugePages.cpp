@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "imaging/Parallel.h"
@@ -34,6 +35,21 @@ void prefaultInParallel(void* p, std::size_t bytes) {
     });
 }
 
+void clearInParallel(void* p, std::size_t bytes) {
+    if (!p || bytes == 0) return;
+    auto* b = static_cast<std::uint8_t*>(p);
+    if (bytes < kHugePageWorthy) {
+        std::memset(b, 0, bytes);
+        return;
+    }
+    constexpr std::size_t kChunk = 4 * kHugePage;
+    const int chunks = static_cast<int>((bytes + kChunk - 1) / kChunk);
+    parallelFor(0, chunks, 1, [&](int c0, int c1) {
+        const std::size_t a = kChunk * std::size_t(c0), e = std::min(bytes, kChunk * std::size_t(c1));
+        std::memset(b + a, 0, e - a);
+    });
+}
+
 void FreeDeleter::operator()(void* p) const { std::free(p); }
 
 ByteBlock allocateBytes(std::size_t bytes) {
@@ -43,41 +59,6 @@ ByteBlock allocateBytes(std::size_t bytes) {
     if (!p) throw std::bad_alloc();
     adviseHugePages(p, size);
     return ByteBlock(static_cast<std::uint8_t*>(p));
-}
-
-namespace {
-
-std::size_t mappedSize(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
-
-}  // namespace
-
-void* allocateZeroedBytes(std::size_t bytes) {
-    if (bytes < kHugePageWorthy) {
-        void* p = std::calloc(std::max<std::size_t>(bytes, 1), 1);
-        if (!p) throw std::bad_alloc();
-        return p;
-    }
-    // On a 2 MB boundary, so every page of the block can be a huge one.
-    const std::size_t n = mappedSize(bytes);
-    void* raw = ::mmap(nullptr, n + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) throw std::bad_alloc();
-    const std::uintptr_t r = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t a = (r + kHugePage - 1) & ~(kHugePage - 1);
-    if (a > r) ::munmap(raw, a - r);
-    if (r + kHugePage > a) ::munmap(reinterpret_cast<void*>(a + n), r + kHugePage - a);
-    void* p = reinterpret_cast<void*>(a);
-    ::madvise(p, n, MADV_HUGEPAGE);
-    prefaultInParallel(p, bytes);
-    return p;
-}
-
-void freeZeroedBytes(void* p, std::size_t bytes) noexcept {
-    if (!p) return;
-    if (bytes < kHugePageWorthy) {
-        std::free(p);
-        return;
-    }
-    ::munmap(p, mappedSize(bytes));
 }
 
 }  // namespace qf::imaging

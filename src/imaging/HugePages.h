@@ -24,6 +24,10 @@ void adviseHugePages(void* p, std::size_t bytes);
 // most of a large block's first touch); nothing for small blocks.
 void prefaultInParallel(void* p, std::size_t bytes);
 
+// Zeros written over [p, p + bytes) on all cores (pages already faulted in,
+// whose contents are no longer wanted); one memset for small blocks.
+void clearInParallel(void* p, std::size_t bytes);
+
 // Uninitialised bytes, on huge pages when the block is large enough. Throws
 // std::bad_alloc.
 struct FreeDeleter {
@@ -31,12 +35,5 @@ struct FreeDeleter {
 };
 using ByteBlock = std::unique_ptr<std::uint8_t[], FreeDeleter>;
 ByteBlock allocateBytes(std::size_t bytes);
-
-// Zeroed bytes, for pixels: a large block is mapped fresh from the kernel,
-// on huge pages, and faulted in on all cores (the kernel's clearing is the
-// one write before the pixels' own), a small one comes from calloc. Throws
-// std::bad_alloc. freeZeroedBytes takes the size asked for.
-void* allocateZeroedBytes(std::size_t bytes);
-void freeZeroedBytes(void* p, std::size_t bytes) noexcept;
 
 }  // namespace qf::imaging

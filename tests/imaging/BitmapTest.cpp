@@ -62,3 +62,25 @@ TEST(Bitmap, NewBitmapsAreZeroAndCopiesExact) {
         EXPECT_FALSE(back == plain);
     }
 }
+
+TEST(Bitmap, OnlyBytesToBeWrittenSkipTheClearing) {
+    for (const Shape& s : kShapes) {
+        SCOPED_TRACE(s.what);
+        {
+            Bitmap used(s.width, s.height, s.format);
+            std::iota(used.bytes.begin(), used.bytes.end(), std::uint8_t(1));
+        }
+        Bitmap out = Bitmap::toBeWritten(s.width, s.height, s.format);
+        ASSERT_EQ(out.bytes.size(), out.rowBytes() * std::size_t(s.height));
+        // Grown later, or copied from nothing and grown, it reads as zeros
+        // past what was written.
+        const std::size_t n = out.bytes.size();
+        std::fill(out.bytes.begin(), out.bytes.end(), std::uint8_t(9));
+        out.bytes.resize(2 * n);
+        EXPECT_TRUE(std::all_of(out.bytes.begin() + std::ptrdiff_t(n), out.bytes.end(), [](std::uint8_t v) { return v == 0; }));
+        const PixelBytes none;
+        PixelBytes grown = none;
+        grown.resize(n);
+        EXPECT_TRUE(allZero(grown));
+    }
+}

@@ -3,7 +3,8 @@
 // shared with another, none missing), the pages mapped never pass the most
 // the live blocks held at once, and a block made only of freed pages is not
 // faulted in again. The render pool keeps them only while renders run, or
-// for the next preview, and never beside a full-size render.
+// for the next preview, and never beside a full-size render. Frame-sized
+// bitmaps are made of the same pages, and add none of theirs.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -13,12 +14,15 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "imaging/Bitmap.h"
 #include "imaging/graph/BufferPool.h"
 #include "imaging/graph/PageRecycler.h"
 
+using namespace qf::imaging;
 using namespace qf::imaging::detail;
 
 namespace {
@@ -154,4 +158,33 @@ TEST(RenderPool, FreedFramePagesServeTheRenderAndGoBackAfterIt) {
     while (keptFramePages() > 0 && std::chrono::steady_clock::now() < give)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(keptFramePages(), 0u);
+}
+
+TEST(RenderPool, FrameBitmapsAreMadeOfThePagesOfRenderBlocks) {
+    constexpr int width = 4000, height = 1000;  // 64 MB of floats
+    constexpr std::size_t floats = std::size_t(width) * height * 4;
+    const RenderPoolScope render;
+    { const Bitmap first(width, height, PixelFormat::RGBAf); }  // starts the threads that clear (their stacks fault in)
+    auto freeBlock = [] {
+        PooledFloats block = acquireFloats(floats);
+        std::memset(block.get(), 1, floats * sizeof(float));
+    };
+    // A render's output takes a freed block's pages as they are...
+    freeBlock();
+    long before = minorFaults();
+    std::optional<Bitmap> out = Bitmap::toBeWritten(width, height, PixelFormat::RGBAf);
+    std::memset(out->bytes.data(), 2, out->bytes.size());
+    EXPECT_LE(minorFaults() - before, kFaultsOfReusedPages);
+    // ...and its own, dropped, do not add to what is kept.
+    const std::size_t kept = keptFramePages();
+    out.reset();
+    EXPECT_EQ(keptFramePages(), kept);
+    // A bitmap that must read as zeros has them cleared, not faulted in
+    // fresh: the clearing threads fault a few pages of their own, a fresh
+    // block all 32 of its 2 MB pages.
+    freeBlock();
+    before = minorFaults();
+    const Bitmap zeroed(width, height, PixelFormat::RGBAf);
+    EXPECT_LE(minorFaults() - before, std::max(kFaultsOfReusedPages, 16L));
+    EXPECT_TRUE(std::all_of(zeroed.bytes.begin(), zeroed.bytes.end(), [](std::uint8_t v) { return v == 0; }));
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -175,6 +176,38 @@ PooledFloats acquireFloats(std::size_t floats) {
     void* p = std::aligned_alloc(64, bytes);
     if (!p) throw std::bad_alloc();
     return PooledFloats(static_cast<float*>(p), PoolDeleter{bytes});
+}
+
+void* takeFramePages(std::size_t bytes, bool zeroed) {
+    Pool& pl = pool();
+    std::size_t reused = 0;
+    void* p = nullptr;
+    {
+        std::lock_guard lock(pl.lock);
+        p = pl.pages.take(bytes, &reused);
+    }
+    if (!p) throw std::bad_alloc();
+    auto* b = static_cast<std::uint8_t*>(p);
+    reused = std::min(reused, bytes);
+    // Outside the lock: both run on all cores, and a render's own threads
+    // may be among those waiting for them.
+    if (zeroed) clearInParallel(b, reused);
+    prefaultInParallel(b + reused, bytes - reused);
+    return p;
+}
+
+void giveFramePages(void* p, std::size_t bytes) noexcept {
+    if (!p) return;
+    Pool& pl = pool();
+    std::lock_guard lock(pl.lock);
+    // A bitmap lives beside memory the pool never sees (a step's own working
+    // copies, the detections'), often past the render that made it: kept as
+    // well, its pages would sit idle beside those and raise the peak (by
+    // hundreds of megabytes in a restoring render). The pool keeps as much
+    // as before, its largest stretches going back first.
+    const std::size_t kept = pl.pages.kept();
+    pl.pages.give(p, bytes);
+    pl.pages.trimTo(kept);
 }
 
 std::size_t keptFramePages() {

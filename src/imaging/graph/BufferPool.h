@@ -19,6 +19,17 @@ using PooledFloats = std::unique_ptr<float[], PoolDeleter>;
 // std::bad_alloc when memory is exhausted.
 PooledFloats acquireFloats(std::size_t floats);
 
+// Frame-sized memory for other pixels (bitmaps), `bytes` at least
+// kHugePageWorthy, made of the pages the render's blocks left: a bitmap a
+// render writes whole needs no fresh page while freed ones are kept.
+// `zeroed` clears what comes from kept pages (on all cores); fresh pages are
+// faulted in on all cores either way. Throws std::bad_alloc.
+void* takeFramePages(std::size_t bytes, bool zeroed);
+// A block from takeFramePages, or any block of whole 2 MB pages on a 2 MB
+// boundary mapped on its own, with the size asked for. What the pool keeps
+// does not grow by it.
+void giveFramePages(void* p, std::size_t bytes) noexcept;
+
 // Frame-sized bytes kept mapped for later blocks, in no block now.
 std::size_t keptFramePages();
 

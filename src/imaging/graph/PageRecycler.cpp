@@ -26,8 +26,10 @@ std::size_t PageRecycler::rounded(std::size_t bytes) {
     return std::max(kHugePage, (bytes + kHugePage - 1) & ~(kHugePage - 1));
 }
 
-void* PageRecycler::take(std::size_t bytes) {
+void* PageRecycler::take(std::size_t bytes, std::size_t* reused) {
     const std::size_t n = rounded(bytes);
+    std::size_t own = 0;
+    if (!reused) reused = &own;
     // The smallest kept piece that holds the block: cut from its front.
     if (auto it = free_.lower_bound(n); it != free_.end()) {
         const std::size_t size = it->first;
@@ -38,12 +40,14 @@ void* PageRecycler::take(std::size_t bytes) {
             free_.emplace(size - n, at + n);
             kept_ += size - n;
         }
+        *reused = n;
         return reinterpret_cast<void*>(at);
     }
-    return gather(n);
+    return gather(n, *reused);
 }
 
-void* PageRecycler::gather(std::size_t n) {
+void* PageRecycler::gather(std::size_t n, std::size_t& reused) {
+    reused = 0;
     // An address range on a 2 MB boundary; what is not moved into it below
     // is faulted in fresh on first touch.
     void* raw = ::mmap(nullptr, n + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -68,16 +72,19 @@ void* PageRecycler::gather(std::size_t n) {
         }
         void* moved = ::mremap(reinterpret_cast<void*>(at), use, use, MREMAP_MAYMOVE | MREMAP_FIXED,
                                reinterpret_cast<void*>(a + done));
-        if (moved == MAP_FAILED) {
+        const bool movedIn = moved != MAP_FAILED;
+        if (!movedIn) {
             // The destination may be gone already: map it afresh, and let
             // the piece go.
             ::munmap(reinterpret_cast<void*>(at), use);
             if (!mapFreshAt(a + done, use)) {
+                reused = 0;
                 ::munmap(reinterpret_cast<void*>(a), n);
                 for (const Piece& p : pieces) ::munmap(reinterpret_cast<void*>(p.at), p.bytes);
                 return nullptr;
             }
         }
+        if (movedIn && reused == done) reused += use;  // the front ends at the first piece mapped afresh
         pieces.push_back({a + done, use});
         done += use;
     }

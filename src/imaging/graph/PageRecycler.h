@@ -27,8 +27,9 @@ public:
     // `bytes` rounded up to whole 2 MB pages.
     static std::size_t rounded(std::size_t bytes);
     // A block of rounded(bytes), contents undefined, or nullptr when no
-    // memory can be mapped.
-    void* take(std::size_t bytes);
+    // memory can be mapped. `reused`, when given, receives how many bytes at
+    // its front are kept pages; the rest is fresh (zero on first touch).
+    void* take(std::size_t bytes, std::size_t* reused = nullptr);
     // A block from take(), with the size asked for then; its pages are kept.
     void give(void* p, std::size_t bytes);
     // Bytes kept mapped, not in any block.
@@ -43,7 +44,7 @@ private:
     };
     // A block gathered from several pieces: each lies within one mapping of
     // the kernel's, and only such a piece can be moved again in one call.
-    void* gather(std::size_t bytes);
+    void* gather(std::size_t bytes, std::size_t& reused);
 
     std::multimap<std::size_t, std::uintptr_t> free_;            // kept pieces by size
     std::map<std::uintptr_t, std::vector<Piece>> gathered_;     // blocks of several pieces
