@@ -84,7 +84,9 @@ void* PageRecycler::gather(std::size_t n, std::size_t& reused) {
                 return nullptr;
             }
         }
-        if (movedIn && reused == done) reused += use;  // the front ends at the first piece mapped afresh
+        // Every kept page lies in the front up to the last piece moved in
+        // (one mapped afresh between two moved ones counts in it too).
+        if (movedIn) reused = done + use;
         pieces.push_back({a + done, use});
         done += use;
     }

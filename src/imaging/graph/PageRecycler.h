@@ -28,7 +28,8 @@ public:
     static std::size_t rounded(std::size_t bytes);
     // A block of rounded(bytes), contents undefined, or nullptr when no
     // memory can be mapped. `reused`, when given, receives how many bytes at
-    // its front are kept pages; the rest is fresh (zero on first touch).
+    // its front may hold kept pages (as they were); the rest is fresh (zero
+    // on first touch).
     void* take(std::size_t bytes, std::size_t* reused = nullptr);
     // A block from take(), with the size asked for then; its pages are kept.
     void give(void* p, std::size_t bytes);
