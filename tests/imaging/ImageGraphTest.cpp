@@ -312,9 +312,11 @@ TEST(ImageGraph, SharedBuffersAndInPlaceSourcesGiveTheSamePixelsAsPlainRendering
 
 TEST(ImageGraph, FrameSizedIntermediatesAreComputedAsReadWithTheSamePixelsAsBufferedOnes) {
     // A full-size export's chain: an exposure read by a wide blur and pixel
-    // by pixel, local contrast over the result, luminance sharpening last.
-    // At frame size nothing of it is held but the small blurred copies;
-    // windows of it are small enough to be buffered and must agree.
+    // by pixel, local contrast over the result, luminance sharpening last;
+    // and a local edit's (the people or the background): its colour
+    // controls, read by the clarity's wide blur and pixel by pixel too.
+    // At frame size nothing of either is held but the small blurred copies;
+    // windows of them are small enough to be buffered and must agree.
     const int W = 4000, H = 2100;
     Bitmap bm(W, H, PixelFormat::RGBA8);
     for (int y = 0; y < H; ++y)
@@ -325,24 +327,30 @@ TEST(ImageGraph, FrameSizedIntermediatesAreComputedAsReadWithTheSamePixelsAsBuff
         }
     Image src = Image::fromBitmap(std::move(bm));
     Image lit = filters::exposureAdjust(src, 0.4);
-    Image local = filters::unsharpMask(filters::highlightShadowAdjust(lit, 36, 0.4, 0.6), 90, 0.14);
-    Image g = filters::sharpenLuminance(local, 0.24, 3.75);
+    Image shaded = filters::highlightShadowAdjust(lit, 36, 0.4, 0.6);
+    filters::ColorMatrix warm;
+    warm.r = {1.08f, 0, 0, 0}, warm.g = {0, 1, 0, 0}, warm.b = {0, 0, 0.9f, 0};
+    const Image edited = filters::colorControls(filters::colorMatrix(shaded, warm), 1.6, 0, 1.3);
+    const Image chains[] = {filters::sharpenLuminance(filters::unsharpMask(shaded, 90, 0.14), 0.24, 3.75),
+                            filters::unsharpMask(edited, 72, 0.6)};
     Context ctx;
-    RenderStats st;
-    auto whole = ctx.render(g, src.extent(), PixelFormat::RGBAf, Encoding::raw, true, &st);
-    ASSERT_TRUE(whole);
-    EXPECT_LT(st.peakBytes, std::size_t(W) * H * 16 / 20);
-    for (Rect window : {Rect{0, 0, 300, 200}, Rect{1013, 1037, 1100, 90}, Rect{W - 250.0, H - 130.0, 250, 130}}) {
-        auto part = ctx.render(g, window, PixelFormat::RGBAf, Encoding::raw, true);
-        ASSERT_TRUE(part);
-        double worst = 0;
-        for (int j = 0; j < part->height; ++j) {
-            const float* a = part->row<float>(j);
-            const float* b = whole->row<float>(H - int(window.y) - part->height + j) + 4 * int(window.x);
-            for (int i = 0; i < part->width * 4; ++i) worst = std::max(worst, double(std::abs(a[i] - b[i])));
+    for (const Image& g : chains) {
+        RenderStats st;
+        auto whole = ctx.render(g, src.extent(), PixelFormat::RGBAf, Encoding::raw, true, &st);
+        ASSERT_TRUE(whole);
+        EXPECT_LT(st.peakBytes, std::size_t(W) * H * 16 / 20);
+        for (Rect window : {Rect{0, 0, 300, 200}, Rect{1013, 1037, 1100, 90}, Rect{W - 250.0, H - 130.0, 250, 130}}) {
+            auto part = ctx.render(g, window, PixelFormat::RGBAf, Encoding::raw, true);
+            ASSERT_TRUE(part);
+            double worst = 0;
+            for (int j = 0; j < part->height; ++j) {
+                const float* a = part->row<float>(j);
+                const float* b = whole->row<float>(H - int(window.y) - part->height + j) + 4 * int(window.x);
+                for (int i = 0; i < part->width * 4; ++i) worst = std::max(worst, double(std::abs(a[i] - b[i])));
+            }
+            // The low-res blur starts from the edges of what each render reads.
+            EXPECT_LT(worst, 1e-4) << window.x << "," << window.y;
         }
-        // The low-res blur starts from the edges of what each render reads.
-        EXPECT_LT(worst, 1e-4) << window.x << "," << window.y;
     }
 }
 

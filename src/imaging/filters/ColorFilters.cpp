@@ -23,10 +23,11 @@ bool finite(std::initializer_list<double> v) {
 
 // A colour filter: f maps the unpremultiplied pixel to the unpremultiplied result.
 template <class F>
-Image colorFilter(const char* name, const Image& in, F f) {
+Image colorFilter(const char* name, const Image& in, F f, bool cheap = false) {
     if (!in) return {};
     return Image(detail::makePointwise(name, in.extent(), {in.node()},
-                                       detail::perPixel1([f](f4 p) { return detail::premul(f(detail::unpremul(p))); })));
+                                       detail::perPixel1([f](f4 p) { return detail::premul(f(detail::unpremul(p))); }),
+                                       cheap));
 }
 
 // vibrance's rule on eight opaque pixels with AVX2: the same operations in
@@ -134,7 +135,9 @@ Image colorMatrix(const Image& input, const ColorMatrix& m) {
         ca{m.r.w, m.g.w, m.b.w, m.a.w}, bias{m.bias.x, m.bias.y, m.bias.z, m.bias.w};
     if (!input) return {};
     // colorFilter's rule, pixel by pixel where AVX2 is missing or the pixel
-    // is not opaque.
+    // is not opaque. A few multiply-adds a pixel: computed again by each
+    // reader (a local edit's clarity blur and the sharpening over it) rather
+    // than kept at full size.
     static constexpr auto one = [](const float* p, float* o, const f4 (&k)[5]) {
         const f4 c = detail::unpremul(detail::load4(p));
         detail::store4(o, detail::premul(k[0] * c[0] + k[1] * c[1] + k[2] * c[2] + k[3] * c[3] + k[4]));
@@ -145,7 +148,8 @@ Image colorMatrix(const Image& input, const ColorMatrix& m) {
                                            const f4(&k)[5] = *reinterpret_cast<const f4(*)[5]>(columns.data());
                                            int i = hasAvx2() ? matrixPairs(in[0], out, n, k, one) : 0;
                                            for (; i < n; ++i) one(in[0] + 4 * i, out + 4 * i, k);
-                                       }));
+                                       },
+                                       true));
 }
 
 Image colorClamp(const Image& input, Vector4 lo, Vector4 hi) {
@@ -179,6 +183,7 @@ Image colorControls(const Image& input, double saturation, double brightness, do
     if (!finite({saturation, brightness, contrast})) return {};
     if (saturation == 1 && brightness == 0 && contrast == 1) return input;
     float s = static_cast<float>(saturation), b = static_cast<float>(brightness), k = static_cast<float>(contrast);
+    // Cheap like the matrix: computed again by each reader, not kept.
     return colorFilter("colorControls", input, [=](f4 c) {
         float a = c[3];
         float l = detail::luma(c);
@@ -186,7 +191,7 @@ Image colorControls(const Image& input, double saturation, double brightness, do
         r = (r + b - 0.5f) * k + 0.5f;
         r[3] = a;
         return r;
-    });
+    }, true);
 }
 
 Image vibrance(const Image& input, double amount) {
