@@ -203,16 +203,31 @@ std::vector<FaceShape> detect(const Bitmap& bitmap) {
     }
 }
 
-std::vector<FaceShape> detect(const Bitmap& bitmap, const std::vector<vision::FaceRect>& candidates) {
-    if (bitmap.empty()) return {};
+namespace {
+
+// The faces of `find`'s landmarks wide enough to keep; none when it fails.
+template <typename Find>
+std::vector<FaceShape> widerFaces(Find&& find) {
     std::vector<FaceShape> faces;
     try {
-        faces = vision::detectFaceLandmarks(bitmap, candidates);
+        faces = find();
     } catch (const std::exception&) {
         return {};
     }
     std::erase_if(faces, [](const FaceShape& f) { return !(f.box.width > minimumFaceWidth); });
     return faces;
+}
+
+}  // namespace
+
+std::vector<FaceShape> detect(const Bitmap& bitmap, const std::vector<vision::FaceRect>& candidates) {
+    if (bitmap.empty()) return {};
+    return widerFaces([&] { return vision::detectFaceLandmarks(bitmap, candidates); });
+}
+
+std::vector<FaceShape> detect(const vision::GreyPixels& grey, const std::vector<vision::FaceRect>& candidates) {
+    if (grey.empty()) return {};
+    return widerFaces([&] { return vision::detectFaceLandmarks(grey, candidates); });
 }
 
 FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image& skin, const Settle& settle) {

@@ -41,6 +41,7 @@
 #include "imaging/Rect.h"
 #include "platform/vision/FaceDetector.h"
 #include "platform/vision/FaceShape.h"
+#include "platform/vision/VisionImage.h"
 
 namespace qf::FaceParts {
 
@@ -53,6 +54,8 @@ std::vector<vision::FaceShape> detect(const imaging::Bitmap& bitmap);
 // The same from the candidates of a face search already made on the
 // picture (vision::detectFaceRectangles).
 std::vector<vision::FaceShape> detect(const imaging::Bitmap& bitmap, const std::vector<vision::FaceRect>& candidates);
+// The same on the picture's grey copy (vision::greyOf), made already.
+std::vector<vision::FaceShape> detect(const vision::GreyPixels& grey, const std::vector<vision::FaceRect>& candidates);
 
 // What becomes of a drawn mask once it is drawn, given its support and
 // whether it is colour-coded (hairRegion, sculpt): the mask kept in its

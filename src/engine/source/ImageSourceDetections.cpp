@@ -223,7 +223,27 @@ std::vector<vision::FaceRect> ImageSource::faceRectangles(const imaging::Bitmap*
 const std::vector<FaceShape>& ImageSource::facesLocked() {
     if (!faceCache_) {
         const std::shared_ptr<const imaging::Bitmap> bitmap = detectionBitmap();
-        faceCache_ = bitmap ? FaceParts::detect(*bitmap, faceRectangles(bitmap.get())) : std::vector<FaceShape>{};
+        std::vector<FaceShape> faces;
+        if (bitmap) {
+            // The grey copy the landmarks read is made while the faces are
+            // looked for, rather than after them (a photo without a face
+            // makes it for nothing, beside a search many times longer).
+            std::future<vision::GreyPixels> grey;
+            try {
+                grey = std::async(std::launch::async, [&bitmap] { return vision::greyOf(vision::Rgba8View(*bitmap)); });
+            } catch (const std::system_error&) {
+            }
+            const std::vector<vision::FaceRect> rects = faceRectangles(bitmap.get());
+            std::optional<vision::GreyPixels> copy;
+            if (grey.valid()) {
+                try {
+                    copy = grey.get();
+                } catch (const std::exception&) {
+                }
+            }
+            faces = copy ? FaceParts::detect(*copy, rects) : FaceParts::detect(*bitmap, rects);
+        }
+        faceCache_ = std::move(faces);
         const std::lock_guard count(runsLock_);
         ++runs_.faces;
     }
