@@ -3,8 +3,12 @@
 // each mask over the part it names and nowhere else.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "engine/detect/FaceParts.h"
 #include "imaging/Context.h"
@@ -171,4 +175,40 @@ TEST(FaceParts, MissingLandmarksLeaveOnlyTheirPartsUndrawn) {
     const FaceMasks inf = qf::FaceParts::masks({syntheticFace()}, Rect::infinite(), skin);
     EXPECT_FALSE(inf.eyes);
     EXPECT_TRUE(inf.skin);
+}
+
+TEST(FaceParts, EachDrawnMaskIsSettledOnceInItsPlace) {
+    const Image skin = Image::constantColor(qf::imaging::Color::gray(0.3f)).cropped(E);
+    const FaceMasks plain = qf::FaceParts::masks({syntheticFace()}, E, skin);
+    // The settle sees each drawing with its support and hands back a mask of
+    // its own; the set holds those masks, each where its drawing was.
+    std::mutex lock;
+    std::vector<std::pair<Rect, bool>> seen;
+    std::vector<Image> made;
+    const FaceMasks settled = qf::FaceParts::masks(
+        {syntheticFace()}, E, skin, [&](const Image& drawn, const Rect& support, bool coloured) {
+            const Image mine = drawn.cropped(support);
+            const std::lock_guard hold(lock);
+            seen.emplace_back(support, coloured);
+            made.push_back(mine);
+            return mine;
+        });
+    EXPECT_TRUE(settled.skin.isSameAs(skin));
+    const auto before = plain.parts();
+    const auto after = settled.parts();
+    std::size_t drawnParts = 0;
+    for (std::size_t i = 1; i < after.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(bool(*before[i]), bool(*after[i]));
+        EXPECT_EQ(plain.supports[i], settled.supports[i]);
+        if (!*after[i]) continue;
+        ++drawnParts;
+        const bool coloured = after[i] == &settled.hairRegion || after[i] == &settled.sculpt;
+        const auto it = std::find_if(made.begin(), made.end(), [&](const Image& m) { return m.isSameAs(*after[i]); });
+        ASSERT_NE(it, made.end());
+        const auto& [support, flag] = seen[std::size_t(it - made.begin())];
+        EXPECT_EQ(support, *settled.supports[i]);
+        EXPECT_EQ(flag, coloured);
+    }
+    EXPECT_EQ(seen.size(), drawnParts);
 }

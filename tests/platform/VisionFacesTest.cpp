@@ -173,6 +173,19 @@ TEST_F(AstronautFace, SixtyPixelFaceOnACullingPreviewIsFound) {
     EXPECT_NEAR(face->box.width * 1600, 66, 12);
 }
 
+TEST_F(AstronautFace, LandmarksFromTheGreyCopyAreThoseFromThePicture) {
+    const std::vector<FaceRect> found = detectFaceRectangles(*bitmap);
+    ASSERT_FALSE(found.empty());
+    std::vector<FaceRect> withWeak = found;
+    withWeak.push_back({{0.6, 0.1, 0.2, 0.2}, 0.1});  // below the decision: dropped by both
+    const GreyPixels grey = greyOf(Rgba8View(*bitmap));
+    for (const std::vector<FaceRect>& candidates : {found, withWeak, std::vector<FaceRect>{}}) {
+        SCOPED_TRACE(candidates.size());
+        EXPECT_EQ(detectFaceLandmarks(grey, candidates), detectFaceLandmarks(*bitmap, candidates));
+    }
+    EXPECT_EQ(detectFaceLandmarks(grey, found), *faces);
+}
+
 TEST(VisionFaces, SceneWithoutPeopleHasNoFace) {
     const auto scene = qftest::shapesScene(900, 600, {{QRect(80, 220, 180, 180), QColor(200, 40, 40), true},
                                                       {QRect(640, 90, 160, 240), QColor(40, 60, 190)}});

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -202,11 +203,14 @@ std::vector<FaceShape> detect(const Bitmap& bitmap) {
     }
 }
 
-std::vector<FaceShape> detect(const Bitmap& bitmap, const std::vector<vision::FaceRect>& candidates) {
-    if (bitmap.empty()) return {};
+namespace {
+
+// The faces of `find`'s landmarks wide enough to keep; none when it fails.
+template <typename Find>
+std::vector<FaceShape> widerFaces(Find&& find) {
     std::vector<FaceShape> faces;
     try {
-        faces = vision::detectFaceLandmarks(bitmap, candidates);
+        faces = find();
     } catch (const std::exception&) {
         return {};
     }
@@ -214,7 +218,19 @@ std::vector<FaceShape> detect(const Bitmap& bitmap, const std::vector<vision::Fa
     return faces;
 }
 
-FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image& skin) {
+}  // namespace
+
+std::vector<FaceShape> detect(const Bitmap& bitmap, const std::vector<vision::FaceRect>& candidates) {
+    if (bitmap.empty()) return {};
+    return widerFaces([&] { return vision::detectFaceLandmarks(bitmap, candidates); });
+}
+
+std::vector<FaceShape> detect(const vision::GreyPixels& grey, const std::vector<vision::FaceRect>& candidates) {
+    if (grey.empty()) return {};
+    return widerFaces([&] { return vision::detectFaceLandmarks(grey, candidates); });
+}
+
+FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image& skin, const Settle& settle) {
     FaceMasks out;
     out.skin = skin;
     const bool finite = std::isfinite(e.x) && std::isfinite(e.y) && std::isfinite(e.width) &&
@@ -383,9 +399,29 @@ FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image&
         return Drawn{std::move(map), sculpted};
     });
 
+    // The widest parts first (their renders at the frame's size take the
+    // longest: the hair's alone as long as the small parts together), each
+    // task taking the next part in that order, whichever index it was given.
+    const std::vector<Image*> widest{&out.hairRegion, &out.faceSkin, &out.clearSkin, &out.sculpt, &out.glasses,
+                                     &out.underEyes};
+    std::vector<std::size_t> order;
+    for (Image* member : widest)
+        for (std::size_t k = 0; k < drawings.size(); ++k)
+            if (drawings[k].first == member) order.push_back(k);
+    for (std::size_t k = 0; k < drawings.size(); ++k)
+        if (std::find(order.begin(), order.end(), k) == order.end()) order.push_back(k);
+    std::atomic<std::size_t> next{0};
     std::vector<Drawn> drawn(drawings.size());
     imaging::parallelFor(0, int(drawings.size()), 1, [&](int first, int last) {
-        for (int i = first; i < last; ++i) drawn[std::size_t(i)] = drawings[std::size_t(i)].second();
+        for (int i = first; i < last; ++i) {
+            const std::size_t k = order[next++];
+            Drawn d = drawings[k].second();
+            if (settle && d.image && d.support) {
+                const bool coloured = drawings[k].first == &out.hairRegion || drawings[k].first == &out.sculpt;
+                d.image = settle(d.image, *d.support, coloured);
+            }
+            drawn[k] = std::move(d);
+        }
     });
     const auto members = out.parts();
     for (std::size_t k = 0; k < drawings.size(); ++k) {

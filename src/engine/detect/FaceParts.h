@@ -31,6 +31,7 @@
 // beyond the drawing), so the stages blending through it work only there.
 // A mask whose raster fails is absent; the others are unaffected. With no
 // faces every drawn mask is present and black.
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -40,6 +41,7 @@
 #include "imaging/Rect.h"
 #include "platform/vision/FaceDetector.h"
 #include "platform/vision/FaceShape.h"
+#include "platform/vision/VisionImage.h"
 
 namespace qf::FaceParts {
 
@@ -52,10 +54,22 @@ std::vector<vision::FaceShape> detect(const imaging::Bitmap& bitmap);
 // The same from the candidates of a face search already made on the
 // picture (vision::detectFaceRectangles).
 std::vector<vision::FaceShape> detect(const imaging::Bitmap& bitmap, const std::vector<vision::FaceRect>& candidates);
+// The same on the picture's grey copy (vision::greyOf), made already.
+std::vector<vision::FaceShape> detect(const vision::GreyPixels& grey, const std::vector<vision::FaceRect>& candidates);
+
+// What becomes of a drawn mask once it is drawn, given its support and
+// whether it is colour-coded (hairRegion, sculpt): the mask kept in its
+// place (the drawn one, or what the caller made of it).
+using Settle = std::function<imaging::Image(const imaging::Image& drawn, const imaging::Rect& support, bool coloured)>;
 
 // The per-part masks of the faces over `extent`, with `skin` as the skin
-// mask. A non-finite or empty extent gives every drawn mask absent.
-FaceMasks masks(const std::vector<vision::FaceShape>& faces, const imaging::Rect& extent, const imaging::Image& skin);
+// mask. A non-finite or empty extent gives every drawn mask absent. With
+// `settle`, each drawn mask is handed to it on the thread that drew it, as
+// soon as it is drawn, the widest parts first: a caller that renders every
+// part waits for the slowest part's drawing and render, not for every
+// drawing and then the slowest render.
+FaceMasks masks(const std::vector<vision::FaceShape>& faces, const imaging::Rect& extent, const imaging::Image& skin,
+                const Settle& settle = {});
 
 // The bounding box of the points; nothing for none.
 std::optional<vision::NormRect> bounds(const std::vector<vision::NormPoint>& points);

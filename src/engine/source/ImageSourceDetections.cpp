@@ -26,7 +26,6 @@
 #include "engine/render/ImageHelpers.h"
 #include "engine/source/ImageSource.h"
 #include "imaging/Filters.h"
-#include "imaging/Parallel.h"
 #include "platform/vision/FaceLandmarks.h"
 #include "platform/vision/LearnedFaceDetector.h"
 #include "platform/vision/LearnedMatte.h"
@@ -94,34 +93,19 @@ Rect litFraction(const imaging::Bitmap& grey) {
     return Rect::fromEdges((x0 - 1) / w, (h - r1 - 2) / h, (x1 + 2) / w, (h - r0 + 1) / h);
 }
 
-// The drawn part masks rendered once over their supports, in 8 bits as they
-// were drawn, and laid on black: every later render of this size reads those
-// pixels instead of stretching and blurring the drawings again. A mask whose
-// render fails stays as it was.
-FaceMasks settled(FaceMasks masks, const Rect& e, const imaging::Context& context) {
-    const auto parts = masks.parts();
-    const auto settle = [&](std::size_t i) {
-        Image& m = *parts[i];
-        if (!m || !masks.supports[i]) return;
-        const Rect S = masks.supports[i]->integral().intersected(e);
-        if (S.isEmpty()) {
-            m = blackOver(e);
-            return;
-        }
-        const bool coloured = &m == &masks.hairRegion || &m == &masks.sculpt;
-        std::optional<imaging::Bitmap> pixels =
-            context.render(m, S, coloured ? imaging::PixelFormat::RGBA8 : imaging::PixelFormat::Gray8,
-                           imaging::Encoding::raw);
-        if (!pixels) return;
-        const Image drawn = Image::fromBitmap(std::move(*pixels)).translated(S.x, S.y);
-        if (drawn) m = drawn.composited(blackOver(e)).cropped(e);
-    };
-    // Each part on a core of its own: most are small renders, and one after
-    // another they kept the faces waiting through every part's own set-up.
-    imaging::parallelFor(0, int(parts.size()), 1, [&](int first, int last) {
-        for (int i = first; i < last; ++i) settle(std::size_t(i));
-    });
-    return masks;
+// A drawn part mask rendered once over its support `S` (in the extent `e`),
+// in 8 bits as it was drawn, and laid on black: every later render of this
+// size reads those pixels instead of stretching and blurring the drawing
+// again. A mask whose render fails stays as it was.
+Image settled(const Image& m, const Rect& support, bool coloured, const Rect& e, const imaging::Context& context) {
+    const Rect S = support.integral().intersected(e);
+    if (S.isEmpty()) return blackOver(e);
+    std::optional<imaging::Bitmap> pixels =
+        context.render(m, S, coloured ? imaging::PixelFormat::RGBA8 : imaging::PixelFormat::Gray8,
+                       imaging::Encoding::raw);
+    if (!pixels) return m;
+    const Image drawn = Image::fromBitmap(std::move(*pixels)).translated(S.x, S.y);
+    return drawn ? drawn.composited(blackOver(e)).cropped(e) : m;
 }
 
 }  // namespace
@@ -239,7 +223,27 @@ std::vector<vision::FaceRect> ImageSource::faceRectangles(const imaging::Bitmap*
 const std::vector<FaceShape>& ImageSource::facesLocked() {
     if (!faceCache_) {
         const std::shared_ptr<const imaging::Bitmap> bitmap = detectionBitmap();
-        faceCache_ = bitmap ? FaceParts::detect(*bitmap, faceRectangles(bitmap.get())) : std::vector<FaceShape>{};
+        std::vector<FaceShape> faces;
+        if (bitmap) {
+            // The grey copy the landmarks read is made while the faces are
+            // looked for, rather than after them (a photo without a face
+            // makes it for nothing, beside a search many times longer).
+            std::future<vision::GreyPixels> grey;
+            try {
+                grey = std::async(std::launch::async, [&bitmap] { return vision::greyOf(vision::Rgba8View(*bitmap)); });
+            } catch (const std::system_error&) {
+            }
+            const std::vector<vision::FaceRect> rects = faceRectangles(bitmap.get());
+            std::optional<vision::GreyPixels> copy;
+            if (grey.valid()) {
+                try {
+                    copy = grey.get();
+                } catch (const std::exception&) {
+                }
+            }
+            faces = copy ? FaceParts::detect(*copy, rects) : FaceParts::detect(*bitmap, rects);
+        }
+        faceCache_ = std::move(faces);
         const std::lock_guard count(runsLock_);
         ++runs_.faces;
     }
@@ -313,9 +317,14 @@ std::optional<FaceMasks> ImageSource::faceMask(const Image& image, bool parts, c
         return masks;
     }
     // The part masks come from the picked faces; the skin still covers every face.
-    FaceMasks atOrigin = settled(FaceParts::masks(FaceSelection::selected(faces, only),
-                                                  Rect{0, 0, e.width, e.height}, skin.translated(-e.x, -e.y)),
-                                 Rect{0, 0, e.width, e.height}, context_);
+    // Each part is settled as soon as it is drawn, beside the others'
+    // drawings: one after another they kept the faces waiting through every
+    // part's own set-up.
+    const Rect origin{0, 0, e.width, e.height};
+    FaceMasks atOrigin = FaceParts::masks(FaceSelection::selected(faces, only), origin, skin.translated(-e.x, -e.y),
+                                          [&](const Image& m, const Rect& support, bool coloured) {
+                                              return settled(m, support, coloured, origin, context_);
+                                          });
     atOrigin.supports[0] = skinSupport.offsetBy(-e.x, -e.y);
     {
         const std::lock_guard hold(faceLock_);

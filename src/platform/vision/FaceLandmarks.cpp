@@ -87,6 +87,14 @@ std::vector<FaceShape> detectFaceLandmarks(const imaging::Bitmap& bitmap, const 
     return faceLandmarks(greyOf(Rgba8View(bitmap)), faces);
 }
 
+std::vector<FaceShape> detectFaceLandmarks(const GreyPixels& grey, const std::vector<FaceRect>& candidates) {
+    std::vector<FaceRect> faces;
+    for (const FaceRect& f : candidates)
+        if (f.confidence > faceDecisionConfidence) faces.push_back(f);
+    if (faces.empty()) return {};
+    return faceLandmarks(grey, faces);
+}
+
 bool landmarkModelAvailable() { return dlibfaces::landmarkModelReady(); }
 
 }  // namespace qf::vision

@@ -35,6 +35,8 @@ std::vector<FaceShape> detectFaceLandmarks(const imaging::Bitmap& bitmap, const 
 // on another copy of the same picture: the boxes are normalised): the
 // candidates above faceDecisionConfidence, with their landmarks.
 std::vector<FaceShape> detectFaceLandmarks(const imaging::Bitmap& bitmap, const std::vector<FaceRect>& candidates);
+// The same on the bitmap's grey copy (greyOf), made already.
+std::vector<FaceShape> detectFaceLandmarks(const GreyPixels& grey, const std::vector<FaceRect>& candidates);
 
 // Landmarks for faces found earlier (every given face is kept, whatever its
 // confidence), in the given order.
