@@ -34,14 +34,42 @@ namespace {
 // Its values start unset: every user writes all of them first.
 struct Plane {
     IRect rect;
-    imaging::detail::PooledFloats v;
+    imaging::detail::PooledFloats owned;
+    float* v = nullptr;
     explicit Plane(const IRect& r)
-        : rect(r), v(imaging::detail::acquireFloats(static_cast<std::size_t>(std::max(r.area(), 1LL)))) {}
-    float* data() { return v.get(); }
-    float* row(int y) { return v.get() + static_cast<std::ptrdiff_t>(y - rect.y) * rect.w; }
-    const float* row(int y) const { return v.get() + static_cast<std::ptrdiff_t>(y - rect.y) * rect.w; }
+        : rect(r), owned(imaging::detail::acquireFloats(floatsOf(r))), v(owned.get()) {}
+    // In memory lent by its caller for the plane's life (Lent).
+    Plane(const IRect& r, float* lent) : rect(r), v(lent) {}
+    float* data() { return v; }
+    float* row(int y) { return v + static_cast<std::ptrdiff_t>(y - rect.y) * rect.w; }
+    const float* row(int y) const { return v + static_cast<std::ptrdiff_t>(y - rect.y) * rect.w; }
     float at(int x, int y) const { return row(y)[x - rect.x]; }
+    static std::size_t floatsOf(const IRect& r) { return static_cast<std::size_t>(std::max(r.area(), 1LL)); }
 };
+
+// A pass's output before its fill writes it: memory whose pages the fill
+// faults in anyway. The key's cells and their grown copy, both let go of
+// before the fill begins, are made in it rather than in pages of their own:
+// where the key is grown little they are a float per pixel each, over a
+// whole frame some 200 MB more for the kernel to clear on first touch.
+// Planes take room from the front; none is given when what is left cannot
+// hold one.
+struct Lent {
+    float* at = nullptr;
+    std::size_t left = 0;
+    float* take(const IRect& r) {
+        const std::size_t n = (Plane::floatsOf(r) + 15) / 16 * 16;
+        if (!at || n > left) return nullptr;
+        float* p = at;
+        at += n, left -= n;
+        return p;
+    }
+};
+// A plane over r in lent memory when there is room, else in its own.
+std::shared_ptr<Plane> planeIn(const IRect& r, Lent* lent) {
+    if (float* p = lent ? lent->take(r) : nullptr) return std::make_shared<Plane>(r, p);
+    return std::make_shared<Plane>(r);
+}
 
 // The pixel of `in` at (x, y), with coordinates outside what it holds moved
 // to its nearest edge (an image clamped to its extent).
@@ -113,12 +141,17 @@ Plane blurredRows(const RowOf& rowOf, const IRect& out, double sigma) {
     return result;
 }
 
-// The disk morphology of `in` over `out` (in covers out grown by floor(radius)).
-Plane morphed(const Plane& in, const IRect& out, double radius, bool maximum) {
-    Plane result(out);
+// The disk morphology of `in` over result's rectangle (in covers it grown
+// by floor(radius)).
+void morphInto(const Plane& in, Plane& result, double radius, bool maximum) {
+    const IRect& out = result.rect;
     const int r = static_cast<int>(std::floor(radius));
     imaging::filters::morphologyPlane(in.row(out.y - r) + (out.x - r - in.rect.x), in.rect.w, result.data(), out.w,
                                       out.w, out.h, radius, maximum);
+}
+Plane morphed(const Plane& in, const IRect& out, double radius, bool maximum) {
+    Plane result(out);
+    morphInto(in, result, radius, maximum);
     return result;
 }
 
@@ -632,31 +665,36 @@ struct CellSums {
 // `keep` is given, this fill's own are left in it.
 void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pixel* out, std::ptrdiff_t stride,
               const IRect& A, const FillReach& fp, const CellSums* last = nullptr,
-              std::shared_ptr<const CellSums>* keep = nullptr) {
+              std::shared_ptr<const CellSums>* keep = nullptr, Lent* lent = nullptr) {
     const int f = fp.f, ox = fp.ox, oy = fp.oy, gq = fp.gq;
     const double feather = fp.feather, reducedSigma = fp.reducedSigma;
     constexpr float kGrain = 0.08f;
     constexpr int kPatchReach = 4;  // of the patch's own blur, 1.2
     const auto [U, G, CG] = fillCellsOf(A, fp);
-    // The key's cells grown, let go of once they are; the grown key is
-    // brought to full size row by row as the feather reads it.
-    const Plane grownCells = [&] {
-        const std::shared_ptr<const Plane> pooled = std::move(pooledCells);
-        return morphed(*pooled, CG, fp.cellGrow, true);
+    // The key's cells grown, then brought to full size row by row as the
+    // feather reads them: neither is read once the copy to `out` begins
+    // (lent memory is written over by it).
+    const Plane m = [&] {
+        const std::shared_ptr<const Plane> grownCells = [&] {
+            const std::shared_ptr<const Plane> pooled = std::move(pooledCells);
+            std::shared_ptr<Plane> grown = planeIn(CG, lent);
+            morphInto(*pooled, *grown, fp.cellGrow, true);
+            return grown;
+        }();
+        return blurredRows(
+            [&](int y, int from, int to, float* scratch) {
+                // Each cell's value over the gq pixels it covers.
+                const float* c = grownCells->row(floorDiv(y, gq)) - CG.x;
+                float* o = scratch - from;
+                int x = from;
+                for (int i = floorDiv(x, gq); x < to; ++i) {
+                    const float v = c[i];
+                    for (const int e = std::min(to, (i + 1) * gq); x < e; ++x) o[x] = v;
+                }
+                return scratch;
+            },
+            U, feather);
     }();
-    const Plane m = blurredRows(
-        [&](int y, int from, int to, float* scratch) {
-            // Each cell's value over the gq pixels it covers.
-            const float* c = grownCells.row(floorDiv(y, gq)) - CG.x;
-            float* o = scratch - from;
-            int x = from;
-            for (int i = floorDiv(x, gq); x < to; ++i) {
-                const float v = c[i];
-                for (const int e = std::min(to, (i + 1) * gq); x < e; ++x) o[x] = v;
-            }
-            return scratch;
-        },
-        U, feather);
     std::vector<char> marked(A.h, 0);
     std::atomic<bool> any{false};
     imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
@@ -966,7 +1004,8 @@ void pooledKeyOver(const Sampler& in, const IRect& K, const MarkPass& p, const K
 // them (in reads them grown by the key's reach), each pixel as keyOver
 // finds it over any rectangle that holds it, clamped at the frame's edges.
 std::shared_ptr<const Plane> keyCellsFor(const Sampler& in, const IRect& A, const IRect& frame, const MarkPass& p,
-                                         const KeyReach& k, const FillReach& fp, std::shared_ptr<const Plane> last) {
+                                         const KeyReach& k, const FillReach& fp, std::shared_ptr<const Plane> last,
+                                         Lent* lent) {
     const IRect K = A.outset(fp.keyReach, fp.keyReach).intersected(frame);
     const IRect CK = keyCellsOf(A, fp);
     // The rows taken from the band before, copied out of it at once so that
@@ -988,7 +1027,7 @@ std::shared_ptr<const Plane> keyCellsFor(const Sampler& in, const IRect& A, cons
     // Made once the first key is found and its own planes let go of.
     std::shared_ptr<Plane> cells;
     const auto made = [&] {
-        if (!cells) cells = std::make_shared<Plane>(CK);
+        if (!cells) cells = planeIn(CK, lent);
         return cells.get();
     };
     // The key is found a stretch of rows at a time: over a whole frame its
@@ -1038,13 +1077,18 @@ void passOver(const Sampler& in, Pixel* out, std::ptrdiff_t stride, const IRect&
     // frame the band before did not (the last band) or both (no bands).
     const bool atEdge = A.y0() <= frame.y0() || A.y1() >= frame.y1();
     const bool lastBand = (A.y0() <= frame.y0() && A.y1() >= frame.y1()) || (atEdge && last);
-    std::shared_ptr<const Plane> cells = keyCellsFor(in, A, frame, p, k, fp, std::move(last));
+    // The output, written only by the fill's copy, lends its memory to the
+    // planes let go of before it (the key's cells only when no band after
+    // this one reads them).
+    Lent lent;
+    if (stride == A.w) lent = {reinterpret_cast<float*>(out), std::size_t(A.area()) * 4};
+    std::shared_ptr<const Plane> cells = keyCellsFor(in, A, frame, p, k, fp, std::move(last), lastBand ? &lent : nullptr);
     if (!lastBand) {
         const std::lock_guard<std::mutex> hold(shared.lock);
         shared.cells = cells;
     }
     std::shared_ptr<const CellSums> sums;
-    fillOver(in, std::move(cells), out, stride, A, fp, lastSums.get(), lastBand ? nullptr : &sums);
+    fillOver(in, std::move(cells), out, stride, A, fp, lastSums.get(), lastBand ? nullptr : &sums, &lent);
     if (!lastBand) {
         const std::lock_guard<std::mutex> hold(shared.lock);
         shared.sums = std::move(sums);

@@ -236,10 +236,11 @@ Image removeMarksMeasuredSmall(const Image& image, const RestoreOld& r, double L
         // The first measures are waited for: the full-size render beside
         // them would hold the copy they are made on (and its reduction)
         // together with its own frames. A frame held for the second pass is
-        // rendered now, in the chain's build, and waits for the second
-        // measures too, for the same reason.
+        // rendered now, in the chain's build, beside the second measures
+        // (as the first pass is where nothing was begun ahead): their steps
+        // are small and leave cores idle, and the held render's frames with
+        // their copy stay below the peak of the banded render after it.
         ahead1->wait();
-        if (holdsFrame(E)) ahead2->wait();
         return later(heldFrame(later(image, true, *ahead1)), false, *ahead2);
     }
 
