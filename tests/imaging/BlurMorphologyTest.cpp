@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "GraphTestSupport.h"
@@ -109,6 +110,30 @@ TEST(GaussianBlur, RecursiveAndDirectAgreeAndClampedFlatStaysFlat) {
         for (const Pixel& q : p.px) ASSERT_NEAR(q.r, 0.3f, 1e-5) << sigma;
     }
     EXPECT_TRUE(filters::gaussianBlur(grey, 0).isSameAs(grey));
+}
+
+TEST(GaussianBlur, RecursiveFilterGivesTheSameFloatsOnEveryVectorWidth) {
+    // Widths with and without a whole number of vectors, narrow regions
+    // (narrow column blocks) and wide ones (several blocks and a short one),
+    // groups of rows the vectors do not divide.
+    struct Case {
+        int w, h;
+        double sigma;
+    };
+    for (const Case& c : {Case{37, 29, 3.6}, Case{64, 40, 4.2}, Case{301, 53, 7.2}, Case{1203, 21, 9.5}}) {
+        const int m = detail::gaussianMargin(c.sigma);
+        const Image src = noise(c.w + 2 * m, c.h + 2 * m, 11);
+        Pixels in = render(src, src.extent());
+        detail::ConstView iv{&in.px[0].r, (c.w + 2 * m) * 4, {-m, -m, c.w + 2 * m, c.h + 2 * m}};
+        std::vector<float> wide(std::size_t(c.w) * c.h * 4), narrow(wide.size());
+        const qf::imaging::IRect area{0, 0, c.w, c.h};
+        detail::gaussianBlurRecursive(iv, {wide.data(), c.w * 4, area}, area, c.sigma);
+        detail::gaussianUseWideVectors(false);
+        detail::gaussianBlurRecursive(iv, {narrow.data(), c.w * 4, area}, area, c.sigma);
+        detail::gaussianUseWideVectors(true);
+        ASSERT_EQ(0, std::memcmp(wide.data(), narrow.data(), wide.size() * sizeof(float)))
+            << c.w << "x" << c.h << " sigma " << c.sigma;
+    }
 }
 
 TEST(GaussianBlur, WideBlursKeepOnlyTheReducedCopyAndMatchTheReducedMethodInEveryWindow) {

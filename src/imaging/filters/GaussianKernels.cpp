@@ -1,9 +1,11 @@
 #include "imaging/filters/GaussianKernels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "imaging/Parallel.h"
@@ -147,12 +149,12 @@ __attribute__((target("avx512f"), optimize("fp-contract=off"))) void recursiveQu
     recursiveGroups<f16, kQuadRows / 4>(x, w, off, n, dst, D, scratch);
 }
 
+std::atomic<bool> wideVectors{true};
+
 bool hasAvx512() {
     static const bool yes = __builtin_cpu_supports("avx512f");
-    return yes;
+    return yes && wideVectors.load(std::memory_order_relaxed);
 }
-
-#pragma GCC diagnostic pop
 
 // Columns are filtered in blocks of 64 pixels; the forward results wait in
 // a block-sized buffer (cache-resident) for the backward run, so the output
@@ -178,53 +180,117 @@ __attribute__((always_inline)) inline void prefetchAhead(float* const* rows, int
         else __builtin_prefetch(p + j, 0);
 }
 
-__attribute__((target_clones("avx2", "default"))) void recursiveColumns(float* const* rows, int f0, int R, int m,
-                                                                        int h, int nf, const Deriche& D, float* fwd) {
+// Each recursion keeps its last two results; the newest is written over the
+// one two steps back (read just before, at the same float) and the two
+// names swap, and the forward run reads its previous input from the row
+// before: a float is stored twice a step instead of five times. The floats are worked out
+// `V` at a time, then one by one, each through the same operations in the
+// same order as on every path.
+template <typename V>
+__attribute__((always_inline)) inline void columnsBody(float* const* rows, int f0, int R, int m, int h, int nf,
+                                                       const Deriche& D, float* fwd) {
+    constexpr int kLanes = sizeof(V) / sizeof(float);
     const Section &A = D.s[0], &B = D.s[1];
-    float xp[kBlock], ya1[kBlock], ya2[kBlock], yb1[kBlock], yb2[kBlock];
+    alignas(64) float ring[4][kBlock];
     const float* first = rows[0] + f0;
     for (int j = 0; j < nf; ++j) {
-        xp[j] = first[j];
-        ya1[j] = ya2[j] = first[j] * A.forwardGain;
-        yb1[j] = yb2[j] = first[j] * B.forwardGain;
+        ring[0][j] = ring[1][j] = first[j] * A.forwardGain;
+        ring[2][j] = ring[3][j] = first[j] * B.forwardGain;
     }
+    float *a1 = ring[0], *a2 = ring[1], *b1 = ring[2], *b2 = ring[3];
     for (int r = 0; r < R; ++r) {
-        const float* t = rows[r] + f0;
+        const float* __restrict t = rows[r] + f0;
+        const float* __restrict xp = rows[r > 0 ? r - 1 : 0] + f0;
         prefetchAhead(rows, f0, nf, r + kAhead < R ? r + kAhead : -1, false);
-        for (int j = 0; j < nf; ++j) {
-            float xi = t[j];
-            float ya = A.c0 * xi + A.c1 * xp[j] - A.d1 * ya1[j] - A.d2 * ya2[j];
-            float yb = B.c0 * xi + B.c1 * xp[j] - B.d1 * yb1[j] - B.d2 * yb2[j];
-            ya2[j] = ya1[j], ya1[j] = ya, yb2[j] = yb1[j], yb1[j] = yb, xp[j] = xi;
+        float* __restrict ya = a2;  // ya2 is read before the result overwrites it
+        float* __restrict yb = b2;
+        const float* __restrict ya1 = a1;
+        const float* __restrict yb1 = b1;
+        float* __restrict f = r >= m && r < m + h ? fwd + (r - m) * kBlock : nullptr;
+        int j = 0;
+        for (; j + kLanes <= nf; j += kLanes) {
+            V xi, x1, p1, p2, q1, q2;
+            std::memcpy(&xi, t + j, sizeof xi), std::memcpy(&x1, xp + j, sizeof x1);
+            std::memcpy(&p1, ya1 + j, sizeof p1), std::memcpy(&p2, ya + j, sizeof p2);
+            std::memcpy(&q1, yb1 + j, sizeof q1), std::memcpy(&q2, yb + j, sizeof q2);
+            const V na = A.c0 * xi + A.c1 * x1 - A.d1 * p1 - A.d2 * p2;
+            const V nb = B.c0 * xi + B.c1 * x1 - B.d1 * q1 - B.d2 * q2;
+            std::memcpy(ya + j, &na, sizeof na), std::memcpy(yb + j, &nb, sizeof nb);
+            if (f) {
+                const V sum = na + nb;
+                std::memcpy(f + j, &sum, sizeof sum);
+            }
         }
-        if (r >= m && r < m + h) {
-            float* __restrict f = fwd + (r - m) * kBlock;
-            for (int j = 0; j < nf; ++j) f[j] = ya1[j] + yb1[j];
+        for (; j < nf; ++j) {
+            const float xi = t[j], x1 = xp[j];
+            const float na = A.c0 * xi + A.c1 * x1 - A.d1 * ya1[j] - A.d2 * ya[j];
+            const float nb = B.c0 * xi + B.c1 * x1 - B.d1 * yb1[j] - B.d2 * yb[j];
+            ya[j] = na, yb[j] = nb;
+            if (f) f[j] = na + nb;
         }
+        std::swap(a2, a1), std::swap(b2, b1);  // the newest is ya1, the old ya1 is ya2
     }
-    float xn1[kBlock], xn2[kBlock], za1[kBlock], za2[kBlock], zb1[kBlock], zb2[kBlock];
+    // Backward: the inputs are read before the row is written over, so the
+    // last two are kept too (xn1, xn2), turning the same way.
+    alignas(64) float back[6][kBlock];
     const float* last = rows[R - 1] + f0;
     for (int j = 0; j < nf; ++j) {
-        float v = last[j];
-        xn1[j] = xn2[j] = v;
-        za1[j] = za2[j] = v * A.backwardGain;
-        zb1[j] = zb2[j] = v * B.backwardGain;
+        const float v = last[j];
+        back[0][j] = back[1][j] = v;
+        back[2][j] = back[3][j] = v * A.backwardGain;
+        back[4][j] = back[5][j] = v * B.backwardGain;
     }
+    float *n1 = back[0], *n2 = back[1], *z1 = back[2], *z2 = back[3], *w1 = back[4], *w2 = back[5];
     for (int r = R - 1; r >= 0; --r) {
-        float* t = rows[r] + f0;
+        float* __restrict t = rows[r] + f0;
         prefetchAhead(rows, f0, nf, r - kAhead, true);
-        for (int j = 0; j < nf; ++j) {
-            float za = A.e1 * xn1[j] + A.e2 * xn2[j] - A.d1 * za1[j] - A.d2 * za2[j];
-            float zb = B.e1 * xn1[j] + B.e2 * xn2[j] - B.d1 * zb1[j] - B.d2 * zb2[j];
-            za2[j] = za1[j], za1[j] = za, zb2[j] = zb1[j], zb1[j] = zb;
-            xn2[j] = xn1[j], xn1[j] = t[j];
+        const float* __restrict xn1 = n1;
+        float* __restrict xn2 = n2;  // takes this row's input once read
+        const float* __restrict za1 = z1;
+        float* __restrict za = z2;
+        const float* __restrict zb1 = w1;
+        float* __restrict zb = w2;
+        const float* __restrict f = r >= m && r < m + h ? fwd + (r - m) * kBlock : nullptr;
+        int j = 0;
+        for (; j + kLanes <= nf; j += kLanes) {
+            V x1, x2, p1, p2, q1, q2, xi;
+            std::memcpy(&x1, xn1 + j, sizeof x1), std::memcpy(&x2, xn2 + j, sizeof x2);
+            std::memcpy(&p1, za1 + j, sizeof p1), std::memcpy(&p2, za + j, sizeof p2);
+            std::memcpy(&q1, zb1 + j, sizeof q1), std::memcpy(&q2, zb + j, sizeof q2);
+            std::memcpy(&xi, t + j, sizeof xi);
+            const V na = A.e1 * x1 + A.e2 * x2 - A.d1 * p1 - A.d2 * p2;
+            const V nb = B.e1 * x1 + B.e2 * x2 - B.d1 * q1 - B.d2 * q2;
+            std::memcpy(za + j, &na, sizeof na), std::memcpy(zb + j, &nb, sizeof nb);
+            std::memcpy(xn2 + j, &xi, sizeof xi);
+            if (f) {
+                V fw;
+                std::memcpy(&fw, f + j, sizeof fw);
+                const V out = fw + na + nb;
+                std::memcpy(t + j, &out, sizeof out);
+            }
         }
-        if (r >= m && r < m + h) {
-            const float* f = fwd + (r - m) * kBlock;
-            for (int j = 0; j < nf; ++j) t[j] = f[j] + za1[j] + zb1[j];
+        for (; j < nf; ++j) {
+            const float na = A.e1 * xn1[j] + A.e2 * xn2[j] - A.d1 * za1[j] - A.d2 * za[j];
+            const float nb = B.e1 * xn1[j] + B.e2 * xn2[j] - B.d1 * zb1[j] - B.d2 * zb[j];
+            za[j] = na, zb[j] = nb;
+            xn2[j] = t[j];
+            if (f) t[j] = f[j] + na + nb;
         }
+        std::swap(z2, z1), std::swap(w2, w1), std::swap(n2, n1);
     }
 }
+
+__attribute__((target_clones("avx2", "default"))) void recursiveColumns(float* const* rows, int f0, int R, int m,
+                                                                        int h, int nf, const Deriche& D, float* fwd) {
+    columnsBody<f8>(rows, f0, R, m, h, nf, D, fwd);
+}
+
+__attribute__((target("avx512f"), optimize("fp-contract=off"))) void recursiveColumnsWide(
+    float* const* rows, int f0, int R, int m, int h, int nf, const Deriche& D, float* fwd) {
+    columnsBody<f16>(rows, f0, R, m, h, nf, D, fwd);
+}
+
+#pragma GCC diagnostic pop
 
 }  // namespace
 
@@ -283,6 +349,8 @@ __attribute__((target_clones("avx2", "default"))) void gaussianTaps(const float*
     }
 }
 #undef QF_AT8
+
+void gaussianUseWideVectors(bool use) { wideVectors.store(use, std::memory_order_relaxed); }
 
 bool gaussianIsDirect(double sigma) { return sigma < kRecursiveFrom; }
 
@@ -364,7 +432,8 @@ void gaussianBlurRecursive(const ConstView& in, const MutView& out, const IRect&
         std::vector<float> fwd(static_cast<std::size_t>(area.h) * kBlock);
         for (int b = b0; b < b1; ++b) {
             int f0 = b * block, nf = std::min(block, W * 4 - f0);
-            recursiveColumns(rows.data(), f0, R, m, area.h, nf, D, fwd.data());
+            if (quads) recursiveColumnsWide(rows.data(), f0, R, m, area.h, nf, D, fwd.data());
+            else recursiveColumns(rows.data(), f0, R, m, area.h, nf, D, fwd.data());
         }
     });
 }

@@ -57,4 +57,9 @@ void gaussianBlurDirect(const ConstView& in, const MutView& out, const IRect& ar
 void gaussianBlurRecursive(const ConstView& in, const MutView& out, const IRect& area, double sigma);
 void gaussianBlurReduced(const ConstView& in, const MutView& out, const IRect& area, double sigma, int f);
 
+// For tests: whether the recursive filter takes its 16-float paths on a
+// processor that has them (the default), or the 8-float ones every x86-64
+// processor of the AVX2 kind runs; both give the same floats.
+void gaussianUseWideVectors(bool use);
+
 }  // namespace qf::imaging::detail
