@@ -6,7 +6,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <vector>
 
 #include "RenderTestImages.h"
 #include "imaging/Context.h"
@@ -96,10 +98,16 @@ TEST(PortraitKernelsTest, ColourKernelsFollowTheirFormulas) {
     EXPECT_NEAR(run1(Kernels::dodgeBurn(0.5), {p, {0, 1, 0, 1}}).r, p.r / std::sqrt(2.0f), 1e-5);
 }
 
-// The skin-tone kernels work a row several pixels at a time: every pixel,
-// wherever it falls in a row and whatever it holds, gets the weight the
-// one-pixel reading gives, bit for bit.
-TEST(PortraitKernelsTest, SkinToneOfARowIsEachPixelsOwn) {
+namespace {
+
+// A row for the kernels that work several pixels at a time: odd pixels at
+// every place in a group of eight, among a sweep of colours through the skin
+// windows; its length is no multiple of 8.
+struct OddRow {
+    int width = 0;
+    std::function<Pixel(int)> pixelAt;
+};
+OddRow oddRow() {
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<Pixel> odd = {
         {0.45f, 0.25f, 0.16f, 1}, {0.6f, 0.38f, 0.27f, 1},  // skin
@@ -107,14 +115,23 @@ TEST(PortraitKernelsTest, SkinToneOfARowIsEachPixelsOwn) {
         {nan, 0.3f, 0.2f, 1}, {0.3f, nan, 0.2f, 1},       {inf, 0.2f, 0.1f, 1},   // not numbers, infinite
         {1e30f, 0.2f, 0.1f, 1}, {1.6f, 1.1f, 0.9f, 1},    {1e-40f, 1e-30f, 0, 1},  // huge, bright, tiny
     };
-    // Each odd pixel at every place in a group of eight, among a sweep of
-    // colours through the skin windows; the row's length is no multiple of 8.
     const int w = 8 * int(odd.size()) + 8 * 40 + 5;
-    const auto pixelAt = [&](int x) -> Pixel {
-        if (x < 8 * int(odd.size()) && x % 9 == 0) return odd[size_t(x / 8)];
-        const float t = float(x) / float(w);
-        return {0.05f + 0.9f * t, 0.03f + 0.5f * t * t, 0.02f + 0.3f * t * (1 - t), 1};
-    };
+    return {w, [odd, w](int x) -> Pixel {
+                if (x < 8 * int(odd.size()) && x % 9 == 0) return odd[size_t(x / 8)];
+                const float t = float(x) / float(w);
+                return {0.05f + 0.9f * t, 0.03f + 0.5f * t * t, 0.02f + 0.3f * t * (1 - t), 1};
+            }};
+}
+
+}  // namespace
+
+// The skin-tone kernels work a row several pixels at a time: every pixel,
+// wherever it falls in a row and whatever it holds, gets the weight the
+// one-pixel reading gives, bit for bit.
+TEST(PortraitKernelsTest, SkinToneOfARowIsEachPixelsOwn) {
+    const OddRow row = oddRow();
+    const int w = row.width;
+    const auto& pixelAt = row.pixelAt;
     const Image in = rendertest::imageOf(w, 1, [&](int x, int) { return pixelAt(x); });
     static const imaging::Context context;
     for (const bool packed : {false, true}) {
@@ -129,6 +146,39 @@ TEST(PortraitKernelsTest, SkinToneOfARowIsEachPixelsOwn) {
             if (std::isnan(want)) EXPECT_TRUE(std::isnan(got)) << x << (packed ? " packed" : "");
             else EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want))
                      << x << (packed ? " packed" : "") << ": " << got << " vs " << want;
+        }
+    }
+}
+
+// The garments' skin test works a row several pixels at a time and skips
+// groups of eight its mask leaves black: every pixel, lit or black, gets
+// what the one-pixel reading gives, bit for bit, untapped or tapped off skin.
+TEST(PortraitKernelsTest, NotSkinOfARowIsEachPixelsOwn) {
+    const OddRow row = oddRow();
+    const int w = row.width;
+    // Black over whole groups of eight and at single pixels, lit elsewhere
+    // at several strengths.
+    const auto maskAt = [](int x) {
+        const bool black = (x / 8) % 5 == 3 || x % 7 == 2;
+        return black ? 0.0f : 0.25f + 0.25f * float(x % 4);
+    };
+    const Image in = rendertest::imageOf(w, 1, [&](int x, int) { return row.pixelAt(x); });
+    const Image m = rendertest::imageOf(w, 1, [&](int x, int) { return Pixel{maskAt(x), maskAt(x), maskAt(x), 1}; });
+    // A probe off skin (at or above 0.5) leaves the test to be made.
+    const Image offSkin = Image::constantColor({0.8, 0.8, 0.8, 1}).cropped(in.extent());
+    static const imaging::Context context;
+    for (const bool tapped : {false, true}) {
+        const Image k = tapped ? Kernels::notSkinUnlessTapped().apply(in.extent(), {m, in, offSkin})
+                               : Kernels::notSkin().apply(in.extent(), {m, in});
+        const std::optional<imaging::Bitmap> out =
+            context.render(k, in.extent(), imaging::PixelFormat::RGBAf, imaging::Encoding::linearSRGB, true);
+        ASSERT_TRUE(out);
+        for (int x = 0; x < w; ++x) {
+            const float want = Kernels::notSkinOf(maskAt(x), row.pixelAt(x));
+            const float got = out->row<float>(0)[4 * x];
+            if (std::isnan(want)) EXPECT_TRUE(std::isnan(got)) << x << (tapped ? " tapped" : "");
+            else EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want))
+                     << x << (tapped ? " tapped" : "") << ": " << got << " vs " << want;
         }
     }
 }

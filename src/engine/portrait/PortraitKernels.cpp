@@ -478,13 +478,86 @@ float skinLike(const Pixel& p) {
            (1 - smoothstep(0.62f, 0.7f, c.saturation()));
 }
 
+// skinLike of eight pixels at once, with the same operations in the same
+// order (no fused multiply-adds), so the same values: a garment's area is
+// tested for skin over its whole box at full size, for every garment. A
+// group whose mask `m` is black throughout is not tested (its weights are
+// not read); a lane off the encoder's table is left to skinLike. Returns
+// how many pixels were done.
+__attribute__((target("avx2"))) int skinLikeByEight(const Pixel* in, const Pixel* m, float* out, int count) {
+    static const Encoder encode;
+    const float* table = encode.table();
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        bool lit = false;
+        for (int k = 0; k < 8 && !lit; ++k) lit = m[i + k].r != 0;
+        if (!lit) continue;
+        // Pixels i..i+3 in the low halves, i+4..i+7 in the high ones, then
+        // one channel to a register.
+        const float* p = &in[i].r;
+        const __m256 q0 = _mm256_loadu2_m128(p + 16, p), q1 = _mm256_loadu2_m128(p + 20, p + 4);
+        const __m256 q2 = _mm256_loadu2_m128(p + 24, p + 8), q3 = _mm256_loadu2_m128(p + 28, p + 12);
+        const __m256 rg01 = _mm256_unpacklo_ps(q0, q1), rg23 = _mm256_unpacklo_ps(q2, q3);
+        const __m256 ba01 = _mm256_unpackhi_ps(q0, q1), ba23 = _mm256_unpackhi_ps(q2, q3);
+        __m256 aside = _mm256_setzero_ps();
+        const __m256 r = encoded8(table, _mm256_shuffle_ps(rg01, rg23, 0x44), aside);
+        const __m256 g = encoded8(table, _mm256_shuffle_ps(rg01, rg23, 0xEE), aside);
+        const __m256 b = encoded8(table, _mm256_shuffle_ps(ba01, ba23, 0x44), aside);
+        const __m256 cb = _mm256_add_ps(_mm256_sub_ps(_mm256_sub_ps(same8(0.5f), _mm256_mul_ps(same8(0.168736f), r)),
+                                                      _mm256_mul_ps(same8(0.331264f), g)),
+                                        _mm256_mul_ps(same8(0.5f), b));
+        const __m256 cr = _mm256_sub_ps(_mm256_sub_ps(_mm256_add_ps(same8(0.5f), _mm256_mul_ps(same8(0.5f), r)),
+                                                      _mm256_mul_ps(same8(0.418688f), g)),
+                                        _mm256_mul_ps(same8(0.081312f), b));
+        const __m256 y = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(same8(0.299f), r), _mm256_mul_ps(same8(0.587f), g)),
+                                       _mm256_mul_ps(same8(0.114f), b));
+        // The encoded values are numbers from 0 up (others went aside).
+        const __m256 mx = _mm256_max_ps(_mm256_max_ps(r, g), b), mn = _mm256_min_ps(_mm256_min_ps(r, g), b);
+        const __m256 sat = _mm256_div_ps(_mm256_sub_ps(mx, mn), _mm256_max_ps(mx, same8(0.02f)));
+        const __m256 one = same8(1.0f);
+        __m256 v = _mm256_mul_ps(smoothstep8(0.535f, 0.56f, cr), _mm256_sub_ps(one, smoothstep8(0.67f, 0.7f, cr)));
+        v = _mm256_mul_ps(v, smoothstep8(0.27f, 0.3f, cb));
+        v = _mm256_mul_ps(v, _mm256_sub_ps(one, smoothstep8(0.49f, 0.51f, cb)));
+        v = _mm256_mul_ps(v, smoothstep8(0.1f, 0.14f, y));
+        v = _mm256_mul_ps(v, _mm256_sub_ps(one, smoothstep8(0.62f, 0.7f, sat)));
+        _mm256_storeu_ps(out + i, v);
+        if (const int lanes = _mm256_movemask_ps(aside))
+            for (int k = 0; k < 8; ++k)
+                if (lanes >> k & 1) out[i + k] = skinLike(in[i + k]);
+    }
+    return i;
+}
+
+// The skin weights of `count` pixels where their mask `m` is lit (elsewhere
+// unspecified).
+void skinLikes(const Pixel* in, const Pixel* m, float* out, int count) {
+    static const bool eight = __builtin_cpu_supports("avx2");
+    for (int i = eight ? skinLikeByEight(in, m, out, count) : 0; i < count; ++i)
+        out[i] = m[i].r == 0 ? 0.0f : skinLike(in[i]);
+}
+
+// out = the mask `m` where the pixels are not skin, a span at a time.
+void notSkinSpan(const Pixel* m, const Pixel* in, Pixel* out, int count) {
+    float w[256];
+    for (int at = 0; at < count; at += 256) {
+        const int n = std::min(256, count - at);
+        skinLikes(in + at, m + at, w, n);
+        for (int i = 0; i < n; ++i) {
+            const float k = m[at + i].r;
+            out[at + i] = grey(k == 0 ? 0.0f : k * (1 - w[i]));
+        }
+    }
+}
+
 }  // namespace
+
+float notSkinOf(float m, const Pixel& p) { return m == 0 ? 0.0f : m * (1 - skinLike(p)); }
 
 const ColorKernel& notSkin() {
     // A garment is worked out over its box, much of which its mask leaves
     // black: the skin test is made only where the mask is lit.
-    static const ColorKernel kernel = ColorKernel::perPixel<2>("notSkin", [](Point, const Pixel& m, const Pixel& p) {
-        return grey(m.r == 0 ? 0.0f : m.r * (1 - skinLike(p)));
+    static const ColorKernel kernel("notSkin", 2, [](const Pixel* const* in, Pixel* out, int count, int, int) {
+        notSkinSpan(in[0], in[1], out, count);
     });
     return kernel;
 }
@@ -499,10 +572,7 @@ const ColorKernel& notSkinUnlessTapped() {
                 std::copy(in[0], in[0] + count, out);
                 return;
             }
-            for (int i = 0; i < count; ++i) {
-                const float m = in[0][i].r;
-                out[i] = grey(m == 0 ? 0.0f : m * (1 - skinLike(in[1][i])));
-            }
+            notSkinSpan(in[0], in[1], out, count);
         });
     return kernel;
 }

@@ -76,6 +76,9 @@ imaging::ColorKernel castFix(double k);
 const imaging::ColorKernel& clothKeep();
 // (m, p): m with skin-coloured pixels removed.
 const imaging::ColorKernel& notSkin();
+// notSkin's value (in each colour channel) for mask value m and pixel p, as
+// notSkin gives it (which works several pixels at once).
+float notSkinOf(float m, const imaging::Pixel& p);
 // (m, p, v): notSkin(m, p), or m itself where v (the same at every pixel:
 // the mean of notSkin over the tapped point) is finite with v.r below 0.5.
 const imaging::ColorKernel& notSkinUnlessTapped();
