@@ -8,6 +8,7 @@
 #include "engine/render/ImageHelpers.h"
 #include "imaging/Filters.h"
 #include "imaging/Kernel.h"
+#include "imaging/graph/Simd.h"
 #include "platform/vision/VisionSession.h"
 
 namespace qf::PersonMask {
@@ -175,10 +176,41 @@ Image stretchedOntoGrid(const Image& mask, const imaging::AffineTransform& t, co
                     columns.left[std::size_t(n)] = column(i), columns.right[std::size_t(n)] = column(i + 1);
                 }
             }
+            // Where both rows and both columns are read straight (all but
+            // the rim), the same blends on whole pixels at once: the Pixel
+            // arithmetic compiles to one float at a time, and this loop was
+            // most of the mask's stretch. Lane by lane the operations are
+            // the same, so are the values.
+            using imaging::detail::f4;
+            using imaging::detail::load4;
+            using imaging::detail::splat;
+            const bool rowsStraight = below.straight && above.straight;
+            const float* rows[4] = {};
+            if (rowsStraight) {
+                rows[0] = &m.pixels(r.x0(), below.index)->r, rows[1] = &m.pixels(r.x0(), below.index + 1)->r;
+                rows[2] = &m.pixels(r.x0(), above.index)->r, rows[3] = &m.pixels(r.x0(), above.index + 1)->r;
+            }
+            const f4 tBelow = splat(below.t), tAbove = splat(above.t);
+            const auto lerp = [](f4 p, f4 q, f4 t) { return p + (q - p) * t; };
+            // The stretched pixel at column c between mask rows lo and hi.
+            const auto straightAt = [&](const float* lo, const float* hi, const Read& c, f4 tw) {
+                const std::ptrdiff_t at = std::ptrdiff_t(c.index - r.x0()) * 4;
+                const f4 tc = splat(c.t);
+                const f4 l = lerp(load4(lo + at), load4(lo + at + 4), tc), h = lerp(load4(hi + at), load4(hi + at + 4), tc);
+                return lerp(l, h, tw);
+            };
             for (int n = 0; n < count; ++n) {
                 const float tx = columns.across[std::size_t(n)];
                 const Read& left = columns.left[std::size_t(n)];
                 const Read& right = columns.right[std::size_t(n)];
+                if (rowsStraight && left.straight && right.straight) {
+                    const f4 a = straightAt(rows[0], rows[1], left, tBelow), b = straightAt(rows[0], rows[1], right, tBelow);
+                    const f4 c = straightAt(rows[2], rows[3], left, tAbove), d = straightAt(rows[2], rows[3], right, tAbove);
+                    const f4 t = splat(tx);
+                    const f4 lo = lerp(a, b, t), hi = lerp(c, d, t);
+                    imaging::detail::store4(&out[n].r, lerp(lo, hi, splat(ty)));
+                    continue;
+                }
                 const imaging::Pixel a = stretched(left, below), b = stretched(right, below);
                 const imaging::Pixel c = stretched(left, above), d = stretched(right, above);
                 const imaging::Pixel lo = a + (b - a) * tx, hi = c + (d - c) * tx;
