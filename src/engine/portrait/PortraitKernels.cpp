@@ -187,6 +187,38 @@ __attribute__((target("avx2"))) inline __m256 encoded8(const float* table, __m25
 
 __attribute__((target("avx2"))) inline __m256 same8(float v) { return _mm256_set1_ps(v); }
 
+// Eight pixels from `p` (four floats each) through the encoder, with their
+// chroma and luma as Encoded gives them; `aside` marks the lanes off the
+// encoder's table.
+struct Encoded8 {
+    __m256 r, g, b, cb, cr, y, aside;
+};
+
+__attribute__((target("avx2"))) inline Encoded8 encodedOf8(const float* table, const float* p) {
+    // Pixels 0..3 in the low halves, 4..7 in the high ones, then one channel
+    // to a register.
+    const __m256 q0 = _mm256_loadu2_m128(p + 16, p), q1 = _mm256_loadu2_m128(p + 20, p + 4);
+    const __m256 q2 = _mm256_loadu2_m128(p + 24, p + 8), q3 = _mm256_loadu2_m128(p + 28, p + 12);
+    const __m256 rg01 = _mm256_unpacklo_ps(q0, q1), rg23 = _mm256_unpacklo_ps(q2, q3);
+    const __m256 ba01 = _mm256_unpackhi_ps(q0, q1), ba23 = _mm256_unpackhi_ps(q2, q3);
+    Encoded8 c;
+    c.aside = _mm256_setzero_ps();
+    c.r = encoded8(table, _mm256_shuffle_ps(rg01, rg23, 0x44), c.aside);
+    c.g = encoded8(table, _mm256_shuffle_ps(rg01, rg23, 0xEE), c.aside);
+    c.b = encoded8(table, _mm256_shuffle_ps(ba01, ba23, 0x44), c.aside);
+    const __m256 h = _mm256_set1_ps(0.5f);
+    c.cb = _mm256_add_ps(_mm256_sub_ps(_mm256_sub_ps(h, _mm256_mul_ps(_mm256_set1_ps(0.168736f), c.r)),
+                                       _mm256_mul_ps(_mm256_set1_ps(0.331264f), c.g)),
+                         _mm256_mul_ps(h, c.b));
+    c.cr = _mm256_sub_ps(_mm256_sub_ps(_mm256_add_ps(h, _mm256_mul_ps(h, c.r)),
+                                       _mm256_mul_ps(_mm256_set1_ps(0.418688f), c.g)),
+                         _mm256_mul_ps(_mm256_set1_ps(0.081312f), c.b));
+    c.y = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(0.299f), c.r),
+                                      _mm256_mul_ps(_mm256_set1_ps(0.587f), c.g)),
+                        _mm256_mul_ps(_mm256_set1_ps(0.114f), c.b));
+    return c;
+}
+
 __attribute__((target("avx2"))) inline __m256 smoothstep8(float e0, float e1, __m256 x) {
     __m256 t = _mm256_div_ps(_mm256_sub_ps(x, _mm256_set1_ps(e0)), _mm256_set1_ps(e1 - e0));
     t = _mm256_min_ps(_mm256_max_ps(t, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
@@ -199,25 +231,8 @@ __attribute__((target("avx2"))) int tonesByEight(const ToneOf& tone, const Pixel
     const float* table = tone.encode.table();
     int i = 0;
     for (; i + 8 <= count; i += 8) {
-        // Pixels i..i+3 in the low halves, i+4..i+7 in the high ones, then
-        // one channel to a register.
-        const float* p = &in[i].r;
-        const __m256 q0 = _mm256_loadu2_m128(p + 16, p), q1 = _mm256_loadu2_m128(p + 20, p + 4);
-        const __m256 q2 = _mm256_loadu2_m128(p + 24, p + 8), q3 = _mm256_loadu2_m128(p + 28, p + 12);
-        const __m256 rg01 = _mm256_unpacklo_ps(q0, q1), rg23 = _mm256_unpacklo_ps(q2, q3);
-        const __m256 ba01 = _mm256_unpackhi_ps(q0, q1), ba23 = _mm256_unpackhi_ps(q2, q3);
-        __m256 aside = _mm256_setzero_ps();
-        const __m256 r = encoded8(table, _mm256_shuffle_ps(rg01, rg23, 0x44), aside);
-        const __m256 g = encoded8(table, _mm256_shuffle_ps(rg01, rg23, 0xEE), aside);
-        const __m256 b = encoded8(table, _mm256_shuffle_ps(ba01, ba23, 0x44), aside);
-        const __m256 cb = _mm256_add_ps(_mm256_sub_ps(_mm256_sub_ps(same8(0.5f), _mm256_mul_ps(same8(0.168736f), r)),
-                                                      _mm256_mul_ps(same8(0.331264f), g)),
-                                        _mm256_mul_ps(same8(0.5f), b));
-        const __m256 cr = _mm256_sub_ps(_mm256_sub_ps(_mm256_add_ps(same8(0.5f), _mm256_mul_ps(same8(0.5f), r)),
-                                                      _mm256_mul_ps(same8(0.418688f), g)),
-                                        _mm256_mul_ps(same8(0.081312f), b));
-        const __m256 y = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(same8(0.299f), r), _mm256_mul_ps(same8(0.587f), g)),
-                                       _mm256_mul_ps(same8(0.114f), b));
+        const Encoded8 c = encodedOf8(table, &in[i].r);
+        const __m256 cb = c.cb, cr = c.cr, y = c.y;
         const __m256 one = same8(1.0f);
         const __m256 wa =
             _mm256_mul_ps(smoothstep8(0.27f, 0.31f, cb), _mm256_sub_ps(one, smoothstep8(0.50f, 0.54f, cb)));
@@ -228,7 +243,7 @@ __attribute__((target("avx2"))) int tonesByEight(const ToneOf& tone, const Pixel
         const __m256 v = _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(wa, wb), smoothstep8(0.08f, 0.16f, y)),
                                        _mm256_sub_ps(one, smoothstep8(0.97f, 1.0f, y)));
         _mm256_storeu_ps(out + i, v);
-        if (const int lanes = _mm256_movemask_ps(aside))
+        if (const int lanes = _mm256_movemask_ps(c.aside))
             for (int k = 0; k < 8; ++k)
                 if (lanes >> k & 1) out[i + k] = tone(in[i + k]);
     }
@@ -492,25 +507,8 @@ __attribute__((target("avx2"))) int skinLikeByEight(const Pixel* in, const Pixel
         bool lit = false;
         for (int k = 0; k < 8 && !lit; ++k) lit = m[i + k].r != 0;
         if (!lit) continue;
-        // Pixels i..i+3 in the low halves, i+4..i+7 in the high ones, then
-        // one channel to a register.
-        const float* p = &in[i].r;
-        const __m256 q0 = _mm256_loadu2_m128(p + 16, p), q1 = _mm256_loadu2_m128(p + 20, p + 4);
-        const __m256 q2 = _mm256_loadu2_m128(p + 24, p + 8), q3 = _mm256_loadu2_m128(p + 28, p + 12);
-        const __m256 rg01 = _mm256_unpacklo_ps(q0, q1), rg23 = _mm256_unpacklo_ps(q2, q3);
-        const __m256 ba01 = _mm256_unpackhi_ps(q0, q1), ba23 = _mm256_unpackhi_ps(q2, q3);
-        __m256 aside = _mm256_setzero_ps();
-        const __m256 r = encoded8(table, _mm256_shuffle_ps(rg01, rg23, 0x44), aside);
-        const __m256 g = encoded8(table, _mm256_shuffle_ps(rg01, rg23, 0xEE), aside);
-        const __m256 b = encoded8(table, _mm256_shuffle_ps(ba01, ba23, 0x44), aside);
-        const __m256 cb = _mm256_add_ps(_mm256_sub_ps(_mm256_sub_ps(same8(0.5f), _mm256_mul_ps(same8(0.168736f), r)),
-                                                      _mm256_mul_ps(same8(0.331264f), g)),
-                                        _mm256_mul_ps(same8(0.5f), b));
-        const __m256 cr = _mm256_sub_ps(_mm256_sub_ps(_mm256_add_ps(same8(0.5f), _mm256_mul_ps(same8(0.5f), r)),
-                                                      _mm256_mul_ps(same8(0.418688f), g)),
-                                        _mm256_mul_ps(same8(0.081312f), b));
-        const __m256 y = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(same8(0.299f), r), _mm256_mul_ps(same8(0.587f), g)),
-                                       _mm256_mul_ps(same8(0.114f), b));
+        const Encoded8 c = encodedOf8(table, &in[i].r);
+        const __m256 r = c.r, g = c.g, b = c.b, cb = c.cb, cr = c.cr, y = c.y;
         // The encoded values are numbers from 0 up (others went aside).
         const __m256 mx = _mm256_max_ps(_mm256_max_ps(r, g), b), mn = _mm256_min_ps(_mm256_min_ps(r, g), b);
         const __m256 sat = _mm256_div_ps(_mm256_sub_ps(mx, mn), _mm256_max_ps(mx, same8(0.02f)));
@@ -521,7 +519,7 @@ __attribute__((target("avx2"))) int skinLikeByEight(const Pixel* in, const Pixel
         v = _mm256_mul_ps(v, smoothstep8(0.1f, 0.14f, y));
         v = _mm256_mul_ps(v, _mm256_sub_ps(one, smoothstep8(0.62f, 0.7f, sat)));
         _mm256_storeu_ps(out + i, v);
-        if (const int lanes = _mm256_movemask_ps(aside))
+        if (const int lanes = _mm256_movemask_ps(c.aside))
             for (int k = 0; k < 8; ++k)
                 if (lanes >> k & 1) out[i + k] = skinLike(in[i + k]);
     }
