@@ -75,8 +75,14 @@ private:
     std::vector<float> table_;
 };
 
+// The one table every reading of skin shares (it takes a pow an entry to make).
+const Encoder& encoder() {
+    static const Encoder e;
+    return e;
+}
+
 Encoded encoded(const Pixel& p) {
-    static const Encoder encode;
+    const Encoder& encode = encoder();
     return {encode(p.r), encode(p.g), encode(p.b)};
 }
 
@@ -155,7 +161,7 @@ namespace {
 
 // The skin-tone weight of one pixel (skinTone's).
 struct ToneOf {
-    Encoder encode;
+    const Encoder& encode = encoder();
     float operator()(const Pixel& p) const {
         const Encoded c{encode(p.r), encode(p.g), encode(p.b)};
         const float cb = c.cb(), cr = c.cr(), y = c.luma();
@@ -500,8 +506,7 @@ float skinLike(const Pixel& p) {
 // not read); a lane off the encoder's table is left to skinLike. Returns
 // how many pixels were done.
 __attribute__((target("avx2"))) int skinLikeByEight(const Pixel* in, const Pixel* m, float* out, int count) {
-    static const Encoder encode;
-    const float* table = encode.table();
+    const float* table = encoder().table();
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         bool lit = false;

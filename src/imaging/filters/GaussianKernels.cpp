@@ -183,9 +183,9 @@ __attribute__((always_inline)) inline void prefetchAhead(float* const* rows, int
 // Each recursion keeps its last two results; the newest is written over the
 // one two steps back (read just before, at the same float) and the two
 // names swap, and the forward run reads its previous input from the row
-// before: a float is stored twice a step instead of five times. The floats are worked out
-// `V` at a time, then one by one, each through the same operations in the
-// same order as on every path.
+// before: a float is stored twice a step instead of five times. The floats
+// are worked out `V` at a time, then one by one, each through the same
+// operations in the same order as on every path.
 template <typename V>
 __attribute__((always_inline)) inline void columnsBody(float* const* rows, int f0, int R, int m, int h, int nf,
                                                        const Deriche& D, float* fwd) {

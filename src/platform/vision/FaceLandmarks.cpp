@@ -51,6 +51,14 @@ FaceShape shapeOf(const FaceRect& face, const Points68& p, const GreyPixels& gre
     return s;
 }
 
+// The candidates confident enough to be faces.
+std::vector<FaceRect> confident(const std::vector<FaceRect>& candidates) {
+    std::vector<FaceRect> faces;
+    for (const FaceRect& f : candidates)
+        if (f.confidence > faceDecisionConfidence) faces.push_back(f);
+    return faces;
+}
+
 }  // namespace
 
 std::vector<FaceShape> faceLandmarks(const GreyPixels& grey, const std::vector<FaceRect>& faces) {
@@ -79,18 +87,14 @@ std::vector<FaceShape> detectFaceLandmarks(const imaging::Bitmap& bitmap, const 
 }
 
 std::vector<FaceShape> detectFaceLandmarks(const imaging::Bitmap& bitmap, const std::vector<FaceRect>& candidates) {
-    std::vector<FaceRect> faces;
-    for (const FaceRect& f : candidates)
-        if (f.confidence > faceDecisionConfidence) faces.push_back(f);
+    const std::vector<FaceRect> faces = confident(candidates);
     // The grey copy serves only the landmarks: a photo without a face needs none.
     if (faces.empty()) return {};
     return faceLandmarks(greyOf(Rgba8View(bitmap)), faces);
 }
 
 std::vector<FaceShape> detectFaceLandmarks(const GreyPixels& grey, const std::vector<FaceRect>& candidates) {
-    std::vector<FaceRect> faces;
-    for (const FaceRect& f : candidates)
-        if (f.confidence > faceDecisionConfidence) faces.push_back(f);
+    const std::vector<FaceRect> faces = confident(candidates);
     if (faces.empty()) return {};
     return faceLandmarks(grey, faces);
 }
