@@ -25,10 +25,13 @@ constexpr std::size_t kPooledMinimum = 1u << 20;
 
 // Frame-sized pages kept after the last render ends go back to the system
 // once no render has started for this long. The previews of a slider being
-// dragged follow one another closer than that and keep using them; what
-// follows an export's preview renders (the detections, building the chain)
-// does not sit beside them.
-constexpr auto kIdleKeep = std::chrono::milliseconds(100);
+// dragged follow one another closer than that and keep using them, and so
+// do an export's renders after the detections between them (half a second
+// at 24 and 48 megapixels): given back in that gap, the same pages came back
+// fresh for the chain's first renders, each cleared by the kernel again
+// (70-160 MB of a portrait or garment export), while the export's peak,
+// reached later when its renders hold those pages anyway, stays as it was.
+constexpr auto kIdleKeep = std::chrono::seconds(1);
 
 struct Pool {
     std::mutex lock;
