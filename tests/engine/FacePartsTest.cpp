@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "engine/detect/FaceParts.h"
+#include "engine/render/StageEngines.h"
 #include "imaging/Context.h"
 #include "imaging/Filters.h"
 
+using qf::Adjustments;
 using qf::FaceMasks;
 using qf::imaging::Image;
 using qf::imaging::Rect;
@@ -211,4 +213,88 @@ TEST(FaceParts, EachDrawnMaskIsSettledOnceInItsPlace) {
         EXPECT_EQ(flag, coloured);
     }
     EXPECT_EQ(seen.size(), drawnParts);
+}
+
+namespace {
+
+// A textured frame over E, skin below dark hair: every stage finds something
+// to change.
+Image texturedFrame() {
+    qf::imaging::Bitmap b(int(E.width), int(E.height), qf::imaging::PixelFormat::RGBA8);
+    std::uint32_t noise = 7;
+    for (int y = 0; y < b.height; ++y) {
+        std::uint8_t* row = b.row<std::uint8_t>(y);
+        for (int x = 0; x < b.width; ++x, row += 4) {
+            noise = noise * 1664525u + 1013904223u;
+            const int n = int(noise >> 27) - 16;
+            // Dark hair above the face (rows from the top), spotted skin elsewhere.
+            const bool hair = x < b.width / 2 && y < b.height / 6;
+            const int dark = hair ? 150 : (x / 7 + y / 5) % 9 == 0 ? 60 : 0;
+            row[0] = std::uint8_t(std::clamp(200 - dark + n, 0, 255));
+            row[1] = std::uint8_t(std::clamp(150 - dark + n - y / 20, 0, 255));
+            row[2] = std::uint8_t(std::clamp(120 - dark + n + x / 20, 0, 255));
+            row[3] = 255;
+        }
+    }
+    return Image::fromBitmap(std::move(b)).translated(E.x, E.y);
+}
+
+// The face fixes and the portrait chain of `a` over the frame, as floats.
+std::vector<float> retouched(const Adjustments& a, const Image& frame, const FaceMasks& masks) {
+    const double L = std::max(E.width, E.height);
+    const Image fixed = qf::FaceParts::apply(a.retouch, frame, masks, L);
+    const Image out = qf::PortraitRetouch::apply(a.portrait, fixed, masks, L);
+    const auto pixels = context.render(out, E, qf::imaging::PixelFormat::RGBAf, qf::imaging::Encoding::linearSRGB);
+    if (!pixels) return {};
+    std::vector<float> v;
+    for (int y = 0; y < pixels->height; ++y) {
+        const float* row = pixels->row<float>(y);
+        v.insert(v.end(), row, row + 4 * pixels->width);
+    }
+    return v;
+}
+
+}  // namespace
+
+TEST(FaceParts, OnlyThePartsARecipeReadsChangeItsRender) {
+    const Image frame = texturedFrame();
+    const Image skin = Image::constantColor(qf::imaging::Color::gray(0.3f)).cropped(E);
+    FaceMasks all = qf::FaceParts::masks({syntheticFace()}, E, skin);
+    all.person = Image::constantColor(qf::imaging::Color::white()).cropped(E);
+    using Set = void (*)(Adjustments&);
+    const std::vector<std::pair<const char*, Set>> cases = {
+        {"blemishes", [](Adjustments& a) { a.retouch.blemishes = 60; }},
+        {"under eyes", [](Adjustments& a) { a.retouch.underEyes = 60; }},
+        {"eyes", [](Adjustments& a) { a.retouch.eyes = 60; }},
+        {"teeth", [](Adjustments& a) { a.retouch.teeth = 60; }},
+        {"smoothing", [](Adjustments& a) { a.portrait.smooth = 60; }},
+        {"shine", [](Adjustments& a) { a.portrait.shine = 60; }},
+        {"skin warmth", [](Adjustments& a) { a.portrait.skinWarmth = 40; }},
+        {"contour", [](Adjustments& a) { a.portrait.contour = 60; }},
+        {"glare", [](Adjustments& a) { a.portrait.glare = 60; }},
+        {"lens cast", [](Adjustments& a) { a.portrait.lensCast = 60; }},
+        {"whites", [](Adjustments& a) { a.portrait.whites = 60; }},
+        {"iris", [](Adjustments& a) { a.portrait.irisClarity = 60, a.portrait.eyeColor.amount = 60; }},
+        {"brows and lashes", [](Adjustments& a) { a.portrait.brows = 60, a.portrait.lashes = 60; }},
+        {"lips", [](Adjustments& a) { a.portrait.lipColor.amount = 60, a.portrait.lipSaturation = 30; }},
+        {"hair", [](Adjustments& a) { a.portrait.hairShine = 60, a.portrait.blackHair = 40; }},
+    };
+    for (const auto& [name, set] : cases) {
+        SCOPED_TRACE(name);
+        Adjustments a;
+        set(a);
+        const qf::FaceParts::Parts read = qf::FaceParts::readBy(a);
+        FaceMasks only = qf::FaceParts::masks({syntheticFace()}, E, skin, read);
+        only.person = all.person;
+        // Fewer parts drawn than the whole set, the render unchanged; and
+        // the render does change, with the parts read.
+        std::size_t drawn = 0;
+        for (const Image* m : only.parts()) drawn += bool(*m);
+        EXPECT_EQ(drawn, read.size() + 2);  // with the skin and the person
+        const std::vector<float> whole = retouched(a, frame, all);
+        ASSERT_FALSE(whole.empty());
+        EXPECT_TRUE(whole == retouched(a, frame, only));
+        EXPECT_FALSE(whole == retouched(Adjustments{}, frame, all));
+    }
+    EXPECT_TRUE(qf::FaceParts::readBy(Adjustments{}).empty());
 }

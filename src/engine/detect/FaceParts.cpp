@@ -230,7 +230,10 @@ std::vector<FaceShape> detect(const vision::GreyPixels& grey, const std::vector<
     return widerFaces([&] { return vision::detectFaceLandmarks(grey, candidates); });
 }
 
-FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image& skin, const Settle& settle) {
+namespace {
+
+FaceMasks drawnMasks(const std::vector<FaceShape>& faces, const Rect& e, const Image& skin,
+                     const std::optional<Parts>& wanted, const Settle& settle) {
     FaceMasks out;
     out.skin = skin;
     const bool finite = std::isfinite(e.x) && std::isfinite(e.y) && std::isfinite(e.width) &&
@@ -240,7 +243,11 @@ FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image&
     // (one after another they held the faces' settling back by the sum of
     // their drawings) and put in place once all are drawn.
     std::vector<std::pair<Image*, std::function<Drawn()>>> drawings;
-    auto put = [&](Image& member, std::function<Drawn()> drawing) { drawings.emplace_back(&member, std::move(drawing)); };
+    auto put = [&](Image& member, std::function<Drawn()> drawing) {
+        const auto isMember = [&](Image FaceMasks::*m) { return &(out.*m) == &member; };
+        if (wanted && std::none_of(wanted->begin(), wanted->end(), isMember)) return;
+        drawings.emplace_back(&member, std::move(drawing));
+    };
 
     put(out.eyes, [&] { return greyMask(e, 0.0015, [&](const Canvas& c) {
         c.fill(kWhite);
@@ -429,6 +436,50 @@ FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image&
         for (std::size_t i = 0; i < members.size(); ++i)
             if (members[i] == drawings[k].first && drawn[k].image) out.supports[i] = drawn[k].support;
     }
+    return out;
+}
+
+}  // namespace
+
+FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image& skin, const Settle& settle) {
+    return drawnMasks(faces, e, skin, std::nullopt, settle);
+}
+
+FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image& skin, const Parts& wanted,
+                const Settle& settle) {
+    return drawnMasks(faces, e, skin, wanted, settle);
+}
+
+Parts readBy(const Adjustments& recipe) {
+    const FaceRetouch& r = recipe.retouch;
+    const Portrait& p = recipe.portrait;
+    Parts out;
+    const auto add = [&](bool on, std::initializer_list<Image FaceMasks::*> parts) {
+        if (!on) return;
+        for (Image FaceMasks::*m : parts)
+            if (std::find(out.begin(), out.end(), m) == out.end()) out.push_back(m);
+    };
+    // The face fixes, each through its part.
+    add(r.blemishes > 0, {&FaceMasks::clearSkin});
+    add(r.underEyes > 0, {&FaceMasks::underEyes});
+    add(r.eyes > 0, {&FaceMasks::eyes});
+    add(r.teeth > 0, {&FaceMasks::teeth});
+    // The skin stages start from the face skin; the contour shapes its
+    // sculpt map by it.
+    add(p.smooth > 0 || p.wrinkles > 0 || p.freckles > 0 || p.melasma > 0 || p.shine > 0 || p.skinWarmth != 0 ||
+            p.skinSaturation != 0,
+        {&FaceMasks::faceSkin});
+    add(p.contour > 0, {&FaceMasks::sculpt, &FaceMasks::faceSkin});
+    // The glasses' glare and lens cast; the cast's reference is the face
+    // skin, and it reaches the eyes.
+    add(p.glare > 0, {&FaceMasks::glasses});
+    add(p.lensCast > 0, {&FaceMasks::glasses, &FaceMasks::eyes, &FaceMasks::faceSkin});
+    add(p.whites > 0, {&FaceMasks::sclera, &FaceMasks::eyes});
+    add(p.irisClarity > 0 || p.eyeColor.amount > 0, {&FaceMasks::iris});
+    add(p.brows > 0, {&FaceMasks::brows});
+    add(p.lashes > 0, {&FaceMasks::lashes});
+    add(p.lipColor.amount > 0 || p.lipSaturation != 0, {&FaceMasks::lips});
+    add(p.blackHair > 0 || p.hairColor.amount > 0 || p.greyCover > 0 || p.hairShine > 0, {&FaceMasks::hairRegion});
     return out;
 }
 

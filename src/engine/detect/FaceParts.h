@@ -42,6 +42,7 @@
 #include "platform/vision/FaceDetector.h"
 #include "platform/vision/FaceShape.h"
 #include "platform/vision/VisionImage.h"
+#include "recipe/Adjustments.h"
 
 namespace qf::FaceParts {
 
@@ -70,6 +71,19 @@ using Settle = std::function<imaging::Image(const imaging::Image& drawn, const i
 // drawing and then the slowest render.
 FaceMasks masks(const std::vector<vision::FaceShape>& faces, const imaging::Rect& extent, const imaging::Image& skin,
                 const Settle& settle = {});
+
+// A choice of the drawn part masks, by member.
+using Parts = std::vector<imaging::Image FaceMasks::*>;
+
+// The drawn part masks the face fixes and the portrait stages of `recipe`
+// read: a set drawn with only these renders the recipe as the whole set
+// does. (The hair, the widest of them, alone takes about as long to settle
+// at full size as the small parts together.)
+Parts readBy(const Adjustments& recipe);
+
+// masks() with only the `wanted` parts drawn, the others absent.
+FaceMasks masks(const std::vector<vision::FaceShape>& faces, const imaging::Rect& extent, const imaging::Image& skin,
+                const Parts& wanted, const Settle& settle = {});
 
 // The bounding box of the points; nothing for none.
 std::optional<vision::NormRect> bounds(const std::vector<vision::NormPoint>& points);

@@ -368,7 +368,17 @@ SkinAreas skinAreas(const Portrait& p, const Image& image, const FaceMasks& mask
     const Image& flat = read.flat;
 
     SkinAreas out;
-    out.all = refined(maxOf(face0, body), p.skinBrush, E);
+    // Beside the body skin, the face skin is read only where it may differ
+    // from black: elsewhere the greater of the two is the body skin's
+    // (never below black), and reading the face there would bring its key
+    // up from the readings' grid over all of the body's part. Only on that
+    // grid: a frame that large holds its masks in 8 bits of grey, and off
+    // the face the maximum's alpha is now the body skin's alone, which grey
+    // does not show.
+    const bool onGrid = read.grid.factor >= 2;
+    const Image faceBeside =
+        onGrid && body && face0 && !faceSupport.isInfinite() ? face0.cropped(faceSupport) : face0;
+    out.all = refined(maxOf(faceBeside, body), p.skinBrush, E);
     out.smooth = out.all && flat ? times(out.all, flat) : out.all;
     out.flat = flat;
     QList<BrushStroke> erasing;
