@@ -154,7 +154,7 @@ TEST_F(Detections, PartMasksCoverThePartsTheyNameAtAnySize) {
     // A full-size base twice the preview, not at the origin.
     const Image full = Image::constantColor(imaging::Color::gray(0.5f)).cropped({-300, 150, 2 * kW, 2 * kH});
     for (const Image& base : {source->previewBase(recipe), full}) {
-        const auto masks = source->facesIfNeeded(recipe, base);
+        const auto masks = source->facesIfNeeded(recipe, base, true);
         ASSERT_TRUE(masks);
         ASSERT_TRUE(masks->eyes && masks->lips && masks->clearSkin && masks->faceSkin);
         EXPECT_EQ(masks->eyes.extent(), base.extent());
@@ -211,6 +211,28 @@ TEST_F(Detections, FacesAreDetectedOncePartsPerSizeAndSelection) {
     EXPECT_EQ(runs().faces, 1);
 }
 
+TEST_F(Detections, PartsDrawnAreThoseAskedForAndGrowTowardsEvery) {
+    PORTRAIT_OR_SKIP(source);
+    const Image preview = source->previewBase(Adjustments::neutral());
+    auto runs = [&] { return source->detectionRuns(); };
+
+    const auto lips = source->faceMask(preview, true, {}, FaceMaskParts{&FaceMasks::lips});
+    ASSERT_TRUE(lips);
+    EXPECT_TRUE(lips->lips);
+    EXPECT_FALSE(lips->eyes);
+    EXPECT_EQ(runs().parts, 1);
+    // A part not drawn yet: drawn beside those drawn before, then held.
+    const auto both = source->faceMask(preview, true, {}, FaceMaskParts{&FaceMasks::eyes});
+    EXPECT_TRUE(both->lips && both->eyes);
+    source->faceMask(preview, true, {}, FaceMaskParts{&FaceMasks::lips, &FaceMasks::eyes});
+    EXPECT_EQ(runs().parts, 2);
+    // Every part, as an area's overlay asks; from then on every choice is held.
+    const auto every = source->faceMask(preview, true, {});
+    EXPECT_TRUE(every->hairRegion && every->sclera && every->eyes);
+    source->faceMask(preview, true, {}, FaceMaskParts{&FaceMasks::iris});
+    EXPECT_EQ(runs().parts, 3);
+}
+
 TEST_F(Detections, WhatEachRecipeAsksFor) {
     PORTRAIT_OR_SKIP(source);
     const Image base = source->previewBase(Adjustments::neutral());
@@ -249,13 +271,13 @@ TEST_F(Detections, WhatEachRecipeAsksFor) {
     belly.portrait.belly = -20;
     EXPECT_TRUE(source->facesIfNeeded(belly, base)->info->bodies.empty());
 
-    // Skin smoothing: part masks, the people mask, the portrait information;
-    // a reshaping setting adds the area kept from warping.
+    // Skin smoothing: the part masks it reads, the people mask, the portrait
+    // information; a reshaping setting adds the area kept from warping.
     Adjustments smooth;
     smooth.portrait.smooth = 50;
     smooth.portrait.nose = 20;
     m = source->facesIfNeeded(smooth, base);
-    ASSERT_TRUE(m && m->eyes && m->person && m->info);
+    ASSERT_TRUE(m && m->faceSkin && m->person && m->info);
     EXPECT_TRUE(m->info->bodies.empty());
     EXPECT_FALSE(m->info->eyes);  // the donor-eye slot stays empty here
     ASSERT_TRUE(m->info->keep);

@@ -72,8 +72,7 @@ using Settle = std::function<imaging::Image(const imaging::Image& drawn, const i
 FaceMasks masks(const std::vector<vision::FaceShape>& faces, const imaging::Rect& extent, const imaging::Image& skin,
                 const Settle& settle = {});
 
-// A choice of the drawn part masks, by member.
-using Parts = std::vector<imaging::Image FaceMasks::*>;
+using Parts = FaceMaskParts;
 
 // The drawn part masks the face fixes and the portrait stages of `recipe`
 // read: a set drawn with only these renders the recipe as the whole set

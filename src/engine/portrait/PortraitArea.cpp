@@ -106,7 +106,7 @@ QImage overlay(PortraitArea area, const Adjustments& recipe, ImageSource& source
     if (!base) return {};
     Adjustments forced = recipe;
     forced.portrait = forcing(area, recipe.portrait);
-    const std::optional<FaceMasks> masks = source.facesIfNeeded(forced, base);
+    const std::optional<FaceMasks> masks = source.facesIfNeeded(forced, base, true);
     if (!masks) return {};
     const FaceMasks framed = masks->map([&](const Image& m) { return Geometry::apply(forced, m, cropping); });
     const Image image = Geometry::apply(forced, base, cropping);

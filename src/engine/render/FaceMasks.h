@@ -86,4 +86,7 @@ struct FaceMasks {
     }
 };
 
+// A choice of the drawn part masks, by member.
+using FaceMaskParts = std::vector<imaging::Image FaceMasks::*>;
+
 }  // namespace qf

@@ -188,7 +188,11 @@ public:
     // clarity with dehaze, a portrait setting or the restoration's faces need
     // them; the portrait stages always get a set when the portrait is not
     // neutral (a black skin mask when the photo has no face).
-    std::optional<FaceMasks> facesIfNeeded(const Adjustments& recipe, const imaging::Image& base);
+    // The part masks drawn are those the recipe's stages read, or with
+    // `everyPart` all of them (an area's overlay shows parts no slider of
+    // the recipe reads).
+    std::optional<FaceMasks> facesIfNeeded(const Adjustments& recipe, const imaging::Image& base,
+                                           bool everyPart = false);
     // The backdrop's subject cut-out fitted to the base, when the recipe has
     // a backdrop that is on and some instance is kept.
     imaging::Image subjectIfNeeded(const Adjustments& recipe, const imaging::Image& base);
@@ -205,8 +209,10 @@ public:
     std::optional<imaging::Rect> personSupport(const imaging::Rect& extent);
     // The skin mask over every face and, with `parts`, the part masks of the
     // faces picked by `only`, in the image's frame; nothing when the photo
-    // has no face.
-    std::optional<FaceMasks> faceMask(const imaging::Image& image, bool parts, const QList<NPoint>& only);
+    // has no face. With `wanted`, at least those part masks are drawn (the
+    // others may be absent); without, every one.
+    std::optional<FaceMasks> faceMask(const imaging::Image& image, bool parts, const QList<NPoint>& only,
+                                      const std::optional<FaceMaskParts>& wanted = std::nullopt);
     // The faces of the neutral preview in detection order; nothing before
     // the first face detection.
     std::optional<std::vector<vision::FaceShape>> faceCache() const;
@@ -356,6 +362,7 @@ private:
         ImageSize size;
         std::vector<NPoint> only;
         FaceMasks masks;
+        std::optional<FaceMaskParts> drawn;  // the parts drawn; nothing for every one
     };
     std::optional<PartsEntry> partsCache_;  // the last face-part masks and what they were made for
     mutable std::mutex portraitLock_;  // bodyCache_, clothesCache_, keepCache_

@@ -281,7 +281,30 @@ Image ImageSource::skinMask(const std::vector<FaceShape>& faces, const Rect& e, 
     return mask;
 }
 
-std::optional<FaceMasks> ImageSource::faceMask(const Image& image, bool parts, const QList<NPoint>& only) {
+namespace {
+
+// Whether a set drawn with the parts `drawn` (nothing: every one) holds the
+// parts `wanted`.
+bool holds(const std::optional<FaceMaskParts>& drawn, const std::optional<FaceMaskParts>& wanted) {
+    if (!drawn) return true;
+    if (!wanted) return false;
+    return std::all_of(wanted->begin(), wanted->end(),
+                       [&](auto m) { return std::find(drawn->begin(), drawn->end(), m) != drawn->end(); });
+}
+
+// Both choices of parts together.
+std::optional<FaceMaskParts> joined(const std::optional<FaceMaskParts>& a, const std::optional<FaceMaskParts>& b) {
+    if (!a || !b) return std::nullopt;
+    FaceMaskParts out = *a;
+    for (auto m : *b)
+        if (std::find(out.begin(), out.end(), m) == out.end()) out.push_back(m);
+    return out;
+}
+
+}  // namespace
+
+std::optional<FaceMasks> ImageSource::faceMask(const Image& image, bool parts, const QList<NPoint>& only,
+                                               const std::optional<FaceMaskParts>& wanted) {
     std::vector<FaceShape> faces;
     {
         const std::lock_guard hold(faceLock_);
@@ -296,12 +319,19 @@ std::optional<FaceMasks> ImageSource::faceMask(const Image& image, bool parts, c
                             [&](const Rect& r) { return std::optional<Rect>(r.offsetBy(e.x, e.y)); });
     };
 
+    // A set for the same frame and faces that lacks some wanted part is
+    // drawn again with its parts and the wanted ones together, so that the
+    // editor's readers (the preview and an area's overlay) stop redrawing
+    // once each has had its parts.
+    std::optional<FaceMaskParts> drawing = wanted;
     if (parts) {
         std::optional<FaceMasks> cached;
         {
             const std::lock_guard hold(faceLock_);
-            if (partsCache_ && partsCache_->size == size && partsCache_->only == selection)
-                cached = partsCache_->masks;
+            if (partsCache_ && partsCache_->size == size && partsCache_->only == selection) {
+                if (holds(partsCache_->drawn, wanted)) cached = partsCache_->masks;
+                else drawing = joined(partsCache_->drawn, wanted);
+            }
         }
         if (cached) return toExtent(*cached);
     }
@@ -321,14 +351,17 @@ std::optional<FaceMasks> ImageSource::faceMask(const Image& image, bool parts, c
     // drawings: one after another they kept the faces waiting through every
     // part's own set-up.
     const Rect origin{0, 0, e.width, e.height};
-    FaceMasks atOrigin = FaceParts::masks(FaceSelection::selected(faces, only), origin, skin.translated(-e.x, -e.y),
-                                          [&](const Image& m, const Rect& support, bool coloured) {
-                                              return settled(m, support, coloured, origin, context_);
-                                          });
+    const FaceParts::Settle settle = [&](const Image& m, const Rect& support, bool coloured) {
+        return settled(m, support, coloured, origin, context_);
+    };
+    const std::vector<FaceShape> picked = FaceSelection::selected(faces, only);
+    const Image skinAtOrigin = skin.translated(-e.x, -e.y);
+    FaceMasks atOrigin = drawing ? FaceParts::masks(picked, origin, skinAtOrigin, *drawing, settle)
+                                 : FaceParts::masks(picked, origin, skinAtOrigin, settle);
     atOrigin.supports[0] = skinSupport.offsetBy(-e.x, -e.y);
     {
         const std::lock_guard hold(faceLock_);
-        partsCache_ = PartsEntry{size, selection, atOrigin};
+        partsCache_ = PartsEntry{size, selection, atOrigin, drawing};
     }
     {
         const std::lock_guard count(runsLock_);
@@ -382,14 +415,14 @@ void ImageSource::prepareDetections(const Adjustments& recipe) {
         // Every face found waits for the landmark model: it is read while
         // the faces are looked for.
         jobs.push_back([] { vision::landmarkModelAvailable(); });
-        jobs.push_back([this, parts, &p] {
+        jobs.push_back([this, parts, &p, &recipe] {
             {
                 const std::lock_guard hold(faceLock_);
                 facesLocked();
             }
             // The part masks at the photo's full size, as its export asks for them.
             const Rect full{0, 0, std::round(fullSize_.width), std::round(fullSize_.height)};
-            if (parts && !full.isEmpty()) faceMask(blackOver(full), true, p.only);
+            if (parts && !full.isEmpty()) faceMask(blackOver(full), true, p.only, FaceParts::readBy(recipe));
         });
     }
     if (people)
@@ -426,7 +459,7 @@ void ImageSource::prepareDetections(const Adjustments& recipe) {
     ::malloc_trim(0);
 }
 
-std::optional<FaceMasks> ImageSource::facesIfNeeded(const Adjustments& recipe, const Image& base) {
+std::optional<FaceMasks> ImageSource::facesIfNeeded(const Adjustments& recipe, const Image& base, bool everyPart) {
     static const Portrait neutralPortrait;
     const Portrait& p = recipe.portrait;
     const bool quickFixes = retouchOn(recipe.retouch);
@@ -435,7 +468,9 @@ std::optional<FaceMasks> ImageSource::facesIfNeeded(const Adjustments& recipe, c
     if ((!needFaces && !portraitOn) || !usable(base)) return std::nullopt;
 
     std::optional<FaceMasks> masks;
-    if (needFaces) masks = faceMask(base, quickFixes || readsParts(p), p.only);
+    if (needFaces)
+        masks = faceMask(base, quickFixes || readsParts(p), p.only,
+                         everyPart ? std::nullopt : std::optional(FaceParts::readBy(recipe)));
     if (masks) masks->maker = maker_;
     if (!portraitOn) return masks;
 
