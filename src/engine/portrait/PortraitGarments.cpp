@@ -16,6 +16,7 @@
 #include "imaging/Filters.h"
 #include "imaging/MemoryShortfall.h"
 #include "imaging/Parallel.h"
+#include "imaging/graph/Simd.h"
 
 namespace qf::PortraitRetouch {
 
@@ -355,6 +356,10 @@ PastedFrame copyOf(const Image& image, int f) {
 // held pixels on every core, rather than rendered from the held image as a
 // second pass over the graph: every garment waits for the copy.
 PastedFrame copyOf(const PastedFrame& frame, int f) {
+    using imaging::detail::f4;
+    using imaging::detail::load4;
+    using imaging::detail::splat;
+    using imaging::detail::store4;
     const imaging::Bitmap* held = frame.pixels();
     if (!held || held->format != imaging::PixelFormat::RGBAh || f < 1) return PastedFrame(Image());
     const int W = held->width, H = held->height, w = W / f, h = H / f;
@@ -371,13 +376,18 @@ PastedFrame copyOf(const PastedFrame& frame, int f) {
             const int j = h - 1 - r;
             for (int y = j * f; y < (j + 1) * f; ++y) {
                 imaging::half::toFloats(held->row<std::uint16_t>(H - 1 - y), row.data(), row.size());
-                for (int x = 0; x < w * f; ++x) {
-                    float* a = acc.data() + std::size_t(x / f) * 4;
-                    const float* q = row.data() + std::size_t(x) * 4;
-                    for (int c = 0; c < 4; ++c) a[c] += q[c];
+                // A block's pixels in the row, left to right, the four
+                // channels at once (each lane adds as one float would).
+                const float* q = row.data();
+                for (int x = 0; x < w; ++x) {
+                    float* a = acc.data() + std::size_t(x) * 4;
+                    f4 sum = load4(a);
+                    for (int k = 0; k < f; ++k, q += 4) sum += load4(q);
+                    store4(a, sum);
                 }
             }
-            for (float& v : acc) v *= scale;
+            const f4 k = splat(scale);
+            for (std::size_t x = 0; x < acc.size(); x += 4) store4(acc.data() + x, load4(acc.data() + x) * k);
             imaging::half::fromFloats(acc.data(), small.row<std::uint16_t>(r), acc.size());
         }
     });
