@@ -1,11 +1,13 @@
 // Stage 16 of the portrait chain: garments recoloured to a target hue,
 // saturation and, optionally, a target brightness.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <future>
 #include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -517,24 +519,47 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
     // differ from black: only that part is worked out.
     std::vector<Rect> supports(n, Rect::infinite());
     std::vector<std::vector<Rect>> pieces(n);
-    if (f > 1)
-        for (std::size_t i = 0; i < n; ++i)
-            if (p.clothes[qsizetype(i)].color.amount > 0)
-                supports[i] = areaSupport(p.clothes[qsizetype(i)], regions[i], E, L, &pieces[i]);
+    bool recolours = false;  // a garment has a colour to take
+    for (std::size_t i = 0; i < n; ++i) recolours |= p.clothes[qsizetype(i)].color.amount > 0;
+    // Found on other threads: a render there that failed for want of memory
+    // counts here, where the parts are taken.
+    std::atomic<bool> shortOfMemory{false};
+    const auto findSupports = [&] {
+        imaging::parallelFor(0, int(n), 1, [&](int from, int to) {
+            const imaging::MemoryShortfall shortfall;
+            for (int i = from; i < to; ++i)
+                if (p.clothes[qsizetype(i)].color.amount > 0)
+                    supports[std::size_t(i)] = areaSupport(p.clothes[qsizetype(i)], regions[std::size_t(i)], E, L,
+                                                           &pieces[std::size_t(i)]);
+            if (shortfall.happened()) shortOfMemory = true;
+        });
+    };
     Image current = image;
     std::optional<CopyReadings> read;
-    bool working = false;  // a garment changes some part of the frame
-    for (std::size_t i = 0; i < n; ++i) working |= p.clothes[qsizetype(i)].color.amount > 0 && !supports[i].isEmpty();
     std::optional<PastedFrame> frame;
-    if (f > 1 && working) {
+    if (f > 1 && recolours) {
         // The copy, each garment and the render read the stage's input, the
         // heals and the retouch before it: held in memory once, it is not
         // worked out again for each of them. The garments are pasted into it.
+        // Their parts are found on their small regions while it is held (the
+        // hold reads the whole frame on every core, and each garment waited
+        // for the ones before it).
+        std::future<void> finding;
+        try {
+            finding = std::async(std::launch::async, findSupports);
+        } catch (const std::system_error&) {
+            findSupports();
+        }
         frame.emplace(image);
-        if (frame->image()) current = frame->image();
+        if (finding.valid()) finding.get();
+        if (shortOfMemory) imaging::MemoryShortfall::record();
+        bool working = false;  // a garment changes some part of the frame
+        for (std::size_t i = 0; i < n; ++i)
+            working |= p.clothes[qsizetype(i)].color.amount > 0 && !supports[i].isEmpty();
+        if (working && frame->image()) current = frame->image();
         else frame.reset();
         // The copy is made before any garment is pasted into the frame.
-        if (upTo > 0)
+        if (working && upTo > 0)
             if (PastedFrame copy = frame ? copyOf(*frame, f) : copyOf(current, f); copy.image())
                 read.emplace(p, regions, supports, std::move(copy), E, L, f, upTo);
     }
