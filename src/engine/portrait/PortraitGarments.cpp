@@ -210,13 +210,17 @@ Image patternKept(const ClothesRecolor& g, const Image& m, const Image& image, d
 // left out, and skin, unless the tap itself lies on it: the probe is read as
 // the garment's pixels are worked out, in the same render. No image without
 // a shape.
-Image areaOf(const ClothesRecolor& g, const Image& shape, const Image& pattern, const Image& image) {
+// The same with the probe given (skinProbe's, or its pixel held).
+Image areaOf(const Image& shape, const Image& pattern, const Image& image, const Image& probe) {
     if (!shape) return {};
     const Image m = pattern ? times(shape, pattern) : shape;
     const Rect e = image.extent();
-    if (const Image probe = skinProbe(image, g))
-        return run(Kernels::notSkinUnlessTapped(), e, {m, image, probe.clampedToExtent()}).orElse(m);
+    if (probe) return run(Kernels::notSkinUnlessTapped(), e, {m, image, probe.clampedToExtent()}).orElse(m);
     return run(Kernels::notSkin(), e, {m, image}).orElse(m);
+}
+
+Image areaOf(const ClothesRecolor& g, const Image& shape, const Image& pattern, const Image& image) {
+    return shape ? areaOf(shape, pattern, image, skinProbe(image, g)) : Image();
 }
 
 }  // namespace
@@ -271,12 +275,15 @@ public:
     // in: only that part is rendered, unless it covers most of the image (or
     // an unknown part), when the whole of `next` is held instead. False,
     // leaving the held image as it was, when `next` cannot be rendered.
-    // With `pieces` (parts of `part`), only those are rendered.
-    bool paste(const Image& next, const Rect& part, const std::vector<Rect>& pieces = {}) {
+    // With `pieces` (parts of `part`), only those are rendered. When `next`
+    // reads the held pixels only at the pixel it makes (`pointwise`), each
+    // band of its rows is written in as soon as it is rendered.
+    bool paste(const Image& next, const Rect& part, const std::vector<Rect>& pieces = {}, bool pointwise = false) {
         if (!image_ || next.isSameAs(image_)) return bool(image_);
         const Rect E = image_.extent();
         if (part.isInfinite() || 2 * part.width * part.height > E.width * E.height) return hold(next);
         const std::vector<Rect> parts = pieces.empty() ? std::vector<Rect>{part} : pieces;
+        if (pointwise) return pasteInPlace(next, parts);
         // Every part is rendered before any is written: `next` reads the
         // held pixels (the garment's own colour under its tap among them).
         std::vector<std::pair<Rect, imaging::Bitmap>> patches;
@@ -304,6 +311,44 @@ public:
 
 private:
     static constexpr imaging::PixelFormat kFormat = imaging::PixelFormat::RGBAh;
+
+    // The parts of `next` rendered band by band straight into the held
+    // pixels: no patch of a garment's part is made beside the frame (a
+    // garment over the figure filled 75 MB of fresh pages at 24 MP). `next`
+    // reads each held pixel only for the pixel it makes, so a band's rows
+    // are final when written and no other band reads them. A render stops
+    // midway only when memory runs out; the chain hears of it and is not
+    // used.
+    bool pasteInPlace(const Image& next, const std::vector<Rect>& parts) {
+        constexpr int kBandRows = 64;
+        const Rect E = image_.extent();
+        const std::size_t pixelBytes = pixels_->rowBytes() / std::size_t(E.width);
+        for (const Rect& piece : parts) {
+            const Rect P = piece.intersected(E).integral().intersected(E);
+            if (P.isEmpty()) continue;
+            const int top = int(E.maxY() - P.maxY());  // rows from the top
+            const std::size_t left = std::size_t(P.minX() - E.minX()) * pixelBytes;
+            imaging::RenderStats stats;
+            bool done = false;
+            try {
+                done = copyContext().renderBands(
+                    next, P, kFormat, imaging::Encoding::linearSRGB, true, kBandRows,
+                    [&](int band, const imaging::Bitmap& rows) {
+                        for (int y = 0; y < rows.height; ++y)
+                            std::memcpy(pixels_->row<std::uint8_t>(top + band * kBandRows + y) + left,
+                                        rows.row<std::uint8_t>(y), rows.rowBytes());
+                    },
+                    &stats);
+            } catch (const std::bad_alloc&) {
+                stats.outOfMemory = true;
+            }
+            if (!done) {
+                if (stats.outOfMemory) imaging::MemoryShortfall::record();
+                return false;
+            }
+        }
+        return true;
+    }
 
     bool hold(const Image& image) {
         imaging::Bitmap* pixels = nullptr;
@@ -431,7 +476,8 @@ void readOnACopy(const Portrait& p, const std::vector<Image>& regions, const std
                     }
                 }
                 ready(i, r);
-                if (i + 1 < upTo) copy.paste(recoloured(g, small, inside, r.a, r.w, S, unused), S);
+                // The recolour reads the copy at each pixel alone (its area is held).
+                if (i + 1 < upTo) copy.paste(recoloured(g, small, inside, r.a, r.w, S, unused), S, {}, true);
                 continue;
             }
         }
@@ -567,10 +613,19 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
         const ClothesRecolor& g = p.clothes[qsizetype(i)];
         if (!(g.color.amount > 0)) continue;
         Image area, a, w;
+        bool pointwise = false;  // the garment reads the frame at each pixel alone
         if (read && i < read->size()) {
             const ReadOnACopy r = (*read)[i];
             const Image pattern = r.pattern ? enlarged(r.pattern, f, f, E) : Image();
-            area = areaOf(g, clothShape(g, regions[i], current, L), pattern, current);
+            if (const Image shape = clothShape(g, regions[i], current, L)) {
+                // With its means and pattern read on the copy, the garment
+                // reads the frame beyond each pixel only for its skin probe:
+                // that pixel is worked out beforehand, as its area reads it.
+                const Image probe = skinProbe(current, g);
+                const Image held = probe ? copyContext().materialize(probe, imaging::PixelFormat::RGBAf) : Image();
+                pointwise = !probe || held;
+                area = areaOf(shape, pattern, current, held ? held : probe);
+            }
             a = r.a, w = r.w;
         } else {
             area = clothArea(g, regions[i], current, L);
@@ -584,7 +639,7 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
         // worked out, at once and on every core, and pasted into the held
         // frame: the rest of the frame passes through.
         const Image next = recoloured(g, current, area, a, w, f > 1 ? supports[i] : Rect::infinite(), changed);
-        if (frame && frame->paste(next, supports[i], pieces[i])) {
+        if (frame && frame->paste(next, supports[i], pieces[i], pointwise)) {
             current = frame->image();
         } else {
             frame.reset();  // what is held stays as the garments before left it
