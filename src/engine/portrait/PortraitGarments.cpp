@@ -1,7 +1,6 @@
 // Stage 16 of the portrait chain: garments recoloured to a target hue,
 // saturation and, optionally, a target brightness.
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -567,18 +566,16 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
     std::vector<std::vector<Rect>> pieces(n);
     bool recolours = false;  // a garment has a colour to take
     for (std::size_t i = 0; i < n; ++i) recolours |= p.clothes[qsizetype(i)].color.amount > 0;
-    // Found on other threads: a render there that failed for want of memory
-    // counts here, where the parts are taken.
-    std::atomic<bool> shortOfMemory{false};
+    // Found on a thread of its own, one garment after another (each holds
+    // its working region while it is read): a render there that failed for
+    // want of memory counts here, where the parts are taken.
+    bool shortOfMemory = false;
     const auto findSupports = [&] {
-        imaging::parallelFor(0, int(n), 1, [&](int from, int to) {
-            const imaging::MemoryShortfall shortfall;
-            for (int i = from; i < to; ++i)
-                if (p.clothes[qsizetype(i)].color.amount > 0)
-                    supports[std::size_t(i)] = areaSupport(p.clothes[qsizetype(i)], regions[std::size_t(i)], E, L,
-                                                           &pieces[std::size_t(i)]);
-            if (shortfall.happened()) shortOfMemory = true;
-        });
+        const imaging::MemoryShortfall shortfall;
+        for (std::size_t i = 0; i < n; ++i)
+            if (p.clothes[qsizetype(i)].color.amount > 0)
+                supports[i] = areaSupport(p.clothes[qsizetype(i)], regions[i], E, L, &pieces[i]);
+        shortOfMemory = shortfall.happened();
     };
     Image current = image;
     std::optional<CopyReadings> read;
@@ -588,8 +585,7 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
         // heals and the retouch before it: held in memory once, it is not
         // worked out again for each of them. The garments are pasted into it.
         // Their parts are found on their small regions while it is held (the
-        // hold reads the whole frame on every core, and each garment waited
-        // for the ones before it).
+        // hold reads the whole frame on every core).
         std::future<void> finding;
         try {
             finding = std::async(std::launch::async, findSupports);
