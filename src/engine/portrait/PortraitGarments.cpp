@@ -206,10 +206,9 @@ Image patternKept(const ClothesRecolor& g, const Image& m, const Image& image, d
 }
 
 // The garment's area: its shape with the pattern kept (when there is one)
-// left out, and skin, unless the tap itself lies on it: the probe is read as
-// the garment's pixels are worked out, in the same render. No image without
-// a shape.
-// The same with the probe given (skinProbe's, or its pixel held).
+// left out, and skin, unless the tap itself lies on it: the probe (skinProbe's,
+// or its one pixel held beforehand) is read as the garment's pixels are
+// worked out, in the same render. No image without a shape.
 Image areaOf(const Image& shape, const Image& pattern, const Image& image, const Image& probe) {
     if (!shape) return {};
     const Image m = pattern ? times(shape, pattern) : shape;
@@ -599,7 +598,7 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
         for (std::size_t i = 0; i < n; ++i)
             working |= p.clothes[qsizetype(i)].color.amount > 0 && !supports[i].isEmpty();
         if (working && frame->image()) current = frame->image();
-        else frame.reset();
+        else frame.reset();  // held for nothing when no garment changes the frame
         // The copy is made before any garment is pasted into the frame.
         if (working && upTo > 0)
             if (PastedFrame copy = frame ? copyOf(*frame, f) : copyOf(current, f); copy.image())
