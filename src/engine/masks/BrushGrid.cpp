@@ -149,9 +149,16 @@ public:
     }
 
     Image image() const {
+        // The bitmap starts black, as the canvas is outside what was drawn:
+        // only that part is converted (a heal spot's few hundred pixels, not
+        // the whole grid for each spot).
         Bitmap bm(s_.w, s_.h, PixelFormat::Gray8, Encoding::raw);
-        for (std::size_t i = 0; i < v_.size(); ++i)
-            bm.bytes[i] = static_cast<std::uint8_t>(std::lround(std::clamp(v_[i], 0.0f, 1.0f) * 255));
+        const imaging::IRect d = drawn();
+        for (int y = d.y0(); y < d.y1(); ++y) {
+            const std::size_t row = static_cast<std::size_t>(s_.h - 1 - y) * s_.w;
+            for (int x = d.x0(); x < d.x1(); ++x)
+                bm.bytes[row + x] = static_cast<std::uint8_t>(std::lround(std::clamp(v_[row + x], 0.0f, 1.0f) * 255));
+        }
         return Image::fromBitmap(std::move(bm));
     }
 

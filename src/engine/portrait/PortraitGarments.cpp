@@ -6,6 +6,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "imaging/Filters.h"
 #include "imaging/MemoryShortfall.h"
 #include "imaging/Parallel.h"
+#include "imaging/graph/Simd.h"
 
 namespace qf::PortraitRetouch {
 
@@ -204,16 +206,19 @@ Image patternKept(const ClothesRecolor& g, const Image& m, const Image& image, d
 }
 
 // The garment's area: its shape with the pattern kept (when there is one)
-// left out, and skin, unless the tap itself lies on it: the probe is read as
-// the garment's pixels are worked out, in the same render. No image without
-// a shape.
-Image areaOf(const ClothesRecolor& g, const Image& shape, const Image& pattern, const Image& image) {
+// left out, and skin, unless the tap itself lies on it: the probe (skinProbe's,
+// or its one pixel held beforehand) is read as the garment's pixels are
+// worked out, in the same render. No image without a shape.
+Image areaOf(const Image& shape, const Image& pattern, const Image& image, const Image& probe) {
     if (!shape) return {};
     const Image m = pattern ? times(shape, pattern) : shape;
     const Rect e = image.extent();
-    if (const Image probe = skinProbe(image, g))
-        return run(Kernels::notSkinUnlessTapped(), e, {m, image, probe.clampedToExtent()}).orElse(m);
+    if (probe) return run(Kernels::notSkinUnlessTapped(), e, {m, image, probe.clampedToExtent()}).orElse(m);
     return run(Kernels::notSkin(), e, {m, image}).orElse(m);
+}
+
+Image areaOf(const ClothesRecolor& g, const Image& shape, const Image& pattern, const Image& image) {
+    return shape ? areaOf(shape, pattern, image, skinProbe(image, g)) : Image();
 }
 
 }  // namespace
@@ -268,12 +273,15 @@ public:
     // in: only that part is rendered, unless it covers most of the image (or
     // an unknown part), when the whole of `next` is held instead. False,
     // leaving the held image as it was, when `next` cannot be rendered.
-    // With `pieces` (parts of `part`), only those are rendered.
-    bool paste(const Image& next, const Rect& part, const std::vector<Rect>& pieces = {}) {
+    // With `pieces` (parts of `part`), only those are rendered. When `next`
+    // reads the held pixels only at the pixel it makes (`pointwise`), each
+    // band of its rows is written in as soon as it is rendered.
+    bool paste(const Image& next, const Rect& part, const std::vector<Rect>& pieces = {}, bool pointwise = false) {
         if (!image_ || next.isSameAs(image_)) return bool(image_);
         const Rect E = image_.extent();
         if (part.isInfinite() || 2 * part.width * part.height > E.width * E.height) return hold(next);
         const std::vector<Rect> parts = pieces.empty() ? std::vector<Rect>{part} : pieces;
+        if (pointwise) return pasteInPlace(next, parts);
         // Every part is rendered before any is written: `next` reads the
         // held pixels (the garment's own colour under its tap among them).
         std::vector<std::pair<Rect, imaging::Bitmap>> patches;
@@ -301,6 +309,44 @@ public:
 
 private:
     static constexpr imaging::PixelFormat kFormat = imaging::PixelFormat::RGBAh;
+
+    // The parts of `next` rendered band by band straight into the held
+    // pixels: no patch of a garment's part is made beside the frame (a
+    // garment over the figure filled 75 MB of fresh pages at 24 MP). `next`
+    // reads each held pixel only for the pixel it makes, so a band's rows
+    // are final when written and no other band reads them. A render stops
+    // midway only when memory runs out; the chain hears of it and is not
+    // used.
+    bool pasteInPlace(const Image& next, const std::vector<Rect>& parts) {
+        constexpr int kBandRows = 64;
+        const Rect E = image_.extent();
+        const std::size_t pixelBytes = pixels_->rowBytes() / std::size_t(E.width);
+        for (const Rect& piece : parts) {
+            const Rect P = piece.intersected(E).integral().intersected(E);
+            if (P.isEmpty()) continue;
+            const int top = int(E.maxY() - P.maxY());  // rows from the top
+            const std::size_t left = std::size_t(P.minX() - E.minX()) * pixelBytes;
+            imaging::RenderStats stats;
+            bool done = false;
+            try {
+                done = copyContext().renderBands(
+                    next, P, kFormat, imaging::Encoding::linearSRGB, true, kBandRows,
+                    [&](int band, const imaging::Bitmap& rows) {
+                        for (int y = 0; y < rows.height; ++y)
+                            std::memcpy(pixels_->row<std::uint8_t>(top + band * kBandRows + y) + left,
+                                        rows.row<std::uint8_t>(y), rows.rowBytes());
+                    },
+                    &stats);
+            } catch (const std::bad_alloc&) {
+                stats.outOfMemory = true;
+            }
+            if (!done) {
+                if (stats.outOfMemory) imaging::MemoryShortfall::record();
+                return false;
+            }
+        }
+        return true;
+    }
 
     bool hold(const Image& image) {
         imaging::Bitmap* pixels = nullptr;
@@ -355,6 +401,10 @@ PastedFrame copyOf(const Image& image, int f) {
 // held pixels on every core, rather than rendered from the held image as a
 // second pass over the graph: every garment waits for the copy.
 PastedFrame copyOf(const PastedFrame& frame, int f) {
+    using imaging::detail::f4;
+    using imaging::detail::load4;
+    using imaging::detail::splat;
+    using imaging::detail::store4;
     const imaging::Bitmap* held = frame.pixels();
     if (!held || held->format != imaging::PixelFormat::RGBAh || f < 1) return PastedFrame(Image());
     const int W = held->width, H = held->height, w = W / f, h = H / f;
@@ -371,13 +421,18 @@ PastedFrame copyOf(const PastedFrame& frame, int f) {
             const int j = h - 1 - r;
             for (int y = j * f; y < (j + 1) * f; ++y) {
                 imaging::half::toFloats(held->row<std::uint16_t>(H - 1 - y), row.data(), row.size());
-                for (int x = 0; x < w * f; ++x) {
-                    float* a = acc.data() + std::size_t(x / f) * 4;
-                    const float* q = row.data() + std::size_t(x) * 4;
-                    for (int c = 0; c < 4; ++c) a[c] += q[c];
+                // A block's pixels in the row, left to right, the four
+                // channels at once (each lane adds as one float would).
+                const float* q = row.data();
+                for (int x = 0; x < w; ++x) {
+                    float* a = acc.data() + std::size_t(x) * 4;
+                    f4 sum = load4(a);
+                    for (int k = 0; k < f; ++k, q += 4) sum += load4(q);
+                    store4(a, sum);
                 }
             }
-            for (float& v : acc) v *= scale;
+            const f4 k = splat(scale);
+            for (std::size_t x = 0; x < acc.size(); x += 4) store4(acc.data() + x, load4(acc.data() + x) * k);
             imaging::half::fromFloats(acc.data(), small.row<std::uint16_t>(r), acc.size());
         }
     });
@@ -419,7 +474,8 @@ void readOnACopy(const Portrait& p, const std::vector<Image>& regions, const std
                     }
                 }
                 ready(i, r);
-                if (i + 1 < upTo) copy.paste(recoloured(g, small, inside, r.a, r.w, S, unused), S);
+                // The recolour reads the copy at each pixel alone (its area is held).
+                if (i + 1 < upTo) copy.paste(recoloured(g, small, inside, r.a, r.w, S, unused), S, {}, true);
                 continue;
             }
         }
@@ -507,24 +563,44 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
     // differ from black: only that part is worked out.
     std::vector<Rect> supports(n, Rect::infinite());
     std::vector<std::vector<Rect>> pieces(n);
-    if (f > 1)
+    bool recolours = false;  // a garment has a colour to take
+    for (std::size_t i = 0; i < n; ++i) recolours |= p.clothes[qsizetype(i)].color.amount > 0;
+    // Found on a thread of its own, one garment after another (each holds
+    // its working region while it is read): a render there that failed for
+    // want of memory counts here, where the parts are taken.
+    bool shortOfMemory = false;
+    const auto findSupports = [&] {
+        const imaging::MemoryShortfall shortfall;
         for (std::size_t i = 0; i < n; ++i)
             if (p.clothes[qsizetype(i)].color.amount > 0)
                 supports[i] = areaSupport(p.clothes[qsizetype(i)], regions[i], E, L, &pieces[i]);
+        shortOfMemory = shortfall.happened();
+    };
     Image current = image;
     std::optional<CopyReadings> read;
-    bool working = false;  // a garment changes some part of the frame
-    for (std::size_t i = 0; i < n; ++i) working |= p.clothes[qsizetype(i)].color.amount > 0 && !supports[i].isEmpty();
     std::optional<PastedFrame> frame;
-    if (f > 1 && working) {
+    if (f > 1 && recolours) {
         // The copy, each garment and the render read the stage's input, the
         // heals and the retouch before it: held in memory once, it is not
         // worked out again for each of them. The garments are pasted into it.
+        // Their parts are found on their small regions while it is held (the
+        // hold reads the whole frame on every core).
+        std::future<void> finding;
+        try {
+            finding = std::async(std::launch::async, findSupports);
+        } catch (const std::system_error&) {
+            findSupports();
+        }
         frame.emplace(image);
-        if (frame->image()) current = frame->image();
-        else frame.reset();
+        if (finding.valid()) finding.get();
+        if (shortOfMemory) imaging::MemoryShortfall::record();
+        bool working = false;  // a garment changes some part of the frame
+        for (std::size_t i = 0; i < n; ++i)
+            working |= p.clothes[qsizetype(i)].color.amount > 0 && !supports[i].isEmpty();
+        if (working && frame->image()) current = frame->image();
+        else frame.reset();  // held for nothing when no garment changes the frame
         // The copy is made before any garment is pasted into the frame.
-        if (upTo > 0)
+        if (working && upTo > 0)
             if (PastedFrame copy = frame ? copyOf(*frame, f) : copyOf(current, f); copy.image())
                 read.emplace(p, regions, supports, std::move(copy), E, L, f, upTo);
     }
@@ -532,10 +608,19 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
         const ClothesRecolor& g = p.clothes[qsizetype(i)];
         if (!(g.color.amount > 0)) continue;
         Image area, a, w;
+        bool pointwise = false;  // the garment reads the frame at each pixel alone
         if (read && i < read->size()) {
             const ReadOnACopy r = (*read)[i];
             const Image pattern = r.pattern ? enlarged(r.pattern, f, f, E) : Image();
-            area = areaOf(g, clothShape(g, regions[i], current, L), pattern, current);
+            if (const Image shape = clothShape(g, regions[i], current, L)) {
+                // With its means and pattern read on the copy, the garment
+                // reads the frame beyond each pixel only for its skin probe:
+                // that pixel is worked out beforehand, as its area reads it.
+                const Image probe = skinProbe(current, g);
+                const Image held = probe ? copyContext().materialize(probe, imaging::PixelFormat::RGBAf) : Image();
+                pointwise = !probe || held;
+                area = areaOf(shape, pattern, current, held ? held : probe);
+            }
             a = r.a, w = r.w;
         } else {
             area = clothArea(g, regions[i], current, L);
@@ -549,7 +634,7 @@ Image garmentStage(const Portrait& p, const Image& image, const FaceMasks& masks
         // worked out, at once and on every core, and pasted into the held
         // frame: the rest of the frame passes through.
         const Image next = recoloured(g, current, area, a, w, f > 1 ? supports[i] : Rect::infinite(), changed);
-        if (frame && frame->paste(next, supports[i], pieces[i])) {
+        if (frame && frame->paste(next, supports[i], pieces[i], pointwise)) {
             current = frame->image();
         } else {
             frame.reset();  // what is held stays as the garments before left it

@@ -110,11 +110,68 @@ struct Stretch {
             return std::nullopt;
         return s;
     }
-    Pixel read(const Sampler& in, int px, int y) const {
-        if (!on) return in.read(px, y);
-        return in.sample(tx + (px + 0.5 - ox) * fx, ty + (y + 0.5 - oy) * fy);
+};
+
+// Where a stretched input is read along one axis for a frame row or
+// column: the position on the input, and (when both input pixels it blends
+// are there, `straight`) the first of them and how far towards the second.
+struct AxisRead {
+    double at = 0;
+    int index = 0;
+    float t = 0;
+    bool straight = false;
+};
+
+AxisRead axisRead(double at, int first, int end) {
+    AxisRead r;
+    r.at = at;
+    const double u = at - 0.5, fu = std::floor(u);
+    r.straight = fu >= first && fu + 1 < end;
+    if (r.straight) r.index = int(fu), r.t = float(u - fu);
+    return r;
+}
+
+// The columns a stretched input is read at for a row segment, kept by each
+// thread for the rows after it: every row of a region reads the same ones,
+// and working them out for every pixel took as long as the blends. Known by
+// everything they follow from.
+struct StretchColumns {
+    double fx = 0, ox = 0, tx = 0;
+    int x0 = 0, count = -1, first = 0, end = 0;
+    std::vector<AxisRead> at;
+    bool same(const StretchColumns& o) const {
+        return fx == o.fx && ox == o.ox && tx == o.tx && x0 == o.x0 && count == o.count && first == o.first &&
+               end == o.end;
+    }
+    void update(const Stretch& s, const Sampler& in, int from, int n) {
+        StretchColumns key;
+        key.fx = s.fx, key.ox = s.ox, key.tx = s.tx, key.x0 = from, key.count = n;
+        key.first = in.region().x0(), key.end = in.region().x1();
+        if (same(key)) return;
+        fx = key.fx, ox = key.ox, tx = key.tx, x0 = from, count = n, first = key.first, end = key.end;
+        at.resize(std::size_t(n));
+        for (int i = 0; i < n; ++i) at[std::size_t(i)] = axisRead(s.tx + (from + i + 0.5 - s.ox) * s.fx, first, end);
     }
 };
+
+// Channels r (and g when `both`) of the stretched input's bilinear read at
+// column `c` of row `w`: Sampler::sample's blends, on the channels read.
+template <bool both>
+void stretchedRead(const Sampler& in, const AxisRead& c, const AxisRead& w, float& r, float& g) {
+    if (!c.straight || !w.straight) {
+        const Pixel p = in.sample(c.at, w.at);
+        r = p.r, g = p.g;
+        return;
+    }
+    const Pixel* p0 = in.pixels(c.index, w.index);
+    const Pixel* p1 = in.pixels(c.index, w.index + 1);
+    const float loR = p0[0].r + (p0[1].r - p0[0].r) * c.t, hiR = p1[0].r + (p1[1].r - p1[0].r) * c.t;
+    r = loR + (hiR - loR) * w.t;
+    if constexpr (both) {
+        const float loG = p0[0].g + (p0[1].g - p0[0].g) * c.t, hiG = p1[0].g + (p1[1].g - p1[0].g) * c.t;
+        g = loG + (hiG - loG) * w.t;
+    }
+}
 
 GeneralKernel warp(const char* name, int inputs, double scale, Stretch field = {}, Stretch keep = {}) {
     if (!std::isfinite(scale)) return {};
@@ -122,19 +179,42 @@ GeneralKernel warp(const char* name, int inputs, double scale, Stretch field = {
     return GeneralKernel(name, inputs, [s, inputs, field, keep](const Sampler* in, Pixel* out, int count, int x0, int y) {
         // The field, the keep mask and an unmoved pixel are read at the
         // pixel's own centre, where a bilinear sample is the pixel itself:
-        // read whole, a row at a time.
+        // read whole, a row at a time. A stretched field or keep mask is
+        // read on the columns and the row worked out once.
+        thread_local StretchColumns fieldColumns, keepColumns;
+        AxisRead fieldRow, keepRow;
+        if (field.on) {
+            fieldColumns.update(field, in[1], x0, count);
+            fieldRow = axisRead(field.ty + (y + 0.5 - field.oy) * field.fy, in[1].region().y0(), in[1].region().y1());
+        }
+        const bool keeps = inputs == 3;
+        if (keeps && keep.on) {
+            keepColumns.update(keep, in[2], x0, count);
+            keepRow = axisRead(keep.ty + (y + 0.5 - keep.oy) * keep.fy, in[2].region().y0(), in[2].region().y1());
+        }
         const double cy = y + 0.5;
         for (int i = 0; i < count; ++i) {
             const int px = x0 + i;
-            const Pixel d = field.read(in[1], px, y);
+            float dr = 0, dg = 0;
+            if (field.on) {
+                stretchedRead<true>(in[1], fieldColumns.at[std::size_t(i)], fieldRow, dr, dg);
+            } else {
+                const Pixel d = in[1].read(px, y);
+                dr = d.r, dg = d.g;
+            }
             // Where the field is zero the pixel stays, whatever the keep mask says.
-            if (d.r == 0 && d.g == 0) {
+            if (dr == 0 && dg == 0) {
                 out[i] = in[0].read(px, y);
                 continue;
             }
             double k = s;
-            if (inputs == 3) k *= std::clamp(keep.read(in[2], px, y).r, 0.0f, 1.0f);
-            const double cx = px + 0.5, X = cx + d.r * k, Y = cy + d.g * k;
+            if (keeps) {
+                float kr = 0, unused = 0;
+                if (keep.on) stretchedRead<false>(in[2], keepColumns.at[std::size_t(i)], keepRow, kr, unused);
+                else kr = in[2].read(px, y).r;
+                k *= std::clamp(kr, 0.0f, 1.0f);
+            }
+            const double cx = px + 0.5, X = cx + dr * k, Y = cy + dg * k;
             // Unmoved (held still by the keep mask, or where the field is
             // zero): the pixel itself, which a read at its centre gives.
             if (X == cx && Y == cy) out[i] = in[0].read(px, y);
