@@ -130,6 +130,14 @@ private:
 };
 thread_local InputRows::Last InputRows::tLast;
 
+// A thread's own pixels for rows of a pass's input read more than once,
+// kept from call to call as tileScratch's floats are.
+Pixel* rowsScratch(std::size_t pixels) {
+    thread_local std::vector<Pixel> held;
+    if (held.size() < pixels) held.resize(pixels);
+    return held.data();
+}
+
 // Four floats worked on at once.
 using Floats4 = float __attribute__((vector_size(16)));
 
@@ -897,7 +905,7 @@ void fillOver(const InputRows& base, std::shared_ptr<const Plane> pooledCells, P
     constexpr int kTile = 64;
     imaging::parallelFor(0, (A.h + kBlock - 1) / kBlock, 1, [&](int b0, int b1) {
         base.beginTask();
-        std::vector<Pixel> patch, across, soft, patchRows;
+        std::vector<Pixel> patch, across, soft;
         std::vector<std::pair<int, int>> tiles;
         std::vector<const Pixel*> patchRow;
         for (int b = b0; b < b1; ++b) {
@@ -931,11 +939,11 @@ void fillOver(const InputRows& base, std::shared_ptr<const Plane> pooledCells, P
             const int bx0 = heldColumn(A.x + tiles.front().first - kPatchReach - ox);
             const int bx1 = heldColumn(A.x + tiles.back().second + kPatchReach - ox - 1) + 1;
             patchRow.resize(ph);
-            if (!base.inPlace()) patchRows.resize(std::size_t(bx1 - bx0) * ph);
+            Pixel* patchRows = base.inPlace() ? nullptr : rowsScratch(std::size_t(bx1 - bx0) * ph);
             for (int r = 0; r < ph; ++r) {
                 const Pixel* row = base.row(std::clamp(y0 - kPatchReach + r + oy, held.y0(), held.y1() - 1), bx0, bx1 - bx0);
-                if (!base.inPlace())
-                    row = std::copy(row, row + (bx1 - bx0), patchRows.data() + std::size_t(r) * (bx1 - bx0)) - (bx1 - bx0);
+                if (patchRows)
+                    row = std::copy(row, row + (bx1 - bx0), patchRows + std::size_t(r) * (bx1 - bx0)) - (bx1 - bx0);
                 patchRow[r] = row - (bx0 - held.x);
             }
             for (const auto& [c0, c1] : tiles) {
