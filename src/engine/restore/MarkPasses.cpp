@@ -104,14 +104,17 @@ public:
         source_->beginTask();
         tLast = {this, INT_MIN};
     }
-    // n pixels of row y from x, all inside what is held.
-    const Pixel* row(int y, int x, int n) const {
+    // n pixels of row y from x, all inside what is held. A row worked out
+    // as it is read goes straight to `into` when given (room for n pixels):
+    // the caller copies it there only when it lies elsewhere.
+    const Pixel* row(int y, int x, int n, Pixel* into = nullptr) const {
         if (sampler_) return sampler_->pixels(x, y);
         if (!source_) return reinterpret_cast<const Pixel*>(view_->row(y, x, n, nullptr));
         // The rows of a task come in ascending order: one that goes back up
         // begins a task of its own.
         if (tLast.rows != this || y < tLast.y) beginTask();
         tLast.y = y;
+        if (into) return reinterpret_cast<const Pixel*>(source_->row(y, x, n, &into->r));
         thread_local std::vector<Pixel> scratch;
         if (scratch.size() < std::size_t(n)) scratch.resize(std::size_t(n));
         return reinterpret_cast<const Pixel*>(source_->row(y, x, n, &scratch[0].r));
@@ -833,7 +836,12 @@ void fillOver(const InputRows& base, std::shared_ptr<const Plane> pooledCells, P
             for (int dy = 0; dy < f; ++dy) {
                 const int y = std::clamp(gy0 + j * f + dy, U.y0(), U.y1() - 1);
                 const float* mRow = m.row(y);
-                const Pixel* bRow = base.row(std::clamp(y, held.y0(), held.y1() - 1), held.x, held.w);
+                // A row of A read over A's own columns is read into the output.
+                const int ry = gy0 + j * f + dy;
+                const bool inA = ry >= ya && ry < yb;
+                Pixel* into = inA && held.x == A.x && held.w == A.w ? out + static_cast<std::ptrdiff_t>(ry - A.y) * stride
+                                                                   : nullptr;
+                const Pixel* bRow = base.row(std::clamp(y, held.y0(), held.y1() - 1), held.x, held.w, into);
                 for (int i = 0; i < nw; ++i) {
                     Floats4 v = s[i];
                     const int* cu = inU.data() + std::size_t(i) * f;
@@ -845,8 +853,7 @@ void fillOver(const InputRows& base, std::shared_ptr<const Plane> pooledCells, P
                     }
                     s[i] = v;
                 }
-                const int ry = gy0 + j * f + dy;
-                if (ry >= ya && ry < yb) copyRow(ry, bRow + (A.x - held.x));
+                if (inA && bRow != into) copyRow(ry, bRow + (A.x - held.x));
             }
             cv::Vec4f* cell = sums.ptr<cv::Vec4f>(j);
             for (int i = 0; i < nw; ++i) {
