@@ -158,6 +158,11 @@ float* tileScratch(std::size_t floats) {
     return held.data();
 }
 
+// What blurredRows begins its tasks on where rowOf reads no InputRows.
+struct NoTask {
+    void beginTask() const {}
+};
+
 // A one-channel picture blurred by sigma over `out`, with the imaging
 // library's own separable taps: rowOf(y, from, to, scratch) gives row y of
 // the picture over columns [from, to) (in scratch, which holds to − from
@@ -167,12 +172,8 @@ float* tileScratch(std::size_t floats) {
 // works its rows out). A tile's rows stay in the core's own cache from
 // across to down, and the tiles keep every core busy on a band a few of
 // them high. Every value is summed as gaussianTaps sums it wherever it
-// lies, so the tiles give the same floats as whole rows.
-// source.beginTask() is called first in each of its parallel tasks, where
-// rowOf reads InputRows.
-struct NoTask {
-    void beginTask() const {}
-};
+// lies, so the tiles give the same floats as whole rows. Where rowOf reads
+// InputRows, they are `source`: each task begins a task of its own on them.
 template <class RowOf, class Source = NoTask>
 Plane blurredRows(const RowOf& rowOf, const IRect& out, double sigma, const Source& source = {}) {
     const int n = reachOf(sigma);
