@@ -133,14 +133,6 @@ private:
 };
 thread_local InputRows::Last InputRows::tLast;
 
-// A thread's own pixels for rows of a pass's input read more than once,
-// kept from call to call as tileScratch's floats are.
-Pixel* rowsScratch(std::size_t pixels) {
-    thread_local std::vector<Pixel> held;
-    if (held.size() < pixels) held.resize(pixels);
-    return held.data();
-}
-
 // Four floats worked on at once.
 using Floats4 = float __attribute__((vector_size(16)));
 
@@ -910,12 +902,9 @@ void fillOver(const InputRows& base, std::shared_ptr<const Plane> pooledCells, P
     };
     const std::vector<float> patchWeights = imaging::detail::gaussianWeights(1.2, kPatchReach);
     constexpr int kBlock = 16;
-    constexpr int kTile = 64;
     imaging::parallelFor(0, (A.h + kBlock - 1) / kBlock, 1, [&](int b0, int b1) {
         base.beginTask();
         std::vector<Pixel> patch, across, soft;
-        std::vector<std::pair<int, int>> tiles;
-        std::vector<const Pixel*> patchRow;
         for (int b = b0; b < b1; ++b) {
             const int y0 = A.y0() + b * kBlock, y1 = std::min(A.y1(), y0 + kBlock);
             if (std::none_of(marked.begin() + (y0 - A.y), marked.begin() + (y1 - A.y), [](char c) { return c; }))
@@ -924,7 +913,7 @@ void fillOver(const InputRows& base, std::shared_ptr<const Plane> pooledCells, P
             // rows are filled over the copy the sums made: only their
             // patches are blurred, not every column between a row's first
             // mark and its last.
-            tiles.clear();
+            constexpr int kTile = 64;
             for (int t0 = 0; t0 < A.w; t0 += kTile) {
                 const int t1 = std::min(A.w, t0 + kTile);
                 int c0 = t1, c1 = t0;
@@ -935,36 +924,20 @@ void fillOver(const InputRows& base, std::shared_ptr<const Plane> pooledCells, P
                     while (e > a && !(mr[e - 1] > 0)) --e;
                     if (a < e) c0 = std::min(c0, a), c1 = std::max(c1, e);
                 }
-                if (c0 < c1) tiles.emplace_back(c0, c1);
-            }
-            if (tiles.empty()) continue;
-            // The rows of the block's patches (x − ox, y + oy), read once for
-            // all its tiles over the columns they take (clamped to what is
-            // held, as clampedPixel reads: the edge pixels they repeat then
-            // lie in them).
-            const int rows = y1 - y0, ph = rows + 2 * kPatchReach;
-            const auto heldColumn = [&](int x) { return std::clamp(x, held.x0(), held.x1() - 1); };
-            const int bx0 = heldColumn(A.x + tiles.front().first - kPatchReach - ox);
-            const int bx1 = heldColumn(A.x + tiles.back().second + kPatchReach - ox - 1) + 1;
-            patchRow.resize(ph);
-            Pixel* patchRows = base.inPlace() ? nullptr : rowsScratch(std::size_t(bx1 - bx0) * ph);
-            for (int r = 0; r < ph; ++r) {
-                const Pixel* row = base.row(std::clamp(y0 - kPatchReach + r + oy, held.y0(), held.y1() - 1), bx0, bx1 - bx0);
-                if (patchRows)
-                    row = std::copy(row, row + (bx1 - bx0), patchRows + std::size_t(r) * (bx1 - bx0)) - (bx1 - bx0);
-                patchRow[r] = row - (bx0 - held.x);
-            }
-            for (const auto& [c0, c1] : tiles) {
-                // The patch under them, and its blur.
-                const int cw = c1 - c0, pw = cw + 2 * kPatchReach;
+                if (c0 >= c1) continue;
+                // The patch (x − ox, y + oy) under them, and its blur.
+                const int rows = y1 - y0, cw = c1 - c0, pw = cw + 2 * kPatchReach, ph = rows + 2 * kPatchReach;
                 patch.resize(std::size_t(pw) * ph), across.resize(std::size_t(cw) * ph),
                     soft.resize(std::size_t(cw) * rows);
                 const int px0 = A.x + c0 - kPatchReach - ox;
-                // A row at a time: the columns held copied, its edge pixels
-                // repeated beyond them.
+                // As clampedPixel reads, a row at a time: the columns held
+                // copied, its edge pixels repeated beyond them (those read
+                // lie in the patch's columns clamped to what is held).
                 const int ca = std::clamp(held.x0() - px0, 0, pw), cb = std::clamp(held.x1() - px0, ca, pw);
+                const int lo = std::clamp(px0, held.x0(), held.x1() - 1), hi = std::clamp(px0 + pw, lo + 1, held.x1());
                 for (int r = 0; r < ph; ++r) {
-                    const Pixel* row = patchRow[r];
+                    const int y = std::clamp(y0 - kPatchReach + r + oy, held.y0(), held.y1() - 1);
+                    const Pixel* row = base.row(y, lo, hi - lo) - (lo - held.x);
                     Pixel* d = &patch[std::size_t(r) * pw];
                     std::fill(d, d + ca, row[0]);
                     std::copy(row + (px0 + ca - held.x), row + (px0 + cb - held.x), d + ca);
