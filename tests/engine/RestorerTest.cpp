@@ -373,6 +373,34 @@ TEST(Restorer, TheLineMeasureIsTheSameInBandsAndWhole) {
     EXPECT_LT(worst, 1e-5f);
 }
 
+// A pass over a frame-sized input that is worked out, not read in place
+// (the photo's first steps), reads it a row at a time as it goes: the render
+// holds no frame of the input beside the pass's result, which is what the
+// key image and the fill reading the held input give.
+TEST(Restorer, AMarkPassReadsAFrameSizedInputAsItGoes) {
+    // A grainy gradient with bright specks on a grid: marks all over it.
+    const Image print = qf::imaging::filters::exposureAdjust(imageOf(4100, 2000,
+                                                                     [](int x, int y) {
+                                                                         const float g = 0.2f + 0.3f * float(x) / 4100 +
+                                                                                         0.02f * float((x * 7 + y * 13) % 5);
+                                                                         const bool speck = x % 97 < 3 && y % 89 < 3;
+                                                                         return Pixel{speck ? 0.9f : g, g, g, 1};
+                                                                     }),
+                                                             0.2);
+    const qf::Restorer::MarkPass pass{.bright = true, .R = 9, .s = 3.2, .floor = 0.1f};
+    qf::imaging::RenderStats stats;
+    stats.trace = true;
+    const Pixels streamed = read(R::markPass(print, pass, pass.R), &stats);
+    for (const auto& step : stats.steps) EXPECT_EQ(step.name, "markPass") << step.pixels << " pixels held";
+    const Pixels held = read(R::fillKeyedMarks(print, R::markKey(print, pass), pass.R));
+    ASSERT_EQ(streamed.v.size(), held.v.size());
+    const Pixels before = read(print);
+    std::size_t differ = 0, filled = 0;
+    for (std::size_t i = 0; i < held.v.size(); ++i) differ += streamed.v[i] != held.v[i], filled += streamed.v[i] != before.v[i];
+    EXPECT_EQ(differ, 0u);
+    EXPECT_GT(filled, 1000u);
+}
+
 // A pass worked out as one step, its key made inside the fill, gives what
 // the key image and the fill reading it give, in the bands of a render held
 // to a small bound as over the whole frame: the key must cover all the fill

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,7 @@
 #include "imaging/filters/GaussianKernels.h"
 #include "imaging/filters/Morphology.h"
 #include "imaging/graph/BufferPool.h"
+#include "imaging/graph/Node.h"
 
 namespace qf::Restorer {
 
@@ -78,6 +80,59 @@ const Pixel& clampedPixel(const Sampler& in, int x, int y) {
     return *in.pixels(std::clamp(x, r.x0(), r.x1() - 1), std::clamp(y, r.y0(), r.y1() - 1));
 }
 
+// The rows of a pass's input over the rectangle it holds (`held`): read in
+// place where they lie in memory (a sampler's pixels, a buffered input), or
+// worked out as they are read (an input the renderer computes row by row),
+// so that no frame of the input need be held for the pass: its output equals
+// it but at the marks. The pass reads the rows it needs again where it needs
+// them (the luminance for its key, the clean pixels' sums and the rows
+// copied over, the patches around the marks) rather than keeping them.
+// Every parallel task that reads rows calls beginTask first; a row read is
+// valid until the next read on its thread, unless the rows lie in place
+// (inPlace), where it stays valid.
+class InputRows {
+public:
+    explicit InputRows(const Sampler& s) : sampler_(&s), held_(s.region()) {}
+    explicit InputRows(const imaging::detail::RowSource& r)
+        : source_(dynamic_cast<const imaging::detail::ViewRows*>(&r) ? nullptr : &r), held_(r.rect) {
+        if (!source_) view_ = static_cast<const imaging::detail::ViewRows*>(&r);
+    }
+    const IRect& held() const { return held_; }
+    bool inPlace() const { return source_ == nullptr; }
+    void beginTask() const {
+        if (!source_) return;
+        source_->beginTask();
+        tLast = {this, INT_MIN};
+    }
+    // n pixels of row y from x, all inside what is held. A row worked out
+    // as it is read goes straight to `into` when given (room for n pixels):
+    // the caller copies it there only when it lies elsewhere.
+    const Pixel* row(int y, int x, int n, Pixel* into = nullptr) const {
+        if (sampler_) return sampler_->pixels(x, y);
+        if (!source_) return reinterpret_cast<const Pixel*>(view_->row(y, x, n, nullptr));
+        // The rows of a task come in ascending order: one that goes back up
+        // begins a task of its own.
+        if (tLast.rows != this || y < tLast.y) beginTask();
+        tLast.y = y;
+        if (into) return reinterpret_cast<const Pixel*>(source_->row(y, x, n, &into->r));
+        thread_local std::vector<Pixel> scratch;
+        if (scratch.size() < std::size_t(n)) scratch.resize(std::size_t(n));
+        return reinterpret_cast<const Pixel*>(source_->row(y, x, n, &scratch[0].r));
+    }
+
+private:
+    struct Last {
+        const InputRows* rows = nullptr;
+        int y = INT_MIN;
+    };
+    static thread_local Last tLast;
+    const Sampler* sampler_ = nullptr;
+    const imaging::detail::RowSource* source_ = nullptr;
+    const imaging::detail::ViewRows* view_ = nullptr;
+    IRect held_;
+};
+thread_local InputRows::Last InputRows::tLast;
+
 // Four floats worked on at once.
 using Floats4 = float __attribute__((vector_size(16)));
 
@@ -95,6 +150,11 @@ float* tileScratch(std::size_t floats) {
     return held.data();
 }
 
+// What blurredRows begins its tasks on where rowOf reads no InputRows.
+struct NoTask {
+    void beginTask() const {}
+};
+
 // A one-channel picture blurred by sigma over `out`, with the imaging
 // library's own separable taps: rowOf(y, from, to, scratch) gives row y of
 // the picture over columns [from, to) (in scratch, which holds to − from
@@ -104,9 +164,10 @@ float* tileScratch(std::size_t floats) {
 // works its rows out). A tile's rows stay in the core's own cache from
 // across to down, and the tiles keep every core busy on a band a few of
 // them high. Every value is summed as gaussianTaps sums it wherever it
-// lies, so the tiles give the same floats as whole rows.
-template <class RowOf>
-Plane blurredRows(const RowOf& rowOf, const IRect& out, double sigma) {
+// lies, so the tiles give the same floats as whole rows. Where rowOf reads
+// InputRows, they are `source`: each task begins a task of its own on them.
+template <class RowOf, class Source = NoTask>
+Plane blurredRows(const RowOf& rowOf, const IRect& out, double sigma, const Source& source = {}) {
     const int n = reachOf(sigma);
     const std::vector<float> w = imaging::detail::gaussianWeights(sigma, n);
     Plane result(out);
@@ -118,6 +179,7 @@ Plane blurredRows(const RowOf& rowOf, const IRect& out, double sigma) {
     const int bands = (out.h + rows - 1) / rows, strips = (out.w + kColumns - 1) / kColumns;
     const int width = std::min(kColumns, out.w);
     imaging::parallelFor(0, bands * strips, 1, [&](int t0, int t1) {
+        source.beginTask();
         // Left as the last tile left them: every value is written before it is read.
         const std::size_t acrossFloats = std::size_t(rows + 2 * n) * width;
         float* across = tileScratch(acrossFloats + width + 2 * n);
@@ -434,7 +496,7 @@ struct KeyRowScratch {
 // rows: keyRow(y, o, s) writes row y to o (A.w values), with the scratch
 // scratch() made for the thread that asks.
 template <class Use>
-void keyRowsOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyReach& k, const Use& use) {
+void keyRowsOver(const InputRows& in, const IRect& A, const MarkPass& p, const KeyReach& k, const Use& use) {
     const int q = k.q, rq = k.rq, bs = k.bs;
     const double Rq = k.Rq;
     // The reduced cells under A with one more around for the bilinear
@@ -444,22 +506,29 @@ void keyRowsOver(const Sampler& in, const IRect& A, const MarkPass& p, const Key
     const IRect C1 = C.outset(rq, rq), C3 = C1.outset(rq, rq);
     const IRect S{C3.x * q, C3.y * q, C3.w * q, C3.h * q}, L = S.outset(bs, bs);
     // The luminance is worked out row by row as the blur reads it.
-    const IRect& held = in.region();
+    const IRect& held = in.held();
     const int hx0 = std::clamp(L.x0(), held.x0(), held.x1()), hx1 = std::clamp(L.x1(), hx0, held.x1());
     const std::optional<Plane> soft = blurredRows(
         [&](int y, int from, int to, float* scratch) {
             // As clampedPixel reads: the row's own pixels where it holds
-            // them, its edge pixels beyond.
-            const Pixel* row = in.pixels(held.x, std::clamp(y, held.y0(), held.y1() - 1));
-            const float first = imaging::luminance(row[0]), last = imaging::luminance(row[held.w - 1]);
+            // them, its edge pixels beyond (which then lie in the stretch
+            // read).
+            const int lo = std::clamp(from, held.x0(), held.x1() - 1), hi = std::clamp(to, lo + 1, held.x1());
+            const Pixel* row = in.row(std::clamp(y, held.y0(), held.y1() - 1), lo, hi - lo) - (lo - held.x);
             const int a = std::clamp(hx0, from, to), b = std::clamp(hx1, a, to);
             float* o = scratch - from;
-            for (int x = from; x < a; ++x) o[x] = first;
+            if (from < a) {
+                const float first = imaging::luminance(row[0]);
+                for (int x = from; x < a; ++x) o[x] = first;
+            }
             for (int x = a; x < b; ++x) o[x] = imaging::luminance(row[x - held.x]);
-            for (int x = b; x < to; ++x) o[x] = last;
+            if (b < to) {
+                const float last = imaging::luminance(row[held.w - 1]);
+                for (int x = b; x < to; ++x) o[x] = last;
+            }
             return scratch;
         },
-        S, p.s);
+        S, p.s, in);
     std::optional<Plane> around;
     {
         Plane cells(C3);
@@ -530,7 +599,7 @@ void keyRowsOver(const Sampler& in, const IRect& A, const MarkPass& p, const Key
 }
 
 // The key of `in` over A as a plane.
-Plane keyOver(const Sampler& in, const IRect& A, const MarkPass& p, const KeyReach& k) {
+Plane keyOver(const InputRows& in, const IRect& A, const MarkPass& p, const KeyReach& k) {
     Plane key(A);
     keyRowsOver(in, A, p, k, [&](const auto& keyRow, const auto& scratch) {
         imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
@@ -548,7 +617,7 @@ Image markKey(const Image& image, const MarkPass& p) {
     const KeyReach k = keyReachOf(p);
     const imaging::RegionKernel kernel("markKey", 1, [p, k](const Sampler* in, Pixel* out, std::ptrdiff_t stride,
                                                           const IRect& A) {
-        const Plane key = keyOver(in[0], A, p, k);
+        const Plane key = keyOver(InputRows(in[0]), A, p, k);
         imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
             for (int y = y0; y < y1; ++y) {
                 Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
@@ -663,7 +732,7 @@ struct CellSums {
 // pooledKey made them (let go of as soon as they are grown, unless kept
 // elsewhere). The rows of cells `last` holds are taken from it; where
 // `keep` is given, this fill's own are left in it.
-void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pixel* out, std::ptrdiff_t stride,
+void fillOver(const InputRows& base, std::shared_ptr<const Plane> pooledCells, Pixel* out, std::ptrdiff_t stride,
               const IRect& A, const FillReach& fp, const CellSums* last = nullptr,
               std::shared_ptr<const CellSums>* keep = nullptr, Lent* lent = nullptr) {
     const int f = fp.f, ox = fp.ox, oy = fp.oy, gq = fp.gq;
@@ -703,13 +772,13 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
             if (std::any_of(r, r + A.w, [](float v) { return v > 0; })) marked[y - A.y] = 1, any = true;
         }
     });
-    const auto copyRow = [&](int y) {
-        Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
-        std::copy(base.pixels(A.x, y), base.pixels(A.x, y) + A.w, o);
+    const auto copyRow = [&](int y, const Pixel* row) {
+        std::copy(row, row + A.w, out + static_cast<std::ptrdiff_t>(y - A.y) * stride);
     };
     if (!any) {
         imaging::parallelFor(A.y0(), A.y1(), 16, [&](int y0, int y1) {
-            for (int y = y0; y < y1; ++y) copyRow(y);
+            base.beginTask();
+            for (int y = y0; y < y1; ++y) copyRow(y, base.row(y, A.x, A.w));
         });
         return;
     }
@@ -721,7 +790,7 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
     cv::Mat sums(nh, nw, CV_32FC4), wide(nh, nw, CV_32FC4);
     // The columns each cell reads, from the left of U and of what base
     // holds (clamped to each as clampedPixel clamps), the same on every row.
-    const IRect& held = base.region();
+    const IRect& held = base.held();
     // The rows of cells whose pixels are all inside U and what base holds.
     const int yIn0 = std::max(U.y0(), held.y0()), yIn1 = std::min(U.y1(), held.y1());
     const int whole0 = std::min(nh, (yIn0 - gy0 + f - 1) / f), whole1 = std::max(whole0, (yIn1 - gy0) / f);
@@ -737,21 +806,15 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
         const int x = std::clamp(gx0 + int(c), U.x0(), U.x1() - 1);
         inU[c] = x - U.x, inBase[c] = std::clamp(x, held.x0(), held.x1() - 1) - held.x;
     }
-    // A cell's f rows are read side by side, each a stream of memory the
-    // processor reads ahead; past some sixteen it no longer follows them
-    // all, and the rows go in groups of no more than that (each cell's sums
-    // kept between groups, still taken in the order of its pixels: row by
-    // row, each from left to right). A pixel's four sums go at once, its
-    // weight as a fourth channel of 1. The cells go a stretch of kCells at
-    // a time, whose pixels inside A are copied to the output while the
-    // core's cache still holds them: the fill then writes only its marks,
-    // and the photo is read from memory once here rather than again for a
-    // copy of its own.
-    constexpr int kStreams = 16, kCells = 32;
-    const int groups = (f + kStreams - 1) / kStreams, group = (f + groups - 1) / groups;
+    // A cell's f rows are taken one after the other, each row across all
+    // the cells (each cell's sums still taken in the order of its pixels:
+    // row by row, each from left to right). A pixel's four sums go at once,
+    // its weight as a fourth channel of 1. The pixels of each row inside A
+    // are copied to the output as it is read: the fill then writes only its
+    // marks, and the photo is read once here rather than again for a copy
+    // of its own.
     imaging::parallelFor(0, nh, 4, [&](int j0, int j1) {
-        std::vector<const float*> mr(f);
-        std::vector<const Pixel*> br(f);
+        base.beginTask();
         std::vector<Floats4> s(nw);
         for (int j = j0; j < j1; ++j) {
             // The rows of A under this row of cells (each row of A lies
@@ -759,41 +822,31 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
             const int ya = std::max(A.y0(), gy0 + j * f), yb = std::min(A.y1(), gy0 + j * f + f);
             if (const cv::Vec4f* done = taken(j)) {
                 std::copy(done, done + nw, sums.ptr<cv::Vec4f>(j));
-                for (int y = ya; y < yb; ++y)
-                    std::copy(base.pixels(A.x, y), base.pixels(A.x, y) + A.w,
-                              out + static_cast<std::ptrdiff_t>(y - A.y) * stride);
+                for (int y = ya; y < yb; ++y) copyRow(y, base.row(y, A.x, A.w));
                 continue;
             }
+            std::fill(s.begin(), s.end(), Floats4{0, 0, 0, 0});
             for (int dy = 0; dy < f; ++dy) {
                 const int y = std::clamp(gy0 + j * f + dy, U.y0(), U.y1() - 1);
-                mr[dy] = m.row(y);
-                br[dy] = base.pixels(held.x, std::clamp(y, held.y0(), held.y1() - 1));
-            }
-            std::fill(s.begin(), s.end(), Floats4{0, 0, 0, 0});
-            for (int i0 = 0; i0 < nw; i0 += kCells) {
-                const int i1 = std::min(nw, i0 + kCells);
-                for (int g0 = 0; g0 < f; g0 += group) {
-                    const int g1 = std::min(f, g0 + group);
-                    for (int i = i0; i < i1; ++i) {
-                        Floats4 v = s[i];
-                        const int* cu = inU.data() + std::size_t(i) * f;
-                        const int* cb = inBase.data() + std::size_t(i) * f;
-                        for (int dy = g0; dy < g1; ++dy) {
-                            const float* mRow = mr[dy];
-                            const Pixel* bRow = br[dy];
-                            for (int dx = 0; dx < f; ++dx) {
-                                const float keep = 1 - std::clamp(mRow[cu[dx]], 0.0f, 1.0f);
-                                const Pixel& p = bRow[cb[dx]];
-                                v += Floats4{p.r, p.g, p.b, 1.0f} * keep;
-                            }
-                        }
-                        s[i] = v;
+                const float* mRow = m.row(y);
+                // A row of A read over A's own columns is read into the output.
+                const int ry = gy0 + j * f + dy;
+                const bool inA = ry >= ya && ry < yb;
+                Pixel* into = inA && held.x == A.x && held.w == A.w ? out + static_cast<std::ptrdiff_t>(ry - A.y) * stride
+                                                                   : nullptr;
+                const Pixel* bRow = base.row(std::clamp(y, held.y0(), held.y1() - 1), held.x, held.w, into);
+                for (int i = 0; i < nw; ++i) {
+                    Floats4 v = s[i];
+                    const int* cu = inU.data() + std::size_t(i) * f;
+                    const int* cb = inBase.data() + std::size_t(i) * f;
+                    for (int dx = 0; dx < f; ++dx) {
+                        const float keep = 1 - std::clamp(mRow[cu[dx]], 0.0f, 1.0f);
+                        const Pixel& p = bRow[cb[dx]];
+                        v += Floats4{p.r, p.g, p.b, 1.0f} * keep;
                     }
+                    s[i] = v;
                 }
-                const int xa = std::max(A.x0(), gx0 + i0 * f), xb = std::min(A.x1(), gx0 + i1 * f);
-                for (int y = ya; y < yb && xa < xb; ++y)
-                    std::copy(base.pixels(xa, y), base.pixels(xb, y),
-                              out + static_cast<std::ptrdiff_t>(y - A.y) * stride + (xa - A.x));
+                if (inA && bRow != into) copyRow(ry, bRow + (A.x - held.x));
             }
             cv::Vec4f* cell = sums.ptr<cv::Vec4f>(j);
             for (int i = 0; i < nw; ++i) {
@@ -850,6 +903,7 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
     const std::vector<float> patchWeights = imaging::detail::gaussianWeights(1.2, kPatchReach);
     constexpr int kBlock = 16;
     imaging::parallelFor(0, (A.h + kBlock - 1) / kBlock, 1, [&](int b0, int b1) {
+        base.beginTask();
         std::vector<Pixel> patch, across, soft;
         for (int b = b0; b < b1; ++b) {
             const int y0 = A.y0() + b * kBlock, y1 = std::min(A.y1(), y0 + kBlock);
@@ -876,11 +930,14 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
                 patch.resize(std::size_t(pw) * ph), across.resize(std::size_t(cw) * ph),
                     soft.resize(std::size_t(cw) * rows);
                 const int px0 = A.x + c0 - kPatchReach - ox;
-                // As clampedPixel reads, a row at a time: the columns it
-                // holds copied, its edge pixels repeated beyond them.
+                // As clampedPixel reads, a row at a time: the columns held
+                // copied, its edge pixels repeated beyond them (those read
+                // lie in the patch's columns clamped to what is held).
                 const int ca = std::clamp(held.x0() - px0, 0, pw), cb = std::clamp(held.x1() - px0, ca, pw);
+                const int lo = std::clamp(px0, held.x0(), held.x1() - 1), hi = std::clamp(px0 + pw, lo + 1, held.x1());
                 for (int r = 0; r < ph; ++r) {
-                    const Pixel* row = base.pixels(held.x, std::clamp(y0 - kPatchReach + r + oy, held.y0(), held.y1() - 1));
+                    const int y = std::clamp(y0 - kPatchReach + r + oy, held.y0(), held.y1() - 1);
+                    const Pixel* row = base.row(y, lo, hi - lo) - (lo - held.x);
                     Pixel* d = &patch[std::size_t(r) * pw];
                     std::fill(d, d + ca, row[0]);
                     std::copy(row + (px0 + ca - held.x), row + (px0 + cb - held.x), d + ca);
@@ -899,9 +956,9 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
                     imaging::detail::gaussianTaps(taps, kPatchReach, patchWeights.data(), &soft[std::size_t(r) * cw].r,
                                                   4 * cw);
                 }
+                // Each pixel's own value is the one the sums copied over.
                 for (int y = y0; y < y1; ++y) {
                     Pixel* o = out + static_cast<std::ptrdiff_t>(y - A.y) * stride;
-                    const Pixel* src = base.pixels(A.x, y);
                     const float* mr = m.row(y) + (A.x - U.x);
                     const CellsRow cells = cellsRow(y);
                     for (int c = c0; c < c1; ++c) {
@@ -919,7 +976,8 @@ void fillOver(const Sampler& base, std::shared_ptr<const Plane> pooledCells, Pix
                             return std::max(low + std::clamp(keepThere * (p - q), -kGrain, kGrain), 0.0f);
                         };
                         const Pixel g{grain(fill.r, sp.r, ss.r), grain(fill.g, sp.g, ss.g), grain(fill.b, sp.b, ss.b), 1};
-                        o[c] = src[c] + (g - src[c]) * k;
+                        const Pixel own = o[c];
+                        o[c] = own + (g - own) * k;
                     }
                 }
             }
@@ -935,7 +993,7 @@ Image fillKeyedMarks(const Image& image, const Image& key, double R) {
     const FillReach fp = fillReachOf(R);
     const imaging::RegionKernel kernel("fillMarks", 2, [fp](const Sampler* in, Pixel* out, std::ptrdiff_t stride,
                                                           const IRect& A) {
-        fillOver(in[0], pooledKey(in[1], A, fp), out, stride, A, fp);
+        fillOver(InputRows(in[0]), pooledKey(in[1], A, fp), out, stride, A, fp);
     });
     return kernel.apply(image.extent(), {image, key}, [Mf = fp.Mf, keyReach = fp.keyReach](int i, const Rect& d) {
         return d.outsetBy(i == 0 ? Mf : keyReach);
@@ -958,7 +1016,7 @@ struct LastCells {
 // Rows [j0, j1) of `pooled` as poolKeyRows makes them from the key of `in`
 // over K, each cell's rows of the key worked out as it is pooled: the key
 // is never held at full size (a frame of floats written and read again).
-void pooledKeyOver(const Sampler& in, const IRect& K, const MarkPass& p, const KeyReach& k, Plane& pooled, int j0,
+void pooledKeyOver(const InputRows& in, const IRect& K, const MarkPass& p, const KeyReach& k, Plane& pooled, int j0,
                    int j1, int gq) {
     const IRect& CK = pooled.rect;
     std::vector<int> column(std::size_t(CK.w) * gq);
@@ -1003,7 +1061,7 @@ void pooledKeyOver(const Sampler& in, const IRect& K, const MarkPass& p, const K
 // columns) copied from it and the rest found: the key over the rows under
 // them (in reads them grown by the key's reach), each pixel as keyOver
 // finds it over any rectangle that holds it, clamped at the frame's edges.
-std::shared_ptr<const Plane> keyCellsFor(const Sampler& in, const IRect& A, const IRect& frame, const MarkPass& p,
+std::shared_ptr<const Plane> keyCellsFor(const InputRows& in, const IRect& A, const IRect& frame, const MarkPass& p,
                                          const KeyReach& k, const FillReach& fp, std::shared_ptr<const Plane> last,
                                          Lent* lent) {
     const IRect K = A.outset(fp.keyReach, fp.keyReach).intersected(frame);
@@ -1064,7 +1122,7 @@ namespace {
 
 // One rectangle of a pass, with the key's cells the band before left in
 // `shared` (and this band's left there for the next).
-void passOver(const Sampler& in, Pixel* out, std::ptrdiff_t stride, const IRect& A, const MarkPass& p,
+void passOver(const InputRows& in, Pixel* out, std::ptrdiff_t stride, const IRect& A, const MarkPass& p,
               const KeyReach& k, const FillReach& fp, const IRect& frame, LastCells& shared) {
     std::shared_ptr<const Plane> last;
     std::shared_ptr<const CellSums> lastSums;
@@ -1095,20 +1153,47 @@ void passOver(const Sampler& in, Pixel* out, std::ptrdiff_t stride, const IRect&
     }
 }
 
+// A pass as a step of the render that reads its input a row at a time
+// (InputRows): an input the renderer would hold as a frame only for the
+// pass is worked out as the pass reads it.
+class MarkPassNode final : public imaging::detail::Node {
+public:
+    MarkPassNode(const Image& image, const MarkPass& p, double R)
+        : Node(image.extent(), {image.node()}), p_(p), k_(keyReachOf(p)), fp_(fillReachOf(R)),
+          frame_(IRect::covering(image.extent())), reach_(std::max(fp_.Mf, fp_.keyReach + k_.reach)),
+          shared_(std::make_shared<LastCells>()) {}
+    imaging::detail::NodeKind kind() const override { return imaging::detail::NodeKind::Region; }
+    const char* name() const override { return "markPass"; }
+    IRect inputRoi(int, const IRect& out) const override {
+        return IRect::covering(out.toRect().outsetBy(reach_)).intersected(inputs[0]->pixels);
+    }
+    bool streamsInput() const override { return true; }
+    void computeRegionFromRows(const imaging::detail::RowSource& in, const imaging::detail::MutView& out,
+                               const IRect& area) const override {
+        Pixel* o = reinterpret_cast<Pixel*>(out.at(area.x0(), area.y0()));
+        const std::ptrdiff_t stride = out.stride / 4;
+        if (in.rect.empty()) {
+            // Nothing of the input where the pass reads: transparent.
+            for (int y = 0; y < area.h; ++y) std::fill(o + y * stride, o + y * stride + area.w, Pixel{});
+            return;
+        }
+        passOver(InputRows(in), o, stride, area, p_, k_, fp_, frame_, *shared_);
+    }
+
+private:
+    MarkPass p_;
+    KeyReach k_;
+    FillReach fp_;
+    IRect frame_;
+    int reach_;
+    std::shared_ptr<LastCells> shared_;
+};
+
 }  // namespace
 
 Image markPass(const Image& image, const MarkPass& p, double R) {
     if (!image || image.extent().isInfinite()) return {};
-    const KeyReach k = keyReachOf(p);
-    const FillReach fp = fillReachOf(R);
-    const IRect frame = IRect::covering(image.extent());
-    const auto shared = std::make_shared<LastCells>();
-    const imaging::RegionKernel kernel("markPass", 1, [p, k, fp, frame, shared](const Sampler* in, Pixel* out,
-                                                                              std::ptrdiff_t stride, const IRect& A) {
-        passOver(in[0], out, stride, A, p, k, fp, frame, *shared);
-    });
-    const int reach = std::max(fp.Mf, fp.keyReach + k.reach);
-    return kernel.apply(image.extent(), {image}, [reach](int, const Rect& d) { return d.outsetBy(reach); });
+    return Image(std::make_shared<MarkPassNode>(image, p, R));
 }
 
 }  // namespace qf::Restorer
