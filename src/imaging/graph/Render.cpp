@@ -289,10 +289,12 @@ private:
     // memory): a node that passes an input on where its mask is black (a
     // retouch over part of the frame) when the groups together work out
     // little more than its region; and in a plan that spares, any per-pixel
-    // node so read, or such a retouch when the buffers its chain reads are
-    // small beside its region (they are then held a little longer instead),
-    // unless a sampler that streams its input lies in its chain (worked out
-    // in several groups, it would hold that input instead).
+    // node so read, or such a retouch when the buffers its chain reads hold
+    // fewer pixels than its region (they are then held longer instead: a
+    // face's retouch, or the smoothing read by the clarity's reduced blur
+    // and by the result), unless a sampler that streams its input lies in
+    // its chain (worked out in several groups, it would hold that input
+    // instead).
     bool spreads(int i, const std::vector<Mapping>& maps);
     void execute(int i, const RowSink* sink);
     // `target`, when given, is where the root may write row y from x0 directly.
@@ -458,7 +460,7 @@ bool Renderer::spreads(int i, const std::vector<Mapping>& maps) {
     if (gated && few) return true;
     if (!spare_) return false;
     const Beneath b = beneath(i);
-    if (b.streamingSampler || !(few || (gated && 2 * b.pixels <= p.need.area()))) return false;
+    if (b.streamingSampler || !(few || (gated && b.pixels <= p.need.area()))) return false;
     spared_ = true;
     return true;
 }
