@@ -998,8 +998,13 @@ void Renderer::plan() {
     planned_ = true;
     propagate();
     if (!nodes_[root_].live) return;
-    std::vector<PNode> propagated = nodes_;
-    arrange(true);
+    // Only what is read over a frame is spared (computed as read, worked
+    // out again): a smaller render is planned once.
+    const bool frames = std::any_of(nodes_.begin(), nodes_.end(), [](const PNode& p) {
+        return p.live && p.request.area() >= kStreamFrom;
+    });
+    std::vector<PNode> propagated = frames ? nodes_ : std::vector<PNode>();
+    arrange(frames);
     if (!spared_) return;
     // The bands are sized by the plan that holds what this one spares: a
     // blur's values near the edge of its region depend on where the region
