@@ -433,9 +433,14 @@ void Renderer::propagate() {
 }
 
 Renderer::Beneath Renderer::beneath(int i) const {
+    // Each buffer once, however many paths lead to it; a chain of hundreds
+    // of steps (heal spots one over another) is walked without recursion.
     std::vector<char> seen(static_cast<std::size_t>(root_ + 1), 0);
+    std::vector<int> todo{i};
     Beneath out;
-    const std::function<void(int)> walk = [&](int n) {
+    while (!todo.empty()) {
+        const int n = todo.back();
+        todo.pop_back();
         for (int q : nodes_[n].in) {
             const PNode& Q = nodes_[q];
             if (seen[q] || !Q.live || Q.kept) continue;
@@ -446,11 +451,10 @@ Renderer::Beneath Renderer::beneath(int i) const {
                 out.pixels += nodes_[Q.in[0]].request.area();
                 out.streamingSampler = out.streamingSampler || (Q.kind == NodeKind::Sampler && Q.node->streamsInput());
             } else {
-                walk(q);
+                todo.push_back(q);
             }
         }
-    };
-    walk(i);
+    }
     return out;
 }
 
