@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
+#include <vector>
 
 #include "GraphTestSupport.h"
 #include "imaging/ColorTransfer.h"
@@ -29,6 +32,32 @@ Image noise(int w, int h, unsigned seed) {
     for (int i = 0; i < w * h; ++i) v.push_back({u(rng), u(rng), u(rng), 1});
     return makeImage(w, h, [&](int x, int y) { return v[y * w + x]; });
 }
+
+// Rows of a view handed out as a stream hands them: in memory of its own,
+// good until the next row is asked for on the thread. Tells whether a task
+// ever went back up.
+class StreamedRows final : public detail::RowSource {
+public:
+    explicit StreamedRows(const detail::ConstView& v) : RowSource(v.rect), view_(v) {}
+    void beginTask() const override { last() = std::numeric_limits<int>::min(); }
+    const float* row(int y, int x0, int n, float* scratch) const override {
+        if (y < last()) backwards = true;
+        last() = y;
+        thread_local std::vector<float> own;
+        own.assign(std::size_t(n) * 4, -1.0f);
+        const float* p = view_.row(y, x0, n, scratch);
+        std::memcpy(own.data(), p, sizeof(float) * 4 * std::size_t(n));
+        return own.data();
+    }
+    mutable std::atomic<bool> backwards{false};
+
+private:
+    static int& last() {
+        thread_local int y = std::numeric_limits<int>::min();
+        return y;
+    }
+    detail::ViewRows view_;
+};
 
 }  // namespace
 
@@ -112,10 +141,12 @@ TEST(GaussianBlur, RecursiveAndDirectAgreeAndClampedFlatStaysFlat) {
     EXPECT_TRUE(filters::gaussianBlur(grey, 0).isSameAs(grey));
 }
 
-TEST(GaussianBlur, RecursiveFilterGivesTheSameFloatsOnEveryVectorWidth) {
+TEST(GaussianBlur, RecursiveFilterGivesTheSameFloatsOnEveryVectorWidthAndFromRowsAsTheyCome) {
     // Widths with and without a whole number of vectors, narrow regions
     // (narrow column blocks) and wide ones (several blocks and a short one),
-    // groups of rows the vectors do not divide.
+    // groups of rows the vectors do not divide. Read as a stream hands its
+    // rows (each in order within a task, good until the next), the input
+    // gives the same floats as read in place.
     struct Case {
         int w, h;
         double sigma;
@@ -132,6 +163,12 @@ TEST(GaussianBlur, RecursiveFilterGivesTheSameFloatsOnEveryVectorWidth) {
         detail::gaussianBlurRecursive(iv, {narrow.data(), c.w * 4, area}, area, c.sigma);
         detail::gaussianUseWideVectors(true);
         ASSERT_EQ(0, std::memcmp(wide.data(), narrow.data(), wide.size() * sizeof(float)))
+            << c.w << "x" << c.h << " sigma " << c.sigma;
+        const StreamedRows rows(iv);
+        std::vector<float> streamed(wide.size());
+        detail::gaussianBlurRecursiveRows(rows, {streamed.data(), c.w * 4, area}, area, c.sigma);
+        EXPECT_FALSE(rows.backwards);
+        ASSERT_EQ(0, std::memcmp(wide.data(), streamed.data(), wide.size() * sizeof(float)))
             << c.w << "x" << c.h << " sigma " << c.sigma;
     }
 }

@@ -399,6 +399,32 @@ TEST(ImageGraph, AStepOverAFrameNothingReadsAfterItWritesOverThatFrame) {
     }
 }
 
+// A retouch of a small part of a frame blended over it, read pixel by pixel
+// and through a blur of the whole frame: the blur computes its input as it
+// reads it, and the retouch is worked out again by each reader (it passes
+// the photo on elsewhere), not held; the pixels are those of the retouch
+// held in memory first, and the render holds the blurred frame alone.
+TEST(ImageGraph, ARetouchOfAPartReadThroughABlurOfTheFrameIsWorkedOutAgainNotHeld) {
+    const int W = 4000, H = 2100;
+    const Image photo = Image::fromBitmap(gradientBitmap(W, H));
+    const Rect E = photo.extent(), S{1500, 800, 400, 300};
+    const Image lit = filters::exposureAdjust(photo, 0.3);
+    const Image mask = filters::radialGradient({1700, 950}, 50, 150, {1, 1, 1, 1}, {0, 0, 0, 1}).cropped(S);
+    const Image retouched = filters::blendWithMask(filters::colorInvert(lit).cropped(S), lit, mask);
+    const auto graph = [&](const Image& r) {
+        return filters::differenceBlendMode(r, filters::gaussianBlur(r.clampedToExtent(), 4).cropped(E));
+    };
+    Context ctx;
+    RenderStats st;
+    auto got = ctx.render(graph(retouched), E, PixelFormat::RGBAf, Encoding::raw, true, &st);
+    auto expected = ctx.render(graph(ctx.materialize(retouched, PixelFormat::RGBAf)), E, PixelFormat::RGBAf,
+                               Encoding::raw, true);
+    ASSERT_TRUE(got && expected);
+    EXPECT_EQ(std::memcmp(got->bytes.data(), expected->bytes.data(), got->bytes.size()), 0);
+    const std::size_t frameBytes = std::size_t(W) * H * 16;
+    EXPECT_LT(st.peakBytes, frameBytes + frameBytes / 4);
+}
+
 // A cheap per-pixel step over a cut of a larger photo, read twice in one
 // group at two places (as a clone reads its spot and its source, once
 // through an edge clamp): at frame size it is worked out again where it is

@@ -25,6 +25,14 @@ public:
     void computeRegion(const ConstView* in, const MutView& out, const IRect& area) const override {
         gaussianBlurRegion(in[0], out, area, sigma_);
     }
+    // The recursive filter's first pass reads its input a row at a time: a
+    // frame-sized input is computed as it is read, never held beside the
+    // blurred copy.
+    bool streamsInput() const override { return !gaussianIsDirect(sigma_); }
+    bool sizesBandsAsHeld() const override { return true; }
+    void computeRegionFromRows(const RowSource& in, const MutView& out, const IRect& area) const override {
+        if (!area.empty()) gaussianBlurRecursiveRows(in, out, area, sigma_);
+    }
 
 private:
     double sigma_;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <complex>
+#include <memory>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -393,6 +394,10 @@ void gaussianBlurDirect(const ConstView& in, const MutView& out, const IRect& ar
 }
 
 void gaussianBlurRecursive(const ConstView& in, const MutView& out, const IRect& area, double sigma) {
+    gaussianBlurRecursiveRows(ViewRows(in), out, area, sigma);
+}
+
+void gaussianBlurRecursiveRows(const RowSource& in, const MutView& out, const IRect& area, double sigma) {
     const int m = gaussianMargin(sigma);
     const Deriche D = dericheCoefficients(sigma);
     const int R = area.h + 2 * m, W = area.w, Win = area.w + 2 * m;
@@ -408,20 +413,36 @@ void gaussianBlurRecursive(const ConstView& in, const MutView& out, const IRect&
                                   : marginMem.get() + (r - area.h) * ts;
     const bool quads = hasAvx512();
     const int K = quads ? kQuadRows : 2 * kPairs;
+    // The input is read a row at a time, in order within each task: rows
+    // computed as they are read land in a task's own rows (one per row of a
+    // group), where they stay while the group is filtered.
+    const bool stay = in.rowsStay();
     parallelFor(0, (R + K - 1) / K, std::max(1, 1024 / Win), [&](int g0, int g1) {
-        std::vector<float> scratch(static_cast<std::size_t>(Win) * 4 * K);
-        std::vector<float> spare(static_cast<std::size_t>(W) * 4);
+        in.beginTask();
+        // Written before they are read (or never read): not cleared.
+        const auto scratch = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(Win) * 4 * K);
+        const auto spare = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(W) * 4);
+        const auto held = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(Win) * 4 * K);
         for (int g = g0; g < g1; ++g) {
             // The last group may be short: repeat its last row, discard the extra output.
             const float* x[kQuadRows];
             float* d[kQuadRows];
             for (int k = 0; k < K; ++k) {
-                int r = std::min(g * K + k, R - 1);
-                x[k] = in.at(area.x0() - m, area.y0() - m + r);
-                d[k] = g * K + k < R ? rows[g * K + k] : spare.data();
+                const int r = std::min(g * K + k, R - 1);
+                if (k > 0 && g * K + k >= R) {  // the last row again
+                    x[k] = x[k - 1];
+                } else {
+                    float* own = held.get() + static_cast<std::size_t>(k) * Win * 4;
+                    x[k] = in.row(area.y0() - m + r, area.x0() - m, Win, own);
+                    if (!stay && x[k] != own) {
+                        std::memcpy(own, x[k], sizeof(float) * 4 * static_cast<std::size_t>(Win));
+                        x[k] = own;
+                    }
+                }
+                d[k] = g * K + k < R ? rows[g * K + k] : spare.get();
             }
-            if (quads) recursiveQuads(x, Win, m, W, d, D, scratch.data());
-            else recursiveRows(x, Win, m, W, d, D, scratch.data());
+            if (quads) recursiveQuads(x, Win, m, W, d, D, scratch.get());
+            else recursiveRows(x, Win, m, W, d, D, scratch.get());
         }
     });
     // Narrower blocks when the region is narrow, so every core gets columns.

@@ -55,6 +55,10 @@ void gaussianUpsampleSpan(const ConstView& grid, double sigma, int x0, int y, in
 // one by a factor f ≥ 2.
 void gaussianBlurDirect(const ConstView& in, const MutView& out, const IRect& area, double sigma);
 void gaussianBlurRecursive(const ConstView& in, const MutView& out, const IRect& area, double sigma);
+// The recursive filter reading its input a row at a time (each row once, in
+// order within each task of its own), so the input may be computed as it is
+// read; the same values as gaussianBlurRecursive.
+void gaussianBlurRecursiveRows(const RowSource& in, const MutView& out, const IRect& area, double sigma);
 void gaussianBlurReduced(const ConstView& in, const MutView& out, const IRect& area, double sigma, int f);
 
 // For tests: whether the recursive filter takes its 16-float paths on a

@@ -67,6 +67,9 @@ public:
     // blur of an image far smaller than its reach would otherwise walk.
     IRect data;
 
+    // Rows handed out lie in memory already and stay there for the whole
+    // task: a reader may keep several at once without copying them.
+    virtual bool rowsStay() const { return false; }
     // A task of a region filter starts on this thread: rows then come in
     // ascending order. Region filters call it first in each task of their
     // own; samplers never do (they run inside the renderer's tasks).
@@ -81,6 +84,7 @@ public:
 class ViewRows final : public RowSource {
 public:
     explicit ViewRows(const ConstView& v) : RowSource(v.rect), view_(v) {}
+    bool rowsStay() const override { return true; }
     const float* row(int y, int x0, int n, float* scratch) const override;
 
 private:
@@ -165,6 +169,11 @@ struct Node {
     // these take the place of computeRegion and computeSampled.
     virtual bool streamsInput() const { return false; }
     virtual void computeRegionFromRows(const RowSource& in, const MutView& out, const IRect& area) const;
+    // The input it streams is still counted as held where a render is split
+    // into bands: its values near a band's edge depend on where the band
+    // starts (a recursive blur), so the bands, and the pixels, stay those of
+    // a plan that holds the input.
+    virtual bool sizesBandsAsHeld() const { return false; }
     virtual void computeSampledFromRows(const RowSource& in, float* out, int x, int y, int n, SampleCache& cache) const;
 };
 

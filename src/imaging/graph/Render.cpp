@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <new>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -221,7 +222,9 @@ public:
     // Works out what every node must produce and which buffers it holds.
     void plan();
     // The most buffer memory the planned render holds at once, in the order
-    // it runs (the caller's result and pixels read in place aside).
+    // it runs (the caller's result and pixels read in place aside), counting
+    // what it spares (Node::sizesBandsAsHeld, a node worked out again where a
+    // few others read it) as held.
     std::size_t plannedPeak() const;
     bool run(const RowSink& sink);
     // Told the share of this plan's work done after each buffered step.
@@ -262,10 +265,37 @@ public:
 private:
     void build(const Node* root);
     void propagate();
+    // Groups, buffers and heirs; with `spare`, the plan also computes as
+    // they are read the inputs that filters with Node::sizesBandsAsHeld
+    // read by rows, and works out again per-pixel nodes a few groups read
+    // over small parts (spared_ tells whether it did).
+    void arrange(bool spare);
     void assignGroups();
+    std::size_t peakOfPlan() const;
     // Whether the groups of `maps` together work out little more of p than
     // its own region: each reads p over its own area.
     bool fewRepeats(const PNode& p, const std::vector<Mapping>& maps) const;
+    // What node i's per-pixel chain reads from buffers: their pixels (the
+    // outputs of region filters, what samplers and clamps read), each
+    // counted once, and whether a sampler that streams its input is among
+    // them.
+    struct Beneath {
+        long long pixels = 0;
+        bool streamingSampler = false;
+    };
+    Beneath beneath(int i) const;
+    // Whether node i, read by the groups of `maps`, is worked out again in
+    // each of them rather than held over its region (a frame of fresh
+    // memory): a node that passes an input on where its mask is black (a
+    // retouch over part of the frame) when the groups together work out
+    // little more than its region; and in a plan that spares, any per-pixel
+    // node so read, or such a retouch when the buffers its chain reads hold
+    // fewer pixels than its region (they are then held longer instead: a
+    // face's retouch, or the smoothing read by the clarity's reduced blur
+    // and by the result), unless a sampler that streams its input lies in
+    // its chain (worked out in several groups, it would hold that input
+    // instead).
+    bool spreads(int i, const std::vector<Mapping>& maps);
     void execute(int i, const RowSink* sink);
     // `target`, when given, is where the root may write row y from x0 directly.
     void runGroup(int g, const IRect& area, const RowSink& writer, const std::function<float*(int, int)>& target = {},
@@ -304,6 +334,8 @@ private:
     const KeptBuffers* kept_;
     std::vector<PNode> nodes_;
     bool planned_ = false;
+    bool spare_ = true, spared_ = false;
+    std::optional<std::size_t> heldPeak_;
     int root_ = -1;
     std::atomic<long long> pixels_{0};
     std::size_t bytes_ = 0, peak_ = 0;
@@ -400,6 +432,43 @@ void Renderer::propagate() {
     }
 }
 
+Renderer::Beneath Renderer::beneath(int i) const {
+    // Each buffer once, however many paths lead to it; a chain of hundreds
+    // of steps (heal spots one over another) is walked without recursion.
+    std::vector<char> seen(static_cast<std::size_t>(root_ + 1), 0);
+    std::vector<int> todo{i};
+    Beneath out;
+    while (!todo.empty()) {
+        const int n = todo.back();
+        todo.pop_back();
+        for (int q : nodes_[n].in) {
+            const PNode& Q = nodes_[q];
+            if (seen[q] || !Q.live || Q.kept) continue;
+            seen[q] = 1;
+            if (Q.kind == NodeKind::Region) {
+                out.pixels += Q.request.area();
+            } else if (Q.kind == NodeKind::Sampler || Q.kind == NodeKind::Clamp) {
+                out.pixels += nodes_[Q.in[0]].request.area();
+                out.streamingSampler = out.streamingSampler || (Q.kind == NodeKind::Sampler && Q.node->streamsInput());
+            } else {
+                todo.push_back(q);
+            }
+        }
+    }
+    return out;
+}
+
+bool Renderer::spreads(int i, const std::vector<Mapping>& maps) {
+    const PNode& p = nodes_[i];
+    const bool gated = p.node->maskInput() >= 0, few = fewRepeats(p, maps);
+    if (gated && few) return true;
+    if (!spare_) return false;
+    const Beneath b = beneath(i);
+    if (b.streamingSampler || !(few || (gated && b.pixels <= p.need.area()))) return false;
+    spared_ = true;
+    return true;
+}
+
 bool Renderer::fewRepeats(const PNode& p, const std::vector<Mapping>& maps) const {
     long long work = 0;
     for (const Mapping& m : maps) {
@@ -443,7 +512,7 @@ void Renderer::assignGroups() {
             ++readers;
             if (q.kind == NodeKind::Region || q.kind == NodeKind::Sampler) {
                 forced = true;
-                streamable = q.node->streamsInput();
+                streamable = q.node->streamsInput() && (spare_ || !q.node->sizesBandsAsHeld());
                 // A sampler worked out in several groups would start the
                 // rows it streams from each of them.
                 spreadReader = spreadReader || (!q.materialised && q.maps.size() > 1);
@@ -463,19 +532,24 @@ void Renderer::assignGroups() {
         const bool large = p.request.area() >= kStreamFrom;
         if (forced) {
             // Read by one filter a row at a time: computed as it reads.
-            if (readers == 1 && streamable && !inMemory && large && !spreadReader) p.streamed = true;
-            else p.materialised = true;
+            if (readers == 1 && streamable && !inMemory && large && !spreadReader) {
+                p.streamed = true;
+                for (auto [c, s] : p.consumers)
+                    if (nodes_[c].live && !nodes_[c].kept) spared_ = spared_ || nodes_[c].node->sizesBandsAsHeld();
+            } else {
+                p.materialised = true;
+            }
             p.maps = {Mapping{i, -1, 0, 0}};
         } else if (maps.size() == 1) {
             p.maps = std::move(maps);
         } else if (p.node->recomputeFreely() && (p.in.empty() || (large && eachGroupOnce(maps)))) {
             if (p.in.empty()) p.perEdge = true;
             else p.maps = std::move(maps);
-        } else if (large && p.node->maskInput() >= 0 && eachGroupOnce(maps) && fewRepeats(p, maps)) {
+        } else if (large && eachGroupOnce(maps) && spreads(i, maps)) {
             // Read over the frame by one group and over a small part by
-            // others (a retouch's pass-through and the blur around its
-            // part): worked out again where those read it rather than held
-            // over the whole frame, which costs a frame of fresh memory.
+            // others (a retouch's pass-through, or what it blends, and the
+            // blur around its part), or a retouch of a small part read over
+            // the frame by several: worked out again where they read it.
             p.maps = std::move(maps);
         } else {
             p.materialised = true;
@@ -928,6 +1002,27 @@ void Renderer::plan() {
     planned_ = true;
     propagate();
     if (!nodes_[root_].live) return;
+    // Only what is read over a frame is spared (computed as read, worked
+    // out again): a smaller render is planned once.
+    const bool frames = std::any_of(nodes_.begin(), nodes_.end(), [](const PNode& p) {
+        return p.live && p.request.area() >= kStreamFrom;
+    });
+    std::vector<PNode> propagated = frames ? nodes_ : std::vector<PNode>();
+    arrange(frames);
+    if (!spared_) return;
+    // The bands are sized by the plan that holds what this one spares: a
+    // blur's values near the edge of its region depend on where the region
+    // starts, so the bands a render is split into, and so its pixels, stay
+    // as they were.
+    std::swap(nodes_, propagated);
+    arrange(false);
+    heldPeak_ = peakOfPlan();
+    nodes_ = std::move(propagated);
+}
+
+void Renderer::arrange(bool spare) {
+    spare_ = spare;
+    spared_ = false;
     assignGroups();
     chooseHeirs();
     // The result comes straight from one region filter (through crops that
@@ -941,7 +1036,9 @@ void Renderer::plan() {
     }
 }
 
-std::size_t Renderer::plannedPeak() const {
+std::size_t Renderer::plannedPeak() const { return heldPeak_ ? *heldPeak_ : peakOfPlan(); }
+
+std::size_t Renderer::peakOfPlan() const {
     if (!nodes_[root_].live) return 0;
     const int N = root_ + 1;
     // Each block's bytes and how many nodes hold it (a clamp writing its
