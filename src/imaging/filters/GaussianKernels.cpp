@@ -450,11 +450,12 @@ void gaussianBlurRecursiveRows(const RowSource& in, const MutView& out, const IR
     const int block = std::clamp((perCore + 15) / 16 * 16, 32, kBlock);
     const int blocks = (W * 4 + block - 1) / block;
     parallelFor(0, blocks, 1, [&](int b0, int b1) {
-        std::vector<float> fwd(static_cast<std::size_t>(area.h) * kBlock);
+        // Not cleared: the forward pass writes each value before the backward one reads it.
+        const std::unique_ptr<float[]> fwd(new float[static_cast<std::size_t>(area.h) * kBlock]);
         for (int b = b0; b < b1; ++b) {
             int f0 = b * block, nf = std::min(block, W * 4 - f0);
-            if (quads) recursiveColumnsWide(rows.data(), f0, R, m, area.h, nf, D, fwd.data());
-            else recursiveColumns(rows.data(), f0, R, m, area.h, nf, D, fwd.data());
+            if (quads) recursiveColumnsWide(rows.data(), f0, R, m, area.h, nf, D, fwd.get());
+            else recursiveColumns(rows.data(), f0, R, m, area.h, nf, D, fwd.get());
         }
     });
 }

@@ -808,11 +808,13 @@ const float* Renderer::pullInput(int g, int c, int s, int y, int x0, int n, Task
     const IRect& r = p.readable;
     if (y >= r.y0() && y < r.y1() && x0 >= r.x0() && x0 + n <= r.x1()) return b.at(x0, y);
     float* out = ts.slot(edgeSlot);
-    std::memset(out, 0, sizeof(float) * 4 * static_cast<std::size_t>(n));
+    int a = x0, e = x0;  // the part of the segment the buffer holds; zeros around it
     if (y >= r.y0() && y < r.y1()) {
-        int a = std::max(x0, r.x0()), e = std::min(x0 + n, r.x1());
+        a = std::clamp(r.x0(), x0, x0 + n), e = std::clamp(r.x1(), a, x0 + n);
         if (e > a) std::memcpy(out + 4 * (a - x0), b.at(a, y), sizeof(float) * 4 * static_cast<std::size_t>(e - a));
     }
+    std::memset(out, 0, sizeof(float) * 4 * static_cast<std::size_t>(a - x0));
+    std::memset(out + 4 * (e - x0), 0, sizeof(float) * 4 * static_cast<std::size_t>(x0 + n - e));
     return out;
 }
 
@@ -838,6 +840,12 @@ const float* Renderer::pullMember(int g, int i, int y, int x0, int n, TaskScratc
                 int ix0 = std::clamp(cx0, src.x0(), src.x1() - 1);
                 int ix1 = std::clamp(cx1 - 1, src.x0(), src.x1() - 1) + 1;
                 const float* in = pullInput(g, i, 0, cy, ix0, ix1 - ix0, ts, count);
+                // A segment wholly inside the source's columns is its row as it is.
+                if (!dest && cx0 == x0 && cx1 == x0 + n && cx0 >= src.x0() && cx1 <= src.x1()) {
+                    count += cx1 - cx0;
+                    key = {y, x0, n, in};
+                    return in;
+                }
                 for (int x = cx0; x < cx1;) {
                     if (x < src.x0() || x >= src.x1()) {
                         const float* e = in + 4 * (std::clamp(x, src.x0(), src.x1() - 1) - ix0);
