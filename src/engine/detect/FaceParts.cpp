@@ -230,10 +230,8 @@ std::vector<FaceShape> detect(const vision::GreyPixels& grey, const std::vector<
     return widerFaces([&] { return vision::detectFaceLandmarks(grey, candidates); });
 }
 
-namespace {
-
-FaceMasks drawnMasks(const std::vector<FaceShape>& faces, const Rect& e, const Image& skin,
-                     const std::optional<Parts>& wanted, const Settle& settle) {
+FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image& skin,
+                const std::optional<Parts>& wanted, const Settle& settle) {
     FaceMasks out;
     out.skin = skin;
     const bool finite = std::isfinite(e.x) && std::isfinite(e.y) && std::isfinite(e.width) &&
@@ -439,15 +437,8 @@ FaceMasks drawnMasks(const std::vector<FaceShape>& faces, const Rect& e, const I
     return out;
 }
 
-}  // namespace
-
 FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image& skin, const Settle& settle) {
-    return drawnMasks(faces, e, skin, std::nullopt, settle);
-}
-
-FaceMasks masks(const std::vector<FaceShape>& faces, const Rect& e, const Image& skin, const Parts& wanted,
-                const Settle& settle) {
-    return drawnMasks(faces, e, skin, wanted, settle);
+    return masks(faces, e, skin, std::nullopt, settle);
 }
 
 Parts readBy(const Adjustments& recipe) {

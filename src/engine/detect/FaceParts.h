@@ -80,9 +80,10 @@ using Parts = FaceMaskParts;
 // at full size as the small parts together.)
 Parts readBy(const Adjustments& recipe);
 
-// masks() with only the `wanted` parts drawn, the others absent.
+// masks() with only the `wanted` parts drawn, the others absent (every
+// part without a choice).
 FaceMasks masks(const std::vector<vision::FaceShape>& faces, const imaging::Rect& extent, const imaging::Image& skin,
-                const Parts& wanted, const Settle& settle = {});
+                const std::optional<Parts>& wanted, const Settle& settle = {});
 
 // The bounding box of the points; nothing for none.
 std::optional<vision::NormRect> bounds(const std::vector<vision::NormPoint>& points);

@@ -148,7 +148,8 @@ struct StretchColumns {
         key.fx = s.fx, key.ox = s.ox, key.tx = s.tx, key.x0 = from, key.count = n;
         key.first = in.region().x0(), key.end = in.region().x1();
         if (same(key)) return;
-        fx = key.fx, ox = key.ox, tx = key.tx, x0 = from, count = n, first = key.first, end = key.end;
+        key.at = std::move(at);  // its room kept for the new columns
+        *this = std::move(key);
         at.resize(std::size_t(n));
         for (int i = 0; i < n; ++i) at[std::size_t(i)] = axisRead(s.tx + (from + i + 0.5 - s.ox) * s.fx, first, end);
     }

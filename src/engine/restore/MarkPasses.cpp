@@ -88,19 +88,15 @@ const Pixel& clampedPixel(const Sampler& in, int x, int y) {
 // them (the luminance for its key, the clean pixels' sums and the rows
 // copied over, the patches around the marks) rather than keeping them.
 // Every parallel task that reads rows calls beginTask first; a row read is
-// valid until the next read on its thread, unless the rows lie in place
-// (inPlace), where it stays valid.
+// valid until the next read on its thread, unless the rows lie in place (a
+// sampler's, or a source whose rows stay), where it stays valid.
 class InputRows {
 public:
     explicit InputRows(const Sampler& s) : sampler_(&s), held_(s.region()) {}
-    explicit InputRows(const imaging::detail::RowSource& r)
-        : source_(dynamic_cast<const imaging::detail::ViewRows*>(&r) ? nullptr : &r), held_(r.rect) {
-        if (!source_) view_ = static_cast<const imaging::detail::ViewRows*>(&r);
-    }
+    explicit InputRows(const imaging::detail::RowSource& r) : source_(&r), stay_(r.rowsStay()), held_(r.rect) {}
     const IRect& held() const { return held_; }
-    bool inPlace() const { return source_ == nullptr; }
     void beginTask() const {
-        if (!source_) return;
+        if (!source_ || stay_) return;
         source_->beginTask();
         tLast = {this, INT_MIN};
     }
@@ -109,7 +105,7 @@ public:
     // the caller copies it there only when it lies elsewhere.
     const Pixel* row(int y, int x, int n, Pixel* into = nullptr) const {
         if (sampler_) return sampler_->pixels(x, y);
-        if (!source_) return reinterpret_cast<const Pixel*>(view_->row(y, x, n, nullptr));
+        if (stay_) return reinterpret_cast<const Pixel*>(source_->row(y, x, n, nullptr));
         // The rows of a task come in ascending order: one that goes back up
         // begins a task of its own.
         if (tLast.rows != this || y < tLast.y) beginTask();
@@ -128,7 +124,7 @@ private:
     static thread_local Last tLast;
     const Sampler* sampler_ = nullptr;
     const imaging::detail::RowSource* source_ = nullptr;
-    const imaging::detail::ViewRows* view_ = nullptr;
+    bool stay_ = false;
     IRect held_;
 };
 thread_local InputRows::Last InputRows::tLast;

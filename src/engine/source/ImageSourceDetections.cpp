@@ -354,10 +354,8 @@ std::optional<FaceMasks> ImageSource::faceMask(const Image& image, bool parts, c
     const FaceParts::Settle settle = [&](const Image& m, const Rect& support, bool coloured) {
         return settled(m, support, coloured, origin, context_);
     };
-    const std::vector<FaceShape> picked = FaceSelection::selected(faces, only);
-    const Image skinAtOrigin = skin.translated(-e.x, -e.y);
-    FaceMasks atOrigin = drawing ? FaceParts::masks(picked, origin, skinAtOrigin, *drawing, settle)
-                                 : FaceParts::masks(picked, origin, skinAtOrigin, settle);
+    FaceMasks atOrigin =
+        FaceParts::masks(FaceSelection::selected(faces, only), origin, skin.translated(-e.x, -e.y), drawing, settle);
     atOrigin.supports[0] = skinSupport.offsetBy(-e.x, -e.y);
     {
         const std::lock_guard hold(faceLock_);

@@ -4,8 +4,8 @@
 #include <atomic>
 #include <cmath>
 #include <complex>
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -451,7 +451,7 @@ void gaussianBlurRecursiveRows(const RowSource& in, const MutView& out, const IR
     const int blocks = (W * 4 + block - 1) / block;
     parallelFor(0, blocks, 1, [&](int b0, int b1) {
         // Not cleared: the forward pass writes each value before the backward one reads it.
-        const std::unique_ptr<float[]> fwd(new float[static_cast<std::size_t>(area.h) * kBlock]);
+        const auto fwd = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(area.h) * kBlock);
         for (int b = b0; b < b1; ++b) {
             int f0 = b * block, nf = std::min(block, W * 4 - f0);
             if (quads) recursiveColumnsWide(rows.data(), f0, R, m, area.h, nf, D, fwd.get());
